@@ -1,0 +1,9 @@
+// Our headless Win32 subset: the Win32 names and meanings the system's code is written against,
+// implemented on Linux without a screen.  Include this header, never the parts.
+#pragma once
+
+#include "platform/win/win_types.h"
+#include "platform/win/win_system.h"
+#include "platform/win/win_cursor.h"
+#include "platform/win/win_message_box.h"
+#include "platform/win/scripted_user.h"
