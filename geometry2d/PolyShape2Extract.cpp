@@ -1,0 +1,358 @@
+// Convex extraction, diagonals and cutting of polygon sets.
+
+#include "geometry2d/PolyShape2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The prec list size at which extraction stops splitting.
+const int kExtractionEntryLimit = 10240;
+// Most grid lines a cut may apply in one direction.
+const double kMaxGridLines = 4096.0;
+
+} // namespace
+
+int CompareCutSites(const void* a, const void* b)
+{
+    double pa = static_cast<const CutSite*>(a)->parameter;
+    double pb = static_cast<const CutSite*>(b)->parameter;
+    if (LessWithNaNLast(pa, pb))
+        return -1;
+    if (LessWithNaNLast(pb, pa))
+        return 1;
+    return 0;
+}
+
+int PolyShape2::rebuildGrid()
+{
+    gridEntries.clear();
+    qrqrArray<Vector2> points(0, 10);
+    for (int i = 0; i < prec.count(); ++i) {
+        if (isLive(i) && nextOf(i) >= 0) {
+            gridEntries.append(i);
+            points.append(positionOf(i));
+        }
+    }
+    build(points, 50, 50);
+    return 0;
+}
+
+int PolyShape2::findPredecessor(int b) const
+{
+    for (int i = 0; i < prec.count(); ++i) {
+        if (isLive(i) && prec.item(i).next == b)
+            return i;
+    }
+    return -1;
+}
+
+void PolyShape2::splitByDiagonal(int a, int b)
+{
+    if (a < 0 || a >= prec.count() || b < 0 || b >= prec.count())
+        return;
+    int p = findPredecessor(b);
+    if (p == -1)
+        return;
+    PrecEntry aCopy = prec.item(a);
+    int aPrime = prec.append(aCopy);
+    PrecEntry bCopy = prec.item(b);
+    bCopy.next = aPrime;
+    int bPrime = prec.append(bCopy);
+    prec.item(a).next = b;
+    prec.item(p).next = bPrime;
+}
+
+int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
+{
+    qrqrArray<int> chain(0, 10);
+    qrqrArray<Line2> lines(0, 10);
+    qrqrArray<int> found(0, 10);
+    int start = 0;
+    while (start < prec.count()) {
+        // New attempt.
+        chain.clear();
+        lines.clear();
+        Box2 box;
+        while (start < prec.count() && prec.item(start).vertexID == -1)
+            ++start;
+        if (start >= prec.count())
+            return 0;
+        if (!isLive(start)) {
+            ++start;
+            continue;
+        }
+        chain.append(start);
+        const Vector2 d = positionOf(start);
+        box.extend(d);
+        int cur = nextOf(start);
+        bool restart = false;
+        // A corrupted cycle that never returns to its start ends the walk
+        // after as many steps as there are entries.
+        for (int steps = 0; steps <= prec.count(); ++steps) {
+            if (cur == start)
+                break;
+            if (!isLive(cur)) {
+                printf("ASSERTION: prec list contains deleted entry.\n");
+                return -1;
+            }
+            chain.append(cur);
+            const Vector2 m = positionOf(cur);
+            box.extend(m);
+            bool convex = true;
+            for (int k = 0; k < lines.count(); ++k) {
+                if (lines.item(k).signedDistance(m) < 0.0) {
+                    convex = false;
+                    break;
+                }
+            }
+            if (!convex) {
+                chain.setCount(chain.count() - 1);
+                break;
+            }
+            const Vector2 e = positionOf(chain.item(chain.count() - 2));
+            if (Vector2::distanceSquared(e, m) > 0.0 && chain.count() > 2) {
+                if (Triangle2(d, e, m).area() == 0.0) {
+                    chain.setCount(chain.count() - 1);
+                    break;
+                }
+                Line2 l1(d, e), l2(e, m), l3(m, d);
+                const Line2& last = lines.item(lines.count() - 1);
+                double xmin = std::min(d.x, std::min(e.x, m.x));
+                double xmax = std::max(d.x, std::max(e.x, m.x));
+                double ymin = std::min(d.y, std::min(e.y, m.y));
+                double ymax = std::max(d.y, std::max(e.y, m.y));
+                query(xmin, xmax, ymin, ymax, found);
+                double best = 1e20;
+                int bestEntry = -1;
+                for (int k = 0; k < found.count(); ++k) {
+                    int g = found.item(k);
+                    if (g < 0 || g >= gridEntries.count())
+                        continue;
+                    int f = gridEntries.item(g);
+                    if (!isLive(f))
+                        continue;
+                    const Vector2& h = positionOf(f);
+                    if (!box.contains(h))
+                        continue;
+                    if (!(Vector2::distanceSquared(h, e) >= 0.001 &&
+                          Vector2::distanceSquared(h, m) >= 0.001 &&
+                          Vector2::distanceSquared(h, d) >= 0.001))
+                        continue;
+                    if (!l1.isOnPositiveSide(h) || !l2.isOnPositiveSide(h) || !l3.isOnPositiveSide(h))
+                        continue;
+                    double key = last.signedDistance(h);
+                    if (key < best) {
+                        best = key;
+                        bestEntry = f;
+                    }
+                }
+                if (bestEntry >= 0) {
+                    int before = prec.count();
+                    splitByDiagonal(chain.item(chain.count() - 2), bestEntry);
+                    // A split that could not be made, or a list grown to its
+                    // limit: give up, the caller hands out whole loops instead.
+                    if (prec.count() == before || prec.count() >= kExtractionEntryLimit)
+                        return 0;
+                    restart = true;
+                    break;
+                }
+            }
+            if (nextOf(cur) == start || chain.count() == n)
+                break;
+            lines.append(Line2(e, m));
+            cur = nextOf(cur);
+        }
+        if (restart)
+            continue;
+        // Finish the attempt.
+        if (chain.count() == 2) {
+            int a = chain.item(0), b = chain.item(1);
+            if (nextOf(a) == b && nextOf(b) == a) {
+                prec.item(a).vertexID = -1;
+                prec.item(b).vertexID = -1;
+            }
+            ++start;
+            continue;
+        }
+        out.clear();
+        for (int k = 0; k < chain.count(); ++k)
+            out.append(prec.item(chain.item(k)).vertexID);
+        int last = chain.item(chain.count() - 1);
+        if (nextOf(last) == start) {
+            for (int k = 0; k < chain.count(); ++k)
+                prec.item(chain.item(k)).vertexID = -1;
+        } else {
+            prec.item(start).next = last;
+            for (int k = 1; k < chain.count() - 1; ++k)
+                prec.item(chain.item(k)).vertexID = -1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void PolyShape2::appendInterpolatedNormal(int va, int vb, double t, bool withNormals)
+{
+    if (!withNormals)
+        return;
+    normals.append(normals.item(va) * (1.0 - t) + normals.item(vb) * t);
+}
+
+int PolyShape2::clipByLine(const Line2& line)
+{
+    int count = prec.count();
+    bool withNormals = hasNormals();
+    qrqrArray<CutSite> down(0, 10), up(0, 10);
+    for (int i = 0; i < count; ++i) {
+        if (!isLive(i))
+            continue;
+        int j = nextOf(i);
+        if (!isLive(j))
+            continue;
+        int va = prec.item(i).vertexID;
+        int vb = prec.item(j).vertexID;
+        const Vector2 a = positions.item(va);
+        const Vector2 b = positions.item(vb);
+        double sa = line.signedDistance(a);
+        double sb = line.signedDistance(b);
+        if (!((sa > 0.0 && sb <= 0.0) || (sb > 0.0 && sa <= 0.0)))
+            continue;
+        double t = sa / (sa - sb);
+        Vector2 g = a * (1.0 - t) + b * t;
+        CutSite site;
+        site.parameter = line.parameterOf(g);
+        if (t < 0.001) {
+            PrecEntry fresh;
+            fresh.vertexID = va;
+            fresh.next = i;
+            int nEntry = prec.append(fresh);
+            for (int k = 0; k < prec.count(); ++k) {
+                if (k != nEntry && prec.item(k).next == i)
+                    prec.item(k).next = nEntry;
+            }
+            site.entry = nEntry;
+        } else if (t > 0.999) {
+            PrecEntry fresh;
+            fresh.vertexID = vb;
+            fresh.next = prec.item(i).next;
+            int nEntry = prec.append(fresh);
+            prec.item(i).next = nEntry;
+            site.entry = nEntry;
+        } else {
+            int v = positions.append(g);
+            appendInterpolatedNormal(va, vb, t, withNormals);
+            int oldNext = prec.item(i).next;
+            int n1 = prec.count();
+            PrecEntry e1, e2;
+            e1.vertexID = v;
+            e1.next = n1 + 1;
+            e2.vertexID = v;
+            e2.next = oldNext;
+            prec.append(e1);
+            prec.append(e2);
+            prec.item(i).next = n1;
+            site.entry = n1;
+        }
+        if (sa > sb)
+            down.append(site);
+        else
+            up.append(site);
+    }
+    if (down.count() == 0 && up.count() == 0)
+        return 0;
+    if (down.count() != up.count()) {
+        printf("exception:  number of cuts sites differs in 2d clip.\n");
+        return -1;
+    }
+    auto byParameter = [](const CutSite& a, const CutSite& b) {
+        return LessWithNaNLast(a.parameter, b.parameter);
+    };
+    std::sort(down.data(), down.data() + down.count(), byParameter);
+    std::sort(up.data(), up.data() + up.count(), byParameter);
+    for (int k = 0; k < down.count(); ++k) {
+        int a = down.item(k).entry;
+        int b = up.item(k).entry;
+        std::swap(prec.item(a).next, prec.item(b).next);
+    }
+    return 0;
+}
+
+int PolyShape2::insertCrossings(const Line2& line)
+{
+    int count = prec.count();
+    bool withNormals = hasNormals();
+    for (int i = 0; i < count; ++i) {
+        if (!isLive(i))
+            continue;
+        int j = nextOf(i);
+        if (!isLive(j))
+            continue;
+        int va = prec.item(i).vertexID;
+        int vb = prec.item(j).vertexID;
+        const Vector2 a = positions.item(va);
+        const Vector2 b = positions.item(vb);
+        double sa = line.signedDistance(a);
+        double sb = line.signedDistance(b);
+        if (!((sa > 0.0 && sb <= 0.0) || (sb > 0.0 && sa <= 0.0)))
+            continue;
+        double t = sa / (sa - sb);
+        if (!(t >= 0.001 && t <= 0.999))
+            continue;
+        int v = positions.append(a * (1.0 - t) + b * t);
+        appendInterpolatedNormal(va, vb, t, withNormals);
+        PrecEntry fresh;
+        fresh.vertexID = v;
+        fresh.next = prec.item(i).next;
+        prec.item(i).next = prec.append(fresh);
+    }
+    return 0;
+}
+
+int PolyShape2::cutByGrid(double stepX, double stepY, double originX, double originY, int mode)
+{
+    Box2 box;
+    for (int i = 0; i < prec.count(); ++i) {
+        if (isLive(i))
+            box.extend(positionOf(i));
+    }
+    bool any[2] = {stepX > 0.0, stepY > 0.0};
+    double step[2] = {stepX, stepY};
+    double origin[2] = {originX, originY};
+    const Interval* range[2] = {&box.x, &box.y};
+    double first[2] = {0.0, 0.0}, last[2] = {-1.0, -1.0};
+    // Check both directions before anything changes: bounds that are not
+    // numbers, or a step so small that it would need too many lines, refuse.
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!any[axis] || range[axis]->isEmpty())
+            continue;
+        double lo = std::trunc((range[axis]->min - origin[axis]) / step[axis]);
+        double hi = std::trunc((range[axis]->max - origin[axis]) / step[axis]);
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(origin[axis]))
+            return -1;
+        if (hi - lo + 1.0 > kMaxGridLines)
+            return -1;
+        first[axis] = lo;
+        last[axis] = hi;
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!any[axis] || range[axis]->isEmpty())
+            continue;
+        int lo = static_cast<int>(first[axis]);
+        int hi = static_cast<int>(last[axis]);
+        for (int i = lo; i <= hi; ++i) {
+            double c = origin[axis] + i * step[axis];
+            Line2 line = axis == 0 ? Line2(Vector2(c, 0.0), Vector2(c, 1.0))
+                                   : Line2(Vector2(0.0, c), Vector2(1.0, c));
+            if (mode == 0) {
+                if (clipByLine(line) < 0)
+                    return -1;
+            } else {
+                insertCrossings(line);
+            }
+        }
+    }
+    return 0;
+}
