@@ -1,0 +1,315 @@
+#include "core/Registry.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The first 255 characters of name (null: the empty name).
+void CutName(const char* name, char out[Registry::kMaxNameLength + 1])
+{
+    int n = 0;
+    if (name) {
+        for (; n < Registry::kMaxNameLength && name[n] != '\0'; ++n)
+            out[n] = name[n];
+    }
+    out[n] = '\0';
+}
+
+char LowerLetter(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (LowerLetter(*a) != LowerLetter(*b))
+            return false;
+    }
+    return *a == *b;
+}
+
+} // namespace
+
+RegistryEntry::RegistryEntry() : object(nullptr), refCount(0), next(nullptr), forward(nullptr)
+{
+    name[0] = '\0';
+}
+
+Registry::Registry(int buckets)
+    : qrqrArray<RegistryEntry*>(0, 10), cursorBucket_(-1), cursorPos_(-1)
+{
+    setCount(buckets > 0 ? buckets : 1);
+    for (int b = 0; b < count(); ++b)
+        item(b) = nullptr;
+}
+
+Registry::~Registry()
+{
+    for (int b = 0; b < count(); ++b) {
+        RegistryEntry* e = item(b);
+        while (e) {
+            RegistryEntry* next = e->next;
+            delete e;
+            e = next;
+        }
+        item(b) = nullptr;
+    }
+}
+
+int Registry::hashValue(const char* name)
+{
+    char cut[kMaxNameLength + 1];
+    CutName(name, cut);
+    std::uint32_t h = 0;
+    for (int i = 0; cut[i] != '\0'; ++i) {
+        std::int32_t c = static_cast<signed char>(cut[i]);
+        h ^= static_cast<std::uint32_t>(c) << (i % 32);
+    }
+    return static_cast<std::int32_t>(h);
+}
+
+int Registry::hashName(const char* name) const
+{
+    int r = hashValue(name) % count();
+    return r < 0 ? -r : r;
+}
+
+RegistryEntry* Registry::findCut(const char* cutName, int bucket) const
+{
+    for (RegistryEntry* e = item(bucket); e; e = e->next) {
+        if (std::strcmp(e->name, cutName) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+RegistryEntry* Registry::find(const char* name) const
+{
+    char cut[kMaxNameLength + 1];
+    CutName(name, cut);
+    return findCut(cut, hashName(cut));
+}
+
+RegistryEntry* Registry::add(const char* name, void* object)
+{
+    char cut[kMaxNameLength + 1];
+    CutName(name, cut);
+    int bucket = hashName(cut);
+    if (RegistryEntry* e = findCut(cut, bucket)) {
+        if (object)
+            e->object = object;
+        ++e->refCount;
+        return e;
+    }
+    RegistryEntry* e = new (std::nothrow) RegistryEntry;
+    if (!e)
+        ThrowOutOfMemory();
+    std::memcpy(e->name, cut, sizeof cut);
+    e->object = object;
+    e->refCount = 1;
+    e->next = item(bucket);
+    item(bucket) = e;
+    return e;
+}
+
+void Registry::addRef(RegistryEntry* entry)
+{
+    if (entry)
+        ++entry->refCount;
+}
+
+bool Registry::unlink(RegistryEntry* entry)
+{
+    RegistryEntry** link = &item(hashName(entry->name));
+    for (; *link; link = &(*link)->next) {
+        if (*link == entry) {
+            *link = entry->next;
+            entry->next = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Registry::release(RegistryEntry* entry)
+{
+    if (!entry || --entry->refCount != 0)
+        return;
+    if (unlink(entry)) {
+        delete entry;
+        return;
+    }
+    // A renamed entry whose last holder never moved over.  Its share of the
+    // new entry goes back with it.
+    std::printf("ASSERTION in Registry:  trying to unregister a lost (not in hash) name.\n");
+    std::fflush(stdout);
+    RegistryEntry* forward = entry->forward;
+    delete entry;
+    if (forward)
+        release(forward);
+}
+
+int Registry::rename(RegistryEntry* entry, const char* newName)
+{
+    if (!entry)
+        return 0;
+    RegistryEntry* newEntry = add(newName, entry->object);
+    if (newEntry == entry || !unlink(entry)) {
+        // The same name, or an entry no longer in the table: nothing to move.
+        release(newEntry);
+        return 0;
+    }
+    entry->forward = newEntry;
+    return 0;
+}
+
+bool Registry::contains(const char* name, bool caseSensitive) const
+{
+    char cut[kMaxNameLength + 1];
+    CutName(name, cut);
+    if (caseSensitive)
+        return findCut(cut, hashName(cut)) != nullptr;
+    for (int b = 0; b < count(); ++b) {
+        for (RegistryEntry* e = item(b); e; e = e->next) {
+            if (EqualIgnoringCase(e->name, cut))
+                return true;
+        }
+    }
+    return false;
+}
+
+RegistryEntry* Registry::first()
+{
+    for (int b = 0; b < count(); ++b) {
+        if (item(b)) {
+            cursorBucket_ = b;
+            cursorPos_ = 0;
+            return item(b);
+        }
+    }
+    cursorBucket_ = cursorPos_ = -1;
+    return nullptr;
+}
+
+RegistryEntry* Registry::next()
+{
+    if (cursorBucket_ < 0 || cursorBucket_ >= count()) {
+        cursorBucket_ = cursorPos_ = -1;
+        return nullptr;
+    }
+    RegistryEntry* e = item(cursorBucket_);
+    for (int k = 0; e && k < cursorPos_; ++k)
+        e = e->next;
+    if (e && e->next) {
+        ++cursorPos_;
+        return e->next;
+    }
+    for (int b = cursorBucket_ + 1; b < count(); ++b) {
+        if (item(b)) {
+            cursorBucket_ = b;
+            cursorPos_ = 0;
+            return item(b);
+        }
+    }
+    cursorBucket_ = cursorPos_ = -1;
+    return nullptr;
+}
+
+int Registry::size() const
+{
+    int n = 0;
+    for (int b = 0; b < count(); ++b) {
+        for (RegistryEntry* e = item(b); e; e = e->next)
+            ++n;
+    }
+    return n;
+}
+
+Registry& ProgramRegistry()
+{
+    static Registry* registry = new Registry(Registry::kDefaultBuckets);
+    return *registry;
+}
+
+// ---------------------------------------------------------------------------
+
+NameRef::NameRef() : registry_(nullptr), entry_(nullptr)
+{
+}
+
+NameRef::NameRef(const char* name, void* object) : registry_(&ProgramRegistry()), entry_(nullptr)
+{
+    entry_ = registry_->add(name, object);
+}
+
+NameRef::NameRef(Registry* registry, const char* name, void* object) : registry_(registry), entry_(nullptr)
+{
+    if (registry_)
+        entry_ = registry_->add(name, object);
+}
+
+NameRef::NameRef(const NameRef& source) : registry_(source.registry_), entry_(nullptr)
+{
+    RegistryEntry* e = source.resolve();
+    if (registry_ && e)
+        entry_ = registry_->add(e->name, e->object);
+}
+
+NameRef& NameRef::operator=(const NameRef& source)
+{
+    if (this == &source)
+        return *this;
+    RegistryEntry* e = source.resolve();
+    if (source.registry_ && e)
+        source.registry_->addRef(e);
+    if (registry_ && entry_)
+        registry_->release(entry_);
+    registry_ = source.registry_;
+    entry_ = e;
+    return *this;
+}
+
+NameRef::~NameRef()
+{
+    if (registry_ && entry_)
+        registry_->release(entry_);
+}
+
+RegistryEntry* NameRef::resolve() const
+{
+    if (!registry_ || !entry_)
+        return entry_;
+    while (entry_->forward) {
+        RegistryEntry* old = entry_;
+        RegistryEntry* forward = old->forward;
+        if (--old->refCount > 0)
+            ++forward->refCount;  // this holder joins the forward entry
+        else
+            delete old;  // the last holder: the shared count is now this one's
+        entry_ = forward;
+    }
+    return entry_;
+}
+
+const char* NameRef::name() const
+{
+    RegistryEntry* e = resolve();
+    return e ? e->name : "";
+}
+
+void* NameRef::object() const
+{
+    RegistryEntry* e = resolve();
+    return e ? e->object : nullptr;
+}
+
+bool NameRef::operator==(const NameRef& other) const
+{
+    RegistryEntry* a = resolve();
+    RegistryEntry* b = other.resolve();
+    return registry_ == other.registry_ && a == b;
+}

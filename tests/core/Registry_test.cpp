@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Registry.h"
+
+namespace {
+
+TEST(Registry, HashAndBuckets)
+{
+    Registry r(4093);
+    EXPECT_EQ(r.count(), 4093);
+    EXPECT_EQ(Registry::hashValue("ab"), 165);
+    EXPECT_EQ(r.hashName("ab"), 165);
+    EXPECT_EQ(Registry::hashValue("\xE9\x41"), -149);
+    EXPECT_EQ(r.hashName("\xE9\x41"), 149);
+    // Shifts wrap at 32 positions; high characters reach the sign bit.
+    std::string long40(40, 'z');
+    EXPECT_GE(r.hashName(long40.c_str()), 0);
+    EXPECT_LT(r.hashName(long40.c_str()), 4093);
+    EXPECT_EQ(Registry(4096).hashName("\xE9\x41"), 149);
+}
+
+TEST(Registry, AddFindReleaseAndContains)
+{
+    Registry r(4093);
+    int a = 0;
+    RegistryEntry* x = r.add("x", &a);
+    EXPECT_EQ(r.add("x", &a), x);
+    EXPECT_EQ(x->refCount, 2);
+    EXPECT_EQ(r.add("x", nullptr), x);
+    EXPECT_EQ(x->object, &a);
+    EXPECT_EQ(x->refCount, 3);
+    EXPECT_EQ(r.find("x"), x);
+    EXPECT_EQ(x->refCount, 3);  // find counts nothing
+
+    RegistryEntry* once = r.add("once", nullptr);
+    r.release(once);
+    EXPECT_EQ(r.find("once"), nullptr);
+
+    r.add("cube", nullptr);
+    EXPECT_FALSE(r.contains("Cube", true));
+    EXPECT_TRUE(r.contains("Cube", false));
+    EXPECT_TRUE(r.contains("cube", true));
+    EXPECT_FALSE(r.contains("cubes", false));
+    EXPECT_EQ(r.size(), 2);
+}
+
+TEST(Registry, IterationVisitsBucketsInOrderChainHeadsFirst)
+{
+    Registry r(7);
+    std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"};
+    for (const std::string& n : names)
+        r.add(n.c_str(), nullptr);
+    std::vector<std::pair<int, std::string>> seen;
+    for (RegistryEntry* e = r.first(); e; e = r.next())
+        seen.push_back({r.hashName(e->name), e->name});
+    ASSERT_EQ(seen.size(), names.size());
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        ASSERT_LE(seen[i - 1].first, seen[i].first);
+        if (seen[i - 1].first == seen[i].first) {  // later additions come first
+            EXPECT_GT(seen[i - 1].second, seen[i].second);
+        }
+    }
+    EXPECT_EQ(r.next(), nullptr);  // no iteration under way
+    Registry empty(3);
+    EXPECT_EQ(empty.first(), nullptr);
+}
+
+TEST(NameRef, RenameIsFollowedByEveryHolder)
+{
+    Registry r(4093);
+    int item = 0;
+    NameRef owner(&r, "x", &item);
+    NameRef a(&r, "x", nullptr);
+    NameRef b(a);
+    RegistryEntry* old = owner.resolve();
+    EXPECT_EQ(old->refCount, 3);
+    EXPECT_TRUE(a == b);
+
+    r.rename(old, "y");
+    EXPECT_EQ(r.find("x"), nullptr);
+    RegistryEntry* y = r.find("y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->object, &item);
+
+    EXPECT_STREQ(a.name(), "y");
+    EXPECT_EQ(b.object(), &item);
+    EXPECT_STREQ(owner.name(), "y");  // the last holder: the old entry goes
+    EXPECT_EQ(y->refCount, 3);
+    EXPECT_EQ(r.size(), 1);
+
+    // Assignment and copy share the current entry.
+    NameRef c(&r, "z", nullptr);
+    c = a;
+    EXPECT_EQ(y->refCount, 4);
+    EXPECT_EQ(r.find("z"), nullptr);
+    c = c;
+    EXPECT_EQ(y->refCount, 4);
+
+    // Renaming to its own name leaves everything as it was.
+    r.rename(y, "y");
+    EXPECT_EQ(r.find("y"), y);
+    EXPECT_EQ(y->refCount, 4);
+    EXPECT_STREQ(c.name(), "y");
+}
+
+TEST(NameRef, ALostEntryIsReportedAndFreed)
+{
+    Registry r(4093);
+    NameRef* holder = new NameRef(&r, "x", nullptr);
+    r.rename(holder->resolve(), "y");
+    testing::internal::CaptureStdout();
+    delete holder;  // released without moving over to y
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ASSERTION in Registry:  trying to unregister a lost (not in hash) name.\n");
+    // Its share of y went back too: nothing is left (LeakSanitizer checks x).
+    EXPECT_EQ(r.find("y"), nullptr);
+    EXPECT_EQ(r.size(), 0);
+
+    NameRef kept(&r, "k", nullptr);
+    NameRef* other = new NameRef(kept);
+    r.rename(kept.resolve(), "m");
+    testing::internal::CaptureStdout();
+    delete other;  // kept still holds the old entry: no report
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_STREQ(kept.name(), "m");
+    EXPECT_EQ(r.find("m")->refCount, 1);
+}
+
+TEST(Registry, LongNamesAreCutAlikeEverywhere)
+{
+    Registry r(4093);
+    std::string base(255, 'n');
+    std::string longer = base + "tail";
+    std::string other = base + "other";
+    NameRef first(&r, longer.c_str(), nullptr);
+    RegistryEntry* e = first.resolve();
+    EXPECT_EQ(std::string(e->name), base);
+    EXPECT_EQ(r.find(other.c_str()), e);
+    EXPECT_EQ(r.find(base.c_str()), e);
+    EXPECT_TRUE(r.contains(other.c_str(), true));
+    EXPECT_TRUE(r.contains(other.c_str(), false));
+    EXPECT_EQ(r.hashName(longer.c_str()), r.hashName(base.c_str()));
+
+    NameRef ref(&r, longer.c_str(), nullptr);
+    std::string renamed(400, 'r');
+    r.rename(e, renamed.c_str());
+    EXPECT_EQ(std::string(ref.name()), std::string(255, 'r'));
+    EXPECT_NE(r.find(renamed.c_str()), nullptr);
+    EXPECT_EQ(first.resolve(), ref.resolve());
+    NameRef again(ref);
+    EXPECT_EQ(std::string(again.name()), std::string(255, 'r'));
+}
+
+TEST(NameRef, ProgramRegistryAndEmptyReferences)
+{
+    int object = 0;
+    NameRef global("global thing", &object);
+    EXPECT_EQ(global.registry(), &ProgramRegistry());
+    EXPECT_EQ(ProgramRegistry().find("global thing")->object, &object);
+
+    NameRef none;
+    EXPECT_STREQ(none.name(), "");
+    EXPECT_EQ(none.object(), nullptr);
+    NameRef copy(none);
+    EXPECT_TRUE(copy == none);
+    none = global;
+    EXPECT_EQ(none.object(), &object);
+
+    qrqrArray<NameRef> list(0, 10);  // every slot default-constructed
+    list.append(global);
+    list.append(global);
+    EXPECT_EQ(ProgramRegistry().find("global thing")->refCount, 4);
+    list.freeAll();
+    EXPECT_EQ(ProgramRegistry().find("global thing")->refCount, 2);
+}
+
+} // namespace
