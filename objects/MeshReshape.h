@@ -1,0 +1,35 @@
+// Copying mesh operations that need the 2D toolkit: convex extraction,
+// unified corner vertices and point welding.
+#pragma once
+
+#include "geometry2d/Planar2.h"
+#include "objects/mesh/MeshBuilder.h"
+
+// Corner key {point, UV, normal} of unifyVertices; a missing index is -1.
+struct VertexTripleKey final : public ListItem {
+    int point = -1;
+    int uv = -1;
+    int normal = -1;
+
+    VertexTripleKey() = default;
+    VertexTripleKey(int p, int t, int n) : point(p), uv(t), normal(n) {}
+    int compare(const ListItem& other) const override;
+};
+
+// Splits every polygon that is not strictly convex in its own plane into
+// convex faces; polygons without a plane are dropped.
+int extractPolygon(const MeshBuilder& source, MeshBuilder& target);
+
+// One vertex per distinct (point, UV, normal) corner of the faces of three
+// or more corners; the three target lists have equal lengths.
+int unifyVertices(const MeshBuilder& source, MeshBuilder& target);
+
+// Merges points within the tolerance of an earlier point; every polygon
+// comes out as a face without repeated neighbouring corners.
+int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance);
+
+// The names the importers and exporters use.
+inline int ExtractConvexPolygons(const MeshBuilder& s, MeshBuilder& t) { return extractPolygon(s, t); }
+inline int UnifyCornerVertices(const MeshBuilder& s, MeshBuilder& t) { return unifyVertices(s, t); }
+inline int FanSplitPolygons(const MeshBuilder& s, MeshBuilder& t, int n) { return quadrangulate(s, t, n); }
+inline int ExtractMeshPart(const MeshBuilder& s, MeshBuilder& t, int part) { return extractPart(s, t, part); }

@@ -1,0 +1,194 @@
+// Polygon meshes: the builder interface every mesh passes through, the
+// pooled polygon mesh that implements it, and the one-polygon collector.
+#pragma once
+
+#include "core/qrqrArray.h"
+#include "core/Vector.h"
+#include "core/Plane.h"
+#include "core/Matrix4.h"
+
+// Element kinds of a polygon record.
+enum MeshElementKind { MeshFaceKind = 0, MeshLineKind = 1, MeshPointsKind = 2 };
+
+// The sink and source interface of polygon meshes.  Implementations that
+// leave an operation out answer with the defaults below.  Owners delete the
+// concrete type: the interface has no virtual destructor.
+class MeshBuilder {
+public:
+    virtual int addPoint(const Vector3& point);
+    virtual int addNormal(const Vector3& normal);
+    virtual int addUV(const Vector3& uv);
+    virtual int addPolygon(int kind, int part, int n, const int* vertices,
+                           int nUV, const int* uvs, int nNormals, const int* normals,
+                           int smoothingGroup);
+    virtual int pointCount() const;
+    virtual int uvCount() const;
+    virtual int normalCount() const;
+    virtual int polygonCount() const;
+    virtual const Vector3& point(int i) const;
+    virtual const Vector3& uv(int i) const;
+    virtual const Vector3& normal(int i) const;
+    // Copies polygon i into the caller's buffers, which must hold its corner
+    // count (ask getPolygonRefs or PolygonCornerCount first).
+    virtual void getPolygon(int i, int* kind, int* part, int* n, int* vertices,
+                            int* nUV, int* uvs, int* nNormals, int* normals,
+                            int* smoothingGroup) const;
+    // Hands out the polygon's own lists (null where absent) without copying.
+    virtual void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices,
+                                int* nUV, const int** uvs, int* nNormals, const int** normals,
+                                int* smoothingGroup) const;
+
+    // The one program-wide zero vector the defaults hand out.
+    static const Vector3& zeroVector();
+
+protected:
+    MeshBuilder() = default;
+    MeshBuilder(const MeshBuilder&) = default;
+    MeshBuilder& operator=(const MeshBuilder&) = default;
+    ~MeshBuilder() = default;
+};
+
+// Number of corners of polygon i (0 for an index the builder does not have).
+int PolygonCornerCount(const MeshBuilder& mesh, int i);
+
+// One polygon copied out of a builder into buffers sized for it.
+struct PolygonCopy {
+    int kind = -1;
+    int part = -1;
+    int count = 0;
+    int uvCount = 0;
+    int normalCount = 0;
+    int smoothingGroup = -1;
+    qrqrArray<int> vertices{0, 16};
+    qrqrArray<int> uvs{0, 16};
+    qrqrArray<int> normals{0, 16};
+
+    // Reads polygon i of the mesh (with its smoothing group).
+    void read(const MeshBuilder& mesh, int i);
+};
+
+// One polygon record of a PolyMesh.  Copies share the index lists.
+struct MeshFace {
+    int kind = 0;
+    int part = 0;
+    int smoothingGroup = -1;
+    int count = 0;
+    int* vertexIndices = nullptr;
+    int* uvIndices = nullptr;
+    int* normalIndices = nullptr;
+    double depth = -1.0;
+};
+
+// The store of all index lists of one mesh: lists are carved out of large
+// blocks; a list longer than the block size gets a block of its own size.
+class IndexPool {
+public:
+    explicit IndexPool(int blockSize);
+    ~IndexPool();
+    IndexPool(const IndexPool&) = delete;
+    IndexPool& operator=(const IndexPool&) = delete;
+
+    int* allocate(const int* source, int n);
+    void reset();
+    int blockSize() const { return blockSize_; }
+    void setBlockSize(int n) { blockSize_ = n; }
+    int blockCount() const { return blocks_.count(); }
+    // Size in ints of block k (for the tests of the pool's growth).
+    int blockLength(int k) const { return blockLengths_.at(k); }
+
+private:
+    qrqrArray<int*> blocks_{0, 256};
+    qrqrArray<int> blockLengths_{0, 256};
+    int blockSize_;
+    int* next_ = nullptr;
+    int remaining_ = 0;
+};
+
+class PolyMesh : public MeshBuilder {
+public:
+    PolyMesh();
+    PolyMesh(const PolyMesh& source);
+    PolyMesh& operator=(const PolyMesh& source);
+    ~PolyMesh();
+
+    int addPoint(const Vector3& point) override;
+    int addNormal(const Vector3& normal) override;
+    int addUV(const Vector3& uv) override;
+    int addPolygon(int kind, int part, int n, const int* vertices,
+                   int nUV, const int* uvs, int nNormals, const int* normals,
+                   int smoothingGroup) override;
+    int pointCount() const override { return points_.count(); }
+    int uvCount() const override { return uvs_.count(); }
+    int normalCount() const override { return normals_.count(); }
+    int polygonCount() const override { return faces_.count(); }
+    const Vector3& point(int i) const override;
+    const Vector3& uv(int i) const override;
+    const Vector3& normal(int i) const override;
+    void getPolygon(int i, int* kind, int* part, int* n, int* vertices,
+                    int* nUV, int* uvs, int* nNormals, int* normals,
+                    int* smoothingGroup) const override;
+    void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices,
+                        int* nUV, const int** uvs, int* nNormals, const int** normals,
+                        int* smoothingGroup) const override;
+
+    int copyFrom(const PolyMesh& source);
+    void clear();
+    int setPoint(int i, const Vector3& v);
+    int setUV(int i, const Vector3& v);
+    int setUVIndices(MeshFace& face, int n, const int* indices);
+    Box3 polygonBounds(int i) const;
+    Plane3 polygonPlane(int i) const;
+    Vector3 polygonNormal(int i) const;
+    int isPolygonDegenerate(int i, double tolerance) const;
+
+    // Direct access to the records (readers that learn a face's part late,
+    // the smoothing and sorting code, the generators).
+    MeshFace& face(int i) { return faces_.at(i); }
+    const MeshFace& face(int i) const { return faces_.at(i); }
+    void setFaceStep(int step) { faces_.setGrowBy(step); }
+    void setVectorSteps(int step);
+    void setGrowthSteps(int pointStep, int uvStep, int normalStep, int faceStep);
+    IndexPool& indexPool() { return pool_; }
+
+    // Smoothing and ordering in place.
+    int smoothNormals(double creaseAngle, bool smoothAll);
+    int computeSmoothingGroups(double creaseAngle);
+    void sortFacesByDepth(const Vector3& eye, const Matrix4& matrix);
+
+private:
+    IndexPool pool_;
+    qrqrArray<Vector3> points_{0, 100};
+    qrqrArray<Vector3> normals_{0, 100};
+    qrqrArray<Vector3> uvs_{0, 100};
+    qrqrArray<MeshFace> faces_{0, 20};
+
+    friend class PolyMeshAccess;
+};
+
+// Collects the corners of one polygon and hands them to a builder.
+class PolygonBuilder {
+public:
+    PolygonBuilder(MeshBuilder& target, int kind);
+    void reset();
+    void setKind(int k) { kind_ = k; }
+    void setPart(int p) { part_ = p; }
+    int kind() const { return kind_; }
+    int part() const { return part_; }
+    void addVertex(int i) { vertices_.append(i); }
+    void addUV(int i) { uvs_.append(i); }
+    void addNormal(int i) { normals_.append(i); }
+    int vertexCount() const { return vertices_.count(); }
+    int emit();
+
+private:
+    MeshBuilder& target_;
+    int kind_;
+    int part_ = -1;
+    qrqrArray<int> vertices_{0, 10};
+    qrqrArray<int> uvs_{0, 10};
+    qrqrArray<int> normals_{0, 10};
+};
+
+// Copying operations over two builders.
+int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides);
+int extractPart(const MeshBuilder& source, MeshBuilder& target, int part);

@@ -1,0 +1,339 @@
+// The builder interface's defaults, the index pool, the polygon mesh and
+// the polygon collector.
+#include "objects/mesh/MeshBuilder.h"
+
+#include "core/errors.h"
+
+#include <cstring>
+
+// ---------------------------------------------------------------- MeshBuilder
+
+const Vector3& MeshBuilder::zeroVector()
+{
+    static const Vector3 zero(0.0, 0.0, 0.0);
+    return zero;
+}
+
+int MeshBuilder::addPoint(const Vector3&) { return -1; }
+int MeshBuilder::addNormal(const Vector3&) { return -1; }
+int MeshBuilder::addUV(const Vector3&) { return -1; }
+int MeshBuilder::addPolygon(int, int, int, const int*, int, const int*, int, const int*, int)
+{
+    return -1;
+}
+int MeshBuilder::pointCount() const { return 0; }
+int MeshBuilder::uvCount() const { return 0; }
+int MeshBuilder::normalCount() const { return 0; }
+int MeshBuilder::polygonCount() const { return 0; }
+const Vector3& MeshBuilder::point(int) const { return zeroVector(); }
+const Vector3& MeshBuilder::uv(int) const { return zeroVector(); }
+const Vector3& MeshBuilder::normal(int) const { return zeroVector(); }
+
+void MeshBuilder::getPolygon(int, int* kind, int* part, int* n, int*, int* nUV, int*,
+                             int* nNormals, int*, int*) const
+{
+    if (kind) *kind = -1;
+    if (part) *part = -1;
+    if (n) *n = 0;
+    if (nUV) *nUV = 0;
+    if (nNormals) *nNormals = 0;
+}
+
+void MeshBuilder::getPolygonRefs(int, int* kind, int* part, int* n, const int**, int* nUV,
+                                 const int**, int* nNormals, const int**, int*) const
+{
+    if (kind) *kind = -1;
+    if (part) *part = -1;
+    if (n) *n = 0;
+    if (nUV) *nUV = 0;
+    if (nNormals) *nNormals = 0;
+}
+
+int PolygonCornerCount(const MeshBuilder& mesh, int i)
+{
+    if (i < 0 || i >= mesh.polygonCount())
+        return 0;
+    int kind = -1, part = -1, n = 0, nUV = 0, nNormals = 0;
+    const int* v = nullptr;
+    const int* t = nullptr;
+    const int* m = nullptr;
+    mesh.getPolygonRefs(i, &kind, &part, &n, &v, &nUV, &t, &nNormals, &m, nullptr);
+    return n > 0 ? n : 0;
+}
+
+void PolygonCopy::read(const MeshBuilder& mesh, int i)
+{
+    int n = PolygonCornerCount(mesh, i);
+    // Room for every list even when a builder reports its lists oddly.
+    int room = n > 0 ? n : 1;
+    vertices.setCount(room);
+    uvs.setCount(room);
+    normals.setCount(room);
+    kind = -1;
+    part = -1;
+    count = uvCount = normalCount = 0;
+    smoothingGroup = -1;
+    mesh.getPolygon(i, &kind, &part, &count, vertices.data(), &uvCount, uvs.data(),
+                    &normalCount, normals.data(), &smoothingGroup);
+    if (count < 0 || count > n) count = 0;
+    if (uvCount != count) uvCount = 0;
+    if (normalCount != count) normalCount = 0;
+    vertices.setCount(count);
+    uvs.setCount(uvCount);
+    normals.setCount(normalCount);
+}
+
+// ------------------------------------------------------------------ IndexPool
+
+IndexPool::IndexPool(int blockSize) : blockSize_(blockSize) {}
+
+IndexPool::~IndexPool() { reset(); }
+
+int* IndexPool::allocate(const int* source, int n)
+{
+    if (n <= 0)
+        return nullptr;
+    if (next_ == nullptr || remaining_ < n) {
+        // A polygon longer than the block size gets a block of its own length.
+        int length = n > blockSize_ ? n : blockSize_;
+        int* block = AllocIntBuffer(length);
+        try {
+            blocks_.append(block);
+            blockLengths_.append(length);
+        } catch (...) {
+            if (blocks_.count() > blockLengths_.count())
+                blocks_.setCount(blockLengths_.count());
+            FreeIntBuffer(block, length);
+            throw;
+        }
+        next_ = block;
+        remaining_ = length;
+    }
+    int* copy = next_;
+    std::memcpy(copy, source, sizeof(int) * static_cast<size_t>(n));
+    next_ += n;
+    remaining_ -= n;
+    return copy;
+}
+
+void IndexPool::reset()
+{
+    for (int k = 0; k < blocks_.count(); ++k) {
+        FreeIntBuffer(blocks_.item(k), blockLengths_.item(k));
+    }
+    blocks_.clear();
+    blockLengths_.clear();
+    blocks_.setGrowBy(256);
+    next_ = nullptr;
+    remaining_ = 0;
+}
+
+// ------------------------------------------------------------------- PolyMesh
+
+PolyMesh::PolyMesh() : pool_(2048) {}
+
+PolyMesh::PolyMesh(const PolyMesh& source) : MeshBuilder(), pool_(1024)
+{
+    copyFrom(source);
+    for (int i = 0; i < faces_.count(); ++i)
+        faces_.item(i).smoothingGroup = -1;
+    setGrowthSteps(10, 10, 10, 10);
+    pool_.setBlockSize(1024);
+}
+
+PolyMesh& PolyMesh::operator=(const PolyMesh& source)
+{
+    if (this != &source)
+        copyFrom(source);
+    return *this;
+}
+
+PolyMesh::~PolyMesh() = default;
+
+void PolyMesh::setVectorSteps(int step)
+{
+    points_.setGrowBy(step);
+    normals_.setGrowBy(step);
+    uvs_.setGrowBy(step);
+}
+
+void PolyMesh::setGrowthSteps(int pointStep, int uvStep, int normalStep, int faceStep)
+{
+    points_.setGrowBy(pointStep > 0 ? pointStep : 10);
+    uvs_.setGrowBy(uvStep > 0 ? uvStep : 10);
+    normals_.setGrowBy(normalStep > 0 ? normalStep : 10);
+    faces_.setGrowBy(faceStep > 0 ? faceStep : 10);
+}
+
+int PolyMesh::addPoint(const Vector3& p) { return points_.append(p); }
+int PolyMesh::addNormal(const Vector3& n) { return normals_.append(n); }
+int PolyMesh::addUV(const Vector3& t) { return uvs_.append(t); }
+
+int PolyMesh::addPolygon(int kind, int part, int n, const int* vertices, int nUV, const int* uvs,
+                         int nNormals, const int* normals, int smoothingGroup)
+{
+    MeshFace face;
+    face.kind = kind;
+    face.part = part;
+    face.smoothingGroup = smoothingGroup;
+    face.count = n > 0 ? n : 0;
+    if (face.count > 0 && vertices)
+        face.vertexIndices = pool_.allocate(vertices, face.count);
+    if (face.count > 0 && nUV == n && uvs)
+        face.uvIndices = pool_.allocate(uvs, face.count);
+    if (face.count > 0 && nNormals == n && normals)
+        face.normalIndices = pool_.allocate(normals, face.count);
+    if (face.count > 0 && !face.vertexIndices) {
+        // A polygon without its vertex list has no corners.
+        face.count = 0;
+        face.uvIndices = face.normalIndices = nullptr;
+    }
+    return faces_.append(face);
+}
+
+const Vector3& PolyMesh::point(int i) const { return points_.at(i); }
+const Vector3& PolyMesh::uv(int i) const { return uvs_.at(i); }
+const Vector3& PolyMesh::normal(int i) const { return normals_.at(i); }
+
+void PolyMesh::getPolygon(int i, int* kind, int* part, int* n, int* vertices, int* nUV, int* uvs,
+                          int* nNormals, int* normals, int* smoothingGroup) const
+{
+    const MeshFace& f = faces_.at(i);
+    if (kind) *kind = f.kind;
+    if (part) *part = f.part;
+    if (smoothingGroup) *smoothingGroup = f.smoothingGroup;
+    if (n) *n = f.count;
+    int tc = f.uvIndices ? f.count : 0;
+    int nc = f.normalIndices ? f.count : 0;
+    if (nUV) *nUV = tc;
+    if (nNormals) *nNormals = nc;
+    size_t bytes = sizeof(int) * static_cast<size_t>(f.count);
+    if (vertices && f.count > 0 && f.vertexIndices) std::memcpy(vertices, f.vertexIndices, bytes);
+    if (uvs && tc > 0) std::memcpy(uvs, f.uvIndices, bytes);
+    if (normals && nc > 0) std::memcpy(normals, f.normalIndices, bytes);
+}
+
+void PolyMesh::getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV,
+                              const int** uvs, int* nNormals, const int** normals,
+                              int* smoothingGroup) const
+{
+    const MeshFace& f = faces_.at(i);
+    if (kind) *kind = f.kind;
+    if (part) *part = f.part;
+    if (smoothingGroup) *smoothingGroup = f.smoothingGroup;
+    if (n) *n = f.count;
+    if (nUV) *nUV = f.uvIndices ? f.count : 0;
+    if (nNormals) *nNormals = f.normalIndices ? f.count : 0;
+    if (vertices) *vertices = f.vertexIndices;
+    if (uvs) *uvs = f.uvIndices;
+    if (normals) *normals = f.normalIndices;
+}
+
+int PolyMesh::copyFrom(const PolyMesh& source)
+{
+    if (&source == this)
+        return faces_.count();
+    clear();
+    for (int i = 0; i < source.points_.count(); ++i) points_.append(source.points_.item(i));
+    for (int i = 0; i < source.uvs_.count(); ++i) uvs_.append(source.uvs_.item(i));
+    for (int i = 0; i < source.normals_.count(); ++i) normals_.append(source.normals_.item(i));
+    if (source.faces_.count() > 0)
+        faces_.setGrowBy(source.faces_.count());
+    for (int i = 0; i < source.faces_.count(); ++i) {
+        const MeshFace& f = source.faces_.item(i);
+        addPolygon(f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0,
+                   f.uvIndices, f.normalIndices ? f.count : 0, f.normalIndices,
+                   f.smoothingGroup);
+    }
+    return faces_.count();
+}
+
+void PolyMesh::clear()
+{
+    points_.clear();
+    normals_.clear();
+    uvs_.clear();
+    faces_.clear();
+    pool_.reset();
+    setVectorSteps(100);
+    faces_.setGrowBy(20);
+    pool_.setBlockSize(1024);
+}
+
+int PolyMesh::setPoint(int i, const Vector3& v)
+{
+    points_.item(i) = v;
+    return 0;
+}
+
+int PolyMesh::setUV(int i, const Vector3& v)
+{
+    uvs_.item(i) = v;
+    return 0;
+}
+
+int PolyMesh::setUVIndices(MeshFace& face, int n, const int* indices)
+{
+    if (n == face.count && n > 0 && indices)
+        face.uvIndices = pool_.allocate(indices, n);
+    else
+        face.uvIndices = nullptr;
+    return 0;
+}
+
+Box3 PolyMesh::polygonBounds(int i) const
+{
+    Box3 box;
+    const MeshFace& f = faces_.at(i);
+    for (int k = 0; k < f.count; ++k)
+        box.extendByPoint(points_.at(f.vertexIndices[k]));
+    return box;
+}
+
+Plane3 PolyMesh::polygonPlane(int i) const
+{
+    const MeshFace& f = faces_.at(i);
+    qrqrArray<Vector3> corners(f.count > 0 ? f.count : 0, 10);
+    for (int k = 0; k < f.count; ++k)
+        corners.append(points_.at(f.vertexIndices[k]));
+    Plane3 plane;
+    plane.setFromPolygon(corners);
+    return plane;
+}
+
+Vector3 PolyMesh::polygonNormal(int i) const { return polygonPlane(i).normal; }
+
+int PolyMesh::isPolygonDegenerate(int i, double tolerance) const
+{
+    if (i < 0 || i >= faces_.count())
+        return 0;
+    const MeshFace& f = faces_.item(i);
+    int n = f.count;
+    for (int k = 0; k < n; ++k) {
+        const Vector3& p = points_.at(f.vertexIndices[(k + n - 1) % n]);
+        const Vector3& c = points_.at(f.vertexIndices[k]);
+        const Vector3& q = points_.at(f.vertexIndices[(k + 1) % n]);
+        Vector3 cross = (p - c).cross(q - c);
+        if (cross.lengthSquared() > tolerance)
+            return 0;
+    }
+    return 1;
+}
+
+// ------------------------------------------------------------- PolygonBuilder
+
+PolygonBuilder::PolygonBuilder(MeshBuilder& target, int kind) : target_(target), kind_(kind) {}
+
+void PolygonBuilder::reset()
+{
+    vertices_.clear();
+    uvs_.clear();
+    normals_.clear();
+    part_ = -1;
+}
+
+int PolygonBuilder::emit()
+{
+    return target_.addPolygon(kind_, part_, vertices_.count(), vertices_.data(), uvs_.count(),
+                              uvs_.data(), normals_.count(), normals_.data(), -1);
+}

@@ -1,0 +1,143 @@
+#include "objects/mesh/MeshBuilder.h"
+#include "MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+struct BareBuilder : MeshBuilder {};
+
+TEST(MeshBuilder, InterfaceDefaults)
+{
+    BareBuilder b;
+    EXPECT_EQ(b.addPoint(Vector3(1, 2, 3)), -1);
+    EXPECT_EQ(b.addPolygon(0, 0, 0, nullptr, 0, nullptr, 0, nullptr, -1), -1);
+    EXPECT_EQ(b.pointCount(), 0);
+    EXPECT_EQ(b.polygonCount(), 0);
+    EXPECT_EQ(b.point(5).x, 0.0);
+    EXPECT_EQ(&b.point(5), &b.normal(2));
+    int kind = 7, part = 7, n = 7, nuv = 7, nn = 7, group = 42;
+    b.getPolygon(0, &kind, &part, &n, nullptr, &nuv, nullptr, &nn, nullptr, &group);
+    EXPECT_EQ(kind, -1);
+    EXPECT_EQ(part, -1);
+    EXPECT_EQ(n + nuv + nn, 0);
+    EXPECT_EQ(group, 42);
+}
+
+TEST(PolyMesh, KeepsOnlyListsMatchingTheCornerCount)
+{
+    PolyMesh m;
+    int v[4] = {0, 1, 2, 3}, t[4] = {3, 2, 1, 0}, n[3] = {0, 0, 0};
+    EXPECT_EQ(m.addPolygon(0, 5, 4, v, 4, t, 3, n, -1), 0);
+    EXPECT_EQ(m.addPolygon(1, 2, 0, nullptr, 0, nullptr, 0, nullptr, 9), 1);
+
+    int kind, part, count, nuv, nn, group = 0, vb[4], tb[4], nb[4];
+    m.getPolygon(0, &kind, &part, &count, vb, &nuv, tb, &nn, nb, &group);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(nuv, 4);
+    EXPECT_EQ(nn, 0);
+    EXPECT_EQ(tb[0], 3);
+    EXPECT_EQ(group, -1);
+    EXPECT_EQ(part, 5);
+    EXPECT_EQ(m.face(0).depth, -1.0);
+
+    group = 0;
+    m.getPolygon(1, &kind, &part, &count, vb, &nuv, tb, &nn, nb, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(group, 0);
+}
+
+TEST(PolyMesh, PoolBlocksAndOversizedPolygons)
+{
+    PolyMesh m;
+    MakeRegularPolygon(m, 3);
+    ASSERT_EQ(m.indexPool().blockCount(), 1);
+    EXPECT_EQ(m.indexPool().blockLength(0), 2048);
+    m.clear();
+    MakeRegularPolygon(m, 3);
+    EXPECT_EQ(m.indexPool().blockLength(0), 1024);
+
+    // A polygon longer than a block gets a block of its own size.
+    PolyMesh big;
+    MakeRegularPolygon(big, 5000, true);
+    ASSERT_EQ(big.polygonCount(), 1);
+    EXPECT_EQ(big.indexPool().blockLength(0), 5000);
+    PolygonCopy p;
+    p.read(big, 0);
+    ASSERT_EQ(p.count, 5000);
+    EXPECT_EQ(p.uvCount, 5000);
+    EXPECT_EQ(p.normalCount, 5000);
+    EXPECT_EQ(p.vertices.item(4999), 4999);
+    EXPECT_EQ(p.uvs.item(4999), 4999);
+}
+
+TEST(PolyMesh, CopyFromReplacesAndCopyConstructorDropsGroups)
+{
+    PolyMesh source;
+    MakeCube(source);
+    source.addUV(Vector3(0.5, 0.5, 0));
+    source.face(2).smoothingGroup = 4;
+
+    PolyMesh target;
+    MakeRegularPolygon(target, 7);
+    EXPECT_EQ(target.copyFrom(source), 6);
+    EXPECT_EQ(target.pointCount(), 8);
+    EXPECT_EQ(target.uvCount(), 1);
+    EXPECT_EQ(Corners(target, 3), Corners(source, 3));
+    EXPECT_EQ(target.face(2).smoothingGroup, 4);
+
+    PolyMesh copy(source);
+    EXPECT_EQ(copy.polygonCount(), 6);
+    EXPECT_EQ(copy.face(2).smoothingGroup, -1);
+    EXPECT_EQ(Corners(copy, 5), Corners(source, 5));
+}
+
+TEST(PolyMesh, PlanesAndDegeneracy)
+{
+    PolyMesh m;
+    m.addPoint(Vector3(0, 0, 1));
+    m.addPoint(Vector3(1, 0, 1));
+    m.addPoint(Vector3(1, 1, 1));
+    m.addPoint(Vector3(0, 1, 1));
+    m.addPoint(Vector3(2, 0, 1));
+    AddFace(m, {0, 1, 2, 3});  // square at z = 1
+    AddFace(m, {0, 1, 4});     // collinear
+    AddFace(m, {0, 2}, 0, 1);  // a line
+    Plane3 plane = m.polygonPlane(0);
+    EXPECT_NEAR(plane.normal.z, 1.0, 1e-12);
+    EXPECT_NEAR(plane.d, -1.0, 1e-12);
+    EXPECT_EQ(m.polygonNormal(2).lengthSquared(), 0.0);
+    EXPECT_EQ(m.polygonPlane(2).d, 0.0);
+
+    EXPECT_EQ(m.isPolygonDegenerate(0, 0.0), 0);
+    EXPECT_EQ(m.isPolygonDegenerate(1, 0.0), 1);
+    EXPECT_EQ(m.isPolygonDegenerate(3, 0.0), 0);
+    Box3 box = m.polygonBounds(0);
+    EXPECT_EQ(box.x.max, 1.0);
+    EXPECT_EQ(box.z.min, 1.0);
+}
+
+TEST(PolygonBuilder, EmitsListsAndResets)
+{
+    PolyMesh m;
+    PolygonBuilder b(m, 1);
+    b.setPart(3);
+    b.addVertex(0);
+    b.addVertex(1);
+    b.addUV(4);
+    b.emit();
+    b.reset();
+    EXPECT_EQ(b.part(), -1);
+    EXPECT_EQ(b.kind(), 1);
+    const MeshFace& f = m.face(0);
+    EXPECT_EQ(f.kind, 1);
+    EXPECT_EQ(f.part, 3);
+    EXPECT_EQ(f.count, 2);
+    EXPECT_EQ(f.uvIndices, nullptr);
+}
+
+}  // namespace
