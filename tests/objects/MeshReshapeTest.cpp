@@ -1,0 +1,108 @@
+#include "objects/MeshReshape.h"
+#include "tests/objects/mesh/MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double PolygonArea(const MeshBuilder& m, int i)
+{
+    std::vector<int> c = Corners(m, i);
+    double a = 0;
+    for (size_t k = 0; k < c.size(); ++k) {
+        const Vector3& p = m.point(c[k]);
+        const Vector3& q = m.point(c[(k + 1) % c.size()]);
+        a += p.x * q.y - q.x * p.y;
+    }
+    return 0.5 * a;
+}
+
+TEST(WeldPoints, MergesSharedCornersAndDropsRepeats)
+{
+    PolyMesh m;
+    const double p[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0.0005}, {1, 1}, {0, 1}};
+    for (auto& q : p) m.addPoint(Vector3(q[0], q[1], 0));
+    AddFace(m, {0, 1, 2});
+    AddFace(m, {3, 4, 5}, 2, 1);
+    m.addPoint(Vector3(5, 5, 5));
+    m.addPoint(Vector3(6, 5, 5));
+    m.addPoint(Vector3(5, 6, 5));
+    m.addPoint(Vector3(5, 6, 5));
+    AddFace(m, {6, 7, 8, 9}, 3);  // a triangle given as four corners
+    PolyMesh w;
+    weldPoints(m, w, 0.001);
+    EXPECT_EQ(w.pointCount(), 7);
+    EXPECT_EQ(Corners(w, 1), (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(w.face(1).kind, 0);
+    EXPECT_EQ(w.face(1).part, 2);
+    EXPECT_EQ(Corners(w, 2), (std::vector<int>{4, 5, 6}));
+
+    PolyMesh nan;
+    nan.addPoint(Vector3(std::nan(""), 0, 0));
+    nan.addPoint(Vector3(std::nan(""), 0, 0));
+    AddFace(nan, {0, 1, 5});
+    PolyMesh out;
+    weldPoints(nan, out, 0.001);
+    EXPECT_EQ(out.pointCount(), 2);
+}
+
+TEST(UnifyVertices, OneVertexPerCornerCombination)
+{
+    PolyMesh m;
+    for (int i = 0; i < 4; ++i) m.addPoint(Vector3(i % 2, i / 2, 0));
+    m.addNormal(Vector3(0, 0, 1));
+    m.addNormal(Vector3(0, 0, -1));
+    int a[3] = {0, 1, 3}, na[3] = {0, 0, 0};
+    int b[3] = {0, 3, 2}, nb[3] = {0, 1, 0};
+    m.addPolygon(0, 4, 3, a, 0, nullptr, 3, na, -1);
+    m.addPolygon(0, 5, 3, b, 0, nullptr, 3, nb, -1);
+    AddFace(m, {0, 1}, 0, 1);  // a line takes no part
+    PolyMesh u;
+    unifyVertices(m, u);
+    EXPECT_EQ(u.pointCount(), 5);  // (3, normal 1) differs from (3, normal 0)
+    EXPECT_EQ(u.uvCount(), 5);
+    EXPECT_EQ(u.normalCount(), 5);
+    ASSERT_EQ(u.polygonCount(), 2);
+    EXPECT_EQ(u.face(1).part, 5);
+    const MeshFace& f = u.face(1);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(f.vertexIndices[k], f.normalIndices[k]);
+        EXPECT_EQ(f.vertexIndices[k], f.uvIndices[k]);
+    }
+    EXPECT_EQ(u.normal(f.normalIndices[1]).z, -1.0);
+    EXPECT_EQ(u.uv(0).x, 0.0);
+}
+
+TEST(ExtractPolygon, ConvexKeptOthersSplit)
+{
+    PolyMesh m;
+    const double sq[5][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}};
+    for (auto& q : sq) m.addPoint(Vector3(q[0], q[1], 0));
+    AddFace(m, {0, 1, 2, 3}, 1);
+    AddFace(m, {0, 4, 1, 2}, 2);  // a collinear corner fails the strict test
+    AddFace(m, {0, 1}, 0, 1);     // a line has no plane
+    // An L-shape.
+    const double l[6][2] = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}};
+    std::vector<int> lv;
+    for (auto& q : l) lv.push_back(m.addPoint(Vector3(q[0] + 10, q[1], 0)));
+    AddFace(m, lv, 3);
+
+    PolyMesh out;
+    extractPolygon(m, out);
+    ASSERT_GE(out.polygonCount(), 3);
+    EXPECT_EQ(Corners(out, 0), (std::vector<int>{0, 1, 2, 3}));
+    double collinearArea = 0, lArea = 0;
+    for (int i = 1; i < out.polygonCount(); ++i) {
+        EXPECT_EQ(out.face(i).kind, 0);
+        double a = PolygonArea(out, i);
+        EXPECT_GT(a, 0.0);
+        if (out.face(i).part == 2) collinearArea += a;
+        if (out.face(i).part == 3) lArea += a;
+    }
+    EXPECT_NEAR(collinearArea, 2.0, 1e-9);
+    EXPECT_NEAR(lArea, 5.0, 1e-9);
+}
+
+}  // namespace
