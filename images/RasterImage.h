@@ -1,0 +1,154 @@
+// RasterImage: the one image type of the program.
+//
+// Row 0 is the bottom line of the picture.  Pixels live in a flat block or in
+// a TileStore paged to disk (see PixelBuffer).  Images throw only the
+// out-of-memory failure and eBaseErrorUnsupportedPixels; file readers and
+// writers answer 0 or -1.
+//
+// Byte orders of the file writers: writeTarga and writeJPEG read RGB8/RGBA8
+// memory as B, G, R(, A), because their caller passes bitmap memory.  Row
+// orders: the SGI and Targa readers put the file's first stored row in row 0,
+// the JPEG reader puts the picture's top line in the last row, and the Targa
+// writer stores row height - 1 first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/Color.h"
+#include "core/FilePath.h"
+#include "images/PixelBuffer.h"
+
+class qrBitmap;
+
+// File kinds by extension.
+enum ImageFileType : int {
+    IMAGE_FILE_SGI = 0,
+    IMAGE_FILE_TIFF = 3,
+    IMAGE_FILE_TARGA = 4,
+    IMAGE_FILE_JPEG = 5,
+    IMAGE_FILE_SHD = 7,
+    IMAGE_FILE_OTHER = 8
+};
+
+// The file type of a name by its extension (from the last "." on, any case).
+int classifyImageFile(const char* name);
+
+// Memory limit at and above which an image that does not fit is paged.
+constexpr std::int64_t kPagedImageBaseMemory = 1024000;
+// Tile size of paged images made by RasterImage::allocate.
+constexpr int kPagedTileSide = 50;
+
+class RasterImage {
+public:
+    // Loading constructor: reads the file by its extension (SGI, Targa, JPEG);
+    // other types and unreadable files leave the image without pixels.
+    explicit RasterImage(const char* path);
+    // Blank image of a kind, over the caller's pixels or zero-filled.
+    RasterImage(int width, int height, int kind, void* pixels = nullptr, std::int64_t memoryLimit = 0);
+    // Descriptive constructor: 3 x 8 bits -> RGB8, 4 x 8 -> RGBA8, 1 x 32 ->
+    // RECORD16; anything else throws eBaseErrorUnsupportedPixels.
+    RasterImage(int width, int height, int channels, int bitsPerChannel, const char* name,
+                std::int64_t memoryLimit, bool auxiliary);
+    // Paged image of kinds 0..6 over the given backing file (null: a fresh
+    // temporary file); other kinds throw eBaseErrorUnsupportedPixels.
+    RasterImage(int width, int height, int kind, const char* backingPath, int tileWidth, int tileHeight,
+                int residentTiles);
+    // Skin bitmap as RGBA8.
+    explicit RasterImage(int bitmapResource);
+    // Rectangle of a skin bitmap, opaque; ARGB8 when asARGB, else RGBA8.
+    // Width or height 0 or below means the bitmap's own.
+    RasterImage(int bitmapResource, bool asARGB, int x, int y, int width, int height);
+    // Rectangle of a skin bitmap as a tinted mask: colour R, G, B everywhere,
+    // alpha from the bitmap's red byte.
+    RasterImage(int bitmapResource, const unsigned char* color, bool asARGB, int x, int y, int width,
+                int height);
+    ~RasterImage();
+
+    RasterImage(const RasterImage&) = delete;
+    RasterImage& operator=(const RasterImage&) = delete;
+
+    // Replaces the pixels.  Kinds 6 and 7, a size beyond the limits, or a
+    // memory limit below kPagedImageBaseMemory that the image exceeds throw
+    // the out-of-memory failure.
+    void allocate(int width, int height, int kind, void* pixels, std::int64_t memoryLimit);
+    // Drops the pixels (kind PIXEL_NONE).
+    void releasePixels();
+
+    // ---- Queries
+    int getKind() const { return kind_; }
+    int getWidth() const { return pixels_ ? width_ : -1; }
+    int getHeight() const { return pixels_ ? height_ : -1; }
+    // Both sizes (-1 without pixels); answers 0, or -1 without pixels.
+    int getSize(int* width, int* height) const;
+    bool hasAlpha() const { return PixelKindHasAlpha(kind_); }
+    // The flat block; null for a paged buffer and without pixels.
+    unsigned char* getPixelData() const { return pixels_ ? pixels_->data() : nullptr; }
+    PixelBuffer* pixelBuffer() const { return pixels_; }
+    const char* sourcePath() const { return sourcePath_; }
+    void setSourcePath(const char* path);
+    const FilePath& name() const { return name_; }
+    double* auxPlane() const { return aux_; }
+    double auxAt(int col, int row) const;
+    void setAux(int col, int row, double value);
+
+    // ---- Pixel access.  Result 0, or -1 when (x, y) lay outside (the clamped
+    // pixel is used) and, without touching memory, when the image is not of
+    // the kind the operation addresses.
+    int getPixelRGB(int x, int y, unsigned char* rgb);          // kind 0
+    int setPixelRGB(int x, int y, const unsigned char* rgb);
+    int getPixelRGBA(int x, int y, unsigned char* rgba);        // kind 1
+    int setPixelRGBA(int x, int y, const unsigned char* rgba);
+    int getPixelARGB(int x, int y, unsigned char* argb);        // kind 2
+    int setPixelARGB(int x, int y, const unsigned char* argb);
+    int getPixelARGB32I(int x, int y, std::int32_t* argb);      // kind 4
+    int setPixelARGB32I(int x, int y, const std::int32_t* argb);
+    int getPixelRecord16(int x, int y, double* record);         // kind 5
+    int setPixelRecord16(int x, int y, const double* record);
+    // By kind 0..5 (4 and 5 give 0, 0, 0, 0); kinds 6 and 7 answer -1 and
+    // leave the colour unchanged.
+    int getPixelColor(int x, int y, ColorRGBA* color);
+    // By kind 0..6; kind 7 answers -1.
+    int setPixelColor(int x, int y, const ColorRGBA& color);
+
+    // ---- Rows and rectangles (kind 0: RGB, kind 1: RGBA)
+    int getRowRGB(int y, unsigned char* out);
+    int setRowRGB(int y, const unsigned char* in);
+    int getRowRGBA(int y, unsigned char* out);
+    int setRowRGBA(int y, const unsigned char* in);
+    int getRectRGB(int x0, int y0, int x1, int y1, unsigned char* out);
+    int getRectRGBA(int x0, int y0, int x1, int y1, unsigned char* out);
+
+    // Swaps row y with row height - 1 - y; -1 without pixels.
+    int flipVertical();
+
+    // ---- Files
+    int readSGI(const char* path);
+    int writeSGI(const char* path, double depthScale);
+    int readTarga(const char* path);
+    int writeTarga(const char* path, double depthScale);
+    int readJPEG(const char* path);
+    int writeJPEG(const char* path, int quality);
+
+    // ---- Conversions and compositing
+    RasterImage* crop(int x, int y, int width, int height, bool flipped);
+    RasterImage* toARGB(bool flipped);
+    void premultiplyAlpha();
+    int compositeOver(RasterImage* background);
+    int resampleInto(RasterImage* destination);
+    qrBitmap* toBitmap(RasterImage* background, qrBitmap* bitmap, bool blackBorder);
+
+private:
+    void initFields();
+    bool kindIs(int kind) const { return pixels_ != nullptr && kind_ == kind; }
+    void copySkinRectangle(int bitmapResource, const unsigned char* tint, bool asARGB, int x, int y,
+                           int width, int height);
+
+    PixelBuffer* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    FilePath name_;
+    int kind_ = PIXEL_NONE;
+    char sourcePath_[260] = {0};
+    double* aux_ = nullptr;
+};
