@@ -91,6 +91,10 @@ FilePath& GetAppDataQuorvaneFolder(FilePath& out, const char* name)
     std::string parent = appData;
     size_t slash = parent.rfind(kPathSeparator);
     parent = slash == std::string::npos ? std::string() : parent.substr(0, slash);
+    if (parent.empty()) {
+        out.set("");  // no parent folder to hold the maker folder
+        return out;
+    }
     std::string maker = Join(parent, kMakerFolder);
     std::string path = name ? Join(maker, name) : maker;
     if (!Fits(path)) {

@@ -96,6 +96,13 @@ TEST_F(UserFolders, XdgFoldersAreHonoured)
     GetDocumentsSubfolder(p, kProductFolder, nullptr, false);
     EXPECT_EQ(std::string(p.cStr()), temp / "docs/Quorvane/3D Dimensiator");
 
+    {
+        // A configuration folder at the root has no parent for the maker folder.
+        ScopedEnv rootConfig("XDG_CONFIG_HOME", "/dmx-config");
+        GetAppDataQuorvaneFolder(p, "Preferences.txt");
+        EXPECT_STREQ(p.cStr(), "");
+    }
+
     char folder[MAX_PATH];
     EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, folder, 0x7777, FALSE));
     EXPECT_STREQ(folder, "");
