@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShapeTestUtil.h"
+
+using namespace shapetest;
+
+TEST(Extraction, ConvexSquareComesOutWhole)
+{
+    PolyShape2 set;
+    AddLoop(set, Square(0, 0, 1));
+    set.rebuildGrid();
+    qrqrArray<int> ids;
+    ASSERT_EQ(set.extractConvexPolygon(ids, 256), 1);
+    ASSERT_EQ(ids.count(), 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(ids.item(k), k);
+    EXPECT_EQ(set.extractConvexPolygon(ids, 256), 0);
+}
+
+TEST(Extraction, PentagonAsTriangles)
+{
+    PolyShape2 set;
+    Loop pentagon;
+    for (int k = 0; k < 5; ++k)
+        pentagon.push_back(Vector2(std::cos(k * 2 * M_PI / 5), std::sin(k * 2 * M_PI / 5)));
+    AddLoop(set, pentagon);
+    CapResult r = Extract(set, 3);
+    EXPECT_EQ(r.pieces.size(), 3u);
+    for (const Loop& p : r.pieces)
+        EXPECT_EQ(p.size(), 3u);
+    EXPECT_NEAR(r.area, SignedArea(pentagon), 1e-9);
+    EXPECT_EQ(r.fallbacks, 1);  // only the final empty answer
+}
+
+TEST(Extraction, ClockwiseSquareAloneGivesNothing)
+{
+    PolyShape2 set;
+    AddLoop(set, Square(0, 0, 1, false));
+    set.rebuildGrid();
+    qrqrArray<int> ids;
+    EXPECT_EQ(set.extractConvexPolygon(ids, 256), 0);
+}
+
+TEST(Extraction, DeletedEntryInsideALoopIsReported)
+{
+    PolyShape2 set;
+    AddLoop(set, Square(0, 0, 1));
+    set.rebuildGrid();
+    set.prec.item(2).vertexID = -1;
+    qrqrArray<int> ids;
+    std::string text = Captured([&] { EXPECT_EQ(set.extractConvexPolygon(ids, 256), -1); });
+    EXPECT_EQ(text, "ASSERTION: prec list contains deleted entry.\n");
+}
+
+TEST(Extraction, SingleEntryLoopIsOneVertexPiece)
+{
+    PolyShape2 set;
+    AddLoop(set, {{3, 3}});
+    set.rebuildGrid();
+    qrqrArray<int> ids;
+    ASSERT_EQ(set.extractConvexPolygon(ids, 256), 1);
+    EXPECT_EQ(ids.count(), 1);
+    EXPECT_EQ(set.extractConvexPolygon(ids, 256), 0);
+}
+
+TEST(Extraction, LShapeNeverCrossesTheReflexCorner)
+{
+    PolyShape2 set;
+    Loop l = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    AddLoop(set, l);
+    CapResult r = Extract(set);
+    ExpectConvexCounterClockwise(r.pieces);
+    EXPECT_NEAR(r.area, 3.0, 1e-9);
+    ExpectNoOverlap(r.pieces, 0, 0, 2, 2);
+    // The empty quadrant stays empty.
+    for (const Loop& p : r.pieces)
+        EXPECT_FALSE(PieceStrictlyContains(p, Vector2(1.5, 1.5), 0));
+}
+
+TEST(Extraction, SplitByDiagonalSplitsOneLoopIntoTwo)
+{
+    PolyShape2 set;
+    AddLoop(set, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    set.splitByDiagonal(0, 2);
+    std::vector<Loop> loops = LoopsOf(set);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_NEAR(SignedArea(loops[0]) + SignedArea(loops[1]), 1.0, 1e-12);
+    EXPECT_EQ(loops[0].size(), 3u);
+    EXPECT_EQ(loops[1].size(), 3u);
+    EXPECT_EQ(set.findPredecessor(99), -1);
+}
+
+TEST(Clip, VerticalLineMakesTwoRectangles)
+{
+    PolyShape2 set;
+    AddLoop(set, Square(0, 0, 1));
+    ASSERT_EQ(set.clipByLine(Line2(Vector2(0.5, 0), Vector2(0.5, 1))), 0);
+    std::vector<Loop> loops = LoopsOf(set);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(set.positions.count(), 6);  // two new crossing points
+    for (const Loop& l : loops) {
+        EXPECT_NEAR(SignedArea(l), 0.5, 1e-12);
+        int crossings = 0;
+        for (const Vector2& p : l)
+            crossings += p.x == 0.5;
+        EXPECT_EQ(crossings, 2);  // both crossing points in both pieces
+    }
+}
+
+TEST(Clip, LineThroughAVertexCopiesThatVertex)
+{
+    PolyShape2 set;
+    AddLoop(set, {{0, 0}, {1, -1}, {2, 0}, {1, 1}});  // diamond, vertices at x = 1
+    ASSERT_EQ(set.clipByLine(Line2(Vector2(1, -5), Vector2(1, 5))), 0);
+    EXPECT_EQ(set.positions.count(), 4);  // no new positions
+    std::vector<Loop> loops = LoopsOf(set);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_NEAR(SignedArea(loops[0]), 1.0, 1e-12);
+    EXPECT_NEAR(SignedArea(loops[1]), 1.0, 1e-12);
+}
+
+TEST(Clip, UnequalCrossingsAreReported)
+{
+    PolyShape2 set;
+    AddLoop(set, Square(0, 0, 1));
+    set.prec.item(2).next = -1;  // an open chain crosses once
+    std::string text =
+        Captured([&] { EXPECT_EQ(set.clipByLine(Line2(Vector2(0.5, 0), Vector2(0.5, 1))), -1); });
+    EXPECT_EQ(text, "exception:  number of cuts sites differs in 2d clip.\n");
+}
+
+TEST(Clip, InsertCrossingsAddsVerticesWithInterpolatedNormals)
+{
+    PolyShape2 set;
+    qrqrArray<Vector2> pts = ToArray(Square(0, 0, 1));
+    qrqrArray<Vector2> normals;
+    ComputeVertexNormals(pts, normals);
+    set.addLoop(pts, normals);
+    set.insertCrossings(Line2(Vector2(0.25, 0), Vector2(0.25, 1)));
+    EXPECT_EQ(set.positions.count(), 6);
+    EXPECT_EQ(set.normals.count(), 6);
+    std::vector<Loop> loops = LoopsOf(set);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].size(), 6u);
+    EXPECT_NEAR(set.normals.item(4).x, normals.item(0).x * 0.75 + normals.item(1).x * 0.25, 1e-12);
+    // Crossings at a vertex are left alone.
+    set.insertCrossings(Line2(Vector2(0, 0), Vector2(0, 1)));
+    EXPECT_EQ(set.positions.count(), 6);
+}
+
+TEST(Clip, GridCutLines)
+{
+    PolyShape2 untouched;
+    AddLoop(untouched, Rect(-2.5, 0, 3.7, 1));
+    EXPECT_EQ(untouched.cutByGrid(0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(untouched.prec.count(), 4);
+
+    PolyShape2 set;
+    AddLoop(set, Rect(-2.5, 0, 3.7, 1));
+    ASSERT_EQ(set.cutByGrid(1, 0, 0, 0, 0), 0);
+    std::vector<Loop> loops = LoopsOf(set);
+    EXPECT_EQ(loops.size(), 7u);  // cuts at x = -2 .. 3
+    double area = 0;
+    for (const Loop& l : loops) {
+        area += SignedArea(l);
+        double xmin = 1e9, xmax = -1e9;
+        for (const Vector2& p : l) {
+            xmin = std::min(xmin, p.x);
+            xmax = std::max(xmax, p.x);
+        }
+        EXPECT_LE(xmax - xmin, 1.0 + 1e-9);
+    }
+    EXPECT_NEAR(area, 6.2, 1e-9);
+
+    PolyShape2 inserted;
+    AddLoop(inserted, Rect(-2.5, 0, 3.7, 1));
+    ASSERT_EQ(inserted.cutByGrid(1, 0, 0, 0, 1), 0);
+    EXPECT_EQ(inserted.positions.count(), 4 + 12);
+}
+
+TEST(Clip, TinyGridStepIsRefused)
+{
+    PolyShape2 set;
+    AddLoop(set, Rect(0, 0, 10, 10));
+    EXPECT_EQ(set.cutByGrid(1e-9, 1, 0, 0, 0), -1);
+    EXPECT_EQ(set.cutByGrid(1, 1e-300, 0, 0, 0), -1);
+    EXPECT_EQ(set.cutByGrid(1, 1, NAN, 0, 0), -1);
+    EXPECT_EQ(set.prec.count(), 4);  // nothing changed
+    EXPECT_EQ(set.cutByGrid(NAN, -1, 0, 0, 0), 0);
+    EXPECT_EQ(set.prec.count(), 4);
+}
