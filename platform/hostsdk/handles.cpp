@@ -79,6 +79,12 @@ PF_Err BuiltinResizeHandle(int newSize, PF_Handle* handle)
     if (!handle || !*handle)
         return PF_Err_BAD_CALLBACK_PARAM;
     PF_HandleRecord* h = *handle;
+    if (h->locks > 0 && newSize >= 0 && newSize <= h->size) {
+        // A locked handle cannot move: it can only shrink in place.
+        h->size = newSize;
+        h->lastResizeFailed = false;
+        return PF_Err_NONE;
+    }
     bool refused = newSize < 0 || h->locks > 0;
     if (!refused && failResizes > 0) {
         --failResizes;

@@ -90,9 +90,10 @@ void HostUnlockHandle(PF_Handle handle);
 // The size of the handle's data in bytes (0 for null).
 int HostHandleSize(PF_Handle handle);
 // Changes the size, keeping the existing bytes (as many as fit).  Answers 0, or
-// PF_Err_OUT_OF_MEMORY when the data could not be resized (also when the handle
-// is locked or the size is negative): the handle keeps its old data and size,
-// and the next lock gives no address.  The handle itself stays the same.
+// PF_Err_OUT_OF_MEMORY when the data could not be resized (also for a negative
+// size, and when a locked handle would have to grow, since it cannot move): the
+// handle keeps its old data and size, and the next lock gives no address.  A
+// locked handle shrinks in place.  The handle itself stays the same.
 PF_Err HostResizeHandle(int newSize, PF_Handle* handle);
 
 // Asks the current record's get_platform_data (with its effect_ref) for the

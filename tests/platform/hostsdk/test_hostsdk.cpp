@@ -35,7 +35,7 @@ TEST_F(HostHandles, LockKeepsAddressAndResizeKeepsBytes)
     // Nested locks answer the same address.
     EXPECT_EQ(HostLockHandle(h), p);
     HostUnlockHandle(h);
-    // Still locked once: a resize is refused and the data stays put.
+    // Still locked once: it cannot grow, and the data stays put.
     EXPECT_NE(HostResizeHandle(100, &h), PF_Err_NONE);
     EXPECT_EQ(HostHandleSize(h), 8);
     EXPECT_EQ(std::memcmp(p, "ABCDEFGH", 8), 0);
@@ -48,6 +48,14 @@ TEST_F(HostHandles, LockKeepsAddressAndResizeKeepsBytes)
     char* q = static_cast<char*>(HostLockHandle(h));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(std::memcmp(q, "ABCDEFGH", 8), 0);
+    HostUnlockHandle(h);
+
+    // A locked handle shrinks in place.
+    q = static_cast<char*>(HostLockHandle(h));
+    ASSERT_EQ(HostResizeHandle(50, &h), PF_Err_NONE);
+    EXPECT_EQ(HostHandleSize(h), 50);
+    EXPECT_EQ(HostLockHandle(h), q);
+    HostUnlockHandle(h);
     HostUnlockHandle(h);
 
     // Shrinking keeps the bytes that fit.
