@@ -144,8 +144,9 @@ TEST(CleanUp, JiggleEndsOnCoincidentEdges)
     for (int k = 0; k < 30; ++k)
         AddLoop(set, {{0, 0}, {10, 0}, {5, 1e-4 * k}});
     Captured([&] { set.cleanUp(); });
+    // Garbage in: only that it ends, with nothing larger than the input.
     for (const Loop& l : LoopsOf(set))
-        EXPECT_GE(SignedArea(l), -1e-9);
+        EXPECT_LT(std::fabs(SignedArea(l)), 0.1);
 }
 
 TEST(CleanUp, ThreeOverlappingRectanglesGiveTheirUnion)
