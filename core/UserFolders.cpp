@@ -12,7 +12,7 @@
 #include "core/File.h"
 #include "platform/hostsdk/hostsdk.h"
 
-const char* const kProductFolder = "3D Dimensiator";
+const char* const kProductFolder = "3D Dimensiator Kestrin";
 
 namespace {
 

@@ -12,7 +12,8 @@
 
 #include "core/FilePath.h"
 
-// The product's sub-folder of the maker folder; every caller passes it as sub.
+// The product's sub-folder of the maker folder, "3D Dimensiator Kestrin"; every
+// caller passes it as sub.
 extern const char* const kProductFolder;
 
 // <documents>/Quorvane/<sub>[/<name>].  With create set, the maker folder and

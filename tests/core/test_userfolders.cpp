@@ -63,7 +63,7 @@ TEST_F(UserFolders, DocumentsAndApplicationData)
 {
     FilePath p;
     GetDocumentsSubfolder(p, kProductFolder, "Quorvane Maps", false);
-    std::string sub = temp / "Documents/Quorvane/3D Dimensiator";
+    std::string sub = temp / "Documents/Quorvane/3D Dimensiator Kestrin";
     EXPECT_EQ(std::string(p.cStr()), sub + "/Quorvane Maps");
     EXPECT_FALSE(Exists(temp / "Documents/Quorvane"));
 
@@ -88,13 +88,13 @@ TEST_F(UserFolders, XdgFoldersAreHonoured)
     ScopedEnv config("XDG_CONFIG_HOME", (temp / "cfg").c_str());
     FilePath p;
     GetDocumentsSubfolder(p, kProductFolder, nullptr, false);
-    EXPECT_EQ(std::string(p.cStr()), temp / "Dokumente/Quorvane/3D Dimensiator");
+    EXPECT_EQ(std::string(p.cStr()), temp / "Dokumente/Quorvane/3D Dimensiator Kestrin");
     GetAppDataQuorvaneFolder(p, nullptr);
     EXPECT_EQ(std::string(p.cStr()), temp / "Quorvane");
 
     ScopedEnv documents("XDG_DOCUMENTS_DIR", (temp / "docs/").c_str());
     GetDocumentsSubfolder(p, kProductFolder, nullptr, false);
-    EXPECT_EQ(std::string(p.cStr()), temp / "docs/Quorvane/3D Dimensiator");
+    EXPECT_EQ(std::string(p.cStr()), temp / "docs/Quorvane/3D Dimensiator Kestrin");
 
     {
         // A configuration folder at the root has no parent for the maker folder.
@@ -249,7 +249,7 @@ TEST_F(UserFolders, FirstRunInstallsTheLibrariesOnce)
 {
     std::string source = temp / "plugin";
     MakeLibraryTree(source);
-    std::string sub = temp / "Documents/Quorvane/3D Dimensiator";
+    std::string sub = temp / "Documents/Quorvane/3D Dimensiator Kestrin";
     EXPECT_FALSE(TestFolderWritable(kProductFolder));
 
     InstallLibraryFolders(kProductFolder);
