@@ -161,6 +161,21 @@ void FilePath::fileName(char* buffer, int n) const
     buffer[keep] = 0;
 }
 
+void FilePath::fileName(const char* path, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return;
+    buffer[0] = 0;
+    if (!path)
+        return;
+    const char* slash = std::strrchr(path, kPathSeparator);
+    const char* name = slash ? slash + 1 : path;
+    size_t length = std::strlen(name);
+    size_t keep = static_cast<size_t>(size - 1) < length ? static_cast<size_t>(size - 1) : length;
+    std::memcpy(buffer, name, keep);
+    buffer[keep] = 0;
+}
+
 bool FilePath::equals(const FilePath& other) const
 {
     const size_t kCompared = 255;

@@ -47,6 +47,9 @@ public:
     // The part after the last separator (the whole path when there is none), at most
     // n characters, and a NUL (the buffer holds n + 1 bytes).  A null buffer does nothing.
     void fileName(char* buffer, int n) const;
+    // The last component (name and extension) of the path text into a buffer of
+    // size bytes (at most size - 1 characters and a NUL).
+    static void fileName(const char* path, char* buffer, int size);
     // Compares the last 255 characters of both paths, byte for byte (case-sensitive).
     bool equals(const FilePath& other) const;
 

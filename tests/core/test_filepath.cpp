@@ -86,6 +86,11 @@ TEST(FilePath, NamesAndFolders)
     FilePath("plain").fileName(buffer, 255);
     EXPECT_STREQ(buffer, "plain");
     p.fileName(nullptr, 10);  // does nothing
+    char small[4];
+    FilePath::fileName("/a/b/wood.tga", buffer, 260);
+    EXPECT_STREQ(buffer, "wood.tga");
+    FilePath::fileName("/a/b/wood.tga", small, sizeof small);
+    EXPECT_STREQ(small, "woo");
 
     p.tail(buffer, 7);
     EXPECT_STREQ(buffer, "box.dmx");
