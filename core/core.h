@@ -1,0 +1,21 @@
+// The core utilities in one include: containers, strings, names, values, files.
+#pragma once
+
+#include "core/errors.h"
+#include "core/qrqrArray.h"
+#include "core/MemoryLog.h"
+#include "core/qrString.h"
+#include "core/Registry.h"
+#include "core/UndoRing.h"
+#include "core/Random.h"
+#include "core/BusyCursor.h"
+#include "core/System.h"
+#include "core/Vector.h"
+#include "core/Plane.h"
+#include "core/Matrix4.h"
+#include "core/Transform.h"
+#include "core/Color.h"
+#include "core/FilePath.h"
+#include "core/File.h"
+#include "core/UserFolders.h"
+#include "core/Diagnostics.h"
