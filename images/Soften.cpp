@@ -13,6 +13,9 @@ namespace {
 
 // Largest radius whose kernel is built.
 constexpr double kMaxSoftenRadius = 1000.0;
+// Added before truncating a weighted mean, so that a mean that is exact in
+// real arithmetic does not drop a level through rounding.
+constexpr double kSumSlack = 1e-6;
 
 unsigned char clampChannel(double v)
 {
@@ -205,8 +208,10 @@ bool isColorEdgeRGB(int x, int y, double radius, const unsigned char* thresholds
 
 void convolvePixelRGBA(const float* weights, int n, int x, int y, RasterImage* source, unsigned char* out)
 {
+    // The sums are divided by the total weight actually summed, so that the
+    // rounding of the single-precision weights cannot darken a uniform area.
     const int half = (n - 1) / 2;
-    double r = 0, g = 0, b = 0, a = 0, transparent = 0;
+    double r = 0, g = 0, b = 0, a = 0, transparent = 0, total = 0;
     unsigned char p[4];
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
@@ -220,28 +225,29 @@ void convolvePixelRGBA(const float* weights, int n, int x, int y, RasterImage* s
                 transparent += w;
             }
             a += w * p[3];
+            total += w;
         }
     }
-    if (transparent > 0.0) {
-        if (transparent >= 1.0 - 1e-9) {
-            r = g = b = 0.0;
-        } else {
-            double scale = 1.0 / (1.0 - transparent);
-            r *= scale;
-            g *= scale;
-            b *= scale;
-        }
+    double covered = total - transparent;
+    if (covered > 0.0) {
+        r /= covered;
+        g /= covered;
+        b /= covered;
+    } else {
+        r = g = b = 0.0;
     }
-    out[0] = clampChannel(r);
-    out[1] = clampChannel(g);
-    out[2] = clampChannel(b);
-    out[3] = clampChannel(a);
+    if (total > 0.0)
+        a /= total;
+    out[0] = clampChannel(r + kSumSlack);
+    out[1] = clampChannel(g + kSumSlack);
+    out[2] = clampChannel(b + kSumSlack);
+    out[3] = clampChannel(a + kSumSlack);
 }
 
 void convolvePixelRGB(const float* weights, int n, int x, int y, RasterImage* source, unsigned char* out)
 {
     const int half = (n - 1) / 2;
-    double r = 0, g = 0, b = 0;
+    double r = 0, g = 0, b = 0, total = 0;
     unsigned char p[3];
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
@@ -250,11 +256,17 @@ void convolvePixelRGB(const float* weights, int n, int x, int y, RasterImage* so
             r += w * p[0];
             g += w * p[1];
             b += w * p[2];
+            total += w;
         }
     }
-    out[0] = clampChannel(r);
-    out[1] = clampChannel(g);
-    out[2] = clampChannel(b);
+    if (total > 0.0) {
+        r /= total;
+        g /= total;
+        b /= total;
+    }
+    out[0] = clampChannel(r + kSumSlack);
+    out[1] = clampChannel(g + kSumSlack);
+    out[2] = clampChannel(b + kSumSlack);
 }
 
 int softenImage(RasterImage* image, bool edgesOnly, double radius, double contrast, std::int64_t memoryLimit)
