@@ -1,0 +1,340 @@
+#include "scene/SceneFileStream.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/errors.h"
+
+SceneFileStream::SceneFileStream(SceneRecord* root, bool referencesByIndex)
+    : SceneStream(root, referencesByIndex),
+      input_(nullptr),
+      inputNotOwned_(false),
+      output_(nullptr),
+      outputNotOwned_(false),
+      log_(nullptr),
+      logNotOwned_(false),
+      chunkLength_(0),
+      cursor_(nullptr),
+      byteCounter_(-1)
+{
+    chunk_[0] = 0;
+    token_[0] = 0;
+}
+
+SceneFileStream::~SceneFileStream()
+{
+    dropInput();
+    dropOutput();
+    dropLog();
+}
+
+void SceneFileStream::dropInput()
+{
+    if (input_ && !inputNotOwned_)
+        delete input_;
+    input_ = nullptr;
+    inputNotOwned_ = false;
+}
+
+void SceneFileStream::dropOutput()
+{
+    if (output_ && !outputNotOwned_)
+        delete output_;
+    output_ = nullptr;
+    outputNotOwned_ = false;
+}
+
+void SceneFileStream::dropLog()
+{
+    if (log_ && !logNotOwned_)
+        delete log_;
+    log_ = nullptr;
+    logNotOwned_ = false;
+}
+
+int SceneFileStream::attachInput(File* file)
+{
+    dropInput();
+    cursor_ = nullptr;
+    chunkLength_ = 0;
+    if (!file)
+        return -1;
+    input_ = file;
+    inputNotOwned_ = true;
+    return 0;
+}
+
+int SceneFileStream::attachOutput(File* file)
+{
+    dropOutput();
+    if (!file)
+        return -1;
+    output_ = file;
+    outputNotOwned_ = true;
+    return 0;
+}
+
+int SceneFileStream::attachLog(File* file)
+{
+    dropLog();
+    if (!file)
+        return -1;
+    log_ = file;
+    logNotOwned_ = true;
+    return 0;
+}
+
+int SceneFileStream::openInput(const char* path)
+{
+    dropInput();
+    cursor_ = nullptr;
+    chunkLength_ = 0;
+    inputName_.set(path ? path : "");
+    File* file = new (std::nothrow) File(&inputName_);
+    if (!file)
+        ThrowOutOfMemory();
+    if (file->openRead(0) != 0) {
+        delete file;
+        return -1;
+    }
+    input_ = file;
+    inputNotOwned_ = false;
+    return 0;
+}
+
+int SceneFileStream::openOutput(const char* path)
+{
+    dropOutput();
+    outputName_.set(path ? path : "");
+    File* file = new (std::nothrow) File(&outputName_);
+    if (!file)
+        ThrowOutOfMemory();
+    if (file->openWrite(0, 0, 0) != 0) {
+        delete file;
+        return -1;
+    }
+    output_ = file;
+    outputNotOwned_ = false;
+    return 0;
+}
+
+int SceneFileStream::openLog(const char* path)
+{
+    dropLog();
+    logName_.set(path ? path : "");
+    File* file = new (std::nothrow) File(&logName_);
+    if (!file)
+        ThrowOutOfMemory();
+    if (file->openWrite(0, 0, 0) != 0) {
+        delete file;
+        return -1;
+    }
+    log_ = file;
+    logNotOwned_ = false;
+    return 0;
+}
+
+int SceneFileStream::markPosition()
+{
+    if (!input_ || input_->markBase() != 0)
+        return -1;
+    byteCounter_ = 0;
+    return 0;
+}
+
+int SceneFileStream::syncInputPosition()
+{
+    if (!input_ || byteCounter_ < 0)
+        return 0;
+    if (cursor_) {
+        while (cursor_ < chunk_ + chunkLength_ && (*cursor_ == '\n' || *cursor_ == '\r'))
+            takeChar();
+    }
+    int result = input_->seek(byteCounter_) == 0 ? 0 : -1;
+    byteCounter_ = -1;
+    // The chunk read ahead no longer matches the File's position.
+    cursor_ = nullptr;
+    chunkLength_ = 0;
+    return result;
+}
+
+const char* SceneFileStream::inputPath()
+{
+    if (!input_ || !input_->path())
+        return "";
+    return input_->path()->cStr();
+}
+
+bool SceneFileStream::hasInput()
+{
+    return input_ != nullptr;
+}
+
+bool SceneFileStream::hasOutput()
+{
+    return output_ != nullptr;
+}
+
+int SceneFileStream::position()
+{
+    return byteCounter_;
+}
+
+int SceneFileStream::refill()
+{
+    cursor_ = nullptr;
+    chunkLength_ = 0;
+    if (!input_)
+        return -3;
+    int got = input_->read(chunk_, kSceneChunkBytes);
+    if (got <= 0) {
+        dropInput();
+        return -3;
+    }
+    if (got > kSceneChunkBytes)
+        got = kSceneChunkBytes;
+    chunk_[got] = 0;
+    chunkLength_ = got;
+    cursor_ = chunk_;
+    return 0;
+}
+
+int SceneFileStream::peekChar()
+{
+    if (!cursor_ || cursor_ >= chunk_ + chunkLength_) {
+        if (refill() != 0)
+            return -1;
+    }
+    return static_cast<unsigned char>(*cursor_);
+}
+
+int SceneFileStream::readToken(char* buffer, int capacity)
+{
+    if (capacity > 0)
+        buffer[0] = 0;
+    if (!input_ && !(cursor_ && cursor_ < chunk_ + chunkLength_))
+        return -3;
+
+    // Separators and comments.
+    int c;
+    for (;;) {
+        c = peekChar();
+        if (c < 0)
+            return -3;
+        if (IsWhitespace(c)) {
+            takeChar();
+            continue;
+        }
+        if (c == '#') {
+            takeChar();
+            for (;;) {
+                c = peekChar();
+                if (c < 0)
+                    return -3;
+                if (c == '\n' || c == '\r')
+                    break;
+                takeChar();
+            }
+            continue;
+        }
+        break;
+    }
+
+    int n = 0;
+    auto keep = [&](int ch) {
+        if (n < kSceneTokenBufferSize - 1)
+            token_[n++] = static_cast<char>(ch);
+    };
+    if (c == '"') {
+        takeChar();
+        for (;;) {
+            c = peekChar();
+            if (c < 0)
+                return -3;  // unterminated quoted token
+            takeChar();
+            if (c == '"')
+                break;
+            if (c == '\\') {
+                int d = peekChar();
+                if (d == '"') {
+                    takeChar();
+                    c = '"';
+                } else if (d < 0) {
+                    return -3;
+                }
+            }
+            keep(c);
+        }
+    } else {
+        for (;;) {
+            c = peekChar();
+            if (c < 0)
+                break;  // the token ends with the input
+            takeChar();
+            if (IsWhitespace(c))
+                break;
+            keep(c);
+        }
+    }
+    token_[n] = 0;
+    if (capacity > 0) {
+        int k = n < capacity - 1 ? n : capacity - 1;
+        memcpy(buffer, token_, k);
+        buffer[k] = 0;
+    }
+    return 0;
+}
+
+int SceneFileStream::readBytes(void* data, int n)
+{
+    unsigned char* out = static_cast<unsigned char*>(data);
+    if (n < 0)
+        return -1;
+    while (n > 0) {
+        if (!cursor_ || cursor_ >= chunk_ + chunkLength_) {
+            if (refill() != 0)
+                return -1;
+        }
+        int available = static_cast<int>(chunk_ + chunkLength_ - cursor_);
+        int k = available < n ? available : n;
+        memcpy(out, cursor_, k);
+        out += k;
+        n -= k;
+        cursor_ += k;
+        byteCounter_ += k;
+    }
+    return 0;
+}
+
+int SceneFileStream::writeIndented(File* file)
+{
+    if (!file)
+        return -1;
+    int spaces = depth();
+    for (int i = 0; i < spaces; ++i)
+        file->write(" ", 1);
+    int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
+    if (length > 0)
+        file->write(line_, length);
+    file->write("\n", 1);
+    return 0;
+}
+
+int SceneFileStream::writeLine()
+{
+    return writeIndented(output_);
+}
+
+int SceneFileStream::writeLog()
+{
+    return writeIndented(log_);
+}
+
+int SceneFileStream::writeBytes(const void* data, int n)
+{
+    if (!output_ || n < 0)
+        return -1;
+    if (n > 0)
+        output_->write(data, n);
+    return 0;
+}

@@ -1,0 +1,84 @@
+// SceneFileStream: the keyword text stream over a File, used for every scene,
+// library, swatch and preferences file.
+//
+// Input is read in chunks of at most 49,999 bytes; a token may run across any
+// number of chunk boundaries.  Every written line is followed by a line feed,
+// and since records end their lines with one, by an empty line.
+#pragma once
+
+#include "core/File.h"
+#include "core/FilePath.h"
+#include "scene/SceneStream.h"
+
+// Largest chunk read from the input at once.
+constexpr int kSceneChunkBytes = 49999;
+// Size of the token buffer in which a token is assembled.
+constexpr int kSceneTokenBufferSize = 1024;
+
+class SceneFileStream : public SceneStream {
+public:
+    explicit SceneFileStream(SceneRecord* root, bool referencesByIndex = false);
+    ~SceneFileStream() override;
+
+    int writeLine() override;
+    int writeBytes(const void* data, int n) override;
+    int writeLog() override;
+    bool hasInput() override;
+    int position() override;
+    int readToken(char* buffer, int capacity) override;
+    int readBytes(void* data, int n) override;
+    bool hasOutput() override;
+
+    // Take a File the caller keeps owning; -1 when it is null.
+    int attachInput(File* file);
+    int attachOutput(File* file);
+    int attachLog(File* file);
+    // Open an owned File: -1 when it cannot be opened (no File of that role remains).
+    int openInput(const char* path);
+    int openOutput(const char* path);
+    int openLog(const char* path);
+
+    // The input File's current offset becomes its base and the byte counter 0;
+    // -1 without input or when the base cannot be marked.
+    int markPosition();
+    // Puts the input File right after the text read so far (past the line ends
+    // after the last token), so that a raw reader continues there; -1 when the
+    // seek fails.
+    int syncInputPosition();
+    // The input File's path, or "".
+    const char* inputPath();
+
+    File* input() { return input_; }
+    File* output() { return output_; }
+
+private:
+    // Reads the next chunk; -3 (and no input) when the File delivers nothing.
+    int refill();
+    // The next character without consuming it, reading a chunk when needed; -1 at the end.
+    int peekChar();
+    // Consumes the character that peekChar answered.
+    void takeChar()
+    {
+        ++cursor_;
+        ++byteCounter_;
+    }
+    void dropInput();
+    void dropOutput();
+    void dropLog();
+    int writeIndented(File* file);
+
+    File* input_;
+    bool inputNotOwned_;
+    File* output_;
+    bool outputNotOwned_;
+    File* log_;
+    bool logNotOwned_;
+    FilePath inputName_;
+    FilePath outputName_;
+    FilePath logName_;
+    char chunk_[kSceneLineCapacity];
+    int chunkLength_;
+    char* cursor_;
+    char token_[kSceneTokenBufferSize];
+    int byteCounter_;
+};

@@ -1,0 +1,644 @@
+#include "scene/SceneItem.h"
+
+#include <cstring>
+
+#include "scene/SceneStream.h"
+#include "scene/SceneX.h"
+
+namespace {
+
+// Capacity of the name tokens that the keyword handlers read.
+constexpr int kNameTokenCapacity = 256;
+
+void CopyName(char* out, const char* name)
+{
+    if (!name)
+        name = "";
+    size_t n = strnlen(name, 255);
+    memcpy(out, name, n);
+    out[n] = 0;
+}
+
+bool IsNodeKind(int kind)
+{
+    return kind == kItemObject || kind == kItemLight || kind == kItemCamera ||
+           kind == kItemGroup || kind == kItemRoot;
+}
+
+// The name a copy takes in its new scene (see SceneItem's copy constructor).
+const char* CopyTargetName(SceneX* owner, SceneItem* source, int copyMode)
+{
+    static char buffer[256];
+    CopyName(buffer, source->name());
+    if (copyMode == 0 || copyMode == 4)
+        return buffer;
+    RegistryEntry* entry = owner->nameRegistry()->find(buffer);
+    if (entry && entry->object)
+        owner->makeUniqueName(buffer);
+    return buffer;
+}
+
+} // namespace
+
+// ---- SceneItem ------------------------------------------------------------------------------
+
+SceneItem::SceneItem(SceneX* owner, int kind, const char* name)
+    : name_(owner->nameRegistry(), name ? name : "", this),
+      owner_(owner),
+      kind_(kind),
+      marked_(0),
+      builtIn_(0),
+      saved_(1)
+{
+    owner->addItem(this, kind);
+}
+
+SceneItem::SceneItem(SceneX* owner, int, SceneItem* source, int copyMode)
+    : name_(owner->nameRegistry(), CopyTargetName(owner, source, copyMode), nullptr),
+      owner_(owner),
+      kind_(source->kind_),
+      marked_(0),
+      builtIn_(0),
+      saved_(source->saved_)
+{
+    RegistryEntry* entry = name_.resolve();
+    bool taken = entry && entry->object != nullptr;
+    if (entry)
+        entry->object = this;
+    if ((copyMode != 0 && copyMode != 4) || !taken)
+        owner->addItem(this, kind_);
+}
+
+SceneItem::~SceneItem()
+{
+    owner_->removeItem(this, kind_);
+    RegistryEntry* entry = name_.resolve();
+    if (entry && entry->object == this)
+        entry->object = nullptr;
+}
+
+int SceneItem::write(SceneStream* stream)
+{
+    char buffer[256];
+    CopyName(buffer, name());
+    escapeQuotes(buffer);
+    stream->formatLine("name \"%s\"\n", buffer);
+    stream->writeLine();
+    return 0;
+}
+
+void SceneItem::sanitizeName(char* text)
+{
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) {
+        if (*p < 32 || *p >= 127 || *p == '\\' || *p == '"')
+            *p = '_';
+    }
+}
+
+void SceneItem::setName(const char* text)
+{
+    char buffer[256];
+    CopyName(buffer, text);
+    sanitizeName(buffer);
+    if (strcmp(buffer, name()) == 0)
+        return;
+    owner_->nameRegistry()->rename(name_.resolve(), buffer);
+}
+
+bool SceneItem::isSelected()
+{
+    for (int i = 0; i < owner_->selectionCount(); ++i) {
+        if (owner_->selectedItem(i) == this)
+            return true;
+    }
+    return false;
+}
+
+bool SceneItem::isFirstSelected()
+{
+    return owner_->selectionCount() > 0 && owner_->selectedItem(0) == this;
+}
+
+bool SceneItem::isPlaceable()
+{
+    return kind_ == kItemObject || kind_ == kItemLight || kind_ == kItemCamera ||
+           kind_ == kItemGroup;
+}
+
+static int ItemNameHandler(SceneStream* stream, SceneRecord* record)
+{
+    char token[kNameTokenCapacity];
+    if (stream->readToken(token, kNameTokenCapacity) != 0)
+        return -1;
+    static_cast<SceneItem*>(record)->setName(token);
+    return 0;
+}
+
+void SceneItem::registerKeywords()
+{
+    registerKeyword("name", ItemNameHandler);
+}
+
+// ---- SceneNode ------------------------------------------------------------------------------
+
+SceneNode::SceneNode(SceneX* owner, int kind, const char* name)
+    : SceneItem(owner, kind, name),
+      transform_("trs", "xyz"),
+      world_(Matrix4::identity()),
+      parent_("unnamed", nullptr),
+      children_(0, 10),
+      flags_(0)
+{
+    if (kind != kItemRoot) {
+        NameRef root(owner->nameRegistry(), "root", nullptr);
+        setParentRef(root);
+    }
+}
+
+SceneNode::SceneNode(SceneX* owner, int kind, const char* name, SceneNode* source)
+    : SceneItem(owner, kind, name),
+      transform_(source->transform_),
+      world_(Matrix4::identity()),
+      parent_("unnamed", nullptr),
+      children_(0, 10),
+      flags_(source->flags_)
+{
+    if (kind != kItemRoot) {
+        NameRef root(owner->nameRegistry(), "root", nullptr);
+        setParentRef(root);
+    }
+}
+
+SceneNode::SceneNode(SceneX* owner, int kind, SceneNode* source, int copyMode)
+    : SceneItem(owner, kind, source, copyMode),
+      transform_(source->transform_),
+      world_(Matrix4::identity()),
+      parent_("unnamed", nullptr),
+      children_(0, 10),
+      flags_(source->flags_)
+{
+    if (kind != kItemRoot) {
+        NameRef root(owner->nameRegistry(), "root", nullptr);
+        setParentRef(root);
+    }
+}
+
+SceneNode::~SceneNode()
+{
+    SceneNode* up = parent();
+    if (up) {
+        for (int i = children_.count() - 1; i >= 0; --i) {
+            if (i >= children_.count())
+                continue;
+            SceneNode* c = child(i);
+            if (!c)
+                continue;
+            try {
+                c->setParentRef(up->nameRef());
+            } catch (...) {
+                // The parent is alive and is no descendant of the child: cannot happen.
+            }
+        }
+        up->removeChild(name_);
+    }
+}
+
+SceneNode* SceneNode::resolveNode(const NameRef& ref)
+{
+    if (ref.registry() != owner_->nameRegistry())
+        return nullptr;
+    SceneItem* item = static_cast<SceneItem*>(ref.object());
+    if (!item || item->owner() != owner_ || !IsNodeKind(item->itemKind()))
+        return nullptr;
+    return static_cast<SceneNode*>(item);
+}
+
+SceneNode* SceneNode::parent()
+{
+    return resolveNode(parent_);
+}
+
+SceneNode* SceneNode::child(int i)
+{
+    return resolveNode(children_.item(i));
+}
+
+void SceneNode::addChild(const NameRef& ref)
+{
+    children_.append(ref);
+}
+
+void SceneNode::addChildByName(const char* name)
+{
+    NameRef ref(owner_->nameRegistry(), name, nullptr);
+    children_.append(ref);
+}
+
+void SceneNode::removeChild(const NameRef& ref)
+{
+    for (int i = 0; i < children_.count(); ++i) {
+        if (children_.item(i) == ref) {
+            children_.removeRange(i, 1, false);
+            // The slot past the count still holds the reference: let it go.
+            children_.item(children_.count()) = NameRef();
+            return;
+        }
+    }
+}
+
+bool SceneNode::isSelfOrAncestorOf(SceneNode* node)
+{
+    if (!node)
+        return false;
+    if (node == this)
+        return true;
+    if (children_.count() == 0)
+        return false;
+    // Walk up from node and down through this node's subtree in turns, so that
+    // the cost is bounded by the shorter of the two walks.
+    qrqrArray<SceneNode*> queue(0, 16);
+    for (int i = 0; i < children_.count(); ++i) {
+        SceneNode* c = child(i);
+        if (c)
+            queue.append(c);
+    }
+    int head = 0;
+    SceneNode* up = node;
+    for (;;) {
+        up = up->parent();
+        if (!up)
+            return false;
+        if (up == this)
+            return true;
+        if (head >= queue.count())
+            return false;
+        SceneNode* down = queue.item(head++);
+        if (down == node)
+            return true;
+        for (int i = 0; i < down->children_.count(); ++i) {
+            SceneNode* c = down->child(i);
+            if (c)
+                queue.append(c);
+        }
+    }
+}
+
+void SceneNode::setParentRef(const NameRef& ref)
+{
+    SceneNode* newParent = resolveNode(ref);
+    if (!newParent || isSelfOrAncestorOf(newParent)) {
+        SceneParentError error;
+        CopyName(error.name, ref.name());
+        throw error;
+    }
+    SceneNode* oldParent = parent();
+    if (!oldParent) {
+        newParent->addChild(name_);
+        parent_ = ref;
+        return;
+    }
+    Matrix4 world = worldMatrix();
+    oldParent->removeChild(name_);
+    newParent->addChild(name_);
+    parent_ = ref;
+    Matrix4 local = Matrix4Multiply(world, newParent->worldMatrix().inverse());
+    Matrix4 current = transform_.matrix();
+    if (Matrix4RotationDistance(local, current) > 0.0001 ||
+        Vector3::distance(local.translation(), current.translation()) > 0.001) {
+        transform_.setMatrix(local);
+    }
+}
+
+void SceneNode::setParent(const char* name)
+{
+    NameRef ref(owner_->nameRegistry(), name ? name : "", nullptr);
+    setParentRef(ref);
+}
+
+int SceneNode::attachKeepingTransform(SceneNode* newParent)
+{
+    if (!newParent || newParent->owner() != owner_)
+        return -1;
+    SceneNode* oldParent = parent();
+    if (newParent == oldParent)
+        return 0;
+    if (isSelfOrAncestorOf(newParent))
+        return -1;
+    if (oldParent)
+        oldParent->removeChild(name_);
+    newParent->addChild(name_);
+    parent_ = newParent->nameRef();
+    return 0;
+}
+
+void SceneNode::setFlags(int on, int bits)
+{
+    if (on)
+        flags_ |= bits;
+    else
+        flags_ &= ~bits;
+}
+
+void SceneNode::copyTransformFrom(SceneNode* node)
+{
+    flags_ = node->flags_;
+    transform_ = node->transform_;
+}
+
+void SceneNode::updateWorldMatrix()
+{
+    // The chain from this node up to the top, walked without recursion so that
+    // a long chain of groups cannot exhaust the stack.
+    SceneNode* local[64];
+    qrqrArray<SceneNode*> more(0, 64);
+    int count = 0;
+    for (SceneNode* n = this; n; n = n->parent()) {
+        if (count < 64)
+            local[count] = n;
+        else
+            more.append(n);
+        ++count;
+    }
+    auto at = [&](int i) { return i < 64 ? local[i] : more.item(i - 64); };
+    SceneNode* top = at(count - 1);
+    top->world_ = top->transform_.matrix();
+    top->worldMatrixChanged();
+    for (int i = count - 2; i >= 0; --i) {
+        SceneNode* n = at(i);
+        n->world_ = Matrix4Multiply(n->transform_.matrix(), at(i + 1)->world_);
+        n->worldMatrixChanged();
+    }
+}
+
+Matrix4 SceneNode::worldMatrix()
+{
+    updateWorldMatrix();
+    return world_;
+}
+
+void SceneNode::worldTransform(Transform* out)
+{
+    *out = transform_;
+    out->setMatrix(worldMatrix());
+}
+
+void SceneNode::localBounds(Box3* out, int)
+{
+    out->set(Vector3(0, 0, 0), Vector3(0, 0, 0));
+}
+
+void SceneNode::worldBounds(Box3* out)
+{
+    Box3 box;
+    localBounds(&box, 0);
+    Matrix4 world = worldMatrix();
+    Vector3 corners[8];
+    box.corners(corners);
+    out->setEmpty();
+    for (int i = 0; i < 8; ++i)
+        out->extendByPoint(world.transformPoint(corners[i]));
+}
+
+bool SceneNode::hitTestSegment(const Vector3& start, const Vector3& end)
+{
+    Matrix4 inverse = worldMatrix().inverse();
+    Vector3 a = inverse.transformPoint(start);
+    Vector3 b = inverse.transformPoint(end);
+    Box3 box;
+    localBounds(&box, 0);
+    const Interval* axes[3] = {&box.x, &box.y, &box.z};
+    double t0 = 0.0;
+    double t1 = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        double from = a.component(i);
+        double d = b.component(i) - from;
+        double lo = axes[i]->min;
+        double hi = axes[i]->max;
+        if (d != 0.0) {
+            double ta = (lo - from) / d;
+            double tb = (hi - from) / d;
+            if (ta > tb) {
+                double t = ta;
+                ta = tb;
+                tb = t;
+            }
+            if (ta > t0)
+                t0 = ta;
+            if (tb < t1)
+                t1 = tb;
+            if (t0 > t1)
+                return false;
+        } else if (from < lo || from > hi) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int SceneNode::centreOriginOnChildren(int flag)
+{
+    if (children_.count() == 0)
+        return -1;
+    Box3 box;
+    box.setEmpty();
+    for (int i = 0; i < children_.count(); ++i) {
+        SceneNode* c = child(i);
+        if (!c)
+            continue;
+        Box3 childBox;
+        c->worldBounds(&childBox);
+        box.extend(childBox);
+    }
+    if (flag)
+        box.z.set(0.0, 0.0);
+    Vector3 centre = worldMatrix().inverse().transformPoint(box.center());
+    Matrix4 previous = transform_.matrix();
+    transform_.setOrigin(centre);
+    transform_.setMatrix(previous);
+    return 0;
+}
+
+int SceneNode::write(SceneStream* stream)
+{
+    SceneItem::write(stream);
+    stream->formatLine("enabled %d\n", isEnabled() ? 1 : 0);
+    stream->writeLine();
+    Vector3 v = transform_.translate();
+    stream->formatLine("translate %lf %lf %lf\n", v.x, v.y, v.z);
+    stream->writeLine();
+    v = transform_.rotate();
+    stream->formatLine("rotate %lf %lf %lf\n", v.x, v.y, v.z);
+    stream->writeLine();
+    v = transform_.scale();
+    stream->formatLine("scale %lf %lf %lf\n", v.x, v.y, v.z);
+    stream->writeLine();
+    v = transform_.origin();
+    stream->formatLine("origin %lf %lf %lf\n", v.x, v.y, v.z);
+    stream->writeLine();
+    char buffer[256];
+    CopyName(buffer, parent_.name());
+    escapeQuotes(buffer);
+    stream->formatLine("parent \"%s\"\n", buffer);
+    stream->writeLine();
+    return 0;
+}
+
+namespace {
+
+int ReadVector(SceneStream* stream, Vector3* out)
+{
+    double v[3];
+    if (stream->readDouble3(v) != 0)
+        return -1;
+    *out = Vector3(v[0], v[1], v[2]);
+    return 0;
+}
+
+int NodeTranslate(SceneStream* stream, SceneRecord* record)
+{
+    Vector3 v;
+    if (ReadVector(stream, &v) != 0)
+        return -1;
+    static_cast<SceneNode*>(record)->transform().setTranslate(v);
+    return 0;
+}
+
+int NodeRotate(SceneStream* stream, SceneRecord* record)
+{
+    Vector3 v;
+    if (ReadVector(stream, &v) != 0)
+        return -1;
+    static_cast<SceneNode*>(record)->transform().setRotate(v);
+    return 0;
+}
+
+int NodeScale(SceneStream* stream, SceneRecord* record)
+{
+    Vector3 v;
+    if (ReadVector(stream, &v) != 0)
+        return -1;
+    static_cast<SceneNode*>(record)->transform().setScale(v);
+    return 0;
+}
+
+int NodeOrigin(SceneStream* stream, SceneRecord* record)
+{
+    Vector3 v;
+    if (ReadVector(stream, &v) != 0)
+        return -1;
+    static_cast<SceneNode*>(record)->transform().setOrigin(v);
+    return 0;
+}
+
+int NodeEnabled(SceneStream* stream, SceneRecord* record)
+{
+    int value = 0;
+    if (stream->readInt(&value) != 0)
+        return -1;
+    static_cast<SceneNode*>(record)->setFlags(value == 0, kNodeDisabled);
+    return 0;
+}
+
+} // namespace
+
+// The "parent" keyword: the file holds local values, so the transform stays as read.
+static int SceneNodeParentHandler(SceneStream* stream, SceneRecord* record)
+{
+    char token[kNameTokenCapacity];
+    if (stream->readToken(token, kNameTokenCapacity) != 0)
+        return -1;
+    SceneNode* node = static_cast<SceneNode*>(record);
+    RegistryEntry* entry = node->owner()->nameRegistry()->find(token);
+    SceneItem* item = entry ? static_cast<SceneItem*>(entry->object) : nullptr;
+    if (!item || !IsNodeKind(item->itemKind()))
+        return -1;
+    return node->attachKeepingTransform(static_cast<SceneNode*>(item));
+}
+
+void SceneNode::registerKeywords()
+{
+    SceneItem::registerKeywords();
+    registerKeyword("translate", NodeTranslate);
+    registerKeyword("rotate", NodeRotate);
+    registerKeyword("scale", NodeScale);
+    registerKeyword("origin", NodeOrigin);
+    registerKeyword("parent", SceneNodeParentHandler);
+    registerKeyword("enabled", NodeEnabled);
+}
+
+// ---- Root -----------------------------------------------------------------------------------
+
+static int RootNameHandler(SceneStream* stream, SceneRecord* record)
+{
+    char token[kNameTokenCapacity];
+    if (stream->readToken(token, kNameTokenCapacity) != 0)
+        return -1;
+    static_cast<Root*>(record)->owner()->setName(token);
+    return 0;
+}
+
+Root::Root(SceneX* owner, const char* name) : SceneNode(owner, kItemRoot, name)
+{
+    SceneNode::registerKeywords();
+    registerKeyword("name", RootNameHandler);
+}
+
+Root::~Root() {}
+
+Registry* Root::keywordTable()
+{
+    static Registry table(kKeywordTableBuckets);
+    return &table;
+}
+
+// ---- Group ----------------------------------------------------------------------------------
+
+static int GroupEndHandler(SceneStream* stream, SceneRecord*)
+{
+    char token[64];
+    if (stream->readToken(token, sizeof token) != 0 || strcmp(token, "Group") != 0)
+        return -1;
+    stream->popCommandStack();
+    return 0;
+}
+
+Group::Group(SceneX* owner, const char* name) : SceneNode(owner, kItemGroup, name)
+{
+    registerGroupKeywords();
+}
+
+Group::Group(SceneX* owner, const char* name, Group* source)
+    : SceneNode(owner, kItemGroup, name, source)
+{
+    registerGroupKeywords();
+}
+
+Group::Group(SceneX* owner, Group* source, int copyMode)
+    : SceneNode(owner, kItemGroup, source, copyMode)
+{
+    registerGroupKeywords();
+}
+
+Group::~Group() {}
+
+void Group::registerGroupKeywords()
+{
+    SceneNode::registerKeywords();
+    registerKeyword("end", GroupEndHandler);
+}
+
+Registry* Group::keywordTable()
+{
+    static Registry table(kKeywordTableBuckets);
+    return &table;
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+bool isTextObject(SceneItem* item)
+{
+    if (!item || strcmp(item->typeTag(), "ObjectX") != 0)
+        return false;
+    SceneItem* face = item->profileItem();
+    return face && strcmp(face->typeTag(), "ProfileT") == 0;
+}

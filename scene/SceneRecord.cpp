@@ -1,0 +1,143 @@
+#include "scene/SceneRecord.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Registry.h"
+#include "scene/SceneStream.h"
+
+namespace {
+
+char sceneError[kSceneErrorCapacity];
+
+// Capacity of the keyword tokens that processCommand reads.
+constexpr int kCommandTokenCapacity = 256;
+// Tokens read in search of a keyword before a command gives up.
+constexpr int kCommandAttempts = 100;
+
+void* HandlerToObject(KeywordHandler handler)
+{
+    return reinterpret_cast<void*>(handler);
+}
+
+} // namespace
+
+void SetSceneError(const char* text)
+{
+    if (!text)
+        text = "";
+    size_t n = strnlen(text, kSceneErrorCapacity - 1);
+    memmove(sceneError, text, n);
+    sceneError[n] = 0;
+}
+
+void GetSceneError(char* buffer)
+{
+    memcpy(buffer, sceneError, strlen(sceneError) + 1);
+}
+
+const char* SceneErrorText()
+{
+    return sceneError;
+}
+
+void FormatSceneError(const char* format, ...)
+{
+    char text[kSceneErrorCapacity];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    SetSceneError(text);
+}
+
+KeywordHandler FindKeywordHandler(Registry* table, const char* keyword)
+{
+    RegistryEntry* entry = table ? table->find(keyword) : nullptr;
+    if (!entry)
+        return nullptr;
+    return reinterpret_cast<KeywordHandler>(entry->object);
+}
+
+int SceneRecord::registerKeyword(const char* keyword, KeywordHandler handler)
+{
+    keywordTable()->add(keyword, HandlerToObject(handler));
+    return 0;
+}
+
+int SceneRecord::processCommand(SceneStream* stream)
+{
+    char token[kCommandTokenCapacity];
+    SetSceneError("");
+    token[0] = 0;
+    for (int attempt = 0; attempt < kCommandAttempts; ++attempt) {
+        int result = stream->readToken(token, kCommandTokenCapacity);
+        if (result == -3)
+            return 0;
+        if (result != 0) {
+            if (sceneError[0] == 0) {
+                FormatSceneError("Warning: Recovering from scene data error for command <<%s>> "
+                                 "for class <<%s>> at byte %d.",
+                                 token, typeTag(), stream->position());
+            }
+            continue;
+        }
+        if (strcmp(token, kEndOfStreamToken) == 0)
+            return -3;
+        KeywordHandler handler = FindKeywordHandler(keywordTable(), token);
+        if (!handler) {
+            if (sceneError[0] == 0) {
+                FormatSceneError("Warning: Recovering from scene data error for command <<%s>> "
+                                 "for class <<%s>> at byte %d.",
+                                 token, typeTag(), stream->position());
+            }
+            continue;
+        }
+        result = handler(stream, this);
+        if (result == -1) {
+            FormatSceneError("Error processing scene command <<%s>> for class <<%s>> at byte %d.",
+                             token, typeTag(), stream->position());
+        }
+        return result;
+    }
+    FormatSceneError("Scene error: unknown command <<%s>> for class <<%s>> at byte %d.", token,
+                     typeTag(), stream->position());
+    return -1;
+}
+
+int SceneRecord::writeBlock(SceneStream* stream)
+{
+    const char* tag = typeTag();
+    stream->formatLine("begin %s\n", tag);
+    stream->writeLine();
+    bool pushed = stream->pushCommandStack(this) == 0;
+    int result = write(stream);
+    if (pushed)
+        stream->popCommandStack();
+    stream->formatLine("end %s\n", tag);
+    stream->writeLine();
+    return result;
+}
+
+void SceneRecord::escapeQuotes(char* name)
+{
+    if (!strchr(name, '"'))
+        return;
+    char out[kSceneErrorCapacity];
+    int n = 0;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '"') {
+            if (n + 2 > kSceneErrorCapacity - 1)
+                break;
+            out[n++] = '\\';
+            out[n++] = '"';
+        } else {
+            if (n + 1 > kSceneErrorCapacity - 1)
+                break;
+            out[n++] = *p;
+        }
+    }
+    out[n] = 0;
+    memcpy(name, out, n + 1);
+}

@@ -1,0 +1,65 @@
+// SceneRecord: the base of everything stored in the keyword text format.
+//
+// A record writes its fields (one keyword line each), names the keyword table
+// of its class and answers its type tag.  Reading is driven by the stream: the
+// record on top of the stream's command stack reads one keyword, looks it up in
+// its class's table and calls the handler bound to it.  Problems met while
+// reading go into one process-wide scene error text.
+#pragma once
+
+class Registry;
+class SceneStream;
+class SceneRecord;
+
+// A keyword handler: 0 when the command was handled, -1 when its values cannot
+// be read or make no sense, -3 when the input ended.
+typedef int (*KeywordHandler)(SceneStream* stream, SceneRecord* record);
+
+// Number of buckets of every class's keyword table.
+constexpr int kKeywordTableBuckets = 4093;
+// Capacity of the scene error text (255 characters and the terminator).
+constexpr int kSceneErrorCapacity = 256;
+
+class SceneRecord {
+public:
+    SceneRecord() {}
+    SceneRecord(const SceneRecord&) {}
+    SceneRecord& operator=(const SceneRecord&) { return *this; }
+
+    // Writes the record's fields, one keyword line each, without the block lines.
+    virtual int write(SceneStream* stream) = 0;
+    // The keyword table of the record's class (one per class, shared by all instances).
+    virtual Registry* keywordTable() = 0;
+    // The class's type tag, such as "SceneX", "Root" or "Group".
+    virtual const char* typeTag() = 0;
+
+    // Binds keyword to handler in keywordTable(); an existing keyword is rebound
+    // and its count rises.  Returns 0.
+    int registerKeyword(const char* keyword, KeywordHandler handler);
+    // Handles one command of the stream for this record: 0, -1 or -3.
+    int processCommand(SceneStream* stream);
+    // Writes "begin <tag>", the fields one level deeper, "end <tag>"; returns
+    // the result of write().
+    int writeBlock(SceneStream* stream);
+
+    // In place: puts a backslash before every double quote.  The buffer holds
+    // 256 characters; the result keeps at most 255, and a quote whose two
+    // characters would not fit ends it.
+    static void escapeQuotes(char* name);
+
+protected:
+    // Records are deleted through their own class, never through this base.
+    virtual ~SceneRecord() {}
+};
+
+// Looks a keyword up in a table without adding it; null when absent.
+KeywordHandler FindKeywordHandler(Registry* table, const char* keyword);
+
+// The process-wide scene error text (at most 255 characters; longer texts are cut).
+void SetSceneError(const char* text);
+// Copies the text into buffer, which holds at least 256 characters.
+void GetSceneError(char* buffer);
+// The text itself, read-only.
+const char* SceneErrorText();
+// Formats into the scene error text (cut to 255 characters).
+void FormatSceneError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,217 @@
+#include "scene/SceneStream.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "scene/SceneRecord.h"
+
+const char kEndOfStreamToken[] = "**EndOfStream**";
+
+namespace {
+
+// Capacity of the tokens that the number readers scan.
+constexpr int kNumberTokenCapacity = 256;
+
+} // namespace
+
+SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex)
+    : stack_(0, 12), byIndex_(referencesByIndex)
+{
+    line_[0] = 0;
+    stack_.append(root);
+}
+
+SceneStream::~SceneStream() {}
+
+int SceneStream::writeHex(const void* data, int n)
+{
+    if (n < 0 || (long long)n * 2 + 1 > kSceneLineCapacity)
+        return -1;
+    static const char digits[] = "0123456789abcdef";
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    char* out = line_;
+    for (int i = 0; i < n; ++i) {
+        *out++ = digits[bytes[i] >> 4];
+        *out++ = digits[bytes[i] & 15];
+    }
+    *out = 0;
+    return 0;
+}
+
+int SceneStream::writeLog() { return 0; }
+
+bool SceneStream::hasInput() { return true; }
+
+bool SceneStream::hasOutput() { return false; }
+
+int SceneStream::readDouble(double* value)
+{
+    char token[kNumberTokenCapacity];
+    if (readToken(token, kNumberTokenCapacity) != 0)
+        return -1;
+    return sscanf(token, "%lf", value) == 1 ? 0 : -1;
+}
+
+int SceneStream::readDouble3(double* values)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (readDouble(&values[i]) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int SceneStream::readDouble2(double* values)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (readDouble(&values[i]) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int SceneStream::readFloats(float* values, int count)
+{
+    int n = count == 4 ? 4 : 3;
+    char token[kNumberTokenCapacity];
+    for (int i = 0; i < n; ++i) {
+        if (readToken(token, kNumberTokenCapacity) != 0)
+            return -1;
+        if (sscanf(token, "%f", &values[i]) != 1)
+            return -1;
+    }
+    return 0;
+}
+
+int SceneStream::readInt(int* value)
+{
+    char token[kNumberTokenCapacity];
+    if (readToken(token, kNumberTokenCapacity) != 0)
+        return -1;
+    if (strcmp(token, "on") == 0) {
+        *value = 1;
+        return 0;
+    }
+    if (strcmp(token, "off") == 0) {
+        *value = 0;
+        return 0;
+    }
+    return sscanf(token, "%d", value) == 1 ? 0 : -1;
+}
+
+int SceneStream::readULong(uint32_t* value)
+{
+    char token[kNumberTokenCapacity];
+    if (readToken(token, kNumberTokenCapacity) != 0)
+        return -1;
+    unsigned long v = 0;
+    if (sscanf(token, "%lu", &v) != 1)
+        return -1;
+    *value = static_cast<uint32_t>(v);
+    return 0;
+}
+
+char* SceneStream::lineEnd()
+{
+    return line_ + strnlen(line_, kSceneLineCapacity - 1);
+}
+
+int SceneStream::formatLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line_, kSceneLineCapacity, format, args);
+    va_end(args);
+    return static_cast<int>(strlen(line_));
+}
+
+int SceneStream::appendLine(const char* format, ...)
+{
+    char* end = lineEnd();
+    int room = kSceneLineCapacity - static_cast<int>(end - line_);
+    va_list args;
+    va_start(args, format);
+    vsnprintf(end, room, format, args);
+    va_end(args);
+    return static_cast<int>(strlen(line_));
+}
+
+int SceneStream::pushCommandStack(SceneRecord* record)
+{
+    if (stack_.count() >= kMaxCommandDepth)
+        return -1;
+    stack_.append(record);
+    return 0;
+}
+
+void SceneStream::popCommandStack()
+{
+    if (stack_.count() > 0)
+        stack_.setCount(stack_.count() - 1);
+}
+
+SceneRecord* SceneStream::topRecord()
+{
+    return stack_.count() > 0 ? stack_.fromTop(0) : nullptr;
+}
+
+int SceneStream::processNextCommand()
+{
+    if (stack_.count() == 0) {
+        SetSceneError("Error processing command stack while loading scene.");
+        return -1;
+    }
+    return stack_.fromTop(0)->processCommand(this);
+}
+
+int SceneStream::takeLineToken(char** cursor, char* buffer, int capacity, bool escapes)
+{
+    char* p = *cursor;
+    int limit = capacity - 1;
+    int n = 0;
+    if (limit < 0)
+        limit = 0;
+    while (*p && IsWhitespace((unsigned char)*p))
+        ++p;
+    if (*p == 0 || *p == '#') {
+        // Nothing left on this line, or a comment to its end.
+        *cursor = p + strlen(p);
+        return 0;
+    }
+    if (*p == '"') {
+        ++p;
+        for (;;) {
+            char c = *p;
+            if (c == 0) {
+                if (!escapes) {
+                    // Unterminated: dropped together with the rest of the line.
+                    *cursor = p;
+                    return 0;
+                }
+                break;
+            }
+            ++p;
+            if (c == '"')
+                break;
+            if (escapes && c == '\\' && *p == '"') {
+                c = '"';
+                ++p;
+            }
+            if (n < limit)
+                buffer[n++] = c;
+        }
+    } else {
+        while (*p && !IsWhitespace((unsigned char)*p)) {
+            if (n < limit)
+                buffer[n++] = *p;
+            ++p;
+        }
+        if (*p)
+            ++p;  // the separator that ends the token
+    }
+    if (capacity > 0)
+        buffer[n] = 0;
+    *cursor = p;
+    return 1;
+}

@@ -1,0 +1,112 @@
+// Keyword text streams.
+//
+// A stream reads tokens and numbers for the keyword handlers, writes the lines
+// that records format into its line buffer, and keeps the command stack: the
+// records now reading or writing, innermost on top.  Four streams share the
+// base: over a File (SceneFileStream), over a host memory handle
+// (SceneHandleStream), over a built-in list of strings (SceneStringListStream)
+// and over standard-I/O files (SceneStdioStream).
+//
+// Token syntax: tokens are separated by tab, line feed, carriage return and
+// space; "#" where a token would begin starts a comment to the end of the line;
+// a token that begins with a double quote runs to the closing quote (the file
+// and handle streams read a backslash and a double quote inside it as one
+// double quote).
+#pragma once
+
+#include <cstdint>
+
+#include "core/qrqrArray.h"
+
+class SceneRecord;
+
+// True exactly for tab, line feed, carriage return and space.
+inline bool IsWhitespace(int c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+// Size of every line buffer of the streams.
+constexpr int kSceneLineCapacity = 50000;
+// Deepest command stack that reading may build: a "begin" handler answers -1
+// when the stack already holds this many records.
+constexpr int kMaxCommandDepth = 64;
+// The token that ends a stream's text.
+extern const char kEndOfStreamToken[];  // "**EndOfStream**"
+
+class SceneStream {
+public:
+    // The root record of the work is pushed at once, so a fresh stream has depth 1.
+    SceneStream(SceneRecord* root, bool referencesByIndex);
+    virtual ~SceneStream();
+
+    SceneStream(const SceneStream&) = delete;
+    SceneStream& operator=(const SceneStream&) = delete;
+
+    // Writes the line buffer's text as one line of the output.
+    virtual int writeLine() = 0;
+    // Writes n raw bytes to the output.
+    virtual int writeBytes(const void* data, int n) = 0;
+    // Replaces the line buffer's text by 2n lower-case hex digits, high digit
+    // first; writes nothing (the caller then calls writeLine).  -1, with the
+    // line buffer left as it was, when the digits would not fit.
+    virtual int writeHex(const void* data, int n);
+    // Writes the line buffer's text to the log; the base does nothing.
+    virtual int writeLog();
+    // True while there is input to read.
+    virtual bool hasInput();
+    // The reading position reported in scene errors.
+    virtual int position() = 0;
+    virtual int readDouble(double* value);
+    // Three numbers; values read before a failure stay stored.
+    virtual int readDouble3(double* values);
+    virtual int readDouble2(double* values);
+    // Three numbers, or four when count is 4.
+    virtual int readFloats(float* values, int count);
+    // An integer; the tokens "on" and "off" give 1 and 0.
+    virtual int readInt(int* value);
+    virtual int readULong(uint32_t* value);
+    // The next token, cut to capacity - 1 characters: 0, or -3 at the end of the input.
+    virtual int readToken(char* buffer, int capacity) = 0;
+    // n raw bytes from the input.
+    virtual int readBytes(void* data, int n) = 0;
+    // True when an output is attached ("query" and "dump" write only then).
+    virtual bool hasOutput();
+
+    char* lineBuffer() { return line_; }
+    // The terminating zero of the text now in the line buffer.
+    char* lineEnd();
+    int lineCapacity() const { return kSceneLineCapacity; }
+    // Formats into the line buffer, replacing its text; an over-long line is
+    // cut to fit.  Returns the length of the text.
+    int formatLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Formats after the text already in the line buffer, cut to fit.
+    int appendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Pushes a record; refused (-1) once the stack holds kMaxCommandDepth records.
+    int pushCommandStack(SceneRecord* record);
+    // Pops the top record; nothing when the stack is empty.
+    void popCommandStack();
+    int depth() const { return stack_.count(); }
+    // True when a "begin" handler must refuse to push another record.
+    bool commandStackFull() const { return stack_.count() >= kMaxCommandDepth; }
+    // The record on top, or null.
+    SceneRecord* topRecord();
+    // Hands the stream to processCommand of the record on top; -1 with
+    // "Error processing command stack while loading scene." when the stack is empty.
+    int processNextCommand();
+
+    bool referencesByIndex() const { return byIndex_; }
+
+protected:
+    // Shared by the line readers: takes the next token from the text at *cursor
+    // (a NUL-terminated line).  Returns 1 with the token, 0 when the line is used
+    // up.  escapes: backslash and double quote read as one double quote, and an
+    // unterminated quoted token ends at the end of the line; without escapes an
+    // unterminated quoted token is dropped with the rest of the line.
+    static int takeLineToken(char** cursor, char* buffer, int capacity, bool escapes);
+
+    qrqrArray<SceneRecord*> stack_;
+    char line_[kSceneLineCapacity];
+    bool byIndex_;
+};

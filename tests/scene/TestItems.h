@@ -1,0 +1,230 @@
+// Small item classes that stand for the object, material, light, camera,
+// style, image, profile and text-block classes of other subsystems in the
+// scene tests, plus helpers to read and write scene text.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "scene/SceneFileStream.h"
+#include "scene/SceneItem.h"
+#include "scene/SceneItemClasses.h"
+#include "scene/SceneStream.h"
+#include "scene/SceneX.h"
+
+namespace scenetest {
+
+// Answers 0 and pops when the token is the record's own tag.
+inline int EndHandler(SceneStream* stream, SceneRecord* record)
+{
+    char token[256];
+    if (stream->readToken(token, sizeof token) != 0 || strcmp(token, record->typeTag()) != 0)
+        return -1;
+    stream->popCommandStack();
+    return 0;
+}
+
+// A plain item of a given kind and tag, with a per-tag keyword table.
+template <int Kind, const char* Tag>
+class TestItem : public SceneItem {
+public:
+    TestItem(SceneX* scene, const char* name) : SceneItem(scene, Kind, name) { registerAll(); }
+    TestItem(SceneX* scene, const char* name, TestItem*) : SceneItem(scene, Kind, name)
+    {
+        registerAll();
+    }
+    ~TestItem() override {}
+    Registry* keywordTable() override
+    {
+        static Registry table(kKeywordTableBuckets);
+        return &table;
+    }
+    const char* typeTag() override { return Tag; }
+    int kind() override { return Kind; }
+    void markUsed() override { setMarked(true); }
+
+private:
+    void registerAll()
+    {
+        SceneItem::registerKeywords();
+        registerKeyword("end", EndHandler);
+    }
+};
+
+// A node of a given kind and tag.
+template <int Kind, const char* Tag>
+class TestNode : public SceneNode {
+public:
+    TestNode(SceneX* scene, const char* name) : SceneNode(scene, Kind, name) { registerAll(); }
+    TestNode(SceneX* scene, const char* name, TestNode* source)
+        : SceneNode(scene, Kind, name, source)
+    {
+        registerAll();
+    }
+    ~TestNode() override {}
+    Registry* keywordTable() override
+    {
+        static Registry table(kKeywordTableBuckets);
+        return &table;
+    }
+    const char* typeTag() override { return Tag; }
+    int kind() override { return Kind; }
+    void markUsed() override { setMarked(true); }
+
+private:
+    void registerAll()
+    {
+        SceneNode::registerKeywords();
+        registerKeyword("end", EndHandler);
+    }
+};
+
+extern const char kObjectXTag[];
+extern const char kLightXTag[];
+extern const char kCameraXTag[];
+extern const char kStyleTag[];
+extern const char kTrackTag[];
+
+typedef TestNode<kItemLight, kLightXTag> TestLight;
+typedef TestNode<kItemCamera, kCameraXTag> TestCamera;
+typedef TestItem<kItemObjectStyle, kStyleTag> TestStyle;
+typedef TestItem<kItemTrack, kTrackTag> TestTrack;
+
+// An image file with a path; a path "missing" fails its thumbnail.
+class TestImageFile : public SceneItem {
+public:
+    TestImageFile(SceneX* scene, const char* name);
+    TestImageFile(SceneX* scene, const char* name, TestImageFile* source);
+    ~TestImageFile() override {}
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "ImageFile"; }
+    int kind() override { return kItemImageFile; }
+    void markUsed() override { setMarked(true); }
+    bool samePath(SceneItem* other) override;
+    int refreshThumbnail(ThumbnailMaker*, bool* changed, bool ask) override;
+
+    char path[256];
+    int refreshes = 0;
+    bool askedLast = false;
+};
+
+class TestImageMap : public SceneItem {
+public:
+    TestImageMap(SceneX* scene, const char* name);
+    TestImageMap(SceneX* scene, const char* name, TestImageMap* source);
+    ~TestImageMap() override {}
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "ImageMap"; }
+    int kind() override { return kItemImageMap; }
+    void markUsed() override;
+    SceneItem* imageFileItem() override { return static_cast<SceneItem*>(file.object()); }
+    void setFileName(const char* path) override;
+    void setImageFileName(const char* name) override;
+
+    NameRef file;
+};
+
+class TestMaterial : public SceneItem {
+public:
+    TestMaterial(SceneX* scene, const char* name);
+    TestMaterial(SceneX* scene, const char* name, TestMaterial* source);
+    ~TestMaterial() override {}
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "MaterialX"; }
+    int kind() override { return kItemMaterial; }
+    void markUsed() override;
+    bool usesExternalMap(int n) override;
+
+    NameRef map;
+};
+
+class TestTextBlock : public SceneItem {
+public:
+    TestTextBlock(SceneX* scene, const char* name);
+    TestTextBlock(SceneX* scene, const char* name, TestTextBlock* source);
+    ~TestTextBlock() override {}
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "TextBlock"; }
+    int kind() override { return kItemTextBlock; }
+    void markUsed() override { setMarked(true); }
+    bool removeChar(int) override { return --chars == 0; }
+    bool charIsBreak(int index) override { return index >= 0 && index < 32 && (breaks >> index) & 1; }
+
+    int chars = 0;
+    unsigned breaks = 0;
+};
+
+// A profile; its tag is chosen at construction ("ProfileT" holds a text block).
+class TestProfile : public SceneItem {
+public:
+    TestProfile(SceneX* scene, const char* name, const char* tag = "ProfileI");
+    TestProfile(SceneX* scene, const char* name, TestProfile* source);
+    ~TestProfile() override {}
+    Registry* keywordTable() override;
+    const char* typeTag() override { return tag_; }
+    int kind() override { return kItemProfile; }
+    void markUsed() override { setMarked(true); }
+    void invalidateProfile() override { ++invalidations; }
+    SceneItem* textBlockItem() override { return static_cast<SceneItem*>(block.object()); }
+    int charIndex() override { return index; }
+    void setCharIndex(int i) override { index = i; }
+
+    NameRef block;
+    int index = 0;
+    int invalidations = 0;
+
+private:
+    char tag_[16];
+};
+
+// An extruded object with a style, a material and a face profile by name.
+class TestObject : public SceneNode {
+public:
+    TestObject(SceneX* scene, const char* name);
+    TestObject(SceneX* scene, const char* name, TestObject* source);
+    ~TestObject() override {}
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "ObjectX"; }
+    int kind() override { return kItemObject; }
+    void markUsed() override;
+    SceneItem* styleItem() override { return static_cast<SceneItem*>(style.object()); }
+    SceneItem* profileItem() override { return static_cast<SceneItem*>(face.object()); }
+    // A unit box around the origin.
+    void localBounds(Box3* out, int) override;
+    void worldMatrixChanged() override { ++worldChanges; }
+
+    NameRef style;
+    NameRef material;
+    NameRef face;
+    int worldChanges = 0;
+};
+
+// Registers every test class in the item class table.
+void RegisterTestItemClasses();
+
+// A record whose "begin SceneX" pushes the scene, as the document loaders do.
+class SceneBlockReader : public SceneRecord {
+public:
+    explicit SceneBlockReader(SceneX* scene);
+    int write(SceneStream*) override { return 0; }
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "TestDocument"; }
+    SceneX* scene;
+};
+
+// Reads commands while there is input, stopping at the first result other
+// than 0 (the loaders' rule); answers that result (0 at the end).
+int ReadCommands(SceneStream& stream);
+
+// Temporary files that are removed when the test ends.
+std::string TempPath(const char* stem);
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+
+// Reads scene text (a "SceneX" block) into the scene through the file stream.
+int ReadSceneText(SceneX* scene, const std::string& text);
+// Writes the scene as a block through the file stream and answers the text.
+std::string WriteSceneText(SceneX* scene);
+
+} // namespace scenetest

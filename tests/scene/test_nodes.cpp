@@ -1,0 +1,231 @@
+// Scene items and nodes: keywords, names, re-parenting, world matrices, hit
+// tests, groups and the root.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "TestItems.h"
+
+using namespace scenetest;
+
+namespace {
+
+class SceneNodes : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestItemClasses(); }
+};
+
+void ExpectSameMatrix(const Matrix4& a, const Matrix4& b, double tolerance = 1e-9)
+{
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(a.m[i][j], b.m[i][j], tolerance) << i << "," << j;
+    }
+}
+
+Group* MakeGroup(SceneX& scene, const char* name, const char* parent = nullptr)
+{
+    Group* group = new Group(&scene, name);
+    if (parent)
+        group->setParent(parent);
+    return group;
+}
+
+} // namespace
+
+TEST_F(SceneNodes, KeywordValuesAndFailures)
+{
+    SceneX scene("s");
+    int result = ReadSceneText(&scene,
+                               "begin SceneX\nbegin Group\nname \"G\"\nenabled off\n"
+                               "translate 1 2 3\ntranslate 4 5\nrotate 0 0 0\nend Group\n"
+                               "end SceneX\n");
+    EXPECT_EQ(-1, result);  // the load stops at the error
+    EXPECT_EQ(0, strncmp(SceneErrorText(),
+                         "Error processing scene command <<translate>> for class <<Group>>", 63));
+    Group* group = scene.findGroup("G");
+    ASSERT_NE(nullptr, group);
+    Vector3 t = group->transform().translate();
+    EXPECT_EQ(1.0, t.x);
+    EXPECT_EQ(2.0, t.y);
+    EXPECT_EQ(3.0, t.z);
+    EXPECT_FALSE(group->isEnabled());
+
+    SceneX again("s2");
+    ASSERT_EQ(0, ReadSceneText(&again,
+                               "begin SceneX\nbegin Group\nname \"H\"\nenabled 1\n"
+                               "scale 2 2 2\norigin 1 0 0\nend Group\nend SceneX\n"));
+    Group* h = again.findGroup("H");
+    ASSERT_NE(nullptr, h);
+    EXPECT_TRUE(h->isEnabled());
+    EXPECT_EQ(2.0, h->transform().scale().y);
+    EXPECT_EQ(1.0, h->transform().origin().x);
+}
+
+TEST_F(SceneNodes, NamesAreSanitisedAndRenamesFollowed)
+{
+    SceneX scene("s");
+    Group* parent = MakeGroup(scene, "P");
+    Group* child = MakeGroup(scene, "C", "P");
+    parent->setName("a\x01" "b\xff" "c\\d\"e\x7f");
+    EXPECT_STREQ("a_b_c_d_e_", parent->name());
+    EXPECT_EQ(parent, scene.findGroup("a_b_c_d_e_"));
+    EXPECT_EQ(nullptr, scene.findGroup("P"));
+    EXPECT_EQ(parent, child->parent());
+
+    scene.setWriteAll(true);
+    std::string text = WriteSceneText(&scene);
+    EXPECT_NE(std::string::npos, text.find("parent \"a_b_c_d_e_\""));
+    EXPECT_NE(std::string::npos, text.find("name \"a_b_c_d_e_\""));
+}
+
+TEST_F(SceneNodes, RootNameLineRenamesTheScene)
+{
+    SceneX scene("old");
+    std::string path = TempPath("root.txt");
+    WriteText(path, "name \"Renamed\"\n");
+    SceneFileStream stream(scene.root());
+    ASSERT_EQ(0, stream.openInput(path.c_str()));
+    EXPECT_EQ(0, stream.processNextCommand());
+    EXPECT_STREQ("Renamed", scene.name());
+    EXPECT_STREQ("root", scene.root()->name());
+    EXPECT_STREQ("Root", scene.root()->typeTag());
+    unlink(path.c_str());
+}
+
+TEST_F(SceneNodes, DeletingAGroupKeepsItsChildrenInPlace)
+{
+    SceneX scene("s");
+    Group* outer = MakeGroup(scene, "Outer");
+    outer->transform().setTranslate(Vector3(10, 0, 0));
+    Group* inner = MakeGroup(scene, "Inner", "Outer");
+    inner->transform().setRotate(Vector3(0, 0, 90));
+    inner->transform().setTranslate(Vector3(0, 5, 0));
+    TestObject* object = new TestObject(&scene, "A");
+    object->setParent("Inner");
+    object->transform().setTranslate(Vector3(1, 0, 0));
+    Matrix4 before = object->worldMatrix();
+
+    EXPECT_TRUE(scene.deleteItem(inner));
+    EXPECT_EQ(outer, object->parent());
+    ExpectSameMatrix(before, object->worldMatrix());
+    EXPECT_EQ(1, outer->childCount());
+    EXPECT_EQ(nullptr, scene.findGroup("Inner"));
+    EXPECT_GT(object->worldChanges, 0);
+}
+
+TEST_F(SceneNodes, ReparentingKeepsWorldPlacement)
+{
+    SceneX scene("s");
+    Group* first = MakeGroup(scene, "First");
+    Group* second = MakeGroup(scene, "Second");
+    Group* moved = MakeGroup(scene, "Moved");
+    for (Group* g : {first, second}) {
+        g->transform().setTranslate(Vector3(3, 4, 5));
+        g->transform().setRotate(Vector3(0, 30, 0));
+    }
+    TestObject* object = new TestObject(&scene, "A");
+    object->setParent("First");
+    object->transform().setTranslate(Vector3(1, 2, 3));
+    object->transform().setRotate(Vector3(10, 20, 30));
+
+    // Under a parent with the same world matrix the stored values stay exactly.
+    object->setParent("Second");
+    EXPECT_EQ(second, object->parent());
+    EXPECT_EQ(1.0, object->transform().translate().x);
+    EXPECT_EQ(20.0, object->transform().rotate().y);
+    EXPECT_EQ(0, first->childCount());
+
+    // Under a moved parent the world placement is kept.
+    moved->transform().setTranslate(Vector3(-7, 0, 2));
+    Matrix4 world = object->worldMatrix();
+    object->setParent("Moved");
+    ExpectSameMatrix(world, object->worldMatrix(), 1e-6);
+}
+
+TEST_F(SceneNodes, ParentCyclesAndMissingParentsAreRefused)
+{
+    SceneX scene("s");
+    ASSERT_EQ(0, ReadSceneText(&scene,
+                               "begin SceneX\nbegin Group\nname \"A\"\nend Group\n"
+                               "begin Group\nname \"B\"\nparent \"A\"\nend Group\n"
+                               "begin Group\nname \"C\"\nparent \"B\"\nend Group\nend SceneX\n"));
+    Group* a = scene.findGroup("A");
+    Group* c = scene.findGroup("C");
+    ASSERT_NE(nullptr, c);
+
+    for (const char* name : {"A", "C", "nothing"}) {
+        std::string path = TempPath("cycle.txt");
+        WriteText(path, std::string("parent \"") + name + "\"\n");
+        SceneFileStream stream(a);
+        ASSERT_EQ(0, stream.openInput(path.c_str()));
+        EXPECT_EQ(-1, stream.processNextCommand()) << name;
+        EXPECT_EQ(0, strncmp(SceneErrorText(),
+                             "Error processing scene command <<parent>> for class <<Group>>", 60));
+        EXPECT_EQ(scene.root(), a->parent());
+    }
+
+    Vector3 before = a->transform().translate();
+    EXPECT_THROW(a->setParent("C"), SceneParentError);
+    EXPECT_THROW(a->setParent("missing"), SceneParentError);
+    EXPECT_EQ(scene.root(), a->parent());
+    EXPECT_EQ(before.x, a->transform().translate().x);
+    a->worldMatrix();  // still a tree
+}
+
+TEST_F(SceneNodes, LongParentChainsFromAFile)
+{
+    const int n = 100000;
+    std::string text = "begin SceneX\n";
+    text.reserve(n * 80);
+    for (int i = 0; i < n; ++i) {
+        text += "begin Group\nname \"g" + std::to_string(i) + "\"\ntranslate 0.001 0 0\n";
+        text += "parent \"" + (i == 0 ? std::string("root") : "g" + std::to_string(i - 1)) +
+                "\"\nend Group\n";
+    }
+    text += "end SceneX\n";
+    SceneX scene("chain");
+    ASSERT_EQ(0, ReadSceneText(&scene, text));
+    ASSERT_EQ(n, scene.groupCount());
+    Group* deepest = scene.findGroup(("g" + std::to_string(n - 1)).c_str());
+    ASSERT_NE(nullptr, deepest);
+    EXPECT_NEAR(100.0, deepest->worldMatrix().translation().x, 1e-6);
+}
+
+TEST_F(SceneNodes, HitTestsAndBounds)
+{
+    SceneX scene("s");
+    TestObject* object = new TestObject(&scene, "Box");
+    object->transform().setTranslate(Vector3(5, 0, 0));
+    struct Case {
+        Vector3 a, b;
+        bool hit;
+    } cases[] = {
+        {Vector3(0, 0, 0), Vector3(10, 0, 0), true},
+        {Vector3(0, 2, 0), Vector3(10, 2, 0), false},   // parallel to a face, outside
+        {Vector3(0, 0.5, 0.5), Vector3(10, 0.5, 0.5), true},
+        {Vector3(0, 0, 0), Vector3(3, 0, 0), false},    // ends before the box
+        {Vector3(5, -3, 0), Vector3(5, 3, 0), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hit, object->hitTestSegment(c.a, c.b));
+
+    Box3 bounds;
+    object->worldBounds(&bounds);
+    EXPECT_EQ(4.0, bounds.x.min);
+    EXPECT_EQ(6.0, bounds.x.max);
+
+    Group* group = new Group(&scene, "G");
+    object->setParent("G");
+    TestObject* other = new TestObject(&scene, "Other");
+    other->setParent("G");
+    other->transform().setTranslate(Vector3(-1, 0, 2));
+    Matrix4 before = group->worldMatrix();
+    EXPECT_EQ(0, group->centreOriginOnChildren(1));
+    EXPECT_NEAR(2.0, group->transform().origin().x, 1e-9);
+    EXPECT_NEAR(0.0, group->transform().origin().z, 1e-9);
+    ExpectSameMatrix(before, group->worldMatrix());
+    Group* empty = new Group(&scene, "Empty");
+    EXPECT_EQ(-1, empty->centreOriginOnChildren(0));
+}

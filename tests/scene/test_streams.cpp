@@ -1,0 +1,421 @@
+// Keyword text streams: token syntax, chunks, numbers, the handle, string-list
+// and stdio streams, and the writers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestItems.h"
+#include "platform/hostsdk/hostsdk.h"
+#include "scene/SceneHandleStream.h"
+#include "scene/SceneLineStreams.h"
+
+using namespace scenetest;
+
+namespace {
+
+// A record that only serves as the root of a stream.
+class RootRecord : public SceneRecord {
+public:
+    int write(SceneStream*) override { return 0; }
+    Registry* keywordTable() override
+    {
+        static Registry table(kKeywordTableBuckets);
+        return &table;
+    }
+    const char* typeTag() override { return "TestRoot"; }
+};
+
+struct Tokens {
+    std::vector<std::string> tokens;
+    int last = 0;  // the result that ended the reading
+};
+
+Tokens ReadAllTokens(SceneStream& stream, int capacity = 256)
+{
+    Tokens out;
+    std::vector<char> buffer(capacity);
+    for (int guard = 0; guard < 100000; ++guard) {
+        int result = stream.readToken(buffer.data(), capacity);
+        if (result != 0) {
+            out.last = result;
+            break;
+        }
+        out.tokens.push_back(buffer.data());
+    }
+    return out;
+}
+
+Tokens FileTokens(const std::string& text, int capacity = 256)
+{
+    std::string path = TempPath("tokens.txt");
+    WriteText(path, text);
+    RootRecord root;
+    SceneFileStream stream(&root);
+    EXPECT_EQ(0, stream.openInput(path.c_str()));
+    Tokens out = ReadAllTokens(stream, capacity);
+    unlink(path.c_str());
+    return out;
+}
+
+PF_Handle HandleWithText(const std::string& text)
+{
+    PF_Handle handle = HostNewHandle(static_cast<int>(text.size()));
+    void* data = HostLockHandle(handle);
+    memcpy(data, text.data(), text.size());
+    HostUnlockHandle(handle);
+    return handle;
+}
+
+std::string HandleText(PF_Handle handle)
+{
+    const char* data = static_cast<const char*>(HostLockHandle(handle));
+    std::string text(data, HostHandleSize(handle));
+    HostUnlockHandle(handle);
+    return text;
+}
+
+} // namespace
+
+TEST(SceneFileStreamTokens, TokenSyntax)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> tokens;
+        int last;
+    } cases[] = {
+        {"\"a\\\"b\" next\n", {"a\"b", "next"}, -3},           // the only escape
+        {"\"C:\\maps\\x\"\n", {"C:\\maps\\x"}, -3},             // other backslashes stay
+        {"abc\n#tail without line feed", {"abc"}, -3},         // comment to the end
+        {"a#b c\n", {"a#b", "c"}, -3},                         // '#' inside a token
+        {"\"quoted\"letters\n", {"quoted", "letters"}, -3},    // quote then letters
+        {"\"\" next\n", {"", "next"}, -3},                     // empty token
+        {"\"two\nlines\"\n", {"two\nlines"}, -3},              // quoted across lines
+        {"# one\n  # two\r\nx\r\ny", {"x", "y"}, -3},          // comments, CR LF, no final LF
+        {"\"unterminated", {}, -3},                            // runs to the end
+        {"", {}, -3},
+    };
+    for (const Case& c : cases) {
+        Tokens got = FileTokens(c.text);
+        EXPECT_EQ(c.tokens, got.tokens) << c.text;
+        EXPECT_EQ(c.last, got.last) << c.text;
+    }
+}
+
+TEST(SceneFileStreamTokens, TokensAcrossChunkBoundaries)
+{
+    // A plain token over the boundary at 49,999 bytes.
+    std::string plain(49995, ' ');
+    plain += "abcdefghij tail\n";
+    Tokens got = FileTokens(plain);
+    EXPECT_EQ((std::vector<std::string>{"abcdefghij", "tail"}), got.tokens);
+
+    // A backslash ends the first chunk, its double quote begins the next.
+    std::string quoted(49990, ' ');
+    quoted += "\"abcdefg\\\"hij\" z\n";
+    ASSERT_EQ('\\', quoted[49998]);
+    got = FileTokens(quoted);
+    EXPECT_EQ((std::vector<std::string>{"abcdefg\"hij", "z"}), got.tokens);
+
+    // A comment over the boundary.
+    std::string comment(49990, ' ');
+    comment += "# a comment that crosses\nafter\n";
+    got = FileTokens(comment);
+    EXPECT_EQ((std::vector<std::string>{"after"}), got.tokens);
+}
+
+TEST(SceneFileStreamTokens, LongTokensAreCut)
+{
+    Tokens got = FileTokens("abcdefghij next\n", 5);
+    EXPECT_EQ((std::vector<std::string>{"abcd", "next"}), got.tokens);
+
+    // Beyond the token buffer the characters are dropped; the next token is whole.
+    std::string huge(5000, 'x');
+    got = FileTokens(huge + " after\n", 8192);
+    ASSERT_EQ(2u, got.tokens.size());
+    EXPECT_LE(got.tokens[0].size(), 1024u);
+    EXPECT_GT(got.tokens[0].size(), 1000u);
+    EXPECT_EQ("after", got.tokens[1]);
+}
+
+TEST(SceneFileStreamTokens, ByteCounterAndRawReads)
+{
+    std::string path = TempPath("raw.txt");
+    WriteText(path, "ab cd\n\nRAW");
+    RootRecord root;
+    SceneFileStream stream(&root);
+    EXPECT_EQ(-1, stream.position());
+    ASSERT_EQ(0, stream.openInput(path.c_str()));
+    EXPECT_EQ(path, stream.inputPath());
+    ASSERT_EQ(0, stream.markPosition());
+    char token[16];
+    ASSERT_EQ(0, stream.readToken(token, sizeof token));
+    ASSERT_EQ(0, stream.readToken(token, sizeof token));
+    EXPECT_STREQ("cd", token);
+    EXPECT_EQ(6, stream.position());
+    // The raw reader of the same File continues right after the text.
+    ASSERT_EQ(0, stream.syncInputPosition());
+    char raw[4] = {0};
+    EXPECT_EQ(3, stream.input()->read(raw, 3));
+    EXPECT_STREQ("RAW", raw);
+    unlink(path.c_str());
+}
+
+TEST(SceneStreamNumbers, Readers)
+{
+    struct IntCase {
+        const char* token;
+        int result;
+        int value;
+    } ints[] = {{"on", 0, 1}, {"off", 0, 0}, {"12", 0, 12}, {"12abc", 0, 12},
+                {"abc", -1, 77}, {"On", -1, 77}};
+    for (const IntCase& c : ints) {
+        std::string path = TempPath("int.txt");
+        WriteText(path, std::string(c.token) + "\n");
+        RootRecord root;
+        SceneFileStream stream(&root);
+        ASSERT_EQ(0, stream.openInput(path.c_str()));
+        int value = 77;
+        EXPECT_EQ(c.result, stream.readInt(&value)) << c.token;
+        EXPECT_EQ(c.value, value) << c.token;
+        unlink(path.c_str());
+    }
+
+    std::string path = TempPath("floats.txt");
+    WriteText(path, "1 2.5 -3 4\n1.5 2x 7\n4294967295 3\n");
+    RootRecord root;
+    SceneFileStream stream(&root);
+    ASSERT_EQ(0, stream.openInput(path.c_str()));
+    float f[4] = {0, 0, 0, 0};
+    EXPECT_EQ(0, stream.readFloats(f, 3));
+    EXPECT_FLOAT_EQ(-3.0f, f[2]);
+    char token[16];
+    ASSERT_EQ(0, stream.readToken(token, sizeof token));
+    EXPECT_STREQ("4", token);  // left for the next command
+    double d[3] = {0, 0, 0};
+    EXPECT_EQ(0, stream.readDouble3(d));
+    EXPECT_DOUBLE_EQ(2.0, d[1]);
+    uint32_t u = 0;
+    EXPECT_EQ(0, stream.readULong(&u));
+    EXPECT_EQ(4294967295u, u);
+    double two[2];
+    EXPECT_EQ(-1, stream.readDouble2(two));  // the input ends after one number
+    EXPECT_DOUBLE_EQ(3.0, two[0]);
+    unlink(path.c_str());
+}
+
+TEST(SceneHandleStream, ReadsLinesAndStopsAtTheEndMarker)
+{
+    PF_Handle handle = HandleWithText(
+        "\n\nname \"a\\\"b\" # comment\n  \"open quote\nnext\n**EndOfStream**\nlater lines\n");
+    RootRecord root;
+    SceneHandleStream stream(&root);
+    stream.attachInput(handle, 0);
+    EXPECT_TRUE(stream.hasInput());
+    Tokens got = ReadAllTokens(stream);
+    EXPECT_EQ((std::vector<std::string>{"name", "a\"b", "open quote", "next"}), got.tokens);
+    EXPECT_EQ(-3, got.last);
+    EXPECT_FALSE(stream.hasInput());
+    HostDisposeHandle(handle);
+
+    // A handle shorter than its text: reading stops at the handle's end.
+    handle = HandleWithText("abc def");
+    HostResizeHandle(5, &handle);
+    SceneHandleStream shorter(&root);
+    shorter.attachInput(handle, 0);
+    got = ReadAllTokens(shorter);
+    EXPECT_EQ((std::vector<std::string>{"abc", "d"}), got.tokens);
+    HostDisposeHandle(handle);
+
+    // Long lines are split at 49,999 bytes.
+    std::string line(49999, 'q');
+    handle = HandleWithText(line + "r tail\n");
+    SceneHandleStream split(&root);
+    split.attachInput(handle, 0);
+    got = ReadAllTokens(split, 60000);
+    ASSERT_EQ(3u, got.tokens.size());
+    EXPECT_EQ(49999u, got.tokens[0].size());
+    EXPECT_EQ("r", got.tokens[1]);
+    HostDisposeHandle(handle);
+}
+
+TEST(SceneHandleStream, WritesGrowAndEndWithMarker)
+{
+    PF_Handle handle = HostNewHandle(12);
+    {
+        RootRecord root;
+        SceneHandleStream stream(&root);
+        stream.attachOutput(handle, 4);
+        for (int i = 0; i < 20; ++i) {
+            stream.formatLine("line %d\n", i);
+            stream.writeLine();
+        }
+        stream.endStream();
+        EXPECT_EQ(0, static_cast<const char*>(HostLockHandle(handle))[stream.bytesUsed()]);
+        HostUnlockHandle(handle);
+    }
+    std::string text = HandleText(handle);
+    std::string expected;
+    for (int i = 0; i < 20; ++i)
+        expected += " line " + std::to_string(i) + "\n\n";
+    expected += " **EndOfStream**\n";
+    EXPECT_EQ(expected, text.substr(4, text.size() - 5));
+    EXPECT_EQ('\0', text.back());
+    HostDisposeHandle(handle);
+}
+
+TEST(SceneHandleStream, GrowthFailuresThrow)
+{
+    RootRecord root;
+    PF_Handle handle = HostNewHandle(8);
+    {
+        SceneHandleStream stream(&root);
+        stream.attachOutput(handle, 0);
+        stream.formatLine("%s", "longer than eight bytes");
+        HostFailNextResizes(1);
+        EXPECT_THROW(stream.writeLine(), std::bad_alloc);
+        HostFailNextResizes(0);
+    }
+    HostDisposeHandle(handle);
+    handle = HostNewHandle(8);
+    {
+        // No room after the offset: a growth step of 0.
+        SceneHandleStream stream(&root);
+        stream.attachOutput(handle, HostHandleSize(handle));
+        stream.formatLine("x");
+        EXPECT_THROW(stream.writeLine(), std::bad_alloc);
+    }
+    HostDisposeHandle(handle);
+}
+
+TEST(SceneStringListStream, ReadsTablesWithoutEscapes)
+{
+    const char* table[] = {"name \"a\\\"b c\" # rest", "", "after the end", nullptr};
+    RootRecord root;
+    SceneStringListStream stream(&root);
+    ASSERT_EQ(0, stream.attachList(table));
+    Tokens got = ReadAllTokens(stream);
+    // The token ends at the escaped quote; the rest up to a separator follows.
+    EXPECT_EQ((std::vector<std::string>{"name", "a\\", "b", "c\""}), got.tokens);
+    EXPECT_FALSE(stream.hasInput());
+
+    const char* dropped[] = {"\"unterminated quote here", "x", nullptr};
+    ASSERT_EQ(0, stream.attachList(dropped));
+    got = ReadAllTokens(stream);
+    EXPECT_EQ((std::vector<std::string>{"x"}), got.tokens);
+
+    const char* none[] = {nullptr};
+    EXPECT_EQ(-1, stream.attachList(none));
+    EXPECT_FALSE(stream.hasInput());
+}
+
+TEST(SceneStringListStream, WrittenLiteralsRestoreTheLines)
+{
+    const char* lines[] = {"name \"Cube\"", "file \"C:\\maps\\wood.tga\"", "plain words"};
+    std::string path = TempPath("literals.txt");
+    {
+        RootRecord root;
+        SceneStringListStream stream(&root);
+        ASSERT_EQ(0, stream.openOutput(path.c_str()));
+        for (const char* line : lines) {
+            stream.formatLine("%s\n", line);
+            stream.writeLine();
+        }
+    }
+    std::string text = ReadText(path);
+    // Read each written line back as a string literal.
+    std::vector<std::string> restored;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ASSERT_EQ(" \"", line.substr(0, 2));
+        ASSERT_EQ("\",", line.substr(line.size() - 2));
+        std::string body = line.substr(2, line.size() - 4), value;
+        for (size_t i = 0; i < body.size(); ++i) {
+            if (body[i] == '\\' && i + 1 < body.size())
+                ++i;
+            value += body[i];
+        }
+        restored.push_back(value);
+    }
+    EXPECT_EQ((std::vector<std::string>(std::begin(lines), std::end(lines))), restored);
+    unlink(path.c_str());
+}
+
+TEST(SceneStdioStream, ReadsAndWritesPlainLines)
+{
+    std::string in = TempPath("stdio-in.txt"), out = TempPath("stdio-out.txt");
+    WriteText(in, "alpha \"b c\" # comment\n\"dropped\n  beta\n");
+    {
+        RootRecord root;
+        SceneStdioStream stream(&root);
+        ASSERT_EQ(0, stream.openInput(in.c_str()));
+        ASSERT_EQ(0, stream.openOutput(out.c_str()));
+        Tokens got = ReadAllTokens(stream);
+        EXPECT_EQ((std::vector<std::string>{"alpha", "b c", "beta"}), got.tokens);
+        EXPECT_FALSE(stream.hasInput());
+        stream.formatLine("x\n");
+        stream.writeLine();
+        EXPECT_EQ(-1, stream.openInput("/nonexistent/file"));
+    }
+    EXPECT_EQ(" x\n", ReadText(out));
+    unlink(in.c_str());
+    unlink(out.c_str());
+}
+
+TEST(SceneStreamWriting, HexLinesAndBounds)
+{
+    RootRecord root;
+    SceneFileStream stream(&root);
+    const unsigned char bytes[] = {0x0f, 0xa0, 0x00, 0xff};
+    EXPECT_EQ(0, stream.writeHex(bytes, 4));
+    EXPECT_STREQ("0fa000ff", stream.lineBuffer());
+    std::vector<unsigned char> big(25000, 1);
+    EXPECT_EQ(-1, stream.writeHex(big.data(), 25000));
+    EXPECT_STREQ("0fa000ff", stream.lineBuffer());
+
+    // An over-long line is cut, never overrun.
+    std::string huge(60000, 'z');
+    int length = stream.formatLine("name \"%s\"\n", huge.c_str());
+    EXPECT_EQ(kSceneLineCapacity - 1, length);
+    EXPECT_EQ(stream.lineBuffer() + length, stream.lineEnd());
+
+    // Without an output the writers refuse.
+    EXPECT_EQ(-1, stream.writeLine());
+    EXPECT_FALSE(stream.hasOutput());
+}
+
+TEST(SceneStreamCommands, EmptyStackAndDepthCap)
+{
+    RootRecord root;
+    SceneFileStream stream(&root);
+    EXPECT_EQ(1, stream.depth());
+    stream.popCommandStack();
+    stream.popCommandStack();
+    EXPECT_EQ(0, stream.depth());
+    EXPECT_EQ(-1, stream.processNextCommand());
+    EXPECT_STREQ("Error processing command stack while loading scene.", SceneErrorText());
+
+    for (int i = 0; i < 100; ++i)
+        stream.pushCommandStack(&root);
+    EXPECT_EQ(kMaxCommandDepth, stream.depth());
+    EXPECT_TRUE(stream.commandStackFull());
+}
+
+TEST(SceneFileStreamFiles, OpenFailuresLeaveNoFile)
+{
+    RootRecord root;
+    SceneFileStream stream(&root);
+    EXPECT_EQ(-1, stream.openInput("/nonexistent/dir/file.scene"));
+    EXPECT_FALSE(stream.hasInput());
+    EXPECT_EQ(-1, stream.openOutput("/nonexistent/dir/out.scene"));
+    EXPECT_EQ(-1, stream.attachInput(nullptr));
+    char token[8];
+    EXPECT_EQ(-3, stream.readToken(token, sizeof token));
+    double d;
+    EXPECT_EQ(-1, stream.readDouble(&d));
+}
