@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "images/AreaSampler.h"
+#include "images/BitmapSampler.h"
 #include "images/RasterImage.h"
 #include "TestBitmaps.h"
 
@@ -139,5 +141,24 @@ TEST(ImageOps, SkinBitmapsAndBitmapConversion)
     b = bitmap->at(0, 1);
     EXPECT_EQ(Bytes(b, b + 3), (Bytes{0, 0, 0}));
     delete bitmap;
+    SetBitmapAccess(nullptr);
+}
+
+TEST(ImageOps, BitmapSamplerHasTheBitmapBottomLineInRowZero)
+{
+    testbitmaps::install();
+    AreaSampler* sampler = nullptr;
+    ASSERT_EQ(loadBitmapSampler(500, "|ExtMap0", &sampler), 0);
+    ASSERT_NE(sampler, nullptr);
+    EXPECT_STREQ(sampler->name(), "|ExtMap0");
+    EXPECT_FALSE(sampler->hasAlpha());
+    RasterImage* image = sampler->getImage(ColorRGBA(), false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_STREQ(image->name().cStr(), "|ExtMap0");
+    unsigned char p[3];
+    image->getPixelRGB(2, 0, p);  // bitmap row 1 (its bottom line)
+    EXPECT_EQ(Bytes(p, p + 3), (Bytes{200, 101, 20}));
+    delete sampler;
+    EXPECT_EQ(loadBitmapSampler(999, "none", &sampler), -1);
     SetBitmapAccess(nullptr);
 }
