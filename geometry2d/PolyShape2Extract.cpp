@@ -13,6 +13,17 @@ const int kExtractionEntryLimit = 10240;
 // Most grid lines a cut may apply in one direction.
 const double kMaxGridLines = 4096.0;
 
+// Side test of extraction: on or left of the line. An edge shorter than the
+// line's degenerate limit carries the placeholder normal (1, 0), which says
+// nothing about its sides; its direction still does.
+bool LeftOrOn(const Line2& line, const Vector2& q)
+{
+    double l2 = line.lengthSquared();
+    if (l2 > 0.0 && l2 <= 0.00001)
+        return line.d.cross(q - line.p) >= 0.0;
+    return line.isOnPositiveSide(q);
+}
+
 } // namespace
 
 int CompareCutSites(const void* a, const void* b)
@@ -103,7 +114,7 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
             box.extend(m);
             bool convex = true;
             for (int k = 0; k < lines.count(); ++k) {
-                if (lines.item(k).signedDistance(m) < 0.0) {
+                if (!LeftOrOn(lines.item(k), m)) {
                     convex = false;
                     break;
                 }
@@ -114,7 +125,12 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
             }
             const Vector2 e = positionOf(chain.item(chain.count() - 2));
             if (Vector2::distanceSquared(e, m) > 0.0 && chain.count() > 2) {
-                if (Triangle2(d, e, m).area() == 0.0) {
+                // A fan triangle without area, or one that turns clockwise
+                // (the loop folds back inside the fan, around a hole's
+                // vertex), would make the piece non-convex: the piece ends
+                // before m. Its doubled area is negative when it runs
+                // counter-clockwise.
+                if (!(Triangle2(d, e, m).doubledArea < 0.0)) {
                     chain.setCount(chain.count() - 1);
                     break;
                 }
@@ -141,7 +157,7 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
                           Vector2::distanceSquared(h, m) >= 0.001 &&
                           Vector2::distanceSquared(h, d) >= 0.001))
                         continue;
-                    if (!l1.isOnPositiveSide(h) || !l2.isOnPositiveSide(h) || !l3.isOnPositiveSide(h))
+                    if (!LeftOrOn(l1, h) || !LeftOrOn(l2, h) || !LeftOrOn(l3, h))
                         continue;
                     double key = last.signedDistance(h);
                     if (key < best) {

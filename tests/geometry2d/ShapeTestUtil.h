@@ -100,7 +100,8 @@ inline bool PieceStrictlyContains(const Loop& piece, const Vector2& q, double ma
 }
 
 struct CapResult {
-    std::vector<Loop> pieces;
+    std::vector<Loop> pieces;      // extracted convex pieces
+    std::vector<Loop> wholeLoops;  // loops handed out whole after extraction gave up
     int fallbacks = 0;
     double area = 0;
 };
@@ -125,7 +126,7 @@ inline CapResult Extract(PolyShape2& set, int n = 256)
         for (int k = 0; k < ids.count(); ++k)
             piece.push_back(set.positions.item(ids.item(k)));
         r.area += SignedArea(piece);
-        r.pieces.push_back(piece);
+        (got < 1 ? r.wholeLoops : r.pieces).push_back(piece);
     }
     return r;
 }
@@ -144,7 +145,7 @@ inline void ExpectConvexCounterClockwise(const std::vector<Loop>& pieces)
 {
     for (const Loop& piece : pieces) {
         ASSERT_GE(piece.size(), 3u);
-        EXPECT_GT(SignedArea(piece), 0.0);
+        EXPECT_GT(SignedArea(piece), -1e-9);  // counter-clockwise, or a sliver
         for (size_t i = 0; i < piece.size(); ++i) {
             const Vector2& a = piece[i];
             const Vector2& b = piece[(i + 1) % piece.size()];

@@ -191,3 +191,19 @@ TEST(Clip, TinyGridStepIsRefused)
     EXPECT_EQ(set.cutByGrid(NAN, -1, 0, 0, 0), 0);
     EXPECT_EQ(set.prec.count(), 4);
 }
+
+TEST(Extraction, LoopFoldingBackInsideTheFanEndsThePiece)
+{
+    // (0.99, 0.98) lies too close to (1, 1) to be a candidate, inside the fan
+    // of (0,0), (1,0), (1,1): taking it next would make the piece non-convex.
+    // The piece ends before it; what is left beside the notch is a sliver.
+    Loop notch = {{0, 0}, {1, 0}, {1, 1}, {0.99, 0.98}, {0, 1}};
+    PolyShape2 set;
+    AddLoop(set, notch);
+    CapResult r = Extract(set);
+    ASSERT_FALSE(r.pieces.empty());
+    ExpectConvexCounterClockwise(r.pieces);
+    EXPECT_NEAR(r.area, SignedArea(notch), 1e-12);
+    for (const Loop& l : r.wholeLoops)
+        EXPECT_LT(std::fabs(SignedArea(l)), 0.01);
+}
