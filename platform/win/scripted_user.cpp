@@ -49,14 +49,9 @@ void ResetTestState() {
     internal::ResetCursorState();
     internal::ResetMessageBoxState();
     internal::ResetClock();
+    internal::ResetWindows();
+    internal::ResetMessages();
+    internal::ResetGdi();
 }
 
-namespace internal {
-
-bool HasCursorResource(int id) {
-    // The animated wait cursors 209 to 216 and the toolkit's cursors 208 and 218.
-    return id >= 208 && id <= 218 && id != 217;
-}
-
-}  // namespace internal
 }  // namespace dmxwin

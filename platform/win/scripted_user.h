@@ -59,8 +59,73 @@ void UseVirtualClock(bool on);
 bool VirtualClockInUse();
 void AdvanceClock(DWORD milliseconds);
 
+// ---- Input as events ----------------------------------------------------------------------
+// The scripted user's hands.  Queued events are performed one at a time whenever the program
+// asks for a message without a filter and none is waiting (that is, when it waits for the
+// user); performed events act at once.  Acting means what Win32 does: the key and button states
+// and the cursor position change, and the messages are posted to the window under the point
+// (the capturing window first) or, for keys, to the focused window.
+struct InputEvent {
+    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Wait, Composition };
+    Kind kind = Wait;
+    int x = 0, y = 0;           // screen position of mouse events
+    bool hasPoint = false;      // mouse events: move to (x, y) first
+    int button = 0;             // 0 left, 1 right, 2 middle
+    int key = 0;                // virtual key of key events
+    unsigned ch = 0;            // Char: the character
+    DWORD ms = 0;               // Wait: milliseconds of clock during which nothing happens
+    std::u16string text;        // Composition: the result string of the input method
+};
+InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button = 0);
+InputEvent KeyEvent(InputEvent::Kind kind, int virtualKey);
+InputEvent CharEvent(unsigned ch);
+InputEvent WaitEvent(DWORD ms);
+void QueueInput(const InputEvent& event);
+void PerformInput(const InputEvent& event);
+// A left click at a screen point: move, press, release.
+void QueueClick(int x, int y);
+// Characters typed into the focused window, as WM_CHAR messages.
+void QueueText(const std::string& text);
+std::size_t PendingInputs();
+void ClearInputs();
+
+// The screen the windows live on (1024 x 768 unless set).
+void SetScreenSize(int width, int height);
+// Once the scripted input has run out and the program has waited this long (layer clock) for
+// more, the waiting loop gets WM_QUIT with code -1 and the error below is set; 0 turns it off.
+void SetIdleLimit(DWORD ms);
+std::string LastScriptError();
+
 // Puts every piece of recorded state back as at start-up (answers, cursor, message box record,
 // clock); tests call it in their set-up.
 void ResetTestState();
+
+}  // namespace dmxwin
+
+namespace dmxwin {
+
+// The pixel memory behind a device context (a window's surface or the selected DIB section),
+// for code that writes pixels itself (the OpenGL stand-in).  For a window, (originX, originY)
+// is where the window's client area starts inside the memory, and clip the part it may touch.
+struct DCPixels {
+    void* address = nullptr;
+    std::size_t size = 0;
+    int width = 0;
+    int height = 0;
+    int stride = 0;             // bytes from one stored row to the next
+    int bitsPerPixel = 0;       // 32 for window surfaces; the DIB's depth otherwise
+    bool bottomUp = false;      // stored rows run from the bottom line up
+    int originX = 0;
+    int originY = 0;
+    RECT clip{0, 0, 0, 0};
+};
+bool GetDCPixels(HDC dc, DCPixels* out);
+
+// The colour (0x00RRGGBB) of a pixel of a top-level window's surface, frame included, or of a
+// child window's client area; false outside.
+bool WindowPixel(HWND window, int x, int y, std::uint32_t* rgb);
+// Saves the pixels of the top-level window holding this window (frame, caption and client
+// area) as a PNG; false with the reason in errorOut when it cannot.
+bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut = nullptr);
 
 }  // namespace dmxwin

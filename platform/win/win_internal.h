@@ -15,6 +15,9 @@ std::recursive_mutex& LayerLock();
 void ResetCursorState();
 void ResetMessageBoxState();
 void ResetClock();
+void ResetWindows();
+void ResetMessages();
+void ResetGdi();
 
 // True when the library holds a cursor resource of this number.
 bool HasCursorResource(int id);

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Draws the library's own small bitmaps (cursors, icon, placeholder and test skins) as BMP files.
+
+Run from this folder; the files it writes are committed.  Each picture is plain geometry in a
+few flat colours so that every frame and size stays consistent.
+"""
+import math
+import struct
+
+
+def bmp(path, width, height, bits, pixels, palette=None, used=0):
+    """pixels: rows top first; values are palette indexes (4/8 bits) or (r, g, b) tuples (24 bits)."""
+    stride = ((width * bits + 31) // 32) * 4
+    rows = []
+    for row in reversed(pixels):  # stored bottom-up
+        data = bytearray()
+        if bits == 24:
+            for r, g, b in row:
+                data += bytes((b, g, r))
+        elif bits == 8:
+            data += bytes(row)
+        elif bits == 4:
+            for i in range(0, width, 2):
+                hi = row[i]
+                lo = row[i + 1] if i + 1 < width else 0
+                data.append((hi << 4) | lo)
+        data += bytes(stride - len(data))
+        rows.append(bytes(data))
+    image = b"".join(rows)
+    colors = b""
+    if bits <= 8:
+        count = used or (1 << bits)
+        pal = list(palette) + [(0, 0, 0)] * (count - len(palette))
+        for r, g, b in pal[:count]:
+            colors += bytes((b, g, r, 0))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(image), 2835, 2835, used, 0)
+    offset = 14 + len(header) + len(colors)
+    filehead = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
+    with open(path, "wb") as f:
+        f.write(filehead + header + colors + image)
+
+
+CURSOR_PALETTE = [(255, 0, 255), (0, 0, 0), (255, 255, 255), (40, 90, 170), (150, 190, 235)]
+
+
+def busy_frame(step):
+    """A wait cursor: a ring of eight dots, the lit dot moving one place per frame."""
+    size = 32
+    px = [[0] * size for _ in range(size)]
+    for i in range(8):
+        angle = 2 * math.pi * i / 8 - math.pi / 2
+        cx = 16 + 10 * math.cos(angle)
+        cy = 16 + 10 * math.sin(angle)
+        lit = i == step % 8
+        for y in range(size):
+            for x in range(size):
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                if d <= 3.6:
+                    px[y][x] = 1 if d > 2.6 else (3 if lit else 4)
+    return px
+
+
+def arrow():
+    size = 32
+    px = [[0] * size for _ in range(size)]
+    for y in range(18):
+        for x in range(y // 1 + 1):
+            if x <= y * 0.62:
+                px[y + 1][x + 1] = 2
+    for y in range(18):
+        for x in range(size):
+            if px[y + 1][x] == 2 and (x == 1 or px[y + 1][x + 1] == 0 or y == 17):
+                px[y + 1][x] = 1
+    return px
+
+
+def crosshair():
+    size = 32
+    px = [[0] * size for _ in range(size)]
+    for i in range(4, 28):
+        if abs(i - 16) > 2:
+            px[16][i] = 1
+            px[i][16] = 1
+    return px
+
+
+def main():
+    for n in range(8):
+        bmp("cursors/%d.bmp" % (209 + n), 32, 32, 4, busy_frame(n), CURSOR_PALETTE)
+    bmp("cursors/208.bmp", 32, 32, 4, arrow(), CURSOR_PALETTE)
+    bmp("cursors/218.bmp", 32, 32, 4, crosshair(), CURSOR_PALETTE)
+
+    # The program icon: a blue cube corner on white, 8 bits.
+    icon_palette = [(255, 255, 255), (30, 60, 120), (60, 110, 190), (120, 170, 230), (0, 0, 0)]
+    icon = [[0] * 32 for _ in range(32)]
+    for y in range(32):
+        for x in range(32):
+            if 6 <= x < 26 and 10 <= y < 28:
+                icon[y][x] = 2 if x < 16 else 1
+            if 6 <= y < 12 and 6 + (11 - y) <= x < 26 - (y - 6) + 4 and x < 30:
+                icon[y][x] = 3
+    bmp("icons/209.bmp", 32, 32, 8, icon, icon_palette)
+
+    # Missing-image placeholder, 37 x 32, 24 bits: grey card with a dark cross.
+    ph = []
+    for y in range(32):
+        row = []
+        for x in range(37):
+            c = (200, 200, 200)
+            if x in (0, 36) or y in (0, 31):
+                c = (90, 90, 90)
+            elif abs(x * 32 - y * 37) < 40 or abs((36 - x) * 32 - y * 37) < 40:
+                c = (150, 30, 30)
+            row.append(c)
+        ph.append(row)
+    bmp("bitmaps/1080.bmp", 37, 32, 24, ph)
+
+    # Test skins: a 4-bit, an 8-bit (17 used colours) and a 24-bit picture of known colours.
+    pal16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+             (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
+             (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+    bmp("bitmaps/60001.bmp", 16, 4, 4, [[x for x in range(16)] for _ in range(2)] + [[15 - x for x in range(16)] for _ in range(2)], pal16)
+    pal17 = [(i * 15, 255 - i * 15, (i * 40) % 256) for i in range(17)]
+    bmp("bitmaps/60002.bmp", 17, 3, 8, [[x for x in range(17)], [16 - x for x in range(17)], [x % 2 for x in range(17)]], pal17, used=17)
+    bmp("bitmaps/60003.bmp", 10, 6, 24,
+        [[(255, 0, 0)] * 10, [(0, 255, 0)] * 10, [(0, 0, 255)] * 10, [(x * 25, 80, 128) for x in range(10)],
+         [(255, 255, 255)] * 10, [(0, 0, 0)] * 10])
+
+
+if __name__ == "__main__":
+    main()
