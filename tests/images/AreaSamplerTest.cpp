@@ -57,8 +57,9 @@ TEST(AreaSampler, BoxesAndBlends)
 {
     const int red[4] = {0, 100, 200, 50};
     const int green[4] = {10, 10, 10, 10};
+    std::unique_ptr<RasterImage> image(columnsAndRows(red, green));
     AreaSampler sampler;
-    sampler.buildFromImage(columnsAndRows(red, green), "test", false, false);
+    sampler.buildFromImage(image.get(), "test", false, false);
     ColorRGBA c;
     // (0, 0, 2, 2): exactly the 2 x 2 texels of columns and rows 0 and 1.
     ASSERT_EQ(sampler.areaAverage(0, 0, 2, 2, &c), 0);

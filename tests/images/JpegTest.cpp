@@ -193,8 +193,9 @@ TEST(JpegManagers, FileDestinationReportsShortWrites)
         cinfo.in_color_space = JCS_RGB;
         jpeg_set_defaults(&cinfo);
         jpeg_start_compress(&cinfo, TRUE);
-        std::vector<JSAMPLE> line(64 * 3, 128);
-        JSAMPROW rows[1] = {line.data()};
+        // Only plain data lives in this frame: the error exit jumps out of it.
+        JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, 64 * 3, 1);
+        std::memset(rows[0], 128, 64 * 3);
         while (cinfo.next_scanline < cinfo.image_height)
             jpeg_write_scanlines(&cinfo, rows, 1);
         jpeg_finish_compress(&cinfo);
