@@ -186,6 +186,8 @@ SceneNode::SceneNode(SceneX* owner, int kind, SceneNode* source, int copyMode)
 SceneNode::~SceneNode()
 {
     SceneNode* up = parent();
+    if (up == this)
+        up = nullptr;  // a name taken over by this node: no parent to give the children
     if (up) {
         for (int i = children_.count() - 1; i >= 0; --i) {
             if (i >= children_.count())
@@ -256,6 +258,10 @@ bool SceneNode::isSelfOrAncestorOf(SceneNode* node)
         return false;
     // Walk up from node and down through this node's subtree in turns, so that
     // the cost is bounded by the shorter of the two walks.
+    // Both walks are bounded by the number of nodes, so that names bent into
+    // a loop cannot make them run forever; a walk that reaches the bound
+    // counts as meeting the other.
+    int limit = owner_->nodeCount() + 1;
     qrqrArray<SceneNode*> queue(0, 16);
     for (int i = 0; i < children_.count(); ++i) {
         SceneNode* c = child(i);
@@ -264,7 +270,9 @@ bool SceneNode::isSelfOrAncestorOf(SceneNode* node)
     }
     int head = 0;
     SceneNode* up = node;
-    for (;;) {
+    for (int steps = 0;; ++steps) {
+        if (steps > limit || queue.count() > limit)
+            return true;
         up = up->parent();
         if (!up)
             return false;
@@ -352,7 +360,8 @@ void SceneNode::updateWorldMatrix()
     SceneNode* local[64];
     qrqrArray<SceneNode*> more(0, 64);
     int count = 0;
-    for (SceneNode* n = this; n; n = n->parent()) {
+    int limit = owner_->nodeCount();
+    for (SceneNode* n = this; n && count <= limit; n = n->parent()) {
         if (count < 64)
             local[count] = n;
         else

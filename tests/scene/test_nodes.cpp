@@ -229,3 +229,28 @@ TEST_F(SceneNodes, HitTestsAndBounds)
     Group* empty = new Group(&scene, "Empty");
     EXPECT_EQ(-1, empty->centreOriginOnChildren(0));
 }
+
+TEST_F(SceneNodes, NamesTakenOverByDescendantsCannotHangTheChains)
+{
+    // Y's second name line takes over its parent's name, so "X" now names Y
+    // itself; a node named "root" takes over the root's name.
+    SceneX scene("s");
+    ASSERT_EQ(0, ReadSceneText(&scene,
+                               "begin SceneX\nbegin Group\nname \"X\"\nend Group\n"
+                               "begin Group\nname \"Y\"\nparent \"X\"\nname \"X\"\nend Group\n"
+                               "begin Group\nname \"root\"\nend Group\n"
+                               "begin Group\nname \"Z\"\nend Group\nend SceneX\n"));
+    Group* y = scene.findGroup("X");
+    ASSERT_NE(nullptr, y);
+    EXPECT_EQ(y, y->parent());
+    for (int i = 0; i < scene.groupCount(); ++i) {
+        scene.group(i)->worldMatrix();
+        try {
+            scene.group(i)->setParent("X");
+        } catch (const SceneParentError&) {
+        }
+        scene.group(i)->worldMatrix();
+    }
+    scene.setWriteAll(true);
+    WriteSceneText(&scene);
+}

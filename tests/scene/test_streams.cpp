@@ -208,36 +208,42 @@ TEST(SceneStreamNumbers, Readers)
 
 TEST(SceneHandleStream, ReadsLinesAndStopsAtTheEndMarker)
 {
+    RootRecord root;
     PF_Handle handle = HandleWithText(
         "\n\nname \"a\\\"b\" # comment\n  \"open quote\nnext\n**EndOfStream**\nlater lines\n");
-    RootRecord root;
-    SceneHandleStream stream(&root);
-    stream.attachInput(handle, 0);
-    EXPECT_TRUE(stream.hasInput());
-    Tokens got = ReadAllTokens(stream);
-    EXPECT_EQ((std::vector<std::string>{"name", "a\"b", "open quote", "next"}), got.tokens);
-    EXPECT_EQ(-3, got.last);
-    EXPECT_FALSE(stream.hasInput());
+    {
+        SceneHandleStream stream(&root);
+        stream.attachInput(handle, 0);
+        EXPECT_TRUE(stream.hasInput());
+        Tokens got = ReadAllTokens(stream);
+        EXPECT_EQ((std::vector<std::string>{"name", "a\"b", "open quote", "next"}), got.tokens);
+        EXPECT_EQ(-3, got.last);
+        EXPECT_FALSE(stream.hasInput());
+    }
     HostDisposeHandle(handle);
 
     // A handle shorter than its text: reading stops at the handle's end.
     handle = HandleWithText("abc def");
     HostResizeHandle(5, &handle);
-    SceneHandleStream shorter(&root);
-    shorter.attachInput(handle, 0);
-    got = ReadAllTokens(shorter);
-    EXPECT_EQ((std::vector<std::string>{"abc", "d"}), got.tokens);
+    {
+        SceneHandleStream shorter(&root);
+        shorter.attachInput(handle, 0);
+        Tokens got = ReadAllTokens(shorter);
+        EXPECT_EQ((std::vector<std::string>{"abc", "d"}), got.tokens);
+    }
     HostDisposeHandle(handle);
 
     // Long lines are split at 49,999 bytes.
     std::string line(49999, 'q');
     handle = HandleWithText(line + "r tail\n");
-    SceneHandleStream split(&root);
-    split.attachInput(handle, 0);
-    got = ReadAllTokens(split, 60000);
-    ASSERT_EQ(3u, got.tokens.size());
-    EXPECT_EQ(49999u, got.tokens[0].size());
-    EXPECT_EQ("r", got.tokens[1]);
+    {
+        SceneHandleStream split(&root);
+        split.attachInput(handle, 0);
+        Tokens got = ReadAllTokens(split, 60000);
+        ASSERT_EQ(3u, got.tokens.size());
+        EXPECT_EQ(49999u, got.tokens[0].size());
+        EXPECT_EQ("r", got.tokens[1]);
+    }
     HostDisposeHandle(handle);
 }
 
