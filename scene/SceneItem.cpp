@@ -238,7 +238,9 @@ void SceneNode::addChildByName(const char* name)
 
 void SceneNode::removeChild(const NameRef& ref)
 {
-    for (int i = 0; i < children_.count(); ++i) {
+    // A reference occurs once in the list; searching from the end keeps the
+    // deletion of many children (last to first) linear.
+    for (int i = children_.count() - 1; i >= 0; --i) {
         if (children_.item(i) == ref) {
             children_.removeRange(i, 1, false);
             // The slot past the count still holds the reference: let it go.

@@ -172,8 +172,13 @@ public:
     NameRef& parentRef() { return parent_; }
     void addChild(const NameRef& ref);
     void addChildByName(const char* name);
-    // Takes out the first child reference equal to ref.
+    // Takes out the child reference equal to ref (the last one, should a
+    // renamed item make two of them equal).
     void removeChild(const NameRef& ref);
+    // Drops every child reference without touching the children (a scene
+    // does this to its root as it is destroyed, so that the many nodes
+    // leaving the root do not each search its list).
+    void clearChildren() { children_.freeAll(); }
     // Re-parent keeping the world placement; the new parent must be a node of
     // the scene other than this node or one of its descendants, else
     // SceneParentError is thrown and nothing changes.

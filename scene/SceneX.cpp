@@ -166,6 +166,7 @@ SceneX::~SceneX()
     undo_ = nullptr;
     delete animGlobals_;
     animGlobals_ = nullptr;
+    root_->clearChildren();
 
     deleteListItems(objectStyles_, AnyTag);
     deleteListItems(cameras_, AnyTag);
@@ -267,7 +268,8 @@ void SceneX::removeItem(SceneItem* item, int kind)
 {
     SceneItemList* list = listOfKind(kind);
     if (list) {
-        for (int i = 0; i < list->count(); ++i) {
+        // An item is filed once; items are mostly deleted last to first.
+        for (int i = list->count() - 1; i >= 0; --i) {
             if (list->item(i) == item) {
                 list->removeRange(i, 1, false);
                 break;

@@ -303,6 +303,18 @@ public:
 
 } // namespace
 
+TEST_F(SceneContainer, ManyTopLevelItemsReadAndDestroy)
+{
+    std::string text = "begin SceneX\n";
+    for (int i = 0; i < 100000; ++i)
+        text += i % 2 ? "begin Group\nend Group\n" : "begin ObjectX\nparent \"root\"\nend ObjectX\n";
+    SceneX* scene = new SceneX("flat");
+    EXPECT_EQ(0, ReadSceneText(scene, text + "end SceneX\n"));
+    EXPECT_EQ(50000, scene->groupCount());
+    EXPECT_EQ(100000, scene->root()->childCount());
+    delete scene;
+}
+
 TEST_F(SceneContainer, NestingIsCapped)
 {
     std::string text;
