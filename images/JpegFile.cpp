@@ -82,14 +82,16 @@ int decodeJpeg(RasterImage* image, const unsigned char* data, std::size_t size)
     cinfo.scale_denom = 1;
     const int width = static_cast<int>(cinfo.image_width);
     const int height = static_cast<int>(cinfo.image_height);
-    if (!allocateQuietly(image, width, height)) {
-        jpeg_destroy_decompress(&cinfo);
-        return kDecodeNoMemory;
-    }
+    // The library claims its own buffers first (within its memory limit), so
+    // a file it cannot decode fails before the pixels are allocated.
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || static_cast<int>(cinfo.output_width) != width) {
         jpeg_destroy_decompress(&cinfo);
         return -1;
+    }
+    if (!allocateQuietly(image, width, height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return kDecodeNoMemory;
     }
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 cinfo.output_width * cinfo.output_components, 1);

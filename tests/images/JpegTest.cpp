@@ -255,6 +255,25 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
         EXPECT_EQ(image.readJPEG(dir.file("big.jpg").c_str()), -1) << c.width << " x " << c.height;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
+    // A progressive file whose header claims 20000 x 20000 pixels: within the
+    // size limits, but the library's buffers for it exceed its memory limit.
+    if (haveTool("cjpeg")) {
+        ASSERT_TRUE(writePPM(dir.file("in.ppm"), 8, 8, testPicture(8, 8, 3)));
+        ASSERT_TRUE(run("cjpeg -progressive -outfile " + dir.file("p.jpg") + " " + dir.file("in.ppm")));
+        Bytes data = readBytes(dir.file("p.jpg"));
+        std::size_t frame = findFrameHeader(data);
+        ASSERT_GT(frame, 0u);
+        ASSERT_EQ(data[frame + 1], 0xC2);
+        const int side = 20000;
+        data[frame + 5] = data[frame + 7] = static_cast<unsigned char>(side >> 8);
+        data[frame + 6] = data[frame + 8] = static_cast<unsigned char>(side & 0xFF);
+        ASSERT_TRUE(writeBytes(dir.file("huge.jpg"), data));
+        RasterImage image(1, 1, PIXEL_RGB8);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(image.readJPEG(dir.file("huge.jpg").c_str()), -1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(image.getKind(), PIXEL_NONE);
+    }
     Bytes garbage(300, 0x5A);
     ASSERT_TRUE(writeBytes(dir.file("garbage.jpg"), garbage));
     RasterImage image(1, 1, PIXEL_RGB8);
