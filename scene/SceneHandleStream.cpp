@@ -155,6 +155,8 @@ void SceneHandleStream::put(const char* data, int n)
 
 int SceneHandleStream::writeLine()
 {
+    if (!outHandle_)
+        return -1;
     int spaces = depth();
     int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
     ensureRoom(spaces + length + 1);
@@ -167,7 +169,7 @@ int SceneHandleStream::writeLine()
 
 int SceneHandleStream::writeBytes(const void* data, int n)
 {
-    if (n < 0)
+    if (!outHandle_ || n < 0)
         return -1;
     ensureRoom(n);
     put(static_cast<const char*>(data), n);
@@ -176,6 +178,8 @@ int SceneHandleStream::writeBytes(const void* data, int n)
 
 int SceneHandleStream::endStream()
 {
+    if (!outHandle_)
+        return -1;
     formatLine("%s", kEndOfStreamToken);
     writeLine();
     int used = bytesUsed();

@@ -30,7 +30,8 @@ public:
     // handle's size minus the offset.  0.
     int attachOutput(PF_Handle handle, int offset);
     // Writes the "**EndOfStream**" line and trims the handle to the bytes used
-    // plus one, which holds a zero.
+    // plus one, which holds a zero.  Without an output handle the writers
+    // answer -1; a handle that cannot grow throws the out-of-memory failure.
     int endStream();
 
     // Bytes of the output handle in use (from its start).
