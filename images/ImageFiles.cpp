@@ -89,6 +89,18 @@ void convertTargaPixel(const unsigned char* src, int bits, unsigned char* dst)
     }
 }
 
+// Bytes from the current position to the end of the file; -1 when unknown.
+long bytesRemaining(std::FILE* f)
+{
+    long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
+        return -1;
+    long end = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) != 0 || end < here)
+        return -1;
+    return end - here;
+}
+
 }  // namespace
 
 int classifyImageFile(const char* name)
@@ -160,17 +172,20 @@ int RasterImage::readSGI(const char* path)
         return -1;
     if (!ImageBlockAllowed(width, height, channels))
         return -1;
-    allocate(width, height, channels == 4 ? PIXEL_RGBA8 : PIXEL_RGB8, nullptr, 0);
-
     if (storage != 0) {
         // Run-length files are not decoded: read past the offset and length
         // tables and refuse.
         std::vector<unsigned char> table(static_cast<std::size_t>(channels) * static_cast<std::size_t>(height) * 4);
         (void)std::fread(table.data(), 1, table.size(), f);
         (void)std::fread(table.data(), 1, table.size(), f);
-        releasePixels();
         return -1;
     }
+    // A file too short for its planes would fail at its end anyway; it is
+    // refused before its pixels are allocated.
+    long remaining = bytesRemaining(f);
+    if (remaining >= 0 && remaining < std::int64_t(width) * height * channels)
+        return -1;
+    allocate(width, height, channels == 4 ? PIXEL_RGBA8 : PIXEL_RGB8, nullptr, 0);
 
     unsigned char* block = getPixelData();
     const std::size_t planeSize = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -282,6 +297,15 @@ int RasterImage::readTarga(const char* path)
     int kind = (bits == 16 || bits == 32) ? PIXEL_RGBA8 : PIXEL_RGB8;
     int bpp = PixelKindBytes(kind);
     if (!ImageBlockAllowed(width, height, bpp))
+        return -1;
+    // The least data the pixels can take: every pixel stored, or one
+    // run-length packet of a header byte and a pixel per 128 pixels of a row.
+    const std::int64_t pixelBytes = bits / 8;
+    const std::int64_t leastData = (type == 2 || type == 3)
+                                       ? std::int64_t(width) * height * pixelBytes
+                                       : std::int64_t((width + 127) / 128) * height * (1 + pixelBytes);
+    long remaining = bytesRemaining(f);
+    if (remaining >= 0 && remaining < leastData)
         return -1;
     allocate(width, height, kind, nullptr, 0);
 

@@ -109,7 +109,8 @@ TEST(ImageFiles, SgiPlanesAndTruncation)
                {"two bytes a channel", sgiHeader(2, 2, 3, 0, 2)},
                {"colour map", sgiHeader(2, 2, 3, 0, 1, 1)},
                {"run-length", sgiHeader(2, 2, 3, 1)},
-               {"no width", sgiHeader(0, 2, 3)}};
+               {"no width", sgiHeader(0, 2, 3)},
+               {"large, with little data", sgiHeader(20000, 20000, 3)}};
     for (Bad& b : bad) {
         Bytes data = b.header;
         data.resize(data.size() + 200, 1);
@@ -224,12 +225,14 @@ TEST(ImageFiles, TargaHostileInputGivesMinusOne)
         {"15 bits", targaHeader(2, 2, 2, 15)},
         {"short header", Bytes(10, 0)},
         {"huge dimensions", targaHeader(2, 65535, 65535, 32)},
+        {"large, with little data", targaHeader(2, 20000, 20000, 24)},
+        {"large run-length, with little data", targaHeader(10, 20000, 20000, 24)},
         {"zero width", targaHeader(2, 0, 5, 24)},
         {"missing pixels", targaHeader(2, 4, 4, 24)},
         {"run-length data ends", targaHeader(10, 4, 4, 24)},
     };
-    cases[5].bytes.resize(cases[5].bytes.size() + 20, 1);
-    append(&cases[6].bytes, {0x85, 1, 2});
+    cases[7].bytes.resize(cases[7].bytes.size() + 20, 1);
+    append(&cases[8].bytes, {0x85, 1, 2});
     for (Case& c : cases) {
         ASSERT_TRUE(writeBytes(path, c.bytes));
         RasterImage image(1, 1, PIXEL_RGB8);
