@@ -37,6 +37,11 @@ int Path2::addSegment(int kind, int flag, int pointCount, const int* pointIndice
     s.length = 0.0;
     s.kind = kind;
     s.flag = flag;
+    // A reused slot gives its old lists back first, so that every list has
+    // exactly its count as capacity and the step of a list built from a count.
+    s.pointIndices.freeAll();
+    s.normalIndices.freeAll();
+    s.uvIndices.freeAll();
     s.pointIndices = qrqrArray<int>(pointIndices, pointCount);
     s.normalIndices = qrqrArray<int>(normalIndices, normalCount);
     s.uvIndices = qrqrArray<int>(uvIndices, uvCount);

@@ -169,4 +169,8 @@ TEST(Path2, BuilderInterface)
     EXPECT_EQ(box.y.min, 0.0);
     path.clear();
     EXPECT_EQ(path.pointCount() + path.segmentCount(), 0);
+    int one[1] = {path.addPoint(Vector2(1, 1))};
+    path.addSegment(0, 0, 1, one, 1, one, 1, one);
+    EXPECT_EQ(path.segments.item(0).pointIndices.capacity(), 1);
+    EXPECT_EQ(path.segments.item(0).pointIndices.growBy(), 1024);
 }
