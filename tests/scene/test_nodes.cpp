@@ -57,6 +57,9 @@ TEST_F(SceneNodes, KeywordValuesAndFailures)
                                "begin SceneX\nbegin Group\nname \"H\"\nenabled 1\n"
                                "scale 2 2 2\norigin 1 0 0\nend Group\nend SceneX\n"));
     Group* h = again.findGroup("H");
+    ASSERT_EQ(0, ReadSceneText(&again, "begin SceneX\nbegin Group\nname \"tab\there\\\"q\x80\"\n"
+                                       "end Group\nend SceneX\n"));
+    EXPECT_NE(nullptr, again.findGroup("tab_here_q_"));
     ASSERT_NE(nullptr, h);
     EXPECT_TRUE(h->isEnabled());
     EXPECT_EQ(2.0, h->transform().scale().y);
