@@ -170,6 +170,10 @@ ImageSource* FindOrLoadCachedImage(const char* path, ImageMap* map, double time,
 {
     if (!path)
         return nullptr;
+    // Samplers keep the last 259 characters of their path; compare those.
+    const std::size_t length = std::strlen(path);
+    if (length > 259)
+        path += length - 259;
     if (map && (!mapAccessInstalled || !mapAccess.hasUsableFile(map)))
         return nullptr;
 

@@ -159,6 +159,10 @@ TEST_F(ImageCacheTest, DropFlagRemovesAndNextRequestLoadsAgain)
     ImageSource* broken = FindOrLoadCachedImage(path("none.tga").c_str(), nullptr, 0.0, false);
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->getSampler()->getSize(nullptr, nullptr), -1);
+    // A path longer than a sampler name keeps is still found again.
+    std::string longPath = "/tmp/" + std::string(300, 'x') + ".tga";
+    ImageSource* longOne = FindOrLoadCachedImage(longPath.c_str(), nullptr, 0.0, false);
+    EXPECT_EQ(FindOrLoadCachedImage(longPath.c_str(), nullptr, 0.0, false), longOne);
     FlushImageCache();
     EXPECT_EQ(FileImageCount(), 0);
 }
