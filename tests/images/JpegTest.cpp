@@ -437,4 +437,18 @@ TEST(JpegFiles, OurOutputDecodesElsewhere)
     EXPECT_NEAR(rgb[bottomPixel], 0, 2);
     EXPECT_NEAR(rgb[bottomPixel + 1], 100, 2);
     EXPECT_NEAR(rgb[bottomPixel + 2], 250, 2);
+
+    // RGBA8: colours composited over black, truncate(c x A / 255).
+    RasterImage rgba(16, 16, PIXEL_RGBA8);
+    unsigned char bgra[4] = {200, 100, 50, 128};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            rgba.setPixelRGBA(x, y, bgra);
+    ASSERT_EQ(rgba.writeJPEG(path.c_str(), 100), 0);
+    ASSERT_TRUE(run("djpeg -ppm -outfile " + dir.file("dj.ppm") + " " + path));
+    ASSERT_TRUE(readPPM(dir.file("dj.ppm"), &w, &h, &rgb));
+    ASSERT_EQ(w, 16);
+    EXPECT_NEAR(rgb[(7 * 16 + 7) * 3], 50 * 128 / 255, 2);
+    EXPECT_NEAR(rgb[(7 * 16 + 7) * 3 + 1], 100 * 128 / 255, 2);
+    EXPECT_NEAR(rgb[(7 * 16 + 7) * 3 + 2], 200 * 128 / 255, 2);
 }
