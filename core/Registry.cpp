@@ -182,9 +182,10 @@ bool Registry::contains(const char* name, bool caseSensitive) const
     return false;
 }
 
-RegistryEntry* Registry::first()
+// Moves the cursor to the head of the first non-empty bucket from b on.
+RegistryEntry* Registry::headFrom(int b)
 {
-    for (int b = 0; b < count(); ++b) {
+    for (; b < count(); ++b) {
         if (item(b)) {
             cursorBucket_ = b;
             cursorPos_ = 0;
@@ -193,6 +194,11 @@ RegistryEntry* Registry::first()
     }
     cursorBucket_ = cursorPos_ = -1;
     return nullptr;
+}
+
+RegistryEntry* Registry::first()
+{
+    return headFrom(0);
 }
 
 RegistryEntry* Registry::next()
@@ -208,15 +214,7 @@ RegistryEntry* Registry::next()
         ++cursorPos_;
         return e->next;
     }
-    for (int b = cursorBucket_ + 1; b < count(); ++b) {
-        if (item(b)) {
-            cursorBucket_ = b;
-            cursorPos_ = 0;
-            return item(b);
-        }
-    }
-    cursorBucket_ = cursorPos_ = -1;
-    return nullptr;
+    return headFrom(cursorBucket_ + 1);
 }
 
 int Registry::size() const

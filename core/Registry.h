@@ -67,6 +67,7 @@ private:
     RegistryEntry* findCut(const char* cutName, int bucket) const;
     bool unlink(RegistryEntry* entry);
 
+    RegistryEntry* headFrom(int bucket);
     int cursorBucket_;
     int cursorPos_;
 };
