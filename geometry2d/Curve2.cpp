@@ -12,7 +12,7 @@ namespace {
 const double kMinFlatness = 1e-6;
 // Refinement passes and points per piece are capped as well.
 const int kMaxRefinePasses = 40;
-const int kMaxFlattenedPoints = 100000;
+const int kMaxFlattenedPoints = 16384;
 
 // Shared working array of Bezier evaluation; keeps its storage between
 // evaluations (not re-entrant).

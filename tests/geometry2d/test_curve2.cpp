@@ -93,7 +93,7 @@ TEST(Curve2, NonPositiveToleranceStillEnds)
     for (double tol : {0.0, -1.0, double(NAN), 1e-300}) {
         arch.flatten(tol, pts, normals);
         EXPECT_GT(pts.count(), 10);
-        EXPECT_LE(pts.count(), 100000);
+        EXPECT_LE(pts.count(), 16384);
     }
 }
 

@@ -520,3 +520,49 @@ TEST(InputProfile2, CopiesMovesAndTheDefaultSquare)
     copy.makeEmpty();
     EXPECT_EQ(copy.loops.count(), 0);
 }
+
+TEST(ProfileBlocks, ValuesThatAreNotNumbersAreHarmless)
+{
+    Holder h;
+    ReadInto(h,
+             "begin InputProfile2\n begin CompositeCurve2\n closed 1\n"
+             " begin Curve2\n type Bezier\n p nan 0\n p 1 inf\n p -inf 2\n p 3 nan\n end Curve2\n"
+             " begin Curve2\n type Linear\n p 0 nan\n p 1e308 -1e308\n p -1e308 1e308\n end Curve2\n"
+             " end CompositeCurve2\n end InputProfile2\n");
+    ASSERT_EQ(h.profile.loops.count(), 1);
+    InputProfile2& p = h.profile;
+    CompositeCurve2& loop = p.loops.item(0);
+    ASSERT_EQ(loop.curves.count(), 2);
+    Path2 path;
+    for (double tol : {0.1, 0.0, -5.0, double(NAN)})
+        EXPECT_EQ(p.emitPaths(tol, 30, path), 0);
+    for (int s = 0; s < path.segmentCount(); ++s) {
+        path.computeSegmentLength(s);
+        Vector2 a, b;
+        double t;
+        qrqrArray<Vector2> out;
+        path.pointAt(s, 0.5, &a, &b);
+        path.pointAt(s, NAN, &a, &b);
+        path.nearestPoint(s, Vector2(0, 0), &a, &b);
+        path.parameterOf(s, Vector2(NAN, 0), &t);
+        path.extractRange(s, 0.1, NAN, out);
+        path.extractRange(s, NAN, 2, out);
+    }
+    loop.computeAttachments();
+    loop.pointAt(0.5);
+    loop.yAtX(0.5);
+    qrqrArray<double> breaks;
+    loop.appendBreakParameters(breaks);
+    Vector2 q(0, 0);
+    double f;
+    loop.locateVertex(&q, 0.1, &f);
+    for (int i = 0; i < loop.curves.count(); ++i) {
+        Curve2& c = loop.curves.item(i);
+        c.pointAtX(0.5);
+        c.xAtY(NAN);
+    }
+    loop.normalizeToUnitBox();
+    p.normalize();
+    loop.cleanUp();
+    SUCCEED();
+}
