@@ -92,7 +92,9 @@ void SceneBase::makeUniqueNameInBoth(SceneBase* other, char* name)
     Registry* theirs = other ? other->nameRegistry() : nullptr;
     char candidate[256];
     for (int n = 1; n < INT_MAX; ++n) {
-        snprintf(candidate, sizeof candidate, "%s%d", prefix, n);
+        // The prefix holds at most 245 characters, so the number always fits.
+        int written = snprintf(candidate, sizeof candidate, "%.245s%d", prefix, n);
+        (void)written;
         if (!Taken(mine, candidate) && !Taken(theirs, candidate))
             break;
     }
