@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "core/FilePath.h"
@@ -94,17 +96,41 @@ int ProfileEnd(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-// Reading polygon files needs the model reader of the mesh layer, which is
-// not part of this library yet: the file name is consumed and the keyword
-// answers -1, leaving the loops as they were.
-int ProfileInfileObj(SceneStream* stream, SceneRecord*)
+ObjPolygonReader objPolygonReader = nullptr;
+
+// One closed loop of one closed Linear piece per polygon of the file.
+int ProfileInfileObj(SceneStream* stream, SceneRecord* record)
 {
+    InputProfile2* profile = static_cast<InputProfile2*>(record);
     char token[260];
     if (stream->readToken(token, sizeof token) != 0)
         return -1;
     FilePath path;
     path.setStrippingRef(token);
-    return -1;
+    if (!objPolygonReader)
+        return -1;
+    // Only regular files: a device or a FIFO named by a scene must not block.
+    struct stat info;
+    if (stat(path.cStr(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    qrqrArray<qrqrArray<Vector2>> polygons(0, 10);
+    if (objPolygonReader(path.cStr(), polygons) < 0)
+        return -1;
+    for (int i = 0; i < polygons.count(); ++i) {
+        const qrqrArray<Vector2>& corners = polygons.item(i);
+        Curve2 piece;
+        piece.setType(Curve2::Linear);
+        for (int k = 0; k < corners.count(); ++k)
+            piece.addPoint(corners.item(k));
+        piece.setFlag(Curve2::Closed, 1);
+        piece.updateLength();
+        int l = profile->loops.appendSlot();
+        CompositeCurve2& loop = profile->loops.item(l);
+        loop = CompositeCurve2();
+        loop.curves.append(piece);
+        loop.setFlag(CompositeCurve2::Closed, 1);
+    }
+    return 0;
 }
 
 int ProfileInfileIllustrator(SceneStream* stream, SceneRecord*)
@@ -115,6 +141,11 @@ int ProfileInfileIllustrator(SceneStream* stream, SceneRecord*)
 }
 
 } // namespace
+
+void SetObjPolygonReader(ObjPolygonReader reader)
+{
+    objPolygonReader = reader;
+}
 
 void InputProfile2::registerKeywords()
 {

@@ -9,6 +9,13 @@
 #include "geometry2d/Path2.h"
 #include "scene/SceneRecord.h"
 
+// Reads the polygons of a model file for the "infileObj" keyword: the corners
+// of every face, line and point element in order, as (x, y) with z dropped.
+// Answers a negative value when the file cannot be read. The model-file layer
+// above this library installs it at start-up; until then "infileObj" answers -1.
+typedef int (*ObjPolygonReader)(const char* path, qrqrArray<qrqrArray<Vector2>>& polygons);
+void SetObjPolygonReader(ObjPolygonReader reader);
+
 class CompositeCurve2 : public SceneRecord {
 public:
     enum Flag { Closed = 1 };

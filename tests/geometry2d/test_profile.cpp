@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "core/Registry.h"
 #include "geometry2d/InputProfile2.h"
 #include "scene/SceneFileStream.h"
@@ -565,4 +567,78 @@ TEST(ProfileBlocks, ValuesThatAreNotNumbersAreHarmless)
     p.normalize();
     loop.cleanUp();
     SUCCEED();
+}
+
+namespace {
+
+int readerCalls = 0;
+
+// Stands in for the model-file layer: two triangles and a point element.
+int FakeObjReader(const char* path, qrqrArray<qrqrArray<Vector2>>& polygons)
+{
+    ++readerCalls;
+    if (strstr(path, "bad"))
+        return -1;
+    const Vector2 tri[2][3] = {{{0, 0}, {3, 0}, {0, 4}}, {{5, 5}, {6, 5}, {5, 6}}};
+    for (int t = 0; t < 2; ++t) {
+        int k = polygons.appendSlot();
+        polygons.item(k).clear();
+        for (int c = 0; c < 3; ++c)
+            polygons.item(k).append(tri[t][c]);
+    }
+    int k = polygons.appendSlot();
+    polygons.item(k).clear();
+    polygons.item(k).append(Vector2(9, 9));
+    return 0;
+}
+
+} // namespace
+
+TEST(ProfileBlocks, InfileObjThroughTheInstalledReader)
+{
+    TempFolder temp;
+    WriteFile(temp.file("shape.obj"), "v 0 0 0\n");
+    WriteFile(temp.file("bad.obj"), "v 0 0 0\n");
+    ASSERT_EQ(mkfifo(temp.file("pipe.obj").c_str(), 0600), 0);
+
+    // Without a reader: -1, nothing added.
+    SetObjPolygonReader(nullptr);
+    Holder none;
+    std::vector<int> results =
+        ReadInto(none, "begin InputProfile2\n infileObj \"" + temp.file("shape.obj") + "\"\n");
+    EXPECT_EQ(results[1], -1);
+    EXPECT_EQ(none.profile.loops.count(), 0);
+
+    SetObjPolygonReader(FakeObjReader);
+    readerCalls = 0;
+    Holder h;
+    results = ReadInto(h, "begin InputProfile2\n infileObj \"" + temp.file("shape.obj") + ",2,7\"\n"
+                          " infileObj \"" + temp.file("bad.obj") + "\"\n"
+                          " infileObj \"" + temp.file("pipe.obj") + "\"\n"
+                          " infileObj \"" + temp.file("missing.obj") + "\"\n end InputProfile2\n");
+    SetObjPolygonReader(nullptr);
+    ASSERT_GE(results.size(), 6u);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(results[2], -1);  // the reader refused
+    EXPECT_EQ(results[3], -1);  // not a regular file: never opened
+    EXPECT_EQ(results[4], -1);
+    EXPECT_EQ(readerCalls, 2);
+    ASSERT_EQ(h.profile.loops.count(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const CompositeCurve2& loop = h.profile.loops.item(i);
+        EXPECT_TRUE(loop.testFlag(CompositeCurve2::Closed));
+        ASSERT_EQ(loop.curves.count(), 1);
+        EXPECT_EQ(loop.curves.item(0).type(), Curve2::Linear);
+        EXPECT_EQ(loop.curves.item(0).flags(), Curve2::Closed);
+        EXPECT_EQ(loop.curves.item(0).pointCount(), 3);
+    }
+    EXPECT_DOUBLE_EQ(h.profile.loops.item(0).curves.item(0).length(), 3 + 5);  // no closing segment
+    // The point element: a one-point piece that flattens to nothing.
+    Path2 path;
+    EXPECT_EQ(h.profile.emitPaths(0.1, 30, path), 0);
+    EXPECT_EQ(path.segmentCount(), 2);
+    std::string text = WriteBlock(h.profile);
+    EXPECT_EQ(text.find("infileObj"), std::string::npos);
+    EXPECT_NE(text.find("  begin CompositeCurve2"), std::string::npos);
+    EXPECT_NE(text.find("   begin Curve2"), std::string::npos);
 }
