@@ -38,6 +38,16 @@ TEST(EdgeTable, FrontQuadLeavesItsBorder)
     EXPECT_FALSE(table.hasEdge(-5, 99));
 }
 
+TEST(EdgeTable, PolygonOfFiveThousandCorners)
+{
+    PolyMesh big;
+    MakeRegularPolygon(big, 5000);
+    EdgeTable table(4096);
+    table.build(big, PointsOf(big));
+    EXPECT_EQ(table.edgeCount(), 5000);
+    EXPECT_TRUE(table.hasEdge(4999, 0));
+}
+
 TEST(EdgeTable, CubeSilhouetteIsAHexagon)
 {
     PolyMesh cube;

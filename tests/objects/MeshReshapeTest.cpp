@@ -105,4 +105,19 @@ TEST(ExtractPolygon, ConvexKeptOthersSplit)
     EXPECT_NEAR(lArea, 5.0, 1e-9);
 }
 
+TEST(MeshReshape, PolygonOfFiveThousandCorners)
+{
+    PolyMesh big;
+    MakeRegularPolygon(big, 5000, true);
+    PolyMesh welded, unified, convex;
+    weldPoints(big, welded, 1e-9);
+    EXPECT_EQ(PolygonCornerCount(welded, 0), 5000);
+    unifyVertices(big, unified);
+    EXPECT_EQ(unified.pointCount(), 5000);
+    EXPECT_EQ(PolygonCornerCount(unified, 0), 5000);
+    extractPolygon(big, convex);
+    ASSERT_EQ(convex.polygonCount(), 1);  // convex: kept whole
+    EXPECT_EQ(PolygonCornerCount(convex, 0), 5000);
+}
+
 }  // namespace

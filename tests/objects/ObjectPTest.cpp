@@ -105,6 +105,19 @@ TEST_F(ObjectPRecords, BadBlocksAnswerErrors)
         SceneX s("bad");
         EXPECT_EQ(ReadBlockText(&s, c.text), c.result) << c.text;
     }
+    // Over-long lines and binary junk inside an object block end in an
+    // error or are skipped; nothing is read out of bounds.
+    std::string junk = "begin ObjectP\nname \"j\"\nmaterial 0 \"" + std::string(100000, 'x') +
+                       "\"\norigName " + std::string(100000, 'y') + "\nbegin GeometryCmd\nv 1 2 3\n";
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919) & 0xff);
+    junk += "\nfn 99999999999999 0\nend GeometryCmd\nend ObjectP\n";
+    SceneX s("junk");
+    int result = ReadBlockText(&s, junk);
+    EXPECT_TRUE(result == 0 || result == -1);
+    if (ObjectP* j = static_cast<ObjectP*>(s.findObject("j"))) {
+        EXPECT_LE(std::string(j->origName()).size(), 255u);
+        EXPECT_EQ(j->polyMesh().polygonCount(), 0);
+    }
 }
 
 TEST_F(ObjectPRecords, ModelMeshRoundTripsThroughSceneText)
@@ -203,6 +216,11 @@ TEST_F(ObjectPRecords, CopyModesBuildMaterialReferences)
     EXPECT_EQ(source->faceMaterial(100000, true), scene.findMaterial("defaultMtl"));
     source->markUsed();
     EXPECT_TRUE(gold->isMarked());
+
+    // Copies with modes 0 and 4 whose name the scene already has are not
+    // filed in it: their maker deletes them.
+    DeleteSceneItem(same);
+    DeleteSceneItem(assigned);
 }
 
 TEST_F(ObjectPRecords, DeletedWhileReadingItsMesh)
