@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -241,6 +242,11 @@ void ResetWindows() {
     std::vector<HWND> tops = s.topLevels;
     for (HWND top : tops) DestroyWindow(top);
     s.focus = s.capture = s.active = nullptr;
+    // Classes and atoms of the program go too: each test starts as a fresh process would.
+    for (auto it = s.classes.begin(); it != s.classes.end();) {
+        it = it->second.system ? std::next(it) : s.classes.erase(it);
+    }
+    s.atoms.clear();
     s.screenW = 1024;
     s.screenH = 768;
     s.defaultPlacements = 0;

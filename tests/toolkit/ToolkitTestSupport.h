@@ -1,0 +1,45 @@
+// Shared set-up of the toolkit tests: a fresh headless screen of 1024 x 768 on a virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/win/win32.h"
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dmxwin::ResetTestState();
+        dmxwin::SetScreenSize(1024, 768);
+        dmxwin::UseVirtualClock(true);
+    }
+    void TearDown() override { dmxwin::ResetTestState(); }
+
+    // Delivers everything waiting, as an application loop would.
+    static void Pump() {
+        MSG msg;
+        for (int guard = 0; guard < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+            if (msg.message == WM_QUIT) break;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    static void Do(const dmxwin::InputEvent& e) {
+        dmxwin::PerformInput(e);
+        Pump();
+    }
+    static void KeyDown(int vk) { Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, vk)); }
+    static void KeyUp(int vk) { Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk)); }
+    static void Key(int vk) {
+        KeyDown(vk);
+        KeyUp(vk);
+    }
+    static void MouseDown(int x, int y, int button = 0) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, x, y, button)); }
+    static void MouseUp(int x, int y, int button = 0) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, x, y, button)); }
+    static void MouseMove(int x, int y) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, x, y)); }
+    // Screen point of a client point of a window.
+    static POINT ScreenOf(HWND window, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(window, &p);
+        return p;
+    }
+};
