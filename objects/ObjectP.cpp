@@ -1,5 +1,6 @@
 #include "objects/ObjectP.h"
 
+#include "geometry2d/InputProfile2.h"
 #include "import_export/obj/ObjGeometry.h"
 #include "materials/MaterialX.h"
 #include "scene/SceneItemClasses.h"
@@ -123,8 +124,29 @@ int ObjectP::registerClass()
     return RegisterSceneItemClassOf<ObjectP>("ObjectP");
 }
 
+// The polygons of an OBJ file as 2D loops (z dropped), for the profiles'
+// "infileObj" input.
+static int ReadObjPolygons2(const char* path, qrqrArray<qrqrArray<Vector2>>& polygons)
+{
+    PolyMesh mesh;
+    if (ReadObjGeometry(mesh, nullptr, path, nullptr) != 0)
+        return -1;
+    PolygonCopy poly;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        poly.read(mesh, i);
+        qrqrArray<Vector2> corners(poly.count, 10);
+        for (int k = 0; k < poly.count; ++k) {
+            const Vector3& p = mesh.point(poly.vertices.item(k));
+            corners.append(Vector2(p.x, p.y));
+        }
+        polygons.append(corners);
+    }
+    return 0;
+}
+
 int RegisterObjectClasses()
 {
+    SetObjPolygonReader(ReadObjPolygons2);
     return ObjectP::registerClass();
 }
 

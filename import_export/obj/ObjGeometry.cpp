@@ -1,6 +1,7 @@
 #include "import_export/obj/ObjGeometry.h"
 
 #include <climits>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -249,6 +250,10 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path,
     int normalBase = mesh.normalCount() - 1;
 
     if (!path)
+        return -1;
+    // Only regular files: a device or a pipe named by a scene must not block.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     FileHandle file(std::fopen(path, "rb"));
     if (!file)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -81,6 +82,9 @@ TEST(ReadObjGeometry, TransformsPointsOnly)
     EXPECT_EQ(mesh.normal(0).z, 1.0);
     EXPECT_EQ(ReadObjGeometry(mesh, nullptr, dir.file("missing.obj").c_str()), -1);
     EXPECT_EQ(ReadObjGeometry(mesh, nullptr, dir.path().c_str()), -1);
+    std::string fifo = dir.file("pipe.obj");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadObjGeometry(mesh, nullptr, fifo.c_str()), -1);  // does not wait for a writer
 }
 
 TEST(ReadObjGeometry, BadCornerReferencesAreSkipped)

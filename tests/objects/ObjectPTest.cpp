@@ -1,3 +1,4 @@
+#include "geometry2d/InputProfile2.h"
 #include "tests/objects/SceneText.h"
 
 #include <algorithm>
@@ -246,6 +247,11 @@ TEST_F(ObjectPRecords, ObjFilesLoadAndSave)
     EXPECT_EQ(obj->changeStamp(), stamp + 1);
     EXPECT_STREQ(obj->fileName(), path.c_str());
     EXPECT_EQ(obj->polyMesh().polygonCount(), 1);
+    // The profiles' "infileObj" input reads through the same reader.
+    InputProfile2 profile;
+    ASSERT_EQ(ReadBlockText(&profile, "infileObj \"" + path + "\"\n"), 0);
+    EXPECT_EQ(profile.loops.count(), 1);
+
     std::string out = dir.file("out.obj");
     ASSERT_EQ(obj->saveObjFile(out.c_str()), 0);
     EXPECT_EQ(ReadText(out), "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
