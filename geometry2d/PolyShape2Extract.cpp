@@ -166,6 +166,10 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
                     }
                 }
                 if (bestEntry >= 0) {
+                    // At the limit the list grows no further: the caller
+                    // hands out whole loops instead.
+                    if (prec.count() >= kExtractionEntryLimit)
+                        return 0;
                     int before = prec.count();
                     splitByDiagonal(chain.item(chain.count() - 2), bestEntry);
                     // A split that could not be made, or a list grown to its

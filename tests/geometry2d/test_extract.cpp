@@ -207,3 +207,24 @@ TEST(Extraction, LoopFoldingBackInsideTheFanEndsThePiece)
     for (const Loop& l : r.wholeLoops)
         EXPECT_LT(std::fabs(SignedArea(l)), 0.01);
 }
+
+TEST(Extraction, AtTheEntryLimitNothingIsSplit)
+{
+    PolyShape2 set;
+    AddLoop(set, Square(-5, -5, 10));
+    AddLoop(set, Square(-1, -1, 2, false));
+    double area = 96;
+    for (int t = 0; set.prec.count() < 10240; ++t) {
+        double x = 100 + (t % 100) * 3, y = (t / 100) * 3;
+        AddLoop(set, {{x, y}, {x + 1, y}, {x, y + 1}});
+        area += 0.5;
+    }
+    set.rebuildGrid();
+    int before = set.prec.count();
+    qrqrArray<int> ids;
+    EXPECT_EQ(set.extractConvexPolygon(ids, 256), 0);  // the ring needs a split
+    EXPECT_EQ(set.prec.count(), before);
+    CapResult r = Extract(set);
+    EXPECT_EQ(set.prec.count(), before);
+    EXPECT_NEAR(r.area, area, 1e-6);  // the ring came out as whole loops
+}
