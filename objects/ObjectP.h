@@ -41,6 +41,18 @@ enum {
     BuiltAtBestQuality = 16
 };
 
+// A sampling record of a fan triangle (corners 0, fan + 1, fan + 2 of a
+// face): values at weights (a, b) as P2 + a (P0 - P2) + b (P1 - P2).
+struct ShadeSampleRecord {
+    int face = 0;
+    int fan = 0;
+    int flags = 0;  // 1: UV rectangle, 2: tangents, 4: the four extra samples
+    Vector3 position, normal;
+    Vector3 positions[4], normals[4];
+    Vector3 uvMin, uvMax;
+    Vector3 tangent, bitangent;
+};
+
 // The divisions of a primitive at a flatness (smaller is finer).
 struct PrimitiveDivisions {
     int g, N, H, L, K;
@@ -132,6 +144,10 @@ public:
     const qrqrArray<Vector3>& uvTangents();
     const qrqrArray<Vector3>& uvBitangents();
     int assignSphericalUVs();
+    // The fan triangle of the record evaluated at points: 0, or -1 when the
+    // record names no triangle of the mesh.
+    int fillShadingSamples(ShadeSampleRecord& record, double a, double b, const double wa[4],
+                           const double wb[4]);
     int scalePointsAbout(const Vector3& centre, double factor);
 
     // Registers "ObjectP" in the item class table; call once at start-up.

@@ -4,6 +4,7 @@
 
 #include "materials/MaterialX.h"
 
+#include <algorithm>
 #include <cmath>
 
 int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0,
@@ -222,6 +223,75 @@ int ObjectP::scalePointsAbout(const Vector3& centre, double factor)
     for (int i = 0; i < mesh_.pointCount(); ++i) {
         Vector3 world = W.transformPoint(mesh_.point(i));
         mesh_.setPoint(i, inverse.transformPoint(centre + (world - centre) * factor));
+    }
+    return 0;
+}
+
+int ObjectP::fillShadingSamples(ShadeSampleRecord& r, double a, double b, const double wa[4], const double wb[4])
+{
+    if (r.face < 0 || r.face >= mesh_.polygonCount())
+        return -1;
+    const MeshFace& f = mesh_.face(r.face);
+    int k = r.fan;
+    if (k < 0 || k + 2 >= f.count || !f.vertexIndices)
+        return -1;
+    const qrqrArray<Vector3>& points = updateWorldCache();
+    int corner[3] = {0, k + 1, k + 2};
+    int v[3], n[3] = {0, 0, 0}, t[3] = {0, 0, 0};
+    bool haveNormals = f.normalIndices != nullptr, haveUVs = f.uvIndices != nullptr;
+    for (int m = 0; m < 3; ++m) {
+        v[m] = f.vertexIndices[corner[m]];
+        if (v[m] < 0 || v[m] >= points.count())
+            return -1;
+        if (haveNormals) {
+            n[m] = f.normalIndices[corner[m]];
+            haveNormals = n[m] >= 0 && n[m] < worldNormals_.count();
+        }
+        if (haveUVs) {
+            t[m] = f.uvIndices[corner[m]];
+            haveUVs = t[m] >= 0 && t[m] < mesh_.uvCount();
+        }
+    }
+    auto blend = [](const Vector3& p0, const Vector3& p1, const Vector3& p2, double x, double y) {
+        return p2 + (p0 - p2) * x + (p1 - p2) * y;
+    };
+    const Vector3 &P0 = points.item(v[0]), &P1 = points.item(v[1]), &P2 = points.item(v[2]);
+    Vector3 faceNormal = NormalizeVector3((P0 - P2).cross(P1 - P2));
+    auto normalAt = [&](double x, double y) {
+        if (!haveNormals)
+            return faceNormal;
+        return NormalizeVector3(blend(worldNormals_.item(n[0]), worldNormals_.item(n[1]), worldNormals_.item(n[2]), x, y));
+    };
+    r.position = blend(P0, P1, P2, a, b);
+    r.normal = normalAt(a, b);
+    if (r.flags & 4)
+        for (int i = 0; i < 4; ++i) {
+            r.positions[i] = blend(P0, P1, P2, wa[i], wb[i]);
+            r.normals[i] = normalAt(wa[i], wb[i]);
+        }
+    Vector3 zero(0.0, 0.0, 0.0);
+    if (r.flags & 1) {
+        r.uvMin = r.uvMax = zero;
+        for (int i = 0; i < 4 && haveUVs; ++i) {
+            Vector3 uv = blend(mesh_.uv(t[0]), mesh_.uv(t[1]), mesh_.uv(t[2]), wa[i], wb[i]);
+            uv.z = 0.0;
+            if (i == 0) {
+                r.uvMin = r.uvMax = uv;
+            } else {
+                r.uvMin = Vector3(std::min(r.uvMin.x, uv.x), std::min(r.uvMin.y, uv.y), 0.0);
+                r.uvMax = Vector3(std::max(r.uvMax.x, uv.x), std::max(r.uvMax.y, uv.y), 0.0);
+            }
+        }
+    }
+    if (r.flags & 2) {
+        r.tangent = r.bitangent = zero;
+        bool haveTangents = haveUVs;
+        for (int m = 0; m < 3 && haveTangents; ++m)
+            haveTangents = t[m] < uvTangents_.count() && t[m] < uvBitangents_.count();
+        if (haveTangents) {
+            r.tangent = blend(uvTangents_.item(t[0]), uvTangents_.item(t[1]), uvTangents_.item(t[2]), a, b);
+            r.bitangent = blend(uvBitangents_.item(t[0]), uvBitangents_.item(t[1]), uvBitangents_.item(t[2]), a, b);
+        }
     }
     return 0;
 }

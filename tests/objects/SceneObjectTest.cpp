@@ -198,6 +198,18 @@ TEST_F(SceneObjects, ShadingTriangles)
     request.face = 9;
     EXPECT_EQ(obj->fillShadingTriangle(request, out), -1);
 
+    ShadeSampleRecord samples;
+    samples.fan = 1;
+    samples.flags = 4;
+    const double wa[4] = {1, 0, 0, 0.5}, wb[4] = {0, 1, 0, 0.5};
+    ASSERT_EQ(obj->fillShadingSamples(samples, 0.25, 0.25, wa, wb), 0);
+    EXPECT_NEAR(samples.positions[0].x, 0.0, 1e-12);  // weight a = 1: corner 0
+    EXPECT_NEAR(samples.positions[1].x, 1.0, 1e-12);  // weight b = 1: corner 2 (point 3)
+    EXPECT_NEAR(samples.position.z, 7.0, 1e-12);
+    EXPECT_NEAR(samples.normal.z, 1.0, 1e-12);
+    samples.face = 1;
+    EXPECT_EQ(obj->fillShadingSamples(samples, 0, 0, wa, wb), -1);
+
     EXPECT_EQ(obj->scalePointsAbout(Vector3(0, 0, 7), 2.0), 0);
     EXPECT_EQ(obj->polyMesh().point(3).x, 2.0);
 }
