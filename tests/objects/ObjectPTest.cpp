@@ -224,6 +224,51 @@ TEST_F(ObjectPRecords, CopyModesBuildMaterialReferences)
     DeleteSceneItem(assigned);
 }
 
+TEST_F(ObjectPRecords, AssignRelinkAndReloadMeshes)
+{
+    SceneX other("other");
+    MaterialX* theirs = new MaterialX(&other, "chrome");
+    theirs->setTransparency(0.75);
+    ObjectP* source = new ObjectP(&other, "src");
+    source->setMaterial(0, "chrome", true);
+    source->setMaterial(1, "lost", true);
+    source->setPrimitiveType(PrimitiveCube);
+    source->setPrimVal1(7);
+    source->setHardShadingAngle(-1.0, false);
+
+    MaterialX* mine = new MaterialX(&scene, "chrome");
+    ObjectP* relinked = new ObjectP(&scene, "relinked");
+    int stamp = relinked->changeStamp();
+    relinked->relinkFrom(source);
+    EXPECT_EQ(relinked->material(0, true), mine);
+    EXPECT_EQ(mine->transparency(), 0.0);  // relinking leaves the local material alone
+    EXPECT_STREQ(relinked->materialRef(1, true)->name(), "defaultMtl");
+    EXPECT_EQ(relinked->primitiveType(), PrimitiveCube);
+    EXPECT_EQ(relinked->primVal1(), 7.0);
+    EXPECT_EQ(relinked->changeStamp(), stamp + 1);
+
+    ObjectP* assigned = new ObjectP(&scene, "assigned");
+    assigned->assignFrom(source);
+    EXPECT_EQ(assigned->material(0, true), mine);
+    EXPECT_EQ(mine->transparency(), 0.75);  // assignment takes the other's contents
+
+    // A reload takes the mesh and smooths it again.
+    ObjectP* model = new ObjectP(&scene, "model");
+    model->setHardShadingAngle(30.0, false);
+    ObjectP* fresh = new ObjectP(&other, "fresh");
+    PolyMesh& m = fresh->polyMesh();
+    m.addPoint(Vector3(0, 0, 0));
+    m.addPoint(Vector3(1, 0, 0));
+    m.addPoint(Vector3(0, 1, 0));
+    int tri[3] = {0, 1, 2};
+    m.addPolygon(0, 0, 3, tri, 0, nullptr, 0, nullptr, -1);
+    model->copyMeshFrom(fresh);
+    EXPECT_EQ(model->polyMesh().polygonCount(), 1);
+    EXPECT_EQ(model->polyMesh().normalCount(), 3);
+    EXPECT_EQ(model->hardShadingAngle(), -1.0);  // the other's angle was exactly -1
+    EXPECT_EQ(model->bounds().x.max, 1.0);
+}
+
 TEST_F(ObjectPRecords, DeletedWhileReadingItsMesh)
 {
     ObjectP* obj = new ObjectP(&scene, "half");
