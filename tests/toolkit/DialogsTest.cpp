@@ -1,0 +1,205 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "ToolkitTestSupport.h"
+#include "toolkit/Alerts.h"
+#include "toolkit/qrStringTable.h"
+#include "toolkit/qrTextEntryDialog.h"
+#include "toolkit/qrWindow.h"
+
+namespace {
+
+std::string Shot(const std::string& name) {
+    // Screenshots land in the build folder's screenshots/ (kept for people to look at).
+    const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
+    std::string folder = dir ? dir : "screenshots";
+    std::system(("mkdir -p " + folder).c_str());
+    return folder + "/" + name;
+}
+
+std::string Shell(const std::string& command) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) out += line;
+    pclose(p);
+    return out;
+}
+
+// The colour of a PNG pixel as ImageMagick reads it: "r,g,b".
+std::string PixelOf(const std::string& png, int x, int y) {
+    std::string s = Shell("convert " + png + " -format '%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) +
+                        "}.r)],%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.g)],%[fx:int(255*p{" +
+                        std::to_string(x) + "," + std::to_string(y) + "}.b)]' info:");
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Client pixels of a dialog-unit point in a captioned, modal-frame dialog's PNG.
+POINT DialogPoint(int x, int y) {
+    int cx = 0, cy = 0;
+    dmxwin::DialogBaseUnits(&cx, &cy);
+    RECT in{0, 0, 0, 0};
+    AdjustWindowRectEx(&in, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
+    return POINT{x * cx / 4 - in.left, y * cy / 8 - in.top};
+}
+
+class DialogsTest : public ToolkitTest {};
+
+TEST_F(DialogsTest, ShowMessageScreenshot) {
+    const std::string png = Shot("show_message.png");
+    dmxwin::DialogAnswer answer;
+    answer.screenshotPath = png;
+    answer.button = IDOK;
+    dmxwin::QueueAnswer(answer);
+    EXPECT_EQ(ShowMessage("The scene could not be saved."), IDOK);
+    const dmxwin::MessageBoxRecord box = dmxwin::LastMessageBox();
+    EXPECT_EQ(box.title, "Attention !");
+    EXPECT_EQ(box.text, "The scene could not be saved.");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_OK));
+    const std::string size = Shell("identify -format '%w %h' " + png);
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << size;
+    EXPECT_GE(w, 160);
+    EXPECT_GT(h, 60);
+    // An empty text still shows the box with its title.
+    EXPECT_EQ(ShowMessage(""), IDOK);
+    EXPECT_EQ(dmxwin::LastMessageBox().title, "Attention !");
+}
+
+TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot) {
+    const std::string png = Shot("alert_dialog.png");
+    dmxwin::DialogAnswer answer;
+    answer.screenshotPath = png;
+    answer.button = 2;
+    dmxwin::QueueAnswer(answer);
+    EXPECT_EQ(AlertDialog(nullptr, "Are you sure you want to delete this track?", "Yes", "No", nullptr, 4, ""), 2);
+    EXPECT_EQ(dmxwin::BeepCount(), 1);
+    int cx = 0, cy = 0;
+    dmxwin::DialogBaseUnits(&cx, &cy);
+    const std::string size = Shell("identify -format '%w %h' " + png);
+    RECT outer{0, 0, 231 * cx / 4, 97 * cy / 8};
+    AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
+    EXPECT_EQ(size, std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top));
+    // Buttons 1 and 2 are drawn in their places; the third place shows the dialog's face.
+    const POINT yes = DialogPoint(165 + 25, 70 + 7), no = DialogPoint(92 + 3, 70 + 3), third = DialogPoint(23 + 25, 70 + 3);
+    EXPECT_NE(PixelOf(png, no.x, no.y), "236,233,216");
+    EXPECT_EQ(PixelOf(png, third.x, third.y), "236,233,216");
+    (void)yes;
+
+    struct Case {
+        const char* what;
+        int queued;  // 0: nothing queued
+        const char* button2;
+        const char* button3;
+        int expected;
+    };
+    const Case cases[] = {
+        {"first button", 1, "No", "Later", 1},
+        {"third button", 10, "No", "Later", 3},
+        {"Escape", IDCANCEL, "No", nullptr, 2},
+        {"Escape with button 2 hidden", IDCANCEL, nullptr, nullptr, 2},
+        {"nobody answers: the default button", 0, "No", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.queued) dmxwin::QueueButton(c.queued);
+        EXPECT_EQ(AlertDialog(nullptr, "Sure?", "Yes", c.button2, c.button3, 0, nullptr), c.expected) << c.what;
+        EXPECT_EQ(dmxwin::PendingAnswers(), 0u) << c.what;
+    }
+}
+
+TEST_F(DialogsTest, TextEntryDialog) {
+    qrTextEntryDialog ask(172, nullptr, "Set group name:", 1004, 1003, "Group 1", "");
+    const std::string png = Shot("text_entry.png");
+    dmxwin::DialogAnswer look;
+    look.screenshotPath = png;
+    dmxwin::QueueAnswer(look);  // takes the picture, presses nothing
+    dmxwin::QueueButton(IDCANCEL);
+    char text[256] = "unchanged";
+    EXPECT_EQ(ask.runForText(text), -1);
+    EXPECT_STREQ(text, "unchanged");
+    // The initial text is selected: the edit field shows highlight colour.
+    const POINT edit = DialogPoint(19 + 3, 19 + 6);
+    const std::string highlight = PixelOf(png, edit.x + 2, edit.y);
+    EXPECT_EQ(Shell("identify -format '%w' " + png).empty(), false);
+    int blue = 0;
+    for (int dx = 0; dx < 30; ++dx) blue += PixelOf(png, edit.x + dx, edit.y) == "49,106,197";
+    EXPECT_GT(blue, 3) << highlight;
+
+    // Typing replaces the selected text.
+    dmxwin::QueueText("Rocks");
+    dmxwin::QueueButton(IDOK);
+    EXPECT_EQ(ask.runForText(text), 0);
+    EXPECT_STREQ(text, "Rocks");
+
+    // An answer of 300 characters comes back as 255.
+    dmxwin::DialogAnswer longer;
+    longer.texts.emplace_back(1003, std::string(300, 'x'));
+    longer.button = IDOK;
+    dmxwin::QueueAnswer(longer);
+    EXPECT_EQ(ask.runForText(text), 0);
+    EXPECT_EQ(std::string(text), std::string(255, 'x'));
+
+    qrTextEntryDialog number(1083, nullptr, "Enter frames per second:", 1004, 1003, "25", "");
+    int value = 7;
+    dmxwin::DialogAnswer answer;
+    answer.texts.emplace_back(1003, "42");
+    answer.button = IDOK;
+    dmxwin::QueueAnswer(answer);
+    EXPECT_EQ(number.runForNumber(&value), 0);
+    EXPECT_EQ(value, 42);
+    // Not a number: the caller's value stays.
+    answer.texts[0].second = "many";
+    dmxwin::QueueAnswer(answer);
+    EXPECT_EQ(number.runForNumber(&value), 0);
+    EXPECT_EQ(value, 42);
+    qrTextEntryDialog none(0, nullptr, "x", 1004, 1003, "", "");
+    EXPECT_EQ(none.runForText(text), -1);
+
+    // With an owner the dialog is centred over it; the owner is disabled only while it runs.
+    qrWindow owner(qrRect(0, 0, 400, 300), nullptr, "Owner", true, true, false, false);
+    owner.create();
+    qrTextEntryDialog centred(172, &owner, "Set value:", 1004, 1003, "1", "");
+    dmxwin::QueueButton(IDOK);
+    EXPECT_EQ(centred.runForNumber(&value), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
+}
+
+TEST(qrStringTableTest, LookupsInInsertionOrder) {
+    qrStringTable table;
+    for (int i = 0; i <= 504; ++i) table.add2(i, ("text " + std::to_string(i)).c_str());
+    EXPECT_STREQ(table.find(504, nullptr), "text 504");
+    EXPECT_EQ(table.find(505, nullptr), nullptr);
+    table.addString(7, "second seven");
+    EXPECT_STREQ(table.findString(7, nullptr), "text 7");
+    const std::string longText(200, 'y');
+    table.addString(1000, longText.c_str());
+    char out[160];
+    EXPECT_EQ(std::string(table.findString(1000, out)), longText);
+    EXPECT_EQ(std::string(out), std::string(159, 'y'));
+    table.addString(1001, "");
+    EXPECT_STREQ(table.findString(1001, out), "");
+    EXPECT_EQ(table.findString(2000, out), nullptr);
+    EXPECT_STREQ(out, "");
+}
+
+TEST(qrStringLoaderTest, LibraryTexts) {
+    qrStringLoader loader;
+    const std::pair<int, const char*> texts[] = {{100, "Create new Dimensiator scene"},
+                                                 {102, "Open Dimensiator scene"},
+                                                 {105, "Close Dimensiator scene"},
+                                                 {106, "Save current scene"}};
+    for (const auto& t : texts) {
+        qrResourceText text(loader, t.first);
+        EXPECT_STREQ(text.text(), t.second);
+    }
+    qrResourceText none(loader, 101);
+    EXPECT_STREQ(none.text(), "");
+}
+
+}  // namespace
