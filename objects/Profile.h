@@ -62,13 +62,12 @@ protected:
     CachedProfile(SceneX* owner, const char* name, double flatness);
     CachedProfile(SceneX* owner, const char* name, CachedProfile* source);
     CachedProfile(SceneX* owner, CachedProfile* source, int copyMode);
+    // Copies curves, geometry and flatness; builtStamp 0 and stamp 1.
     void copyCacheFrom(const CachedProfile& source);
-
-    // Flattens the curves into the geometry; 0 or the flattening's error.
-    // With the area test, paths enclosing less than 0.001 are dropped and no
-    // path left is a failure.
-    int rebuild(bool areaTest);
-    virtual int rebuildGeometry() { return rebuild(false); }
+    // The same for an assignment: builtStamp 0 and a stamp bump.
+    void assignCacheFrom(const CachedProfile& source);
+    // ProfileI drops paths enclosing less than 0.001 and fails with none left.
+    virtual bool dropsSmallPaths() const { return false; }
 
     double flatness_;
     int builtStamp_ = 0;
@@ -98,7 +97,7 @@ public:
     void snapEnds() { curves_.snapEnds(); }
 
 protected:
-    int rebuildGeometry() override { return rebuild(true); }
+    bool dropsSmallPaths() const override { return true; }
 
 private:
     void registerProfileKeywords();

@@ -1,0 +1,581 @@
+// The mesh build of extruded objects: the cap outline, the caps and the
+// bevel rings swept along every outline loop.
+#include "objects/ObjectX.h"
+
+#include "geometry2d/PolyShape2.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Tile numbers are kept within this range, so the group numbers stay far
+// from the int limits.
+const double kMaxTileIndex = 20000.0;
+
+double TruncTile(double v)
+{
+    if (!(v == v))
+        return 0.0;
+    double t = std::trunc(v);
+    if (t > kMaxTileIndex)
+        return kMaxTileIndex;
+    if (t < -kMaxTileIndex)
+        return -kMaxTileIndex;
+    return t;
+}
+
+}  // namespace
+
+// ---- The rebuild test ---------------------------------------------------------------------
+
+bool ObjectX::needsRebuild(int quality)
+{
+    if (buildFlags_ & RebuildMesh)
+        return true;
+    Profile* face = profile();
+    ObjectXStyle* s = style();
+    if (!face || !s)
+        return true;
+    if (face->stamp() != stamps_[0])
+        return true;
+    if (s->changeCount(0) != stamps_[1] || s->changeCount(1) != stamps_[2])
+        return true;
+    if (s->perimStamp() != stamps_[3] || s->holeStamp() != stamps_[4])
+        return true;
+    bool best = (buildFlags_ & BuiltAtBestQuality) != 0;
+    return quality == 0 ? best : !best;
+}
+
+// ---- The cap outline --------------------------------------------------------------------------
+
+int ObjectX::buildCapShape(int quality, PolyShape2& shape)
+{
+    shape.clear();
+    if (!face_.resolve() || !face_.object()) {
+        std::printf("profile '%s' not found.\n", face_.name());
+        return -1;
+    }
+    SceneItem* item = static_cast<SceneItem*>(face_.object());
+    Profile* p = AsProfile(item);
+    if (!p) {
+        std::printf("'%s' is not a profile.\n", item->name());
+        return -1;
+    }
+    double flatness = (quality == 1 ? flatRender_ : flatPreview_) * 0.5;
+    Path2* geometry = p->geometry(flatness, creaseAngle(), &stamps_[0]);
+    if (!geometry) {
+        std::printf("'%s' has no geometry.\n", item->name());
+        return -1;
+    }
+    qrqrArray<Vector2> points(0, 64);
+    qrqrArray<Vector2> normals(0, 64);
+    qrqrArray<Vector2> rotatedPoints(0, 64);
+    qrqrArray<Vector2> rotatedNormals(0, 64);
+    for (int s = 0; s < geometry->segments.count(); ++s) {
+        const PathSegment& seg = geometry->segments.item(s);
+        int n = seg.pointIndices.count();
+        if (n < 3)
+            continue;
+        if (seg.normalIndices.count() != n) {
+            std::printf("missing normals on profile.\n");
+            continue;
+        }
+        points.clear();
+        normals.clear();
+        for (int k = 0; k < n; ++k) {
+            int pi = seg.pointIndices.item(k);
+            int ni = seg.normalIndices.item(k);
+            if (pi < 0 || pi >= geometry->points.count() || ni < 0 || ni >= geometry->normals.count())
+                continue;
+            points.append(geometry->points.item(pi));
+            Vector2 nrm = NormalizeVector2(geometry->normals.item(ni));
+            normals.append(Vector2(-nrm.x, -nrm.y));
+        }
+        n = points.count();
+        if (n < 3)
+            continue;
+        int lowest = 0;
+        for (int k = 1; k < n; ++k) {
+            const Vector2& a = points.item(k);
+            const Vector2& b = points.item(lowest);
+            if (a.y < b.y || (a.y == b.y && a.x < b.x))
+                lowest = k;
+        }
+        rotatedPoints.clear();
+        rotatedNormals.clear();
+        for (int k = 0; k < n; ++k) {
+            rotatedPoints.append(points.item((lowest + k) % n));
+            rotatedNormals.append(normals.item((lowest + k) % n));
+        }
+        shape.addLoop(rotatedPoints, rotatedNormals);
+    }
+    if (shape.prec.count() == 0)
+        return -1;
+    ObjectXStyle* s = style();
+    double spike = s ? s->spikeAngle() : 0.0;
+    double pullBack = s ? s->pullBackDistance() : 0.1;
+    double offset = s ? s->frontFaceOffset() : 0.0;
+    shape.orientLoops();
+    offsetFaceOutline(shape, FrontOffsetDistance(offset), creaseAngle());
+    if (spike != 0.0)
+        shape.sharpenCorners(spike, pullBack);
+    return 0;
+}
+
+// ---- Caps ----------------------------------------------------------------------------------------
+
+void ObjectX::tileResolution(double* tx, double* ty) const
+{
+    const Vector2& v = DraftMeshing() ? draftTileResolution_ : bestTileResolution_;
+    *tx = v.x;
+    *ty = v.y;
+}
+
+int ObjectX::extractCap(PolyShape2& source, double depth, PolyMesh& cap)
+{
+    ObjectXStyle* s = style();
+    if (!s)
+        return -1;
+    int parts = s->parts();
+    if (!(parts & (StyleFrontPart | StyleBackPart)))
+        return 0;
+    PolyShape2 shape(source);
+    Box2 box;
+    for (int i = 0; i < shape.positions.count(); ++i)
+        box.extend(shape.positions.item(i));
+    double minX = box.x.min, maxX = box.x.max, minY = box.y.min, maxY = box.y.max;
+    int base = cap.pointCount();
+    int uvBase = cap.uvCount();
+    int normalBase = cap.normalCount();
+    int count = shape.positions.count();
+    for (int i = 0; i < count; ++i) {
+        const Vector2& p = shape.positions.item(i);
+        double u = maxX != minX ? (p.x - minX) / (maxX - minX) : 0.0;
+        double v = maxY != minY ? (p.y - minY) / (maxY - minY) : 0.0;
+        cap.addPoint(Vector3(p.x, p.y, depth / 2.0));
+        cap.addUV(Vector3(u, v, 0.0));
+        cap.addNormal(Vector3(0.0, 0.0, 1.0));
+    }
+    int F = count;
+    if (depth > 0.0) {
+        for (int i = 0; i < count; ++i) {
+            const Vector2& p = shape.positions.item(i);
+            double u = maxX != minX ? (p.x - minX) / (maxX - minX) : 0.0;
+            double v = maxY != minY ? (p.y - minY) / (maxY - minY) : 0.0;
+            cap.addPoint(Vector3(p.x, p.y, -depth / 2.0));
+            cap.addUV(Vector3(1.0 - u, v, 0.0));
+            cap.addNormal(Vector3(0.0, 0.0, -1.0));
+        }
+    }
+    // Tiles: an axis whose resolution is not positive is one tile.
+    double tx = 0.0, ty = 0.0;
+    tileResolution(&tx, &ty);
+    bool splitX = tx > 0.0 && count > 0;
+    bool splitY = ty > 0.0 && count > 0;
+    double colFirst = splitX ? TruncTile(minX / tx - 0.5) : 0.0;
+    double colLast = splitX ? TruncTile(maxX / tx + 0.5) : 0.0;
+    double rowFirst = splitY ? TruncTile(minY / ty - 0.5) : 0.0;
+    double rowLast = splitY ? TruncTile(maxY / ty + 0.5) : 0.0;
+    long long cols = static_cast<long long>(colLast - colFirst) + 1;
+    long long rows = static_cast<long long>(rowLast - rowFirst) + 1;
+    if (cols < 1)
+        cols = 1;
+    if (rows < 1)
+        rows = 1;
+    long long tiles = cols * rows;
+
+    int e0 = shape.prec.count();
+    shape.rebuildGrid();
+    qrqrArray<int> ids(0, 64);
+    qrqrArray<int> kept(0, 64);
+    qrqrArray<int> corners(0, 64);
+    qrqrArray<int> reversed(0, 64);
+    for (int guard = 0; shape.prec.count() <= 3 * e0 + 3 && guard < 10 * e0 + 100; ++guard) {
+        int got = shape.extractConvexPolygon(ids, 256);
+        if (got < 1) {
+            bool left = false;
+            for (int e = 0; e < shape.prec.count() && !left; ++e)
+                left = shape.isLive(e) && shape.nextOf(e) >= 0;
+            if (!left)
+                break;  // everything is extracted
+            std::printf("extractPolygon exception, extractLoop called.\n");
+            shape.nextLoop(ids, shape.prec.count());
+            if (ids.count() == 0)
+                break;
+        }
+        int c = ids.count();
+        if (c < 3)
+            continue;
+        for (int i = 0; i < c; ++i)
+            if (ids.item(i) == ids.item((i + 2) % c))
+                ids.item((i + 1) % c) = ids.item(i);
+        kept.clear();
+        kept.append(ids.item(0));
+        for (int i = 1; i < c; ++i) {
+            const Vector2& a = shape.positions.item(ids.item(i));
+            const Vector2& b = shape.positions.item(ids.item(i - 1));
+            if (Vector2::distanceSquared(a, b) > 0.0)
+                kept.append(ids.item(i));
+        }
+        if (kept.count() > 1 &&
+            Vector2::distanceSquared(shape.positions.item(kept.item(kept.count() - 1)),
+                                     shape.positions.item(kept.item(0))) == 0.0)
+            kept.setCount(kept.count() - 1);
+        if (kept.count() < 3)
+            continue;
+        long long g = 1;
+        if (meshingOn_) {
+            Vector2 centre;
+            for (int i = 0; i < kept.count(); ++i)
+                centre = centre + shape.positions.item(kept.item(i));
+            centre = centre * (1.0 / kept.count());
+            double col = splitX ? TruncTile((centre.x - colFirst * tx) / tx) : 0.0;
+            double row = splitY ? TruncTile((centre.y - rowFirst * ty) / ty) : 0.0;
+            g = static_cast<long long>(row) * cols + static_cast<long long>(col) + 1;
+        }
+        corners.clear();
+        for (int i = 0; i < kept.count(); ++i)
+            corners.append(kept.item(i));
+        int n = corners.count();
+        if (parts & StyleFrontPart) {
+            qrqrArray<int> v(n, 10), t(n, 10), nn(n, 10);
+            for (int i = 0; i < n; ++i) {
+                v.append(base + corners.item(i));
+                t.append(uvBase + corners.item(i));
+                nn.append(normalBase + corners.item(i));
+            }
+            cap.addPolygon(MeshFaceKind, s->frontMtlIdx(), n, v.data(), n, t.data(), n, nn.data(),
+                           static_cast<int>(g));
+        }
+        g += tiles;
+        if ((parts & StyleBackPart) && s->depth() > 0.0 && depth > 0.0) {
+            qrqrArray<int> v(n, 10), t(n, 10), nn(n, 10);
+            for (int i = n - 1; i >= 0; --i) {
+                v.append(base + corners.item(i) + F);
+                t.append(uvBase + corners.item(i) + F);
+                nn.append(normalBase + corners.item(i) + F);
+            }
+            cap.addPolygon(MeshFaceKind, s->backMtlIdx(), n, v.data(), n, t.data(), n, nn.data(),
+                           static_cast<int>(g));
+        }
+    }
+    return 0;
+}
+
+// ---- Side stitching ------------------------------------------------------------------------------
+
+void ObjectX::stitchRings(int n, int slot, int ringA, int ringB)
+{
+    int uA = fullMesh_.uvCount() - 2 * (n + 1);
+    int uB = uA + n + 1;
+    int v[4], t[4];
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        int c = 0;
+        v[c] = ringB + i;
+        t[c++] = uB + i;
+        const Vector3 first = fullMesh_.point(ringB + i);
+        Vector3 last = first;
+        const Vector3& b2 = fullMesh_.point(ringB + j);
+        if (b2.differs(last)) {
+            v[c] = ringB + j;
+            t[c++] = uB + i + 1;
+            last = b2;
+        }
+        const Vector3& a2 = fullMesh_.point(ringA + j);
+        if (a2.differs(last)) {
+            v[c] = ringA + j;
+            t[c++] = uA + i + 1;
+            last = a2;
+        }
+        const Vector3& a1 = fullMesh_.point(ringA + i);
+        if (a1.differs(last) && a1.differs(first)) {
+            v[c] = ringA + i;
+            t[c++] = uA + i;
+        }
+        if (c >= 3)
+            fullMesh_.addPolygon(MeshFaceKind, slot, c, v, c, t, c, v, -1);
+    }
+}
+
+// ---- Tangent frames ------------------------------------------------------------------------------
+
+void ObjectX::computeTangentFrames()
+{
+    int nuv = fullMesh_.uvCount();
+    uvTangents_.clear();
+    uvBitangents_.clear();
+    for (int i = 0; i < nuv; ++i) {
+        uvTangents_.append(Vector3());
+        uvBitangents_.append(Vector3());
+    }
+    for (int f = 0; f < fullMesh_.polygonCount(); ++f) {
+        const MeshFace& face = fullMesh_.face(f);
+        if (face.count < 3 || !face.uvIndices || fullMesh_.isPolygonDegenerate(f, 1e-6))
+            continue;
+        for (int j = 0; j + 2 < face.count; ++j) {
+            int c[3] = {0, j + 1, j + 2};
+            Vector3 p[3], uv[3];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+                int vi = face.vertexIndices[c[k]];
+                int ti = face.uvIndices[c[k]];
+                if (vi < 0 || vi >= fullMesh_.pointCount() || ti < 0 || ti >= nuv) {
+                    ok = false;
+                    break;
+                }
+                p[k] = fullMesh_.point(vi);
+                uv[k] = fullMesh_.uv(ti);
+            }
+            if (!ok)
+                continue;
+            Vector3 tangent, binormal;
+            if (TriangleTangentFrame(p[0], p[1], p[2], uv[0], uv[1], uv[2], &tangent, &binormal) != 0)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                int ti = face.uvIndices[c[k]];
+                uvTangents_.item(ti) += tangent;
+                uvBitangents_.item(ti) += binormal;
+            }
+        }
+    }
+    for (int i = 0; i < nuv; ++i) {
+        uvTangents_.item(i) = NormalizeVector3(uvTangents_.item(i));
+        uvBitangents_.item(i) = NormalizeVector3(uvBitangents_.item(i));
+    }
+}
+
+// ---- The rebuild ----------------------------------------------------------------------------------
+
+int ObjectX::rebuild(int quality)
+{
+    fullMesh_.clear();
+    worldPoints_.setGrowBy(100);
+    worldNormals_.setGrowBy(100);
+    uvTangents_.setGrowBy(100);
+    uvBitangents_.setGrowBy(100);
+    ObjectXStyle* s = style();
+    if (!s)
+        return -1;
+    Profile* face = profile();
+    bool builtBest = (buildFlags_ & BuiltAtBestQuality) != 0;
+    bool capChanged = !face || face->stamp() != stamps_[0] || s->changeCount(0) != stamps_[1] ||
+                      (quality == 1) != builtBest || (buildFlags_ & RebuildMesh);
+    PolyShape2 outline;
+    if (buildCapShape(quality, outline) != 0) {
+        buildFlags_ &= ~RebuildMesh;
+        buildFlags_ |= BoundsStale | WorldCacheStale;
+        if (quality == 1)
+            buildFlags_ |= BuiltAtBestQuality;
+        else
+            buildFlags_ &= ~BuiltAtBestQuality;
+        stamps_[1] = s->changeCount(0);
+        stamps_[2] = s->changeCount(1);
+        bounds_.set(Vector3(0.0, 0.0, 0.0), Vector3(0.0, 0.0, 0.0));
+        buildFlags_ &= ~BoundsStale;
+        BumpChangeCount(meshChangeCount_);
+        return 0;
+    }
+    int parts = s->parts();
+    double depth = s->depth();
+    double tx = 0.0, ty = 0.0;
+    tileResolution(&tx, &ty);
+
+    if (parts & (StyleFrontPart | StyleBackPart)) {
+        PolyShape2 capShape(outline);
+        capShape.mergeDuplicates(0.001, 0);
+        if (capChanged) {
+            if (meshingOn_)
+                capShape.cutByGrid(tx, ty, 0.0, 0.0, 0);
+            capMesh_.clear();
+            extractCap(capShape, depth, capMesh_);
+        }
+        fullMesh_.copyFrom(capMesh_);
+    }
+
+    if (depth != 0.0 && (parts & (StylePerimPart | StyleHolePart))) {
+        PolyShape2 sides(outline);
+        qrqrArray<int> starts(0, 10);
+        qrqrArray<int> depths(0, 10);
+        sides.orientLoops(starts, depths);
+        if (meshingOn_)
+            sides.cutByGrid(tx, ty, 0.0, 0.0, 1);
+        qrqrArray<BevelSection> sections(0, 4);
+        qrqrArray<int> ids(0, 64);
+        qrqrArray<Vector2> L(0, 64);
+        qrqrArray<double> t(0, 64);
+        qrqrArray<Vector2> N(0, 64);
+        qrqrArray<Vector2> W(0, 64);
+        qrqrArray<Vector2> R(0, 64);
+        qrqrArray<Vector2> D(0, 16);
+        for (int pass = 0; pass < 2; ++pass) {
+            bool perimeter = pass == 0;
+            int flag = perimeter ? StylePerimPart : StyleHolePart;
+            if (!(parts & flag))
+                continue;
+            double X = perimeter ? s->perimXScale() : s->holeXScale();
+            int loops = bevelLoopCount(perimeter);
+            sections.clear();
+            for (int l = 0; l < loops; ++l) {
+                int k = sections.appendSlot();
+                if (buildBevelSection(quality, perimeter, l, sections.item(k), depth, X) != 0) {
+                    if (!perimeter)
+                        std::printf("bad hole path.\n");
+                    fullMesh_.clear();
+                    return -1;
+                }
+            }
+            if (loops < 0) {
+                if (!perimeter)
+                    std::printf("bad hole path.\n");
+                std::printf("bad sweep profile (1)!\n");
+                fullMesh_.clear();
+                return -1;
+            }
+            for (int li = 0; li < starts.count(); ++li) {
+                bool inPass = perimeter ? depths.item(li) == 0 : depths.item(li) != 0;
+                if (!inPass)
+                    continue;
+                sides.loopFrom(starts.item(li), ids, sides.prec.count());
+                if (ids.count() == 0)
+                    continue;
+                L.clear();
+                for (int k = 0; k < ids.count(); ++k)
+                    L.append(sides.positions.item(ids.item(k)));
+                int n = L.count();
+                if (LoopArcParameters(L, t) != 0)
+                    continue;
+                if (depths.item(li) % 2 != 0)
+                    for (int k = 0; k < n; ++k)
+                        t.item(k) = 1.0 - t.item(k);
+                LoopVertexNormals(L, N);
+                for (int si = 0; si < sections.count(); ++si) {
+                    const BevelSection& sec = sections.item(si);
+                    int K = sec.count();
+                    if (K == 0)
+                        continue;
+                    D.clear();
+                    for (int k = 0; k < K; ++k) {
+                        Vector2 d1 = k > 0 ? sec.points.item(k) - sec.points.item(k - 1) : Vector2();
+                        Vector2 d2 = k + 1 < K ? sec.points.item(k + 1) - sec.points.item(k) : Vector2();
+                        if (d1.length() > 0.001)
+                            d1 = NormalizeVector2(d1);
+                        if (d2.length() > 0.001)
+                            d2 = NormalizeVector2(d2);
+                        D.append(NormalizeVector2(d1 + d2));
+                    }
+                    double omax = 0.0;
+                    if (s->mitreMethod() != 1) {
+                        for (int k = 0; k < K; ++k) {
+                            double o = depth * sec.points.item(k).x * X;
+                            if (std::fabs(o) > std::fabs(omax))
+                                omax = o;
+                        }
+                        offsetOutline(L, omax, W);
+                    }
+                    int base = fullMesh_.pointCount();
+                    for (int k = 0; k < K; ++k) {
+                        double o = depth * sec.points.item(k).x * X;
+                        double z = 0.5 * depth - sec.points.item(k).y * depth;
+                        if (s->mitreMethod() == 1) {
+                            offsetOutline(L, o, R);
+                        } else {
+                            double r = omax != 0.0 ? o / omax : 0.0;
+                            R.clear();
+                            for (int m = 0; m < n; ++m)
+                                R.append(L.item(m) * (1.0 - r) + W.item(m) * r);
+                        }
+                        double v = sec.parameters.item(k);
+                        for (int m = 0; m < n; ++m) {
+                            fullMesh_.addPoint(Vector3(R.item(m).x, R.item(m).y, z));
+                            fullMesh_.addUV(Vector3(t.item(m), v, 0.0));
+                            Vector3 T(-N.item(m).y, N.item(m).x, 0.0);
+                            Vector3 c = Vector3(0.0, 0.0, D.item(k).y) +
+                                        Vector3(N.item(m).x, N.item(m).y, 0.0) * (-D.item(k).x * X);
+                            fullMesh_.addNormal(NormalizeVector3(T.cross(c)));
+                        }
+                        fullMesh_.addUV(Vector3(perimeter ? 1.0 : 0.0, v, 0.0));
+                        if (k > 0) {
+                            int count = fullMesh_.pointCount();
+                            int ringA = count - 2 * n;
+                            int ringB = count - n;
+                            if (k == K - 1 && K > 2 &&
+                                Vector3::distanceSquared(fullMesh_.point(base), fullMesh_.point(ringB)) < 0.001) {
+                                Vector3 a = NormalizeVector3(fullMesh_.point(base + n) - fullMesh_.point(base));
+                                Vector3 b = NormalizeVector3(fullMesh_.point(ringB) - fullMesh_.point(ringB - n));
+                                if (a.dot(b) > 0.75)
+                                    ringB = base;
+                            }
+                            stitchRings(n, sec.materials.item(k - 1), ringA, ringB);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    computeTangentFrames();
+    buildFlags_ &= ~RebuildMesh;
+    buildFlags_ |= BoundsStale | WorldCacheStale;
+    if (quality == 1)
+        buildFlags_ |= BuiltAtBestQuality;
+    else
+        buildFlags_ &= ~BuiltAtBestQuality;
+    stamps_[1] = s->changeCount(0);
+    stamps_[2] = s->changeCount(1);
+    stamps_[3] = s->perimStamp();
+    stamps_[4] = s->holeStamp();
+    Box3 box;
+    for (int i = 0; i < fullMesh_.pointCount(); ++i)
+        box.extendByPoint(fullMesh_.point(i));
+    bounds_ = box;
+    buildFlags_ &= ~BoundsStale;
+
+    // Re-pivot on the bounds centre without moving the object.
+    Matrix4 kept = transform().matrix();
+    if (!(face && std::strcmp(face->typeTag(), "ProfileT") == 0) && !bounds_.x.isEmpty())
+        transform().setOrigin(bounds_.center());
+    transform().setTransformOrder("trs");
+    transform().setMatrix(kept);
+
+    BumpChangeCount(meshChangeCount_);
+    worldPoints_.compact();
+    worldNormals_.compact();
+    uvTangents_.compact();
+    uvBitangents_.compact();
+    return 0;
+}
+
+int ObjectX::updateBounds(int quality)
+{
+    if (needsRebuild(quality)) {
+        int r = rebuild(quality);
+        if (r != 0)
+            return r;
+    }
+    if (buildFlags_ & BoundsStale) {
+        Box3 box;
+        for (int i = 0; i < fullMesh_.pointCount(); ++i)
+            box.extendByPoint(fullMesh_.point(i));
+        bounds_ = box;
+        buildFlags_ &= ~BoundsStale;
+    }
+    return 0;
+}
+
+PolyMesh* ObjectX::mesh(int quality, int* stamp)
+{
+    if (!profile() || !style()) {
+        std::printf("ObjectX: bad profile input.\n");
+        return nullptr;
+    }
+    if (needsRebuild(quality) && rebuild(quality) != 0)
+        return nullptr;
+    if (stamp)
+        *stamp = meshChangeCount_;
+    return &fullMesh_;
+}
