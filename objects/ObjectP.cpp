@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 const char* const ObjectP::PrimitiveNames[11] = {"CUSTOM",   "SPHERE",   "PLANE",    "CUBE",
                                                  "CYLINDER", "CONE",     "TORUS",    "PYRAMID3",
@@ -26,6 +27,18 @@ void CopyText(char* out, const char* text, int capacity)
     size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
     std::memcpy(out, text, n);
     out[n] = '\0';
+}
+
+// The text inside double quotes with every double quote escaped.
+std::string Quoted(const char* text)
+{
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '"')
+            out += '\\';
+        out += *p;
+    }
+    return out;
 }
 
 MaterialX* AsMaterial(void* object)
@@ -546,16 +559,11 @@ void ObjectP::setRenderTableValid(int valid, bool keepStamp)
 int ObjectP::write(SceneStream* stream)
 {
     SceneObject::write(stream);
-    char buffer[300];
-    CopyText(buffer, filename_.cStr(), 256);
-    escapeQuotes(buffer);
-    stream->formatLine("filename \"%s\"\n", buffer);
+    stream->formatLine("filename \"%s\"\n", Quoted(filename_.cStr()).c_str());
     stream->writeLine();
     stream->formatLine("fileType \"%s\"\n", fileTypeName());
     stream->writeLine();
-    CopyText(buffer, origName_, 256);
-    escapeQuotes(buffer);
-    stream->formatLine("origName \"%s\"\n", buffer);
+    stream->formatLine("origName \"%s\"\n", Quoted(origName_).c_str());
     stream->writeLine();
     stream->formatLine("selected %d\n", isSelected() ? 1 : 0);
     stream->writeLine();
@@ -577,9 +585,7 @@ int ObjectP::write(SceneStream* stream)
     stream->formatLine("flatRender %f\n", flatRender_);
     stream->writeLine();
     for (int i = 0; i < frontMaterials_.count(); ++i) {
-        CopyText(buffer, frontMaterials_.item(i).name(), 256);
-        escapeQuotes(buffer);
-        stream->formatLine("material %d \"%s\"\n", i, buffer);
+        stream->formatLine("material %d \"%s\"\n", i, Quoted(frontMaterials_.item(i).name()).c_str());
         stream->writeLine();
     }
     if (primitiveType_ == PrimitiveCustom) {

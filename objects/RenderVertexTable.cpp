@@ -4,6 +4,7 @@
 #include "materials/MaterialX.h"
 #include "objects/SceneObject.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -142,17 +143,25 @@ void RenderVertexTable::clear()
     bounds = Box3();
 }
 
+// A double as float; values beyond the float range become infinities.
+static float ToFloat(double d)
+{
+    if (d > FLT_MAX) return HUGE_VALF;
+    if (d < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(d);
+}
+
 int RenderVertexTable::addVertex(const Vector3& position, const Vector3& normal, const Vector3& uv)
 {
     RenderVertex v;
-    v.u = static_cast<float>(uv.x);
-    v.v = static_cast<float>(uv.y);
-    v.nx = static_cast<float>(normal.x);
-    v.ny = static_cast<float>(normal.y);
-    v.nz = static_cast<float>(normal.z);
-    v.x = static_cast<float>(position.x);
-    v.y = static_cast<float>(position.y);
-    v.z = static_cast<float>(position.z);
+    v.u = ToFloat(uv.x);
+    v.v = ToFloat(uv.y);
+    v.nx = ToFloat(normal.x);
+    v.ny = ToFloat(normal.y);
+    v.nz = ToFloat(normal.z);
+    v.x = ToFloat(position.x);
+    v.y = ToFloat(position.y);
+    v.z = ToFloat(position.z);
     int index = vertices.append(v);
     int bucket = vertexHash(v);
     int stored;

@@ -149,9 +149,11 @@ void PolyMesh::sortFacesByDepth(const Vector3& eye, const Matrix4& matrix)
         mean = mean * (1.0 / f.count);
         f.depth = Vector3::distance(eye, mean);
     }
-    // Deeper faces first; equal depths compare equal.
+    // Deeper faces first; equal depths compare equal (a depth that is not a
+    // number sorts as the nearest).
+    auto key = [](double d) { return std::isnan(d) ? -HUGE_VAL : d; };
     std::stable_sort(faces_.data(), faces_.data() + faces_.count(),
-                     [](const MeshFace& a, const MeshFace& b) { return a.depth > b.depth; });
+                     [&key](const MeshFace& a, const MeshFace& b) { return key(a.depth) > key(b.depth); });
 }
 
 int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)

@@ -84,6 +84,16 @@ TEST_F(ObjectPRecords, KeywordEdgeCases)
     cyl->setFaceOn(6, false);
     EXPECT_TRUE(cyl->allFacesOn());
 
+    // A long path with a double quote survives the round trip whole.
+    std::string longPath = "/" + std::string(240, 'p') + "/say \"hi\".obj";
+    ObjectP* named = new ObjectP(&scene, "named");
+    named->setFileName(longPath.c_str());
+    SceneX copyScene("copy");
+    ASSERT_EQ(ReadBlockText(&copyScene, WriteBlockText(named)), 0);
+    ObjectP* namedBack = static_cast<ObjectP*>(copyScene.findObject("named"));
+    ASSERT_NE(namedBack, nullptr);
+    EXPECT_EQ(std::string(namedBack->fileName()), longPath);
+
     for (const char* name : {"FACT", "C4D", "OBJ", "DXF", "LWO", "3DS", "Unknown", "QRO", "junk"}) {
         cyl->setFileTypeByName(name);
         std::string expect = std::string(name) == "junk" ? "QRO" : name;
