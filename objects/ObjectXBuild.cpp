@@ -569,7 +569,7 @@ int ObjectX::updateBounds(int quality)
 
 PolyMesh* ObjectX::mesh(int quality, int* stamp)
 {
-    if (!profile() || !style()) {
+    if (!face_.resolve() || !face_.object() || !style()) {
         std::printf("ObjectX: bad profile input.\n");
         return nullptr;
     }
