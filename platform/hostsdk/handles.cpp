@@ -116,7 +116,10 @@ PF_UtilCallbacks builtinUtils = {
     {BuiltinNewHandle, BuiltinLockHandle, BuiltinUnlockHandle,
      BuiltinDisposeHandle, BuiltinHandleSize, BuiltinResizeHandle}};
 
-PF_InData builtinInData = {{13, 0}, nullptr, &builtinUtils, nullptr};
+PF_InData builtinInData = {{13, 0}, nullptr, &builtinUtils, nullptr, PF_FourCC('F', 'X', 'T', 'C'),
+                            1,       0,       1,             30,      30,
+                            0,       0,       640,           480,     {1, 1},
+                            {},      nullptr};
 
 // The callbacks of the current record (a missing one falls back to the built-in one).
 const PF_HandleCallbacks* Current()

@@ -1,9 +1,8 @@
-// The host's effect interface as the plug-in sees it.
-//
-// For now this is the part that the core and the stream code need: the host's
-// memory handles (heap-backed here), the input record of the command being
-// served with its utility callbacks (get_platform_data), and the guards that
-// turn anything thrown by a command into an error result and a message.
+// The host's effect interface as the plug-in sees it (records and callbacks in
+// effect.h), the current input record of the command being served, and the
+// in-memory default host: heap-backed memory handles and get_platform_data,
+// which serve the handle functions whenever no host call is being served
+// (tests, tools).
 //
 // Handles behave like the host's: a locked handle keeps its address until it is
 // unlocked; a resize keeps the existing bytes; after a resize that failed, the
@@ -12,22 +11,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "platform/hostsdk/effect.h"
 
 // Result code of a host call or of a callback: 0 for success.
-typedef int PF_Err;
 enum {
     PF_Err_NONE = 0,
     PF_Err_OUT_OF_MEMORY = 4,      // also the general failure of a command
     PF_Err_BAD_CALLBACK_PARAM = 516
 };
 
-// A host memory handle.  Opaque: reach its data only through HostLockHandle.
-struct PF_HandleRecord;
-typedef PF_HandleRecord* PF_Handle;
-
-// The host's reference to the effect instance being served.
-struct PF_ProgressInfo;
-typedef PF_ProgressInfo* PF_ProgPtr;
 
 // Selectors of get_platform_data.
 enum {
@@ -52,18 +46,40 @@ struct PF_UtilCallbacks {
     PF_HandleCallbacks handles;
 };
 
-struct PF_SpecVersion {
-    short major;
-    short minor;
-};
-
 // The host's input record of one command.
 struct PF_InData {
     PF_SpecVersion version;
     PF_ProgPtr effect_ref;
     PF_UtilCallbacks* utils;
     PF_Handle sequence_data;
+    int32_t appl_id;              // four-character code of the host application
+    int32_t quality;              // 0 draft, 1 high
+    int32_t current_time;
+    int32_t time_step;
+    int32_t total_time;
+    uint32_t time_scale;
+    PF_Fixed shutter_angle;       // 16.16 degrees
+    PF_Fixed shutter_phase;
+    int32_t width;
+    int32_t height;
+    PF_RationalScale pixel_aspect_ratio;
+    PF_InteractCallbacks inter;
+    PF_SuiteProvider* pica_basicP;  // the suites by name and version (null: none)
 };
+
+// The host's output record of one command.
+struct PF_OutData {
+    uint32_t my_version;
+    int32_t out_flags;
+    int32_t out_flags2;
+    char return_msg[PF_RETURN_MSG_SIZE];
+    PF_Handle sequence_data;
+    int32_t num_params;
+};
+
+// The plug-in's entry point as the host calls it.
+typedef PF_Err (*PF_EntryPoint)(int cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                                PF_LayerDef* output, void* extra);
 
 // The input record of the command being served.  The entry point stores it
 // first thing in every command.  Outside a command it points at the built-in

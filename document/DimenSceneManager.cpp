@@ -1,0 +1,222 @@
+// The scene manager: construction, tear-down and repair of scenes, and the
+// settings applied after a load.
+#include "document/DimenSceneManager.h"
+
+#include <cstring>
+
+#include "core/errors.h"
+#include "core/Matrix4.h"
+#include "document/DimenEditorPrefs.h"
+#include "document/DocumentContext.h"
+#include "document/Managers.h"
+#include "document/NewScene.h"
+#include "document/SceneLoad.h"
+#include "images/ImageCache.h"
+#include "materials/MaterialX.h"
+#include "objects/ObjectXStyle.h"
+#include "platform/win/win32.h"
+#include "render/DimenRenderView.h"
+#include "scene/SceneX.h"
+
+const char kLightBinSceneName[] = "##Dimensiator Light Bin Scene##";
+const char kStartupFileName[] = "Quorvane Dimensiator Startup";
+const char kPrefsFileName[] = "Quorvane Dimensiator Prefs";
+const char kProjectVersion[] = "Dimensiator WIN32 Scene Format 4.0";
+
+void ShowMessage(const char* text)
+{
+    MessageBoxA(nullptr, text ? text : "", "Attention !", MB_OK);
+}
+
+DimenSceneManager::DimenSceneManager()
+{
+    SetMacOriginFile(false);
+    renderView_ = new DimenRenderView();
+    renderView_->setRenderShadows(true);
+    registerKeys();
+}
+
+DimenSceneManager::~DimenSceneManager()
+{
+    if (scene_) {
+        scene_->undoRing()->clearAll();
+        delete lightBinScene_;
+        delete scene_;
+    } else {
+        delete lightBinScene_;
+    }
+    delete renderView_;
+}
+
+Registry* DimenSceneManager::keywordTable()
+{
+    static Registry table(kKeywordTableBuckets);
+    return &table;
+}
+
+void DimenSceneManager::setScene(SceneX* scene)
+{
+    if (scene_ == scene)
+        return;
+    delete scene_;
+    scene_ = scene;
+}
+
+int DimenSceneManager::swatchScroll(int which) const
+{
+    switch (which) {
+    case 0: return objectStyleSwatchScroll_;
+    case 1: return materialSwatchScroll_;
+    case 2: return lightSwatchScroll_;
+    default: return lightingStyleSwatchScroll_;
+    }
+}
+
+void DimenSceneManager::setOptionsWindowRect(int x, int y, int width, int height)
+{
+    WindowRect& r = optionsWindowRect_;
+    if (x > -1000000) r.x = x;
+    if (y > -1000000) r.y = y;
+    if (width > -1000000) r.width = width;
+    if (height > -1000000) r.height = height;
+}
+
+void DimenSceneManager::setAnimationWindowRect(int x, int y, int width, int height)
+{
+    WindowRect& r = animationWindowRect_;
+    if (x > -1000000) r.x = x;
+    if (y > -1000000) r.y = y;
+    if (width > -1000000) r.width = width;
+    if (height > -1000000) r.height = height;
+}
+
+void DimenSceneManager::setOuterWindowRect(int x, int y, int width, int height)
+{
+    WindowRect& r = outerWindowRect_;
+    if (x > -1000) r.x = x;
+    if (y > -1000) r.y = y;
+    if (width > -1000) r.width = width;
+    if (height > -1000) r.height = height;
+}
+
+void DimenSceneManager::setUndoDepth(int n)
+{
+    if (scene_)
+        scene_->undoRing()->setLevels(n);
+}
+
+void DimenSceneManager::closeScene(bool clearLibraries)
+{
+    FlushImageCache();
+    if (!scene_)
+        return;
+    formatMajor_ = 4;
+    formatMinor_ = 0;
+    DocumentContext* c = CurrentDocument();
+    scene_->undoRing()->clearAll();
+    if (c && c->objectManager)
+        c->objectManager->clearSelection();
+    else
+        scene_->clearSelection();
+    renderView_->deleteRenderContext();
+    renderView_->setUseBackgroundMedia(false);
+    if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
+        scene_->deleteItem(map);
+    if (clearLibraries && c && c->lightManager)
+        c->lightManager->clearSwatches();
+    if (c && c->cameraViews) {
+        c->cameraViews->refit();
+        c->cameraViews->reset();
+    }
+    scene_->clearSelection();
+    for (int i = 0; i < scene_->objectCount(); ++i)
+        scene_->addToSelection(scene_->object(i));
+    SceneItemList doomed;
+    for (int i = 0; i < scene_->selectionCount(); ++i)
+        doomed.append(scene_->selectedItem(i));
+    scene_->clearSelection();
+    for (int i = 0; i < doomed.count(); ++i)
+        scene_->deleteItem(doomed.item(i));
+    delete lightBinScene_;
+    lightBinScene_ = nullptr;
+    delete scene_;
+    scene_ = nullptr;
+    toggledCameraStateValid_ = false;
+}
+
+void DimenSceneManager::ensureSceneDefaults()
+{
+    if (!scene_)
+        scene_ = new SceneX();
+    if (!lightBinScene_)
+        lightBinScene_ = new SceneX(kLightBinSceneName);
+    if (!scene_->findMaterial("defaultMtl"))
+        new MaterialX(scene_, "defaultMtl");
+    if (!scene_->findObjectStyle("defaultObjXStyle"))
+        new ObjectXStyle(scene_, "defaultObjXStyle", StyleAllParts);
+    if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
+        map->setBuiltIn(true);
+}
+
+void DimenSceneManager::applyLoadedSettings(bool)
+{
+    if (!scene_)
+        return;
+    DocumentContext* c = CurrentDocument();
+    if (c && c->prefs)
+        setUndoDepth(c->prefs->numberUndos);
+    ColorRGBA background = renderView_->backgroundColor();
+    if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
+        map->setBuiltIn(true);
+    // The off-screen check asks nothing while the set-up window does not exist.
+    if (c && c->setUpWindowExists && !offscreenChecked_ && c->prefs && c->prefs->alertUsersOfOffscreenWindows)
+        offscreenChecked_ = true;
+    renderView_->setBackgroundColor(background);
+    if (c && c->cameraViews)
+        c->cameraViews->refit();
+    if (c && c->objectManager)
+        c->objectManager->resetAfterLoad();
+    renderView_->setSource(scene_, 0);
+    if (formatMajor_ <= 3)
+        upgradeOldObjects(scene_);
+    formatMajor_ = 4;
+    formatMinor_ = 0;
+}
+
+void DimenSceneManager::upgradeOldObjects(SceneX* scene)
+{
+    if (!scene)
+        return;
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneNode* object = scene->object(i);
+        if (!object || std::strcmp(object->typeTag(), "ObjectX") != 0)
+            continue;
+        SceneItem* styleItem = object->styleItem();
+        if (!styleItem || std::strcmp(styleItem->typeTag(), "ObjectXStyle") != 0)
+            continue;
+        Transform t = object->transform();
+        double d = static_cast<ObjectXStyle*>(styleItem)->depth() * t.scale().z;
+        Matrix4 shift = Matrix4::translationMatrix(0, 0, -0.5 * d);
+        object->transform().setMatrix(Matrix4Multiply(shift, t.matrix()));
+    }
+}
+
+void DimenSceneManager::clearSceneContents()
+{
+    if (!scene_)
+        return;
+    DocumentContext* c = CurrentDocument();
+    scene_->clearSelection();
+    for (int i = 0; i < scene_->objectCount(); ++i)
+        if (scene_->object(i) && scene_->object(i)->isEnabled())
+            scene_->addToSelection(scene_->object(i));
+    if (c && c->objectManager) {
+        c->objectManager->updateCurrentObject();
+        c->objectManager->deleteSelection();
+    }
+    if (c && c->cameraViews)
+        c->cameraViews->refit();
+    if (c && c->objectManager)
+        c->objectManager->resetAfterLoad();
+    ApplyDefaultLightSettings(scene_, 0);
+}

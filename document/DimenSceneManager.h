@@ -1,0 +1,134 @@
+// DimenSceneManager: the document of one editor instance.
+//
+// It owns the current scene, the light-bin scene and the render view, carries
+// the settings a project or the preferences file stores that belong to no
+// scene item, and reads and writes projects, preferences and the host's
+// project text.
+#pragma once
+
+#include "core/File.h"
+#include "platform/hostsdk/hostsdk.h"
+#include "scene/SceneRecord.h"
+
+class SceneX;
+class SceneStream;
+class DimenRenderView;
+class Registry;
+
+// The process-wide flags MacOriginFile and the save mode live with the image
+// files that read them (materials/ImageFile.h).
+#include "materials/ImageFile.h"
+
+extern const char kLightBinSceneName[];   // "##Dimensiator Light Bin Scene##"
+extern const char kStartupFileName[];     // "Quorvane Dimensiator Startup"
+extern const char kPrefsFileName[];       // "Quorvane Dimensiator Prefs"
+extern const char kProjectVersion[];      // "Dimensiator WIN32 Scene Format 4.0"
+
+// Shows an OK box titled "Attention !" (errors of the document).
+void ShowMessage(const char* text);
+
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class DimenSceneManager : public SceneRecord {
+public:
+    DimenSceneManager();
+    ~DimenSceneManager() override;
+
+    DimenSceneManager(const DimenSceneManager&) = delete;
+    DimenSceneManager& operator=(const DimenSceneManager&) = delete;
+
+    int write(SceneStream* stream) override;
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "DimenSceneManager"; }
+
+    SceneX* getScene() { return scene_; }
+    SceneX* lightBinScene() { return lightBinScene_; }
+    DimenRenderView* getRenderView() { return renderView_; }
+    // Replaces the current scene (the previous one is deleted).
+    void setScene(SceneX* scene);
+
+    bool isSilent() const { return silent_; }
+    void setSilent(bool flag) { silent_ = flag; }
+    void setSetUpShown(bool flag) { setUpShown_ = flag; }
+    bool isSetUpShown() const { return setUpShown_; }
+    bool isReadingPrefs() const { return readingPrefs_; }
+    int formatMajor() const { return formatMajor_; }
+    int formatMinor() const { return formatMinor_; }
+    bool swatchDiscoveryHeader() const { return swatchDiscoveryHeader_; }
+    void setOptionsFramePending(bool flag) { optionsFramePending_ = flag; }
+    bool optionsFramePending() const { return optionsFramePending_; }
+    bool offscreenChecked() const { return offscreenChecked_; }
+    int untitledCount() const { return untitledCount_; }
+
+    void setOptionsWindowRect(int x, int y, int width, int height);
+    void setAnimationWindowRect(int x, int y, int width, int height);
+    void setOuterWindowRect(int x, int y, int width, int height);
+    WindowRect getOptionsWindowRect() const { return optionsWindowRect_; }
+    WindowRect getAnimationWindowRect() const { return animationWindowRect_; }
+    WindowRect getOuterWindowRect() const { return outerWindowRect_; }
+    void setAnimationWindowAdvanced(bool flag) { animationWindowAdvanced_ = flag; }
+    bool animationWindowAdvanced() const { return animationWindowAdvanced_; }
+    bool paneDisplayFlag() const { return paneDisplayFlag_; }
+    void setPaneDisplayFlag(bool flag) { paneDisplayFlag_ = flag; }
+    bool showStyleNamesAndNotes() const { return showStyleNamesAndNotes_; }
+    int swatchScroll(int which) const;
+
+    void setUndoDepth(int n);
+
+    // ---- Scene life (scene manager) ----
+    void closeScene(bool clearLibraries);
+    void ensureSceneDefaults();
+    void applyLoadedSettings(bool refreshTabs);
+    void upgradeOldObjects(SceneX* scene);
+    void captureSwatchViews() {}
+    void restoreSwatchViews() {}
+    void clearSceneContents();
+
+    // ---- Documents ----
+    int startSession(const char* projectPath, bool refreshTabs, bool restoreViews, bool reloadLibraries);
+    int readSceneFile(File* file, bool resolveImages, bool intoManager, bool limitDiscovery, bool freshScene);
+    int readFromMemory(PF_Handle handle, bool refreshTabs, int offset, bool askForImages);
+    // *used receives the bytes the text ends at in the handle (offset included).
+    int writeToMemory(PF_Handle handle, int offset, int size, int* used, bool saveLibraries, bool withSettings,
+                      bool writeAll);
+    int writeProject(File* file);
+    int writePrefs();
+    void renameUntitled();
+
+    // The files' places (the plug-in folder and the preferences folder).
+    static bool StartupFilePath(char* out, int capacity);
+    static bool PrefsFilePath(char* out, int capacity);
+
+private:
+    friend struct SceneManagerKeys;
+    void registerKeys();
+    void nameNewScene(char* name, int capacity);
+    void makeDefaultDocument(const char* name);
+    int processCommands(SceneStream* stream, int depth, bool busyCursor);
+
+    int untitledCount_ = 0;
+    SceneX* scene_ = nullptr;
+    SceneX* lightBinScene_ = nullptr;
+    DimenRenderView* renderView_ = nullptr;
+    bool silent_ = false;
+    bool optionsFramePending_ = false;
+    bool offscreenChecked_ = false;
+    bool showStyleNamesAndNotes_ = false;
+    int objectStyleSwatchScroll_ = 0;
+    int materialSwatchScroll_ = 0;
+    int lightSwatchScroll_ = 0;
+    int lightingStyleSwatchScroll_ = 0;
+    bool readingPrefs_ = false;
+    bool setUpShown_ = false;
+    bool swatchDiscoveryHeader_ = false;
+    bool paneDisplayFlag_ = false;
+    bool toggledCameraStateValid_ = false;
+    int formatMajor_ = 4;
+    int formatMinor_ = 0;
+    WindowRect optionsWindowRect_;
+    WindowRect animationWindowRect_;
+    bool animationWindowAdvanced_ = false;
+    WindowRect outerWindowRect_;
+};

@@ -1,0 +1,32 @@
+// The document services of the instance being served.
+//
+// The document code reaches the editor's preferences and managers through
+// this record; the editor application keeps one per instance and makes it
+// current together with itself.  The camera-view list, object manager and
+// light manager here are stand-ins that keep the contracts the document and
+// the host bridge call, until their own issues replace them.
+#pragma once
+
+class DimenSceneManager;
+class DimenEditorPrefs;
+class DimenCameraViewList;
+class DimenObjectManager;
+class DimenLightManager;
+class SceneX;
+
+struct DocumentContext {
+    DimenSceneManager* sceneManager = nullptr;
+    DimenEditorPrefs* prefs = nullptr;
+    DimenCameraViewList* cameraViews = nullptr;
+    DimenObjectManager* objectManager = nullptr;
+    DimenLightManager* lightManager = nullptr;
+    // The set-up window and the effect-controls panel (absent until the editor has them).
+    bool setUpWindowExists = false;
+    bool panelExists = false;
+};
+
+DocumentContext* CurrentDocument();
+void SetCurrentDocument(DocumentContext* context);
+
+// The current scene of the current document, or null.
+SceneX* CurrentScene();

@@ -1,0 +1,4 @@
+// Registers the item classes a document reads and copies (once per process).
+#pragma once
+
+void RegisterDocumentItemClasses();

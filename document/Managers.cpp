@@ -1,0 +1,111 @@
+// The stand-in managers.
+#include "document/Managers.h"
+
+#include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
+#include "document/NewScene.h"
+#include "materials/Camera.h"
+#include "materials/LightX.h"
+#include "platform/win/win32.h"
+#include "scene/SceneItemClasses.h"
+#include "scene/SceneX.h"
+
+CameraX* DimenCameraViewList::activeCamera()
+{
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return nullptr;
+    SceneNode* node = scene->findCamera("dflt_cam");
+    return node ? static_cast<CameraX*>(node) : nullptr;
+}
+
+void DimenCameraViewList::copyActiveCameraTo(SceneX* target)
+{
+    CameraX* camera = activeCamera();
+    if (!camera || !target)
+        return;
+    SceneNode* there = target->findCamera(camera->name());
+    if (there)
+        static_cast<CameraX*>(there)->copyFrom(camera);
+    else
+        new CameraX(target, camera->name(), camera);
+}
+
+void DimenCameraViewList::copyActiveCameraFrom(SceneX* source)
+{
+    CameraX* camera = activeCamera();
+    if (!camera || !source)
+        return;
+    SceneNode* there = source->findCamera(camera->name());
+    if (there)
+        camera->copyFrom(static_cast<CameraX*>(there));
+}
+
+void DimenCameraViewList::selectView(int view, bool)
+{
+    currentView_ = view;
+    ApplyCameraPreset(activeCamera(), view - 1);
+}
+
+void DimenObjectManager::clearSelection()
+{
+    if (SceneX* scene = CurrentScene())
+        scene->clearSelection();
+}
+
+void DimenObjectManager::deleteSelection()
+{
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return;
+    SceneItemList doomed;
+    for (int i = 0; i < scene->selectionCount(); ++i) {
+        SceneItem* item = scene->selectedItem(i);
+        if (item && item->itemKind() == kItemObject)
+            doomed.append(item);
+    }
+    scene->clearSelection();
+    for (int i = 0; i < doomed.count(); ++i)
+        scene->deleteItem(doomed.item(i));
+}
+
+int DimenObjectManager::importIllustratorFile(int, int, void*)
+{
+    // The Illustrator open dialog, answered by the scripted user.
+    dmxwin::DialogAnswer answer;
+    if (!dmxwin::TakeAnswer(&answer) || answer.filePath.empty() || answer.button == IDCANCEL)
+        return 209;
+    return 0;
+}
+
+void CopySceneLights(SceneX* from, SceneX* to)
+{
+    if (!from || !to || from == to)
+        return;
+    for (int i = 0; i < from->lightCount(); ++i) {
+        LightX* light = static_cast<LightX*>(from->light(i));
+        if (!light)
+            continue;
+        SceneNode* there = to->findLight(light->name());
+        LightX* target = there ? static_cast<LightX*>(there) : new LightX(to, light->name(), light);
+        if (there)
+            target->copyFrom(light);
+        static_cast<SceneNode*>(target)->SceneNode::setFlags(light->isEnabled() ? 0 : 1, kNodeDisabled);
+    }
+    // At most seven lights.
+    while (to->lightCount() > 7) {
+        SceneItem* last = to->light(to->lightCount() - 1);
+        if (!last || !to->deleteItem(last))
+            break;
+    }
+}
+
+void DimenLightManager::copyLightsTo(SceneX* target)
+{
+    CopySceneLights(CurrentScene(), target);
+}
+
+void DimenLightManager::copyLightsFrom(SceneX* source)
+{
+    CopySceneLights(source, CurrentScene());
+}

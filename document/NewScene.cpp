@@ -1,0 +1,196 @@
+// New default scenes and the camera, lens and light presets.
+#include "document/NewScene.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/errors.h"
+#include "document/DefaultsLibrary.h"
+#include "document/SlotCount.h"
+#include "materials/Camera.h"
+#include "materials/LightX.h"
+#include "materials/MaterialX.h"
+#include "objects/ObjectXStyle.h"
+#include "scene/SceneX.h"
+
+namespace {
+
+enum { kPerspective = 0, kOrthographic = 1 };
+enum { kLightPoint = 0, kLightDirectional = 1, kLightSpot = 2, kLightAmbient = 3 };
+enum { kFalloffNone = 3 };
+
+struct LightDefault {
+    const char* name;
+    int type;
+    float r, g, b;
+    double intensity;
+    bool rotate;
+    double rx, ry, rz;
+    bool disable;
+};
+
+const LightDefault kLights[7] = {
+    {"Ambient", kLightAmbient, 0.099992f, 0.099992f, 0.099992f, 1.0, false, 0, 0, 0, false},
+    {"Light 1", kLightDirectional, 1, 1, 1, 1.0, true, -38.1, -42.2, 0, false},
+    {"Light 2", kLightDirectional, 1, 0.87f, 0.698f, 0.8, true, 48.38, 94.154, 0, false},
+    {"Light 3", kLightDirectional, 1, 0.71f, 0.63f, 0.3, true, 10.588, -170, 0, false},
+    {"Light 4", kLightDirectional, 0.39215f, 0.333f, 0.25882f, 0.8, true, 0, 180, 0, true},
+    {"Light 5", kLightDirectional, 0.39215f, 0.333f, 0.25882f, 0.8, true, 0, 180, 0, true},
+    {"Light 6", kLightDirectional, 0.39215f, 0.333f, 0.25882f, 0.8, true, 0, 180, 0, true}};
+
+struct CameraPreset {
+    double ex, ey, ez, distance, left, up;
+    bool frame;
+};
+const CameraPreset kCameraPresets[9] = {
+    {0, 0, 500, 500, 0, 0, true},        {500, 0, 0, 500, 90, 0, true},
+    {-500, 0, 0, 500, -90, 0, true},     {0, 500, 0, 500, 0, -90, true},
+    {300, 500, 500, 768, 30, -20, true}, {300, -500, 500, 768, 30, 20, true},
+    {-300, 500, 500, 768, -30, -20, true}, {-300, -500, 500, 768, -30, 20, true},
+    {0, 0, 9, 9, 0, 0, false}};
+
+template <class T>
+T* Made(T* item)
+{
+    if (!item)
+        ThrowOutOfMemory();
+    return item;
+}
+
+} // namespace
+
+void ApplyDefaultLightSettings(SceneX* scene, int mode)
+{
+    if (!scene)
+        return;
+    int last = mode == 1 ? 2 : 6;
+    // Only the lights that exist are set.
+    for (int i = 0; i <= last && i < scene->lightCount(); ++i) {
+        LightX* light = static_cast<LightX*>(scene->light(i));
+        if (!light)
+            continue;
+        const LightDefault& d = kLights[i];
+        light->setType(d.type);
+        light->setFalloff(kFalloffNone);
+        light->setColor(ColorRGBA(d.r, d.g, d.b, 1));
+        light->setIntensity(d.intensity);
+        if (d.rotate)
+            light->transform().setRotate(Vector3(d.rx, d.ry, d.rz));
+        if (d.disable)
+            static_cast<SceneNode*>(light)->SceneNode::setFlags(1, kNodeDisabled);
+    }
+}
+
+void CreateDefaultLights(SceneX* scene, int mode)
+{
+    if (!scene)
+        return;
+    int count = mode == 1 ? 3 : 7;
+    for (int i = 0; i < count; ++i)
+        Made(new LightX(scene, kLights[i].name));
+    ApplyDefaultLightSettings(scene, mode == 1 ? 1 : 0);
+}
+
+void ApplyCameraPreset(Camera* camera, int preset)
+{
+    if (!camera || preset < 0 || preset > 8)
+        return;
+    const CameraPreset& p = kCameraPresets[preset];
+    camera->setTarget(Vector3(0, 0, 0));
+    camera->setEye(Vector3(p.ex, p.ey, p.ez));
+    camera->setDistance(p.distance);
+    camera->setTumbleLeftRight(p.left);
+    camera->setTumbleUpDown(p.up);
+    camera->setRoll(0);
+    if (p.frame)
+        camera->frameAll(0.1);
+}
+
+void ApplyLensPreset(Camera* camera, int preset)
+{
+    if (!camera || preset < 0 || preset > 6)
+        return;
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", preset);
+    camera->setLensType(text);
+    static const double lenses[7] = {0, 12, 28, 50, 85, 200, 1000};
+    if (preset == 0) {
+        camera->setProjection(kOrthographic);
+        camera->setAperture(200);
+        return;
+    }
+    camera->setProjection(kPerspective);
+    camera->setAperture(35);
+    camera->setLens(lenses[preset]);
+}
+
+namespace {
+// The leading digits of a text as a decimal integer; 0 when there are none.
+int LeadingInteger(const char* text)
+{
+    long value = 0;
+    for (const char* p = text; *p && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > 1000000000)
+            break;
+    }
+    return static_cast<int>(value);
+}
+} // namespace
+
+void ApplyLensSetting(Camera* camera, const char* text)
+{
+    if (!camera || !text)
+        return;
+    if (text[0] == '#') {
+        camera->setProjection(kPerspective);
+        camera->setAperture(35);
+        camera->setLens(LeadingInteger(text + 1));
+        camera->setLensType(text);
+        return;
+    }
+    ApplyLensPreset(camera, LeadingInteger(text));
+}
+
+SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile)
+{
+    SceneX* scene = Made(new SceneX(name ? name : "Untitled"));
+    try {
+        for (int i = 0; i < SetSlotCount; ++i) {
+            char groupName[64];
+            std::snprintf(groupName, sizeof groupName, "%s%d", "|DIMEN_GROUP", i);
+            Made(new Group(scene, groupName));
+        }
+        CameraX* dflt = Made(new CameraX(scene, "dflt_cam"));
+        dflt->setTarget(Vector3(0, 0, 0));
+        dflt->setEye(Vector3(300, 200, 300));
+        dflt->transform().setTranslate(Vector3(300, 200, 300));
+        dflt->setProjection(kPerspective);
+        dflt->setFieldOfView(50);
+        dflt->setClip(0.1, 10000);
+        CameraX* profile = Made(new CameraX(scene, "profile_cam"));
+        ApplyCameraPreset(profile, 0);
+        ApplyLensPreset(profile, 0);
+        CameraX* lighting = Made(new CameraX(scene, "lighting_cam"));
+        ApplyCameraPreset(lighting, 8);
+        ApplyLensPreset(lighting, 4);
+        MaterialX* material = Made(new MaterialX(scene, "defaultMtl"));
+        material->setBuiltIn(true);
+        ObjectXStyle* style = Made(new ObjectXStyle(scene, "defaultObjXStyle", StyleAllParts));
+        style->setBuiltIn(true);
+        if (withBevelProfile) {
+            SceneItem* bevel = CreateLibraryProfile(scene, FindLibraryProfileIndex("Bevel, Medium"));
+            if (bevel) {
+                style->setPerimProfile(bevel->name());
+                style->setHoleProfile(bevel->name());
+            }
+        }
+        CreateDefaultLights(scene, 0);
+    } catch (...) {
+        delete scene;
+        throw;
+    }
+    return scene;
+}

@@ -1,0 +1,163 @@
+// Scene data loading and cloning by type tag.
+#include "document/SceneLoad.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/errors.h"
+#include "document/DimenSceneManager.h"
+#include "scene/AnimGlobals.h"
+#include "scene/SceneFileStream.h"
+#include "scene/SceneItemClasses.h"
+#include "scene/SceneX.h"
+
+void MarkDefaultItems(SceneX* scene)
+{
+    if (!scene)
+        return;
+    if (SceneItem* m = scene->findMaterial("defaultMtl"))
+        m->setBuiltIn(true);
+    if (SceneItem* s = scene->findObjectStyle("defaultObjXStyle"))
+        s->setBuiltIn(true);
+}
+
+void FlagBackgroundMap(SceneX* scene)
+{
+    if (!scene)
+        return;
+    // The image map class has no background flag yet: the map is only kept.
+    if (SceneItem* map = scene->findImageMap("defaultBGImageMap"))
+        map->setBuiltIn(true);
+}
+
+SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
+{
+    bool made = scene == nullptr;
+    if (made)
+        scene = new SceneX();
+    int depth = stream->depth();
+    if (stream->pushCommandStack(scene) != 0) {
+        if (made)
+            delete scene;
+        ShowMessage("Error loading scene data in file:\r  (too deeply nested)");
+        return nullptr;
+    }
+    while (stream->depth() > depth && stream->hasInput()) {
+        int r = stream->processNextCommand();
+        if (r == 0)
+            continue;
+        char error[kSceneErrorCapacity];
+        GetSceneError(error);
+        if (error[0])
+            ShowMessage(error);
+        if (r == -3)
+            break;
+        while (stream->depth() > depth)
+            stream->popCommandStack();
+        if (made)
+            delete scene;
+        const char* file = "";
+        if (SceneFileStream* fs = dynamic_cast<SceneFileStream*>(stream))
+            file = fs->inputPath();
+        char text[600];
+        std::snprintf(text, sizeof text, "Error loading scene data in file:\r  %s", file);
+        ShowMessage(text);
+        return nullptr;
+    }
+    // The scene is off the stack (its "end" popped it, or the input ended).
+    while (stream->depth() > depth)
+        stream->popCommandStack();
+    MarkDefaultItems(scene);
+    return scene;
+}
+
+SceneItem* CloneItemByTag(SceneX* target, SceneItem* source, const char* name)
+{
+    if (!target || !source || !name)
+        return nullptr;
+    if (RegistryEntry* entry = target->nameRegistry()->find(name))
+        return static_cast<SceneItem*>(entry->object);
+    const char* tag = source->typeTag();
+    if (!tag)
+        return nullptr;
+    if (std::strcmp(tag, "AnimGlobals") == 0) {
+        AnimGlobals* mine = target->getAnimGlobals();
+        if (mine)
+            *mine = *static_cast<AnimGlobals*>(source);
+        return mine;
+    }
+    const char* use = nullptr;
+    switch (tag[0]) {
+    case 'A': use = std::strcmp(tag, "AnimTrack") == 0 ? "AnimTrack" : nullptr; break;
+    case 'T': use = "TextBlock"; break;
+    case 'C': use = "CameraX"; break;
+    case 'G':
+        if (std::strcmp(tag, "Gradient") == 0)
+            return nullptr;
+        return new Group(target, name);
+    case 'I': use = std::strcmp(tag, "ImageMap") == 0 ? "ImageMap" : "ImageFile"; break;
+    case 'L': use = "LightX"; break;
+    case 'M': use = "MaterialX"; break;
+    case 'O':
+        use = std::strcmp(tag, "ObjectX") == 0 ? "ObjectX"
+              : std::strcmp(tag, "ObjectXStyle") == 0 ? "ObjectXStyle" : "ObjectP";
+        break;
+    case 'P':
+        use = std::strcmp(tag, "ProfileL") == 0   ? "ProfileL"
+              : std::strcmp(tag, "ProfileI") == 0 ? "ProfileI"
+              : std::strcmp(tag, "ProfileM") == 0 ? "ProfileM" : "ProfileT";
+        break;
+    default: return nullptr;
+    }
+    if (!use)
+        return nullptr;
+    // Only a source of the class itself can be copied by that class.
+    if (std::strcmp(use, tag) != 0)
+        return nullptr;
+    const SceneItemClass* cls = FindSceneItemClass(use);
+    if (!cls || !cls->namedCopy)
+        return nullptr;
+    return cls->namedCopy(target, name, source);
+}
+
+SceneX* ReadSceneFile(const char* path)
+{
+    SceneX* scene = new SceneX();
+    SceneFileStream stream(scene);
+    if (!path || stream.openInput(path) != 0) {
+        delete scene;
+        return nullptr;
+    }
+    while (stream.hasInput()) {
+        int r = stream.processNextCommand();
+        if (r == -3)
+            break;
+        if (r != 0) {
+            delete scene;
+            return nullptr;
+        }
+    }
+    MarkDefaultItems(scene);
+    return scene;
+}
+
+void DeleteScene(SceneX* scene)
+{
+    delete scene;
+}
+
+int WriteRecordFile(const char* path, SceneRecord* record)
+{
+    if (!path || !record)
+        return -1;
+    SceneFileStream stream(record);
+    int err = stream.openOutput(path);
+    if (err != 0)
+        return err;
+    return record->write(&stream);
+}
+
+int WriteRecordToStream(SceneStream* stream, SceneRecord* record)
+{
+    return stream && record ? record->write(stream) : -1;
+}

@@ -1,0 +1,3 @@
+#include "document/SlotCount.h"
+
+int SetSlotCount = 9;

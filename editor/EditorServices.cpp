@@ -1,0 +1,120 @@
+// The editor's side of the host bridge: what the bridge needs of an instance.
+#include "document/DimenEditorPrefs.h"
+#include "document/DimenSceneManager.h"
+#include "document/Managers.h"
+#include "editor/EditorApp.h"
+#include "host/EffectServices.h"
+#include "render/DimenRenderView.h"
+
+namespace {
+
+class EditorServicesImpl final : public EffectInstanceServices {
+public:
+    EditorApp* createEditor() override
+    {
+        EditorApp* app = new EditorApp();
+        return app;
+    }
+    bool initEditor(EditorApp* editor) override { return editor && editor->init(true, false); }
+    void deleteEditor(EditorApp* editor) override
+    {
+        if (!editor)
+            return;
+        EditorApp* keep = theApp() == editor ? nullptr : theApp();
+        setTheApp(editor);
+        delete editor;
+        setTheApp(keep);
+    }
+    void makeCurrent(EditorApp* editor) override { setTheApp(editor); }
+    EditorApp* current() override { return theApp(); }
+    void applyHardShadingAngle() override {}
+    void setSetUpShown(bool shown) override
+    {
+        if (DimenSceneManager* m = manager())
+            m->setSetUpShown(shown);
+    }
+    bool isSetUpShown() override { return manager() && manager()->isSetUpShown(); }
+    bool isSilent() override { return manager() && manager()->isSilent(); }
+    int startSession() override { return manager() ? manager()->startSession(nullptr, true, false, false) : -1; }
+    int readFromMemory(PF_Handle handle, int offset, bool ask) override
+    {
+        return manager() ? manager()->readFromMemory(handle, true, offset, ask) : -1;
+    }
+    int writeToMemory(PF_Handle handle, int offset, int size, int* written) override
+    {
+        return manager() ? manager()->writeToMemory(handle, offset, size, written, false, true, true) : -1;
+    }
+    int importStartupArtwork(void* window) override
+    {
+        EditorApp* app = theApp();
+        return app && app->objectManager ? app->objectManager->importIllustratorFile(0, 0, window) : 209;
+    }
+    void clearSelection() override
+    {
+        if (EditorApp* app = theApp())
+            if (app->objectManager)
+                app->objectManager->clearSelection();
+    }
+    void selectObjectSet(int set) override
+    {
+        if (EditorApp* app = theApp())
+            if (app->objectManager)
+                app->objectManager->selectObjectSet(set);
+    }
+    void installLayerMapPlaceholder() override {}
+    void setRenderSize(double width, double height) override
+    {
+        if (manager())
+            manager()->getRenderView()->setRenderSize(width, height);
+    }
+    void setPixelAspect(float aspect) override
+    {
+        if (manager())
+            manager()->getRenderView()->setPixelAspect(aspect);
+    }
+    void pushCameraAndLightsToBoth() override
+    {
+        EditorApp* app = theApp();
+        if (!app || !app->cameraViews || !app->lightManager)
+            return;
+        app->cameraViews->copyActiveCameraTo(app->setUpCameraScene);
+        app->cameraViews->copyActiveCameraTo(app->panelCameraScene);
+        app->lightManager->copyLightsTo(app->setUpCameraScene);
+        app->lightManager->copyLightsTo(app->panelCameraScene);
+    }
+    void pushForWriting() override
+    {
+        EditorApp* app = theApp();
+        if (!app || !app->cameraViews || !app->lightManager)
+            return;
+        app->cameraViews->copyActiveCameraTo(app->panelCameraScene);
+        app->lightManager->copyLightsTo(app->panelCameraScene);
+        if (app->useCompCamera)
+            app->cameraViews->copyActiveCameraFrom(app->setUpCameraScene);
+        if (app->useCompLights)
+            app->lightManager->copyLightsFrom(app->setUpCameraScene);
+    }
+    void restoreAfterWriting() override
+    {
+        EditorApp* app = theApp();
+        if (!app || !app->cameraViews || !app->lightManager)
+            return;
+        app->cameraViews->copyActiveCameraFrom(app->panelCameraScene);
+        app->lightManager->copyLightsFrom(app->panelCameraScene);
+    }
+
+private:
+    DimenSceneManager* manager()
+    {
+        EditorApp* app = theApp();
+        return app ? app->sceneManager : nullptr;
+    }
+};
+
+} // namespace
+
+void InstallEditorServices()
+{
+    static EditorServicesImpl services;
+    InstallEffectInstanceServices(&services);
+}

@@ -1,0 +1,234 @@
+// The in-memory host.
+#include "platform/hostsdk/FakeHost.h"
+
+#include <cstring>
+
+namespace {
+// The host being served (suite functions carry no effect reference).
+FakeHost* servingHost = nullptr;
+}
+
+FakeHost::FakeHost(PF_EntryPoint entry) : entry_(entry)
+{
+    utils_ = *HostDefaultInData()->utils;
+    utils_.get_platform_data = &FakeHost::PlatformData;
+    suites_.AcquireSuite = &FakeHost::AcquireSuite;
+    suites_.ReleaseSuite = &FakeHost::ReleaseSuite;
+    in_.version.major = 13;
+    in_.version.minor = 0;
+    in_.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
+    in_.utils = &utils_;
+    in_.appl_id = PF_FourCC('F', 'X', 'T', 'C');
+    in_.quality = 1;
+    in_.time_step = 1;
+    in_.total_time = 30;
+    in_.time_scale = 30;
+    in_.width = 640;
+    in_.height = 480;
+    in_.pixel_aspect_ratio.num = 1;
+    in_.pixel_aspect_ratio.den = 1;
+    in_.inter.add_param = &FakeHost::AddParam;
+    in_.inter.checkout_param = &FakeHost::Checkout;
+    in_.inter.checkin_param = &FakeHost::Checkin;
+    in_.inter.register_ui = &FakeHost::RegisterUI;
+    in_.inter.progress = &FakeHost::Progress;
+    in_.inter.abort = &FakeHost::Abort;
+    in_.pica_basicP = &suites_;
+    // The input layer is always there.
+    PF_ParamDef layer{};
+    layer.param_type = PF_Param_LAYER;
+    values_.push_back(layer);
+}
+
+FakeHost::~FakeHost()
+{
+    if (servingHost == this)
+        servingHost = nullptr;
+}
+
+FakeHost* FakeHost::From(PF_ProgPtr ref)
+{
+    return reinterpret_cast<FakeHost*>(ref);
+}
+
+void FakeHost::setVersion(short major, short minor)
+{
+    in_.version.major = major;
+    in_.version.minor = minor;
+}
+
+void FakeHost::setApplId(const char code[4])
+{
+    in_.appl_id = PF_FourCC(code[0], code[1], code[2], code[3]);
+}
+
+void FakeHost::setLayerSize(int width, int height)
+{
+    in_.width = width;
+    in_.height = height;
+}
+
+void FakeHost::setPixelAspect(int num, unsigned den)
+{
+    in_.pixel_aspect_ratio.num = num;
+    in_.pixel_aspect_ratio.den = den;
+}
+
+PF_Err FakeHost::call(int cmd, void* extra)
+{
+    FakeHost* outer = servingHost;
+    servingHost = this;
+    in_.sequence_data = sequence_;
+    out_.out_flags = 0;
+    out_.out_flags2 = 0;
+    std::memset(out_.return_msg, 0, sizeof out_.return_msg);
+    out_.sequence_data = sequence_;
+    if (cmd == PF_Cmd_PARAMS_SETUP) {
+        declared_.clear();
+        paramCountSet = 0;
+    }
+    pointers_.clear();
+    for (PF_ParamDef& p : values_)
+        pointers_.push_back(&p);
+    pointers_.push_back(nullptr);
+    PF_Err err = entry_(cmd, &in_, &out_, pointers_.data(), &output_, extra);
+    sequence_ = out_.sequence_data;
+    if (cmd == PF_Cmd_PARAMS_SETUP) {
+        paramCountSet = out_.num_params;
+        PF_ParamDef layer = values_.front();
+        values_.assign(1, layer);
+        values_.insert(values_.end(), declared_.begin(), declared_.end());
+    }
+    servingHost = outer;
+    return err;
+}
+
+PF_Handle FakeHost::HandleFromBytes(const std::string& bytes)
+{
+    PF_Handle h = HostNewHandle(static_cast<int>(bytes.size()));
+    if (!h)
+        return nullptr;
+    void* p = HostLockHandle(h);
+    if (p && !bytes.empty())
+        std::memcpy(p, bytes.data(), bytes.size());
+    HostUnlockHandle(h);
+    return h;
+}
+
+std::string FakeHost::HandleBytes(PF_Handle handle)
+{
+    if (!handle)
+        return std::string();
+    int n = HostHandleSize(handle);
+    const char* p = static_cast<const char*>(HostLockHandle(handle));
+    std::string bytes = p && n > 0 ? std::string(p, static_cast<size_t>(n)) : std::string();
+    HostUnlockHandle(handle);
+    return bytes;
+}
+
+PF_Err FakeHost::AddParam(PF_ProgPtr ref, int32_t, PF_ParamDef* def)
+{
+    FakeHost* host = From(ref);
+    if (!host || !def)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    if (host->addParamFailAt >= 0 && static_cast<int>(host->declared_.size()) == host->addParamFailAt)
+        return host->addParamFailure;
+    host->declared_.push_back(*def);
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::Checkout(PF_ProgPtr ref, int32_t index, int32_t, int32_t, uint32_t, PF_ParamDef* p)
+{
+    FakeHost* host = From(ref);
+    if (!host || !p)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    ++host->checkouts;
+    if (index < 0 || index >= static_cast<int32_t>(host->values_.size()))
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *p = host->values_[static_cast<size_t>(index)];
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::Checkin(PF_ProgPtr ref, PF_ParamDef*)
+{
+    FakeHost* host = From(ref);
+    if (host)
+        ++host->checkins;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::RegisterUI(PF_ProgPtr ref, const PF_CustomUIInfo* info)
+{
+    FakeHost* host = From(ref);
+    if (!host || !info)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    ++host->customUIRegistrations;
+    host->lastCustomUI = *info;
+    return host->registerUIResult;
+}
+
+PF_Err FakeHost::Progress(PF_ProgPtr, int32_t, int32_t)
+{
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::Abort(PF_ProgPtr)
+{
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::PlatformData(PF_ProgPtr ref, int selector, void* data)
+{
+    FakeHost* host = From(ref);
+    if (!host || host->pluginPath_.empty())
+        return HostBuiltinGetPlatformData(ref, selector, data);
+    if (!data || selector != PF_PlatData_EXE_FILE_PATH)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    size_t n = host->pluginPath_.size();
+    if (n > PF_MAX_PATH_CHARS)
+        n = PF_MAX_PATH_CHARS;
+    std::memcpy(data, host->pluginPath_.data(), n);
+    static_cast<char*>(data)[n] = 0;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::Register(void*, const char* name, int32_t* id)
+{
+    FakeHost* host = servingHost;
+    if (!host)
+        return PF_Err_GENERAL;
+    ++host->registrations;
+    if (host->registrationThrows)
+        throw static_cast<long>(PF_Err_GENERAL);
+    if (!name || !id)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *id = host->pluginIdToGive;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::MainWindow(void* hwnd)
+{
+    if (hwnd)
+        *static_cast<void**>(hwnd) = nullptr;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::AcquireSuite(const char* name, int32_t version, const void** suite)
+{
+    static const AEGP_UtilitySuite3 utility = {&FakeHost::Register, &FakeHost::MainWindow};
+    if (!suite)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *suite = nullptr;
+    FakeHost* host = servingHost;
+    if (name && std::strcmp(name, "AEGP Utility Suite") == 0 && version == 3 &&
+        !(host && host->utilitySuiteMissing)) {
+        *suite = &utility;
+        return PF_Err_NONE;
+    }
+    return PF_Err_MISSING_SUITE;
+}
+
+PF_Err FakeHost::ReleaseSuite(const char*, int32_t)
+{
+    return PF_Err_NONE;
+}

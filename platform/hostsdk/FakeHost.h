@@ -1,0 +1,91 @@
+// An in-memory host: owns the input and output records, the parameter array
+// and the callbacks, keeps the instance's sequence data between commands as a
+// host does, and records what the effect declares.  Tests and the command-line
+// host drive the effect's entry point through it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/hostsdk/hostsdk.h"
+
+class FakeHost {
+public:
+    explicit FakeHost(PF_EntryPoint entry);
+    ~FakeHost();
+
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
+
+    // Runs one command: the records are prepared as a host prepares them (the
+    // instance's sequence data in both records, an empty return message, zero
+    // flags), the entry point is called, and the sequence data the effect
+    // leaves in the output record becomes the instance's.  After Params Setup
+    // the declared parameters become the parameter array of later commands.
+    PF_Err call(int cmd, void* extra = nullptr);
+
+    void setVersion(short major, short minor);
+    void setApplId(const char code[4]);
+    void setLayerSize(int width, int height);
+    void setPixelAspect(int num, unsigned den);
+    // The path get_platform_data answers; empty: the built-in answer.
+    void setPluginPath(const std::string& path) { pluginPath_ = path; }
+
+    PF_InData& in() { return in_; }
+    PF_OutData& out() { return out_; }
+
+    // The instance's sequence data as the host keeps it.
+    PF_Handle sequenceData() const { return sequence_; }
+    void setSequenceData(PF_Handle handle) { sequence_ = handle; }
+    // Copies bytes into a new handle (as a host loading a project would).
+    static PF_Handle HandleFromBytes(const std::string& bytes);
+    // The whole data of a handle.
+    static std::string HandleBytes(PF_Handle handle);
+
+    // What add_param received, in order.
+    const std::vector<PF_ParamDef>& declared() const { return declared_; }
+    // The parameter array of the commands (index 0 the input layer).
+    std::vector<PF_ParamDef>& params() { return values_; }
+
+    // Behaviour switches.
+    bool utilitySuiteMissing = false;
+    bool registrationThrows = false;      // RegisterWithAEGP throws a host error
+    int addParamFailAt = -1;              // the declaration (0-based) that answers an error
+    PF_Err addParamFailure = 7;
+    PF_Err registerUIResult = 0;
+    int32_t pluginIdToGive = 42;
+
+    // What happened.
+    int registrations = 0;
+    int customUIRegistrations = 0;
+    PF_CustomUIInfo lastCustomUI{};
+    int checkouts = 0;
+    int checkins = 0;
+    int32_t paramCountSet = 0;
+
+private:
+    static FakeHost* From(PF_ProgPtr ref);
+    static PF_Err AddParam(PF_ProgPtr ref, int32_t index, PF_ParamDef* def);
+    static PF_Err Checkout(PF_ProgPtr ref, int32_t index, int32_t t, int32_t step, uint32_t scale, PF_ParamDef* p);
+    static PF_Err Checkin(PF_ProgPtr ref, PF_ParamDef* p);
+    static PF_Err RegisterUI(PF_ProgPtr ref, const PF_CustomUIInfo* info);
+    static PF_Err Progress(PF_ProgPtr ref, int32_t count, int32_t max);
+    static PF_Err Abort(PF_ProgPtr ref);
+    static PF_Err PlatformData(PF_ProgPtr ref, int selector, void* data);
+    static PF_Err AcquireSuite(const char* name, int32_t version, const void** suite);
+    static PF_Err ReleaseSuite(const char* name, int32_t version);
+    static PF_Err Register(void* global, const char* name, int32_t* id);
+    static PF_Err MainWindow(void* hwnd);
+
+    PF_EntryPoint entry_;
+    PF_InData in_{};
+    PF_OutData out_{};
+    PF_UtilCallbacks utils_{};
+    PF_SuiteProvider suites_{};
+    PF_Handle sequence_ = nullptr;
+    std::string pluginPath_;
+    std::vector<PF_ParamDef> declared_;
+    std::vector<PF_ParamDef> values_;
+    std::vector<PF_ParamDef*> pointers_;
+    PF_LayerDef output_{};
+};

@@ -1,0 +1,81 @@
+// A fake host around the effect's entry point, with HOME and the XDG folders
+// in a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/UserFolders.h"
+#include "editor/EditorApp.h"
+#include "host/Bridge.h"
+#include "platform/hostsdk/FakeHost.h"
+#include "platform/win/win32.h"
+
+class TempHome {
+public:
+    TempHome()
+    {
+        char pattern[] = "/tmp/dmxhostXXXXXX";
+        const char* made = mkdtemp(pattern);
+        root = made ? made : "/tmp";
+        setenv("HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
+        std::string cmd = "mkdir -p '" + root + "/config' '" + root + "/Documents' '" + root + "/plugin'";
+        if (std::system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "cannot make " << root;
+        ResetPluginFolderCache();
+    }
+    ~TempHome()
+    {
+        std::string cmd = "rm -rf '" + root + "'";
+        if (std::system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "cannot remove " << root;
+        ResetPluginFolderCache();
+    }
+    std::string root;
+};
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallEditorServices();
+        ResetBridgeForTests();
+        dmxwin::ResetTestState();
+        liveHandles = HostLiveHandleCount();
+        host.reset(new FakeHost(&DimensiatorEntry));
+        host->setPluginPath(home.root + "/plugin/libdimensiator.so");
+        HostSetPluginPath((home.root + "/plugin/libdimensiator.so").c_str());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        currentInData = HostDefaultInData();
+        HostSetPluginPath(nullptr);
+        ResetBridgeForTests();
+    }
+
+    // Global Setup and Params Setup, as a host starts.
+    void Start()
+    {
+        ASSERT_EQ(host->call(PF_Cmd_GLOBAL_SETUP), 0);
+        ASSERT_EQ(host->call(PF_Cmd_PARAMS_SETUP), 0);
+    }
+    // Sequence Setup with the start-up artwork offer answered.
+    PF_Err SequenceSetupCall()
+    {
+        dmxwin::DialogAnswer answer;
+        answer.button = IDOK;
+        answer.filePath = home.root + "/logo.ai";
+        dmxwin::QueueAnswer(answer);
+        return host->call(PF_Cmd_SEQUENCE_SETUP);
+    }
+
+    TempHome home;
+    std::unique_ptr<FakeHost> host;
+    int liveHandles = 0;
+};
