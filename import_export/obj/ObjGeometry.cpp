@@ -170,6 +170,12 @@ void WriteVector(std::FILE* f, const char* keyword, const Vector3& v)
     std::fprintf(f, "%s %f %f %f\n", keyword, v.x, v.y, v.z);
 }
 
+void WriteChars(std::FILE* f, const qrString& text)
+{
+    if (text.count() > 0)
+        std::fwrite(text.data(), 1, static_cast<size_t>(text.count()), f);
+}
+
 // Writes the grouping lines for a polygon's part when they changed.
 void WriteGrouping(std::FILE* f, ObjGroupState* cursor, int part)
 {
@@ -182,7 +188,7 @@ void WriteGrouping(std::FILE* f, ObjGroupState* cursor, int part)
         std::fputc('g', f);
         for (int k = 0; k < names.count(); ++k) {
             std::fputc(' ', f);
-            std::fwrite(names.item(k).data(), 1, static_cast<size_t>(names.item(k).count()), f);
+            WriteChars(f, names.item(k));
         }
         std::fputc('\n', f);
     }
@@ -190,7 +196,7 @@ void WriteGrouping(std::FILE* f, ObjGroupState* cursor, int part)
         qrString name;
         cursor->materialName(name);
         std::fputs("usemtl ", f);
-        std::fwrite(name.data(), 1, static_cast<size_t>(name.count()), f);
+        WriteChars(f, name);
         std::fputc('\n', f);
     }
     if (cursor->smoothingChanged()) {
