@@ -7,6 +7,7 @@
 // check it, and it owns the clock behind GetTickCount and Sleep.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ struct DialogAnswer {
     std::string filePath;                               // file dialogs: the chosen path
     int filterIndex = 0;                                // file dialogs: 1-based filter, 0 keeps the dialog's
     std::string screenshotPath;                         // when not empty: a PNG of the dialog is saved here first
+    // Tests: called with the dialog after the answer's texts, checks, file and filter are in
+    // place and the screenshot is taken, just before the button is pressed.
+    std::function<void(HWND dialog)> inspect;
 };
 
 void QueueAnswer(const DialogAnswer& answer);

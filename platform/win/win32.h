@@ -10,6 +10,8 @@
 #include "platform/win/win_controls.h"
 #include "platform/win/win_resources.h"
 #include "platform/win/win_dialogs.h"
+#include "platform/win/win_files.h"
+#include "platform/win/win_file_dialogs.h"
 #include "platform/win/win_message_box.h"
 #include "platform/win/special_folders.h"
 #include "platform/win/scripted_user.h"

@@ -117,9 +117,17 @@ void ClickButton(HWND w) {
     const int type = ButtonType(w);
     if (type == BS_AUTOCHECKBOX) w->checkState = w->checkState & BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     if (type == BS_AUTORADIOBUTTON) {
+        // The group runs from the last sibling with WS_GROUP at or before the button to the
+        // next one after it.
         HWND parent = GetParent(w);
         if (parent) {
-            for (HWND sibling : parent->children) {
+            const std::vector<HWND>& all = parent->children;
+            const auto at = std::find(all.begin(), all.end(), w);
+            auto first = at;
+            while (first != all.begin() && !((*first)->style & WS_GROUP)) --first;
+            for (auto it = first; it != all.end(); ++it) {
+                if (it != first && ((*it)->style & WS_GROUP)) break;
+                HWND sibling = *it;
                 if (dmxwin::internal::IsLiveWindow(sibling) && sibling != w &&
                     (sibling->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
                     sibling->checkState = BST_UNCHECKED;

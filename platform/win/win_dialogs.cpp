@@ -241,6 +241,19 @@ HWND Build(const Template& t, HWND parent, DLGPROC proc, LPARAM param) {
     return dmxwin::internal::IsLiveWindow(dialog) ? dialog : nullptr;
 }
 
+// A control of the dialog or of a child dialog inside it (file dialog templates).
+HWND FindControl(HWND dialog, int id) {
+    HWND direct = GetDlgItem(dialog, id);
+    if (direct) return direct;
+    for (HWND c : dialog->children) {
+        if (dmxwin::internal::IsLiveWindow(c) && c->isDialog) {
+            HWND inner = FindControl(c, id);
+            if (inner) return inner;
+        }
+    }
+    return nullptr;
+}
+
 int DefaultId(HWND dialog) {
     for (HWND c : dialog->children) {
         if (dmxwin::internal::IsLiveWindow(c) && c->className == "Button" && c->defaultButton) return static_cast<int>(c->id);
@@ -324,7 +337,8 @@ HWND CreateDialogFromText(const std::string& text, HWND parent, DLGPROC proc, LP
     return Build(t, parent, proc, param);
 }
 
-INT_PTR RunModalDialog(HWND dialog, HWND owner) {
+INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
+                       void (*applyExtra)(HWND dialog, const DialogAnswer& answer)) {
     if (!internal::IsLiveWindow(dialog)) return -1;
     owner = internal::IsLiveWindow(owner) ? owner : nullptr;
     const bool disableOwner = owner && IsWindowEnabled(owner);
@@ -351,17 +365,24 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
         }
         DialogAnswer answer;
         if (TakeAnswer(&answer)) {
-            for (const auto& text : answer.texts) SetDlgItemTextA(dialog, text.first, text.second.c_str());
-            for (const auto& check : answer.checks) {
-                CheckDlgButton(dialog, check.first, static_cast<UINT>(check.second));
-                HWND control = GetDlgItem(dialog, check.first);
-                if (control) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(check.first, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+            for (const auto& text : answer.texts) {
+                HWND control = FindControl(dialog, text.first);
+                if (control) SetWindowTextA(control, text.second.c_str());
             }
-            if (!answer.screenshotPath.empty()) {
+            for (const auto& check : answer.checks) {
+                HWND control = FindControl(dialog, check.first);
+                if (!control) continue;
+                SendMessageA(control, BM_SETCHECK, static_cast<WPARAM>(check.second), 0);
+                SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(check.first, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(control));
+            }
+            if (applyExtra && internal::IsLiveWindow(dialog)) applyExtra(dialog, answer);
+            if (!answer.screenshotPath.empty() && internal::IsLiveWindow(dialog)) {
                 UpdateWindow(dialog);
                 std::string error;
                 if (!SaveWindowPNG(dialog, answer.screenshotPath, &error)) internal::NoteScriptError(error);
             }
+            if (answer.inspect && internal::IsLiveWindow(dialog)) answer.inspect(dialog);
             if (internal::IsLiveWindow(dialog) && !dialog->dialogEnded && answer.button && !Press(dialog, answer.button)) {
                 internal::NoteScriptError("button " + std::to_string(answer.button) +
                                           " cannot be pressed: it is hidden or disabled");
@@ -370,7 +391,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
         }
         // Nobody answers: the default button, then Escape, then the dialog is given up.
         if (fallbacks == 0) {
-            Press(dialog, DefaultId(dialog));
+            Press(dialog, fallbackButton ? fallbackButton : DefaultId(dialog));
         } else if (fallbacks == 1) {
             Press(dialog, IDCANCEL);
         } else {

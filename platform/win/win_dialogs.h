@@ -50,7 +50,10 @@ void DialogBaseUnits(int* cx, int* cy);
 HWND CreateDialogFromText(const std::string& text, HWND parent, DLGPROC proc, LPARAM param,
                           std::string* errorOut = nullptr);
 // Runs a dialog made above modally with its owner disabled, answering from the scripted user;
-// destroys it and answers its result.
-INT_PTR RunModalDialog(HWND dialog, HWND owner);
+// destroys it and answers its result.  Nobody answering presses the default button (or the
+// given fallback button); applyExtra puts an answer's dialog-specific parts in place.
+struct DialogAnswer;
+INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton = 0,
+                       void (*applyExtra)(HWND dialog, const DialogAnswer& answer) = nullptr);
 
 }  // namespace dmxwin

@@ -225,8 +225,9 @@ bool DueTimer(LPMSG msg, HWND window, UINT min, UINT max, UINT remove) {
 HWND FindInvalid(HWND window) {
     if (!Live(window) || !window->visible) return nullptr;
     if (window->invalid) return window;
-    for (HWND child : window->children) {
-        HWND found = FindInvalid(child);
+    // Lower windows paint first, so that the ones above them end on top.
+    for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
+        HWND found = FindInvalid(*it);
         if (found) return found;
     }
     return nullptr;

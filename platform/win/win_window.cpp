@@ -971,12 +971,12 @@ BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {
 
 BOOL UpdateWindow(HWND window) {
     if (!W(window)) return FALSE;
-    // The window, then its descendants in stacking order, each when it needs it.
+    // The window, then its descendants from the bottom of the stack up, each when it needs it.
     if (window->invalid && IsWindowVisible(window)) Send(window, WM_PAINT, 0, 0);
     if (!W(window)) return TRUE;
     std::vector<HWND> children = window->children;
-    for (HWND child : children) {
-        if (W(child)) UpdateWindow(child);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (W(*it)) UpdateWindow(*it);
     }
     return TRUE;
 }
