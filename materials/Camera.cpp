@@ -581,7 +581,7 @@ Matrix4 Camera::plainProjection(double a)
     return windowMatrix(-hw, hw, -hh, hh);
 }
 
-void Camera::frameRect(const FrameRect& window, double aspect, FrameRect* frame)
+void Camera::frameRect(const CameraRect& window, double aspect, CameraRect* frame)
 {
     int w = std::abs(window.right - window.left);
     int h = std::abs(window.bottom - window.top);

@@ -28,7 +28,7 @@ constexpr int kLensTypeCapacity = 32;
 constexpr double kCameraPi = 3.1415927;
 
 // A pixel rectangle: left, right, top, bottom.
-struct FrameRect {
+struct CameraRect {
     int left = 0;
     int right = 0;
     int top = 0;
@@ -139,7 +139,7 @@ public:
     virtual void setScaleVertically(bool flag) { scaleVertically_ = flag ? 1 : 0; }
     virtual bool scaleVertically() { return scaleVertically_ != 0; }
     // Fits a frame of the aspect inside the window rectangle.
-    virtual void frameRect(const FrameRect& window, double aspect, FrameRect* frame);
+    virtual void frameRect(const CameraRect& window, double aspect, CameraRect* frame);
     virtual void frameAll(double margin);
     virtual void frameFirstSelected(double margin);
     virtual void frameSelection(double margin);

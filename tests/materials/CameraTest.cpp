@@ -13,10 +13,6 @@ using namespace mattest;
 
 namespace {
 
-class CameraTest : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterSceneItemClassOf<CameraX>("CameraX"); }
-};
 
 void ExpectNear(const Vector3& v, double x, double y, double z, double tol = 1e-4)
 {
@@ -49,6 +45,19 @@ public:
 
 private:
     Box3 box_;
+};
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterSceneItemClassOf<CameraX>("CameraX");
+        // The scene deletes its items through the class table.
+        RegisterSceneItemClass(
+            "BoxNode", [](SceneX* s, const char* n) -> SceneItem* { return new BoxNode(s, n, Box3()); },
+            [](SceneX* s, const char* n, SceneItem*) -> SceneItem* { return new BoxNode(s, n, Box3()); },
+            DeleteSceneItemOf<BoxNode>);
+    }
 };
 
 }  // namespace
@@ -203,10 +212,10 @@ TEST_F(CameraTest, FrameRectangles)
     SceneX scene("s");
     CameraX* cam = new CameraX(&scene, "cam");
     struct Case {
-        FrameRect window;
+        CameraRect window;
         double aspect;
         double underScan;
-        FrameRect frame;
+        CameraRect frame;
     };
     const Case cases[] = {
         {{0, 400, 0, 300}, 1.0, 0.0, {50, 349, 0, 300}},
@@ -220,7 +229,7 @@ TEST_F(CameraTest, FrameRectangles)
     };
     for (const Case& c : cases) {
         cam->setUnderScan(c.underScan);
-        FrameRect frame;
+        CameraRect frame;
         cam->frameRect(c.window, c.aspect, &frame);
         EXPECT_EQ(c.frame.left, frame.left) << c.aspect;
         EXPECT_EQ(c.frame.right, frame.right) << c.aspect;
@@ -338,7 +347,7 @@ TEST_F(CameraTest, Framing)
     // A cube of side 20 at the origin seen in ORBIT: the nearest face sits where
     // the widened corners touch the frame.
     CameraX* orbit = new CameraX(&scene, "orbit");
-    new BoxNode(&scene, "cube", Box3(Vector3(-10, -10, -10), Vector3(10, 10, 10)));
+    BoxNode* cube = new BoxNode(&scene, "cube", Box3(Vector3(-10, -10, -10), Vector3(10, 10, 10)));
     BoxNode* off = new BoxNode(&scene, "off", Box3(Vector3(500, 500, 500), Vector3(600, 600, 600)));
     off->setFlags(1, kNodeDisabled);
     orbit->frameAll(0.1);
@@ -363,6 +372,11 @@ TEST_F(CameraTest, Framing)
     scene.select(scene.findObject("off"));
     sel->frameFirstSelected(0.1);
     ExpectNear(sel->target(), 550, 550, 550);
+
+    // The scene deletes only the object classes it knows.
+    scene.clearSelection();
+    delete cube;
+    delete off;
 }
 
 TEST_F(CameraTest, StatesAndCopies)
