@@ -165,10 +165,6 @@ private:
     void takeOverFrom(ObjectP* other, int mode, bool keepRenderTable);
     void deletePending();
 
-    // Primitive generation.
-    void buildGrid(int g, int faceCount, const double* params, int face, int part, bool orderB);
-    void addUV(double u, double v);
-
     static int handleSelected(SceneStream*, SceneRecord*);
     static int handleMaterial(SceneStream*, SceneRecord*);
     static int handleFilename(SceneStream*, SceneRecord*);
