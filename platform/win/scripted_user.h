@@ -93,6 +93,12 @@ void QueueText(const std::string& text);
 std::size_t PendingInputs();
 void ClearInputs();
 
+// Reads a script of the scripted user (format in platform/win/README.md) and queues its input
+// events and dialog answers.  All or nothing: on a damaged script nothing is queued, false is
+// answered and errorOut names the line.
+bool QueueScript(const std::string& text, std::string* errorOut);
+bool QueueScriptFile(const std::string& path, std::string* errorOut);
+
 // The screen the windows live on (1024 x 768 unless set).
 void SetScreenSize(int width, int height);
 // Once the scripted input has run out and the program has waited this long (layer clock) for
