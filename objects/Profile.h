@@ -165,7 +165,7 @@ public:
     void setCurves(const InputProfile2& outline) { curves_ = outline; }
 
     // Largest loop, piece or point count a "ip", "cc" or "c" line may give.
-    static const int kMaxReadCount = 100000;
+    static constexpr int kMaxReadCount = 100000;
 
 private:
     void registerProfileKeywords();
@@ -253,7 +253,7 @@ public:
     static int cycleFromWord(const char* word);
 
     // Longest random order built: frames beyond it are folded back into it.
-    static const int kMaxRandomFrames = 100000;
+    static constexpr int kMaxRandomFrames = 100000;
 
 private:
     void registerProfileKeywords();
