@@ -44,7 +44,7 @@ void DimenCameraViewList::copyActiveCameraFrom(SceneX* source)
 void DimenCameraViewList::selectView(int view, bool)
 {
     currentView_ = view;
-    ApplyCameraPreset(activeCamera(), view - 1);
+    ApplyCameraPreset(activeCamera(), view);
 }
 
 void DimenObjectManager::clearSelection()

@@ -222,8 +222,12 @@ struct SceneManagerKeys {
         SceneX* scene = CurrentScene();
         int v = scene && scene->getAnimGlobals() ? scene->getAnimGlobals()->motionBlurPasses() : 1;
         Int(s, &v);
-        if (scene && scene->getAnimGlobals())
+        if (scene && scene->getAnimGlobals()) {
+            // The settings line carries the value itself: the globals' own block stays unwritten.
+            bool modified = scene->getAnimGlobals()->isModified();
             scene->getAnimGlobals()->setMotionBlurPasses(v);
+            scene->getAnimGlobals()->setModified(modified);
+        }
         return 0;
     }
 
@@ -232,8 +236,11 @@ struct SceneManagerKeys {
         SceneX* scene = CurrentScene();
         double v = scene && scene->getAnimGlobals() ? scene->getAnimGlobals()->motionBlurShutter() : 0;
         Real(s, &v);
-        if (scene && scene->getAnimGlobals())
+        if (scene && scene->getAnimGlobals()) {
+            bool modified = scene->getAnimGlobals()->isModified();
             scene->getAnimGlobals()->setMotionBlurShutter(v);
+            scene->getAnimGlobals()->setModified(modified);
+        }
         return 0;
     }
 

@@ -270,14 +270,13 @@ PF_Err SequenceResetup(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
         out->sequence_data = in->sequence_data;
         return PF_Err_NONE;
     }
-    if (holder->startsWith("FLAT") && s) {
+    // Flat data holds at least its tag and stored size.
+    if (holder->startsWith("FLAT") && holder->size() >= kFlatTextOffset && s) {
         PF_Handle flat = holder->handle();
         const unsigned char* bytes = static_cast<const unsigned char*>(holder->data());
         // The stored size, read only when the handle holds it.
-        uint32_t stored = 0;
-        if (holder->size() >= kFlatTextOffset)
-            stored = static_cast<uint32_t>(bytes[4]) | (static_cast<uint32_t>(bytes[5]) << 8) |
-                     (static_cast<uint32_t>(bytes[6]) << 16) | (static_cast<uint32_t>(bytes[7]) << 24);
+        uint32_t stored = static_cast<uint32_t>(bytes[4]) | (static_cast<uint32_t>(bytes[5]) << 8) |
+                          (static_cast<uint32_t>(bytes[6]) << 16) | (static_cast<uint32_t>(bytes[7]) << 24);
         PF_Err err = SequenceSetup(in, out, params, output, false);
         if (err != 0)
             return err;
