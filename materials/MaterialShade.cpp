@@ -1,0 +1,223 @@
+// The per-point shading of MaterialX: ambient, diffuse and specular light
+// with shadows, cartoon bands, opacity and reflection.
+#include <algorithm>
+
+#include "materials/Cartoon.h"
+#include "materials/ImageMap.h"
+#include "materials/LightX.h"
+#include "materials/MaterialShade.h"
+#include "materials/MaterialX.h"
+#include "scene/SceneX.h"
+
+namespace {
+
+constexpr float kWeightR = 0.37333333f;
+constexpr float kWeightG = 0.32f;
+constexpr float kWeightB = 0.30666667f;
+
+float Luma(const ColorRGBA& c)
+{
+    return kWeightR * c.r + kWeightG * c.g + kWeightB * c.b;
+}
+
+double Clamp01(double x)
+{
+    return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);
+}
+
+ColorRGBA Mix(const ColorRGBA& a, const ColorRGBA& b, double t)
+{
+    return a.scaled(1.0 - t) + b.scaled(t);
+}
+
+ImageMap* UsableMap(ImageMap* map)
+{
+    return IsMapUsable(map) ? map : nullptr;
+}
+
+}  // namespace
+
+ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)
+{
+    const double time = ShadeLookupTime(stillTime);
+    const int style = m->style();
+    int flags = m->flags();
+    if (style == MaterialAbsolute)
+        flags &= ~(MaterialAmbientFlag | MaterialSpecularFlag | MaterialBumpMapFlag | MaterialReflectionMapFlag);
+    else if (style == MaterialShadowCatcher)
+        flags &= ~(MaterialAmbientFlag | MaterialSpecularFlag | MaterialReflectionMapFlag);
+
+    ColorRGBA A, D, S, M;
+    int found = 0;
+    const ColorRGBA diffuse = m->diffuse();
+    ColorRGBA C = diffuse;
+    double shininess, specularLevel;
+    m->specular(&shininess, &specularLevel);
+    const Vector3& P = sample.point;
+
+    if (!opacityOnly) {
+        // Bump.
+        if (flags & MaterialBumpMapFlag)
+            if (ImageMap* bump = UsableMap(m->bumpMap()))
+                ApplyBumpMap(bump, m->bumpAmount(), sample, (flags & MaterialReflectionMapFlag) != 0, time);
+        // Colour map.
+        if ((flags & MaterialColorMapFlag) && (flags & (MaterialAmbientFlag | MaterialDiffuseFlag)))
+            if (ImageMap* map = UsableMap(m->colorMap()))
+                map->areaColor(sample.uvMin.x, sample.uvMin.y, sample.uvMax.x, sample.uvMax.y, time, &found, &M);
+        if (!found || M.a <= 0.0f)
+            C = diffuse;
+        else if (M.a >= 1.0f)
+            C = M;
+        else
+            C = Mix(diffuse, M, M.a);
+
+        bool unlit = style == MaterialAbsolute ||
+                     ((style == MaterialWireframe || style == MaterialHiddenLine) && !m->respondToLighting());
+        if (unlit) {
+            D = C;
+        } else {
+            double T = 0.0;
+            SceneX* scene = m->owner();
+            int lights = scene ? scene->lightCount() : 0;
+            for (int i = 0; i < lights; ++i) {
+                LightX* light = dynamic_cast<LightX*>(scene->light(i));
+                if (!light || !light->isEnabled())
+                    continue;
+                const ColorRGBA lc = *light->color();
+                if (light->lightType() == LightAmbient) {
+                    if (style != MaterialStandard)
+                        continue;
+                    ColorRGBA La = lc.scaled(light->intensity());
+                    if (flags & MaterialAmbientFlag)
+                        A += m->ambient().modulated(La);
+                    else if (flags & MaterialDiffuseFlag)
+                        A += C.modulated(La);
+                    continue;
+                }
+                if (!(flags & (MaterialDiffuseFlag | MaterialSpecularFlag)))
+                    continue;
+                float sf = style == MaterialMatte ? 1.0f : static_cast<float>(light->shadowFactor(P));
+                if (flags & MaterialDiffuseFlag) {
+                    if (style == MaterialShadowCatcher) {
+                        if (sf < 1.0f) {
+                            Vector3 V = NormalizeVector3(sample.eye - P);
+                            Vector3 N = sample.backFacing ? -sample.normal : sample.normal;
+                            if (V.dot(N) > 0.00001)
+                                D += ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f - sf);
+                        }
+                    } else if (sf != 0.0f) {
+                        double df = sf > 0.0f ? light->diffuseFactor(P, sample.normal) * sf : 0.0;
+                        if (style == MaterialCartoon) {
+                            T += df;
+                            D = C;
+                        } else {
+                            D += lc.modulated(C).scaled(df);
+                        }
+                    }
+                }
+                if ((flags & MaterialSpecularFlag) && sf != 0.0f) {
+                    float k = 1.0f;
+                    if (flags & MaterialSpecularMapFlag)
+                        if (ImageMap* map = UsableMap(m->specularMap())) {
+                            int f = 0;
+                            float value = 0.0f;
+                            map->areaChannel(sample.uvMin.x, sample.uvMin.y, sample.uvMax.x, sample.uvMax.y, 3,
+                                             time, &f, &value);
+                            if (f)
+                                k = value;
+                        }
+                    if (style == MaterialCartoon) {
+                        ColorRGBA white(1.0f, 1.0f, 1.0f, 1.0f);
+                        float r = light->specularColor(sample.eye, P, sample.normal, shininess, &white).r;
+                        if (r > 0.25f) {
+                            S = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+                        } else if (r >= 0.23f) {
+                            double c = Clamp01((0.25 - r) * 50.0);
+                            S = ColorRGBA(1.0f, 1.0f, 1.0f, static_cast<float>((c * S.a + (1.0 - c)) * k));
+                        }
+                    } else {
+                        double s = sf * k * specularLevel;
+                        if (s >= 0.0)
+                            S += light->specularColor(sample.eye, P, sample.normal, shininess, nullptr).scaled(s);
+                    }
+                }
+            }
+            // Cartoon bands on the diffuse total.
+            if (style == MaterialCartoon && (flags & MaterialDiffuseFlag)) {
+                if (T >= 0.75) {
+                    double t = 1.0 - Clamp01((0.76 - T) * 100.0);
+                    D = Mix(D, TintTowardWhite(D, 0.5, 1.0), t);
+                } else if (T < 0.42) {
+                    bool haveMap = found && M.a > 0.0f;
+                    if (!haveMap) {
+                        double x = std::min((0.42 - T) * 50.0, 1.0);
+                        D = Mix(D, CartoonShadeColor(D), x);
+                    } else if (M.a >= 1.0f) {
+                        D = CartoonShadeColor(M);
+                    } else {
+                        D = Mix(CartoonShadeColor(D), CartoonShadeColor(M), M.a);
+                    }
+                }
+            }
+        }
+    }
+
+    // Combine.
+    ColorRGBA total = A + D;
+    float w = 1.0f;
+    if (style == MaterialShadowCatcher) {
+        total.a = D.a;
+    } else {
+        bool mapped = false;
+        if (flags & MaterialTransparencyMapFlag)
+            if (ImageMap* map = UsableMap(m->transparencyMap())) {
+                int f = 0;
+                float value = 0.0f;
+                map->areaChannel(sample.uvMin.x, sample.uvMin.y, sample.uvMax.x, sample.uvMax.y, 3, time, &f,
+                                 &value);
+                if (f) {
+                    mapped = true;
+                    total.a = static_cast<float>((1.0 - m->transparency()) * value);
+                    w = value;
+                }
+            }
+        if (!mapped)
+            total.a = (flags & MaterialTransparencyFlag) ? static_cast<float>(1.0 - m->transparency()) : 1.0f;
+        if (mapped) {
+            S.r *= w;
+            S.g *= w;
+            S.b *= w;
+        }
+    }
+    if (total.a < 1.0f) {
+        total.r *= total.a;
+        total.g *= total.a;
+        total.b *= total.a;
+    } else {
+        total.a = 1.0f;
+    }
+    if (style == MaterialCartoon) {
+        if (S.a > 0.0f)
+            total = TintTowardWhite(D, S.a * specularLevel, total.a);
+    } else {
+        S.a = Luma(S);
+        total += S;
+    }
+    if (flags & MaterialReflectionMapFlag)
+        if (ImageMap* map = UsableMap(m->reflectionMap())) {
+            ColorRGBA E;
+            if (LookupReflection(map, sample, time, &E)) {
+                ColorRGBA R = E.scaled(m->reflectivity());
+                total.r += R.r * w;
+                total.g += R.g * w;
+                total.b += R.b * w;
+                total.a += Luma(R) * w;
+            }
+        }
+    total.r = std::min(total.r, 1.0f);
+    total.g = std::min(total.g, 1.0f);
+    total.b = std::min(total.b, 1.0f);
+    total.a = std::min(total.a, 1.0f);
+    result = total;
+    return result;
+}

@@ -1,0 +1,49 @@
+// The software shading of materials: the per-point input record, the bump
+// and reflection lookups, and the shading routine of MaterialX.
+#pragma once
+
+#include "core/Color.h"
+#include "core/Vector.h"
+
+class ImageMap;
+class MaterialX;
+
+// One visible surface sample, filled by the software renderer.  The shading
+// rewrites normal and cornerNormals in place when a bump map applies.
+struct ShadeSample {
+    int backFacing = 0;
+    Vector3 eye;
+    Vector3 point;
+    Vector3 normal;
+    // Texture footprint: smallest and largest u (x) and v (y) over the pixel.
+    Vector3 uvMin;
+    Vector3 uvMax;
+    Vector3 tangentU;
+    Vector3 tangentV;
+    Vector3 cornerPoints[4];
+    Vector3 cornerNormals[4];
+};
+
+// The lookup time of a shading call: -2 (a still) or the preview time.
+double ShadeLookupTime(bool stillTime);
+
+// True when the map exists, has an image file and that file is not missing.
+bool IsMapUsable(ImageMap* map);
+
+// Tilts the sample's normal (and, with withCorners, its corner normals) by
+// the height differences of the bump map over the footprint.  False, with
+// nothing changed, when the footprint lookup finds nothing.
+bool ApplyBumpMap(ImageMap* map, double bumpAmount, ShadeSample& sample, bool withCorners, double time);
+
+// Texture coordinates of a reflected direction in the latitude-longitude
+// environment picture.
+void ReflectionUV(const Vector3& r, double* u, double* v);
+
+// The environment colour over the pixel's footprint; false when nothing was found.
+bool LookupReflection(ImageMap* map, const ShadeSample& sample, double time, ColorRGBA* out);
+
+// Colour and coverage of one sample of the material under the lights of its
+// scene (premultiplied unless a cartoon highlight tints it).  The caller has
+// refreshed the lights' directions and attached their shadow maps.
+ColorRGBA& ShadeMaterial(MaterialX* material, ColorRGBA& result, ShadeSample& sample, bool stillTime,
+                         bool opacityOnly);

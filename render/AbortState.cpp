@@ -1,0 +1,37 @@
+#include "render/AbortState.h"
+
+namespace {
+AbortCallback gCallback = nullptr;
+void* gContext = nullptr;
+int gRequested = 0;
+int gErrorCode = 0;
+}  // namespace
+
+void SetAbortCallback(AbortCallback callback, void* context)
+{
+    gCallback = callback;
+    gContext = callback ? context : nullptr;
+}
+
+AbortCallback CurrentAbortCallback()
+{
+    return gCallback;
+}
+
+void SetAbortRequested(int flag, int errorCode)
+{
+    gRequested = flag;
+    gErrorCode = errorCode;
+}
+
+int PollAbort(int done, int total)
+{
+    if (gCallback)
+        gCallback(gContext, done, total);
+    return gRequested;
+}
+
+int AbortErrorCode()
+{
+    return gErrorCode;
+}

@@ -1,0 +1,15 @@
+// The program-wide abort state of long renders: one callback that learns the
+// progress (and may ask to stop) and the abort-requested flag with its code.
+#pragma once
+
+typedef void (*AbortCallback)(void* context, int done, int total);
+
+// Installs the callback and its context; a null callback removes it.
+void SetAbortCallback(AbortCallback callback, void* context);
+AbortCallback CurrentAbortCallback();
+void SetAbortRequested(int flag, int errorCode);
+// Calls the callback, when one is installed, with (context, done, total);
+// then answers the abort-requested flag.
+int PollAbort(int done, int total);
+inline int PollAbort() { return PollAbort(0, 0); }
+int AbortErrorCode();

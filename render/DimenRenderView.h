@@ -1,0 +1,146 @@
+// The render view: the one object through which a scene becomes pixels.  It
+// holds the render settings and the OpenGL draw state, the last rendered
+// image, and renders its source scene in software through the main renderer
+// (or a thumbnail renderer for the swatch render kinds).  Its OpenGL drawing
+// into windows and bitmaps is added by the OpenGL renderer (the context and
+// bitmap slots below are its seams).
+#pragma once
+
+#include "render/GLDrawState.h"
+#include "render/RenderSettings.h"
+
+class RasterImage;
+class SceneX;
+
+// The process-wide draft-meshing flag: sets it and answers the previous value.
+bool setDraftMeshing(bool on);
+
+// Render kinds of the swatch thumbnails.
+enum { RenderKindScene = 0, RenderKindBall = 1, RenderKindLightBall = 2, RenderKindDirection = 4,
+       RenderKindObjectStyle = 5 };
+
+// The thumbnail renderers install themselves here; without one the swatch
+// kinds render nothing.
+typedef RasterImage* (*ThumbnailRenderFunc)(int kind, SceneX* scene);
+void SetThumbnailRenderer(ThumbnailRenderFunc func);
+
+// Keys polled while a render runs (tests script them).
+typedef bool (*RenderKeyProbe)();
+void SetRenderKeyProbes(RenderKeyProbe escape, RenderKeyProbe capsLock);
+
+class DimenRenderView {
+public:
+    DimenRenderView();
+    virtual ~DimenRenderView();
+    DimenRenderView(const DimenRenderView&) = delete;
+    DimenRenderView& operator=(const DimenRenderView&) = delete;
+
+    // Reads the cached image's pixel (x, y) as four bytes; false with zeros
+    // outside the render size or without an image.
+    virtual bool getPixel(int x, int y, unsigned char* r, unsigned char* g, unsigned char* b, unsigned char* a);
+
+    void setSource(SceneX* scene, int kind);
+    SceneX* source() const { return source_; }
+    int renderKind() const { return renderKind_; }
+    RasterImage* image() const { return image_; }
+    void freeImage();
+
+    // The software render of the source: the new image (also cached) or null.
+    RasterImage* renderImage(bool flushCaches, bool draft, bool preview, bool showProgress, bool keepAuxiliary);
+
+    // ---- Settings ------------------------------------------------------------------------------
+    void setRenderMethod(int m) { renderMethod_ = static_cast<unsigned char>(m < 1 ? 1 : m); }
+    int renderMethod() const { return renderMethod_; }
+    void setRenderSize(double w, double h);
+    void getRenderSize(double* w, double* h) const;
+    void setRenderResolution(int unit) { settings_->sizeUnit = unit; }
+    int getRenderResolution() const { return settings_->sizeUnit; }
+    void setRenderDPI(double dpi) { settings_->dpi = dpi; }
+    double getRenderDPI() const { return settings_->dpi; }
+    void setPixelAspect(float a);
+    float pixelAspect() const { return settings_->pixelAspect; }
+    void setPixelAspectPreset(int preset);
+    int getPixelAspectPreset() const;
+    void setAntiAliasLevel(int level);
+    int getAntiAliasLevel() const;
+    void setRenderWhat(int v) { settings_->renderWhat = v & 0xFF; }
+    int renderWhat() const { return settings_->renderWhat; }
+    void setRenderFields(int v) { settings_->renderFields = v & 0xFF; }
+    int renderFields() const { return settings_->renderFields; }
+    void setUseAlphaMask(bool on);
+    bool usesAlphaMask() const { return settings_->channels == 4; }
+    void setRenderShadows(bool on);
+    bool renderShadows() const { return renderShadows_ != 0; }
+    void setUseBackgroundMedia(bool on) { useBackgroundMedia_ = on ? 1 : 0; }
+    bool useBackgroundMedia() const { return useBackgroundMedia_ != 0; }
+    void setBackgroundColor(const ColorRGBA& c) { drawState_->backgroundColor = c; }
+    ColorRGBA backgroundColor() const { return drawState_->backgroundColor; }
+    void setRenderAlphaCheckers(bool on) { drawState_->alphaCheckers = on; }
+    bool renderAlphaCheckers() const { return drawState_->alphaCheckers != 0; }
+    void setRenderActionSafe(bool on) { drawState_->actionSafe = on; }
+    bool renderActionSafe() const { return drawState_->actionSafe != 0; }
+    void setRenderTitleSafe(bool on) { drawState_->titleSafe = on; }
+    bool renderTitleSafe() const { return drawState_->titleSafe != 0; }
+    void setRenderLowerThird(bool on) { drawState_->lowerThird = on; }
+    bool renderLowerThird() const { return drawState_->lowerThird != 0; }
+    void setRenderUpperThird(bool on) { drawState_->upperThird = on; }
+    bool renderUpperThird() const { return drawState_->upperThird != 0; }
+    void setRender12FieldGrid(bool on) { drawState_->fieldGrid12 = on; }
+    bool render12FieldGrid() const { return drawState_->fieldGrid12 != 0; }
+    void setRender4x3Inside16x9(bool on) { drawState_->inside4x3Of16x9 = on; }
+    bool render4x3Inside16x9() const { return drawState_->inside4x3Of16x9 != 0; }
+    void setShowPaths(bool on) { drawState_->showPaths = on; }
+    bool showPaths() const { return drawState_->showPaths != 0; }
+    void setDisplayPathType(int t) { drawState_->displayPathType = t; }
+    int getDisplayPathType() const { return drawState_->displayPathType; }
+    void setShowTextures(bool on);
+    void setHighQualityTextures(bool on);
+    void setDrawSize(int w, int h);
+    void setDrawStyle(bool flat) { drawState_->shadingStyle = flat ? 0 : 2; }
+    void setDrawPixelAspect(float a) { drawState_->drawPixelAspect = a; }
+    float drawPixelAspect() const { return drawState_->drawPixelAspect; }
+    GLDrawState* getDrawState() { return drawState_; }
+    // The guide switches by index: alpha checkers, action safe, title safe,
+    // lower third, upper third, 12-field grid, 4:3 inside 16:9.
+    void setOverlay(int index, bool on);
+    bool overlay(int index) const;
+    // The side of the shadow maps of software renders.
+    void setShadowQuality(int size) { settings_->shadowMapSize = size; }
+    int shadowQuality() const { return settings_->shadowMapSize; }
+    // The draw state's ground grid switch and height.
+    void setGroundPlane(bool shown, double level);
+    // Makes no context current and deletes the draft context (none without OpenGL).
+    void deleteRenderContext() { draftContext_ = nullptr; }
+    int getRenderMethod() const { return renderMethod_; }
+    int getRenderWhat() const { return settings_->renderWhat; }
+    int getRenderFields() const { return settings_->renderFields; }
+    RenderSettings* getRenderSettings() { return settings_; }
+
+    // Converts a size between units (0 pixels, 1 points, 2 inches, 3 mm).
+    static void convertRenderSize(int fromUnit, int toUnit, double dpi, double* w, double* h, double* pixelW,
+                                  double* pixelH);
+
+private:
+    SceneX* source_ = nullptr;
+    unsigned char renderMethod_ = 1;
+    int renderKind_ = 0;
+    RasterImage* image_ = nullptr;
+    RenderSettings* settings_ = nullptr;
+    GLDrawState* drawState_ = nullptr;
+    // OpenGL seams: windows, contexts and bitmaps of the OpenGL renderer.
+    void* lastRootWindow_ = nullptr;
+    unsigned char contextStale_ = 1;
+    void* windowContext_ = nullptr;
+    void* draftContext_ = nullptr;
+    void* snapshotBitmap_ = nullptr;
+    void* snapshotContext_ = nullptr;
+    void* renderBufferContext_ = nullptr;
+    void* renderBufferWindow_ = nullptr;
+    unsigned char renderShadows_ = 1;
+    unsigned char useBackgroundMedia_ = 0;
+    void* windowDC_ = nullptr;
+    void* window_ = nullptr;
+    void* draftBitmap_ = nullptr;
+    void* draftDC_ = nullptr;
+    void* snapshotDC_ = nullptr;
+};

@@ -1,0 +1,401 @@
+#include "render/SceneRenderer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "core/BusyCursor.h"
+#include "images/RasterImage.h"
+#include "images/Soften.h"
+#include "materials/Camera.h"
+#include "materials/LightX.h"
+#include "materials/MaterialX.h"
+#include "render/AbortState.h"
+#include "render/RenderSettings.h"
+#include "render/ShadowMap.h"
+#include "render/VisibilityRenderer.h"
+#include "scene/SceneX.h"
+
+namespace {
+
+Vector3 At(const Vector3& e0, const Vector3& e1, const Vector3& base, double u, double v)
+{
+    return e0 * u + e1 * v + base;
+}
+
+LightX* LightAt(SceneX* scene, int i)
+{
+    return dynamic_cast<LightX*>(scene->light(i));
+}
+
+// Detaches and deletes every light's shadow map.
+void DropShadowMaps(SceneX* scene)
+{
+    for (int i = 0; i < scene->lightCount(); ++i) {
+        LightX* light = LightAt(scene, i);
+        if (light && light->shadowMap()) {
+            delete dynamic_cast<ShadowMap*>(light->shadowMap());
+            light->setShadowMap(nullptr);
+        }
+    }
+}
+
+}  // namespace
+
+void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, TriangleRecords& records)
+{
+    records.assign(static_cast<size_t>(tile->triangleCount()), ShadeTriangle());
+    for (int i = 0; i < tile->triangleCount(); ++i) {
+        const TriangleInfo& info = tile->triangle(i).info;
+        context.polygonIndex = info.polygonIndex;
+        context.fanIndex = info.fanIndex;
+        ShadeRequest request;
+        request.face = info.polygonIndex;
+        request.fan = info.fanIndex;
+        request.back = (info.flags & TriangleFacesCamera) ? 0 : 1;
+        context.backFacing = request.back;
+        ShadeTriangle& record = records[i];
+        if (!info.object || info.object->fillShadingTriangle(request, record) != 0)
+            record.material = nullptr;
+        record.back = request.back != 0;
+    }
+}
+
+void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv,
+                         ShadeSample& out)
+{
+    out.backFacing = r.back ? 1 : 0;
+    out.point = At(r.positionEdge0, r.positionEdge1, r.positionBase, u, v);
+    out.normal = NormalizeVector3(At(r.normalEdge0, r.normalEdge1, r.normalBase, u, v));
+    if (r.needs & 2) {
+        out.tangentU = At(r.tangentEdge0, r.tangentEdge1, r.tangentBase, u, v);
+        out.tangentV = At(r.bitangentEdge0, r.bitangentEdge1, r.bitangentBase, u, v);
+    }
+    if (r.needs & 1) {
+        double smin = 1e300, smax = -1e300, tmin = 1e300, tmax = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            double s = cu[i] * r.uvEdge0.x + cv[i] * r.uvEdge1.x + r.uvBase.x;
+            double t = cu[i] * r.uvEdge0.y + cv[i] * r.uvEdge1.y + r.uvBase.y;
+            smin = std::min(smin, s);
+            smax = std::max(smax, s);
+            tmin = std::min(tmin, t);
+            tmax = std::max(tmax, t);
+        }
+        out.uvMin = Vector3(smin, tmin, 0.0);
+        out.uvMax = Vector3(smax, tmax, 0.0);
+    }
+    if (r.needs & 4)
+        for (int i = 0; i < 4; ++i) {
+            out.cornerPoints[i] = At(r.positionEdge0, r.positionEdge1, r.positionBase, cu[i], cv[i]);
+            out.cornerNormals[i] = NormalizeVector3(At(r.normalEdge0, r.normalEdge1, r.normalBase, cu[i], cv[i]));
+        }
+}
+
+ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
+                         int shadingOption, double* matte, int shadowPass, int* firstId)
+{
+    ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
+    int guard = 0;
+    for (int index = first; index >= 0 && guard < 100000; ++guard) {
+        const PixelSample* s = tile->sample(index);
+        if (!s)
+            break;
+        ColorRGBA color(0.0f, 0.0f, 0.0f, 0.0f);
+        double matteValue = 0.0;
+        int id = s->id;
+        if (id != -1) {
+            int recordIndex = id >= 0 ? id : -2 - id;
+            const ShadeTriangle* record =
+                recordIndex < static_cast<int>(records.size()) ? &records[recordIndex] : nullptr;
+            MaterialX* material = record ? record->material : nullptr;
+            if (material && id <= -2)
+                material = material->hiddenFillMaterial();
+            if (material) {
+                if (material->style() == MaterialMatte) {
+                    matteValue = 1.0;
+                } else {
+                    ComputeSurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, context);
+                    ShadeMaterial(material, color, context, shadingOption != 0, shadowPass != 0);
+                    double opacity = tile->triangle(recordIndex).info.object
+                                         ? tile->triangle(recordIndex).info.object->opacity()
+                                         : 1.0;
+                    color = color.scaled(opacity);
+                    if (shadowPass && color.a > 0.0f && firstId && *firstId < 0)
+                        *firstId = id;
+                }
+            }
+        }
+        if (s->behind >= 0 && color.a < 1.0f) {
+            double behindMatte = 0.0;
+            ColorRGBA behind = ShadeFragments(tile, s->behind, context, records, shadingOption, &behindMatte,
+                                              shadowPass, firstId);
+            if (s->coverage > 1e-10) {
+                matteValue = color.a * matteValue + (1.0 - color.a) * behindMatte;
+                color += behind.scaled(1.0 / s->coverage);
+            }
+        }
+        result += color.scaled(s->coverage);
+        *matte += matteValue * s->coverage;
+        index = s->others;
+    }
+    return result;
+}
+
+ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
+{
+    int type = light->lightType();
+    if (type != LightDirectional && type != LightSpot)
+        return nullptr;
+    const int size = settings->shadowMapSize;
+    if (size < 1)
+        return nullptr;
+
+    std::unique_ptr<CameraX, void (*)(CameraX*)> camera(new CameraX(scene, "shadowmapLight"),
+                                                        [](CameraX* c) { delete c; });
+    camera->setMode(CameraLookAt);
+    Matrix4 lightWorld = light->worldMatrix();
+    double w = 0, h = 0, d = 0;
+    if (type == LightDirectional) {
+        Matrix4 rotation = lightWorld;
+        rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0.0;
+        camera->setEye(rotation.transformPoint(Vector3(0.0, 0.0, 0.0)));
+        camera->setTarget(rotation.transformPoint(Vector3(0.0, 0.0, -1.0)));
+        // The box of the visible objects in the frame the map is seen in.
+        Matrix4 frame = camera->worldMatrix();
+        Matrix4 toLight = frame.inverse();
+        Box3 box;
+        box.setEmpty();
+        for (int i = 0; i < scene->objectCount(); ++i) {
+            SceneObject* object = dynamic_cast<SceneObject*>(scene->object(i));
+            if (!object || !object->isVisible())
+                continue;
+            Box3 b = object->worldBounds(1);
+            if (b.x.isEmpty() || b.y.isEmpty() || b.z.isEmpty())
+                continue;
+            for (int k = 0; k < 8; ++k) {
+                Vector3 corner((k & 1) ? b.x.max : b.x.min, (k & 2) ? b.y.max : b.y.min,
+                               (k & 4) ? b.z.max : b.z.min);
+                box.extendByPoint(toLight.transformPoint(corner));
+            }
+        }
+        if (box.x.isEmpty())
+            return nullptr;
+        w = box.x.max - box.x.min;
+        h = box.y.max - box.y.min;
+        double depth = box.z.max - box.z.min;
+        d = depth * 1.05;
+        if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(d))
+            return nullptr;
+        // The camera looks down at the box from above its top, centred over it.
+        double margin = 0.05 * depth + 1.0;
+        Vector3 eye = frame.transformPoint(
+            Vector3((box.x.min + box.x.max) * 0.5, (box.y.min + box.y.max) * 0.5, box.z.max + margin));
+        Vector3 axis = NormalizeVector3(camera->target() - camera->eye());
+        camera->setEye(eye);
+        camera->setTarget(eye + axis);
+        camera->setClip(margin * 0.5, margin * 2.0 + d);
+        camera->setProjection(CameraOrthographic);
+        camera->setOrthoWidth(w);
+        camera->setAspect(w / h);
+        camera->setScaleVertically(true);
+    } else {
+        camera->setEye(lightWorld.transformPoint(Vector3(0.0, 0.0, 0.0)));
+        camera->setTarget(lightWorld.transformPoint(Vector3(0.0, 0.0, -1.0)));
+        camera->setProjection(CameraPerspective);
+        camera->setAspect(1.0);
+        camera->setScaleVertically(false);
+        camera->setAperture(1.0);
+        double inner, outer;
+        light->coneAngles(0, &inner, &outer);
+        camera->setFieldOfView(2.0 * outer);
+    }
+
+    const int softness = ClampedShadowSoftness(light->shadowSoftness());
+    std::unique_ptr<ShadowMap> map(
+        new ShadowMap(type == LightDirectional, camera->worldMatrix(), size, size, light->shadowSoftness()));
+    if (type == LightSpot) {
+        double inner, outer;
+        light->coneAngles(0, &inner, &outer);
+        map->setConeAngle(outer);
+        map->setProjectionScale(camera->lens());
+    } else {
+        map->setBounds(-w / 2, -h / 2, 0.0, w / 2, h / 2, d);
+    }
+
+    RenderSettings pass;
+    pass.width = size;
+    pass.height = size;
+    pass.samplesPerAxis = 1;
+    pass.mode = 1;
+    pass.mode2 = 0;
+    pass.shadeShadowFragments = settings->shadeShadowFragments;
+    VisibilityRenderer renderer(scene, &pass, camera.get(), true);
+    const bool transparent = settings->shadeShadowFragments != 0;
+    ShadingContext context;
+    context.eye = camera->worldMatrix().translation();
+    context.cameraMatrix = camera->worldMatrix();
+    context.viewValid = 1;
+    TriangleRecords records;
+    Box2& valid = map->validBox();
+    for (int i = 0; i < renderer.tileCount(); ++i) {
+        VisibilityTile* tile = renderer.renderTile(i);
+        if (!tile)
+            continue;
+        if (transparent)
+            BuildTriangleRecords(tile, context, records);
+        for (int y = tile->pixelY0; y <= tile->pixelY1; ++y) {
+            if (PollAbort(i, renderer.tileCount()))
+                return nullptr;
+            for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
+                Fragment* list = tile->fragments(x, y);
+                double depth = 0.0, opacity = 1.0;
+                if (!transparent) {
+                    Fragment* caster = list;
+                    Fragment* next = caster ? caster->next : nullptr;
+                    if (caster && next) {
+                        if (next->depth - caster->depth < 1e-11)
+                            continue;
+                        depth = (caster->depth + next->depth) * 0.5;
+                    }
+                } else {
+                    const PixelSample* s = tile->pixel(x, y);
+                    int firstId = -1;
+                    double matte = 0.0;
+                    ColorRGBA c(0.0f, 0.0f, 0.0f, 0.0f);
+                    if (s)
+                        c = ShadeFragments(tile, static_cast<int>(s - tile->sample(0)), context, records, 0,
+                                           &matte, 1, &firstId);
+                    Fragment* caster = list;
+                    while (caster && caster->id != firstId)
+                        caster = caster->next;
+                    if (firstId < 0 || !caster || !caster->next)
+                        continue;
+                    if (caster->next->depth - caster->depth < 1e-11)
+                        continue;
+                    depth = (caster->depth + caster->next->depth) * 0.5;
+                    opacity = c.a;
+                }
+                const double record[2] = {depth, opacity};
+                map->setPixelRecord16(x, y, record);
+                if (depth > 0.0)
+                    valid.extendXY(x, y);
+            }
+        }
+        renderer.releaseTile(i);
+    }
+    if (!valid.x.isEmpty()) {
+        valid.x.set(valid.x.min - (softness + 1), valid.x.max + (softness + 1));
+        valid.y.set(valid.y.min - (softness + 1), valid.y.max + (softness + 1));
+    }
+    return map.release();
+}
+
+namespace {
+
+// Clean-up of a render on every way out: shadow maps, the image of a
+// failed render.
+struct RenderCleanup {
+    SceneX* scene;
+    RasterImage* image = nullptr;
+    ~RenderCleanup()
+    {
+        DropShadowMaps(scene);
+        delete image;
+    }
+};
+
+}  // namespace
+
+RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption)
+{
+    if (!scene || !settings)
+        return nullptr;
+    double fw = settings->width, fh = settings->height;
+    if (!(fw >= 1.0) || !(fh >= 1.0) || fw > 1e6 || fh > 1e6)
+        return nullptr;
+    const int width = static_cast<int>(fw), height = static_cast<int>(fh);
+    RenderCleanup cleanup{scene};
+    cleanup.image = new RasterImage(width, height, 4, settings->bitsPerChannel, nullptr, 0,
+                                    settings->keepAuxiliary != 0);
+    BusyCursor cursor(showProgress);
+    auto step = [&]() {
+        if (showProgress)
+            cursor.step(1);
+    };
+    SetAbortRequested(0, 0);
+    if (PollAbort(0, 0))
+        return nullptr;
+
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneObject* object = dynamic_cast<SceneObject*>(scene->object(i));
+        if (object && object->isEnabled()) {
+            Box3 box;
+            object->localBounds(&box, 1);
+        }
+    }
+
+    for (int i = 0; i < scene->lightCount(); ++i) {
+        step();
+        LightX* light = LightAt(scene, i);
+        if (!light || !light->isEnabled())
+            continue;
+        light->prepareForRender();
+        ShadowMap* map = nullptr;
+        if (settings->hasFlag(RenderFlagShadows) && light->hasShadow()) {
+            RenderSettings copy = *settings;
+            copy.pixelAspect = 1.0f;
+            map = BuildShadowMap(scene, light, &copy);
+        }
+        light->setShadowMap(map);
+        if (PollAbort(0, 0))
+            return nullptr;
+    }
+
+    VisibilityRenderer renderer(scene, settings, nullptr, false);
+    ShadingContext context;
+    if (Camera* camera = renderer.camera()) {
+        context.cameraMatrix = camera->worldMatrix();
+        context.eye = context.cameraMatrix.translation();
+        context.viewValid = 1;
+    }
+    RasterImage* image = cleanup.image;
+    TriangleRecords records;
+    const int tiles = renderer.tileCount();
+    for (int i = 0; i < tiles; ++i) {
+        step();
+        VisibilityTile* tile = renderer.renderTile(i);
+        if (!tile)
+            continue;
+        BuildTriangleRecords(tile, context, records);
+        for (int y = tile->pixelY0; y <= tile->pixelY1; ++y) {
+            if (PollAbort(i, tiles))
+                return nullptr;
+            for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
+                const PixelSample* s = tile->pixel(x, y);
+                if (!s)
+                    continue;
+                double matte = 0.0;
+                ColorRGBA c = ShadeFragments(tile, static_cast<int>(s - tile->sample(0)), context, records,
+                                             shadingOption, &matte, 0, nullptr);
+                if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
+                    c.r /= c.a;
+                    c.g /= c.a;
+                    c.b /= c.a;
+                }
+                if (x < width && y < height) {
+                    image->setPixelColor(x, y, c);
+                    if (image->auxPlane())
+                        image->setAux(x, y, matte);
+                }
+            }
+        }
+        renderer.releaseTile(i);
+        if (PollAbort(i, tiles))
+            return nullptr;
+    }
+    cleanup.image = nullptr;
+    DropShadowMaps(scene);
+    if (settings->softenMode != 0)
+        softenImage(image, settings->softenMode == 2, settings->softenRadius, settings->softenContrast, 0);
+    return image;
+}

@@ -1,0 +1,52 @@
+// The main software renderer: render meshes, lights and shadow maps, the
+// visibility tiles, and the shading and compositing of every pixel's
+// coverage samples into a 4-channel image.
+#pragma once
+
+#include <vector>
+
+#include "core/Color.h"
+#include "core/Matrix4.h"
+#include "materials/MaterialShade.h"
+#include "objects/SceneObject.h"
+
+class LightX;
+class RasterImage;
+class SceneX;
+class ShadowMap;
+class VisibilityTile;
+struct RenderSettings;
+
+// The per-point shading input with the view it is seen from.
+struct ShadingContext : ShadeSample {
+    int polygonIndex = 0;
+    int fanIndex = 0;
+    Matrix4 cameraMatrix;
+    unsigned char viewValid = 0;
+};
+
+// The shading records of one tile, indexed like the tile's triangles; a
+// record without material stands for a triangle that could not be read.
+typedef std::vector<ShadeTriangle> TriangleRecords;
+
+// Fills the records of every triangle of the tile.
+void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, TriangleRecords& records);
+
+// Puts the surface point of a hit (u, v) with the pixel's corner weights into
+// the context, as the record's needs ask.
+void ComputeSurfacePoint(const ShadeTriangle& record, double u, double v, const double* cornerU,
+                         const double* cornerV, ShadeSample& out);
+
+// Shades and composites the samples from index first on (following others)
+// of the tile's last pixel query.  matte is added to; with shadowPass the id
+// of the first sample that shows any alpha goes to firstId while it is negative.
+ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
+                         int shadingOption, double* matte, int shadowPass, int* firstId);
+
+// The shadow map of a directional or spot light, or null (other lights, an
+// empty scene, or an abort).
+ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings);
+
+// Renders the scene with the settings: a new 4-channel image, or null when
+// aborted or when the frame has no pixels.  Allocation failures throw.
+RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption);

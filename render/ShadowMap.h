@@ -1,0 +1,47 @@
+// Shadow maps: depth images seen from a light, with a square kernel of
+// Gaussian-like weights that softens the lookups.  Pixel (column, row) holds
+// the occluder depth (0 = none) and its opacity; row 0 is the bottom line.
+#pragma once
+
+#include "core/Matrix4.h"
+#include "geometry2d/Planar2.h"
+#include "images/RasterImage.h"
+#include "materials/LightX.h"
+
+// The softness the kernel and the valid-box growth use: 1 to 64.
+int ClampedShadowSoftness(int softness);
+
+class ShadowMap : public RasterImage, public LightShadowMap {
+public:
+    ShadowMap(bool directional, const Matrix4& lightWorldMatrix, int width, int height, int softness);
+    ~ShadowMap() override;
+
+    void setBounds(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
+    void bounds(double* xmin, double* ymin, double* zmin, double* xmax, double* ymax, double* zmax) const override;
+    void setConeAngle(double degrees) { coneAngle_ = degrees; }
+    double coneAngle() const { return coneAngle_; }
+    void setProjectionScale(double s) { projectionScale_ = s; }
+    double projectionScale() const override { return projectionScale_; }
+    bool isDirectional() const { return directional_ != 0; }
+    int kernelSize() const { return kernelSize_; }
+    const float* kernel() const { return kernel_; }
+    Box2& validBox() { return validBox_; }
+    const Matrix4& worldToLight() const override { return worldToLight_; }
+    void copyWorldToLight(Matrix4* out) const { *out = worldToLight_; }
+    void toLightSpace(Vector3* out, const Vector3& world) const { *out = worldToLight_.transformPoint(world); }
+    int mapWidth() const override { return width_; }
+    int mapHeight() const override { return height_; }
+    double litFraction(int column, int row, double depth) override;
+
+private:
+    int directional_;
+    double coneAngle_ = 0.0;
+    double projectionScale_ = 1.0;
+    Box2 validBox_;
+    Matrix4 worldToLight_;
+    double bounds_[6] = {0, 0, 0, 0, 0, 0};
+    int kernelSize_ = 1;
+    float* kernel_ = nullptr;
+    int width_;
+    int height_;
+};

@@ -1,0 +1,190 @@
+// The software visibility renderer: cuts the frame into square tiles of
+// subpixels, files the camera-space triangles of the visible objects in the
+// tiles their screen boxes touch, rasterises a tile on demand into per-
+// subpixel fragment lists sorted front to back, and merges the lists of one
+// pixel into coverage samples with the barycentric weights of each visible
+// piece.  The main renderer shades the samples; the shadow pass reads the
+// fragment lists of a light's view.
+#pragma once
+
+#include <vector>
+
+#include "core/Matrix4.h"
+#include "core/Vector.h"
+
+class Camera;
+class MaterialX;
+class PolyMesh;
+class SceneObject;
+class SceneX;
+struct RenderSettings;
+
+// Bits of TriangleInfo::flags.
+enum {
+    TriangleOpaque = 0x1,
+    TriangleFacesCamera = 0x2,
+    TriangleFaded = 0x4
+};
+
+struct TriangleInfo {
+    SceneObject* object = nullptr;
+    int objectIndex = 0;
+    int polygonIndex = 0;
+    int fanIndex = 0;
+    int flags = 0;
+};
+
+struct TileTriangle {
+    Vector2 s0, s1, s2;
+    TriangleInfo info;
+    Interval yRange;
+    // a x + b y + c: inverse depth (perspective) or depth (orthographic).
+    Vector3 depthPlane;
+    // Barycentric weights of the first and second vertex of the whole triangle
+    // (premultiplied by the inverse depth for a perspective camera).
+    Vector3 baryA, baryB;
+};
+
+struct Fragment {
+    int id;
+    double depth;
+    int opaque;
+    int faded;
+    int objectIndex;
+    Fragment* next;
+};
+
+// One visible piece of one surface in one pixel.  others and behind are
+// indices into the tile's sample array, -1 for none.
+struct PixelSample {
+    int id = -1;
+    double coverage = 0.0;
+    double u = 0.0, v = 0.0;
+    double cornerU[4] = {0, 0, 0, 0};
+    double cornerV[4] = {0, 0, 0, 0};
+    int others = -1;
+    int behind = -1;
+};
+
+struct LineSegment {
+    Vector2 direction;
+    Vector2 normal;
+    Vector2 origin;
+    double length = 0.0;
+    double halfWidth = 0.0;
+};
+
+class VisibilityRenderer;
+
+class VisibilityTile {
+public:
+    VisibilityTile(VisibilityRenderer* renderer, int subX0, int subX1, int subY0, int subY1, int subsamples);
+    ~VisibilityTile();
+    VisibilityTile(const VisibilityTile&) = delete;
+    VisibilityTile& operator=(const VisibilityTile&) = delete;
+
+    // The coverage samples of pixel (x, y) of the tile's pixel rectangle: the
+    // first sample, or null when nothing covers the pixel.  Valid until the
+    // next call.
+    const PixelSample* pixel(int x, int y);
+    // Sample i of the last pixel query (the targets of others and behind).
+    const PixelSample* sample(int i) const
+    {
+        return i >= 0 && i < static_cast<int>(samples_.size()) ? &samples_[i] : nullptr;
+    }
+    int sampleCount() const { return static_cast<int>(samples_.size()); }
+    const TileTriangle& triangle(int index) const { return triangles_[index]; }
+    int triangleCount() const { return static_cast<int>(triangles_.size()); }
+    // The fragment list of subpixel (x, y), or null.
+    Fragment* fragments(int x, int y) const;
+    bool isEmpty() const { return triangles_.empty(); }
+
+    int pixelX0, pixelX1, pixelY0, pixelY1;
+    int subX0, subX1, subY0, subY1;
+    int subsamples;
+
+private:
+    friend class VisibilityRenderer;
+
+    void addTriangle(const TileTriangle& t) { triangles_.push_back(t); }
+    void rasterise();
+    void scanTriangle(int index);
+    void insert(int x, int y, const Fragment& f);
+    Fragment* newFragment();
+    int resolve(Fragment** heads, const int* cols, const int* rows, int count, int pixelX, int pixelY);
+    void baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const;
+
+    VisibilityRenderer* renderer_;
+    std::vector<Fragment*> blocks_;
+    int blockUsed_ = 1024;
+    std::vector<Fragment*> heads_;
+    std::vector<PixelSample> samples_;
+    std::vector<Interval> rowSpans_;
+    std::vector<TileTriangle> triangles_;
+};
+
+class VisibilityRenderer {
+public:
+    // Tiles the frame and files every visible object's triangles; without a
+    // camera the scene's "dflt_cam" is used.
+    VisibilityRenderer(SceneX* scene, const RenderSettings* settings, Camera* camera, bool shadowPass);
+    ~VisibilityRenderer();
+    VisibilityRenderer(const VisibilityRenderer&) = delete;
+    VisibilityRenderer& operator=(const VisibilityRenderer&) = delete;
+
+    int tileCount() const { return static_cast<int>(activeTiles_.size()); }
+    // Rasterises active tile i and answers it (null when released).
+    VisibilityTile* renderTile(int i);
+    void releaseTile(int i);
+
+    Camera* camera() const { return camera_; }
+    int widthSub() const { return widthSub_; }
+    int heightSub() const { return heightSub_; }
+    int triangleTotal() const { return triangleCount_; }
+    int tileColumns() const { return columns_; }
+    int tileRows() const { return rows_; }
+    // Tile k of the column-major grid (null when released).
+    VisibilityTile* gridTile(int k) const { return tiles_[k]; }
+    int activeTileIndex(int i) const { return activeTiles_[i]; }
+    bool isPerspective() const { return perspective_ != 0; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    // Camera-space point to screen position (subpixels) with its depth.
+    Vector3 project(const Vector3& p) const;
+
+private:
+    friend class VisibilityTile;
+
+    void addObject(SceneObject* object, int objectIndex);
+    void fileTriangle(const Vector3* camPts, const Vector2* screenUnclipped, const TriangleInfo& info,
+                      const Vector3& depthPlane, const Vector3& baryA, const Vector3& baryB);
+    // Material of a filed triangle's polygon.
+    MaterialX* polygonMaterial(const TileTriangle& t) const;
+    // Segment list of a filed triangle's polygon for the line styles.
+    void buildSegments(const TileTriangle& t, double halfWidth, bool thicken);
+
+    int occlusion_ = 1;
+    double pixelAspect_ = 1.0;
+    std::vector<VisibilityTile*> tiles_;
+    std::vector<int> activeTiles_;
+    double invScaleX_ = 0, invScaleY_ = 0, halfWOverScaleX_ = 0, halfHOverScaleY_ = 0;
+    double invScaleXLens_ = 0, invScaleYLens_ = 0, halfWOverScaleXLens_ = 0, halfHOverScaleYLens_ = 0;
+    double scaleX_ = 1, scaleY_ = 1;
+    int widthSub_ = 0, heightSub_ = 0;
+    int perspective_ = 1;
+    double lens_ = 50, nearClip_ = 1, farClip_ = 0;
+    Camera* camera_ = nullptr;
+
+    bool shadowPass_ = false;
+    bool valid_ = false;
+    int triangleCount_ = 0;
+    int quality_ = 1;
+    int subsamples_ = 1;
+    int columns_ = 0, rows_ = 0, tileSide_ = 1;
+    Matrix4 cameraInverse_;
+
+    // The polygon being drawn with lines.
+    std::vector<LineSegment> segments_;
+    SceneObject* segmentObject_ = nullptr;
+    int segmentPolygon_ = -1;
+};

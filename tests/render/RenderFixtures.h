@@ -1,0 +1,174 @@
+// Small scenes for the renderer tests: a camera, materials, lights and mesh
+// objects made in code.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "images/ImageCache.h"
+#include "images/RasterImage.h"
+#include "materials/Camera.h"
+#include "materials/ImageMap.h"
+#include "materials/LightX.h"
+#include "materials/MaterialX.h"
+#include "objects/ObjectP.h"
+#include "render/AbortState.h"
+#include "render/DimenRenderView.h"
+#include "render/RenderSettings.h"
+#include "scene/SceneX.h"
+
+namespace rendertest {
+
+inline void RegisterClassesOnce()
+{
+    static bool done = false;
+    if (!done) {
+        RegisterMaterialClasses();
+        RegisterObjectClasses();
+        LightX::registerClass();
+        done = true;
+    }
+}
+
+// Process-wide state every test starts from.
+inline void ResetProcessState()
+{
+    SetAbortCallback(nullptr, nullptr);
+    SetAbortRequested(0, 0);
+    setDraftMeshing(false);
+    FlushImageCache();
+    currentPreviewTime = 0.0;
+}
+
+// A scene with "defaultMtl" and a perspective "dflt_cam" looking from eye at target.
+struct TestScene {
+    SceneX scene{"scene"};
+    CameraX* camera;
+    MaterialX* defaultMaterial;
+
+    TestScene(const Vector3& eye = Vector3(0, 0, 500), const Vector3& target = Vector3(0, 0, 0))
+    {
+        RegisterClassesOnce();
+        ResetProcessState();
+        camera = new CameraX(&scene, "dflt_cam");
+        camera->setMode(CameraLookAt);
+        camera->setEye(eye);
+        camera->setTarget(target);
+        camera->setClip(1.0, 10000.0);
+        camera->setAspect(4.0 / 3.0);
+        defaultMaterial = new MaterialX(&scene, "defaultMtl");
+    }
+
+    MaterialX* material(const char* name, const ColorRGBA& diffuse, int style = MaterialStandard)
+    {
+        MaterialX* m = new MaterialX(&scene, name);
+        m->setDiffuse(diffuse);
+        m->setStyle(style);
+        return m;
+    }
+
+    LightX* light(const char* name, int type, const Vector3& rotate = Vector3(0, 0, 0),
+                  const Vector3& translate = Vector3(0, 0, 0))
+    {
+        LightX* l = new LightX(&scene, name);
+        l->setType(type);
+        l->transform().setRotate(rotate);
+        l->transform().setTranslate(translate);
+        return l;
+    }
+
+    // A mesh object of quads and triangles (point indices), every face in slot 0.
+    ObjectP* mesh(const char* name, const std::vector<Vector3>& points, const std::vector<std::vector<int>>& faces,
+                  MaterialX* m = nullptr)
+    {
+        ObjectP* o = new ObjectP(&scene, name);
+        PolyMesh& pm = o->polyMesh();
+        for (const Vector3& p : points)
+            pm.addPoint(p);
+        for (const auto& f : faces)
+            pm.addPolygon(0, 0, static_cast<int>(f.size()), f.data(), 0, nullptr, 0, nullptr, -1);
+        o->invalidate(BoundsStale);
+        if (m)
+            o->setMaterial(0, m->name(), true);
+        return o;
+    }
+
+    // One triangle facing +z at depth z.
+    ObjectP* triangle(const char* name, double z, double size, MaterialX* m = nullptr, double dx = 0.0)
+    {
+        return mesh(name, {Vector3(-size + dx, -size, z), Vector3(size + dx, -size, z), Vector3(dx, size, z)},
+                    {{0, 1, 2}}, m);
+    }
+
+    // A square in the plane z, facing +z.
+    ObjectP* square(const char* name, double z, double half, MaterialX* m = nullptr)
+    {
+        return mesh(name,
+                    {Vector3(-half, -half, z), Vector3(half, -half, z), Vector3(half, half, z), Vector3(-half, half, z)},
+                    {{0, 1, 2, 3}}, m);
+    }
+
+    // A 100 x 100 square slab with a 40 x 40 hole, depth 20, lying in the
+    // x-z plane from y = bottom to bottom + 20 and centred at (cx, cz).
+    ObjectP* prismWithHole(const char* name, double cx, double bottom, double cz, MaterialX* m = nullptr)
+    {
+        std::vector<Vector3> pts;
+        const double outer[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+        const double inner[4][2] = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
+        for (double y : {bottom, bottom + 20.0}) {
+            for (auto& o : outer)
+                pts.push_back(Vector3(cx + o[0], y, cz - o[1]));
+            for (auto& i : inner)
+                pts.push_back(Vector3(cx + i[0], y, cz - i[1]));
+        }
+        // Index of outer k / inner k on the bottom (b = 0) or top (b = 8).
+        std::vector<std::vector<int>> faces;
+        for (int k = 0; k < 4; ++k) {
+            int k1 = (k + 1) % 4;
+            faces.push_back({8 + k, 8 + k1, 8 + 4 + k1, 8 + 4 + k});  // top ring, facing +y
+            faces.push_back({k, 4 + k, 4 + k1, k1});                  // bottom ring, facing -y
+            faces.push_back({k, k1, 8 + k1, 8 + k});                  // outer wall
+            faces.push_back({4 + k, 8 + 4 + k, 8 + 4 + k1, 4 + k1});  // inner wall
+        }
+        return mesh(name, pts, faces, m);
+    }
+};
+
+inline RenderSettings SmallSettings(int w, int h, int samples = 1)
+{
+    RenderSettings s;
+    s.width = w;
+    s.height = h;
+    s.windowRight = w - 1;
+    s.windowTop = h - 1;
+    s.samplesPerAxis = static_cast<unsigned char>(samples);
+    return s;
+}
+
+inline ColorRGBA Pixel(RasterImage* image, int x, int y)
+{
+    ColorRGBA c;
+    image->getPixelColor(x, y, &c);
+    return c;
+}
+
+// Writes the image as a Targa a person can open: rows top first, B, G, R, A.
+inline std::string WriteTarga(RasterImage* image, const char* stem)
+{
+    int w = image->getWidth(), h = image->getHeight();
+    RasterImage copy(w, h, PIXEL_RGBA8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char p[4];
+            image->getPixelRGBA(x, h - 1 - y, p);
+            unsigned char q[4] = {p[2], p[1], p[0], p[3]};
+            copy.setPixelRGBA(x, y, q);
+        }
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/dmx_render_" + stem + ".tga";
+    copy.writeTarga(path.c_str(), 1.0);
+    return path;
+}
+
+}  // namespace rendertest

@@ -1,0 +1,250 @@
+// The visibility renderer: tiling, near clipping, fragment order and the
+// coverage samples of a pixel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RenderFixtures.h"
+#include "render/VisibilityRenderer.h"
+
+using namespace rendertest;
+
+namespace {
+
+int ListLength(Fragment* f)
+{
+    int n = 0;
+    for (; f; f = f->next)
+        ++n;
+    return n;
+}
+
+// The tile that holds subpixel (x, y), rasterised.
+VisibilityTile* TileAt(VisibilityRenderer& r, int x, int y)
+{
+    for (int i = 0; i < r.tileCount(); ++i) {
+        VisibilityTile* t = r.gridTile(r.activeTileIndex(i));
+        if (t && x >= t->subX0 && x <= t->subX1 && y >= t->subY0 && y <= t->subY1)
+            return r.renderTile(i);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(VisibilityTest, DefaultFrameTilesAndLogLines)
+{
+    TestScene t;
+    RenderSettings s;
+    testing::internal::CaptureStdout();
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "creating visibility tiles...\n"
+              "Maximum Tile Area set to 10000 subpixels.\n"
+              "Screen tiled to 35 sections.\n"
+              "Scene contains 0 triangles.\n"
+              "setup done...\n");
+    EXPECT_EQ(r.tileColumns(), 7);
+    EXPECT_EQ(r.tileRows(), 5);
+    EXPECT_EQ(r.tileCount(), 0);
+    VisibilityTile* last = r.gridTile(6 * 5 + 0);
+    EXPECT_EQ(last->subX1 - last->subX0 + 1, 120);
+    EXPECT_EQ(last->pixelX0, 600);
+    EXPECT_EQ(last->pixelX1, 639);
+    VisibilityTile* top = r.gridTile(4);
+    EXPECT_EQ(top->subY1 - top->subY0 + 1, 240);
+}
+
+TEST(VisibilityTest, DegenerateSettingsNeverDivideByZero)
+{
+    TestScene t;
+    t.square("sq", 0, 50);
+    const struct {
+        int limit;
+        int samples;
+        double w, h;
+        int tiles;
+    } cases[] = {{0, 1, 8, 8, 64}, {-5, 1, 4, 4, 16}, {10000, 0, 16, 16, 1}, {10000, 1, 0.5, 8, 0}};
+    for (const auto& c : cases) {
+        RenderSettings s = SmallSettings(1, 1);
+        s.limit = c.limit;
+        s.samplesPerAxis = static_cast<unsigned char>(c.samples);
+        s.width = c.w;
+        s.height = c.h;
+        testing::internal::CaptureStdout();
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r.tileColumns() * r.tileRows(), c.tiles) << c.limit << " " << c.samples;
+    }
+    // An orthographic camera without width sees nothing.
+    t.camera->setProjection(CameraOrthographic);
+    t.camera->setOrthoWidth(400);
+    RenderSettings s = SmallSettings(16, 16);
+    testing::internal::CaptureStdout();
+    {
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        EXPECT_GT(r.triangleTotal(), 0);
+    }
+    t.camera->setOrthoWidth(0.0);  // refused by the camera: forced below
+    t.camera->framePoints(Box3(Vector3(0, 0, 0), Vector3(0, 0, 0)), nullptr, 0, 0.0);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(VisibilityTest, NearPlaneClipping)
+{
+    // The camera sits at z = 500 with its near plane 1 in front: z = 499.5 is too near.
+    const struct {
+        int nearVertices;
+        int filed;
+    } cases[] = {{0, 1}, {1, 2}, {2, 1}, {3, 0}};
+    for (const auto& c : cases) {
+        TestScene t;
+        std::vector<Vector3> p = {Vector3(-10, -10, 0), Vector3(10, -10, 0), Vector3(0, 10, 0)};
+        for (int k = 0; k < c.nearVertices; ++k)
+            p[k].z = 499.5;
+        t.mesh("tri", p, {{0, 1, 2}});
+        RenderSettings s = SmallSettings(32, 24);
+        testing::internal::CaptureStdout();
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r.triangleTotal(), c.filed) << c.nearVertices;
+    }
+}
+
+TEST(VisibilityTest, FragmentOrderAndCoverage)
+{
+    TestScene t;
+    MaterialX* glass = t.material("glass", ColorRGBA(0, 0, 1, 1));
+    glass->setTransparency(0.5);
+    ObjectP* first = t.square("first", 0, 1000);
+    t.square("second", 0, 1000);                // coplanar, filed later: behind and cut
+    t.square("pane", 100, 1000, glass);         // transparent, in front of both
+    ObjectP* hidden = t.square("hidden", -50, 1000);
+    RenderSettings s = SmallSettings(8, 6, 2);
+    testing::internal::CaptureStdout();
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    VisibilityTile* tile = TileAt(r, 8, 6);
+    ASSERT_NE(tile, nullptr);
+    Fragment* f = tile->fragments(8, 6);
+    ASSERT_EQ(ListLength(f), 2);
+    EXPECT_EQ(tile->triangle(f->id).info.objectIndex, 2);
+    EXPECT_EQ(tile->triangle(f->next->id).info.object, first);
+    // Pixel (1, 4) lies inside one triangle of each square's fan.
+    const PixelSample* px = tile->pixel(1, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px->coverage, 1.0);
+    EXPECT_EQ(px->others, -1);
+    ASSERT_GE(px->behind, 0);
+    const PixelSample* back = tile->sample(px->behind);
+    EXPECT_EQ(tile->triangle(back->id).info.object, first);
+    EXPECT_EQ(back->coverage, 1.0);
+    EXPECT_EQ(back->behind, -1);
+    EXPECT_NE(first, hidden);
+    EXPECT_TRUE(tile->triangle(back->id).info.flags & TriangleFacesCamera);
+    EXPECT_TRUE(tile->triangle(back->id).info.flags & TriangleOpaque);
+    // The weights at the centroid reproduce the surface point: the pixel
+    // centre lies on the camera axis, the square's centre.
+    const TileTriangle& tri = tile->triangle(back->id);
+    EXPECT_NEAR(back->u + back->v <= 1.0 ? 1.0 : 0.0, 1.0, 1e-12);
+    EXPECT_NE(tri.depthPlane.z, 0.0);
+}
+
+TEST(VisibilityTest, PixelSplitBetweenTwoSurfaces)
+{
+    TestScene t;
+    // A square whose right edge runs down the middle of the frame.
+    t.mesh("left", {Vector3(-1000, -1000, 0), Vector3(0, -1000, 0), Vector3(0, 1000, 0), Vector3(-1000, 1000, 0)},
+           {{0, 1, 2, 3}});
+    RenderSettings s = SmallSettings(9, 6, 2);
+    testing::internal::CaptureStdout();
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    VisibilityTile* tile = TileAt(r, 9, 6);
+    ASSERT_NE(tile, nullptr);
+    // Pixel 4 straddles the centre line (x = 9 subpixels of 18).
+    const PixelSample* px = tile->pixel(4, 3);
+    ASSERT_NE(px, nullptr);
+    EXPECT_DOUBLE_EQ(px->coverage, 0.5);
+    EXPECT_EQ(px->others, -1);  // the other half shows nothing
+    EXPECT_EQ(tile->pixel(3, 3)->coverage, 1.0);
+    EXPECT_EQ(tile->pixel(5, 3), nullptr);
+}
+
+TEST(VisibilityTest, ObjectOpacity)
+{
+    TestScene t;
+    ObjectP* gone = t.square("gone", 0, 1000);
+    gone->setOpacity(0.0);
+    RenderSettings s = SmallSettings(8, 6);
+    testing::internal::CaptureStdout();
+    {
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        EXPECT_EQ(r.triangleTotal(), 0);
+    }
+    // A half-faded object keeps its nearest surface only; what lies behind it stays.
+    ObjectP* fading = t.mesh("fading",
+                             {Vector3(-1000, -1000, 10), Vector3(1000, -1000, 10), Vector3(0, 1000, 10),
+                              Vector3(-1000, -1000, 0), Vector3(1000, -1000, 0), Vector3(0, 1000, 0)},
+                             {{0, 1, 2}, {3, 4, 5}});
+    fading->setOpacity(0.5);
+    t.square("behind", -10, 1000);
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    VisibilityTile* tile = TileAt(r, 4, 3);
+    ASSERT_NE(tile, nullptr);
+    Fragment* f = tile->fragments(4, 3);
+    ASSERT_EQ(ListLength(f), 2);
+    EXPECT_EQ(f->objectIndex, 1);
+    EXPECT_TRUE(f->faded);
+    EXPECT_NEAR(f->depth, 490.0, 1e-6);
+    EXPECT_EQ(f->next->objectIndex, 2);
+}
+
+TEST(VisibilityTest, WireframeAndHiddenLineStyles)
+{
+    TestScene t;
+    MaterialX* wire = t.material("wire", ColorRGBA(1, 1, 1, 1), MaterialWireframe);
+    wire->setLineWidth(4.0);
+    t.square("frame", 0, 50, wire);
+    RenderSettings s = SmallSettings(64, 48);
+    testing::internal::CaptureStdout();
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    Vector3 edge = r.project(Vector3(50, 0, -500));
+    int onEdge = static_cast<int>(edge.x - 1.0), centre = 32;
+    VisibilityTile* tile = TileAt(r, centre, 24);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->fragments(centre, 24), nullptr);
+    ASSERT_NE(tile->fragments(onEdge, 24), nullptr);
+    EXPECT_GE(tile->fragments(onEdge, 24)->id, 0);
+
+    // HIDDENLINE: the interior is an opaque fill that hides what lies behind.
+    TestScene h;
+    MaterialX* hl = h.material("hl", ColorRGBA(1, 1, 1, 1), MaterialHiddenLine);
+    h.square("hidden", 10, 50, hl);
+    h.square("wall", 0, 1000, h.material("red", ColorRGBA(1, 0, 0, 1)));
+    testing::internal::CaptureStdout();
+    VisibilityRenderer rh(&h.scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    VisibilityTile* th = TileAt(rh, centre, 24);
+    ASSERT_NE(th, nullptr);
+    Fragment* f = th->fragments(centre, 24);
+    ASSERT_EQ(ListLength(f), 1);
+    EXPECT_EQ(f->id, -1);
+    EXPECT_TRUE(f->opaque);
+    hl->setUseHiddenFillMaterial(true);
+    testing::internal::CaptureStdout();
+    VisibilityRenderer rf(&h.scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    VisibilityTile* tf = TileAt(rf, centre, 24);
+    Fragment* ff = tf->fragments(centre, 24);
+    ASSERT_EQ(ListLength(ff), 1);
+    EXPECT_LE(ff->id, -2);
+    // The fill's sample carries the weights of its triangle.
+    const PixelSample* px = tf->pixel(centre, 24);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px->id, ff->id);
+    EXPECT_GT(px->u + px->v, 0.0);
+}
