@@ -1,0 +1,107 @@
+// The text block stand-in and the text-character objects built on it.
+
+#include "scene/text/TextBlock.h"
+
+#include "materials/MaterialX.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
+#include "scene/SceneX.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CompositeCurve2 Box(double x0, double y0, double x1, double y1)
+{
+    CompositeCurve2 loop;
+    loop.setFlag(CompositeCurve2::Closed, 1);
+    Curve2 piece;
+    piece.setType(Curve2::Linear);
+    for (const Vector2& p : {Vector2(x0, y0), Vector2(x1, y0), Vector2(x1, y1), Vector2(x0, y1), Vector2(x0, y0)})
+        piece.addPoint(p);
+    loop.curves.append(piece);
+    return loop;
+}
+
+class TextObjects : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterMaterialClasses();
+        RegisterObjectXClasses();
+        RegisterTextClasses();
+    }
+
+    TextObjects() : scene("text")
+    {
+        new MaterialX(&scene, "defaultMtl");
+        ObjectXStyle* s = new ObjectXStyle(&scene, "defaultObjXStyle");
+        ProfileL* straight = new ProfileL(&scene, "straight");
+        CompositeCurve2 run;
+        Curve2 piece;
+        piece.setType(Curve2::Linear);
+        piece.addPoint(Vector2(0, 0));
+        piece.addPoint(Vector2(0, 100));
+        run.curves.append(piece);
+        straight->curves()->loops.append(run);
+        s->setPerimProfile("straight");
+        block = new TextBlock(&scene, "block");
+        TextChar c;
+        c.CharWidth = 30.0;
+        c.CharBaseY = 2.0;
+        c.CharBaseShift = 1.0;
+        block->addChar(c);
+        ProfileT* glyph = new ProfileT(&scene, "glyph0", block, 0);
+        glyph->curves()->loops.append(Box(10, 0, 30, 40));
+        character = new ObjectX(&scene, "char0");
+        character->setFace("glyph0");
+        character->setStyle("defaultObjXStyle");
+    }
+
+    SceneX scene;
+    TextBlock* block = nullptr;
+    ObjectX* character = nullptr;
+};
+
+TEST_F(TextObjects, CharacterObjectsAreTextObjects)
+{
+    EXPECT_TRUE(isTextObject(character));
+    EXPECT_EQ(character->profile()->textBlockItem(), block);
+    ProfileT* glyph = static_cast<ProfileT*>(character->profile());
+    glyph->setTextBlock(nullptr);
+    EXPECT_EQ(glyph->textBlockItem(), nullptr);
+}
+
+TEST_F(TextObjects, CharactersKeepTheirPivot)
+{
+    character->transform().setOrigin(Vector3(0, 0, 0));
+    ASSERT_NE(character->mesh(1, nullptr), nullptr);
+    Vector3 origin = character->transform().origin();
+    EXPECT_EQ(origin.x, 0.0);
+    EXPECT_EQ(origin.y, 0.0);
+
+    Box3 layout = character->layoutBounds();
+    EXPECT_EQ(layout.x.min, 0.0);
+    EXPECT_EQ(layout.x.max, 30.0);
+    Vector3 centre;
+    Box3 map = character->mapBounds(&centre, false);
+    EXPECT_NEAR(centre.y, 20.03 + 1.0, 1e-6);
+    EXPECT_NEAR(map.x.max - map.x.min, 30.0, 1e-9);
+}
+
+TEST_F(TextObjects, DuplicatingACharacterAddsOneToItsBlock)
+{
+    ObjectX* copy = new ObjectX(&scene, character, 3);
+    EXPECT_EQ(block->charCount(), 2);
+    ASSERT_NE(copy->profile(), nullptr);
+    EXPECT_NE(copy->profile(), character->profile());
+    EXPECT_EQ(copy->profile()->charIndex(), 1);
+    EXPECT_EQ(copy->profile()->textBlockItem(), block);
+    EXPECT_TRUE(isTextObject(copy));
+
+    EXPECT_FALSE(block->removeChar(1));
+    EXPECT_TRUE(block->removeChar(0));
+}
+
+}  // namespace
