@@ -1,4 +1,5 @@
 // The effect library's start-up and the hooks of the command-line host.
+#include <cstdio>
 #include <string>
 
 #include "editor/EditorApp.h"
@@ -12,13 +13,23 @@ struct Startup {
     Startup() { InstallEditorServices(); }
 } startup;
 
-void QueueAnswer(int button, const char* path)
+int Report(bool ok, const std::string& reason, char* error, int capacity)
 {
-    dmxwin::DialogAnswer answer;
-    answer.button = button;
-    if (path)
-        answer.filePath = path;
-    dmxwin::QueueAnswer(answer);
+    if (!ok && error && capacity > 0)
+        std::snprintf(error, static_cast<size_t>(capacity), "%s", reason.c_str());
+    return ok ? 0 : -1;
+}
+
+int QueueScriptText(const char* text, char* error, int capacity)
+{
+    std::string reason;
+    return Report(text && dmxwin::QueueScript(text, &reason), reason, error, capacity);
+}
+
+int QueueScriptPath(const char* path, char* error, int capacity)
+{
+    std::string reason = "no script file";
+    return Report(path && dmxwin::QueueScriptFile(path, &reason), reason, error, capacity);
 }
 
 int MessageBoxCount()
@@ -46,7 +57,7 @@ int Pending()
     return static_cast<int>(dmxwin::PendingAnswers());
 }
 
-const DmxToolHooks hooks = {QueueAnswer, MessageBoxCount, LastBox, Pending};
+const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount, LastBox, Pending};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 /* What the effect library offers the command-line host beside "main": the
-   scripted user of the library's own window layer (answers to queue, the last
-   message box shown) and the start of the library's services. */
+   scripted user of the library's own window layer (its script lines to queue,
+   the last message box shown). */
 #pragma once
 
 #ifdef __cplusplus
@@ -8,8 +8,10 @@ extern "C" {
 #endif
 
 struct DmxToolHooks {
-    /* button: 1 OK, 2 Cancel, 6 Yes, 7 No, ...; path: a file dialog's answer (or null). */
-    void (*queueAnswer)(int button, const char* path);
+    /* Queues script text or a script file of the scripted user; 0, or -1 with
+       the reason in error (capacity bytes). */
+    int (*queueScript)(const char* text, char* error, int capacity);
+    int (*queueScriptFile)(const char* path, char* error, int capacity);
     /* The number of message boxes shown so far, and the text, title and answer of the last. */
     int (*messageBoxCount)(void);
     void (*lastMessageBox)(const char** text, const char** title, int* answer);
