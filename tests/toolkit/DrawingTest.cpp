@@ -199,7 +199,9 @@ TEST_F(DrawingTest, WindowlessPaintUsesTheRootContextAndProtectsItsArea) {
     qrDC dc(canvas.bitmap);
     HDC hdc = dc.getHDC();
     root.setDrawingContext(hdc);
-    SelectClipRgn(hdc, CreateRectRgn(0, 0, 40, 30));
+    HRGN whole = CreateRectRgn(0, 0, 40, 30);
+    SelectClipRgn(hdc, whole);
+    DeleteObject(whole);
     child.update();
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
