@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "images/AreaSampler.h"
+#include "images/ImageCache.h"
 #include "images/RasterImage.h"
 #include "materials/ImageFile.h"
 #include "scene/SceneStream.h"
@@ -12,8 +13,6 @@
 double currentPreviewTime = 0.0;
 
 namespace {
-
-ImageMapSamplerLookup gSamplerLookup = nullptr;
 
 // Capacity of the name tokens of the block (256 characters and the terminator).
 constexpr int kNameCapacity = 257;
@@ -139,14 +138,71 @@ int HandleThumbnail(SceneStream* stream, SceneRecord* record)
 
 }  // namespace
 
-void SetImageMapSamplerLookup(ImageMapSamplerLookup lookup)
+namespace {
+
+ImageMap* Mutable(const ImageMap* map)
 {
-    gSamplerLookup = lookup;
+    return const_cast<ImageMap*>(map);
 }
 
-ImageMapSamplerLookup GetImageMapSamplerLookup()
+bool MapHasUsableFile(const ImageMap* map)
 {
-    return gSamplerLookup;
+    ImageFile* file = Mutable(map)->imageFile();
+    return file && !file->isMissing();
+}
+
+double MapStartTime(const ImageMap* map)
+{
+    return map->startTime();
+}
+
+bool MapHoldFirstFrame(const ImageMap* map)
+{
+    return map->holdFirstFrame();
+}
+
+bool MapHoldLastFrame(const ImageMap* map)
+{
+    return map->holdLastFrame();
+}
+
+bool MapLoop(const ImageMap* map)
+{
+    return map->loop();
+}
+
+bool MapPremultiply(const ImageMap* map)
+{
+    return map->premultiply();
+}
+
+NameRef MapNameRef(const ImageMap* map)
+{
+    return Mutable(map)->nameRef();
+}
+
+ImageMap* MapFromObject(void* object)
+{
+    SceneItem* item = static_cast<SceneItem*>(object);
+    if (!item || item->kind() != kItemImageMap || std::strcmp(item->typeTag(), "ImageMap") != 0)
+        return nullptr;
+    return static_cast<ImageMap*>(item);
+}
+
+}  // namespace
+
+void InstallImageMapAccess()
+{
+    ImageMapAccess access;
+    access.hasUsableFile = MapHasUsableFile;
+    access.startTime = MapStartTime;
+    access.holdFirstFrame = MapHoldFirstFrame;
+    access.holdLastFrame = MapHoldLastFrame;
+    access.loop = MapLoop;
+    access.premultiply = MapPremultiply;
+    access.nameRef = MapNameRef;
+    access.fromObject = MapFromObject;
+    SetImageMapAccess(&access);
 }
 
 // ---- Construction and copying -------------------------------------------------------------------
@@ -462,9 +518,10 @@ void ImageMap::registerImageMapKeywords()
 AreaSampler* ImageMap::sampler(double time)
 {
     ImageFile* file = imageFile();
-    if (!file || file->filePath()[0] == 0 || !gSamplerLookup)
+    if (!file || file->filePath()[0] == 0)
         return nullptr;
-    AreaSampler* found = gSamplerLookup(file->filePath(), this, time);
+    ImageSource* source = FindOrLoadCachedImage(file->filePath(), this, time, false);
+    AreaSampler* found = source ? source->getSampler() : nullptr;
     if (!found)
         return nullptr;
     int w, h;

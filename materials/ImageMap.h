@@ -21,12 +21,9 @@ class SceneX;
 // time is given; -2.0 asks for a still picture (a movie shows its middle).
 extern double currentPreviewTime;
 
-// The image cache's answer for a map: the sampler of the file at path for the
-// map at a composition time, or null.  The image cache installs it at start-up;
-// without it every lookup fails.
-typedef AreaSampler* (*ImageMapSamplerLookup)(const char* path, ImageMap* map, double time);
-void SetImageMapSamplerLookup(ImageMapSamplerLookup lookup);
-ImageMapSamplerLookup GetImageMapSamplerLookup();
+// Installs the operations through which the image cache reads image maps
+// (RegisterMaterialClasses does it).
+void InstallImageMapAccess();
 
 class ImageMap : public SceneItem {
 public:

@@ -750,5 +750,6 @@ int RegisterMaterialClasses()
     result |= RegisterSceneItemClassOf<ImageFile>("ImageFile");
     result |= RegisterSceneItemClassOf<ImageMap>("ImageMap");
     result |= RegisterSceneItemClassOf<MaterialX>("MaterialX");
+    InstallImageMapAccess();
     return result != 0 ? -1 : 0;
 }

@@ -220,5 +220,6 @@ typedef int (*MaterialShadeFunc)(MaterialX* material, ShadeSample* sample);
 void SetMaterialShadeFunc(MaterialShadeFunc func);
 
 // Adds the classes of this library ("CameraX", "MaterialX", "ImageMap",
-// "ImageFile") to the item class table; call once at start-up.  0, or -1.
+// "ImageFile") to the item class table and lets the image cache read image
+// maps; call once at start-up.  0, or -1.
 int RegisterMaterialClasses();

@@ -4,11 +4,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <vector>
 #include <string>
 
 #include "Support.h"
 #include "images/AreaSampler.h"
+#include "images/ImageCache.h"
 #include "images/RasterImage.h"
 #include "materials/ImageFile.h"
 #include "materials/ImageMap.h"
@@ -19,33 +20,20 @@ using namespace mattest;
 
 namespace {
 
-// Samplers the test hands out for paths, standing for the image cache.
-std::map<std::string, AreaSampler*>& Samplers()
+// A width x height Targa file whose red channel counts columns (x * 10) and
+// green channel rows (y * 10).
+std::string GradientFile(int width, int height)
 {
-    static std::map<std::string, AreaSampler*> samplers;
-    return samplers;
-}
-
-AreaSampler* LookUp(const char* path, ImageMap*, double)
-{
-    auto it = Samplers().find(path);
-    return it == Samplers().end() ? nullptr : it->second;
-}
-
-// A width x height RGB image whose red channel counts columns (x * 10) and
-// green channel rows (y * 10), row 0 the bottom line.
-AreaSampler* GradientSampler(int width, int height)
-{
-    RasterImage* image = new RasterImage(width, height, PIXEL_RGB8);
+    RasterImage image(width, height, PIXEL_RGB8);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             unsigned char rgb[3] = {static_cast<unsigned char>(x * 10), static_cast<unsigned char>(y * 10), 7};
-            image->setPixelRGB(x, y, rgb);
+            image.setPixelRGB(x, y, rgb);
         }
     }
-    AreaSampler* sampler = new AreaSampler();
-    sampler->buildFromImage(image, "gradient", true, false);
-    return sampler;
+    std::string path = TempPath("gradient.tga");
+    EXPECT_EQ(0, image.writeTarga(path.c_str(), 1.0));
+    return path;
 }
 
 class ImageMapTest : public ::testing::Test {
@@ -54,16 +42,27 @@ protected:
     {
         ASSERT_EQ(0, RegisterMaterialClasses());
         SetImageFileBitmapAccess(nullptr);
-        SetImageMapSamplerLookup(LookUp);
+        FlushImageCache();
         currentPreviewTime = 0.0;
     }
     void TearDown() override
     {
-        for (auto& entry : Samplers())
-            delete entry.second;
-        Samplers().clear();
-        SetImageMapSamplerLookup(nullptr);
+        FlushImageCache();
+        for (const std::string& path : files_)
+            unlink(path.c_str());
     }
+    std::string keep(const std::string& path)
+    {
+        files_.push_back(path);
+        return path;
+    }
+
+    // Cached sources refer to their maps by name: the scene of a lookup
+    // outlives the flush of the cache.
+    SceneX scene_{"s"};
+
+private:
+    std::vector<std::string> files_;
 };
 
 ImageMap* Map(SceneX& scene, const char* name)
@@ -321,8 +320,7 @@ TEST_F(ImageMapTest, CheckingFiles)
 
 TEST_F(ImageMapTest, Lookups)
 {
-    SceneX scene("s");
-    ImageMap* map = new ImageMap(&scene, "m");
+    ImageMap* map = new ImageMap(&scene_, "m");
     int found = 7;
     ColorRGBA color;
     int w = -1, h = -1;
@@ -332,16 +330,18 @@ TEST_F(ImageMapTest, Lookups)
     EXPECT_EQ(-1, map->imageSize(&w, &h));
     EXPECT_EQ(0, w);
 
-    map->setFileName("/img/gradient.tga");
-    EXPECT_EQ(-1, map->areaColor(0, 0, 1, 1, 0, &found, &color));  // the cache has no source
-    Samplers()["/img/gradient.tga"] = GradientSampler(11, 5);
+    std::string path = keep(GradientFile(11, 5));
+    map->setFileName(path.c_str());
     EXPECT_EQ(0, map->imageSize(&w, &h));
     EXPECT_EQ(11, w);
     EXPECT_EQ(5, h);
+    ImageSource* source = FindOrLoadCachedImage(path.c_str(), map, 0.0, false);
+    ASSERT_NE(nullptr, source);
+    AreaSampler* sampler = source->getSampler();
+    ASSERT_NE(nullptr, sampler);
 
     // The domain maps u 0.25 .. 0.75 onto the whole width: the sampler is asked
     // for the pixel rectangle (0, 0) .. (width - 1, height - 1).
-    AreaSampler* sampler = Samplers()["/img/gradient.tga"];
     Box2 domain;
     domain.x.set(0.25, 0.75);
     domain.y.set(0, 1);
@@ -372,27 +372,60 @@ TEST_F(ImageMapTest, Lookups)
     float value = 0;
     EXPECT_EQ(-1, map->areaChannel(0.75, 1, 0.75, 1, 4, 0, &found, &value));
 
-    // Texels count rows from the bottom line.
+    // Texels are the pixels of the sampler's image, row 0 the bottom line.
+    RasterImage* image = sampler->getImage(ColorRGBA(0, 0, 0, 0), true);
+    ASSERT_NE(nullptr, image);
+    ColorRGBA pixel;
+    ASSERT_EQ(0, image->getPixelColor(3, 2, &pixel));
     ASSERT_EQ(0, map->texel(3.7, 2.2, 0, &found, &color));
     EXPECT_EQ(1, found);
-    EXPECT_NEAR(30.0 / 255.0, color.r, 1e-6);
-    EXPECT_NEAR(20.0 / 255.0, color.g, 1e-6);
+    EXPECT_NEAR(pixel.r, color.r, 1e-6);
+    EXPECT_NEAR(pixel.g, color.g, 1e-6);
     EXPECT_EQ(1.0f, color.a);
     EXPECT_EQ(-1, map->texel(11, 0, 0, &found, &color));
     EXPECT_EQ(0, found);
     EXPECT_EQ(-1, map->texel(-0.5, 0, 0, &found, &color));
 
-    // A sampler of an empty image counts as none.
-    delete Samplers()["/img/gradient.tga"];
-    Samplers()["/img/gradient.tga"] = new AreaSampler();
+    // A missing file is not looked up.
+    map->imageFile()->setMissing(true);
+    EXPECT_EQ(-1, map->areaColor(0, 0, 1, 1, 0, &found, &color));
+    EXPECT_EQ(0, found);
+    map->imageFile()->setMissing(false);
+
+    // A file that does not decode gives an empty sampler, which counts as none.
+    std::string broken = keep(TempPath("broken.tga"));
+    WriteFileText(broken, "not an image at all");
+    map->setFileName(broken.c_str());
     EXPECT_EQ(-1, map->areaColor(0, 0, 1, 1, 0, &found, &color));
     EXPECT_EQ(0, found);
     EXPECT_EQ(-1, map->texel(0, 0, 0, &found, &color));
     EXPECT_EQ(-1, map->imageSize(&w, &h));
+}
 
-    // Without the image cache installed nothing is found.
-    SetImageMapSamplerLookup(nullptr);
-    EXPECT_EQ(-1, map->areaColor(0, 0, 1, 1, 0, &found, &color));
+TEST_F(ImageMapTest, MovieTiming)
+{
+    SceneX scene("s");
+    ImageMap* map = new ImageMap(&scene, "m");
+    map->setStartTime(2);
+    struct Case {
+        double time;
+        bool loop, holdLast;
+        double frame;
+    };
+    const Case cases[] = {
+        {1, true, false, 0},    // before the start: the first frame
+        {7, true, false, 1},    // looped
+        {7, false, false, -1},  // past the end: no frame
+        {7, false, true, 4},    // the last frame
+        {2.0005, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        map->setLoop(c.loop);
+        map->setHoldLastFrame(c.holdLast);
+        EXPECT_NEAR(c.frame, MovieFrameTime(c.time, map->startTime(), map->holdFirstFrame(), map->holdLastFrame(),
+                                            map->loop(), 4.0), 1e-9)
+            << c.time;
+    }
 }
 
 TEST_F(ImageMapTest, CopiesAndAssignments)
