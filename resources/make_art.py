@@ -126,6 +126,14 @@ def main():
         [[(255, 0, 0)] * 10, [(0, 255, 0)] * 10, [(0, 0, 255)] * 10, [(x * 25, 80, 128) for x in range(10)],
          [(255, 255, 255)] * 10, [(0, 0, 0)] * 10])
 
+    # An 8-bit test skin whose header leaves the used-colours count at 0 (all 256 entries).
+    grey = [(i, i, i) for i in range(256)]
+    bmp("bitmaps/60004.bmp", 4, 2, 8, [[0, 64, 128, 255], [255, 128, 64, 0]], grey)
+    # A damaged test skin: its header claims far more rows than the resource holds.
+    with open("bitmaps/60005.bmp", "wb") as f:
+        header = struct.pack("<IiiHHIIiiII", 40, 1000, 1000, 1, 24, 0, 0, 0, 0, 0, 0)
+        f.write(struct.pack("<2sIHHI", b"BM", 14 + 40 + 12, 0, 0, 54) + header + bytes(12))
+
 
 if __name__ == "__main__":
     main()

@@ -357,7 +357,8 @@ void qrBitmap::loadImageFile(const char* path, int width, int height) {
     std::unique_ptr<RasterImage> image(new RasterImage(width, height, 3, 8, path, 0, false));
     createPixels(width, height, 24);
     AreaSampler* sampler = source->getSampler();
-    std::unique_ptr<RasterImage> picture(sampler ? sampler->getImage(ColorRGBA(0, 0, 0, 1), true) : nullptr);
+    // The sampler keeps the image it hands out.
+    RasterImage* picture = sampler ? sampler->getImage(ColorRGBA(0, 0, 0, 1), true) : nullptr;
     if (!picture) return;  // no image for the path: the bitmap stays black
     picture->resampleInto(image.get());
     image->flipVertical();

@@ -1,4 +1,9 @@
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "ToolkitTestSupport.h"
 #include "toolkit/qrBitmap.h"
@@ -115,10 +120,43 @@ TEST_F(BitmapTest, SkinResources) {
     EXPECT_EQ(canvas8.pixelAddress(1 + 4, 2)[0], 160);
     EXPECT_EQ(canvas8.pixelAddress(0, 2)[0], 0);
 
+    // 8 bits with no used-colours count: the whole table.
+    qrBitmap full(60004);
+    EXPECT_EQ(full.colorCount(), 256);
+    EXPECT_EQ(full.colorTableSize(), 1024);
+    // A header that claims more pixels than the resource holds gives an empty skin.
+    qrBitmap damaged(60005);
+    EXPECT_EQ(damaged.width(), 0);
+    EXPECT_FALSE(damaged.hasPixels());
+    EXPECT_EQ(damaged.pixelAddress(0, 0), nullptr);
+    qrBitmap canvasD(4, 4, 24);
+    {
+        qrDC dc(canvasD);
+        EXPECT_TRUE(damaged.drawAt(dc, 0, 0));
+    }
+
     // A copy of a skin shares the resource and draws the same.
     qrBitmap shared(&four, 0, 0);
     EXPECT_EQ(shared.width(), 16);
     EXPECT_EQ(shared.pixelAddress(3, 1), four.pixelAddress(3, 1));
+}
+
+TEST_F(BitmapTest, ImageFilesScaledIntoBitmaps) {
+    const std::string path = "/tmp/dmx_bitmap_" + std::to_string(::getpid()) + ".tga";
+    // Left half red, right half blue, written by ImageMagick.
+    ASSERT_EQ(std::system(("convert -size 20x10 xc:red -fill blue -draw 'rectangle 10,0 19,9' " + path).c_str()), 0);
+    qrBitmap scaled(path.c_str(), 10, 5);
+    std::remove(path.c_str());
+    ASSERT_EQ(scaled.width(), 10);
+    ASSERT_EQ(scaled.bitsPerPixel(), 24);
+    EXPECT_EQ(scaled.pixelAddress(1, 1)[2], 255);
+    EXPECT_EQ(scaled.pixelAddress(1, 1)[0], 0);
+    EXPECT_EQ(scaled.pixelAddress(8, 3)[0], 255);
+    EXPECT_EQ(scaled.pixelAddress(8, 3)[2], 0);
+    // No image behind the path: a black bitmap of the asked size.
+    qrBitmap none("/no/such/image.tga", 6, 4);
+    ASSERT_EQ(none.width(), 6);
+    EXPECT_EQ(none.pixelAddress(5, 3)[1], 0);
 }
 
 }  // namespace

@@ -156,6 +156,33 @@ TEST_F(DrawingTest, EllipseStretchAndHatchedFrame) {
     EXPECT_EQ(big.at(12, 12), kWhite);
 }
 
+TEST_F(DrawingTest, ScopedObjectsRestoreTheContext) {
+    Canvas canvas;
+    qrDC dc(canvas.bitmap);
+    HDC hdc = dc.getHDC();
+    HGDIOBJ original = SelectObject(hdc, GetStockObject(BLACK_PEN));
+    SelectObject(hdc, original);
+    {
+        qrColor c = Black();
+        qrPen pen(3, &c);
+        pen.select(dc);
+        pen.select(dc);  // a second select keeps what the first one replaced
+        qrPen other(1, &c);
+        other.select(dc);
+        other.deselect();
+        pen.deselect();
+        EXPECT_EQ(SelectObject(hdc, original), original);
+    }
+    SetBkMode(hdc, OPAQUE);
+    dc.drawTextTransparent("x", qrRect(0, 0, 10, 10), 0, false);
+    EXPECT_EQ(GetBkMode(hdc), OPAQUE);
+    // A context wrapping a handle owned elsewhere leaves it alone.
+    {
+        qrDC wrapped(hdc);
+    }
+    EXPECT_EQ(GetBkMode(hdc), OPAQUE);
+}
+
 TEST_F(DrawingTest, TextLandsInsideItsRectangle) {
     Canvas canvas;
     {

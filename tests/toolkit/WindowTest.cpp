@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,17 @@ TEST_F(WindowTest, MessagesReachOneHandlerEach) {
     EXPECT_EQ(alt[2].kind, kEventKeyDown);
     EXPECT_EQ(alt[2].key, 'F');
 
+    // An input-method result of one character arrives as that character.
+    dmxwin::InputEvent compose;
+    compose.kind = dmxwin::InputEvent::Composition;
+    compose.text = u"\u00e9";
+    Do(compose);
+    compose.text = u"ab";  // more than one unit: left to the default processing
+    Do(compose);
+    auto composed = rec.take();
+    ASSERT_EQ(composed.size(), 1u);
+    EXPECT_EQ(composed[0].key, 0xe9);
+
     // Commands.
     rec.sendEvent(70000, 5, kEventOther);
     SendMessageA(rec.hwnd(), WM_COMMAND, MAKEWPARAM(12, 0), static_cast<LPARAM>((1u << 27) | (1u << 30) | 1234));
@@ -311,6 +323,13 @@ TEST_F(WindowTest, ControlPressDragAndClicks) {
     MouseDown(in.x, in.y);
     MouseUp(in.x, in.y);
     EXPECT_TRUE(root.notes.empty());
+
+    // Help texts keep at most 255 characters.
+    probe.setHelpText(std::string(300, 'h').c_str());
+    EXPECT_EQ(std::strlen(probe.helpText()), 255u);
+    EXPECT_TRUE(probe.helpEnabled());
+    probe.setHelpText(nullptr);
+    EXPECT_FALSE(probe.helpEnabled());
 
     // The right edge: inside for a windowless control, outside for a real one.
     EXPECT_FALSE(probe.containsPoint(qrPoint(60, 10)));
@@ -521,6 +540,72 @@ TEST_F(WindowTest, HeldButtonOverAutoRepeatControlRepeatsEveryHundredMillisecond
     }
     EXPECT_GE(repeats, 7);
     EXPECT_LE(repeats, 11);
+}
+
+TEST_F(WindowTest, LoopLeftByAnExceptionReenablesOnlyWhatItDisabled) {
+    qrWindow before(qrRect(0, 0, 50, 50), nullptr, "Before", true, true, false, false);
+    before.create();
+    qrWindow other(qrRect(0, 0, 50, 50), nullptr, "Other", true, true, false, false);
+    other.create();
+    EnableWindow(before.hwnd(), FALSE);
+    Nester dialog("Throws");
+    dialog.create();
+    dialog.onIdle = []() { throw std::runtime_error("handler failed"); };
+    SetFocus(dialog.hwnd());
+    EXPECT_THROW(RunModalLoop(dialog.hwnd()), std::runtime_error);
+    EXPECT_FALSE(ModalLoopRunning());
+    EXPECT_TRUE(IsWindowEnabled(other.hwnd()));
+    EXPECT_FALSE(IsWindowEnabled(before.hwnd()));
+}
+
+TEST_F(WindowTest, ApplicationWindowsMDIChildrenAndAccelerators) {
+    class Frame : public qrWindow {
+    public:
+        Frame() : qrWindow(qrRect(0, 0, 600, 400), nullptr, "Frame", true, true, false, false) {}
+        std::vector<int> commands;
+        bool onOtherMessage(qrEvent& e) override {
+            if (e.message() == WM_COMMAND) commands.push_back(LOWORD(e.wParam()));
+            return true;
+        }
+        bool onCommand(qrEvent& e) override {
+            commands.push_back(e.id());
+            if (e.id() == 105) EndModalLoop();
+            return true;
+        }
+    } frame;
+    frame.create();
+    CLIENTCREATESTRUCT ccs{nullptr, 1};
+    HWND client = CreateWindowExA(0, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 580, 360, frame.hwnd(), nullptr,
+                                  nullptr, &ccs);
+    ASSERT_NE(client, nullptr);
+    setApplicationWindows(frame.hwnd(), client, LoadAcceleratorsA(nullptr, MAKEINTRESOURCE(209)));
+
+    // A parentless window that is no pop-up becomes an MDI child of the client.
+    class Doc : public qrWindow {
+    public:
+        explicit Doc(bool visible) : qrWindow(qrRect(10, 10, 210, 110), nullptr, "Doc", visible, false, false, false) {}
+    };
+    Doc doc(true), fixed(false);
+    ASSERT_EQ(doc.create(), 0);
+    ASSERT_EQ(fixed.create(), 0);
+    EXPECT_TRUE(doc.isMDIChild());
+    EXPECT_EQ(GetParent(doc.hwnd()), client);
+    EXPECT_FALSE(GetWindowLongA(doc.hwnd(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(IsWindowVisible(fixed.hwnd()));
+    // A window created without its visible flag cannot be closed.
+    EXPECT_EQ(SendMessageA(fixed.hwnd(), WM_CLOSE, 0, 0), 1);
+    EXPECT_TRUE(IsWindow(fixed.hwnd()));
+    EXPECT_EQ(doc.getRootWindow(), &doc);
+
+    // The application loop turns Control+S and Control+W into menu commands for the frame.
+    SetFocus(doc.hwnd());
+    dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_CONTROL));
+    dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, 'S'));
+    dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, 'S'));
+    dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, 'W'));
+    RunApplicationLoop();
+    EXPECT_EQ(frame.commands, (std::vector<int>{106, 105}));
+    setApplicationWindows(nullptr, nullptr, nullptr);
 }
 
 TEST_F(WindowTest, ExhaustedScriptEndsAWaitingLoopWithAnError) {
