@@ -153,7 +153,9 @@ inline ColorRGBA Pixel(RasterImage* image, int x, int y)
     return c;
 }
 
-// Writes the image as a Targa a person can open: rows top first, B, G, R, A.
+// Writes the image as a Targa a person can open (bytes B, G, R, A).  The
+// rows go in as the image holds them, bottom line first: that is the order
+// in which image viewers show the writer's files upright.
 inline std::string WriteTarga(RasterImage* image, const char* stem)
 {
     int w = image->getWidth(), h = image->getHeight();
@@ -161,7 +163,7 @@ inline std::string WriteTarga(RasterImage* image, const char* stem)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             unsigned char p[4];
-            image->getPixelRGBA(x, h - 1 - y, p);
+            image->getPixelRGBA(x, y, p);
             unsigned char q[4] = {p[2], p[1], p[0], p[3]};
             copy.setPixelRGBA(x, y, q);
         }
