@@ -166,7 +166,7 @@ SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile)
         CameraX* dflt = Made(new CameraX(scene, "dflt_cam"));
         dflt->setTarget(Vector3(0, 0, 0));
         dflt->setEye(Vector3(300, 200, 300));
-        dflt->transform().setTranslate(Vector3(300, 200, 300));
+        dflt->storedTransform().setTranslate(Vector3(300, 200, 300));
         dflt->setProjection(kPerspective);
         dflt->setFieldOfView(50);
         dflt->setClip(0.1, 10000);

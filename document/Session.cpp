@@ -318,7 +318,7 @@ int DimenSceneManager::writeProject(File* file)
     if (!scene_ || !file)
         return -1;
     scene_->undoRing()->clearAll();
-    scene_->deleteUnusedItems(0);
+    scene_->deleteUnusedItems(1);
     captureSwatchViews();
     scene_->markItemsToWrite(!scene_->preferencesWrite());
     int result = 0;

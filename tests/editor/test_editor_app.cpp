@@ -1,0 +1,110 @@
+// The editor application object and its interface texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/UserFolders.h"
+#include "document/DimenSceneManager.h"
+#include "editor/EditorApp.h"
+#include "editor/UIStrings.h"
+#include "platform/hostsdk/hostsdk.h"
+#include "platform/win/win32.h"
+#include "scene/SceneX.h"
+
+namespace {
+
+class EditorAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dmxedXXXXXX";
+        root = mkdtemp(pattern);
+        setenv("HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        HostSetPluginPath((root + "/libdimensiator.so").c_str());
+        ResetPluginFolderCache();
+        dmxwin::ResetTestState();
+    }
+    void TearDown() override
+    {
+        HostSetPluginPath(nullptr);
+        ResetPluginFolderCache();
+        EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+    }
+    std::string root;
+};
+
+TEST_F(EditorAppTest, InterfaceTextsComeFromTheCurrentEditor)
+{
+    setTheApp(nullptr);
+    EXPECT_EQ(getUIString(2), nullptr);
+    EditorApp* app = new EditorApp();
+    EXPECT_EQ(theApp(), app);
+    EXPECT_EQ(getUIString(2), nullptr) << "no texts before init";
+    ASSERT_TRUE(app->init(true, false));
+    EXPECT_STREQ(getUIString(2), "3D Dimensiator Set-Up Window");
+    EXPECT_STREQ(getUIString(4), "OK");
+    EXPECT_STREQ(getUIString(367), "Num Rotations");
+    EXPECT_STREQ(getUIString(51), "Maintain edge propor-\r\ntions as depth changes");
+    EXPECT_STREQ(getUIString(431), "Select \\ Structure");
+    EXPECT_STREQ(getUIString(348), "");
+    EXPECT_STREQ(getUIString(40), "Edge Offset:  ");
+    for (int n : {260, 408, -1, 505})
+        EXPECT_EQ(getUIString(n), nullptr) << n;
+    EXPECT_EQ(app->uiStrings->count(), UIStringTableSize());
+
+    EXPECT_EQ(app->savedUIState.viewerMode, 1);
+    EXPECT_EQ(app->savedUIState.setUpTab, 2);
+    EXPECT_STREQ(app->panelCameraScene->name(), "## ECW Pushed stuff ##");
+    EXPECT_STREQ(app->setUpCameraScene->name(), "## SetupWin Pushed stuff ##");
+    EXPECT_NE(app->hostLightScene, nullptr);
+    EXPECT_FALSE(app->sceneManager->isSilent());
+    EXPECT_EQ(app->runSetUpWindow(), -1) << "no set-up window yet";
+
+    // A second editor becomes current; QuickTime is tried once per process.
+    EditorApp* second = new EditorApp();
+    ASSERT_TRUE(second->init(false, false));
+    EXPECT_TRUE(second->sceneManager->isSilent());
+    EXPECT_EQ(theApp(), second);
+    EXPECT_EQ(QuickTimeStartAttempts(), 1);
+    delete second;
+    EXPECT_EQ(theApp(), nullptr);
+    setTheApp(app);
+    delete app;
+    EXPECT_EQ(theApp(), nullptr);
+}
+
+class ThrowingApp : public EditorApp {
+public:
+    int code = 0;
+    int runSetUpWindow() override
+    {
+        if (code < 0)
+            throw static_cast<eBaseError>(1);
+        if (code > 0)
+            throw static_cast<eDimenError>(code);
+        throw 3.5;
+    }
+};
+
+TEST_F(EditorAppTest, TheGuardReportsWhatTheSetUpWindowThrows)
+{
+    ThrowingApp* app = new ThrowingApp();
+    ASSERT_TRUE(app->init(true, false));
+    struct Case {
+        int code;
+        const char* message;
+    } cases[] = {{7, "Fatal Dimensiator error (7) occurred during operation."},
+                 {-1, "Unable to complete the operation. (*5)"},
+                 {0, "Unable to complete the operation. (*6)"}};
+    for (const Case& c : cases) {
+        app->code = c.code;
+        EXPECT_EQ(app->runGuarded(), 100);
+        EXPECT_EQ(dmxwin::LastMessageBox().text, c.message);
+        EXPECT_EQ(dmxwin::LastMessageBox().title, "Attention !");
+    }
+    delete app;
+}
+
+} // namespace
