@@ -94,7 +94,12 @@ void ResizeSurface(HWND window) {
     const int w = std::max(0, static_cast<int>(window->rect.right - window->rect.left));
     const int h = std::max(0, static_cast<int>(window->rect.bottom - window->rect.top));
     if (w != window->surface.width || h != window->surface.height) {
-        window->surface.resize(w, h, 0x00ffffff);
+        // Pixels beyond a generous screen are not kept: such a window draws nothing there.
+        try {
+            window->surface.resize(std::min(w, 8192), std::min(h, 8192), 0x00ffffff);
+        } catch (const std::bad_alloc&) {
+            window->surface.resize(0, 0, 0);
+        }
         InvalidateTree(window);
     }
 }

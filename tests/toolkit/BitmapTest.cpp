@@ -141,6 +141,25 @@ TEST_F(BitmapTest, SkinResources) {
     EXPECT_EQ(shared.pixelAddress(3, 1), four.pixelAddress(3, 1));
 }
 
+TEST_F(BitmapTest, DrawingPartsOfPictures) {
+    qrBitmap source(8, 6, 24);
+    Fill(source);
+    qrBitmap target(10, 10, 24);
+    {
+        qrDC dc(target);
+        source.drawRect(dc, qrRect(2, 1, 5, 4), qrRect(6, 6, 9, 9));
+        qrBitmap skin(60003);
+        skin.drawRect(dc, qrRect(0, 1, 2, 3), qrRect(0, 0, 2, 2));  // the green and blue rows
+    }
+    EXPECT_EQ(target.pixelAddress(6, 6)[0], 2);  // column 2
+    EXPECT_EQ(target.pixelAddress(6, 6)[1], 1);  // row 1
+    EXPECT_EQ(target.pixelAddress(8, 8)[0], 4);
+    EXPECT_EQ(target.pixelAddress(8, 8)[1], 3);
+    EXPECT_EQ(target.pixelAddress(9, 9)[2], 0);
+    EXPECT_EQ(target.pixelAddress(0, 0)[1], 255);
+    EXPECT_EQ(target.pixelAddress(1, 1)[0], 255);
+}
+
 TEST_F(BitmapTest, ImageFilesScaledIntoBitmaps) {
     const std::string path = "/tmp/dmx_bitmap_" + std::to_string(::getpid()) + ".tga";
     // Left half red, right half blue, written by ImageMagick.

@@ -290,4 +290,37 @@ TEST_F(DrawingTest, OffscreenBlitIsUpright) {
     EXPECT_EQ(rgb, 0xEEEEEEu);
 }
 
+TEST_F(DrawingTest, BackgroundBitmaps) {
+    qrWindow root(qrRect(0, 0, 60, 50), nullptr, "root", true, true, false, false);
+    root.create();
+    root.setBackgroundBitmap(60003);  // 10 x 6: rows red, green, blue, ramp, white, black
+    qrColor blue(0, 0, 0xFFFF, 0);
+    root.setBackgroundColor(blue);
+    root.setBitmapOffset(2, 1);
+    // The paint pass draws a window's own bitmap at minus its offset over its colour.
+    InvalidateRect(root.hwnd(), nullptr, TRUE);
+    UpdateWindow(root.hwnd());
+    HDC dc = GetDC(root.hwnd());
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));  // picture row 1, column 2
+    EXPECT_EQ(GetPixel(dc, 7, 4), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 8, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 30, 30), RGB(0, 0, 255));
+    ReleaseDC(root.hwnd(), dc);
+
+    // A root painting its background draws its bitmap bottom-aligned.
+    qrBitmap canvas(60, 50, 24);
+    {
+        qrDC memory(canvas);
+        qrWindow flat(qrRect(0, 0, 60, 50), nullptr, "flat", true, false, true, false);
+        flat.setDrawingContext(memory.getHDC());
+        flat.setBackgroundBitmap(60003);
+        qrDC into(&flat, true);
+        flat.paintBackground(into);
+    }
+    EXPECT_EQ(canvas.pixelAddress(0, 44)[2], 255);
+    EXPECT_EQ(canvas.pixelAddress(0, 44)[0], 0);
+    EXPECT_EQ(canvas.pixelAddress(0, 49)[2], 0);
+    EXPECT_EQ(canvas.pixelAddress(0, 43)[1], 0xEE);  // stock colour 1 above it
+}
+
 }  // namespace
