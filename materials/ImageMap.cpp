@@ -223,6 +223,9 @@ ImageMap::ImageMap(SceneX* owner, const char* name, ImageMap* source)
     setDefaults();
     copyFields(*source);
     premultiply_ = source->premultiply_;
+    // A copy into another scene (a whole-scene copy) names the file of its own scene.
+    if (source->owner() != owner)
+        setImageFile(source->imageFile_.name());
 }
 
 ImageMap::ImageMap(SceneX* owner, ImageMap* source, int copyMode)

@@ -242,8 +242,14 @@ MaterialX::MaterialX(SceneX* owner, const char* name, MaterialX* source)
     registerMaterialKeywords();
     setDefaults();
     copySettings(*source);
-    for (int i = 0; i < kMapCount; ++i)
-        maps_[i] = source->maps_[i];
+    // The same maps; a copy into another scene (a whole-scene copy) names the
+    // maps of its own scene, never into the source's registry.
+    for (int i = 0; i < kMapCount; ++i) {
+        if (source->owner() == owner)
+            maps_[i] = source->maps_[i];
+        else
+            maps_[i] = NameRef(owner->nameRegistry(), source->maps_[i].name(), nullptr);
+    }
 }
 
 MaterialX::MaterialX(SceneX* owner, MaterialX* source, int copyMode)

@@ -297,6 +297,15 @@ TEST_F(MaterialTest, HiddenFillCompanion)
     ASSERT_NE(nullptr, longName->hiddenFillMaterial());
     EXPECT_EQ(longName->hiddenFillMaterial(), longName->hiddenFillMaterial());
 
+    // A sweep that takes a material and its companion deletes each once.
+    SceneX swept("w");
+    MaterialX* doomed = new MaterialX(&swept, "Doomed");
+    doomed->setStyle(MaterialHiddenLine);
+    doomed->setUseHiddenFillMaterial(true);
+    ASSERT_NE(nullptr, doomed->hiddenFillMaterial());
+    swept.deleteUnusedItems(0);
+    EXPECT_EQ(0, swept.materialCount());
+
     // Deleting the material deletes its companion.
     int before = scene.materialCount();
     delete red;
@@ -492,6 +501,21 @@ TEST_F(MaterialTest, CopyModesRelinkTheMaps)
     EXPECT_EQ(m->colorMap(), one->colorMap());
     MaterialX* named = new MaterialX(&scene, "N", m);
     EXPECT_EQ(m->colorMap(), named->colorMap());
+
+    // A whole-scene copy names the maps and files of the copy, which outlives its source.
+    SceneX* original = new SceneX("O");
+    MapWithFile(*original, "Map", "IF", "/p/pic.jpg");
+    MaterialX* om = new MaterialX(original, "M");
+    om->setColorMap("Map");
+    SceneX duplicate("D", original);
+    delete original;
+    MaterialX* dm = FindMat(duplicate, "M");
+    ASSERT_NE(nullptr, dm);
+    ASSERT_NE(nullptr, dm->colorMap());
+    EXPECT_EQ(&duplicate, dm->colorMap()->owner());
+    ASSERT_NE(nullptr, dm->colorMap()->imageFile());
+    EXPECT_EQ(&duplicate, dm->colorMap()->imageFile()->owner());
+    EXPECT_STREQ("/p/pic.jpg", dm->colorMap()->filePathText());
 }
 
 TEST_F(MaterialTest, AssignmentsRelinkTheMaps)
