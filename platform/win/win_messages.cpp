@@ -405,8 +405,8 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
         }
         break;
     }
-    if (PendingPaint(msg, window, filterMin, filterMax)) return TRUE;
-    if (DueTimer(msg, window, filterMin, filterMax, remove)) return TRUE;
+    // Nothing posted and no input left: the program waits for a user who will not come.
+    // Timers and repaints do not count as the user, so a ticking timer cannot hide it.
     if (unfiltered && q.inputs.empty() && !q.waiting && q.idleLimit > 0) {
         const DWORD now = GetTickCount();
         if (!q.idleTiming) {
@@ -425,6 +425,8 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     } else if (unfiltered) {
         q.idleTiming = false;
     }
+    if (PendingPaint(msg, window, filterMin, filterMax)) return TRUE;
+    if (DueTimer(msg, window, filterMin, filterMax, remove)) return TRUE;
     return FALSE;
 }
 

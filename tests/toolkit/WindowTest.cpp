@@ -612,6 +612,8 @@ TEST_F(WindowTest, ExhaustedScriptEndsAWaitingLoopWithAnError) {
     Dialog dialog;
     dialog.create();
     dmxwin::SetIdleLimit(2000);
+    // A ticking timer is no user: the loop still ends.
+    SetTimer(dialog.hwnd(), 1, 10, nullptr);
     EXPECT_EQ(RunModalLoop(dialog.hwnd()), -1);
     EXPECT_NE(dmxwin::LastScriptError().find("ran out"), std::string::npos);
 }
