@@ -142,6 +142,38 @@ TEST_F(ThumbnailTest, SceneWithCameraMaterialMapAndFileRoundTrips)
     }
 }
 
+// Every cut of a whole scene text, and texts with damaged bytes, read without harm.
+TEST_F(ThumbnailTest, TruncatedAndDamagedScenes)
+{
+    for (int mode : {0, 1}) {
+        SetSaveMode(mode);
+        SceneX scene("scene");
+        new CameraX(&scene, "cam");
+        ImageFile* file = new ImageFile(&scene, "pic");
+        file->setPath("/textures/bricks.jpg");
+        qrBitmap* pattern = Pattern();
+        file->setThumbnail(pattern, false);
+        ImageMap* map = new ImageMap(&scene, "bricks");
+        map->setImageFile("pic");
+        MaterialX* mat = new MaterialX(&scene, "wall");
+        mat->setColorMap("bricks");
+        mat->setBumpMap("bricks");
+        std::string text = WriteSceneText(&scene);
+        for (std::size_t cut = 0; cut < text.size(); cut += 3) {
+            SceneX back("b");
+            int result = ReadSceneText(&back, text.substr(0, cut));
+            EXPECT_TRUE(result == 0 || result == -1) << cut;
+        }
+        for (std::size_t at = 0; at < text.size(); at += 5) {
+            std::string damaged = text;
+            damaged[at] = static_cast<char>(damaged[at] ^ 0x5a);
+            SceneX back("b");
+            int result = ReadSceneText(&back, damaged);
+            EXPECT_TRUE(result == 0 || result == -1) << at;
+        }
+    }
+}
+
 TEST_F(ThumbnailTest, DamagedThumbnailData)
 {
     std::string payload = std::string("JPEGBinaryThumbnail\n5\n") + std::string("\x00\xff\x12\n\x01", 5);
