@@ -12,6 +12,8 @@
 #include "materials/Camera.h"
 #include "materials/LightX.h"
 #include "materials/MaterialX.h"
+#include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
 #include "scene/SceneX.h"
 
@@ -188,6 +190,155 @@ SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile)
             }
         }
         CreateDefaultLights(scene, 0);
+    } catch (...) {
+        delete scene;
+        throw;
+    }
+    return scene;
+}
+
+// ---- Thumbnail scenes -------------------------------------------------------------------------
+
+namespace {
+
+// "dflt_cam" aimed from the eye at the origin.
+CameraX* PreviewCamera(SceneX* scene, const Vector3& eye, int projection)
+{
+    CameraX* camera = Made(new CameraX(scene, "dflt_cam"));
+    camera->setTarget(Vector3(0, 0, 0));
+    camera->setEye(eye);
+    camera->storedTransform().setTranslate(eye);
+    camera->setProjection(projection);
+    camera->setFieldOfView(50);
+    camera->setClip(0.1, 10000);
+    return camera;
+}
+
+// Copies of the source's enabled lights, in its order.
+void CopyEnabledLights(SceneX* scene, SceneX* source)
+{
+    for (int i = 0; i < source->lightCount(); ++i) {
+        LightX* light = static_cast<LightX*>(source->light(i));
+        if (light && light->isEnabled())
+            Made(new LightX(scene, light->name(), light));
+    }
+}
+
+MaterialX* KeptMaterial(SceneX* scene, float grey)
+{
+    MaterialX* material = Made(new MaterialX(scene, "defaultMtl"));
+    material->setBuiltIn(true);
+    material->setDiffuse(ColorRGBA(grey, grey, grey, 1));
+    return material;
+}
+
+} // namespace
+
+void CreateDirectionPreviewLights(SceneX* scene)
+{
+    if (!scene)
+        return;
+    LightX* ambient = Made(new LightX(scene, "Ambient"));
+    ambient->setType(kLightAmbient);
+    ambient->setFalloff(kFalloffNone);
+    ambient->setColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+    ambient->setIntensity(1.0);
+    LightX* key = Made(new LightX(scene, "Light 1"));
+    key->setType(kLightDirectional);
+    key->setFalloff(kFalloffNone);
+    key->setColor(ColorRGBA(1, 1, 1, 1));
+    key->setIntensity(1.0);
+    key->transform().setRotate(Vector3(-90, 0, 0));
+}
+
+SceneX* NewBallPreviewScene(const char* name, SceneX* lightSource)
+{
+    SceneX* scene = Made(new SceneX(name ? name : "renderBalls"));
+    try {
+        CameraX* camera = PreviewCamera(scene, Vector3(0, 0, 300), kOrthographic);
+        if (lightSource)
+            CopyEnabledLights(scene, lightSource);
+        else
+            CreateDefaultLights(scene, 1);
+        SceneItem* sphere = LibraryObject("sphere");
+        ObjectP* ball = nullptr;
+        if (sphere && std::strcmp(sphere->typeTag(), "ObjectP") == 0)
+            ball = Made(new ObjectP(scene, "ball", static_cast<ObjectP*>(sphere)));
+        Made(new MaterialX(scene, "ballMtl"));
+        if (ball)
+            ball->setMaterial(0, "ballMtl", true);
+        camera->frameAll(0.1);
+    } catch (...) {
+        delete scene;
+        throw;
+    }
+    return scene;
+}
+
+SceneX* NewDirectionPreviewScene(const char* name, SceneX* lightSource)
+{
+    SceneX* scene = Made(new SceneX(name ? name : "direction"));
+    try {
+        CameraX* camera = PreviewCamera(scene, Vector3(0, 0, 100), kOrthographic);
+        camera->setOrthoWidth(125);
+        if (lightSource)
+            CopyEnabledLights(scene, lightSource);
+        else
+            CreateDirectionPreviewLights(scene);
+        Made(new Group(scene, "parent"));
+        SceneItem* icon = LibraryObject("directionIcon");
+        if (icon && std::strcmp(icon->typeTag(), "ObjectP") == 0) {
+            ObjectP* arrow = Made(new ObjectP(scene, "arrow", static_cast<ObjectP*>(icon)));
+            arrow->setParent("parent");
+            Box3 bounds;
+            arrow->localBounds(&bounds, 0);
+            Vector3 origin = bounds.center() + Vector3(0, 10, 0);
+            arrow->transform().setOrigin(origin);
+            arrow->transform().setTranslate(Vector3(-origin.x, -origin.y, -origin.z));
+            arrow->transform().setRotate(Vector3(-90, 0, 0));
+        }
+        KeptMaterial(scene, 0.5f);
+    } catch (...) {
+        delete scene;
+        throw;
+    }
+    return scene;
+}
+
+SceneX* NewStylePreviewScene(const char* name, SceneX* lightSource)
+{
+    SceneX* scene = Made(new SceneX(name ? name : "oStyleScene"));
+    try {
+        CameraX* camera = Made(new CameraX(scene, "dflt_cam"));
+        camera->setTarget(Vector3(8.294476, 8.294476, 8.294476));
+        camera->setEye(Vector3(300, 500, 500));
+        camera->storedTransform().setTranslate(Vector3(300, 500, 500));
+        camera->setLensType("5");
+        camera->setProjection(kPerspective);
+        camera->setAspect(1.919003);
+        camera->setLens(200);
+        camera->setAperture(35);
+        camera->setDistance(355.455464);
+        camera->setTumbleLeftRight(30);
+        camera->setTumbleUpDown(-20);
+        camera->setClip(0.1, 10000);
+        camera->setOrthoWidth(235.580179);
+        if (lightSource)
+            CopyEnabledLights(scene, lightSource);
+        else
+            CreateDefaultLights(scene, 0);
+        Made(new Group(scene, "parent"));
+        SceneItem* sample = LibraryObject("defaultObjXStyleObject");
+        if (sample && std::strcmp(sample->typeTag(), "ObjectX") == 0) {
+            ObjectX* object = Made(new ObjectX(scene, "oStyleObject", static_cast<ObjectX*>(sample)));
+            object->setParent("parent");
+            Box3 bounds;
+            object->localBounds(&bounds, 0);
+            Vector3 origin = bounds.center();
+            object->transform().setOrigin(origin);
+            object->transform().setTranslate(Vector3(-origin.x, -origin.y, -origin.z));
+        }
+        KeptMaterial(scene, 0.8f);
     } catch (...) {
         delete scene;
         throw;

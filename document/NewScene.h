@@ -20,3 +20,11 @@ void ApplyCameraPreset(Camera* camera, int preset);
 void ApplyLensPreset(Camera* camera, int preset);
 // "#<mm>" sets a perspective lens of that focal length; a number applies that lens preset.
 void ApplyLensSetting(Camera* camera, const char* text);
+
+// The thumbnail scenes ("renderBalls", "direction", "oStyleScene"), lit by
+// the enabled lights of the source scene when one is given.  Their objects
+// are copied from the defaults library (left out when it lacks them).
+SceneX* NewBallPreviewScene(const char* name, SceneX* lightSource);
+SceneX* NewDirectionPreviewScene(const char* name, SceneX* lightSource);
+SceneX* NewStylePreviewScene(const char* name, SceneX* lightSource);
+void CreateDirectionPreviewLights(SceneX* scene);

@@ -129,3 +129,29 @@ TEST_F(DocumentTest, LensSettingsAndPresets)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentTest, ThumbnailScenesTakeTheirLightsFromTheSource)
+{
+    std::unique_ptr<SceneX> ball(NewBallPreviewScene("renderBalls", nullptr));
+    EXPECT_EQ(ball->lightCount(), 3);
+    EXPECT_NE(ball->findMaterial("ballMtl"), nullptr);
+    std::unique_ptr<SceneX> direction(NewDirectionPreviewScene("direction", nullptr));
+    ASSERT_EQ(direction->lightCount(), 2);
+    EXPECT_DOUBLE_EQ(direction->light(1)->transform().rotate().x, -90);
+    EXPECT_DOUBLE_EQ(static_cast<Camera*>(direction->findCamera("dflt_cam"))->orthoWidth(), 125);
+    EXPECT_TRUE(direction->findMaterial("defaultMtl")->isBuiltIn());
+    std::unique_ptr<SceneX> style(NewStylePreviewScene("oStyleScene", nullptr));
+    EXPECT_EQ(style->lightCount(), 7);
+    EXPECT_STREQ(static_cast<Camera*>(style->findCamera("dflt_cam"))->lensTypeText(), "5");
+
+    // A source whose lights are all off lights nothing.
+    std::unique_ptr<SceneX> dark(NewDefaultScene("dark", 0));
+    for (int i = 0; i < dark->lightCount(); ++i)
+        dark->light(i)->SceneNode::setFlags(1, kNodeDisabled);
+    std::unique_ptr<SceneX> unlit(NewBallPreviewScene("renderBalls", dark.get()));
+    EXPECT_EQ(unlit->lightCount(), 0);
+}
+
+} // namespace
