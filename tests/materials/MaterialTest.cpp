@@ -391,12 +391,12 @@ TEST_F(MaterialTest, MissingMaps)
     SceneX scene("s");
     ImageMap* colour = MapWithFile(scene, "colour", "shared", "/p/shared.jpg");
     MapWithFile(scene, "bump", "bumpfile", "/p/b.jpg");
-    ImageMap* spec = new ImageMap(&scene, "spec");
-    spec->setImageFile("shared");
+    ImageMap* shine = new ImageMap(&scene, "shine");
+    shine->setImageFile("shared");
     MaterialX* m = new MaterialX(&scene, "m");
     m->setColorMap("colour");
     m->setBumpMap("bump");
-    m->setSpecularMap("spec");
+    m->setSpecularMap("shine");
     EXPECT_FALSE(m->hasMissingMaps());  // no map flag is on
 
     m->setFlag(MaterialColorMapFlag | MaterialSpecularMapFlag, true);
