@@ -100,8 +100,11 @@ bool LookupReflection(ImageMap* map, const ShadeSample& s, double time, ColorRGB
             if (fv > vhi) vhi = fv;
         }
     }
-    double uc, vc;
-    ReflectedUV(s.eye, s.point, s.normal, &uc, &vc);
+    double ucd, vcd;
+    ReflectedUV(s.eye, s.point, s.normal, &ucd, &vcd);
+    // The centre in the precision of the corners, so that a footprint of one
+    // direction never counts as crossing the seam.
+    float uc = static_cast<float>(ucd), vc = static_cast<float>(vcd);
     bool wrapU = uc < ulo || uc > uhi || uhi - ulo > 0.5f;
     bool wrapV = vc < vlo || vc > vhi || vhi - vlo > 0.5f;
     int found = 0;

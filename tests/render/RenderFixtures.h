@@ -59,6 +59,8 @@ struct TestScene {
         camera->setAspect(4.0 / 3.0);
         defaultMaterial = new MaterialX(&scene, "defaultMtl");
     }
+    // The image cache refers to this scene's maps: it goes first.
+    ~TestScene() { FlushImageCache(); }
 
     MaterialX* material(const char* name, const ColorRGBA& diffuse, int style = MaterialStandard)
     {

@@ -1,0 +1,307 @@
+// Material shading of hand-made samples: the styles under ambient,
+// directional and shadowed lights, the colour, transparency and bump maps
+// and the reflection lookup across the seam of the environment picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <unistd.h>
+
+#include "RenderFixtures.h"
+#include "materials/Cartoon.h"
+#include "materials/ImageFile.h"
+#include "materials/MaterialShade.h"
+
+using namespace rendertest;
+
+namespace {
+
+// A shadow map whose lookups all answer the same lit fraction.
+class FixedShadow : public LightShadowMap {
+public:
+    explicit FixedShadow(double f) : lit(f) {}
+    double lit;
+    Matrix4 m = Matrix4::identity();
+    const Matrix4& worldToLight() const override { return m; }
+    void bounds(double* a, double* b, double* c, double* d, double* e, double* f) const override
+    {
+        *a = -1e6, *b = -1e6, *c = 0, *d = 1e6, *e = 1e6, *f = 1;
+    }
+    double projectionScale() const override { return 1.0; }
+    int mapWidth() const override { return 4; }
+    int mapHeight() const override { return 4; }
+    double litFraction(int, int, double) override { return lit; }
+};
+
+// An image map over a Targa file of w x h pixels coloured by f(column).
+struct TestMap {
+    std::string path;
+    ImageMap* map;
+    TestMap(SceneX* scene, const char* name, int w, int h, const std::function<ColorRGBA(int)>& f)
+    {
+        path = std::string("/tmp/dmx_shade_") + std::to_string(getpid()) + "_" + name + ".tga";
+        RasterImage image(w, h, PIXEL_RGBA8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ColorRGBA c = f(x);
+                unsigned char p[4] = {(unsigned char)(c.b * 255 + 0.5f), (unsigned char)(c.g * 255 + 0.5f),
+                                      (unsigned char)(c.r * 255 + 0.5f), (unsigned char)(c.a * 255 + 0.5f)};
+                image.setPixelRGBA(x, y, p);
+            }
+        image.writeTarga(path.c_str(), 1.0);
+        std::string fileName = std::string(name) + "File";
+        ImageFile* file = new ImageFile(scene, fileName.c_str());
+        file->setPath(path.c_str());
+        map = new ImageMap(scene, name);
+        map->setImageFile(fileName.c_str());
+    }
+    ~TestMap() { unlink(path.c_str()); }
+};
+
+ShadeSample FacingSample()
+{
+    ShadeSample s;
+    s.eye = Vector3(0, 0, 100);
+    s.point = Vector3(0, 0, 0);
+    s.normal = Vector3(0, 0, 1);
+    s.uvMin = Vector3(0.4, 0.4, 0);
+    s.uvMax = Vector3(0.6, 0.6, 0);
+    s.tangentU = Vector3(1, 0, 0);
+    s.tangentV = Vector3(0, 1, 0);
+    for (int i = 0; i < 4; ++i) {
+        s.cornerPoints[i] = s.point;
+        s.cornerNormals[i] = s.normal;
+    }
+    return s;
+}
+
+ColorRGBA Shade(MaterialX* m, ShadeSample s = FacingSample(), bool opacityOnly = false)
+{
+    ColorRGBA out;
+    ShadeMaterial(m, out, s, false, opacityOnly);
+    return out;
+}
+
+void ExpectColor(const ColorRGBA& c, float r, float g, float b, float a, const char* what)
+{
+    EXPECT_NEAR(c.r, r, 1e-5) << what;
+    EXPECT_NEAR(c.g, g, 1e-5) << what;
+    EXPECT_NEAR(c.b, b, 1e-5) << what;
+    EXPECT_NEAR(c.a, a, 1e-5) << what;
+}
+
+// A directional light shining straight at the sample with intensity i.
+LightX* Sun(TestScene& t, const char* name, double i)
+{
+    LightX* l = t.light(name, LightDirectional);  // local -z: toward the sample from +z
+    l->setIntensity(i);
+    l->updateDirection();
+    return l;
+}
+
+}  // namespace
+
+TEST(MaterialShadeTest, StandardAndShadowCatcher)
+{
+    TestScene t;
+    MaterialX* m = t.material("m", ColorRGBA(0.8f, 0.8f, 0.8f, 1));
+    LightX* amb = t.light("amb", LightAmbient);
+    ExpectColor(Shade(m), 0.8f, 0.8f, 0.8f, 1.0f, "ambient only");
+    m->setTransparency(0.5);
+    ExpectColor(Shade(m), 0.4f, 0.4f, 0.4f, 0.5f, "half transparent");
+    EXPECT_NEAR(Shade(m, FacingSample(), true).a, 0.5f, 1e-6);
+    m->setTransparency(0.3);
+    ExpectColor(Shade(m, FacingSample(), true), 0, 0, 0, 0.7f, "opacity only");
+    m->setTransparency(0.0);
+    // A fully shadowed sun adds neither diffuse nor specular light.
+    LightX* sun = Sun(t, "sun", 1.0);
+    FixedShadow dark(0.0);
+    sun->setShadowDarkness(1.0);
+    sun->setShadowMap(&dark);
+    ExpectColor(Shade(m), 0.8f, 0.8f, 0.8f, 1.0f, "shadowed sun");
+    sun->setShadowMap(nullptr);
+    ColorRGBA lit = Shade(m);
+    EXPECT_NEAR(lit.r, 1.0f, 1e-6);  // clamped at 1
+    // A highlight raises the alpha of a transparent material.
+    amb->SceneNode::setFlags(kNodeDisabled, kNodeDisabled);
+    m->setTransparency(0.5);
+    m->setDiffuse(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
+    EXPECT_GT(Shade(m).a, 0.5f + 0.19f);
+
+    // SHADOW_CATCHER: alphas of the shadows add and clamp at 1.
+    MaterialX* catcher = t.material("catcher", ColorRGBA(1, 1, 1, 1), MaterialShadowCatcher);
+    LightX* sun2 = Sun(t, "sun2", 1.0);
+    sun2->setShadowDarkness(1.0);
+    FixedShadow half(0.5);
+    sun->setShadowMap(&half);
+    sun2->setShadowMap(&half);
+    ExpectColor(Shade(catcher), 0, 0, 0, 1, "two half shadows");
+    sun2->SceneNode::setFlags(kNodeDisabled, kNodeDisabled);
+    ExpectColor(Shade(catcher), 0, 0, 0, 0.5f, "one half shadow");
+    ShadeSample edgeOn = FacingSample();
+    edgeOn.normal = Vector3(1, 0, 0);
+    ExpectColor(Shade(catcher, edgeOn), 0, 0, 0, 0, "edge-on catcher");
+    ShadeSample back = FacingSample();
+    back.backFacing = 1;
+    back.normal = Vector3(0, 0, -1);
+    ExpectColor(Shade(catcher, back), 0, 0, 0, 0.5f, "back face turned to the eye");
+    sun->setShadowMap(&dark);
+    ExpectColor(Shade(catcher), 0, 0, 0, 1, "blocked light");
+    sun->setShadowMap(nullptr);
+    ExpectColor(Shade(catcher), 0, 0, 0, 0, "no shadow");
+}
+
+TEST(MaterialShadeTest, CartoonBands)
+{
+    TestScene t;
+    const ColorRGBA base(0.2f, 0.4f, 0.8f, 1);
+    MaterialX* m = t.material("toon", base, MaterialCartoon);
+    m->setFlag(MaterialSpecularFlag, false);
+    ExpectColor(Shade(m), 0, 0, 0, 1, "no lights");
+    LightX* sun = Sun(t, "sun", 0.5);
+    ColorRGBA c = Shade(m);
+    ExpectColor(c, base.r, base.g, base.b, 1, "mid band");
+    sun->setIntensity(0.8);
+    ColorRGBA tint = TintTowardWhite(base, 0.5, 1.0);
+    ExpectColor(Shade(m), tint.r, tint.g, tint.b, 1, "lit band");
+    sun->setIntensity(0.3);
+    ColorRGBA shade = CartoonShadeColor(base);
+    ExpectColor(Shade(m), shade.r, shade.g, shade.b, shade.a, "shadow band");
+    // Transparency multiplies the band colour unless a highlight tints it.
+    sun->setIntensity(0.5);
+    m->setTransparency(0.5);
+    ExpectColor(Shade(m), base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, 0.5f, "transparent band");
+    m->setFlag(MaterialSpecularFlag, true);
+    double shininess, level;
+    m->specular(&shininess, &level);
+    ColorRGBA hl = TintTowardWhite(base, 1.0 * level, 0.5);
+    ExpectColor(Shade(m), hl.r, hl.g, hl.b, 0.5f, "transparent band with highlight");
+    // A highlight red of 0.24 sits halfway in the soft edge.
+    m->setTransparency(0.0);
+    sun->setIntensity(0.24);
+    ColorRGBA shadeBand = CartoonShadeColor(base);
+    ColorRGBA soft = TintTowardWhite(shadeBand, 0.5 * level, 1.0);
+    ExpectColor(Shade(m), soft.r, soft.g, soft.b, 1.0f, "soft highlight edge");
+}
+
+TEST(MaterialShadeTest, ColourAndTransparencyMaps)
+{
+    TestScene t;
+    TestMap quarter(&t.scene, "quarter", 8, 8, [](int) { return ColorRGBA(1, 0, 0, 0.25f); });
+    MaterialX* m = t.material("abs", ColorRGBA(0, 0, 1, 1), MaterialAbsolute);
+    m->setColorMap("quarter");
+    m->setFlag(MaterialColorMapFlag, true);
+    t.light("amb", LightAmbient);
+    Sun(t, "sun", 1.0);
+    ColorRGBA c = Shade(m);
+    EXPECT_NEAR(c.r, 0.25f, 0.01f);
+    EXPECT_NEAR(c.b, 0.75f, 0.01f);
+    EXPECT_NEAR(c.a, 1.0f, 1e-6);
+    // A map whose file cannot be read: the diffuse colour.
+    ImageFile* gone = new ImageFile(&t.scene, "goneFile");
+    gone->setPath("/nonexistent/map.tga");
+    ImageMap* goneMap = new ImageMap(&t.scene, "gone");
+    goneMap->setImageFile("goneFile");
+    m->setColorMap("gone");
+    m->setFlag(MaterialColorMapFlag, true);
+    ExpectColor(Shade(m), 0, 0, 1, 1, "unreadable map");
+    gone->setMissing(true);
+    ExpectColor(Shade(m), 0, 0, 1, 1, "missing map");
+    // A grey transparency map scales the alpha.
+    TestMap grey(&t.scene, "grey", 8, 8, [](int) { return ColorRGBA(0.5f, 0.5f, 0.5f, 1); });
+    MaterialX* veil = t.material("veil", ColorRGBA(1, 1, 1, 1), MaterialAbsolute);
+    veil->setTransparencyMap("grey");
+    veil->setFlag(MaterialTransparencyMapFlag, true);
+    veil->setTransparency(0.2);
+    ColorRGBA v = Shade(veil);
+    EXPECT_NEAR(v.a, 0.8f * 1.0f, 0.02f);  // the map has alpha 1: its alpha is the channel
+}
+
+TEST(MaterialShadeTest, BumpLookups)
+{
+    TestScene t;
+    TestMap flat(&t.scene, "flat", 8, 8, [](int) { return ColorRGBA(0.5f, 0.5f, 0.5f, 1); });
+    TestMap ramp(&t.scene, "ramp", 64, 8, [](int x) { return ColorRGBA(0, 0, 0, x / 63.0f); });
+    ShadeSample s = FacingSample();
+    ASSERT_TRUE(ApplyBumpMap(flat.map, 1.0, s, false, 0.0));
+    EXPECT_NEAR(s.normal.z, 1.0, 1e-12);
+    EXPECT_NEAR(s.normal.x, 0.0, 1e-12);
+    // Heights rising toward +u tilt the normal toward -u; twice the amount, twice the tilt.
+    ShadeSample a = FacingSample(), b = FacingSample();
+    ApplyBumpMap(ramp.map, 1.0, a, true, 0.0);
+    ApplyBumpMap(ramp.map, 2.0, b, true, 0.0);
+    EXPECT_LT(a.normal.x, 0.0);
+    EXPECT_NEAR(b.normal.x / b.normal.z, 2.0 * a.normal.x / a.normal.z, 1e-9);
+    EXPECT_NEAR(a.normal.length(), 1.0, 1e-12);
+    EXPECT_NEAR(a.cornerNormals[2].x, a.normal.x, 1e-12);
+    // Amount 0 only renormalises; a lookup that finds nothing changes nothing.
+    ShadeSample c = FacingSample();
+    c.normal = Vector3(0, 0, 2);
+    ApplyBumpMap(ramp.map, 0.0, c, false, 0.0);
+    EXPECT_NEAR(c.normal.z, 1.0, 1e-12);
+    ImageFile* none = new ImageFile(&t.scene, "noneFile");
+    none->setPath("/nonexistent/bump.tga");
+    ImageMap* noneMap = new ImageMap(&t.scene, "none");
+    noneMap->setImageFile("noneFile");
+    ShadeSample d = FacingSample();
+    d.normal = Vector3(0, 0, 2);
+    EXPECT_FALSE(ApplyBumpMap(noneMap, 1.0, d, false, 0.0));
+    EXPECT_EQ(d.normal.z, 2.0);
+}
+
+TEST(MaterialShadeTest, ReflectionCoordinatesAndSeams)
+{
+    double u, v;
+    const struct {
+        Vector3 r;
+        double u, v;
+    } dirs[] = {{Vector3(0, 0, -1), 0.0, 0.5},  {Vector3(-1, 0, 0), 0.25, 0.5}, {Vector3(0, 0, 1), 0.5, 0.5},
+                {Vector3(1, 0, 0), 0.75, 0.5},  {Vector3(0, -1, 0), 0.0, 0.0},  {Vector3(0, 1, 0), 0.0, 1.0}};
+    for (const auto& d : dirs) {
+        ReflectionUV(d.r, &u, &v);
+        EXPECT_NEAR(u, d.u, 1e-6);
+        EXPECT_NEAR(v, d.v, 1e-6);
+    }
+    ReflectionUV(Vector3(0, 0, 1), &u, &v);
+    EXPECT_LT(v, 0.5);
+    // A flat surface facing the eye along +Z reflects to +Z.
+    TestScene t;
+    // Left tenth red, right tenth blue, the rest green.
+    TestMap env(&t.scene, "env", 100, 10, [](int x) {
+        return x < 10 ? ColorRGBA(1, 0, 0, 1) : (x >= 90 ? ColorRGBA(0, 0, 1, 1) : ColorRGBA(0, 1, 0, 1));
+    });
+    ColorRGBA e;
+    ShadeSample s = FacingSample();
+    ASSERT_TRUE(LookupReflection(env.map, s, 0.0, &e));
+    EXPECT_NEAR(e.g, 1.0f, 0.02f);
+    // Corners reflecting at u 0.95 and 0.05 around a centre at 0.99: the two
+    // strips at the edges, weighted alike, and none of the green middle.
+    auto dirAt = [](double uu) {
+        double theta = uu / 0.1591549;
+        return Vector3(-std::sin(theta), 0, -std::cos(theta));
+    };
+    ShadeSample w;
+    w.eye = Vector3(0, 0, 0);
+    const double us[4] = {0.95, 0.05, 0.05, 0.95};
+    for (int i = 0; i < 4; ++i) {
+        w.cornerNormals[i] = dirAt(us[i]);
+        w.cornerPoints[i] = w.eye - w.cornerNormals[i] * 10.0;
+    }
+    w.normal = dirAt(0.99);
+    w.point = w.eye - w.normal * 10.0;
+    ASSERT_TRUE(LookupReflection(env.map, w, 0.0, &e));
+    EXPECT_LT(e.g, 0.05f);
+    EXPECT_NEAR(e.r, e.b, 0.1f);
+    EXPECT_GT(e.r, 0.3f);
+    // A footprint wider than half the picture wraps even inside it.
+    const double wide[4] = {0.2, 0.8, 0.8, 0.2};
+    for (int i = 0; i < 4; ++i) {
+        w.cornerNormals[i] = dirAt(wide[i]);
+        w.cornerPoints[i] = w.eye - w.cornerNormals[i] * 10.0;
+    }
+    w.normal = dirAt(0.5);
+    w.point = w.eye - w.normal * 10.0;
+    ASSERT_TRUE(LookupReflection(env.map, w, 0.0, &e));
+    EXPECT_GT(e.r + e.b, 0.4f);
+    EXPECT_LT(e.g, 0.6f);
+}
