@@ -1,0 +1,210 @@
+// The font catalogue on injected registry lists and on the machine's fonts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/win/win_fonts.h"
+#include "scene/text/DimenTextManager.h"
+
+namespace {
+
+struct RecordingMenu : FontMenu {
+    struct Item {
+        std::string text;
+        int value;
+        RecordingMenu* submenu;
+    };
+    std::vector<Item> items;
+    std::vector<std::unique_ptr<RecordingMenu>> children;
+    int rect[4] = {0, 0, 0, 0};
+
+    void addItem(const char* text, int value) override { items.push_back({text, value, nullptr}); }
+    FontMenu* newSubmenu(int x, int y, int w, int h) override
+    {
+        children.push_back(std::make_unique<RecordingMenu>());
+        RecordingMenu* m = children.back().get();
+        m->rect[0] = x;
+        m->rect[1] = y;
+        m->rect[2] = w;
+        m->rect[3] = h;
+        return m;
+    }
+    void addSubmenu(const char* text, FontMenu* submenu) override
+    {
+        items.push_back({text, 0, static_cast<RecordingMenu*>(submenu)});
+    }
+};
+
+const FontCatalogEntry* Entry(const char* fullName)
+{
+    int found = 0;
+    int i = DimenTextManager::findFontByName(fullName, &found);
+    return found ? DimenTextManager::fontCatalog().item(i) : nullptr;
+}
+
+class InjectedCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = ::testing::TempDir() + "sysroot";
+        mkdir(root_.c_str(), 0755);
+        mkdir((root_ + "/fonts").c_str(), 0755);
+        std::ofstream(root_ + "/fonts/arial.ttf") << "x";
+        setenv("SystemRoot", root_.c_str(), 1);
+        SetFontRegistry(
+            {
+                {"Arial (TrueType)", "arial.ttf"},
+                {"Arial Black (TrueType)", "ariblk.ttf"},
+                {"Arial Bold (TrueType)", "arialbd.ttf"},
+                {"Arial Bold Italic (TrueType)", "arialbi.ttf"},
+                {"Arial Italic (TrueType)", "ariali.ttf"},
+                {"Foo Bold (TrueType)", "foob.ttf"},
+                {"Times New Roman (TrueType)", "times.ttf"},
+                {"Cambria & Cambria Math (TrueType)", "cambria.ttc"},
+                {"Skipped (TrueType)", "skipped.otf"},
+                {"Capital Otf (TrueType)", "capital.OTF"},
+                {"No Mark", "nomark.OTF"},
+                {" (TrueType)", "empty.ttf"},
+                {"Copperplate33BC (TrueType)", "copper.ttf"},
+                {std::string(300, 'L') + " (TrueType)", "long.ttf"},
+                {"After Long (TrueType)", "C:\\fonts\\after.ttf"},
+            },
+            {"Arial", "@Arial", "Foo Regular", "Times New Roman", "Arial"});
+        DimenTextManager::ClearCatalogue();
+    }
+    void TearDown() override
+    {
+        ResetFontRegistry();
+        unsetenv("SystemRoot");
+        DimenTextManager::ClearCatalogue();
+    }
+    std::string root_;
+};
+
+} // namespace
+
+TEST_F(InjectedCatalogue, EntriesFamiliesAndStyles)
+{
+    DimenTextManager::buildFontMenu(nullptr);
+    const FontCatalogEntry* e = Entry("Arial Bold Italic");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->faceName, "Arial");
+    EXPECT_EQ(e->weight, 700);
+    EXPECT_EQ(e->italic, 1);
+    EXPECT_STREQ(e->displayName, "Arial Bold Italic");
+
+    e = Entry("Foo Bold");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->faceName, "Foo Regular");
+    EXPECT_EQ(e->weight, 700);
+
+    e = Entry("Times New Roman");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->displayName, "Times New");
+    char prefix[256];
+    DimenTextManager::FontFamilyPrefix(e, prefix);
+    EXPECT_STREQ(prefix, "Times");
+
+    ASSERT_NE(Entry("Cambria"), nullptr);
+    ASSERT_NE(Entry("Cambria Math"), nullptr);
+    EXPECT_STREQ(Entry("Cambria")->path, Entry("Cambria Math")->path);
+
+    EXPECT_EQ(Entry("Skipped"), nullptr);
+    EXPECT_NE(Entry("Capital Otf"), nullptr);
+    EXPECT_EQ(Entry("No Mark"), nullptr);
+    EXPECT_NE(Entry("[Unknown]"), nullptr);
+    // An over-long value is skipped; the fonts after it are still listed.
+    EXPECT_NE(Entry("After Long"), nullptr);
+    EXPECT_STREQ(Entry("After Long")->path, "C:\\fonts\\after.ttf");
+
+    DimenTextManager::FontFamilyPrefix(Entry("Copperplate33BC"), prefix);
+    EXPECT_STREQ(prefix, "Copperplate");
+
+    // The fonts folder when the file is there, else system32.
+    EXPECT_EQ(std::string(Entry("Arial")->path), root_ + "/fonts/arial.ttf");
+    EXPECT_EQ(std::string(Entry("Arial Black")->path), root_ + "/system32/ariblk.ttf");
+
+    // Sorted by display name, numbered in registration order.
+    const qrqrArray<FontCatalogEntry*>& c = DimenTextManager::fontCatalog();
+    for (int i = 1; i < c.count(); ++i)
+        EXPECT_LE(std::strcmp(c.item(i - 1)->displayName, c.item(i)->displayName), 0);
+    EXPECT_EQ(DimenTextManager::findFontByNumber(1), DimenTextManager::findFontByName("Arial", nullptr));
+    int found = 1;
+    EXPECT_EQ(DimenTextManager::findFontByName("Nothing", &found), 0);
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(InjectedCatalogue, MenuGroupsAFamily)
+{
+    RecordingMenu menu;
+    DimenTextManager::buildFontMenu(&menu);
+    const RecordingMenu::Item* arial = nullptr;
+    for (const auto& item : menu.items) {
+        if (item.submenu && item.text == "Arial")
+            arial = &item;
+    }
+    ASSERT_NE(arial, nullptr);
+    const RecordingMenu& sub = *arial->submenu;
+    EXPECT_EQ(sub.rect[0], -100);
+    EXPECT_EQ(sub.rect[1], -100);
+    EXPECT_EQ(sub.rect[2], 143);
+    EXPECT_EQ(sub.rect[3], 18);
+    std::vector<std::string> styles;
+    for (const auto& item : sub.items) {
+        styles.push_back(item.text);
+        int index = item.value - 1;
+        EXPECT_EQ(DimenTextManager::findFontByMenuId(index), index);
+    }
+    EXPECT_EQ(styles, (std::vector<std::string>{"Plain", "Black", "Bold", "Bold Italic", "Italic"}));
+    int head = DimenTextManager::findFontByName("Arial", nullptr);
+    EXPECT_EQ(sub.items[0].value, head + 1);
+    EXPECT_EQ(DimenTextManager::fontCatalog().item(head)->groupCount, 4);
+
+    RecordingMenu again;
+    DimenTextManager::buildFontMenu(&again);
+    ASSERT_EQ(again.items.size(), menu.items.size());
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        EXPECT_EQ(again.items[i].text, menu.items[i].text);
+        EXPECT_EQ(again.items[i].value, menu.items[i].value);
+    }
+}
+
+TEST(InstalledCatalogue, HoldsTheSetupFonts)
+{
+    unsetenv("SystemRoot");
+    ResetFontRegistry();
+    DimenTextManager::ClearCatalogue();
+    DimenTextManager::buildFontMenu(nullptr);
+    const FontCatalogEntry* e = Entry("DejaVu Sans");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->faceName, "DejaVu Sans");
+    EXPECT_EQ(e->weight, 400);
+    EXPECT_EQ(e->italic, 0);
+    struct stat st;
+    EXPECT_EQ(stat(e->path, &st), 0) << e->path;
+
+    e = Entry("DejaVu Sans Bold Oblique");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->weight, 700);
+    EXPECT_EQ(e->italic, 1);
+
+    e = Entry("Liberation Serif Bold Italic");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->faceName, "Liberation Serif");
+    EXPECT_EQ(e->weight, 700);
+    EXPECT_EQ(e->italic, 1);
+
+    const FontCatalogEntry* a = Entry("WenQuanYi Micro Hei");
+    const FontCatalogEntry* b = Entry("WenQuanYi Micro Hei Mono");
+    if (a || b) {
+        ASSERT_TRUE(a && b);
+        EXPECT_STREQ(a->path, b->path);
+    }
+    DimenTextManager::ClearCatalogue();
+}
