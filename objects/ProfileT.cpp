@@ -174,6 +174,9 @@ int ProfileT::handlePiece(SceneStream* stream, SceneRecord* record)
     qrqrArray<CompositeCurve2>& loops = self->curves_.loops;
     if (loops.count() == 0 || count < 0 || count > kMaxReadCount)
         return -1;
+    // Flattening a Bezier piece costs about the cube of its point count.
+    if (type == Curve2::Bezier && count > Curve2::kMaxReadBezierPoints)
+        return -1;
     qrqrArray<Curve2>& pieces = loops.item(loops.count() - 1).curves;
     if (pieces.count() >= kMaxReadCount)
         return -1;
