@@ -14,6 +14,7 @@ class SceneX;
 class SceneStream;
 class DimenRenderView;
 class Registry;
+class SceneItem;
 
 // The process-wide flags MacOriginFile and the save mode live with the image
 // files that read them (materials/ImageFile.h).
@@ -96,6 +97,13 @@ public:
     int writeProject(File* file);
     int writePrefs();
     void renameUntitled();
+    // The Open and Save commands; the project import.
+    bool openProject(bool reloadLibraries);
+    int saveProject(bool alwaysAsk);
+    const char* projectPath() const { return projectPath_; }
+    bool importProjectData();
+    int importProjectFile(File* file, bool importCamera, bool importObjects);
+    int readFromMemoryMerging(PF_Handle first, PF_Handle second, bool askForImages);
 
     // The files' places (the plug-in folder and the preferences folder).
     static bool StartupFilePath(char* out, int capacity);
@@ -107,6 +115,8 @@ private:
     void nameNewScene(char* name, int capacity);
     void makeDefaultDocument(const char* name);
     int processCommands(SceneStream* stream, int depth, bool busyCursor);
+    // The "Both / Objects / Camera" question of the project import.
+    static int AlertDialogStandIn();
 
     int untitledCount_ = 0;
     SceneX* scene_ = nullptr;
@@ -131,4 +141,8 @@ private:
     WindowRect animationWindowRect_;
     bool animationWindowAdvanced_ = false;
     WindowRect outerWindowRect_;
+    char projectPath_[260] = {0};
 };
+
+// Merge decision that always answers replace, for all (18).
+int AnswerReplaceForAll(SceneItem* incoming, SceneItem* existing);

@@ -10,6 +10,7 @@
 #include "document/DocumentContext.h"
 #include "document/Managers.h"
 #include "document/SceneLoad.h"
+#include "objects/SceneObject.h"
 #include "platform/win/win32.h"
 #include "render/DimenRenderView.h"
 #include "scene/AnimGlobals.h"
@@ -277,6 +278,7 @@ struct SceneManagerKeys {
         double v = Prefs()->hardShadingAngle;
         Real(s, &v);
         Prefs()->hardShadingAngle = v;
+        SetDefaultHardShadingAngle(v);
         return 0;
     }
 

@@ -4,6 +4,7 @@
 #include "document/Managers.h"
 #include "editor/EditorApp.h"
 #include "host/EffectServices.h"
+#include "objects/SceneObject.h"
 #include "render/DimenRenderView.h"
 
 namespace {
@@ -27,7 +28,12 @@ public:
     }
     void makeCurrent(EditorApp* editor) override { setTheApp(editor); }
     EditorApp* current() override { return theApp(); }
-    void applyHardShadingAngle() override {}
+    void applyHardShadingAngle() override
+    {
+        EditorApp* app = theApp();
+        if (app && app->prefs)
+            SetDefaultHardShadingAngle(app->prefs->getHardShadingAngle());
+    }
     void setSetUpShown(bool shown) override
     {
         if (DimenSceneManager* m = manager())
