@@ -127,6 +127,7 @@ DimenRenderView::DimenRenderView()
 
 DimenRenderView::~DimenRenderView()
 {
+    releaseGLResources();
     delete drawState_;
     delete settings_;
     delete image_;

@@ -11,6 +11,13 @@
 
 class RasterImage;
 class SceneX;
+class qrBitmap;
+class qrColor;
+class qrDC;
+class qrWindow;
+class qrRect;
+typedef struct DmxGLContext_* HGLRC;
+typedef struct DmxWindow_* HWND;
 
 // The process-wide draft-meshing flag: sets it and answers the previous value.
 bool setDraftMeshing(bool on);
@@ -109,8 +116,28 @@ public:
     int shadowQuality() const { return settings_->shadowMapSize; }
     // The draw state's ground grid switch and height.
     void setGroundPlane(bool shown, double level);
-    // Makes no context current and deletes the draft context (none without OpenGL).
-    void deleteRenderContext() { draftContext_ = nullptr; }
+    // ---- OpenGL drawing into windows and bitmaps (RenderViewGL.cpp) -----------------------
+    // Makes no context current and deletes the draft context.
+    void deleteRenderContext();
+    // Deletes the window's DC wrapper, releases the window context's textures and deletes it.
+    void deleteViewContext();
+    void setBackgroundQrColor(qrColor& c);
+    void getBackgroundQrColor(qrColor& c);
+    // Mode 0 draws the scene; modes 2 and 3 (lighting and profile views) draw nothing yet.
+    void drawToWindow(qrWindow* window, int mode, void* light);
+    void computeFrameExtent(int windowWidth, int windowHeight);
+    qrBitmap* drawSnapshotToBitmap(const qrRect& rect, int bitsPerPixel, int flags);
+    qrBitmap* drawDraftToBitmap(const qrRect& rect, int bitsPerPixel, int flags, bool newContext,
+                                bool releaseAfter);
+    void drawCameraToBitmap(qrBitmap* bitmap, HGLRC context, qrDC* dc, int flags, bool makeMask);
+    void makeDraftContextCurrent();
+    qrBitmap* renderToBitmap(int width, int height, bool fit, bool noPbuffer, float pixelAspect);
+    void renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pixelAspect);
+    qrBitmap* draftBitmap() const { return draftBitmap_; }
+    qrBitmap* snapshotBitmap() const { return snapshotBitmap_; }
+    HGLRC windowContext() const { return windowContext_; }
+    HGLRC draftContext() const { return draftContext_; }
+    HGLRC snapshotContext() const { return snapshotContext_; }
     int getRenderMethod() const { return renderMethod_; }
     int getRenderWhat() const { return settings_->renderWhat; }
     int getRenderFields() const { return settings_->renderFields; }
@@ -127,20 +154,23 @@ private:
     RasterImage* image_ = nullptr;
     RenderSettings* settings_ = nullptr;
     GLDrawState* drawState_ = nullptr;
-    // OpenGL seams: windows, contexts and bitmaps of the OpenGL renderer.
-    void* lastRootWindow_ = nullptr;
+    // Releases the OpenGL contexts, bitmaps and DC wrappers (the destructor's first step).
+    void releaseGLResources();
+
+    // The OpenGL renderer's windows, contexts and bitmaps.
+    HWND lastRootWindow_ = nullptr;
     unsigned char contextStale_ = 1;
-    void* windowContext_ = nullptr;
-    void* draftContext_ = nullptr;
-    void* snapshotBitmap_ = nullptr;
-    void* snapshotContext_ = nullptr;
-    void* renderBufferContext_ = nullptr;
-    void* renderBufferWindow_ = nullptr;
+    HGLRC windowContext_ = nullptr;
+    HGLRC draftContext_ = nullptr;
+    qrBitmap* snapshotBitmap_ = nullptr;
+    HGLRC snapshotContext_ = nullptr;
+    HGLRC renderBufferContext_ = nullptr;
+    qrWindow* renderBufferWindow_ = nullptr;
     unsigned char renderShadows_ = 1;
     unsigned char useBackgroundMedia_ = 0;
-    void* windowDC_ = nullptr;
-    void* window_ = nullptr;
-    void* draftBitmap_ = nullptr;
-    void* draftDC_ = nullptr;
-    void* snapshotDC_ = nullptr;
+    qrDC* windowDC_ = nullptr;
+    qrWindow* window_ = nullptr;
+    qrBitmap* draftBitmap_ = nullptr;
+    qrDC* draftDC_ = nullptr;
+    qrDC* snapshotDC_ = nullptr;
 };

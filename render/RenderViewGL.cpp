@@ -1,0 +1,378 @@
+// The render view's OpenGL outputs: drawing the scene into editor windows
+// through the window context, the default camera's view into the snapshot
+// and draft bitmaps (the draft with an alpha mask from the depth buffer), and
+// a software render fitted and composited into a new bitmap.
+#include <cstring>
+#include <vector>
+
+#include "core/BusyCursor.h"
+#include "core/errors.h"
+#include "images/AreaSampler.h"
+#include "images/ImageCache.h"
+#include "images/RasterImage.h"
+#include "materials/Camera.h"
+#include "materials/ImageMap.h"
+#include "platform/gl/wgl.h"
+#include "render/DimenRenderView.h"
+#include "render/FrameDriver.h"
+#include "render/GLContexts.h"
+#include "render/GLEditorHooks.h"
+#include "render/GLTextures.h"
+#include "render/Overlays.h"
+#include "render/RenderSettings.h"
+#include "scene/SceneX.h"
+#include "toolkit/qrBitmap.h"
+#include "toolkit/qrColor.h"
+#include "toolkit/qrDC.h"
+#include "toolkit/qrRect.h"
+#include "toolkit/qrWindow.h"
+
+namespace {
+
+// Makes the context current on the wrapper's DC, releases its textures and deletes it.
+void dropContext(HGLRC* context, qrDC* dc)
+{
+    if (!*context)
+        return;
+    if (dc && wglMakeCurrent(dc->getHDC(), *context))
+        releaseContextTextures(*context);
+    wglDeleteContext(*context);
+    wglMakeCurrent(nullptr, nullptr);
+    *context = nullptr;
+}
+
+// The colour behind pixel (x, y) of a w x h frame (y from the top): the background map's sample
+// when there is one and it answers, else the background colour.
+ColorRGBA backdrop(ImageMap* map, const ColorRGBA& fallback, int x, int y, int w, int h)
+{
+    if (!map || !map->fileName())
+        return fallback;
+    ImageSource* source = FindOrLoadCachedImage(map->fileName()->cStr(), map, currentPreviewTime, false);
+    AreaSampler* sampler = source ? source->getSampler() : nullptr;
+    if (!sampler || sampler->width() < 1 || sampler->height() < 1)
+        return fallback;
+    ColorRGBA c;
+    int result;
+    if (sampler->width() != w || sampler->height() != h) {
+        double u0 = static_cast<double>(x) / w, u1 = static_cast<double>(x + 1) / w;
+        double v0 = 1.0 - static_cast<double>(y + 1) / h, v1 = 1.0 - static_cast<double>(y) / h;
+        result = sampler->areaAverage(u0 * sampler->width(), v0 * sampler->height(), u1 * sampler->width(),
+                                      v1 * sampler->height(), &c);
+    } else {
+        int row = h - 1 - y;
+        result = sampler->areaAverage(x, row, x + 1, row + 1, &c);
+    }
+    return result == 0 ? c : fallback;
+}
+
+}  // namespace
+
+void DimenRenderView::releaseGLResources()
+{
+    dropContext(&windowContext_, windowDC_);
+    // The checkerboard lives in whichever context drew it; it goes with its context.
+    dropContext(&draftContext_, draftDC_);
+    dropContext(&snapshotContext_, snapshotDC_);
+    dropContext(&renderBufferContext_, nullptr);
+    delete renderBufferWindow_;
+    renderBufferWindow_ = nullptr;
+    // The DC wrappers let go of their bitmaps before the bitmaps go.
+    delete draftDC_;
+    draftDC_ = nullptr;
+    delete snapshotDC_;
+    snapshotDC_ = nullptr;
+    delete snapshotBitmap_;
+    snapshotBitmap_ = nullptr;
+    delete draftBitmap_;
+    draftBitmap_ = nullptr;
+}
+
+void DimenRenderView::deleteRenderContext()
+{
+    wglMakeCurrent(nullptr, nullptr);
+    dropContext(&draftContext_, draftDC_);
+}
+
+void DimenRenderView::deleteViewContext()
+{
+    HGLRC context = windowContext_;
+    qrDC* dc = windowDC_;
+    windowContext_ = nullptr;
+    windowDC_ = nullptr;
+    dropContext(&context, dc);
+    delete dc;
+    contextStale_ = 1;
+}
+
+void DimenRenderView::setBackgroundQrColor(qrColor& c)
+{
+    drawState_->backgroundColor =
+        ColorRGBA(c.red() / 65535.0f, c.green() / 65535.0f, c.blue() / 65535.0f, 1.0f);
+}
+
+void DimenRenderView::getBackgroundQrColor(qrColor& c)
+{
+    const ColorRGBA& b = drawState_->backgroundColor;
+    c.setRGB(static_cast<int>(b.r * 65535.0f), static_cast<int>(b.g * 65535.0f), static_cast<int>(b.b * 65535.0f));
+}
+
+void DimenRenderView::computeFrameExtent(int windowWidth, int windowHeight)
+{
+    Camera* camera = GLActiveCamera();
+    if (!camera)
+        return;
+    CameraRect window;
+    window.left = 0;
+    window.top = 0;
+    window.right = windowWidth;
+    window.bottom = windowHeight;
+    CameraRect frame;
+    double aspect = (settings_->pixelAspect * settings_->width + 0.5) / settings_->height;
+    camera->frameRect(window, aspect, &frame);
+    drawState_->frameExtentWidth = frame.right - frame.left;
+    drawState_->frameExtentHeight = frame.bottom - frame.top;
+}
+
+void DimenRenderView::drawToWindow(qrWindow* window, int mode, void*)
+{
+    if (!window)
+        return;
+    qrWindow* root = window->rootWindow();
+    HWND rootHandle = root ? root->hwnd() : window->hwnd();
+    if (!windowContext_ || rootHandle != lastRootWindow_ || contextStale_) {
+        lastRootWindow_ = rootHandle;
+        contextStale_ = 0;
+        window_ = window;
+        if (windowContext_) {
+            // A context made for another root window goes with its textures.
+            dropContext(&windowContext_, windowDC_);
+        }
+        makeWindowContext(window_, &windowContext_, &windowDC_);
+    }
+    if (!windowContext_)
+        return;
+    qrRect client;
+    window->getClientRect(client);
+    // A context that cannot be made current draws nothing (nor swaps).
+    if (!wglMakeCurrent(windowDC_->getHDC(), windowContext_))
+        return;
+    glViewport(0, 0, client.width(), client.height());
+    setDraftMeshing(true);
+    if (mode == 0) {
+        setDrawSize(static_cast<int>(settings_->pixelAspect * settings_->width + 0.5),
+                    static_cast<int>(settings_->height));
+        if (drawState_->editorView)
+            computeFrameExtent(client.width(), client.height());
+        SceneX* scene = GLCurrentScene();
+        if (scene)
+            drawScene(scene, drawState_, nullptr, nullptr, 1.0, true);
+        drawFrameMask(drawState_);
+        drawGuides(drawState_);
+    } else {
+        // The lighting and profile views come with the editor's views.
+        return;
+    }
+    SwapBuffers(windowDC_->getHDC());
+}
+
+void DimenRenderView::drawCameraToBitmap(qrBitmap* bitmap, HGLRC context, qrDC* dc, int flags, bool makeMask)
+{
+    SceneX* scene = GLCurrentScene();
+    Camera* camera = scene ? dynamic_cast<Camera*>(scene->findCamera("dflt_cam")) : nullptr;
+    if (!camera)
+        ThrowOutOfMemory();
+    double savedAspect = camera->aspect();
+    unsigned char savedFlags = drawState_->drawModeFlags;
+    int w = bitmap->width(), h = bitmap->height();
+    camera->setAspect(h > 0 ? static_cast<double>(w) / h : 1.0);
+    drawState_->drawModeFlags = static_cast<unsigned char>(flags);
+    if (flags & DrawFrameOverlay) {
+        setDrawSize(static_cast<int>(settings_->pixelAspect * settings_->width + 0.5),
+                    static_cast<int>(settings_->height));
+        computeFrameExtent(w, h);
+    } else {
+        camera->setAspect(savedAspect);
+        setDrawSize(static_cast<int>(settings_->width), static_cast<int>(settings_->height));
+        drawState_->frameAspect = static_cast<float>(settings_->width / settings_->height);
+        if (camera->projection() == CameraPerspective)
+            camera->setAspect(1000.0);
+    }
+    setDraftMeshing(true);
+    std::uint32_t clearedDepth = 0xFFFFFFFFu;
+    bool drawn = false;
+    if (context && dc && wglMakeCurrent(dc->getHDC(), context)) {
+        glViewport(0, 0, w, h);
+        drawScene(scene, drawState_, nullptr, &clearedDepth, 1.0, true);
+        if (flags & DrawFrameOverlay)
+            drawFrameMask(drawState_);
+        glFinish();
+        drawn = true;
+    }
+    if (makeMask && drawn && w > 0) {
+        std::vector<std::uint32_t> depth(static_cast<std::size_t>(w));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        for (int r = 0; r < h; ++r) {
+            glReadPixels(0, r, w, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+            std::uint8_t* row = bitmap->pixelAddress(0, r);
+            if (!row)
+                break;
+            for (int x = 0; x < w; ++x)
+                row[x * 4 + 3] = depth[x] < clearedDepth ? 255 : 0;
+        }
+    }
+    drawState_->frameAspect = 0.0f;
+    camera->setAspect(savedAspect);
+    drawState_->drawModeFlags = savedFlags;
+}
+
+qrBitmap* DimenRenderView::drawSnapshotToBitmap(const qrRect& rect, int bitsPerPixel, int flags)
+{
+    if (!snapshotBitmap_)
+        snapshotBitmap_ = new qrBitmap(rect.width(), rect.height(), bitsPerPixel);
+    if (!snapshotContext_)
+        makeBitmapContext(snapshotBitmap_, &snapshotContext_, &snapshotDC_);
+    drawCameraToBitmap(snapshotBitmap_, snapshotContext_, snapshotDC_, flags, false);
+    return snapshotBitmap_;
+}
+
+qrBitmap* DimenRenderView::drawDraftToBitmap(const qrRect& rect, int bitsPerPixel, int flags, bool newContext,
+                                             bool releaseAfter)
+{
+    bool fresh = false;
+    if (draftBitmap_ && (draftBitmap_->width() != rect.width() || draftBitmap_->height() != rect.height())) {
+        delete draftDC_;
+        draftDC_ = nullptr;
+        delete draftBitmap_;
+        draftBitmap_ = nullptr;
+    }
+    if (!draftBitmap_) {
+        draftBitmap_ = new qrBitmap(rect.width(), rect.height(), bitsPerPixel);
+        fresh = true;
+    }
+    if (newContext || fresh || !draftContext_) {
+        if (draftContext_ && (newContext || fresh)) {
+            // The old context drew into the old bitmap; it goes with its textures.
+            wglMakeCurrent(nullptr, nullptr);
+            releaseContextTextures(draftContext_);
+            wglDeleteContext(draftContext_);
+            draftContext_ = nullptr;
+        }
+        makeBitmapContext(draftBitmap_, &draftContext_, &draftDC_);
+    }
+    drawCameraToBitmap(draftBitmap_, draftContext_, draftDC_, flags, true);
+    if (releaseAfter)
+        deleteRenderContext();
+    return draftBitmap_;
+}
+
+void DimenRenderView::makeDraftContextCurrent()
+{
+    if (draftContext_ && draftDC_)
+        wglMakeCurrent(draftDC_->getHDC(), draftContext_);
+}
+
+qrBitmap* DimenRenderView::renderToBitmap(int width, int height, bool fit, bool, float pixelAspect)
+{
+    qrBitmap* bitmap = nullptr;
+    try {
+        bitmap = new qrBitmap(width, height, 32);
+    } catch (...) {
+        ThrowOutOfMemory();
+    }
+    setRenderMethod(1);
+    // Render method 2 (the render buffer) comes with the final-frame render.
+    renderToBitmapDirect(bitmap, fit, pixelAspect);
+    return bitmap;
+}
+
+void DimenRenderView::renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pixelAspect)
+{
+    RenderSettings& s = *settings_;
+    unsigned char savedSmooth = s.smoothFlag, savedChannels = s.channels;
+    int savedLevel = getAntiAliasLevel();
+    float savedPixelAspect = s.pixelAspect;
+    if (fit) {
+        setAntiAliasLevel(6);
+        setUseAlphaMask(true);
+        s.smoothFlag = 0;
+        s.pixelAspect = 1.0f;
+    }
+    double savedWidth = s.width, savedHeight = s.height, savedCameraAspect = s.cameraAspect;
+    int W = bitmap->width(), H = bitmap->height();
+    s.cameraAspect = H > 0 ? static_cast<double>(W) / H : 1.0;
+    if (fit && savedHeight > 0) {
+        double aspect = pixelAspect * savedWidth / savedHeight;
+        if (aspect * H >= W) {
+            s.width = W;
+            s.height = static_cast<int>(W / aspect);
+        } else {
+            s.height = H;
+            s.width = static_cast<int>(aspect * H + 0.5);
+        }
+    } else if (!fit) {
+        Camera* active = GLActiveCamera();
+        if (active && active->projection() == CameraPerspective)
+            s.cameraAspect = 1000.0;
+    }
+    RasterImage* result = renderImage(false, false, true, true, false);
+    s.cameraAspect = 0.0;
+    ImageMap* map = useBackgroundMedia_ ? GLBackgroundImageMap() : nullptr;
+    if (result && bitmap->hasPixels()) {
+        BusyCursor busy(true);
+        result->flipVertical();
+        int iw = result->getWidth(), ih = result->getHeight();
+        int ox = W > iw ? (W - iw) / 2 : 0, oy = H > ih ? (H - ih) / 2 : 0;
+        const ColorRGBA& B0 = drawState_->backgroundColor;
+        bool plainCopy = !useBackgroundMedia_ && s.channels == 4 && !fit;
+        // The copy stays inside the bitmap.
+        for (int y = 0; y < ih && y + oy < H; ++y) {
+            if (y % 25 == 0)
+                busy.step(1);
+            std::uint8_t* row = bitmap->pixelAddress(ox, y + oy);
+            for (int x = 0; x < iw && x + ox < W; ++x) {
+                ColorRGBA c;
+                result->getPixelColor(x, y, &c);
+                float colour[3] = {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f};
+                float alpha = c.a * 255.0f;
+                std::uint8_t* p = row + x * 4;
+                if (plainCopy) {
+                    p[0] = static_cast<std::uint8_t>(colour[2] + 0.5f);
+                    p[1] = static_cast<std::uint8_t>(colour[1] + 0.5f);
+                    p[2] = static_cast<std::uint8_t>(colour[0] + 0.5f);
+                    p[3] = static_cast<std::uint8_t>(alpha + 0.5f);
+                    continue;
+                }
+                ColorRGBA B = map ? backdrop(map, B0, x, y, iw, ih) : B0;
+                float a = alpha / 255.0f;
+                float back[3] = {B.r, B.g, B.b};
+                float out[3];
+                for (int k = 0; k < 3; ++k)
+                    out[k] = colour[k] * a + back[k] * 255.0f * (1.0f - a);
+                float outAlpha = (useBackgroundMedia_ && s.channels == 4) ? alpha + (1.0f - a) * B.a * 255.0f : 255.0f;
+                if (outAlpha > 255.0f)
+                    outAlpha = 255.0f;
+                std::uint8_t ab = static_cast<std::uint8_t>(outAlpha);
+                if (ab != 0 && ab != 255)
+                    for (float& v : out) {
+                        v = v / (ab / 255.0f);
+                        if (v > 255.0f)
+                            v = 255.0f;
+                    }
+                p[0] = static_cast<std::uint8_t>(out[2]);
+                p[1] = static_cast<std::uint8_t>(out[1]);
+                p[2] = static_cast<std::uint8_t>(out[0]);
+                p[3] = ab;
+            }
+        }
+    }
+    s.width = savedWidth;
+    s.height = savedHeight;
+    s.cameraAspect = savedCameraAspect;
+    if (fit) {
+        s.smoothFlag = savedSmooth;
+        setAntiAliasLevel(savedLevel);
+        s.channels = savedChannels;
+        s.pixelAspect = savedPixelAspect;
+    }
+    freeImage();
+}
