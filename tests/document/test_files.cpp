@@ -247,6 +247,17 @@ TEST_F(DocumentTest, HostileTextEndsInAClearErrorOrAFreshDocument)
         for (const std::string& p : prefs.recentProjects)
             EXPECT_LE(p.size(), 255u);
     }
+    // The same texts as preferences and as the start-up file: the session still starts.
+    char prefsPath[300];
+    ASSERT_TRUE(DimenSceneManager::PrefsFilePath(prefsPath, sizeof prefsPath));
+    for (const std::string& text : cases) {
+        std::ofstream(prefsPath, std::ios::binary) << text;
+        Write("plugin/Quorvane Dimensiator Startup", text);
+        EXPECT_EQ(manager->startSession(nullptr, true, false, false), 0);
+        ASSERT_NE(manager->getScene(), nullptr);
+        EXPECT_NE(manager->getScene()->findCamera("dflt_cam"), nullptr);
+        EXPECT_NE(manager->lightBinScene(), nullptr);
+    }
 }
 
 } // namespace

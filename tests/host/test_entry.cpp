@@ -111,6 +111,26 @@ TEST_F(HostTest, TheOuterGuardTurnsEveryFailureIntoAMessageAndAResult)
     SetCommandOverride(PF_Cmd_PARAMS_SETUP, ThrowSuite);
     EXPECT_EQ(host->call(PF_Cmd_PARAMS_SETUP), 4);
     EXPECT_STREQ(host->out().return_msg, "Failure during Param Setup");
+    struct Guarded {
+        int cmd;
+        const char* message;
+    } guarded[] = {{PF_Cmd_SEQUENCE_SETUP, "Failure during Sequence Setup - Main"},
+                   {PF_Cmd_SEQUENCE_RESETUP, "Failure during Sequence Resetup"},
+                   {PF_Cmd_SEQUENCE_SETDOWN, "Failure during Sequence Setdown"}};
+    for (const Guarded& g : guarded) {
+        SetCommandOverride(g.cmd, ThrowBase);
+        EXPECT_EQ(host->call(g.cmd), 4) << g.message;
+        EXPECT_STREQ(host->out().return_msg, g.message);
+    }
+    // Flatten: its guard's box (two points), then the missing flat data.
+    SetCommandOverride(PF_Cmd_SEQUENCE_FLATTEN, ThrowBase);
+    int boxes = dmxwin::LastMessageBox().count;
+    EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 512);
+    EXPECT_STREQ(host->out().return_msg, "Failure during Sequence Flatten");
+    EXPECT_EQ(dmxwin::LastMessageBox().count, boxes + 2);
+    EXPECT_EQ(dmxwin::LastMessageBox().text,
+              "An Dimensiator save error has occurred (not FLAT).\rThis file is now corrupt. Do NOT save this file "
+              "over an existing file.");
 }
 
 TEST_F(HostTest, UnknownCommandsAndNestedCallsDoNothing)
