@@ -17,6 +17,7 @@
 #include "render/GLEditorHooks.h"
 #include "render/GLLights.h"
 #include "render/GLTextures.h"
+#include "render/Overlays.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
 
