@@ -1,6 +1,7 @@
 // The stand-in managers.
 #include "document/Managers.h"
 
+#include "document/ArtworkImport.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/NewScene.h"
@@ -69,13 +70,10 @@ void DimenObjectManager::deleteSelection()
         scene->deleteItem(doomed.item(i));
 }
 
-int DimenObjectManager::importIllustratorFile(int, int, void*)
+int DimenObjectManager::importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow)
 {
-    // The Illustrator open dialog, answered by the scripted user.
-    dmxwin::DialogAnswer answer;
-    if (!dmxwin::TakeAnswer(&answer) || answer.filePath.empty() || answer.button == IDCANCEL)
-        return 209;
-    return 0;
+    ArtworkCommands commands;
+    return commands.importIllustratorFile(recordUndo != 0, layerCycle != 0, ownerWindow);
 }
 
 void CopySceneLights(SceneX* from, SceneX* to)

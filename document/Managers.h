@@ -49,10 +49,9 @@ public:
     void updateCurrentObject() {}
     // Deletes the scene's selected objects (no undo step).
     void deleteSelection();
-    // The start-up offer: asks the scripted user for artwork in the
-    // Illustrator open dialog; a file answer gives 0 (nothing imported yet),
-    // Cancel 209.
-    int importIllustratorFile(int mode, int flags, void* ownerWindow);
+    // The Illustrator import command (ArtworkCommands): 0, -1 when the file
+    // gave no usable paths, 209 for Cancel. The start-up offer passes (0, 0).
+    int importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow);
 
 private:
     int currentSet_ = 0;

@@ -4,13 +4,18 @@
 
 #include "editor/EditorApp.h"
 #include "host/export/tool_hooks.h"
+#include "import_export/AIParserArtwork.h"
 #include "platform/win/win32.h"
 
 namespace {
 
 // The library's services are installed as it is loaded.
 struct Startup {
-    Startup() { InstallEditorServices(); }
+    Startup()
+    {
+        InstallEditorServices();
+        InstallArtworkReader();
+    }
 } startup;
 
 int Report(bool ok, const std::string& reason, char* error, int capacity)

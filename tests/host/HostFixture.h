@@ -11,6 +11,7 @@
 #include "core/UserFolders.h"
 #include "editor/EditorApp.h"
 #include "host/Bridge.h"
+#include "import_export/AIParserArtwork.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "platform/win/win32.h"
 
@@ -44,6 +45,7 @@ protected:
     void SetUp() override
     {
         InstallEditorServices();
+        InstallArtworkReader();
         ResetBridgeForTests();
         dmxwin::ResetTestState();
         liveHandles = HostLiveHandleCount();
@@ -65,12 +67,14 @@ protected:
         ASSERT_EQ(host->call(PF_Cmd_GLOBAL_SETUP), 0);
         ASSERT_EQ(host->call(PF_Cmd_PARAMS_SETUP), 0);
     }
+    // Artwork that answers the start-up offer.
+    static std::string ArtworkFixture() { return std::string(DMX_TEST_DATA) + "/artwork/three-paths.ai"; }
     // Sequence Setup with the start-up artwork offer answered.
     PF_Err SequenceSetupCall()
     {
         dmxwin::DialogAnswer answer;
         answer.button = IDOK;
-        answer.filePath = home.root + "/logo.ai";
+        answer.filePath = ArtworkFixture();
         dmxwin::QueueAnswer(answer);
         return host->call(PF_Cmd_SEQUENCE_SETUP);
     }

@@ -19,7 +19,8 @@ protected:
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
         dir = made;
-        std::ofstream(dir + "/x.ai") << "%!PS-Adobe-3.0\n";
+        std::ifstream artwork(std::string(DMX_TEST_DATA) + "/artwork/three-paths.ai", std::ios::binary);
+        std::ofstream(dir + "/x.ai", std::ios::binary) << artwork.rdbuf();
     }
     void TearDown() override
     {
