@@ -8,6 +8,7 @@
 #include "import_export/AIParserArtwork.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
+#include "objects/mesh/MeshBuilder.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "platform/win/scripted_user.h"
@@ -118,6 +119,28 @@ TEST_F(ArtworkImportTest, ThreePathsBecomeThreeSelectedObjects)
     EXPECT_EQ(host.createdSteps, 1);
     EXPECT_NE(Object("Object 6"), nullptr);
     EXPECT_EQ(scene->selectionCount(), 3);
+}
+
+// The example logo: two compound paths with holes and a bar, in two colours.
+TEST_F(ArtworkImportTest, ExampleLogoImports)
+{
+    std::string logo = std::string(DMX_TEST_DATA) + "/../../examples/logo.ai";
+    ASSERT_EQ(Import(logo, false, false, true), 0);
+    ASSERT_EQ(scene->objectCount(), 3);
+    const int loops[3] = {2, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        ObjectX* object = Object(("Object " + std::to_string(i + 1)).c_str());
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->profile()->curves()->loops.count(), loops[i]);
+        PolyMesh* mesh = object->mesh(0, nullptr);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_GT(mesh->polygonCount(), 0);
+    }
+    MaterialX* orange = Object("Object 1")->style()->material(0, true);
+    ASSERT_NE(orange, nullptr);
+    EXPECT_EQ(orange, Object("Object 2")->style()->material(0, true));
+    EXPECT_NE(orange, Object("Object 3")->style()->material(0, true));
+    EXPECT_FLOAT_EQ(orange->diffuse().g, 0.55f);
 }
 
 TEST_F(ArtworkImportTest, LayerCycleMakesOneObjectOverAProfileSequence)
