@@ -1,0 +1,196 @@
+// Textures per context, eviction, reloads over other background colours,
+// shared entries, and the spot lights with their falloff textures.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "GLFixtures.h"
+#include "materials/ImageFile.h"
+
+using namespace rendertest;
+using namespace gltest;
+
+namespace {
+
+class GLTextureTest : public testing::Test {
+protected:
+    void SetUp() override { ResetGLState(); }
+    void TearDown() override { ResetGLState(); }
+};
+
+// An image map over a 4 x 4 Targa file, with or without alpha.
+struct FileMap {
+    std::string path;
+    ImageMap* map;
+    FileMap(SceneX* scene, const char* name, bool alpha, const char* file = nullptr)
+    {
+        path = std::string("/tmp/dmx_gltex_") + std::to_string(getpid()) + "_" + (file ? file : name) + ".tga";
+        RasterImage image(4, 4, alpha ? PIXEL_RGBA8 : PIXEL_RGB8);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                unsigned char p[4] = {40, 80, 120, static_cast<unsigned char>(alpha ? 100 : 255)};
+                if (alpha)
+                    image.setPixelRGBA(x, y, p);
+                else
+                    image.setPixelRGB(x, y, p);
+            }
+        image.writeTarga(path.c_str(), 1.0);
+        std::string fileName = std::string(name) + "File";
+        ImageFile* f = new ImageFile(scene, fileName.c_str());
+        f->setPath(path.c_str());
+        map = new ImageMap(scene, name);
+        map->setImageFile(fileName.c_str());
+    }
+    ~FileMap() { unlink(path.c_str()); }
+};
+
+}  // namespace
+
+TEST_F(GLTextureTest, SeventhContextTakesOverTheLeastRecentlyUsedTable)
+{
+    std::vector<std::unique_ptr<BitmapSurface>> surfaces;
+    std::vector<GLuint> firstNames;
+    for (int i = 0; i < 7; ++i) {
+        surfaces.emplace_back(new BitmapSurface(8, 8));
+        bindMapTexture(nullptr, ColorRGBA(1, 0, 0, 1), false);
+        GLContextTextures* t = findContextTextures(surfaces.back()->context);
+        ASSERT_NE(t, nullptr);
+        firstNames.push_back(t->entries[0]->texture);
+        if (i == 1) {
+            // Touch the first table again: the second becomes the least recently used.
+            surfaces[0]->makeCurrent();
+            bindMapTexture(nullptr, ColorRGBA(0, 1, 0, 1), false);
+        }
+    }
+    EXPECT_EQ(contextTableCount(), 6);
+    EXPECT_NE(findContextTextures(surfaces[0]->context), nullptr);
+    EXPECT_EQ(findContextTextures(surfaces[1]->context), nullptr);
+    // The taken-over table's names belong to its context: they were not deleted there.
+    surfaces[1]->makeCurrent();
+    EXPECT_TRUE(glIsTexture(firstNames[1]));
+}
+
+TEST_F(GLTextureTest, EvictionReloadsAndSharedEntries)
+{
+    TestScene t;
+    SetGLCurrentScene(&t.scene);
+    BitmapSurface s(8, 8);
+    // 64 ramps fill the table; the 65th evicts the first (smallest use stamp) and deletes its name.
+    for (int i = 0; i < 64; ++i)
+        bindMapTexture(nullptr, ColorRGBA(i / 64.0f, 0, 0, 1), false);
+    GLContextTextures* table = findContextTextures(s.context);
+    ASSERT_EQ(table->entries.size(), 64u);
+    GLuint oldest = table->entries[0]->texture;
+    GLuint second = table->entries[1]->texture;
+    bindMapTexture(nullptr, ColorRGBA(0, 0, 1, 1), false);
+    EXPECT_EQ(table->entries.size(), 64u);
+    EXPECT_EQ(table->entries[0]->texture, second);
+    EXPECT_FALSE(glIsTexture(oldest));
+    releaseFrameTextures();  // ramps go at the end of a frame
+    EXPECT_EQ(table->entries.size(), 0u);
+
+    FileMap withAlpha(&t.scene, "alphaMap", true), opaque(&t.scene, "opaqueMap", false);
+    int uploads = textureUploadCount();
+    bindMapTexture(withAlpha.map, ColorRGBA(1, 0, 0, 1), true);
+    bindMapTexture(withAlpha.map, ColorRGBA(0, 0, 1, 1), true);
+    EXPECT_EQ(textureUploadCount(), uploads + 2);
+    uploads = textureUploadCount();
+    bindMapTexture(opaque.map, ColorRGBA(1, 0, 0, 1), true);
+    bindMapTexture(opaque.map, ColorRGBA(0, 0, 1, 1), true);
+    EXPECT_EQ(textureUploadCount(), uploads + 1);
+    EXPECT_EQ(table->entries.size(), 2u);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), table->entries[1]->texture);
+
+    // A second map of the same file shares the entry; forgetting the map drops it.
+    ImageMap* twin = new ImageMap(&t.scene, "twin");
+    twin->setImageFile("opaqueMapFile");
+    bindMapTexture(twin, ColorRGBA(0, 0, 0, 1), false);
+    EXPECT_EQ(table->entries.size(), 2u);
+    forgetMapTexture(twin);
+    EXPECT_EQ(table->entries.size(), 1u);
+    // A map without an image file gets no entry.
+    ImageMap* bare = new ImageMap(&t.scene, "bare");
+    bindMapTexture(bare, ColorRGBA(0, 0, 0, 1), false);
+    EXPECT_EQ(table->entries.size(), 1u);
+    // Maps gone from the scene are purged.
+    purgeStaleTextures(s.context);
+    EXPECT_EQ(table->entries.size(), 1u);
+    SceneX other("other");
+    SetGLCurrentScene(&other);
+    purgeStaleTextures(s.context);
+    EXPECT_EQ(table->entries.size(), 0u);
+}
+
+TEST_F(GLTextureTest, SpotFalloffTexturesAndSpotLights)
+{
+    TestScene t;
+    BitmapSurface s(8, 8);
+    const double inner = 30 * 3.141592 / 180, outer = 40 * 3.141592 / 180;
+    updateSpotTexture(2, static_cast<float>(inner), static_cast<float>(outer));
+    int uploads = textureUploadCount();
+    updateSpotTexture(2, static_cast<float>(inner), static_cast<float>(outer));
+    EXPECT_EQ(textureUploadCount(), uploads);
+    bindSpotTexture(2);
+    std::vector<unsigned char> expected(128 * 128), level0(128 * 128);
+    float fi = static_cast<float>(inner), fo = static_cast<float>(outer);
+    buildSpotFalloff(expected.data(), 128, spotTextureHalfAngle(fo, 128), fi, fo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, level0.data());
+    EXPECT_EQ(level0, expected);
+    EXPECT_EQ(expected[64 + 128 * 64], 255);  // the centre is full
+    EXPECT_EQ(expected[0], 0);                // the corner lies outside the cone
+    unsigned char small[16];
+    glGetTexImage(GL_TEXTURE_2D, 5, GL_LUMINANCE, GL_UNSIGNED_BYTE, small);
+    for (unsigned char v : small)
+        EXPECT_EQ(v, 0);
+    EXPECT_NEAR(spotTextureHalfAngle(outer, 128), std::atan(std::tan(outer) * 64 / 62), 1e-12);
+
+    // An ordinary spot: exponent from the middle of the cone, cutoff outer + 1.
+    LightX* spot = t.light("spot", LightSpot);
+    spot->setConeAngles(30, 40);
+    GLDrawState state;
+    glLightTable().reset();
+    placeLight(spot, &state);
+    GLfloat exponent = 0, cutoff = 0;
+    glGetLightfv(GL_LIGHT0, GL_SPOT_EXPONENT, &exponent);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &cutoff);
+    EXPECT_NEAR(exponent, std::log(0.9) / std::log(std::cos(35 * 3.14159265358979 / 180)), 1e-3);
+    EXPECT_NEAR(exponent, 0.53, 0.01);
+    EXPECT_FLOAT_EQ(cutoff, 41.0f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+
+    // With high-quality textures it becomes a projected spot, not enabled in the ordinary pass.
+    glDisable(GL_LIGHT0);
+    glLightTable().reset();
+    state.displayFlags |= DisplayHighQualityTextures;
+    placeLight(spot, &state);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_EXPONENT, &exponent);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &cutoff);
+    EXPECT_FLOAT_EQ(cutoff, 89.5f);
+    EXPECT_FLOAT_EQ(exponent, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_EQ(glLightTable().spotCount, 1);
+    EXPECT_EQ(glLightTable().litCount, 0);
+
+    // Nine point lights place eight; ambient lights and style 0 place none.
+    glLightTable().reset();
+    state.displayFlags = 0;
+    for (int i = 0; i < 9; ++i)
+        placeLight(t.light(("p" + std::to_string(i)).c_str(), LightPoint), &state);
+    EXPECT_EQ(glLightTable().used, 8);
+    EXPECT_EQ(glLightTable().litCount, 8);
+    glLightTable().reset();
+    placeLight(t.light("amb", LightAmbient), &state);
+    state.shadingStyle = 0;
+    placeLight(spot, &state);
+    EXPECT_EQ(glLightTable().used, 0);
+    EXPECT_FLOAT_EQ(spotExponent(89.9, 89.9), spotExponent(89.9, 89.9));  // never NaN
+    EXPECT_EQ(spotExponent(0, 0), 0.0f);
+}
