@@ -288,6 +288,9 @@ PF_Err SequenceResetup(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
             result = s->readFromMemory(flat, kFlatTextOffset, !s->isSetUpShown());
             if (result != 0)
                 result = s->startSession();
+        } else {
+            // Flat data without text (stored size 0): the instance starts a new document.
+            s->startSession();
         }
         HostLockHandle(flat);
         holder->reset(out->sequence_data, true);

@@ -29,6 +29,15 @@ uint32_t StoredSize(const std::string& bytes)
 
 class SequenceTest : public HostTest {
 protected:
+    // Setup, Flatten and Setdown of a fresh instance; answers the FLAT bytes.
+    std::string SetupAndFlattenAgain()
+    {
+        EXPECT_EQ(SequenceSetupCall(), 0);
+        EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 0);
+        std::string bytes = FakeHost::HandleBytes(host->sequenceData());
+        EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_SETDOWN), 0);
+        return bytes;
+    }
     // Setup then Flatten; answers the FLAT bytes.
     std::string SetupAndFlatten()
     {
@@ -233,6 +242,19 @@ TEST_F(SequenceTest, DamagedSequenceDataIsRefused)
     EXPECT_EQ(dmxwin::LastMessageBox().text,
               "File version error. This file was created with a newer version of the software.");
     host->call(PF_Cmd_SEQUENCE_SETDOWN);
+
+    // A stored size of 0 is not read; a size far beyond the handle does not matter.
+    std::string valid = FlatText(SetupAndFlattenAgain());
+    for (uint32_t stored : {0u, 0xffffffffu}) {
+        std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + valid + std::string(1, '\0');
+        for (int k = 0; k < 4; ++k)
+            bytes[4 + k] = static_cast<char>((stored >> (8 * k)) & 0xff);
+        host->setSequenceData(FakeHost::HandleFromBytes(bytes));
+        EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0) << stored;
+        ASSERT_NE(theApp(), nullptr);
+        EXPECT_NE(theApp()->sceneManager->getScene()->findCamera("dflt_cam"), nullptr) << stored;
+        host->call(PF_Cmd_SEQUENCE_SETDOWN);
+    }
 
     // Flatten of a handle that is not live.
     host->setSequenceData(FakeHost::HandleFromBytes("FLAT"));
