@@ -240,6 +240,9 @@ qrBitmap* DimenRenderView::drawDraftToBitmap(const qrRect& rect, int bitsPerPixe
 {
     bool fresh = false;
     if (draftBitmap_ && (draftBitmap_->width() != rect.width() || draftBitmap_->height() != rect.height())) {
+        // Nothing may draw into the pixels about to go.
+        if (draftDC_ && wglGetCurrentDC() == draftDC_->getHDC())
+            wglMakeCurrent(nullptr, nullptr);
         delete draftDC_;
         draftDC_ = nullptr;
         delete draftBitmap_;

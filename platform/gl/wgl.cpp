@@ -118,8 +118,11 @@ bool resolveSurface(HDC dc, Surface* out)
     case ForWindow: {
         HWND window = WindowFromDC(dc);
         int w = 0, h = 0;
-        if (!windowClientSize(window, &w, &h))
-            return false;
+        if (!windowClientSize(window, &w, &h)) {
+            // A minimised window (or one without client area) still takes a context.
+            w = w < 1 ? 1 : w;
+            h = h < 1 ? 1 : h;
+        }
         std::vector<std::uint8_t>& back = gBackBuffers[window];
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         if (back.size() != bytes)
@@ -407,7 +410,7 @@ BOOL SwapBuffers(HDC dc)
     HWND window = WindowFromDC(dc);
     auto it = gBackBuffers.find(window);
     int w = 0, h = 0;
-    if (it == gBackBuffers.end() || !windowClientSize(window, &w, &h) ||
+    if (it == gBackBuffers.end() || !windowClientSize(window, &w, &h) || w < 1 || h < 1 ||
         it->second.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
         return TRUE;  // nothing drawn at this size yet
     dmxwin::DCPixels pixels;
