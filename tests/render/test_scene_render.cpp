@@ -24,34 +24,6 @@ RasterImage* Render(SceneX* scene, RenderSettings s)
     return image;
 }
 
-// The test scene: the slab with a hole 40 units above a 600 x 600 shadow
-// catcher, a directional light from above and a camera at a slant.
-struct SlabScene : TestScene {
-    ObjectP* slab;
-    ObjectP* plane;
-    LightX* sun;
-
-    explicit SlabScene(const Vector3& offset = Vector3(0, 0, 0))
-        : TestScene(offset + Vector3(0, 330, 260), offset)
-    {
-        camera->setLens(35.0);
-        MaterialX* catcher = material("catcher", ColorRGBA(0.8f, 0.8f, 0.8f, 1), MaterialShadowCatcher);
-        MaterialX* orange = material("orange", ColorRGBA(0.9f, 0.5f, 0.1f, 1));
-        slab = prismWithHole("slab", offset.x, offset.y + 40, offset.z, orange);
-        plane = new ObjectP(&scene, "ground");
-        plane->setPrimitiveType(PrimitivePlane);
-        plane->setPrimVal1(600);
-        plane->setPrimVal2(600);
-        plane->invalidate(RebuildMesh | BoundsStale);
-        plane->transform().setRotate(Vector3(-90, 0, 0));
-        plane->transform().setTranslate(offset);
-        plane->setMaterial(0, catcher->name(), true);
-        sun = light("sun", LightDirectional, Vector3(-62, -30, 0));
-        sun->setShadow(true);
-        LightX* fill = light("fill", LightAmbient);
-        fill->setIntensity(0.3);
-    }
-};
 
 }  // namespace
 
@@ -223,7 +195,9 @@ TEST(SceneRenderTest, AbortDuringTilesLeavesNothingBehind)
         EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr);
         EXPECT_EQ(AbortErrorCode(), 77);
         // The next render starts afresh.
-        EXPECT_NE(Render(&t.scene, SmallSettings(4, 3)), nullptr);
+        RasterImage* again = Render(&t.scene, SmallSettings(4, 3));
+        EXPECT_NE(again, nullptr);
+        delete again;
     }
 }
 
