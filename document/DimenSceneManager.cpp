@@ -28,6 +28,16 @@ void ShowMessage(const char* text)
     MessageBoxA(nullptr, text ? text : "", "Attention !", MB_OK);
 }
 
+bool IsFrameOffscreen(const WindowRect& frame, int screenWidth, int screenHeight)
+{
+    const int margin = 25;
+    if (!(frame.x > -10000 && frame.x < 10000))
+        return false;
+    long right = static_cast<long>(frame.x) + frame.width;
+    long bottom = static_cast<long>(frame.y) + frame.height;
+    return frame.x > screenWidth - margin || right < margin || frame.y > screenHeight - margin || bottom < margin;
+}
+
 DimenSceneManager::DimenSceneManager()
 {
     SetMacOriginFile(false);

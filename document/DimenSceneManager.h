@@ -32,6 +32,11 @@ struct WindowRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The off-screen test of a window frame on a screen of the given size: a
+// margin of 25 pixels, and only frames whose left edge lies strictly within
+// +-10000 can be reported.
+bool IsFrameOffscreen(const WindowRect& frame, int screenWidth, int screenHeight);
+
 class DimenSceneManager : public SceneRecord {
 public:
     DimenSceneManager();

@@ -90,6 +90,19 @@ int Maker::LocateQuietly(const char* missing, FilePath* out, qrBitmap** thumbnai
 
 } // namespace
 
+namespace {
+
+// The 37 x 32 thumbnail of an image file, through the toolkit's bitmaps when installed.
+qrBitmap* MakeThumbnail(const char* path)
+{
+    const ImageFileBitmapAccess* access = GetImageFileBitmapAccess();
+    if (!access || !access->makeFromFile)
+        return nullptr;
+    return access->makeFromFile(path, 37, 32);
+}
+
+} // namespace
+
 bool TryImageCandidate(const char* candidate, FilePath* out, qrBitmap** thumbnail)
 {
     if (!candidate || !candidate[0] || std::strlen(candidate) > FilePath::kMaxLength)
@@ -102,7 +115,7 @@ bool TryImageCandidate(const char* candidate, FilePath* out, qrBitmap** thumbnai
     if (out)
         out->set(candidate);
     if (thumbnail)
-        *thumbnail = nullptr;
+        *thumbnail = MakeThumbnail(candidate);
     return true;
 }
 
@@ -136,7 +149,7 @@ int LocateMissingImage(const char* missingName, FilePath* out, qrBitmap** thumbn
     if (!known)
         remembered.push_back(picked);
     if (thumbnail)
-        *thumbnail = nullptr;
+        *thumbnail = MakeThumbnail(picked.cStr());
     return 0;
 }
 

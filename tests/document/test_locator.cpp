@@ -2,6 +2,7 @@
 #include "DocumentFixture.h"
 
 #include "core/FilePath.h"
+#include "document/DimenSceneManager.h"
 #include "document/Locator.h"
 
 namespace {
@@ -49,6 +50,29 @@ TEST_F(DocumentTest, MissingImagesAreFoundInTheLibraryFoldersThenByAskingOnce)
     EXPECT_EQ(dmxwin::PendingAnswers(), 1u) << "no dialog for an empty name";
     dmxwin::ClearAnswers();
     ResetRememberedImagePaths();
+}
+
+} // namespace
+
+namespace {
+
+TEST(OffscreenCheck, MarginAndRange)
+{
+    struct Case {
+        WindowRect frame;
+        bool offscreen;
+    } cases[] = {
+        {{-100, 50, 124, 300}, true},    // right edge at 24
+        {{-100, 50, 125, 300}, false},   // right edge at 25
+        {{1000, 50, 300, 300}, true},    // left beyond 1024 - 25
+        {{999, 50, 300, 300}, false},
+        {{100, 744, 300, 300}, true},    // top beyond 768 - 25
+        {{100, -400, 300, 424}, true},   // bottom at 24
+        {{-10000, 50, 10, 10}, false},   // outside the range: never reported
+        {{10000, 50, 10, 10}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFrameOffscreen(c.frame, 1024, 768), c.offscreen) << c.frame.x << "," << c.frame.y;
 }
 
 } // namespace

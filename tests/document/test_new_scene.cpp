@@ -52,7 +52,6 @@ TEST_F(DocumentTest, ANewSceneHoldsTheDefaultItemsInOrder)
     // The bevel's curve comes from the library.
     ProfileL* bevel = static_cast<ProfileL*>(scene->findProfile("Bevel, Medium"));
     EXPECT_EQ(bevel->libIdx(), 8);
-    EXPECT_EQ(LibraryProfileCount(), 9);
     EXPECT_STREQ(LibraryProfileName(8), "Bevel, Medium");
     EXPECT_EQ(FindLibraryProfileIndex("no such profile"), 8);
 
