@@ -94,7 +94,8 @@ NameRef ObjectXStyle::copyProfileRef(const NameRef& ref, int rule, int copyMode,
     Profile* target = AsProfile(found);
     if (target && AssignProfile(target, from))
         return NameRef(names, target->name(), nullptr);
-    Profile* copy = CopyProfileInto(owner(), from, 0);
+    // Another kind holds the name: the copy takes a name of its own.
+    Profile* copy = CopyProfileInto(owner(), from, 2);
     return NameRef(names, copy->name(), nullptr);
 }
 
