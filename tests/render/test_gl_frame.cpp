@@ -292,3 +292,67 @@ TEST_F(GLFrameTest, StipplePatternsOfFadedObjects)
     EXPECT_TRUE(drawnAt(0, 0));
     EXPECT_FALSE(drawnAt(1, 0));
 }
+
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
+
+namespace {
+
+CompositeCurve2 Loop(const std::vector<Vector2>& points, bool closed)
+{
+    CompositeCurve2 loop;
+    if (closed)
+        loop.setFlag(CompositeCurve2::Closed, 1);
+    Curve2 piece;
+    piece.setType(Curve2::Linear);
+    for (const Vector2& p : points)
+        piece.addPoint(p);
+    if (closed)
+        piece.addPoint(points.front());
+    piece.updateLength();
+    loop.curves.append(piece);
+    return loop;
+}
+
+}  // namespace
+
+TEST_F(GLFrameTest, ExtrudedObjectLitAndSelected)
+{
+    RegisterObjectXClasses();
+    SphereScene t;
+    t.scene.removeItem(t.ball, kItemObject);
+    delete t.ball;
+    new ObjectXStyle(&t.scene, "defaultObjXStyle", StyleAllParts);
+    new ProfileI(&t.scene, "defaultProfileI");
+    ProfileI* face = new ProfileI(&t.scene, "face");
+    face->curves()->loops.append(Loop({{-90, -60}, {90, -60}, {90, 60}, {-90, 60}}, true));
+    face->curves()->loops.append(Loop({{-30, -20}, {30, -20}, {30, 20}, {-30, 20}}, true));
+    ProfileL* bevel = new ProfileL(&t.scene, "bevel");
+    bevel->curves()->loops.append(Loop({{0, 0}, {10, 10}, {10, 90}, {0, 100}}, false));
+    ObjectXStyle* style = new ObjectXStyle(&t.scene, "style", StyleAllParts);
+    style->setDepth(40);
+    style->setPerimProfile(bevel->name());
+    ObjectX* slab = new ObjectX(&t.scene, "slab");
+    slab->setFace(face->name());
+    slab->setStyle(style->name());
+    slab->transform().setRotate(Vector3(-20, 30, 0));
+    MaterialX* blue = t.material("blue", ColorRGBA(0.3f, 0.5f, 0.9f, 1));
+    for (int slot = 0; slot < 4; ++slot)
+        slab->setMaterial(slot, blue->name(), true);
+    t.scene.select(slab);
+    BitmapSurface s(320, 240);
+    GLDrawState state;
+    state.drawSize = Vector2(320, 240);
+    ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    std::printf("frame: %s\n", SaveSurface(s, "extruded").c_str());
+    EXPECT_GT(CountColour(s, 255, 0, 0, 0), 100);
+    // Lit faces in several shades of the material's blue.
+    int blues = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            GLPixel p = s.at(x, y);
+            blues += p.b > p.r + 40 && p.b > p.g;
+        }
+    EXPECT_GT(blues, 3000);
+}
