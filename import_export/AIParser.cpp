@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include <zlib.h>
 
+#include "core/Registry.h"
 #include "core/errors.h"
 #include "geometry2d/Curve2.h"
 #include "geometry2d/InputProfile2.h"
@@ -159,6 +161,7 @@ bool AIParser::parse(bool byLayer, const char* layerName, bool singleProfile, bo
     singleProfile_ = singleProfile;
     ignoreGroups_ = ignoreGroups;
 
+    numberedNamesBuilt_ = false;
     inputCounter_ = static_cast<long>(scene_->highestNumberAfter("Input ")) + 1;
     objectCounter_ = static_cast<long>(scene_->highestNumberAfter("Object ")) + 1;
     groupCounter_ = static_cast<long>(scene_->highestNumberAfter("Group ")) + 1;
@@ -847,6 +850,8 @@ void AIParser::newProfile()
     snprintf(name, sizeof name, "%s%ld", "Input ", inputCounter_);
     ++inputCounter_;
     ProfileI* profile = new ProfileI(scene_, name);
+    if (numberedNamesBuilt_)
+        indexNumberedName(profile->name());
     profile->setFileName(filePath_.cStr());
     profile->setLayer(byLayer_ ? layerName_ : "");
     item->profile = profile;
@@ -866,10 +871,10 @@ void AIParser::endItem(int type, bool force)
         return;
     }
     bool emptyGroup = false;
-    char name[256];
+    char name[280];
     name[0] = 0;
     if (byLayer_) {
-        long n = static_cast<long>(scene_->highestNumberAfter(layerName_)) + 1;
+        long n = highestNumberAfter(layerName_) + 1;
         if (n == 1)
             CopyBounded(name, layerName_, sizeof name);
         else
@@ -946,8 +951,10 @@ void AIParser::dropCurrentItem()
     for (int i = items_.count() - 1; victim && i >= 0; --i) {
         if (items_.item(i) == victim) {
             items_.removeRange(i, 1, false);
-            if (victim->profile)
+            if (victim->profile) {
                 scene_->deleteItem(victim->profile);
+                numberedNamesBuilt_ = false;
+            }
             delete victim;
             break;
         }
@@ -958,6 +965,37 @@ void AIParser::dropCurrentItem()
 }
 
 // ---- Names and trace --------------------------------------------------------------------------
+
+void AIParser::indexNumberedName(const char* name)
+{
+    // Every split of the name's trailing digits: the part before them is a
+    // prefix, the digits after it its number (capped as the scene caps it).
+    size_t length = strnlen(name, 255);
+    size_t digits = length;
+    while (digits > 0 && isdigit(static_cast<unsigned char>(name[digits - 1])))
+        --digits;
+    for (size_t split = digits; split < length; ++split) {
+        long long value = strtoll(name + split, nullptr, 10);
+        if (value > INT_MAX)
+            value = INT_MAX;
+        long& highest = numberedNames_[std::string(name, split)];
+        if (value > highest)
+            highest = static_cast<long>(value);
+    }
+}
+
+long AIParser::highestNumberAfter(const char* prefix)
+{
+    if (!numberedNamesBuilt_) {
+        numberedNames_.clear();
+        Registry* names = scene_->nameRegistry();
+        for (RegistryEntry* entry = names->first(); entry; entry = names->next())
+            indexNumberedName(entry->name);
+        numberedNamesBuilt_ = true;
+    }
+    auto found = numberedNames_.find(prefix);
+    return found == numberedNames_.end() ? 0 : found->second;
+}
 
 void AIParser::unescapeName(char* text)
 {

@@ -164,6 +164,11 @@ private:
     void endInflate();
     void stopInput(int detail, const char* why);
 
+    // SceneX::highestNumberAfter(prefix) from an index of the scene's names,
+    // so that a file of many layers costs no scan of the scene per layer.
+    long highestNumberAfter(const char* prefix);
+    void indexNumberedName(const char* name);
+
     int pathPaintType(bool includeFileMarks) const;
     // Drops the record of the current profile from items and the profile
     // from the scene.
@@ -221,6 +226,9 @@ private:
     bool pointPending_ = false;
     bool lineSegmentSeen_ = false;
     long inputCounter_ = 1, objectCounter_ = 1, groupCounter_ = 1, unknownCounter_ = 1;
+    // Prefix -> highest number after it among the scene's names; built on first use.
+    std::unordered_map<std::string, long> numberedNames_;
+    bool numberedNamesBuilt_ = false;
 
     char tokens_[kMaxTokens][kLineCapacity];
     int tokenCount_ = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "import_export/AIParser.h"
 #include "objects/Profile.h"
@@ -203,6 +204,36 @@ TEST(AIParserText, ByLayer)
     EXPECT_TRUE(missing.ok);
     EXPECT_EQ(missing.count(), 0);
     EXPECT_STREQ(missing.parser.wantedLayer(), "Nope");
+}
+
+// A layer item is numbered after the scene's names that are the layer name
+// followed by digits, the profiles of this parse included.
+TEST(AIParserText, LayerItemsNumberAfterTheScenesNames)
+{
+    TempFolder folder;
+    struct Case {
+        std::vector<const char*> scene;
+        const char* layer;
+        const char* expected;
+    } cases[] = {{{"Lay2", "Lay010", "Lay7x", "Lay", "Layer9", "xLay30"}, "Lay", "Lay11"},
+                 {{"Lay", "Lay 4"}, "Lay", "Lay.1"},
+                 {{"12", "7"}, "", "13"},
+                 {{}, "Input ", "Input 2"},
+                 {{"Input 9"}, "Input ", "Input 11"},
+                 {{"A99999999999"}, "A", "A2147483648"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        std::string text = std::string("%!PS-Adobe-3.0\n%%EndSetup\n%AI5_BeginLayer\n(") + c.layer +
+                           ") Ln\n0 0 m\n10 0 l\n10 10 l\nf\n%AI5_EndLayer--\n";
+        WriteWholeFile(folder.file("named.ai"), text);
+        ParseRun run;
+        for (const char* name : c.scene)
+            new ProfileI(&run.scene, name);
+        run.run(folder.file("named.ai"), true);
+        ASSERT_TRUE(run.ok);
+        ASSERT_EQ(run.count(), 1);
+        EXPECT_STREQ(run.item(0)->name, c.expected);
+    }
 }
 
 TEST(AIParserText, SingleProfileTakesEveryPath)
