@@ -221,3 +221,8 @@ ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, b
     result = total;
     return result;
 }
+
+ColorRGBA& MaterialX::shade(ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)
+{
+    return ShadeMaterial(this, result, sample, stillTime, opacityOnly);
+}

@@ -89,6 +89,11 @@ public:
     int textureNeeds() override;
     // Shading of one visible sample; the software renderer fills it in.
     int shade(ShadeSample* sample) override;
+    // The colour and coverage of one visible sample under the lights of the
+    // material's scene (premultiplied; every channel at most 1).  stillTime
+    // looks the maps up at -2, opacityOnly keeps only opacity and reflection.
+    // Defined with the software shading (MaterialShade.cpp).
+    ColorRGBA& shade(ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly);
     bool isOpaque() override { return (flags_ & MaterialTransparencyFlag) == 0; }
     bool usesExternalMap(int n) override;
 

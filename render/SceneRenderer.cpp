@@ -115,7 +115,7 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
                     matteValue = 1.0;
                 } else {
                     ComputeSurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, context);
-                    ShadeMaterial(material, color, context, shadingOption != 0, shadowPass != 0);
+                    material->shade(color, context, shadingOption != 0, shadowPass != 0);
                     double opacity = tile->triangle(recordIndex).info.object
                                          ? tile->triangle(recordIndex).info.object->opacity()
                                          : 1.0;
