@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "core/errors.h"
+#include "document/DefaultsLibraryTables.h"
+#include "objects/ObjectP.h"
 #include "objects/Profile.h"
 #include "scene/SceneLineStreams.h"
 #include "scene/SceneX.h"
@@ -12,84 +13,81 @@ namespace {
 
 SceneX* library = nullptr;
 
-#define DMX_FLAT_PROFILE(NAME)                                                                        \
-    "begin ProfileI", "name \"" NAME "\"", "filename \",0,0\"", "layer \"\"", "begin InputProfile2",  \
-        "begin CompositeCurve2", "closed 0", "begin Curve2", "type Linear", "p 0.000000 0.004900",    \
-        "p 0.000000 99.996101", "attachedHead 0", "attachedTail 0", "closed 0", "end Curve2",         \
-        "end CompositeCurve2", "end InputProfile2", "end ProfileI"
-
-const char* const kProfiles[] = {
-    DMX_FLAT_PROFILE("Basic, Flat Sides"),
-    DMX_FLAT_PROFILE("Basic, Highlight Edges"),
-    DMX_FLAT_PROFILE("Bead, Double Edge"),
-    DMX_FLAT_PROFILE("Bead, Medium"),
-    DMX_FLAT_PROFILE("Bead, Small"),
-    DMX_FLAT_PROFILE("Bevel, Small Front"),
-    DMX_FLAT_PROFILE("Bevel, Small"),
-    DMX_FLAT_PROFILE("Bevel, Medium Front"),
-    "begin ProfileI",
-    "name \"Bevel, Medium\"",
-    "filename \",0,0\"",
-    "layer \"\"",
-    "begin InputProfile2",
-    "begin CompositeCurve2",
-    "closed 0",
-    "begin Curve2",
-    "type Linear",
-    "p 0.000000 -0.004900",
-    "p 17.500000 17.504900",
-    "p 17.500000 82.495102",
-    "p 0.000000 99.996101",
-    "attachedHead 0",
-    "attachedTail 0",
-    "closed 0",
-    "end Curve2",
-    "end CompositeCurve2",
-    "end InputProfile2",
-    "end ProfileI",
-    nullptr};
-
-#undef DMX_FLAT_PROFILE
-
 Profile* HookProfile(int index)
 {
     return static_cast<Profile*>(LibraryProfile(index));
+}
+
+// Reads one table into the library scene through the stream: 0, or -1 when
+// the table is empty or a command fails.
+int ReadTable(SceneStringListStream& stream, const char* const* table)
+{
+    if (stream.attachList(table) != 0)
+        return -1;
+    while (stream.hasInput()) {
+        int r = stream.processNextCommand();
+        if (r == -3)
+            break;
+        if (r != 0)
+            return -1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int LoadDefaultsLibrary()
 {
+    static const char* const* const tables[] = {kDefaultsLibraryTable1, kDefaultsLibraryTable2,
+                                                kDefaultsLibraryTable3, kDefaultsLibraryTable4,
+                                                kDefaultsLibraryTable5};
+    return LoadDefaultsLibraryFromTables(tables, 5);
+}
+
+int LoadDefaultsLibraryFromTables(const char* const* const* tables, int count)
+{
     if (library)
         return -1;
+    // Stored at once: the library reference of table 5 loads its curves from
+    // profile 8 while the text is read.
     library = new SceneX();
     SetLibraryProfileHook(&HookProfile);
-    SceneStringListStream stream(library);
-    if (stream.attachList(kProfiles) != 0) {
-        DeleteDefaultsLibrary();
-        return -1;
-    }
-    while (stream.hasInput()) {
-        int r = stream.processNextCommand();
-        if (r == -3)
-            break;
-        if (r != 0) {
-            DeleteDefaultsLibrary();
-            return -1;
+    try {
+        SceneStringListStream stream(library);
+        for (int i = 0; i < count; ++i) {
+            if (ReadTable(stream, tables[i]) != 0) {
+                DeleteDefaultsLibrary();
+                return -1;
+            }
         }
+    } catch (...) {
+        DeleteDefaultsLibrary();
+        throw;
     }
     return 0;
 }
 
 void DeleteDefaultsLibrary()
 {
-    delete library;
+    SceneX* old = library;
     library = nullptr;
+    delete old;
 }
 
 SceneX* DefaultsLibrary()
 {
     return library;
+}
+
+void SetDefaultsLibrary(SceneX* scene)
+{
+    if (scene == library)
+        return;
+    SceneX* old = library;
+    library = scene;
+    if (scene)
+        SetLibraryProfileHook(&HookProfile);
+    delete old;
 }
 
 int LibraryProfileCount()
@@ -114,7 +112,8 @@ SceneItem* LibraryObject(const char* name)
 {
     if (!library || !name)
         return nullptr;
-    return library->findObject(name);
+    SceneItem* item = library->findObject(name);
+    return item && item->kind() == kItemObject ? item : nullptr;
 }
 
 int FindLibraryProfileIndex(const char* name)
@@ -144,4 +143,12 @@ SceneItem* CreateLibraryProfile(SceneX* scene, int index)
     profile->setLibIdx(index);
     *profile->curves() = *static_cast<Profile*>(source)->curves();
     return profile;
+}
+
+SceneItem* CreateLibraryObject(SceneX* scene, const char* name)
+{
+    SceneItem* source = LibraryObject(name);
+    if (!scene || !source || std::strcmp(source->typeTag(), "ObjectP") != 0)
+        return nullptr;
+    return new ObjectP(scene, source->name(), static_cast<ObjectP*>(source));
 }

@@ -1,23 +1,42 @@
-// The built-in defaults library: one process-wide scene of ready-made content,
-// reached by profile index or name and by object name.
+// The built-in defaults library: one process-wide scene of ready-made content
+// (107 edge profiles, the unit sphere, the light icon, the light-direction
+// arrow, and the object style with its sample object), read once from text
+// tables compiled into the program and reached by profile index or name and
+// by object name.  The library is never edited; items leave it as copies.
 //
-// Stand-in: it holds the first nine edge profiles (indices 0-8, with
-// "Bevel, Medium" at 8 and its exact curve) and no objects; the full library
-// of its own issue replaces the tables.
+// Profiles 0-106 are the edge profiles in their fixed order ("Basic, Flat
+// Sides" 0, "Bevel, Medium" 8), 107 the library reference "Bevel, Medium" of
+// the object style, 108 "defaultObjXStyleProfile".  Lookups by name scan from
+// 0, so "Bevel, Medium" is found at 8.
 #pragma once
 
 class SceneX;
 class SceneItem;
 
-// 0, or -1 when the library already exists or a table fails to read.
+// 0, or -1 when the library already exists or a table fails to read (a
+// failed read leaves no library).
 int LoadDefaultsLibrary();
+// The same from other tables (count of them, each ended by a null pointer).
+int LoadDefaultsLibraryFromTables(const char* const* const* tables, int count);
+// Deletes the library scene when present.
 void DeleteDefaultsLibrary();
 SceneX* DefaultsLibrary();
+// Replaces the library, deleting the previous one.
+void SetDefaultsLibrary(SceneX* scene);
+// 0 when the library is not loaded.
 int LibraryProfileCount();
+// Null when the library is not loaded or the index is outside 0..count-1.
 const char* LibraryProfileName(int index);
 SceneItem* LibraryProfile(int index);
+// The library's object (item kind 0) of that name, or null.
 SceneItem* LibraryObject(const char* name);
 // The first index of the name; else the first of "Bevel, Medium"; else -1.
 int FindLibraryProfileIndex(const char* name);
-// The scene's profile of that library profile's name, made as a ProfileL when missing.
+// The scene's profile named like library profile `index` when there is one
+// (returned unchanged); else a new ProfileL of that name in the scene with
+// that library index and a copy of the library profile's curves.  Null when
+// the scene is null or the library has no profile `index`.
 SceneItem* CreateLibraryProfile(SceneX* scene, int index);
+// A new ObjectP in the scene, a same-named copy of the library object; null
+// when the library has no ObjectP of that name or the scene is null.
+SceneItem* CreateLibraryObject(SceneX* scene, const char* name);
