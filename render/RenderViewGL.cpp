@@ -65,6 +65,18 @@ ColorRGBA backdrop(ImageMap* map, const ColorRGBA& fallback, int x, int y, int w
     return result == 0 ? c : fallback;
 }
 
+// A bitmap of its own pixels; one that cannot be made (or has no pixels, such as an empty
+// frame) throws the integer -1.
+qrBitmap* makeBitmap(int width, int height, int bitsPerPixel)
+{
+    qrBitmap* bitmap = new qrBitmap(width, height, bitsPerPixel);
+    if (!bitmap->hasPixels() || bitmap->width() < 1 || bitmap->height() < 1) {
+        delete bitmap;
+        throw -1;
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 void DimenRenderView::releaseGLResources()
@@ -228,7 +240,7 @@ void DimenRenderView::drawCameraToBitmap(qrBitmap* bitmap, HGLRC context, qrDC* 
 qrBitmap* DimenRenderView::drawSnapshotToBitmap(const qrRect& rect, int bitsPerPixel, int flags)
 {
     if (!snapshotBitmap_)
-        snapshotBitmap_ = new qrBitmap(rect.width(), rect.height(), bitsPerPixel);
+        snapshotBitmap_ = makeBitmap(rect.width(), rect.height(), bitsPerPixel);
     if (!snapshotContext_)
         makeBitmapContext(snapshotBitmap_, &snapshotContext_, &snapshotDC_);
     drawCameraToBitmap(snapshotBitmap_, snapshotContext_, snapshotDC_, flags, false);
@@ -249,7 +261,7 @@ qrBitmap* DimenRenderView::drawDraftToBitmap(const qrRect& rect, int bitsPerPixe
         draftBitmap_ = nullptr;
     }
     if (!draftBitmap_) {
-        draftBitmap_ = new qrBitmap(rect.width(), rect.height(), bitsPerPixel);
+        draftBitmap_ = makeBitmap(rect.width(), rect.height(), bitsPerPixel);
         fresh = true;
     }
     if (newContext || fresh || !draftContext_) {

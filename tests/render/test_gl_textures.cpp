@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -193,4 +194,25 @@ TEST_F(GLTextureTest, SpotFalloffTexturesAndSpotLights)
     EXPECT_EQ(glLightTable().used, 0);
     EXPECT_FLOAT_EQ(spotExponent(89.9, 89.9), spotExponent(89.9, 89.9));  // never NaN
     EXPECT_EQ(spotExponent(0, 0), 0.0f);
+}
+
+TEST_F(GLTextureTest, MissingImagesAndLongNames)
+{
+    TestScene t;
+    SetGLCurrentScene(&t.scene);
+    BitmapSurface s(8, 8);
+    ImageFile* file = new ImageFile(&t.scene, "goneFile");
+    file->setPath("/nonexistent/dmx/gone.tga");
+    std::string longName(300, 'm');
+    ImageMap* map = new ImageMap(&t.scene, longName.c_str());
+    map->setImageFile("goneFile");
+    bindMapTexture(map, ColorRGBA(0, 0, 0, 1), true);
+    GLContextTextures* table = findContextTextures(s.context);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->entries.size(), 1u);
+    // No image: an entry without a texture name, drawn untextured.
+    EXPECT_EQ(table->entries[0]->texture, 0u);
+    EXPECT_EQ(std::strlen(table->entries[0]->mapName), 255u);
+    bindMapTexture(map, ColorRGBA(0, 0, 0, 1), true);
+    EXPECT_EQ(table->entries.size(), 1u);
 }

@@ -264,3 +264,22 @@ TEST_F(GLViewTest, RenderToBitmapFitsAndPutsSettingsBack)
     WritePNG(TempPath("fitted"), bitmap->pixelAddress(0, 0), 100, 48, bitmap->stride(), false);
     delete bitmap;
 }
+
+TEST_F(GLViewTest, ZeroSizeFramesAndViews)
+{
+    SquareScene t;
+    DimenRenderView view;
+    EXPECT_THROW(view.drawDraftToBitmap(qrRect(0, 0, 0, 0), 32, 0, false, false), int);
+    // A frame without size draws no background quad and shifts nothing.
+    BitmapSurface s(8, 8);
+    GLDrawState state;
+    state.drawSize = Vector2(0, 0);
+    state.alphaCheckers = 1;
+    EXPECT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    releaseBackgroundTexture(&state);
+    view.setRenderSize(0, 0);
+    qrWindow window(qrRect(10, 10, 60, 40), nullptr, "tiny", true, true, false, false);
+    window.create();
+    view.drawToWindow(&window, 0, nullptr);
+    view.deleteViewContext();
+}
