@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "images/ImageCache.h"
 #include "images/RasterImage.h"
+#include "objects/ObjectX.h"
 #include "platform/win/win32.h"
 #include "render/AbortState.h"
 #include "render/SceneRenderer.h"
@@ -90,17 +91,6 @@ void AbortOnEscape(void*, int, int)
 }
 
 }  // namespace
-
-// Stands in for the extruded objects' draft-meshing switch until they land.
-namespace {
-bool gDraftMeshing = false;
-}
-__attribute__((weak)) bool setDraftMeshing(bool on)
-{
-    bool previous = gDraftMeshing;
-    gDraftMeshing = on;
-    return previous;
-}
 
 void SetThumbnailRenderer(ThumbnailRenderFunc func)
 {

@@ -19,8 +19,9 @@ class qrRect;
 typedef struct DmxGLContext_* HGLRC;
 typedef struct DmxWindow_* HWND;
 
-// The process-wide draft-meshing flag: sets it and answers the previous value.
-bool setDraftMeshing(bool on);
+// The process-wide draft-meshing flag (setDraftMeshing, DraftMeshing) is the
+// extruded objects' (objects/ObjectX.h).
+#include "objects/ObjectX.h"
 
 // Render kinds of the swatch thumbnails.
 enum { RenderKindScene = 0, RenderKindBall = 1, RenderKindLightBall = 2, RenderKindDirection = 4,
