@@ -1,4 +1,4 @@
-// The text block stand-in and the text-character objects built on it.
+// Text-character objects on a text block: pivot, layout width and duplication.
 
 #include "scene/text/TextBlock.h"
 
@@ -47,11 +47,10 @@ protected:
         straight->curves()->loops.append(run);
         s->setPerimProfile("straight");
         block = new TextBlock(&scene, "block");
-        TextChar c;
-        c.CharWidth = 30.0;
-        c.CharBaseY = 2.0;
-        c.CharBaseShift = 1.0;
-        block->addChar(c);
+        TextChar* c = block->addChar();
+        c->width = 30.0;
+        c->baseY = 2.0;
+        c->baseShift = 1.0;
         ProfileT* glyph = new ProfileT(&scene, "glyph0", block, 0);
         glyph->curves()->loops.append(Box(10, 0, 30, 40));
         character = new ObjectX(&scene, "char0");

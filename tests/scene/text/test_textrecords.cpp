@@ -1,0 +1,402 @@
+// Text attributes, characters and text blocks: defaults, keyword blocks read
+// and written, run editing, bounds, plain text and character-object names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/Registry.h"
+#include "platform/win/win_fonts.h"
+#include "scene/SceneFileStream.h"
+#include "scene/SceneX.h"
+#include "scene/text/DimenTextManager.h"
+#include "scene/text/TextBlock.h"
+
+namespace {
+
+// The record a stream starts on: "begin SceneX" enters the scene.
+class SceneEntry : public SceneRecord {
+public:
+    explicit SceneEntry(SceneX* s) : scene(s)
+    {
+        registerKeyword("begin", [](SceneStream* stream, SceneRecord* r) {
+            char tag[65];
+            if (stream->readToken(tag, sizeof tag) != 0 || std::strcmp(tag, "SceneX") != 0)
+                return -1;
+            return stream->pushCommandStack(static_cast<SceneEntry*>(r)->scene);
+        });
+    }
+    int write(SceneStream*) override { return 0; }
+    Registry* keywordTable() override
+    {
+        static Registry table(kKeywordTableBuckets);
+        return &table;
+    }
+    const char* typeTag() override { return "SceneEntry"; }
+    SceneX* scene;
+};
+
+std::string TempFile(const char* stem)
+{
+    return ::testing::TempDir() + "dmx_text_" + std::to_string(getpid()) + "_" + stem;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes one record's block (or a whole scene) to text.
+std::string WriteRecord(SceneRecord* record)
+{
+    std::string path = TempFile("write.txt");
+    SceneX dummy("dummy");
+    SceneEntry entry(&dummy);
+    {
+        SceneFileStream stream(&entry);
+        if (stream.openOutput(path.c_str()) != 0)
+            return "<cannot open>";
+        record->writeBlock(&stream);
+    }
+    std::string text = ReadText(path);
+    unlink(path.c_str());
+    return text;
+}
+
+int ReadScene(SceneX* scene, const std::string& text)
+{
+    std::string path = TempFile("read.txt");
+    std::ofstream(path, std::ios::binary) << text;
+    SceneEntry entry(scene);
+    int result = 0;
+    {
+        SceneFileStream stream(&entry);
+        if (stream.openInput(path.c_str()) != 0)
+            return -100;
+        while (stream.hasInput()) {
+            result = stream.processNextCommand();
+            if (result == -3) {
+                result = 0;
+                break;
+            }
+            if (result != 0)
+                break;
+        }
+    }
+    unlink(path.c_str());
+    return result;
+}
+
+TextBlock* FirstBlock(SceneX& scene)
+{
+    return scene.textBlockCount() ? static_cast<TextBlock*>(scene.textBlock(0)) : nullptr;
+}
+
+// Lines of text without the indentation.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos)
+            out.push_back(line.substr(start));
+    }
+    return out;
+}
+
+class TextRecords : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterTextClasses(); }
+};
+
+TextBlock* Block(SceneX& scene, const char* name, const char* text, TextAttr* style = nullptr)
+{
+    TextBlock* b = new TextBlock(&scene, name);
+    TextAttr* a = b->addAttr(style ? new TextAttr(*style) : nullptr);
+    (void)a;
+    for (const char* p = text; *p; ++p) {
+        TextChar* c = b->addChar();
+        c->code = static_cast<unsigned char>(*p);
+    }
+    return b;
+}
+
+} // namespace
+
+TEST_F(TextRecords, DefaultAttributeLines)
+{
+    TextAttr attr;
+    std::vector<std::string> lines = Lines(WriteRecord(&attr));
+    std::vector<std::string> expected = {"begin TextAttr", "Name \"Times New Roman\"", "Index 0", "Alignment 0",
+                                         "Size 72.000000", "Leading -1000.000000", "Spacing 0.000000",
+                                         "WidthScale 100.000000", "HeightScale 100.000000", "BaseShift 0.000000",
+                                         "Kerning 0.000000", "EmWidth 72", "end TextAttr"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_DOUBLE_EQ(attr.leading(), 86.4);
+    EXPECT_DOUBLE_EQ(attr.leadingDownward(), -86.4);
+    attr.leadingValue = 30;
+    EXPECT_DOUBLE_EQ(attr.leading(), 30);
+    EXPECT_DOUBLE_EQ(attr.leadingDownward(), 30);
+
+    // A quote in a name from a font file is written escaped.
+    attr.setName("Odd \"Quoted\" Font");
+    EXPECT_EQ(Lines(WriteRecord(&attr))[1], "Name \"Odd \\\"Quoted\\\" Font\"");
+}
+
+TEST_F(TextRecords, StylesAndBreaks)
+{
+    TextAttr a, b;
+    b.fontIndex = 5;
+    KernPair pair;
+    pair.first = 65;
+    pair.second = 86;
+    pair.amount = -80;
+    b.kernPairs.append(pair);
+    EXPECT_TRUE(a.sameStyle(b));
+    b.size = 72.5;
+    EXPECT_FALSE(a.sameStyle(b));
+    for (int code : {1, 10, 13, 32, 0x1000A})
+        EXPECT_TRUE(IsBreakChar(code)) << code;
+    for (int code : {0, 9, 11, 65})
+        EXPECT_FALSE(IsBreakChar(code)) << code;
+}
+
+TEST_F(TextRecords, InstalledFontMetrics)
+{
+    unsetenv("SystemRoot");
+    ResetFontRegistry();
+    DimenTextManager::ClearCatalogue();
+    BuildFontCatalogue();
+    int found = 0;
+    DimenTextManager::findFontByName("DejaVu Sans", &found);
+    if (!found)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    TextAttr attr;
+    attr.setName("DejaVu Sans");
+    ASSERT_NE(attr.rebuildFont(), nullptr);
+    EXPECT_EQ(attr.ascent, 67);
+    EXPECT_EQ(attr.descent, 17);
+    EXPECT_EQ(attr.measureEmWidth(), 62);
+    DimenTextManager::ClearCatalogue();
+}
+
+TEST_F(TextRecords, NewBlockAndRoundTrip)
+{
+    SceneX scene("s");
+    TextBlock* fresh = new TextBlock(&scene, "fresh");
+    EXPECT_EQ(Lines(WriteRecord(fresh)),
+              (std::vector<std::string>{"begin TextBlock", "name \"fresh\"", "UniCode 0", "MaxWidth 525",
+                                        "TopBaseline 0.000000", "CenterTextBlock 0",
+                                        "FirstCharOffset 0.000000 0.000000 0.000000",
+                                        "LastCenterOffset 0.000000 0.000000 0.000000", "end TextBlock"}));
+
+    TextBlock* b = new TextBlock(&scene, "full");
+    b->setUnicode(true);
+    b->setMaxWidth(300);
+    b->setTopBaseline(-12.5);
+    b->setCenterTextBlock(true);
+    b->firstCharOffset() = Vector3(1, 2, 3);
+    b->lastCenterOffset() = Vector3(-4, 5.5, 0);
+    TextAttr* plain = b->addAttr();
+    plain->setName("DejaVu \"Sans\"");
+    TextAttr* big = b->addAttr();
+    big->size = 100;
+    big->alignment = 2;
+    for (int i = 0; i < 24; ++i) {
+        TextChar* c = b->addChar();
+        c->code = static_cast<unsigned short>(i == 23 ? 65535 : 'a' + i % 26);
+        c->attrIndex = i < 12 ? 0 : 1;
+        c->posX = i * 10.25;
+        c->posY = -(i / 12) * 86.4;
+        c->width = 9.5;
+        c->baseY = 1;
+        c->baseShift = 0.5;
+        c->origIndex = i;
+    }
+    for (int start : {0, 12, 20}) {
+        TextLine line;
+        line.firstChar = start;
+        b->lines().append(line);
+    }
+    Font* f = b->addFont();
+    f->setName("Font \"One\"");
+    std::string first = Lines(WriteRecord(&scene)).size() ? [&] {
+        std::string t;
+        for (const std::string& l : Lines(WriteRecord(b)))
+            t += l + "\n";
+        return t;
+    }() : "";
+    EXPECT_NE(first.find("LineCharStart 12\n"), std::string::npos);
+    EXPECT_NE(first.find("Char 65535\n"), std::string::npos);
+    EXPECT_EQ(first.find("LockTopBaseline"), std::string::npos);
+    EXPECT_LT(first.find("begin TextAttr"), first.find("begin TextChar"));
+    EXPECT_LT(first.find("begin TextChar"), first.find("begin Font"));
+
+    SceneX other("o");
+    ASSERT_EQ(ReadScene(&other, "begin SceneX\n" + WriteRecord(b) + "end SceneX\n"), 0) << SceneErrorText();
+    TextBlock* read = FirstBlock(other);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->lines().count(), 3);
+    EXPECT_EQ(read->lines().item(2).firstChar, 20);
+    EXPECT_EQ(read->chars().item(23)->code, 65535);
+    EXPECT_STREQ(read->attrs().item(0)->fontName, "DejaVu \"Sans\"");
+    EXPECT_STREQ(read->fonts().item(0)->name(), "Font \"One\"");
+    std::string second;
+    for (const std::string& l : Lines(WriteRecord(read)))
+        second += l + "\n";
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(TextRecords, ReadingRepairsAndRefuses)
+{
+    SceneX scene("s");
+    // LockTopBaseline with 0 sets the flag; a run index outside the runs becomes 0.
+    ASSERT_EQ(ReadScene(&scene, "begin SceneX\nbegin TextBlock\nname \"t\"\nLockTopBaseline 0\n"
+                                "begin TextChar\nChar 65\nAttrIndex 7\nend TextChar\n"
+                                "begin TextChar\nChar 1\nAttrIndex -3\nend TextChar\n"
+                                "begin TextChar\nChar 10\nend TextChar\n"
+                                "end TextBlock\nend SceneX\n"),
+              0);
+    TextBlock* b = FirstBlock(scene);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->lockTopBaseline());
+    ASSERT_EQ(b->attrs().count(), 1);
+    for (int i = 0; i < b->charCount(); ++i)
+        EXPECT_EQ(b->chars().item(i)->attrIndex, 0);
+
+    // Codes 1 and 10 through the operations of a block: each ends.
+    int s, e;
+    for (int i = 0; i <= b->charCount(); ++i) {
+        b->wordBounds(i, &s, &e);
+        b->paragraphBounds(i, &s, &e);
+    }
+    char text[16] = {0};
+    b->plainText(text, sizeof text);
+    EXPECT_STREQ(text, "A\001\r");
+    SceneItemList sel(0, 10);
+    EXPECT_FALSE(b->selectNextWord(sel));
+
+    SceneX bad("b");
+    EXPECT_EQ(ReadScene(&bad, "begin SceneX\nbegin TextBlock\nbegin Glyph\nend Glyph\nend TextBlock\nend SceneX\n"), -1);
+    SceneX wrongEnd("w");
+    EXPECT_NE(ReadScene(&wrongEnd, "begin SceneX\nbegin TextBlock\nbegin TextAttr\nSize oops\n"), 0);
+}
+
+TEST_F(TextRecords, InsertionSplitsARun)
+{
+    SceneX scene("s");
+    TextBlock* b = Block(scene, "b", "abcdef");
+    TextAttr bold;
+    bold.size = 90;
+    b->insertChar(3, 'X', &bold, false);
+    ASSERT_EQ(b->attrs().count(), 3);
+    const int expected[] = {0, 0, 0, 1, 2, 2, 2};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(b->chars().item(i)->attrIndex, expected[i]) << i;
+    EXPECT_EQ(b->chars().item(3)->code, 'X');
+    EXPECT_TRUE(b->runOfChar(4)->sameStyle(*b->runOfChar(0)));
+
+    // Another plain character joins the run before it.
+    TextAttr plain;
+    b->insertChar(1, 'y', &plain, false);
+    EXPECT_EQ(b->attrs().count(), 3);
+    EXPECT_EQ(b->chars().item(1)->attrIndex, 0);
+
+    // Removing the bold character purges its run and renumbers the rest.
+    b->removeChars(4, 1);
+    EXPECT_EQ(b->attrs().count(), 2);
+    EXPECT_EQ(b->chars().item(4)->attrIndex, 1);
+    b->deleteBefore(0);
+    EXPECT_EQ(b->charCount(), 7);
+    b->deleteBefore(7);
+    EXPECT_EQ(b->charCount(), 6);
+
+    // isolateRange gives the range runs of its own.
+    TextBlock* c = Block(scene, "c", "abcdef");
+    c->isolateRange(2, 2);
+    EXPECT_EQ(c->attrs().count(), 2);
+    EXPECT_FALSE(c->attrUsedOutside(2, 3, c->runOfChar(2)));
+    EXPECT_NE(c->runOfChar(1), c->runOfChar(2));
+    EXPECT_NE(c->runOfChar(3), c->runOfChar(4));
+}
+
+TEST_F(TextRecords, BoundsTextAndKerning)
+{
+    SceneX scene("s");
+    TextBlock* b = Block(scene, "b", "xx abc yy");
+    int s, e;
+    b->wordBounds(4, &s, &e);
+    EXPECT_EQ(s, 3);
+    EXPECT_EQ(e, 5);
+    TextBlock* empty = new TextBlock(&scene, "empty");
+    empty->wordBounds(0, &s, &e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 0);
+
+    TextBlock* p = Block(scene, "p", "ab\rcd");
+    for (int start : {0, 3}) {
+        TextLine line;
+        line.firstChar = start;
+        p->lines().append(line);
+    }
+    char text[16];
+    std::memset(text, 0, sizeof text);
+    p->plainText(text, sizeof text);
+    EXPECT_STREQ(text, "ab\rcd");
+    p->paragraphBounds(4, &s, &e);
+    EXPECT_EQ(s, 3);
+    EXPECT_EQ(e, 5);
+    char tiny[3] = {'x', 'x', 'x'};
+    p->plainText(tiny, 0);
+    EXPECT_EQ(tiny[0], 'x');
+    p->plainText(tiny, 3);
+    EXPECT_STREQ(tiny, "ab");
+
+    TextBlock* k = Block(scene, "k", "AV");
+    KernPair pair;
+    pair.first = 'A';
+    pair.second = 'V';
+    pair.amount = -74;
+    k->attrs().item(0)->kernPairs.append(pair);
+    EXPECT_EQ(k->kernAmount(0), -74);
+    EXPECT_EQ(k->kernAmount(1), 0);
+    TextAttr* other = k->addAttr(new TextAttr(*k->attrs().item(0)));
+    other->fontIndex = 1;
+    k->chars().item(1)->attrIndex = 1;
+    EXPECT_EQ(k->kernAmount(0), 0);
+}
+
+TEST_F(TextRecords, CharacterObjectNames)
+{
+    SceneX scene("s");
+    TextBlock* b = Block(scene, "Text", "A ");
+    char name[256] = "object";
+    EXPECT_TRUE(b->charObjectName('A', name));
+    EXPECT_STREQ(name, "Text A");
+    EXPECT_FALSE(b->charObjectName('A', name));
+    std::strcpy(name, "object");
+    EXPECT_TRUE(b->charObjectName(' ', name));
+    EXPECT_EQ(std::strncmp(name, "Text space", 10), 0);
+    std::strcpy(name, "object");
+    b->charObjectName('\\', name);
+    EXPECT_STREQ(name, "Text /");
+    std::strcpy(name, "object");
+    b->charObjectName('"', name);
+    EXPECT_STREQ(name, "Text ''");
+    std::strcpy(name, "object");
+    b->charObjectName(200, name);
+    EXPECT_EQ(std::strncmp(name, "Text Char", 9), 0);
+
+    SceneItemList sel(0, 10);
+    EXPECT_FALSE(b->selectNextChar(sel));  // no character objects
+    EXPECT_EQ(sel.count(), 0);
+}
