@@ -59,7 +59,6 @@ PFNWGLDESTROYPBUFFERARBPROC pDestroyPbufferARB = nullptr;
 PFNWGLGETPBUFFERDCARBPROC pGetPbufferDCARB = nullptr;
 PFNWGLRELEASEPBUFFERDCARBPROC pReleasePbufferDCARB = nullptr;
 PFNWGLQUERYPBUFFERARBPROC pQueryPbufferARB = nullptr;
-bool gHiddenClassRegistered = false;
 
 LRESULT CALLBACK hiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -148,7 +147,9 @@ void makeBitmapContext(qrBitmap* bitmap, HGLRC* contextSlot, qrDC** dcSlot)
 
 HiddenGLWindow::HiddenGLWindow(const char* title)
 {
-    if (!gHiddenClassRegistered) {
+    // The probe runs once per process, so the class is registered once; a registration that
+    // fails because the class exists already is fine.
+    {
         WNDCLASSA cls;
         std::memset(&cls, 0, sizeof(cls));
         cls.style = CS_SAVEBITS;
@@ -158,8 +159,7 @@ HiddenGLWindow::HiddenGLWindow(const char* title)
         cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         cls.lpszClassName = "Dimen Invisible";
-        RegisterClassA(&cls);  // a class that exists already is fine
-        gHiddenClassRegistered = true;
+        RegisterClassA(&cls);
     }
     window_ = CreateWindowExA(0, "Dimen Invisible", title,
                               WS_OVERLAPPEDWINDOW | WS_MINIMIZE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 10, 10, 10, 10,

@@ -296,7 +296,7 @@ int DescribePixelFormat(HDC, int format, UINT size, LPPIXELFORMATDESCRIPTOR desc
 HGLRC wglCreateContext(HDC dc)
 {
     int format = GetPixelFormat(dc);
-    if (!format)
+    if (!format || gSwitches.failCreateContext)
         return nullptr;
     const OfferedFormat& f = kFormats[format - 1];
     bool rgb = gSwitches.noAlphaBits;

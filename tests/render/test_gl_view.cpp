@@ -283,3 +283,28 @@ TEST_F(GLViewTest, ZeroSizeFramesAndViews)
     view.drawToWindow(&window, 0, nullptr);
     view.deleteViewContext();
 }
+
+TEST_F(GLViewTest, PbufferWithoutContextIsNoSurface)
+{
+    resetPbufferProbe();
+    ASSERT_TRUE(pbuffersSupported());
+    qrBitmap bitmap(16, 16, 32);
+    dmxgl::TestSwitches().failCreateContext = true;
+    EXPECT_EQ(makePbufferContext(&bitmap), nullptr);
+    EXPECT_EQ(dmxgl::LiveContextCount(), 0);
+}
+
+TEST_F(GLViewTest, UnfittedRenderLargerThanTheBitmapStaysInside)
+{
+    SquareScene t;
+    DimenRenderView view;
+    view.setSource(&t.scene, 0);
+    view.setRenderSize(64, 48);
+    view.setAntiAliasLevel(1);
+    testing::internal::CaptureStdout();
+    qrBitmap* bitmap = view.renderToBitmap(20, 10, false, true, 1.0f);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width(), 20);
+    delete bitmap;
+}
