@@ -490,6 +490,35 @@ void ObjectXStyle::resetMaterials()
     }
 }
 
+bool ObjectXStyle::hasMissingMaps()
+{
+    for (int side = 0; side < 2; ++side) {
+        qrqrArray<NameRef>& list = materialList(side == 0);
+        for (int i = 0; i < list.count(); ++i) {
+            MaterialX* m = ResolveMaterial(list.item(i));
+            if (!m) {
+                list.item(i) = NameRef(owner()->nameRegistry(), kDefaultMaterial, nullptr);
+                m = ResolveMaterial(list.item(i));
+            }
+            if (m && m->hasMissingMaps())
+                return true;
+        }
+    }
+    return false;
+}
+
+void ObjectXStyle::collectMissingImageFiles(qrqrArray<ImageFile*>* out)
+{
+    if (!out)
+        return;
+    for (int side = 0; side < 2; ++side) {
+        qrqrArray<NameRef>& list = materialList(side == 0);
+        for (int i = 0; i < list.count(); ++i)
+            if (MaterialX* m = ResolveMaterial(list.item(i)))
+                m->collectMissingImageFiles(out);
+    }
+}
+
 // ---- Comparison --------------------------------------------------------------------------
 
 bool ObjectXStyle::equals(ObjectXStyle* other)

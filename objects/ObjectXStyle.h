@@ -12,6 +12,7 @@
 #include "objects/ProfileProperty.h"
 #include "scene/SceneItem.h"
 
+class ImageFile;
 class MaterialX;
 class Path2;
 class Profile;
@@ -112,6 +113,12 @@ public:
     MaterialX* material(int i, bool front);
     void setMaterial(int i, const char* name, bool front);
     void resetMaterials();
+    // An entry that does not resolve is first set to "defaultMtl"; true as
+    // soon as an entry's material misses an image, front list first.
+    bool hasMissingMaps();
+    // Appends the missing image files of every entry's material, front list
+    // first; entries that do not resolve are skipped.
+    void collectMissingImageFiles(qrqrArray<ImageFile*>* out);
 
     // ---- Comparison ----
     bool equals(ObjectXStyle* other);

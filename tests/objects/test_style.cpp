@@ -61,6 +61,14 @@ TEST_F(Styles, MaterialSlots)
     t.setDepth(3.0);
     EXPECT_FALSE(s.equals(&t));
     EXPECT_FALSE(s.sameAspect(9, &t));
+
+    // An entry that does not resolve falls back to "defaultMtl" when asked for maps.
+    s.materialList(false).item(2) = NameRef(scene.nameRegistry(), "gone", nullptr);
+    EXPECT_FALSE(s.hasMissingMaps());
+    EXPECT_STREQ(s.materialRef(2, false)->name(), "defaultMtl");
+    qrqrArray<ImageFile*> missing(0, 10);
+    s.collectMissingImageFiles(&missing);
+    EXPECT_EQ(missing.count(), 0);
 }
 
 TEST_F(Styles, KeywordBlock)
