@@ -13,6 +13,9 @@
 #include "materials/LightX.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
 #include "render/AbortState.h"
 #include "render/DimenRenderView.h"
 #include "render/RenderSettings.h"
@@ -26,6 +29,7 @@ inline void RegisterClassesOnce()
     if (!done) {
         RegisterMaterialClasses();
         RegisterObjectClasses();
+        RegisterObjectXClasses();
         LightX::registerClass();
         done = true;
     }
@@ -135,22 +139,73 @@ struct TestScene {
         }
         return mesh(name, pts, faces, m);
     }
+
+    // The same slab as an extruded object: a 100 x 100 square face with a
+    // 40 x 40 hole and the default style (depth 20), laid flat.
+    ObjectX* extrudedSlab(const char* name, double cx, double bottom, double cz, MaterialX* m = nullptr)
+    {
+        if (!scene.findProfile("defaultProfileI"))
+            new ProfileI(&scene, "defaultProfileI");
+        if (!scene.findObjectStyle("defaultObjXStyle")) {
+            // The default style: depth 20 with a straight side.
+            ObjectXStyle* style = new ObjectXStyle(&scene, "defaultObjXStyle", StyleAllParts);
+            ProfileL* straight = new ProfileL(&scene, "straightSide");
+            CompositeCurve2 run;
+            Curve2 piece;
+            piece.setType(Curve2::Linear);
+            piece.addPoint(Vector2(0, 0));
+            piece.addPoint(Vector2(0, 100));
+            piece.updateLength();
+            run.curves.append(piece);
+            straight->curves()->loops.append(run);
+            style->setPerimProfile(straight->name());
+        }
+        std::string faceName = std::string(name) + "Face";
+        ProfileI* face = new ProfileI(&scene, faceName.c_str());
+        auto loop = [](const std::vector<Vector2>& points) {
+            CompositeCurve2 c;
+            c.setFlag(CompositeCurve2::Closed, 1);
+            Curve2 piece;
+            piece.setType(Curve2::Linear);
+            for (const Vector2& p : points)
+                piece.addPoint(p);
+            piece.addPoint(points.front());
+            piece.updateLength();
+            c.curves.append(piece);
+            return c;
+        };
+        face->curves()->loops.append(loop({{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}));
+        face->curves()->loops.append(loop({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}}));
+        ObjectX* o = new ObjectX(&scene, name);
+        o->setFace(faceName.c_str());
+        o->setStyle("defaultObjXStyle");
+        if (m)
+            for (int slot = 0; slot < o->materialCount(true); ++slot)
+                o->setMaterial(slot, m->name(), true);
+        // The face lies in x-y with its front at z = 0 and the depth behind it.
+        o->transform().setRotate(Vector3(-90, 0, 0));
+        o->transform().setTranslate(Vector3(cx, bottom + 20.0, cz));
+        return o;
+    }
 };
 
 // The test scene: the slab with a hole 40 units above a 600 x 600 shadow
 // catcher, a directional light from above and a camera at a slant.
 struct SlabScene : TestScene {
-    ObjectP* slab;
+    SceneObject* slab;
     ObjectP* plane;
     LightX* sun;
 
-    explicit SlabScene(const Vector3& offset = Vector3(0, 0, 0))
+    explicit SlabScene(const Vector3& offset = Vector3(0, 0, 0), bool extruded = false)
         : TestScene(offset + Vector3(0, 330, 260), offset)
     {
         camera->setLens(35.0);
         MaterialX* catcher = material("catcher", ColorRGBA(0.8f, 0.8f, 0.8f, 1), MaterialShadowCatcher);
         MaterialX* orange = material("orange", ColorRGBA(0.9f, 0.5f, 0.1f, 1));
-        slab = prismWithHole("slab", offset.x, offset.y + 40, offset.z, orange);
+        if (extruded)
+            slab = extrudedSlab("slab", offset.x, offset.y + 40, offset.z, orange);
+        else
+            slab = prismWithHole("slab", offset.x, offset.y + 40, offset.z, orange);
         plane = new ObjectP(&scene, "ground");
         plane->setPrimitiveType(PrimitivePlane);
         plane->setPrimVal1(600);

@@ -98,6 +98,10 @@ template <class F>
 void ForEachTriangle(SceneObject* object, F f)
 {
     PolyMesh* mesh = object->mesh(1, nullptr);
+    if (!mesh) {
+        ADD_FAILURE() << "no mesh";
+        return;
+    }
     Matrix4 world = object->worldMatrix();
     for (int i = 0; i < mesh->polygonCount(); ++i) {
         const MeshFace& face = mesh->face(i);
@@ -139,9 +143,11 @@ bool AllWithin(int x, int y, int r, F test)
 
 }  // namespace
 
-TEST(ReferenceGLTest, CoverageMatchesMesa)
+class ReferenceGLTest : public testing::TestWithParam<bool> {};
+
+TEST_P(ReferenceGLTest, CoverageMatchesMesa)
 {
-    SlabScene t;
+    SlabScene t(Vector3(0, 0, 0), GetParam());
     t.plane->SceneNode::setFlags(kNodeDisabled, kNodeDisabled);
     const int W = 160, H = 120;
     const struct {
@@ -184,9 +190,9 @@ TEST(ReferenceGLTest, CoverageMatchesMesa)
 
 namespace {
 
-void CheckShadow(const Vector3& offset)
+void CheckShadow(const Vector3& offset, bool extruded)
 {
-    SlabScene t(offset);
+    SlabScene t(offset, extruded);
     // A lower sun throws the shadow clear of the slab.
     t.sun->transform().setRotate(Vector3(-42, -35, 0));
     const int W = 320, H = 240;
@@ -264,12 +270,16 @@ void CheckShadow(const Vector3& offset)
 
 }  // namespace
 
-TEST(ReferenceGLTest, ShadowMatchesTheProjectedSlab)
+TEST_P(ReferenceGLTest, ShadowMatchesTheProjectedSlab)
 {
-    CheckShadow(Vector3(0, 0, 0));
+    CheckShadow(Vector3(0, 0, 0), GetParam());
 }
 
-TEST(ReferenceGLTest, ShadowFarFromTheOrigin)
+TEST_P(ReferenceGLTest, ShadowFarFromTheOrigin)
 {
-    CheckShadow(Vector3(8000, 500, -6000));
+    CheckShadow(Vector3(8000, 500, -6000), GetParam());
 }
+
+// The slab as a mesh object and as an extruded object.
+INSTANTIATE_TEST_SUITE_P(Slab, ReferenceGLTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Extruded" : "Mesh"; });

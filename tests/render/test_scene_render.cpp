@@ -29,17 +29,19 @@ RasterImage* Render(SceneX* scene, RenderSettings s)
 
 TEST(SceneRenderTest, SlabOverShadowCatcher)
 {
-    SlabScene t;
+    for (bool extruded : {false, true}) {
+    SlabScene t(Vector3(0, 0, 0), extruded);
     RenderSettings s = SmallSettings(320, 240, 3);
     s.setFlag(RenderFlagShadows, true);
     RasterImage* image = Render(&t.scene, s);
     ASSERT_NE(image, nullptr);
-    std::string path = WriteTarga(image, "slab");
+    std::string path = WriteTarga(image, extruded ? "slab_extruded" : "slab");
     std::printf("test frame: %s\n", path.c_str());
     // Nothing is left attached once the frame is done.
     EXPECT_EQ(t.sun->shadowMap(), nullptr);
     EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr);
     delete image;
+    }
 }
 
 namespace {
