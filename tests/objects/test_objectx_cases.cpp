@@ -37,6 +37,8 @@ TEST_F(ObjectXCases, KnownFailureCasesOfExtruders)
 {
     Outline kite = {{0, -200}, {-150, -400}, {0, -500}, {150, -400}};
     double kiteArea = std::fabs(SignedArea(kite));
+    Outline circle = Circle(0, 0, 500, 5000);
+    double longArea = SignedArea(circle) + 0.03 * 2.0 * M_PI * 500.0;
     std::vector<Row> rows = {
         // The front-face offset of 0.03 moves every loop away from the material:
         // 0.03 times the perimeters 400, 240, 120 and 40 more cap area.
@@ -50,6 +52,8 @@ TEST_F(ObjectXCases, KnownFailureCasesOfExtruders)
         {"tiny segments outward", {TinySegmentSquare()}, kBevel45, false, -1.0},
         {"tiny segments inward", {TinySegmentSquare()}, kInset20, false, -1.0},
         {"overlapping contours", {Square(0, 0, 100), Square(40, 40, 100)}, kBevel45, false, -1.0},
+        // More points in one loop than fixed buffers of 4096 (or 256 for a whole-loop cap) would hold.
+        {"long outline", {Circle(0, 0, 500, 5000)}, kBevel45, true, longArea},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
