@@ -132,4 +132,3 @@ void HostSetPluginPath(const char* path);
 // ---- The built-in callbacks (what HostDefaultInData's utils point at) -------------------
 PF_Err HostBuiltinGetPlatformData(PF_ProgPtr effect_ref, int selector, void* data);
 
-#include "platform/hostsdk/guards.h"

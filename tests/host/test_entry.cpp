@@ -1,6 +1,8 @@
 // The entry point: Global Setup, About, the guards and the dispatch.
 #include "HostFixture.h"
 
+#include "core/errors.h"
+
 #include <cstring>
 
 #include "host/Params.h"
