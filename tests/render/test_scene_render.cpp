@@ -61,6 +61,12 @@ int ShadowPixels(RasterImage* image)
 }
 
 int gAbortAfter = 0;
+void ThrowInTiles(void*, int, int total)
+{
+    if (total > 0 && --gAbortAfter <= 0)
+        throw std::bad_alloc();
+}
+
 void AbortInTiles(void*, int, int total)
 {
     if (total > 0 && --gAbortAfter <= 0)
@@ -350,5 +356,41 @@ TEST(SceneRenderTest, SoftenLevelsMatchTheSoftenFilter)
                 differ += std::memcmp(p, q, 4) != 0;
             }
         EXPECT_EQ(differ, 0) << c.level;
+    }
+}
+
+TEST(SceneRenderTest, FramesWithoutPixelsGiveNull)
+{
+    TestScene t;
+    t.square("sq", 0, 100);
+    const double sizes[][2] = {{0.5, 10}, {10, 0.99}, {-5, 10}, {10, -1e9}, {NAN, 10}, {10, INFINITY}};
+    for (const auto& wh : sizes) {
+        RenderSettings s = SmallSettings(4, 4);
+        s.width = wh[0];
+        s.height = wh[1];
+        EXPECT_EQ(Render(&t.scene, s), nullptr) << wh[0] << " x " << wh[1];
+    }
+    // Without "dflt_cam" the frame renders empty.
+    t.camera->setName("other");
+    RasterImage* image = Render(&t.scene, SmallSettings(4, 4));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Pixel(image, 2, 2).a, 0.0f);
+    delete image;
+}
+
+TEST(SceneRenderTest, AnExceptionLeavesNoShadowMapBehind)
+{
+    for (int after : {1, 5, 30}) {
+        SlabScene t;
+        RenderSettings s = SmallSettings(64, 48, 2);
+        s.setFlag(RenderFlagShadows, true);
+        gAbortAfter = after;
+        SetAbortCallback(ThrowInTiles, nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(RenderSceneImage(&t.scene, &s, true, 0), std::bad_alloc);
+        testing::internal::GetCapturedStdout();
+        SetAbortCallback(nullptr, nullptr);
+        EXPECT_EQ(t.sun->shadowMap(), nullptr) << after;
+        EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr) << after;
     }
 }
