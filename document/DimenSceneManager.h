@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/File.h"
+#include "materials/Camera.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "scene/SceneRecord.h"
 
@@ -76,6 +77,11 @@ public:
     WindowRect getOuterWindowRect() const { return outerWindowRect_; }
     void setAnimationWindowAdvanced(bool flag) { animationWindowAdvanced_ = flag; }
     bool animationWindowAdvanced() const { return animationWindowAdvanced_; }
+    // The two camera snapshots the set-up window switches between.
+    CameraState& savedCameraState() { return savedCameraState_; }
+    CameraState& toggledCameraState() { return toggledCameraState_; }
+    bool toggledCameraStateValid() const { return toggledCameraStateValid_; }
+    void setToggledCameraStateValid(bool flag) { toggledCameraStateValid_ = flag; }
     bool paneDisplayFlag() const { return paneDisplayFlag_; }
     void setPaneDisplayFlag(bool flag) { paneDisplayFlag_ = flag; }
     bool showStyleNamesAndNotes() const { return showStyleNamesAndNotes_; }
@@ -138,6 +144,8 @@ private:
     bool readingPrefs_ = false;
     bool setUpShown_ = false;
     bool swatchDiscoveryHeader_ = false;
+    CameraState savedCameraState_;
+    CameraState toggledCameraState_;
     bool paneDisplayFlag_ = false;
     bool toggledCameraStateValid_ = false;
     int formatMajor_ = 4;
