@@ -393,13 +393,36 @@ TEST(AIParserText, GhostscriptPs2aiOutput)
     EXPECT_EQ(run.parser.colourCount(), 4);
 }
 
+// Written by ps2ai with text as outlines ("DOB" in Helvetica-Bold): one
+// compound path of seven loops (the letters and their holes); a lone moveto
+// at its end adds nothing.
+TEST(AIParserText, GhostscriptTextOutlines)
+{
+    ParseRun run;
+    run.run(ArtworkPath("text-ps2ai.ai"));
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.count(), 1);
+    EXPECT_STREQ(run.item(0)->name, "Object 1");
+    EXPECT_EQ(run.item(0)->paintMode, 1);
+    ExpectColour(run.item(0)->fill, 0.2f, 0.4f, 0.8f);
+    ASSERT_EQ(run.loops(0), 7);
+    int beziers = 0;
+    for (int l = 0; l < 7; ++l) {
+        CompositeCurve2& loop = run.item(0)->profile->curves()->loops.item(l);
+        EXPECT_TRUE(loop.testFlag(CompositeCurve2::Closed)) << l;
+        for (int c = 0; c < loop.curves.count(); ++c)
+            beziers += loop.curves.item(c).type() == Curve2::Bezier ? 1 : 0;
+    }
+    EXPECT_GT(beziers, 10);
+}
+
 // Damaged copies of every fixture: cut short, bytes overwritten, lines
 // doubled. Whatever the reader makes of them, it finishes cleanly.
 TEST(AIParserText, DamagedFilesNeverBreakTheReader)
 {
     TempFolder folder;
     const char* fixtures[] = {"three-paths.ai", "layers.ai", "groups.ai", "colours.ai",
-                              "curves.ai", "drawing-ps2ai.ai"};
+                              "curves.ai", "drawing-ps2ai.ai", "text-ps2ai.ai"};
     std::mt19937 random(1234);
     for (const char* name : fixtures) {
         std::string original = ReadWholeFile(ArtworkPath(name));
