@@ -11,43 +11,6 @@
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 
-CameraX* DimenCameraViewList::activeCamera()
-{
-    SceneX* scene = CurrentScene();
-    if (!scene)
-        return nullptr;
-    SceneNode* node = scene->findCamera("dflt_cam");
-    return node ? static_cast<CameraX*>(node) : nullptr;
-}
-
-void DimenCameraViewList::copyActiveCameraTo(SceneX* target)
-{
-    CameraX* camera = activeCamera();
-    if (!camera || !target)
-        return;
-    SceneNode* there = target->findCamera(camera->name());
-    if (there)
-        static_cast<CameraX*>(there)->copyFrom(camera);
-    else
-        new CameraX(target, camera->name(), camera);
-}
-
-void DimenCameraViewList::copyActiveCameraFrom(SceneX* source)
-{
-    CameraX* camera = activeCamera();
-    if (!camera || !source)
-        return;
-    SceneNode* there = source->findCamera(camera->name());
-    if (there)
-        camera->copyFrom(static_cast<CameraX*>(there));
-}
-
-void DimenCameraViewList::selectView(int view, bool)
-{
-    currentView_ = view;
-    ApplyCameraPreset(activeCamera(), view);
-}
-
 void DimenObjectManager::clearSelection()
 {
     if (SceneX* scene = CurrentScene())

@@ -1,44 +1,18 @@
-// The camera-view list, the object manager and the light manager as the
-// document and the host bridge call them.
+// The object manager and the light manager as the document and the host
+// bridge call them (the camera-view list is in document/CameraViews.h).
 //
-// Stand-ins: each keeps the contract of the calls made here (stored views and
-// presets, selection and deletion without undo, copying the camera and lights
-// between scenes); their own issues replace them.
+// Stand-ins: each keeps the contract of the calls made here (selection and
+// deletion without undo, copying the lights between scenes); their own
+// issues replace them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "document/CameraViews.h"
+
 class SceneX;
 class SceneItem;
-class CameraX;
-
-// A stored camera view.
-struct DimenCameraView {
-    std::string name;
-};
-
-class DimenCameraViewList {
-public:
-    // The active camera of the current scene ("dflt_cam"), or null.
-    CameraX* activeCamera();
-    // Copies the active camera into the scene (a same-named camera there is overwritten).
-    void copyActiveCameraTo(SceneX* scene);
-    // Copies the scene's camera of the active camera's name into the active camera.
-    void copyActiveCameraFrom(SceneX* scene);
-    // Fits the default and profile cameras to the frame.
-    void refit() {}
-    // Deletes every stored view.
-    void reset() { views.clear(); }
-    // Preset views 1-9 (camera presets 0-8) on the active camera.
-    void selectView(int view, bool recordUndo);
-    int currentViewEntry() const { return currentView_; }
-
-    std::vector<DimenCameraView> views;
-
-private:
-    int currentView_ = 0;
-};
 
 class DimenObjectManager {
 public:

@@ -432,7 +432,9 @@ struct SceneManagerKeys {
             FlagBackgroundMap(m->scene_);
             return 0;
         }
-        if (std::strcmp(token, "DimenCameraView") == 0 || std::strcmp(token, "DimenMaterialStyle") == 0 ||
+        if (std::strcmp(token, "DimenCameraView") == 0)
+            return BeginCameraViewBlock(s);
+        if (std::strcmp(token, "DimenMaterialStyle") == 0 ||
             std::strcmp(token, "DimenObjectStyle") == 0 || std::strcmp(token, "DimenLightStyle") == 0 ||
             std::strcmp(token, "DimenLightingStyle") == 0)
             return SkipBlock(s);
@@ -624,5 +626,8 @@ int DimenSceneManager::write(SceneStream* s)
         line("%s\n", "end SceneX");
         return r;
     }
-    return scene->writeBlock(s);
+    int r = scene->writeBlock(s);
+    if (r != 0)
+        return r;
+    return WriteCameraViews(s);
 }

@@ -54,6 +54,7 @@ TEST_F(DocumentTest, AProjectRoundTripsThroughItsFile)
 
     manager.reset(new DimenSceneManager());
     context.sceneManager = manager.get();
+    views.reset();  // a new document starts without camera views
     ASSERT_EQ(ReadProject("a.qrp"), 0);
     double w = 0, h = 0;
     manager->getRenderView()->getRenderSize(&w, &h);
