@@ -1,0 +1,178 @@
+// Character objects of text blocks: creation, renaming after edits, and the
+// text branch of duplication.
+#include "scene/text/TextObjects.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
+#include "scene/SceneItemClasses.h"
+#include "scene/text/TextBlock.h"
+#include "scene/text/TextBlockFonts.h"
+
+namespace {
+
+SceneDefaultsHook gDefaults = nullptr;
+
+// The glyph of character i in its run's font, scaled to the run.
+InputProfile2 GlyphOutline(TextBlock* block, int i, bool* fromFile)
+{
+    InputProfile2 outline;
+    *fromFile = false;
+    TextChar* c = block->charAt(i);
+    TextAttr* a = block->runOfChar(i);
+    if (!c || !a || a->fontIndex < 0 || a->fontIndex >= block->fonts().count())
+        return outline;
+    Font* f = block->fonts().item(a->fontIndex);
+    if (f->filePath()[0] == '\0' || f->failed())
+        return outline;
+    *fromFile = true;
+    outline = f->outlineFor(c->code);
+    double sx = a->size * a->widthScale / 100.0;
+    double sy = a->size * a->heightScale / 100.0;
+    outline.scale(sx, sy);
+    return outline;
+}
+
+void Place(ObjectX* object, TextChar* c)
+{
+    Vector3 t(c->posX, c->posY + c->baseShift, 0.0);
+    object->transform().setTranslate(t);
+}
+
+} // namespace
+
+void SetSceneDefaultsHook(SceneDefaultsHook hook)
+{
+    gDefaults = hook;
+}
+
+int PrepareTextRebuild()
+{
+    return 0;
+}
+
+int CreateTextObjects(TextBlock* block, SceneItem* style, int, bool, int, int, SceneItemList* created)
+{
+    if (!block || !style)
+        return -1;
+    SceneX* scene = block->owner();
+    for (int i = 0; i < block->charCount(); ++i) {
+        TextChar* c = block->charAt(i);
+        char objectName[256] = "";
+        block->charObjectName(c->code, objectName);
+        char profileName[256];
+        std::snprintf(profileName, sizeof profileName, "%.200s glyph", block->name());
+        scene->makeUniqueName(profileName);
+        ProfileT* face = new ProfileT(scene, profileName, block, i);
+        bool fromFile;
+        face->setCurves(GlyphOutline(block, i, &fromFile));
+        ObjectX* object = new ObjectX(scene, objectName);
+        object->setFace(face->name());
+        object->setStyle(style->name());
+        Place(object, c);
+        if (created)
+            created->append(object);
+    }
+    return 0;
+}
+
+int RebuildTextObjects(TextBlock* block, int)
+{
+    if (!block)
+        return 0;
+    SceneItemList objects(0, 10);
+    block->findCharObjects(objects);
+    for (int k = 0; k < objects.count(); ++k) {
+        SceneItem* object = objects.item(k);
+        SceneItem* face = object->profileItem();
+        int i = face ? face->charIndex() : -1;
+        TextChar* c = block->charAt(i);
+        if (!c)
+            continue;
+        char name[256];
+        std::snprintf(name, sizeof name, "%s", object->name());
+        if (block->charObjectName(c->code, name))
+            object->setName(name);
+        ProfileT* glyph = static_cast<ProfileT*>(face);
+        if (glyph->curves()->loops.count() == 0) {
+            bool fromFile;
+            InputProfile2 outline = GlyphOutline(block, i, &fromFile);
+            if (fromFile && outline.loops.count() > 0) {
+                glyph->setCurves(outline);
+                glyph->invalidateProfile();
+            }
+        }
+    }
+    return 0;
+}
+
+int RebuildAllTextObjects(SceneX* scene, int flag)
+{
+    if (!scene)
+        return 0;
+    for (int i = 0; i < scene->textBlockCount(); ++i) {
+        SceneItem* item = scene->textBlock(i);
+        if (item && std::strcmp(item->typeTag(), "TextBlock") == 0)
+            RebuildTextObjects(static_cast<TextBlock*>(item), flag);
+    }
+    return 0;
+}
+
+TextBlock* DuplicateTextBlock(TextBlock* source, const Vector3& offset, SceneItemList* copies)
+{
+    SceneX* scene = source->owner();
+    if (gDefaults)
+        gDefaults(scene);
+    SceneItem* style = scene->findItem("defaultObjXStyle");
+    if (!style || std::strcmp(style->typeTag(), "ObjectXStyle") != 0) {
+        std::fprintf(stderr, "The scene has no \"defaultObjXStyle\"; the text is not duplicated.\n");
+        return nullptr;
+    }
+    SceneItemList sourceObjects(0, 10);
+    source->findCharObjects(sourceObjects);
+
+    SceneItemList made(0, 10);
+    TextBlock* copy = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        char name[256] = "TextBlock";
+        scene->makeUniqueName(name);
+        copy = new TextBlock(scene, name, source);
+        copy->clearOrigIndices();
+        BuildTextBlockFonts(copy);
+        made.clear();
+        CreateTextObjects(copy, style, 1, attempt == 1, scene->trackCount() - 1, 0, &made);
+        if (made.count() == sourceObjects.count() || attempt == 1)
+            break;
+        // A different count: take it back and make it again the other way.
+        scene->clearSelection();
+        for (int k = made.count() - 1; k >= 0; --k) {
+            SceneItem* face = made.item(k)->profileItem();
+            DeleteSceneItem(made.item(k));
+            if (face)
+                DeleteSceneItem(face);
+        }
+        DeleteSceneItem(copy);
+    }
+    for (int k = 0; k < made.count(); ++k) {
+        ObjectX* object = static_cast<ObjectX*>(made.item(k));
+        if (k < sourceObjects.count()) {
+            ObjectX* from = static_cast<ObjectX*>(sourceObjects.item(k));
+            SceneItem* fromStyle = from->styleItem();
+            if (fromStyle && std::strcmp(fromStyle->typeTag(), "ObjectXStyle") == 0) {
+                char styleName[256];
+                std::snprintf(styleName, sizeof styleName, "%s", fromStyle->name());
+                scene->makeUniqueName(styleName);
+                new ObjectXStyle(scene, styleName, static_cast<ObjectXStyle*>(fromStyle));
+                object->setStyle(styleName);
+            }
+            object->transform() = from->transform();
+            object->transform().setTranslate(from->transform().translate() + offset);
+        }
+        if (copies)
+            copies->append(object);
+    }
+    return copy;
+}
