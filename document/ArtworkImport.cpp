@@ -237,7 +237,7 @@ int ArtworkCommands::importArtworkLayers(const char* path, bool asLayers, bool l
     qrqrArray<SceneItem*> made(0, 10);
     qrqrArray<bool> used(0, 10);
     for (int i = 0; i < count; ++i)
-        used.append(layerCycle);
+        used.append(false);
     std::string lastFillMaterial, lastStrokeMaterial;
     ObjectX* cycleObject = nullptr;
 
@@ -336,9 +336,11 @@ int ArtworkCommands::importArtworkLayers(const char* path, bool asLayers, bool l
         }
     }
 
-    // Outlines that became nothing leave nothing behind.
+    // Outlines that became nothing leave nothing behind (a layer cycle keeps
+    // them all in its sequence).
+    bool keepAll = layerCycle && cycleObject;
     for (int i = 0; i < count; ++i) {
-        if (!used.item(i))
+        if (!keepAll && !used.item(i))
             DeleteSceneItemOrObject(scene, reader->record(i).profile);
     }
 
