@@ -75,3 +75,4 @@ GLBackend& Backend()
 }
 
 }  // namespace dmxgl
+
