@@ -81,19 +81,33 @@ TEST_F(GLTextureTest, EvictionReloadsAndSharedEntries)
     TestScene t;
     SetGLCurrentScene(&t.scene);
     BitmapSurface s(8, 8);
-    // 64 ramps fill the table; the 65th evicts the first (smallest use stamp) and deletes its name.
+    // 64 maps fill the table; the 65th evicts the least recently used and deletes its name.
+    std::vector<std::unique_ptr<FileMap>> maps;
+    for (int i = 0; i < 65; ++i)
+        maps.emplace_back(new FileMap(&t.scene, ("map" + std::to_string(i)).c_str(), false));
     for (int i = 0; i < 64; ++i)
-        bindMapTexture(nullptr, ColorRGBA(i / 64.0f, 0, 0, 1), false);
+        bindMapTexture(maps[i]->map, ColorRGBA(0, 0, 0, 1), false);
     GLContextTextures* table = findContextTextures(s.context);
     ASSERT_EQ(table->entries.size(), 64u);
-    GLuint oldest = table->entries[0]->texture;
-    GLuint second = table->entries[1]->texture;
-    bindMapTexture(nullptr, ColorRGBA(0, 0, 1, 1), false);
+    bindMapTexture(maps[0]->map, ColorRGBA(0, 0, 0, 1), false);  // map1 is now the oldest
+    GLuint oldest = table->entries[1]->texture;
+    bindMapTexture(maps[64]->map, ColorRGBA(0, 0, 0, 1), false);
     EXPECT_EQ(table->entries.size(), 64u);
-    EXPECT_EQ(table->entries[0]->texture, second);
     EXPECT_FALSE(glIsTexture(oldest));
-    releaseFrameTextures();  // ramps go at the end of a frame
-    EXPECT_EQ(table->entries.size(), 0u);
+    EXPECT_STREQ(table->entries[0]->mapName, "map0");
+    EXPECT_STREQ(table->entries[1]->mapName, "map2");
+    // Ramps are never found again and go at the end of a frame; maps stay.
+    bindMapTexture(nullptr, ColorRGBA(1, 0, 0, 1), false);
+    bindMapTexture(nullptr, ColorRGBA(1, 0, 0, 1), false);
+    EXPECT_EQ(table->entries.size(), 64u);
+    EXPECT_EQ(table->entries[63]->mapName[0], 0);
+    releaseFrameTextures();
+    EXPECT_EQ(table->entries.size(), 62u);
+    while (!table->entries.empty()) {
+        delete table->entries.back();
+        table->entries.pop_back();
+    }
+    maps.clear();
 
     FileMap withAlpha(&t.scene, "alphaMap", true), opaque(&t.scene, "opaqueMap", false);
     int uploads = textureUploadCount();
