@@ -121,6 +121,36 @@ TEST_F(ArtworkImportTest, ThreePathsBecomeThreeSelectedObjects)
     EXPECT_EQ(scene->selectionCount(), 3);
 }
 
+// The dialog's answer: the path and, outside replace mode, four of the five
+// options (the layer-cycle box is hidden and keeps the caller's value).
+TEST_F(ArtworkImportTest, DialogAnswersSetTheOptions)
+{
+    QueueFile("/tmp/a.ai", {{kArtworkOpenAsLayersBox, 1},
+                            {kArtworkLayerCycleBox, 1},
+                            {kArtworkUseColoursBox, 1},
+                            {kArtworkDismantleBox, 1},
+                            {kArtworkMoveToCentreBox, 0}});
+    ArtworkOptions options;
+    char path[260];
+    ASSERT_EQ(commands.chooseArtworkFile(path, options, false, nullptr), 0);
+    EXPECT_STREQ(path, "/tmp/a.ai");
+    EXPECT_TRUE(options.asLayers);
+    EXPECT_FALSE(options.layerCycle);
+    EXPECT_TRUE(options.useColours);
+    EXPECT_TRUE(options.dismantleGroups);
+    EXPECT_FALSE(options.moveToCentre);
+
+    QueueFile("/tmp/b.ai", {{kArtworkOpenAsLayersBox, 0}, {kArtworkUseColoursBox, 0}});
+    ASSERT_EQ(commands.chooseArtworkFile(path, options, true, nullptr), 0);
+    EXPECT_STREQ(path, "/tmp/b.ai");
+    EXPECT_TRUE(options.asLayers);
+    EXPECT_TRUE(options.useColours);
+
+    QueueFile(std::string(300, 'x'));
+    EXPECT_EQ(commands.chooseArtworkFile(path, options, false, nullptr), 209);
+    EXPECT_EQ(commands.chooseArtworkFile(path, options, false, nullptr), 209);
+}
+
 // The example logo: two compound paths with holes and a bar, in two colours.
 TEST_F(ArtworkImportTest, ExampleLogoImports)
 {
@@ -325,6 +355,24 @@ TEST_F(ArtworkImportTest, ReloadingALayerThatIsGoneOrEmpty)
     EXPECT_EQ(dmxwin::LastMessageBox().text, kNoUsablePathsMessage);
     EXPECT_EQ(object->profile(), before);
     EXPECT_EQ(host.itemUndoSteps, 0);
+}
+
+TEST_F(ArtworkImportTest, ReplacingALayerCycleReloadsIt)
+{
+    ASSERT_EQ(Import(Fixture("layers.ai"), true, true, false), 0);
+    ObjectX* object = Object("Front");
+    scene->select(object);
+    QueueFile(Fixture("groups-unpainted.ai"));
+    EXPECT_EQ(commands.replaceFromArtwork(), 0);
+    ProfileM* cycle = static_cast<ProfileM*>(object->profile());
+    ASSERT_EQ(cycle->profileCount(), 1);
+    EXPECT_STREQ(cycle->profileAt(0)->layer(), "Layer 1");
+    EXPECT_EQ(host.itemUndoSteps, 1);
+
+    QueueFile(Fixture("bad-magic.ai"));
+    EXPECT_EQ(commands.replaceFromArtwork(), 205);
+    EXPECT_EQ(dmxwin::LastMessageBox().text, kNoUsablePathsMessage);
+    EXPECT_EQ(cycle->profileCount(), 1);
 }
 
 TEST_F(ArtworkImportTest, ReloadingALayerCycleRefillsIt)
