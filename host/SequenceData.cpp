@@ -24,6 +24,34 @@ struct PendingPair {
 };
 std::vector<PendingPair> pending;
 
+// The editors this process made and has not deleted: a live record naming
+// any other editor came from elsewhere (a saved project) and is not followed.
+std::vector<EditorApp*> liveEditors;
+
+bool KnownEditor(EditorApp* editor)
+{
+    for (EditorApp* e : liveEditors)
+        if (e == editor)
+            return true;
+    return false;
+}
+
+void ForgetEditor(EditorApp* editor)
+{
+    for (size_t i = 0; i < liveEditors.size(); ++i)
+        if (liveEditors[i] == editor) {
+            liveEditors.erase(liveEditors.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+void DeleteEditor(EffectInstanceServices* s, EditorApp* editor)
+{
+    ForgetEditor(editor);
+    if (s)
+        s->deleteEditor(editor);
+}
+
 void ForgetPendingLive(PF_Handle live)
 {
     for (size_t i = 0; i < pending.size();) {
@@ -71,6 +99,7 @@ void ResetSequenceStateForTests()
     liveAllowed = false;
     projectCorrupt = false;
     pending.clear();
+    liveEditors.clear();
 }
 
 // ---- SequenceHandle -------------------------------------------------------------------
@@ -105,7 +134,7 @@ void SequenceHandle::attach(PF_Handle handle)
         return;
     locked_ = true;
     size_ = HostHandleSize(handle);
-    if (projectCorrupt || !startsWith("LIVE"))
+    if (!startsWith("LIVE"))
         return;
     if (!liveAllowed) {
         projectCorrupt = true;
@@ -114,8 +143,15 @@ void SequenceHandle::attach(PF_Handle handle)
     // Too short to hold the record: no usable data.
     if (size_ < static_cast<int>(sizeof(LiveSequenceData)))
         return;
-    live_ = true;
     LiveSequenceData* record = static_cast<LiveSequenceData*>(data_);
+    if (!KnownEditor(record->editor)) {
+        // Live data this process did not make: a saved project's, never followed.
+        projectCorrupt = true;
+        return;
+    }
+    // This process's own instances stay usable (and can be set down) after a
+    // corrupt project was seen.
+    live_ = true;
     if (EffectInstanceServices* s = Services()) {
         s->makeCurrent(record->editor);
         s->applyHardShadingAngle();
@@ -130,8 +166,7 @@ void SequenceHandle::reset(PF_Handle newHandle, bool dispose)
         if (locked_) {
             if (live_ && dispose) {
                 LiveSequenceData* record = static_cast<LiveSequenceData*>(data_);
-                if (EffectInstanceServices* s = Services())
-                    s->deleteEditor(record->editor);
+                DeleteEditor(Services(), record->editor);
                 record->editor = nullptr;
             }
             HostUnlockHandle(handle_);
@@ -197,6 +232,7 @@ PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef
     EditorApp* editor = nullptr;
     try {
         editor = s->createEditor();
+        liveEditors.push_back(editor);
         record->editor = editor;
         s->makeCurrent(editor);
         if (!s->initEditor(editor))
@@ -229,7 +265,7 @@ PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef
     } catch (...) {
         // The half-made instance goes with the failure.
         if (editor)
-            s->deleteEditor(editor);
+            DeleteEditor(s, editor);
         HostUnlockHandle(handle);
         HostDisposeHandle(handle);
         out->sequence_data = nullptr;
@@ -239,7 +275,7 @@ PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef
     if (result != 0) {
         // A failed start leaves no instance behind.
         if (editor)
-            s->deleteEditor(editor);
+            DeleteEditor(s, editor);
         HostDisposeHandle(handle);
         out->sequence_data = nullptr;
     }

@@ -302,4 +302,23 @@ TEST_F(SequenceTest, ALiveHandleFromAProjectMarksItCorrupt)
     EXPECT_EQ(HostLiveHandleCount(), liveHandles);
 }
 
+TEST_F(SequenceTest, LiveDataThisProcessDidNotMakeIsNeverFollowed)
+{
+    Start();
+    ASSERT_EQ(SequenceSetupCall(), 0);
+    FakeHost other(&DimensiatorEntry);
+    std::string fake(static_cast<size_t>(kLiveHandleSize), '\x7f');
+    std::memcpy(&fake[0], "LIVE", 4);
+    PF_Handle bad = FakeHost::HandleFromBytes(fake);
+    other.setSequenceData(bad);
+    EXPECT_EQ(other.call(PF_Cmd_RENDER), 0);
+    EXPECT_EQ(other.call(PF_Cmd_SEQUENCE_FLATTEN), 512);
+    EXPECT_TRUE(IsProjectCorrupt());
+    HostDisposeHandle(bad);
+    // The instance of this process is still served and set down.
+    EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 0);
+    EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_SETDOWN), 0);
+    EXPECT_EQ(HostLiveHandleCount(), liveHandles);
+}
+
 } // namespace
