@@ -44,6 +44,9 @@ FakeHost::~FakeHost()
 {
     if (servingHost == this)
         servingHost = nullptr;
+    // The effect keeps the last input record it was given: not this one once it is gone.
+    if (currentInData == &in_)
+        currentInData = HostDefaultInData();
 }
 
 FakeHost* FakeHost::From(PF_ProgPtr ref)
