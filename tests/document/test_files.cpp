@@ -174,6 +174,11 @@ TEST_F(DocumentTest, SettingsKeysClampAndIgnoreAsTheyShould)
     EXPECT_EQ(manager->getOptionsWindowRect().height, 400);
     EXPECT_EQ(manager->getOuterWindowRect().x, 0);
 
+    // A scene block read while the scene has its cameras fills the light-bin scene.
+    ASSERT_EQ(ReadSettings(manager.get(), "begin SceneX\nbegin Group\nname \"bin group\"\nend Group\nend SceneX\n"), 0);
+    EXPECT_NE(manager->lightBinScene()->findGroup("bin group"), nullptr);
+    EXPECT_EQ(manager->getScene()->findGroup("bin group"), nullptr);
+
     // Errors: an unknown block, a recent project without its path.
     EXPECT_EQ(ReadSettings(manager.get(), "begin Nonsense\n"), -1);
     EXPECT_EQ(ReadSettings(manager.get(), "RecentProject"), -1);
