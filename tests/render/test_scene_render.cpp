@@ -233,6 +233,17 @@ TEST(SceneRenderTest, ShadowMapsOnlyForDirectionalAndSpotLights)
     ASSERT_NE(sunMap, nullptr);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr);
+    // No visible object, or a box without width seen from the light: no map.
+    s.shadowMapSize = 64;
+    TestScene empty;
+    LightX* down = empty.light("down", LightDirectional);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BuildShadowMap(&empty.scene, down, &s), nullptr);
+    empty.mesh("edge", {Vector3(-10, 0, -10), Vector3(10, 0, -10), Vector3(10, 0, 10)}, {{0, 1, 2}});
+    down->transform().setRotate(Vector3(0, 90, 0));  // looking along -x: the triangle is edge-on
+    EXPECT_EQ(BuildShadowMap(&empty.scene, down, &s), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(empty.scene.findCamera("shadowmapLight"), nullptr);
     EXPECT_FALSE(spotMap->isDirectional());
     EXPECT_NEAR(spotMap->coneAngle(), 40.0, 1e-4);
     EXPECT_GT(spotMap->projectionScale(), 0.0);

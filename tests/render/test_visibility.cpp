@@ -5,7 +5,11 @@
 #include <string>
 
 #include "RenderFixtures.h"
+#include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
+
+#include <cmath>
+#include <memory>
 
 using namespace rendertest;
 
@@ -86,8 +90,14 @@ TEST(VisibilityTest, DegenerateSettingsNeverDivideByZero)
         VisibilityRenderer r(&t.scene, &s, nullptr, false);
         EXPECT_GT(r.triangleTotal(), 0);
     }
-    t.camera->setOrthoWidth(0.0);  // refused by the camera: forced below
-    t.camera->framePoints(Box3(Vector3(0, 0, 0), Vector3(0, 0, 0)), nullptr, 0, 0.0);
+    // Framing a single point leaves the camera without width.
+    Vector3 point(0, 0, 0);
+    t.camera->framePoints(Box3(point, point), &point, 1, 0.0);
+    ASSERT_LE(t.camera->orthoWidth(), 0.0);
+    {
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        EXPECT_EQ(r.triangleTotal(), 0);
+    }
     testing::internal::GetCapturedStdout();
 }
 
@@ -247,4 +257,20 @@ TEST(VisibilityTest, WireframeAndHiddenLineStyles)
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(px->id, ff->id);
     EXPECT_GT(px->u + px->v, 0.0);
+}
+
+TEST(VisibilityTest, HostileCoordinatesAreSkipped)
+{
+    TestScene t;
+    const double big = 1e300;
+    t.mesh("wild",
+           {Vector3(NAN, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(-big, -big, 0), Vector3(big, -big, 0),
+            Vector3(0, big, 0), Vector3(-1e6, -1e6, 499.999999), Vector3(1e6, -1e6, 499.999999),
+            Vector3(0, 1e6, -1e9)},
+           {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 99, 2}});
+    RenderSettings s = SmallSettings(32, 24, 2);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<RasterImage> image(RenderSceneImage(&t.scene, &s, false, 0));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(image, nullptr);
 }
