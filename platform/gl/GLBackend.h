@@ -19,8 +19,8 @@ public:
     // Makes the context current on width x height pixels of memory whose rows
     // lie rowPixels pixels apart; GL's row 0 is the memory's first row.
     virtual bool makeCurrent(void* context, void* memory, int width, int height, int rowPixels) = 0;
-    // Makes no context current.
-    virtual void releaseCurrent() = 0;
+    // Makes no context current; with flush, what was drawn reaches the memory first.
+    virtual void releaseCurrent(bool flush = true) = 0;
     // Waits until everything drawn so far is in the memory.
     virtual void finish() = 0;
     virtual GLProc procAddress(const char* name) = 0;

@@ -39,9 +39,9 @@ public:
         return true;
     }
 
-    void releaseCurrent() override
+    void releaseCurrent(bool flush) override
     {
-        if (OSMesaGetCurrentContext())
+        if (flush && OSMesaGetCurrentContext())
             glFinish();
         OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     }
@@ -60,7 +60,7 @@ public:
         if (!c)
             return;
         if (OSMesaGetCurrentContext() == c->context)
-            releaseCurrent();
+            releaseCurrent(false);
         OSMesaDestroyContext(c->context);
         delete c;
     }

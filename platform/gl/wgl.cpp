@@ -40,6 +40,10 @@ struct DmxGLContext_ {
     bool rgb = false;                       // no alpha: drawn into `shadow`, 3 bytes a pixel
     std::vector<std::uint8_t> shadow;
     HDC dc = nullptr;                       // the device context it is current on
+    std::uint8_t* surface = nullptr;        // the memory it draws into (or its shadow's target)
+    int width = 0;                          // the size it was made current with
+    int height = 0;
+    int rowPixels = 0;
 };
 
 struct DmxPbuffer_ {
@@ -104,7 +108,9 @@ bool windowClientSize(HWND window, int* w, int* h)
     return *w > 0 && *h > 0;
 }
 
-bool resolveSurface(HDC dc, Surface* out)
+// The memory behind a device context.  A window's back buffer is made or resized only when
+// allowResize is set (a context may still be bound to the old one).
+bool resolveSurface(HDC dc, Surface* out, bool allowResize = true)
 {
     switch (surfaceKind(dc)) {
     case ForPbuffer: {
@@ -125,8 +131,11 @@ bool resolveSurface(HDC dc, Surface* out)
         }
         std::vector<std::uint8_t>& back = gBackBuffers[window];
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-        if (back.size() != bytes)
+        if (back.size() != bytes) {
+            if (!allowResize)
+                return false;
             back.assign(bytes, 0);
+        }
         out->memory = back.data();
         out->width = w;
         out->height = h;
@@ -169,15 +178,52 @@ void copyShadow(HGLRC context, const Surface& surface)
     }
 }
 
+// True while the current context's memory is still the device context's (the DC and the
+// bitmap selected into it live, the window's back buffer not resized).
+bool currentSurfaceLive(Surface* surface)
+{
+    if (!gCurrent || !resolveSurface(gCurrentDC, surface, false))
+        return false;
+    return surface->memory == gCurrent->surface;
+}
+
 // Makes sure everything the current context drew on this device context is in its memory.
+// Memory that has gone (a deleted DC or bitmap) is never written.
 void finishOn(HDC dc)
 {
-    if (!gCurrent || gCurrentDC != dc)
+    Surface surface;
+    if (!gCurrent || gCurrentDC != dc || !currentSurfaceLive(&surface))
         return;
     dmxgl::Backend().finish();
-    Surface surface;
-    if (gCurrent->rgb && resolveSurface(dc, &surface))
+    if (gCurrent->rgb)
         copyShadow(gCurrent, surface);
+}
+
+// Makes no context current, flushing only into memory that is still there.
+void releaseCurrentContext()
+{
+    if (!gCurrent)
+        return;
+    Surface surface;
+    bool live = currentSurfaceLive(&surface);
+    if (live && gCurrent->rgb) {
+        dmxgl::Backend().finish();
+        copyShadow(gCurrent, surface);
+    }
+    if (!live && !gCurrent->rgb) {
+        // Mesa writes what it drew back on unbinding: point it at scratch memory of the same
+        // size first, so that the memory that has gone is never touched.
+        std::vector<std::uint8_t> scratch(static_cast<std::size_t>(gCurrent->rowPixels) *
+                                          static_cast<std::size_t>(gCurrent->height) * 4);
+        dmxgl::Backend().makeCurrent(gCurrent->backend, scratch.data(), gCurrent->width, gCurrent->height,
+                                     gCurrent->rowPixels);
+        dmxgl::Backend().releaseCurrent(false);
+    } else {
+        // A 3-byte context draws into its own shadow, which is always there.
+        dmxgl::Backend().releaseCurrent(live || gCurrent->rgb);
+    }
+    gCurrent = nullptr;
+    gCurrentDC = nullptr;
 }
 
 void describe(int format, PIXELFORMATDESCRIPTOR* d)
@@ -315,12 +361,8 @@ BOOL wglDeleteContext(HGLRC context)
 {
     if (!context)
         return FALSE;
-    if (gCurrent == context) {
-        finishOn(gCurrentDC);
-        dmxgl::Backend().releaseCurrent();
-        gCurrent = nullptr;
-        gCurrentDC = nullptr;
-    }
+    if (gCurrent == context)
+        releaseCurrentContext();
     dmxgl::Backend().destroyContext(context->backend);
     delete context;
     --gLiveContexts;
@@ -330,23 +372,19 @@ BOOL wglDeleteContext(HGLRC context)
 BOOL wglMakeCurrent(HDC dc, HGLRC context)
 {
     if (!context) {
-        if (gCurrent) {
-            finishOn(gCurrentDC);
-            dmxgl::Backend().releaseCurrent();
-        }
-        gCurrent = nullptr;
-        gCurrentDC = nullptr;
+        releaseCurrentContext();
         return TRUE;
     }
     if (gSwitches.failMakeCurrent || !dc)
         return FALSE;
     if (GetPixelFormat(dc) != context->format)
         return FALSE;
+    // What the current context drew reaches its memory (when it is still there) and the context
+    // lets go of it, before any back buffer or shadow is resized.
+    releaseCurrentContext();
     Surface surface;
     if (!resolveSurface(dc, &surface))
         return FALSE;
-    if (gCurrent)
-        finishOn(gCurrentDC);
     void* memory = surface.memory;
     int rowPixels = surface.rowPixels;
     if (context->rgb) {
@@ -360,6 +398,10 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     gCurrent = context;
     gCurrentDC = dc;
     context->dc = dc;
+    context->surface = surface.memory;
+    context->width = surface.width;
+    context->height = surface.height;
+    context->rowPixels = rowPixels;
     return TRUE;
 }
 

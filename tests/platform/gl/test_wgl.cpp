@@ -288,3 +288,58 @@ TEST_F(WglTest, ExtensionStringAndNoAlphaSwitch)
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(rc);
 }
+
+TEST_F(WglTest, MemoryThatHasGoneIsNeverWritten)
+{
+    // The bitmap goes while its context is still current: releasing the context writes nothing.
+    DibDC* dib = new DibDC(32, 16);
+    PIXELFORMATDESCRIPTOR d = Descriptor(PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI, 32);
+    ASSERT_TRUE(SetPixelFormat(dib->dc, ChoosePixelFormat(dib->dc, &d), &d));
+    HGLRC rc = wglCreateContext(dib->dc);
+    ASSERT_TRUE(wglMakeCurrent(dib->dc, rc));
+    DrawLowerHalfRed(32, 16);
+    delete dib;
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_TRUE(wglDeleteContext(rc));
+
+    // Another context becomes current; then the first one's bitmap goes, then the context.
+    dib = new DibDC(32, 16);
+    DibDC other(16, 16);
+    ASSERT_TRUE(SetPixelFormat(dib->dc, ChoosePixelFormat(dib->dc, &d), &d));
+    ASSERT_TRUE(SetPixelFormat(other.dc, ChoosePixelFormat(other.dc, &d), &d));
+    rc = wglCreateContext(dib->dc);
+    HGLRC second = wglCreateContext(other.dc);
+    ASSERT_TRUE(wglMakeCurrent(dib->dc, rc));
+    DrawLowerHalfRed(32, 16);
+    ASSERT_TRUE(wglMakeCurrent(other.dc, second));
+    delete dib;
+    EXPECT_TRUE(wglDeleteContext(rc));
+    EXPECT_TRUE(wglDeleteContext(second));
+
+    // A window resized between frames gets a new back buffer; the old frame reaches the old one
+    // before it goes.
+    WNDCLASSA cls;
+    std::memset(&cls, 0, sizeof(cls));
+    cls.lpfnWndProc = PlainProc;
+    cls.lpszClassName = "GL Resize Window";
+    RegisterClassA(&cls);
+    HWND window = CreateWindowExA(0, "GL Resize Window", "gl", WS_OVERLAPPEDWINDOW, 10, 10, 120, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR w = Descriptor(PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER, 32);
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &w), &w));
+    rc = wglCreateContext(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    DrawLowerHalfRed(100, 60);
+    SetWindowPos(window, nullptr, 10, 10, 200, 160, SWP_NOZORDER);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    RECT client;
+    GetClientRect(window, &client);
+    DrawLowerHalfRed(client.right, client.bottom);
+    EXPECT_TRUE(SwapBuffers(dc));
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
