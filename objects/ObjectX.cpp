@@ -84,7 +84,9 @@ ObjectX::ObjectX(SceneX* owner, const char* name)
 }
 
 ObjectX::ObjectX(SceneX* owner, const char* name, ObjectX* source)
-    : SceneObject(owner, name, source), face_(source->face_), style_(source->style_)
+    : SceneObject(owner, name, source),
+      face_(owner->nameRegistry(), source->face_.name(), nullptr),
+      style_(owner->nameRegistry(), source->style_.name(), nullptr)
 {
     initialise();
     hardShadingAngle_ = source->hardShadingAngle_;

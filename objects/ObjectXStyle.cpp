@@ -61,13 +61,22 @@ ObjectXStyle::ObjectXStyle(SceneX* owner, const char* name, int parts)
     initialise(parts);
 }
 
+// References are made by name in this style's scene: within one scene they
+// are the source's entries, and a copied scene does not lean on its source.
 ObjectXStyle::ObjectXStyle(SceneX* owner, const char* name, ObjectXStyle* source)
-    : SceneItem(owner, kItemObjectStyle, name), perim_(source->perim_), hole_(source->hole_)
+    : SceneItem(owner, kItemObjectStyle, name),
+      perim_(owner->nameRegistry(), source->perim_.name(), nullptr),
+      hole_(owner->nameRegistry(), source->hole_.name(), nullptr)
 {
     registerStyleKeywords();
     copyValuesFrom(*source);
-    frontMaterials_ = source->frontMaterials_;
-    backMaterials_ = source->backMaterials_;
+    for (int side = 0; side < 2; ++side) {
+        qrqrArray<NameRef>& from = side == 0 ? source->frontMaterials_ : source->backMaterials_;
+        qrqrArray<NameRef>& to = side == 0 ? frontMaterials_ : backMaterials_;
+        to.clear();
+        for (int i = 0; i < from.count(); ++i)
+            to.append(NameRef(owner->nameRegistry(), from.item(i).name(), nullptr));
+    }
 }
 
 ObjectXStyle::~ObjectXStyle() {}

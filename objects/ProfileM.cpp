@@ -70,7 +70,8 @@ ProfileM::ProfileM(SceneX* owner, const char* name, ProfileM* source) : Profile(
 {
     registerProfileKeywords();
     copySettings(source);
-    profileNames_ = source->profileNames_;
+    for (int i = 0; i < source->profileNames_.count(); ++i)
+        profileNames_.append(NameRef(owner->nameRegistry(), source->profileNames_.item(i).name(), nullptr));
 }
 
 ProfileM::ProfileM(SceneX* owner, ProfileM* source, int copyMode) : Profile(owner, source, copyMode)

@@ -32,7 +32,9 @@ ProfileT::ProfileT(SceneX* owner, const char* name, SceneItem* textBlock, int ch
 }
 
 ProfileT::ProfileT(SceneX* owner, const char* name, ProfileT* source)
-    : CachedProfile(owner, name, source), textBlock_(source->textBlock_), charIndex_(source->charIndex_)
+    : CachedProfile(owner, name, source),
+      textBlock_(owner->nameRegistry(), source->textBlock_.name(), nullptr),
+      charIndex_(source->charIndex_)
 {
     registerProfileKeywords();
 }

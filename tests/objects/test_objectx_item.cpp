@@ -284,6 +284,39 @@ TEST_F(ObjectXItem, CopiesKeepOrDropTheMeshes)
     EXPECT_EQ(dup->style(), s);               // the style linked by name
 }
 
+TEST_F(ObjectXItem, CopiedScenesStandOnTheirOwn)
+{
+    ObjectX* o = square();
+    ProfileM* seq = new ProfileM(&scene, "seq");
+    seq->appendProfile(o->profile());
+    o->mesh(1, nullptr);
+    SceneX* source = new SceneX("source");
+    {
+        // A scene made like this one, copied, then deleted before its copy.
+        new MaterialX(source, "defaultMtl");
+        ObjectXStyle* s = new ObjectXStyle(source, "defaultObjXStyle");
+        ProfileI* f = new ProfileI(source, "f");
+        f->curves()->loops.append(ClosedLoop(Square(0, 0, 10)));
+        ProfileL* b = new ProfileL(source, "b");
+        b->curves()->loops.append(OpenRun(kBevel45));
+        s->setPerimProfile("b");
+        ProfileM* m = new ProfileM(source, "m");
+        m->appendProfile(f);
+        ObjectX* x = new ObjectX(source, "x");
+        x->setFace("f");
+        x->setStyle("defaultObjXStyle");
+        ASSERT_NE(x->mesh(1, nullptr), nullptr);
+    }
+    SceneX* copy = new SceneX("copy", source);
+    delete source;
+    ObjectX* x = AsObjectX(copy->findObject("x"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->style(), AsObjectXStyle(copy->findObjectStyle("defaultObjXStyle")));
+    ASSERT_NE(x->mesh(1, nullptr), nullptr);
+    EXPECT_GT(x->fullMesh().polygonCount(), 0);
+    delete copy;
+}
+
 TEST_F(ObjectXItem, KeywordBlockRoundTrips)
 {
     ObjectX* o = square();
