@@ -31,10 +31,12 @@ struct FontGroup {
     char prefix[256] = "";
 };
 
+// Kept for the life of the process, entries included (never destroyed, so
+// the entries stay reachable to the end).
 qrqrArray<FontCatalogEntry*>& Catalogue()
 {
-    static qrqrArray<FontCatalogEntry*> catalogue(0, 10);
-    return catalogue;
+    static qrqrArray<FontCatalogEntry*>* catalogue = new qrqrArray<FontCatalogEntry*>(0, 10);
+    return *catalogue;
 }
 
 void CopyText(char* out, const char* text, size_t capacity)

@@ -15,6 +15,7 @@ namespace {
 
 class MissingFonts : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { RegisterTextClasses(); }
     void SetUp() override
     {
         SetFontRegistry({{"Alpha (TrueType)", "alpha.ttf"}, {"Beta (TrueType)", "beta.ttf"}}, {"Alpha", "Beta"});

@@ -15,6 +15,7 @@ namespace {
 
 class BlockFonts : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { RegisterTextClasses(); }
     void SetUp() override
     {
         unsetenv("SystemRoot");
