@@ -375,13 +375,12 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
         releaseCurrentContext();
         return TRUE;
     }
-    if (gSwitches.failMakeCurrent || !dc)
-        return FALSE;
-    if (GetPixelFormat(dc) != context->format)
-        return FALSE;
     // What the current context drew reaches its memory (when it is still there) and the context
-    // lets go of it, before any back buffer or shadow is resized.
+    // lets go of it, before any back buffer or shadow is resized.  As on Windows, a failure
+    // leaves no context current.
     releaseCurrentContext();
+    if (gSwitches.failMakeCurrent || !dc || GetPixelFormat(dc) != context->format)
+        return FALSE;
     Surface surface;
     if (!resolveSurface(dc, &surface))
         return FALSE;

@@ -167,8 +167,10 @@ TEST_F(WglTest, FormatsAndMakeCurrentRefuseWhatDoesNotFit)
     ASSERT_TRUE(SetPixelFormat(second.dc, other, &shallow));
     EXPECT_FALSE(wglMakeCurrent(second.dc, rc));
     EXPECT_FALSE(wglMakeCurrent(nullptr, rc));
+    ASSERT_TRUE(wglMakeCurrent(dib.dc, rc));
     dmxgl::TestSwitches().failMakeCurrent = true;
     EXPECT_FALSE(wglMakeCurrent(dib.dc, rc));
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);  // a failure leaves none current
     dmxgl::TestSwitches().failMakeCurrent = false;
     EXPECT_TRUE(wglMakeCurrent(dib.dc, rc));
 
