@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Support.h"
@@ -292,4 +293,19 @@ TEST(LightTest, ShadowFactorLookups)
     EXPECT_DOUBLE_EQ(sun->shadowFactor(Vector3(1, 0, -10)), 1.0 - 0.8);
     EXPECT_EQ(map.column, static_cast<int>(10 + 20 * 0.2 + 0.5));
     sun->setShadowMap(nullptr);
+}
+
+TEST(LightTest, ExtremeSoftnessIsKeptAsRead)
+{
+    RegisterOnce();
+    for (const char* value : {"0", "-7", "100000"}) {
+        SceneX scene;
+        std::string text = std::string("begin SceneX\nbegin LightX\nname \"l\"\ntype DIRECTIONAL\nshadow 1\n"
+                                       "shadow-softness ") + value + "\nend LightX\nend SceneX\n";
+        ASSERT_EQ(mattest::ReadSceneText(&scene, text), 0) << value;
+        LightX* l = dynamic_cast<LightX*>(scene.findLight("l"));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->shadowSoftness(), std::atoi(value));
+        EXPECT_NE(mattest::WriteRecordText(l).find(std::string("shadow-softness ") + value), std::string::npos);
+    }
 }
