@@ -400,3 +400,40 @@ TEST_F(TextRecords, CharacterObjectNames)
     EXPECT_FALSE(b->selectNextChar(sel));  // no character objects
     EXPECT_EQ(sel.count(), 0);
 }
+
+// Truncated and damaged text-block text reads or fails cleanly.
+TEST_F(TextRecords, DamagedBlockTextEnds)
+{
+    SceneX source("s");
+    TextBlock* b = Block(source, "b", "Hello\rWorld");
+    TextLine line;
+    line.firstChar = 6;
+    b->lines().append(line);
+    b->addFont()->setName("Some Font");
+    const std::string text = "begin SceneX\n" + WriteRecord(b) + "end SceneX\n";
+    unsigned seed = 99;
+    for (int round = 0; round < 60; ++round) {
+        std::string t = text;
+        if (round % 3 == 0) {
+            t = t.substr(0, (t.size() * static_cast<size_t>(round + 1)) / 61);
+        } else {
+            for (int k = 0; k < 6; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                t[(seed >> 8) % t.size()] = "09-x \"\n#e"[(seed >> 4) % 10];
+            }
+        }
+        SceneX scene("d");
+        int result = ReadScene(&scene, t);
+        (void)result;
+        if (TextBlock* r = FirstBlock(scene)) {
+            for (int i = 0; i < r->charCount(); ++i) {
+                r->styleAt(i);
+                r->kernAmount(i);
+            }
+            char plain[64] = {0};
+            r->plainText(plain, sizeof plain);
+            int s, e;
+            r->wordBounds(3, &s, &e);
+        }
+    }
+}

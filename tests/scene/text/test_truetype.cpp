@@ -415,3 +415,35 @@ TEST(TrueTypeReader, DeepCompositeNestingEnds)
     Font font(1, kFontTrueType, "", path.c_str(), nullptr);
     EXPECT_EQ(font.failed(), 0);
 }
+
+// Truncated and byte-flipped TrueType files and collections load or fail cleanly.
+TEST(TrueTypeReader, FlippedAndTruncatedFilesEnd)
+{
+    struct Source {
+        const char* path;
+        const char* name;
+    } sources[] = {{kDejaVuSans, ""}, {kWqyMicroHei, "WenQuanYi Micro Hei Mono"}};
+    for (const Source& source : sources) {
+        if (!FileExists(source.path))
+            continue;
+        std::vector<unsigned char> d = ReadAll(source.path);
+        qrqrArray<unsigned short> codes = SomeCodes();
+        for (size_t cut : {size_t(8), size_t(100), d.size() / 7, d.size() / 2, d.size() - 3}) {
+            std::vector<unsigned char> part(d.begin(), d.begin() + static_cast<long>(cut));
+            Font font(0, kFontTrueType, source.name, WriteTemp(part, "cut.ttf").c_str(), &codes);
+            EXPECT_TRUE(font.failed() == 0 || font.failed() == 1);
+        }
+        unsigned seed = 777;
+        for (int round = 0; round < 30; ++round) {
+            std::vector<unsigned char> v = d;
+            // Flips in the first 4 KB (directory, small tables) and anywhere.
+            for (int k = 0; k < 24; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                size_t span = k % 2 ? v.size() : std::min<size_t>(v.size(), 4096);
+                v[(seed >> 8) % span] ^= static_cast<unsigned char>(1 + (seed >> 3) % 255);
+            }
+            Font font(0, kFontTrueType, source.name, WriteTemp(v, "flip.ttf").c_str(), round % 2 ? &codes : nullptr);
+            EXPECT_TRUE(font.failed() == 0 || font.failed() == 1);
+        }
+    }
+}
