@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <cstring>
 #include <set>
 
@@ -160,7 +161,7 @@ TEST(TrueTypeReader, AccentedCharactersGetTheirGlyphs)
 
 TEST(TrueTypeReader, MacRomanTableMatchesIconv)
 {
-    std::string in = ::testing::TempDir() + "macroman.bin";
+    std::string in = ::testing::TempDir() + std::to_string(getpid()) + "_macroman.bin";
     {
         std::ofstream out(in, std::ios::binary);
         for (int m = 128; m < 256; ++m)
@@ -221,7 +222,7 @@ std::vector<unsigned char> ReadAll(const char* path)
 
 std::string WriteTemp(const std::vector<unsigned char>& data, const char* name)
 {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return path;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <map>
 #include <sstream>
 
@@ -135,7 +136,7 @@ std::vector<unsigned char> ReadAll(const std::string& path)
 
 std::string WriteTemp(const std::vector<unsigned char>& data, const std::string& name)
 {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return path;
@@ -156,7 +157,7 @@ std::string Assemble(const char* name)
 {
     if (!HaveT1Utils())
         return "";
-    std::string out = ::testing::TempDir() + name + ".pfb";
+    std::string out = ::testing::TempDir() + std::to_string(getpid()) + "_" + name + ".pfb";
     std::string in = std::string(DMX_TEST_DATA) + "/text/" + name + ".raw";
     if (!RunCommand("t1asm -b '" + in + "' '" + out + "'"))
         return "";
@@ -233,7 +234,7 @@ TEST(Type1Reader, PlainFormsGiveTheSegmentedFormsGlyphs)
 {
     if (!FileExists(kNimbusSansPfb) || !HaveT1Utils())
         GTEST_SKIP();
-    std::string pfa = ::testing::TempDir() + "nimbus.pfa";
+    std::string pfa = ::testing::TempDir() + std::to_string(getpid()) + "_nimbus.pfa";
     ASSERT_TRUE(RunCommand(std::string("t1ascii '") + kNimbusSansPfb + "' '" + pfa + "'"));
     // An upper-case copy of the hexadecimal portion.
     std::vector<unsigned char> text = ReadAll(pfa);
