@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/Merge.h"
+#include "materials/MaterialX.h"
 #include "render/DimenRenderView.h"
 #include "scene/SceneX.h"
 
@@ -45,15 +46,18 @@ TEST_F(DocumentTest, ImportingAProjectRenamesWhatClashes)
     File file(path);
     ASSERT_EQ(file.openRead(), 0);
     EXPECT_EQ(manager->importProjectFile(&file, true, false), 0);
-    EXPECT_EQ(manager->getScene()->cameraCount(), 2 * cameras);
+    // Imported cameras take over the same-named cameras (copy mode 0).
+    EXPECT_EQ(manager->getScene()->cameraCount(), cameras);
     EXPECT_NE(manager->getScene()->findCamera("dflt_cam"), nullptr);
 
-    // Merging a second block replaces what clashes and takes the block's name.
+    // Merging a second block replaces what clashes; groups are never merged.
     std::unique_ptr<SceneX> other(new SceneX("Merged"));
     new Group(other.get(), "|DIMEN_GROUP1");
     new Group(other.get(), "fresh group");
+    new MaterialX(other.get(), "Fresh");
     EXPECT_EQ(MergeScene(manager->getScene(), other.get(), &AnswerReplaceForAll), 0);
-    EXPECT_NE(manager->getScene()->findGroup("fresh group"), nullptr);
+    EXPECT_EQ(manager->getScene()->findGroup("fresh group"), nullptr);
+    EXPECT_NE(manager->getScene()->findMaterial("Fresh"), nullptr);
     EXPECT_NE(manager->getScene()->findGroup("|DIMEN_GROUP1"), nullptr);
 }
 
