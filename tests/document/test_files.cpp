@@ -5,6 +5,7 @@
 
 #include "core/Matrix4.h"
 #include "document/NewScene.h"
+#include "materials/MaterialX.h"
 #include "materials/ImageFile.h"
 #include "objects/ObjectX.h"
 #include "render/DimenRenderView.h"
@@ -43,7 +44,12 @@ TEST_F(DocumentTest, AProjectRoundTripsThroughItsFile)
     manager->getRenderView()->setAntiAliasLevel(9);
     manager->getRenderView()->setPixelAspectPreset(2);
     manager->setOptionsWindowRect(5, 6, 700, 500);
+    // Saving sweeps what no object uses, but keeps the defaults.
+    new MaterialX(manager->getScene(), "spare");
     ASSERT_EQ(WriteProject("a.qrp"), 0);
+    EXPECT_EQ(manager->getScene()->findMaterial("spare"), nullptr);
+    EXPECT_NE(manager->getScene()->findMaterial("defaultMtl"), nullptr);
+    EXPECT_NE(manager->getScene()->findObjectStyle("defaultObjXStyle"), nullptr);
     std::string first = Read("a.qrp");
     EXPECT_EQ(first.rfind(" Version \"Dimensiator WIN32 Scene Format 4.0\"\n\n", 0), 0u);
     EXPECT_NE(first.find(" PixelAspect \"2\"\n\n"), std::string::npos);
