@@ -77,6 +77,8 @@ void setupLight(LightX* light, int n, bool projected)
     glLightfv(id, GL_DIFFUSE, colour);
     glLightfv(id, GL_SPECULAR, colour);
     if (projected && type == LightSpot) {
+        // Not enabled now (nor left on from an ordinary pass of an earlier frame).
+        glDisable(id);
         if (gTable.spotCount < 8) {
             GLProjectedSpot& s = gTable.spots[gTable.spotCount++];
             s.light = n;

@@ -199,3 +199,62 @@ TEST_F(GLObjectTest, CartoonArraysFollowTheSecondLight)
     drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true);
     EXPECT_EQ(glMeshBuildCount(), before + 2);  // lit by the second light: built every draw
 }
+
+TEST_F(GLObjectTest, SortedTransparencyBlendsInTheSecondPass)
+{
+    TestScene t;
+    SetGLCurrentScene(&t.scene);
+    MaterialX* red = t.material("red", ColorRGBA(1, 0, 0, 1), MaterialAbsolute);
+    MaterialX* glass = t.material("glass", ColorRGBA(0, 0, 1, 0.5f), MaterialAbsolute);
+    t.square("pane", 0, 1000, glass);  // in front, listed first
+    t.square("back", -10, 1000, red);
+    BitmapSurface s(16, 16);
+    GLDrawState state;
+    state.drawSize = Vector2(16, 16);
+    state.drawModeFlags = 0;
+    state.backgroundColor = ColorRGBA(0, 0, 0, 1);
+    state.transparency = state.sorted = 1;
+    ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    GLPixel p = s.at(8, 8);
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_NEAR(p.b, 128, 1);
+    // Opaque-only turns the sorting off: the pane covers the red with its premultiplied colour.
+    state.opaqueOnly = 1;
+    ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    EXPECT_EQ(s.at(8, 8).r, 0);
+    EXPECT_NEAR(s.at(8, 8).b, 128, 1);
+}
+
+TEST_F(GLObjectTest, SpotLightsOrdinaryAndProjected)
+{
+    TestScene t(Vector3(0, 0, 600), Vector3(0, 0, 0));
+    SetGLCurrentScene(&t.scene);
+    MaterialX* white = t.material("white", ColorRGBA(1, 1, 1, 1));
+    white->setFlag(MaterialSpecularFlag, false);
+    // A finely divided wall: OpenGL lights its vertices, and an ordinary spot needs them inside the cone.
+    std::vector<Vector3> points;
+    std::vector<std::vector<int>> faces;
+    const int n = 40;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            points.push_back(Vector3(-600 + 1200.0 * i / n, -600 + 1200.0 * j / n, 0));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            faces.push_back({j * (n + 1) + i, j * (n + 1) + i + 1, (j + 1) * (n + 1) + i + 1, (j + 1) * (n + 1) + i});
+    t.mesh("wall", points, faces, white);
+    LightX* spot = t.light("spot", LightSpot, Vector3(0, 0, 0), Vector3(0, 0, 400));
+    spot->setConeAngles(15, 20);
+    BitmapSurface s(80, 60);
+    GLDrawState state;
+    state.drawSize = Vector2(80, 60);
+    state.drawModeFlags = 0;
+    for (int projected = 0; projected < 2; ++projected) {
+        state.displayFlags = projected ? DisplayHighQualityTextures : 0;
+        ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+        SaveSurface(s, projected ? "spot_projected" : "spot");
+        EXPECT_EQ(glLightTable().spotCount, projected);
+        EXPECT_GT(s.at(40, 30).r, 200) << projected;  // the middle of the cone
+        EXPECT_LT(s.at(3, 3).r, 10) << projected;     // outside it
+    }
+}
