@@ -208,3 +208,14 @@ TEST(InstalledCatalogue, HoldsTheSetupFonts)
     }
     DimenTextManager::ClearCatalogue();
 }
+
+// A SystemRoot too long for a path: the entries are still made, with bounded paths.
+TEST_F(InjectedCatalogue, LongSystemRoot)
+{
+    std::string longRoot = "/" + std::string(400, 'r');
+    setenv("SystemRoot", longRoot.c_str(), 1);
+    DimenTextManager::buildFontMenu(nullptr);
+    const FontCatalogEntry* e = Entry("Arial");
+    ASSERT_NE(e, nullptr);
+    EXPECT_LT(std::strlen(e->path), 260u);
+}

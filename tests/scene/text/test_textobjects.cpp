@@ -158,3 +158,31 @@ TEST_F(LogoText, DuplicationMakesANewBlock)
     TextBlock* lone = new TextBlock(&bare, "lone");
     EXPECT_EQ(DuplicateTextBlock(lone, Vector3(0, 0, 0), nullptr), nullptr);
 }
+
+// Codes 1 and 10 in a block: fonts, objects and the steps all end.
+TEST_F(LogoText, MarkersAndLineFeeds)
+{
+    TextBlock* b = new TextBlock(&scene, "Breaks");
+    b->addAttr()->setName("DejaVu Sans");
+    for (int code : {97, 1, 10, 98, 1})
+        b->addChar()->code = static_cast<unsigned short>(code);
+    AssignCatalogueIndices(b);
+    BuildTextBlockFonts(b);
+    SceneItemList made(0, 10);
+    ASSERT_EQ(CreateTextObjects(b, style, 1, false, -1, 0, &made), 0);
+    EXPECT_EQ(made.count(), 5);
+    EXPECT_EQ(std::string(made.item(1)->name()).rfind("Breaks Char", 0), 0u);
+    SceneItemList sel(0, 10);
+    int steps = 0;
+    while (b->selectNextParagraph(sel) && steps < 10)
+        ++steps;
+    EXPECT_EQ(steps, 2);
+    steps = 0;
+    sel.clear();
+    while (b->selectNextWord(sel) && steps < 10)
+        ++steps;
+    EXPECT_LT(steps, 10);
+    char text[16] = {0};
+    b->plainText(text, sizeof text);
+    EXPECT_STREQ(text, "a\001\rb\001");
+}

@@ -448,3 +448,16 @@ TEST(TrueTypeReader, FlippedAndTruncatedFilesEnd)
         }
     }
 }
+
+TEST(TrueTypeReader, NoUnitsPerEmFails)
+{
+    if (!FileExists(kDejaVuSans))
+        GTEST_SKIP();
+    std::vector<unsigned char> d = ReadAll(kDejaVuSans);
+    size_t head = TableOffset(d, "head");
+    PutBe16(d, head + 18, 0);
+    qrqrArray<unsigned short> codes = SomeCodes();
+    Font font(0, kFontTrueType, "", WriteTemp(d, "upem.ttf").c_str(), &codes);
+    EXPECT_EQ(font.failed(), 1);
+    EXPECT_EQ(font.outlineFor('A').loops.count(), 0);
+}

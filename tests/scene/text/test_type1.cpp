@@ -396,3 +396,24 @@ TEST(Type1Reader, DamagedFilesFailCleanly)
         }
     }
 }
+
+// Commands short of operands, overflowing division and coordinates, and a
+// font matrix that is not a number end cleanly.
+TEST(Type1Reader, HostileCharstrings)
+{
+    std::string path = Assemble("t1-hostile");
+    if (path.empty())
+        GTEST_SKIP();
+    Font font(1, kFontType1, "", path.c_str(), nullptr);
+    ASSERT_EQ(font.failed(), 0) << font.statusText();
+    Glyph* a = font.findGlyph('A');
+    ASSERT_NE(a, nullptr);
+    // Operands come from the bottom of the stack: 99 was left by the first
+    // callothersubr (short of operands), the pops pushed -1 each.
+    EXPECT_EQ(a->lsb, 99);
+    EXPECT_EQ(a->advance, -1);
+    ASSERT_NE(font.findGlyph('B'), nullptr);
+    ASSERT_NE(font.findGlyph('C'), nullptr);
+    Font converted(0, kFontType1, "", path.c_str(), nullptr);
+    EXPECT_EQ(converted.failed(), 0);
+}
