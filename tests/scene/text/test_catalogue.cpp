@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/win/win32.h"
 #include "platform/win/win_fonts.h"
 #include "scene/text/DimenTextManager.h"
 
@@ -218,4 +219,30 @@ TEST_F(InjectedCatalogue, LongSystemRoot)
     const FontCatalogEntry* e = Entry("Arial");
     ASSERT_NE(e, nullptr);
     EXPECT_LT(std::strlen(e->path), 260u);
+}
+
+// The installed-face metrics the Win32 layer gives a font made for a catalogue entry.
+TEST(InstalledFonts, FaceMatchingAndMetrics)
+{
+    ResetFontRegistry();
+    HFONT font = CreateFontA(-72, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0, "DejaVu Sans");
+    TEXTMETRICA tm;
+    if (!InstalledFaceMetrics(font, &tm)) {
+        DeleteObject(font);
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    EXPECT_EQ(tm.tmAscent, 67);
+    EXPECT_EQ(tm.tmDescent, 17);
+    EXPECT_EQ(tm.tmMaxCharWidth, 135);
+    DeleteObject(font);
+
+    LOGFONTA log{};
+    log.lfWeight = 700;
+    log.lfItalic = 1;
+    std::strcpy(log.lfFaceName, "DejaVu Sans");
+    const InstalledFace* face = MatchInstalledFace(log);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->fullName, "DejaVu Sans Bold Oblique");
+    std::strcpy(log.lfFaceName, "No Such Face");
+    EXPECT_EQ(MatchInstalledFace(log), nullptr);
 }
