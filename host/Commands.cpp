@@ -5,6 +5,7 @@
 
 #include "host/Bridge.h"
 #include "host/Params.h"
+#include "host/PiPL.h"
 #include "platform/win/version_resource.h"
 #include "platform/win/win32.h"
 
@@ -28,10 +29,10 @@ PF_Err GlobalSetup(PF_InData*, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
     std::memcpy(fileName, name, n);
     fileName[n] = 0;
 
-    out->my_version = 0x00100000;
-    out->out_flags = 0x04088435;
+    out->my_version = kPluginPropertyList.effectVersion;
+    out->out_flags = static_cast<int32_t>(kPluginPropertyList.globalOutFlags);
     if (Bridge().hostAbove12_9)
-        out->out_flags2 = 7;
+        out->out_flags2 = static_cast<int32_t>(kPluginPropertyList.globalOutFlags2);
     BuildParamNames();
     return PF_Err_NONE;
 }

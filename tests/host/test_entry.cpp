@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/Params.h"
+#include "host/PiPL.h"
 #include "host/SequenceData.h"
 #include "platform/win/version_resource.h"
 
@@ -19,6 +20,13 @@ TEST_F(HostTest, GlobalSetupReportsVersionFlagsAndTheFileName)
     EXPECT_EQ(host->out().out_flags, 0x04088435);
     EXPECT_EQ(host->out().out_flags2, 7);
     EXPECT_STREQ(Bridge().pluginFileName, "Dimensiator.aex");
+    // The same values as the property list the host reads before loading.
+    EXPECT_EQ(kPluginPropertyList.resourceId, 16000);
+    EXPECT_EQ(host->out().my_version, kPluginPropertyList.effectVersion);
+    EXPECT_EQ(static_cast<uint32_t>(host->out().out_flags), kPluginPropertyList.globalOutFlags);
+    EXPECT_EQ(static_cast<uint32_t>(host->out().out_flags2), kPluginPropertyList.globalOutFlags2);
+    EXPECT_STREQ(kPluginPropertyList.matchName, "QV_DMX_Devel");
+    EXPECT_STREQ(kPluginPropertyList.entryPoint, "main");
     EXPECT_STREQ(ParamNames[12], "(O,L,H) Camera Ortho Size");
     EXPECT_STREQ(ParamNames[24], "Light 3 Elevation");
     EXPECT_STREQ(ParamNames[87], "Set 9 Depth Scale");
