@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "host/ChangedParams.h"
 #include "host/EffectServices.h"
-#include "host/FrameRender.h"
 #include "host/Params.h"
 #include "host/PiPL.h"
 #include "host/SequenceData.h"
@@ -152,7 +150,7 @@ void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
             result = Guarded(out, "Failure during Render", [&]() -> PF_Err {
                 if (CommandOverride o = OverrideOf(cmd))
                     return o(in, out, params, output, extra);
-                return RenderCommand(in, out, params, output);
+                return PF_Err_NONE;
             });
         break;
     case PF_Cmd_DO_DIALOG:
@@ -163,10 +161,9 @@ void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
                 result = o(in, out, params, output, extra);
             else if (cmd == PF_Cmd_EVENT && services)
                 services->setSetUpShown(bridge.setUpShown);
-            else if (cmd == PF_Cmd_UPDATE_PARAMS_UI) {
-                int changed = FullParamIndex(holder.liveRecord()->changedParam);
+            else if (cmd == PF_Cmd_UPDATE_PARAMS_UI && holder.liveRecord()->changedParam != 0) {
                 holder.liveRecord()->changedParam = 0;
-                result = UpdateParamsUICommand(in, out, params, output, changed > 0 ? changed : 0);
+                bridge.paramsUIUpdated = true;
             }
         }
         break;
