@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "document/DocumentContext.h"
 #include "document/NewScene.h"
+#include "document/UndoRecorder.h"
 #include "materials/Camera.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
@@ -14,8 +15,6 @@
 const char kCurrentCameraViewName[] = "##DimenCurrentCameraView##";
 
 namespace {
-
-ItemUndoRecorder gUndoRecorder = nullptr;
 
 // Views being read that no list holds yet.  A read cut short leaves its view
 // here; the next read, or the end of the process, deletes it.
@@ -58,11 +57,6 @@ void CopyText(char* out, int capacity, const char* text)
 }
 
 } // namespace
-
-void SetCameraViewUndoRecorder(ItemUndoRecorder recorder)
-{
-    gUndoRecorder = recorder;
-}
 
 DimenCameraViewList* CurrentCameraViews()
 {
@@ -347,8 +341,8 @@ void DimenCameraViewList::saveCurrentView()
 
 void DimenCameraViewList::recordUndo(Camera* camera)
 {
-    if (camera && gUndoRecorder)
-        gUndoRecorder(camera);
+    if (camera)
+        RecordUndoForItem(camera, false);
 }
 
 void DimenCameraViewList::applyView(DimenCameraView* view)

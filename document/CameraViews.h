@@ -89,11 +89,6 @@ enum ViewMenuCommand {
     kViewStoredBase = 10523
 };
 
-// The undo step recorded before a camera changes.  The undo recorder installs
-// it; until then nothing is recorded.
-typedef void (*ItemUndoRecorder)(SceneItem* item);
-void SetCameraViewUndoRecorder(ItemUndoRecorder recorder);
-
 class DimenCameraViewList {
 public:
     DimenCameraViewList();

@@ -6,6 +6,7 @@
 
 #include "document/CameraViews.h"
 #include "document/NewScene.h"
+#include "document/UndoRecorder.h"
 #include "materials/Camera.h"
 #include "scene/SceneLineStreams.h"
 #include "scene/SceneX.h"
@@ -19,15 +20,14 @@ protected:
         DocumentTest::SetUp();
         manager->setScene(NewDefaultScene("views", 0));
         views.reset();
-        SetCameraViewUndoRecorder(&CameraViewsTest::Record);
-        recorded = 0;
     }
-    void TearDown() override
+    // Undo steps recorded in the current scene so far.
+    int Recorded()
     {
-        SetCameraViewUndoRecorder(nullptr);
-        DocumentTest::TearDown();
+        int undo = 0, redo = 0;
+        GetUndoState(manager->getScene(), &undo, &redo);
+        return undo;
     }
-    static void Record(SceneItem*) { ++recorded; }
     CameraX* Cam() { return views.activeCamera(); }
 
     // Reads scene-manager text (views after a scene) as a project's text is read.
@@ -36,10 +36,7 @@ protected:
         Write("v.qrp", text);
         return ReadProject("v.qrp");
     }
-    static int recorded;
 };
-
-int CameraViewsTest::recorded = 0;
 
 } // namespace
 
@@ -55,9 +52,9 @@ TEST_F(CameraViewsTest, ActiveCameraIsTheSceneFirstCamera)
     views.selectView(3, false);
     EXPECT_EQ(entry->eye.x, Cam()->eye().x);
     EXPECT_EQ(entry->tumbleUpDown, Cam()->tumbleUpDown());
-    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(Recorded(), 0);
     views.selectView(3, true);
-    EXPECT_EQ(recorded, 1);
+    EXPECT_EQ(Recorded(), 1);
 }
 
 TEST_F(CameraViewsTest, StoredViewsAreSelectedFromNine)
@@ -72,15 +69,20 @@ TEST_F(CameraViewsTest, StoredViewsAreSelectedFromNine)
 
     views.selectView(9, true);  // the current-view entry cannot be selected
     EXPECT_EQ(Cam()->tumbleLeftRight(), frontTumble);
-    EXPECT_EQ(recorded, 1);
+    EXPECT_EQ(Recorded(), 1);
     views.selectView(11, false);  // past the end
     EXPECT_EQ(Cam()->tumbleLeftRight(), frontTumble);
 
     views.selectView(10, false);
     EXPECT_EQ(Cam()->tumbleLeftRight(), 12);
     EXPECT_EQ(Cam()->eye().y, 2);
-    EXPECT_EQ(recorded, 2);  // applying a view always records
+    EXPECT_EQ(Recorded(), 2);  // applying a view always records
     EXPECT_EQ(views.view(0)->tumbleLeftRight, 12);
+    // The recorded step takes the camera back.
+    EXPECT_EQ(UndoLastStep(manager->getScene()), kItemCamera);
+    EXPECT_EQ(Cam()->tumbleLeftRight(), frontTumble);
+    EXPECT_EQ(RedoNextStep(manager->getScene()), kItemCamera);
+    EXPECT_EQ(Cam()->tumbleLeftRight(), 12);
 
     // The menu command of stored view 1.
     ApplyCameraPreset(Cam(), 0);
@@ -120,7 +122,7 @@ TEST_F(CameraViewsTest, WithoutACameraNothingChanges)
     views.setCustomLens(50, false);
     views.fitAll(true);
     views.applyView(&view);
-    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(Recorded(), 0);
     EXPECT_EQ(views.copyActiveCameraTo(manager->getScene()), nullptr);
 }
 
