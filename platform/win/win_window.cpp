@@ -478,6 +478,8 @@ BOOL DestroyWindow(HWND window) {
         if (s.capture == w) s.capture = nullptr;
         if (s.active == w) s.active = nullptr;
         std::vector<std::uint32_t>().swap(w->surface.pixels);
+        w->properties.clear();
+        std::string().swap(w->text);
     }
     if (W(window->parent)) {
         auto& siblings = window->parent->children;
