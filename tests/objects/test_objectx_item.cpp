@@ -317,6 +317,34 @@ TEST_F(ObjectXItem, CopiedScenesStandOnTheirOwn)
     delete copy;
 }
 
+TEST_F(ObjectXItem, SequenceFacesRebuildAtASwitchAndSpikesPullBack)
+{
+    ProfileM* seq = new ProfileM(&scene, "seq");
+    seq->appendProfile(face({Square(0, 0, 10)}));
+    seq->appendProfile(face({Square(0, 0, 30)}));
+    ObjectXStyle* s = style(bevel(kStraight));
+    ObjectX* o = object(seq, s);
+    SetProfileFrame(0);
+    Box3 box;
+    o->localBounds(&box, 0);
+    EXPECT_NEAR(box.x.max - box.x.min, 10.06, 1e-6);
+    EXPECT_FALSE(o->needsRebuild(0));
+    SetProfileFrame(1);
+    EXPECT_TRUE(o->needsRebuild(0));
+    o->localBounds(&box, 0);
+    EXPECT_NEAR(box.x.max - box.x.min, 30.06, 1e-6);
+    SetProfileFrame(0);
+
+    // Sharp corners of the outline are pulled back when the style asks.
+    ObjectX* spiky = object(face({{{0, 0}, {100, 0}, {0, 10}}}), style(bevel(kStraight)));
+    spiky->style()->setSpikeAngle(30.0);
+    PolyMesh* mesh = spiky->mesh(1, nullptr);
+    ASSERT_NE(mesh, nullptr);
+    MeshReport r = Inspect(*mesh, 10.0, -10.0);
+    EXPECT_TRUE(r.finite);
+    EXPECT_GT(r.frontFaces, 0);
+}
+
 TEST_F(ObjectXItem, KeywordBlockRoundTrips)
 {
     ObjectX* o = square();
