@@ -105,10 +105,16 @@ bool multiPass(RenderVertexTable* table, SceneObject* object, GLPassState& pass)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthFunc(GL_EQUAL);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
+    // The object's whole position (x, y, z, 1) goes through the texture matrix: with S and T
+    // alone, r and q would come from the arrays (0 and 1) and the spot would ignore depth.
+    const GLfloat planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
+    const GLenum gens[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+    for (int k = 0; k < 4; ++k) {
+        glTexGeni(coords[k], GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGenfv(coords[k], GL_OBJECT_PLANE, planes[k]);
+        glEnable(gens[k]);
+    }
     GLdouble modelview[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glEnable(GL_TEXTURE_2D);
@@ -133,8 +139,8 @@ bool multiPass(RenderVertexTable* table, SceneObject* object, GLPassState& pass)
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    for (GLenum gen : gens)
+        glDisable(gen);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_1D);
     glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));

@@ -258,3 +258,52 @@ TEST_F(GLObjectTest, SpotLightsOrdinaryAndProjected)
         EXPECT_LT(s.at(3, 3).r, 10) << projected;     // outside it
     }
 }
+
+namespace {
+
+// The width in pixels of the lit part of the middle row.
+int LitWidth(BitmapSurface& s)
+{
+    int n = 0;
+    for (int x = 0; x < s.width; ++x)
+        n += s.at(x, s.height / 2).r > 40;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(GLObjectTest, ProjectedSpotFollowsDepth)
+{
+    // A narrow projected spot from the camera's side lights a disc on the front of a ball as
+    // wide as on a flat wall at the ball's front: the projection takes each point's depth.
+    int widths[2];
+    for (int ball = 0; ball < 2; ++ball) {
+        TestScene t(Vector3(0, 0, 600), Vector3(0, 0, 0));
+        SetGLCurrentScene(&t.scene);
+        MaterialX* white = t.material("white", ColorRGBA(1, 1, 1, 1));
+        white->setFlag(MaterialSpecularFlag, false);
+        if (ball) {
+            ObjectP* o = new ObjectP(&t.scene, "ball");
+            o->setPrimitiveType(PrimitiveSphere);
+            o->setPrimVal1(150);
+            o->invalidate(RebuildMesh | BoundsStale);
+            o->setMaterial(0, white->name(), true);
+        } else {
+            ObjectP* wall = t.square("wall", 0, 300, white);
+            wall->transform().setTranslate(Vector3(0, 0, 150));
+        }
+        LightX* spot = t.light("spot", LightSpot, Vector3(0, 0, 0), Vector3(0, 0, 500));
+        spot->setConeAngles(6, 8);
+        BitmapSurface s(160, 120);
+        GLDrawState state;
+        state.drawSize = Vector2(160, 120);
+        state.drawModeFlags = 0;
+        state.backgroundColor = ColorRGBA(0, 0, 0, 1);
+        state.displayFlags = DisplayHighQualityTextures;
+        ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+        SaveSurface(s, ball ? "spot_ball" : "spot_wall");
+        widths[ball] = LitWidth(s);
+    }
+    EXPECT_GT(widths[0], 10);
+    EXPECT_NEAR(widths[1], widths[0], 3);
+}
