@@ -719,6 +719,7 @@ int ObjectX::groupNumber()
 }
 
 // ---- Keyword lines ------------------------------------------------------------------------------------
+// A value that cannot be read leaves the setting alone; only a wrong "end" tag is an error.
 
 Registry* ObjectX::keywordTable()
 {
@@ -772,7 +773,7 @@ int ObjectX::handleFace(SceneStream* stream, SceneRecord* record)
 {
     char name[256];
     if (stream->readToken(name, sizeof name) != 0)
-        return -1;
+        return 0;
     return static_cast<ObjectX*>(record)->setFace(name);
 }
 
@@ -780,7 +781,7 @@ int ObjectX::handleStyle(SceneStream* stream, SceneRecord* record)
 {
     char name[256];
     if (stream->readToken(name, sizeof name) != 0)
-        return -1;
+        return 0;
     return static_cast<ObjectX*>(record)->setStyle(name);
 }
 
@@ -788,7 +789,7 @@ int ObjectX::handleFlatPreview(SceneStream* stream, SceneRecord* record)
 {
     double v = 0.0;
     if (stream->readDouble(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setFlatPreview(v);
     return 0;
 }
@@ -797,7 +798,7 @@ int ObjectX::handleFlatRender(SceneStream* stream, SceneRecord* record)
 {
     double v = 0.0;
     if (stream->readDouble(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setFlatRender(v);
     return 0;
 }
@@ -807,7 +808,7 @@ int ObjectX::handleSelected(SceneStream* stream, SceneRecord* record)
     ObjectX* self = static_cast<ObjectX*>(record);
     int v = 0;
     if (stream->readInt(&v) != 0)
-        return -1;
+        return 0;
     if (v != 0)
         self->owner()->addToSelection(self);
     return 0;
@@ -817,7 +818,7 @@ int ObjectX::handleMeshingOn(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setMeshingOn(v != 0);
     return 0;
 }
@@ -826,7 +827,7 @@ int ObjectX::handleDraftTileResolution(SceneStream* stream, SceneRecord* record)
 {
     double v[2] = {0.0, 0.0};
     if (stream->readDouble2(v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setDraftTileResolution(Vector2(v[0], v[1]));
     return 0;
 }
@@ -835,7 +836,7 @@ int ObjectX::handleBestTileResolution(SceneStream* stream, SceneRecord* record)
 {
     double v[2] = {0.0, 0.0};
     if (stream->readDouble2(v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setBestTileResolution(Vector2(v[0], v[1]));
     return 0;
 }
@@ -844,7 +845,7 @@ int ObjectX::handleDraftEdgeMeshing(SceneStream* stream, SceneRecord* record)
 {
     double v = 0.0;
     if (stream->readDouble(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setDraftEdgeMeshing(v);
     return 0;
 }
@@ -853,7 +854,7 @@ int ObjectX::handleBestEdgeMeshing(SceneStream* stream, SceneRecord* record)
 {
     double v = 0.0;
     if (stream->readDouble(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ObjectX*>(record)->setBestEdgeMeshing(v);
     return 0;
 }

@@ -460,7 +460,7 @@ int ProfileM::handleProfileName(SceneStream* stream, SceneRecord* record)
 {
     char name[257];
     if (stream->readToken(name, sizeof name) != 0)
-        return -1;
+        return 0;
     static_cast<ProfileM*>(record)->appendProfileName(name);
     return 0;
 }
@@ -469,7 +469,7 @@ int ProfileM::handleStartFrame(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
-        return -1;
+        return 0;
     SetProfileMFrameCount(v < INT_MAX ? v + 1 : INT_MAX);
     static_cast<ProfileM*>(record)->setStartFrame(v);
     return 0;
@@ -479,7 +479,7 @@ int ProfileM::handleShowBeforeStart(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ProfileM*>(record)->showBeforeStart_ = v;
     return 0;
 }
@@ -488,7 +488,7 @@ int ProfileM::handleChangeCounter(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ProfileM*>(record)->setChangeCounter(v);
     return 0;
 }
@@ -497,7 +497,7 @@ int ProfileM::handleCycleOption(SceneStream* stream, SceneRecord* record)
 {
     char word[257];
     if (stream->readToken(word, sizeof word) != 0)
-        return -1;
+        return 0;
     static_cast<ProfileM*>(record)->setCycleOption(cycleFromWord(word));
     return 0;
 }
@@ -506,7 +506,7 @@ int ProfileM::handleRandomSeed(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
-        return -1;
+        return 0;
     static_cast<ProfileM*>(record)->setRandomSeed(v);
     return 0;
 }
