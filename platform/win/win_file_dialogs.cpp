@@ -273,21 +273,21 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
             placeH = place->rect.bottom - place->rect.top;
             ShowWindow(place, SW_HIDE);
         } else {
-            placeY = childH;
+            placeY = 0;  // without a placeholder the template's controls go below the dialog's own
         }
     }
     const int width = std::max(kMinimumWidth, childW);
     const int shift = kStandardHeight - placeH;
-    // Controls of the child below the placeholder move down to make room.
+    // Controls of the child from the placeholder down move down to make room.
     if (session.child) {
         for (HWND c : session.child->children) {
             if (!dmxwin::internal::IsLiveWindow(c) || c->id == stc32) continue;
-            if (c->rect.top >= placeY + placeH) OffsetRect(&c->rect, 0, shift);
+            if (c->rect.top >= placeY) OffsetRect(&c->rect, 0, shift);
         }
         SetWindowPos(session.child, nullptr, 0, 0, width, childH + shift, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const int height = (session.child ? childH + shift : kStandardHeight) + 8;
-    const int y0 = session.child ? placeY : 4;
+    const int y0 = session.child ? std::max(placeY, 4) : 4;
     MoveWindow(nameLabel, 8, y0 + 6, 80, 16, FALSE);
     MoveWindow(nameEdit, 92, y0 + 3, width - 190, 21, FALSE);
     MoveWindow(typeLabel, 8, y0 + 34, 80, 16, FALSE);
