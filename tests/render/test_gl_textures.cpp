@@ -230,3 +230,42 @@ TEST_F(GLTextureTest, MissingImagesAndLongNames)
     bindMapTexture(map, ColorRGBA(0, 0, 0, 1), true);
     EXPECT_EQ(table->entries.size(), 1u);
 }
+
+TEST_F(GLTextureTest, ReflectionAndColourMapsOnObjects)
+{
+    TestScene t;
+    SetGLCurrentScene(&t.scene);
+    FileMap map(&t.scene, "shiny", false);
+    MaterialX* chrome = t.material("chrome", ColorRGBA(0, 0, 0, 1));
+    chrome->setFlag(MaterialSpecularFlag, false);
+    chrome->setReflectionMap("shiny");
+    chrome->setFlag(MaterialReflectionMapFlag, true);
+    chrome->setReflectivity(1.0);
+    t.square("plate", 0, 1000, chrome);
+    BitmapSurface s(32, 24);
+    GLDrawState state;
+    state.drawSize = Vector2(32, 24);
+    state.drawModeFlags = 0;
+    ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    GLPixel plain = s.at(16, 12);
+    EXPECT_EQ(plain.r + plain.g + plain.b, 0);  // black without reflections shown
+    state.displayFlags = DisplayReflectionMaps;
+    ASSERT_EQ(drawScene(&t.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    GLPixel reflected = s.at(16, 12);
+    EXPECT_GT(reflected.r + reflected.g + reflected.b, 100);  // the map's colour added
+    EXPECT_EQ(reflected.a, plain.a);                          // alpha untouched by the pass
+
+    // A colour map replaces the diffuse colour: the map's texels show on a lit, white-lit plate.
+    TestScene u;
+    SetGLCurrentScene(&u.scene);
+    FileMap second(&u.scene, "paint", false);
+    MaterialX* p2 = u.material("painted", ColorRGBA(1, 0, 0, 1), MaterialAbsolute);
+    p2->setColorMap("paint");
+    p2->setFlag(MaterialColorMapFlag, true);
+    u.square("plate", 0, 1000, p2);
+    state.displayFlags = DisplayColorMaps;
+    ASSERT_EQ(drawScene(&u.scene, &state, nullptr, nullptr, 1.0, true), 0);
+    GLPixel texel = s.at(16, 12);
+    EXPECT_NE(texel.r, 255);  // not the red diffuse colour
+    EXPECT_GT(texel.g, 0);
+}
