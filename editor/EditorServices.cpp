@@ -4,6 +4,8 @@
 #include "document/Managers.h"
 #include "editor/EditorApp.h"
 #include "host/EffectServices.h"
+#include "host/LayerMaps.h"
+#include "host/ParamExchange.h"
 #include "objects/SceneObject.h"
 #include "render/DimenRenderView.h"
 
@@ -67,7 +69,7 @@ public:
             if (app->objectManager)
                 app->objectManager->selectObjectSet(set);
     }
-    void installLayerMapPlaceholder() override {}
+    void installLayerMapPlaceholder() override { InstallLayerMapPlaceholder(); }
     void setRenderSize(double width, double height) override
     {
         if (manager())
@@ -123,4 +125,11 @@ void InstallEditorServices()
 {
     static EditorServicesImpl services;
     InstallEffectInstanceServices(&services);
+    InstallCompSwitchesAccess([]() -> CompSwitches {
+        static bool noCamera = false, noLights = false;
+        EditorApp* app = theApp();
+        if (!app)
+            return CompSwitches{&noCamera, &noLights, nullptr};
+        return CompSwitches{&app->useCompCamera, &app->useCompLights, app->hostLightScene};
+    });
 }

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "host/ChangedParams.h"
 #include "host/EffectServices.h"
+#include "host/FrameRender.h"
 #include "host/Params.h"
 #include "host/PiPL.h"
 #include "host/SequenceData.h"
@@ -150,7 +152,7 @@ void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
             result = Guarded(out, "Failure during Render", [&]() -> PF_Err {
                 if (CommandOverride o = OverrideOf(cmd))
                     return o(in, out, params, output, extra);
-                return PF_Err_NONE;
+                return RenderCommand(in, out, params, output);
             });
         break;
     case PF_Cmd_DO_DIALOG:
@@ -161,9 +163,10 @@ void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
                 result = o(in, out, params, output, extra);
             else if (cmd == PF_Cmd_EVENT && services)
                 services->setSetUpShown(bridge.setUpShown);
-            else if (cmd == PF_Cmd_UPDATE_PARAMS_UI && holder.liveRecord()->changedParam != 0) {
+            else if (cmd == PF_Cmd_UPDATE_PARAMS_UI) {
+                int changed = FullParamIndex(holder.liveRecord()->changedParam);
                 holder.liveRecord()->changedParam = 0;
-                bridge.paramsUIUpdated = true;
+                result = UpdateParamsUICommand(in, out, params, output, changed > 0 ? changed : 0);
             }
         }
         break;

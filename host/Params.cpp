@@ -51,6 +51,14 @@ int HostParamIndex(int fullIndex)
     return hostIndex[fullIndex];
 }
 
+int FullParamIndex(int hostIndex)
+{
+    for (int i = 0; i < kParamFullCount; ++i)
+        if (HostParamIndex(i) == hostIndex)
+            return i;
+    return -1;
+}
+
 namespace {
 
 // One Params Setup run: declares in order and records the index map.

@@ -140,7 +140,7 @@ PF_Err FakeHost::AddParam(PF_ProgPtr ref, int32_t, PF_ParamDef* def)
     return PF_Err_NONE;
 }
 
-PF_Err FakeHost::Checkout(PF_ProgPtr ref, int32_t index, int32_t, int32_t, uint32_t, PF_ParamDef* p)
+PF_Err FakeHost::Checkout(PF_ProgPtr ref, int32_t index, int32_t t, int32_t, uint32_t, PF_ParamDef* p)
 {
     FakeHost* host = From(ref);
     if (!host || !p)
@@ -149,6 +149,8 @@ PF_Err FakeHost::Checkout(PF_ProgPtr ref, int32_t index, int32_t, int32_t, uint3
     if (index < 0 || index >= static_cast<int32_t>(host->values_.size()))
         return PF_Err_BAD_CALLBACK_PARAM;
     *p = host->values_[static_cast<size_t>(index)];
+    if (host->onCheckout)
+        host->onCheckout(index, t, p);
     return PF_Err_NONE;
 }
 
@@ -170,14 +172,16 @@ PF_Err FakeHost::RegisterUI(PF_ProgPtr ref, const PF_CustomUIInfo* info)
     return host->registerUIResult;
 }
 
-PF_Err FakeHost::Progress(PF_ProgPtr, int32_t, int32_t)
+PF_Err FakeHost::Progress(PF_ProgPtr ref, int32_t count, int32_t max)
 {
-    return PF_Err_NONE;
+    FakeHost* host = From(ref);
+    return host && host->onProgress ? host->onProgress(count, max) : PF_Err_NONE;
 }
 
-PF_Err FakeHost::Abort(PF_ProgPtr)
+PF_Err FakeHost::Abort(PF_ProgPtr ref)
 {
-    return PF_Err_NONE;
+    FakeHost* host = From(ref);
+    return host && host->onAbort ? host->onAbort() : PF_Err_NONE;
 }
 
 PF_Err FakeHost::PlatformData(PF_ProgPtr ref, int selector, void* data)

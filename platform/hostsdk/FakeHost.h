@@ -4,6 +4,7 @@
 // host drive the effect's entry point through it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ public:
     const std::vector<PF_ParamDef>& declared() const { return declared_; }
     // The parameter array of the commands (index 0 the input layer).
     std::vector<PF_ParamDef>& params() { return values_; }
+
+    // The output world Render writes into (the caller's pixels).
+    void setOutputWorld(const PF_LayerDef& world) { output_ = world; }
+    PF_LayerDef& outputWorld() { return output_; }
+    // Called after each checkout with the array index, the time asked and the
+    // copy handed out (time-varying values, layer worlds).
+    std::function<void(int32_t index, int32_t time, PF_ParamDef* param)> onCheckout;
+    // The answers of the progress and abort callbacks (0 when unset).
+    std::function<PF_Err(int32_t count, int32_t max)> onProgress;
+    std::function<PF_Err()> onAbort;
 
     // Behaviour switches.
     bool utilitySuiteMissing = false;

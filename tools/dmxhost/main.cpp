@@ -18,6 +18,7 @@
 
 #include "host/export/tool_hooks.h"
 #include "platform/hostsdk/FakeHost.h"
+#include "tools/dmxhost/render_step.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const char kUsage[] =
     "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE\n"
     "  setdown          Sequence Setdown\n"
     "  about            About\n"
+    "  render           Render: frames into image files (see the render step below)\n"
     "\n"
     "options:\n"
     "  --lib PATH            the effect library (default: the one built with dmxhost)\n"
@@ -50,7 +52,8 @@ const char kUsage[] =
     "  --help                this text\n"
     "\n"
     "Without --artwork the start-up offer is cancelled and the effect is not applied.\n"
-    "Example: dmxhost --artwork logo.ai setup flatten a.flat setdown\n";
+    "Example: dmxhost --artwork logo.ai setup flatten a.flat setdown\n"
+    "         dmxhost --project examples/demo.dmx render --frames 0-2 --out out/f%d.png\n";
 
 struct Step {
     std::string name;
@@ -120,7 +123,8 @@ std::string Printable(const char* text)
 
 bool IsStep(const std::string& word)
 {
-    return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about";
+    return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about" ||
+           word == "render";
 }
 
 std::string DefaultLibrary()
@@ -145,6 +149,7 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    std::string error;
     std::string lib = DefaultLibrary();
     short major = 13, minor = 0;
     std::string app = "FXTC";
@@ -153,6 +158,8 @@ int main(int argc, char** argv)
     std::string artwork, flatPath, projectPath;
     std::vector<std::string> answers, scripts;
     std::vector<Step> steps;
+    RenderOptions render;
+    bool sizeGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -165,6 +172,8 @@ int main(int argc, char** argv)
         std::string v;
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(kRenderUsage, stdout);
             return 0;
         } else if (a == "--lib") {
             if (!value(&lib))
@@ -183,6 +192,7 @@ int main(int argc, char** argv)
             if (!value(&v) || std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 ||
                 width > 30000 || height > 30000)
                 return Fail("--size needs WIDTHxHEIGHT, for example 640x480");
+            sizeGiven = true;
         } else if (a == "--aspect") {
             if (!value(&v) || std::sscanf(v.c_str(), "%d/%u", &aspectNum, &aspectDen) != 2 || aspectNum <= 0 ||
                 aspectDen == 0)
@@ -204,6 +214,9 @@ int main(int argc, char** argv)
         } else if (a == "--project") {
             if (!value(&projectPath))
                 return Fail("--project needs a file");
+        } else if (int taken = ParseRenderOption(argc, argv, i, render, &error)) {
+            if (taken < 0)
+                return Fail(error);
         } else if (IsStep(a)) {
             Step step{a, ""};
             if ((a == "resetup" || a == "flatten") && i + 1 < argc && !IsStep(argv[i + 1]) &&
@@ -217,7 +230,6 @@ int main(int argc, char** argv)
 
     // The sequence data to start from.
     std::string startBytes;
-    std::string error;
     if (!flatPath.empty()) {
         if (!ReadFile(flatPath, &startBytes, &error) || !CheckFlat(startBytes, flatPath, &error))
             return Fail(error);
@@ -229,6 +241,38 @@ int main(int argc, char** argv)
         uint32_t n = static_cast<uint32_t>(startBytes.size());
         for (int k = 0; k < 4; ++k)
             startBytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+    }
+    // A render step gets its instance made before it and taken down after it.
+    for (size_t k = 0; k < steps.size(); ++k) {
+        if (steps[k].name != "render")
+            continue;
+        render.used = true;
+        bool made = false;
+        for (size_t j = 0; j < k; ++j)
+            made = made || steps[j].name == "setup" || steps[j].name == "resetup";
+        if (!made) {
+            steps.insert(steps.begin() + static_cast<long>(k),
+                         Step{startBytes.empty() ? "setup" : "resetup", ""});
+            ++k;
+        }
+        bool down = false;
+        for (size_t j = k + 1; j < steps.size(); ++j)
+            down = down || steps[j].name == "setdown";
+        if (!down)
+            steps.insert(steps.begin() + static_cast<long>(k) + 1, Step{"setdown", ""});
+    }
+    if (render.used) {
+        if (sizeGiven) {
+            render.width = width;
+            render.height = height;
+        }
+        if (!PrepareRender(render, &error))
+            return Fail(error);
+        RenderLayerSize(render, &width, &height);
+        if (render.aspectNum > 0) {
+            aspectNum = render.aspectNum;
+            aspectDen = render.aspectDen;
+        }
     }
     std::vector<std::string> flatFiles;
     for (Step& s : steps)
@@ -348,6 +392,11 @@ int main(int argc, char** argv)
                 err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
             } else if (s.name == "about") {
                 err = run("about", PF_Cmd_ABOUT);
+            } else if (s.name == "render") {
+                if (RunRender(host, render) != 0) {
+                    exitCode = 1;
+                    break;
+                }
             }
             if (err != 0) {
                 exitCode = Fail(s.name + " failed with result " + std::to_string(err));

@@ -1,0 +1,582 @@
+// The render step of dmxhost.
+#include "tools/dmxhost/render_step.h"
+
+#include <chrono>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/hostsdk/FakeHost.h"
+#include "tools/dmxhost/image_files.h"
+
+const char kRenderUsage[] =
+    "render step (render [options]):\n"
+    "  Renders frames of the instance into image files.  Before it, without a setup or\n"
+    "  resetup step, the instance is made by Sequence Resetup from --flat/--project, else\n"
+    "  by Sequence Setup (which needs --artwork FILE); after it, without a setdown\n"
+    "  step, Sequence Setdown runs.\n"
+    "  --frames A-B          frames A to B (default 0-0) at the frame rate\n"
+    "  --rate R              frames a second (default 30)\n"
+    "  --times T1,T2,...     times in seconds instead of frames (files numbered 0, 1, ...)\n"
+    "  --size WxH            the output frame (default: the input image's size, else 640x480)\n"
+    "  --pixel-aspect N:D    the layer's pixel aspect ratio (default 1:1)\n"
+    "  --quality full|draft  (default full)\n"
+    "  --shutter A[,P]       shutter angle and phase in fractions of a frame (default 0,0);\n"
+    "                        with an open shutter and motion, motion-blur passes are rendered\n"
+    "  --param NAME=VALUE    a parameter by its name or its index in the host's array:\n"
+    "                        a number for sliders, R,G,B (0-255) for colours, on or off for\n"
+    "                        check boxes, the item number (from 1) for popups; a slider may\n"
+    "                        change over time as V@T;V@T;... (T in seconds, linear between,\n"
+    "                        held before the first and after the last)\n"
+    "  --params FILE         one NAME=VALUE a line, as --param; lines starting # are comments\n"
+    "  --input FILE          the input layer from a PNG, Targa (.tga) or JPEG (.jpg) image;\n"
+    "                        the layer takes the image's size\n"
+    "  --input-colour R,G,B,A  the input layer in one colour (0-255), the output's size\n"
+    "                        (default 0,0,0,0)\n"
+    "  --layer-map N=FILE    layer map N (1-8) from an image file\n"
+    "  --out PATTERN         the frame files, a printf pattern of the frame number\n"
+    "                        (default frame%04d.png); .png (with alpha), .tga (with alpha)\n"
+    "                        or .jpg.  Without a conversion, frames after the first get\n"
+    "                        -N before the extension.\n"
+    "  One line a frame: frame, time, passes, the last progress percentage, seconds.\n"
+    "  The exit status is 1 when a frame's result is not 0 or a file cannot be read or\n"
+    "  written.\n";
+
+namespace {
+
+bool ParseDouble(const std::string& s, double* out)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (!end || *end || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ParseInt(const std::string& s, long* out, long lo, long hi)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (!end || *end || v < lo || v > hi)
+        return false;
+    *out = v;
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool SplitSetting(const std::string& text, ParamSetting* out)
+{
+    size_t eq = text.rfind('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    out->name = Trim(text.substr(0, eq));
+    out->value = Trim(text.substr(eq + 1));
+    return !out->name.empty() && !out->value.empty();
+}
+
+// One slider key: value at seconds.
+struct Key {
+    double time;
+    double value;
+};
+
+double KeyValue(const std::vector<Key>& keys, double t)
+{
+    if (t <= keys.front().time)
+        return keys.front().value;
+    for (size_t k = 1; k < keys.size(); ++k)
+        if (t <= keys[k].time) {
+            const Key& a = keys[k - 1];
+            const Key& b = keys[k];
+            double span = b.time - a.time;
+            return span > 0 ? a.value + (b.value - a.value) * (t - a.time) / span : b.value;
+        }
+    return keys.back().value;
+}
+
+void SetSlider(PF_ParamDef* p, double v)
+{
+    if (p->param_type == PF_Param_FLOAT_SLIDER) {
+        p->u.fs_d.value = v;
+    } else {
+        double f = v * 65536.0;
+        p->u.sd.value = f >= 2147483647.0 ? 2147483647 : f <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int32_t>(f);
+    }
+}
+
+int FindParam(FakeHost& host, const std::string& name)
+{
+    long index = 0;
+    std::vector<PF_ParamDef>& params = host.params();
+    if (ParseInt(name, &index, 0, 100000))
+        return index < static_cast<long>(params.size()) ? static_cast<int>(index) : -1;
+    for (size_t i = 1; i < params.size(); ++i)
+        if (name == params[i].name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+PF_LayerDef WorldOf(std::vector<unsigned char>& argb, int w, int h)
+{
+    PF_LayerDef world{};
+    world.width = w;
+    world.height = h;
+    world.rowbytes = w * 4;
+    world.data = reinterpret_cast<PF_Pixel*>(argb.data());
+    return world;
+}
+
+std::vector<unsigned char> ToARGB(const FrameImage& f)
+{
+    std::vector<unsigned char> out(f.rgba.size());
+    for (size_t i = 0; i + 3 < f.rgba.size(); i += 4) {
+        out[i] = f.rgba[i + 3];
+        out[i + 1] = f.rgba[i];
+        out[i + 2] = f.rgba[i + 1];
+        out[i + 3] = f.rgba[i + 2];
+    }
+    return out;
+}
+
+FrameImage InputImage;  // read by PrepareRender
+
+} // namespace
+
+int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::string* error)
+{
+    std::string a = argv[i];
+    static const char* const names[] = {"--frames", "--rate",  "--times",  "--pixel-aspect", "--quality",
+                                        "--shutter", "--param", "--params", "--input",        "--input-colour",
+                                        "--layer-map", "--out"};
+    bool known = false;
+    for (const char* n : names)
+        known = known || a == n;
+    if (!known)
+        return 0;
+    if (i + 1 >= argc) {
+        *error = a + " needs a value (see dmxhost --help)";
+        return -1;
+    }
+    std::string v = argv[++i];
+    auto bad = [&](const char* what) {
+        *error = a + " needs " + what + ", not '" + v + "'";
+        return -1;
+    };
+    if (a == "--frames") {
+        std::vector<std::string> p = Split(v, '-');
+        long f0 = 0, f1 = 0;
+        if (p.size() == 1 && ParseInt(p[0], &f0, 0, 1000000))
+            f1 = f0;
+        else if (p.size() != 2 || !ParseInt(p[0], &f0, 0, 1000000) || !ParseInt(p[1], &f1, 0, 1000000) || f1 < f0)
+            return bad("A-B with 0 <= A <= B <= 1000000");
+        o.firstFrame = static_cast<int>(f0);
+        o.lastFrame = static_cast<int>(f1);
+        o.framesGiven = true;
+    } else if (a == "--rate") {
+        if (!ParseDouble(v, &o.rate) || o.rate < 1 || o.rate > 1000)
+            return bad("frames a second from 1 to 1000");
+    } else if (a == "--times") {
+        o.times.clear();
+        for (const std::string& t : Split(v, ',')) {
+            double s = 0;
+            if (!ParseDouble(t, &s) || s < 0 || s > 100000)
+                return bad("seconds from 0 to 100000, separated by commas");
+            o.times.push_back(s);
+        }
+    } else if (a == "--pixel-aspect") {
+        std::vector<std::string> p = Split(v, ':');
+        long n = 0, d = 0;
+        if (p.size() != 2 || !ParseInt(p[0], &n, 1, 100000) || !ParseInt(p[1], &d, 1, 100000))
+            return bad("N:D, for example 10:11");
+        o.aspectNum = static_cast<int>(n);
+        o.aspectDen = static_cast<unsigned>(d);
+    } else if (a == "--quality") {
+        if (v != "full" && v != "draft")
+            return bad("full or draft");
+        o.draft = v == "draft";
+    } else if (a == "--shutter") {
+        std::vector<std::string> p = Split(v, ',');
+        o.phase = 0;
+        if (p.size() > 2 || !ParseDouble(p[0], &o.shutter) || o.shutter < 0 || o.shutter > 100 ||
+            (p.size() == 2 && (!ParseDouble(p[1], &o.phase) || std::fabs(o.phase) > 100)))
+            return bad("ANGLE[,PHASE] in fractions of a frame, for example 0.5 or 0.5,0.25");
+    } else if (a == "--param") {
+        ParamSetting s;
+        if (!SplitSetting(v, &s))
+            return bad("NAME=VALUE");
+        o.params.push_back(s);
+    } else if (a == "--params") {
+        if (!ReadParamFile(v, &o.params, error))
+            return -1;
+    } else if (a == "--input") {
+        o.inputPath = v;
+    } else if (a == "--input-colour") {
+        std::vector<std::string> p = Split(v, ',');
+        if (p.size() != 4)
+            return bad("R,G,B,A from 0 to 255");
+        for (int k = 0; k < 4; ++k) {
+            long c = 0;
+            if (!ParseInt(Trim(p[k]), &c, 0, 255))
+                return bad("R,G,B,A from 0 to 255");
+            o.inputColour[k] = static_cast<unsigned char>(c);
+        }
+        o.inputColourGiven = true;
+    } else if (a == "--layer-map") {
+        size_t eq = v.find('=');
+        long n = 0;
+        if (eq == std::string::npos || !ParseInt(v.substr(0, eq), &n, 1, 8) || eq + 1 >= v.size())
+            return bad("N=FILE with N from 1 to 8");
+        o.layerMaps.push_back(std::make_pair(static_cast<int>(n), v.substr(eq + 1)));
+    } else if (a == "--out") {
+        std::string probe;
+        if (!FramePath(v, 0, &probe, error))
+            return -1;
+        o.outPattern = v;
+    }
+    return 1;
+}
+
+bool ReadParamFile(const std::string& path, std::vector<ParamSetting>* out, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read the parameter file " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (number > 100000 || line.size() > 10000) {
+            *error = path + ": too long for a parameter file";
+            return false;
+        }
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#')
+            continue;
+        ParamSetting s;
+        if (!SplitSetting(t, &s)) {
+            *error = path + " line " + std::to_string(number) + ": expected NAME=VALUE";
+            return false;
+        }
+        out->push_back(s);
+    }
+    return true;
+}
+
+bool FramePath(const std::string& pattern, int frame, std::string* out, std::string* error)
+{
+    // At most one conversion, of the forms %d, %0Nd, %Nd; %% stands for %.
+    int conversions = 0;
+    std::string text;
+    for (size_t k = 0; k < pattern.size(); ++k) {
+        if (pattern[k] != '%') {
+            text += pattern[k];
+            continue;
+        }
+        if (k + 1 < pattern.size() && pattern[k + 1] == '%') {
+            text += '%';
+            ++k;
+            continue;
+        }
+        size_t j = k + 1;
+        std::string width;
+        while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])) && width.size() < 2)
+            width += pattern[j++];
+        if (j >= pattern.size() || pattern[j] != 'd' || ++conversions > 1) {
+            *error = "--out takes one frame-number conversion such as %d or %04d: '" + pattern + "'";
+            return false;
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ("%" + width + "d").c_str(), frame);
+        text += buf;
+        k = j;
+    }
+    if (conversions == 0 && frame != 0) {
+        size_t dot = text.rfind('.');
+        size_t slash = text.rfind('/');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            dot = text.size();
+        text.insert(dot, "-" + std::to_string(frame));
+    }
+    std::string ext = text.size() >= 4 ? text.substr(text.size() - 4) : "";
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".png" && ext != ".tga" && ext != ".jpg" && ext != "jpeg") {
+        *error = "--out must end in .png, .tga or .jpg: '" + pattern + "'";
+        return false;
+    }
+    *out = text;
+    return true;
+}
+
+bool PrepareRender(RenderOptions& o, std::string* error)
+{
+    if (!o.inputPath.empty()) {
+        if (o.inputColourGiven) {
+            *error = "give either --input or --input-colour";
+            return false;
+        }
+        if (!ReadFrameImage(o.inputPath, &InputImage, error))
+            return false;
+    }
+    if (o.width <= 0 || o.height <= 0) {
+        o.width = o.inputPath.empty() ? 640 : InputImage.width;
+        o.height = o.inputPath.empty() ? 480 : InputImage.height;
+    }
+    return true;
+}
+
+void RenderLayerSize(const RenderOptions& o, int* width, int* height)
+{
+    *width = o.inputPath.empty() ? o.width : InputImage.width;
+    *height = o.inputPath.empty() ? o.height : InputImage.height;
+}
+
+int RunRender(FakeHost& host, const RenderOptions& o)
+{
+    auto fail = [](const std::string& m) {
+        std::fprintf(stderr, "dmxhost: %s\n", m.c_str());
+        return 1;
+    };
+    std::string error;
+    int layerW = 0, layerH = 0;
+    RenderLayerSize(o, &layerW, &layerH);
+
+    // The input layer.
+    std::vector<unsigned char> inputPixels;
+    if (!o.inputPath.empty()) {
+        inputPixels = ToARGB(InputImage);
+    } else {
+        inputPixels.resize(static_cast<size_t>(layerW) * layerH * 4);
+        for (size_t i = 0; i < inputPixels.size(); i += 4) {
+            inputPixels[i] = o.inputColour[3];
+            inputPixels[i + 1] = o.inputColour[0];
+            inputPixels[i + 2] = o.inputColour[1];
+            inputPixels[i + 3] = o.inputColour[2];
+        }
+    }
+    PF_LayerDef inputWorld = WorldOf(inputPixels, layerW, layerH);
+    host.params()[0].u.ld.world = &inputWorld;
+
+    // Layer maps.
+    std::vector<std::vector<unsigned char>> mapPixels(o.layerMaps.size());
+    std::vector<PF_LayerDef> mapWorlds(o.layerMaps.size());
+    for (size_t k = 0; k < o.layerMaps.size(); ++k) {
+        FrameImage image;
+        if (!ReadFrameImage(o.layerMaps[k].second, &image, &error))
+            return fail(error);
+        int index = FindParam(host, "Layer Map " + std::to_string(o.layerMaps[k].first));
+        if (index < 0)
+            return fail("this host has no parameter \"Layer Map " + std::to_string(o.layerMaps[k].first) + "\"");
+        mapPixels[k] = ToARGB(image);
+        mapWorlds[k] = WorldOf(mapPixels[k], image.width, image.height);
+        host.params()[static_cast<size_t>(index)].u.ld.world = &mapWorlds[k];
+    }
+
+    // Parameter values; sliders with keys vary over time.
+    std::map<int, std::vector<Key>> keyed;
+    for (const ParamSetting& s : o.params) {
+        int index = FindParam(host, s.name);
+        if (index <= 0)
+            return fail("no parameter named or numbered \"" + s.name + "\" (see the names the effect declares)");
+        PF_ParamDef& p = host.params()[static_cast<size_t>(index)];
+        auto badValue = [&](const char* what) {
+            return fail("parameter \"" + s.name + "\" needs " + what + ", not '" + s.value + "'");
+        };
+        switch (p.param_type) {
+        case PF_Param_FLOAT_SLIDER:
+        case PF_Param_SLIDER: {
+            std::vector<Key> keys;
+            for (const std::string& part : Split(s.value, ';')) {
+                std::vector<std::string> vt = Split(part, '@');
+                Key key{0, 0};
+                if (vt.size() > 2 || !ParseDouble(Trim(vt[0]), &key.value) ||
+                    (vt.size() == 2 && !ParseDouble(Trim(vt[1]), &key.time)))
+                    return badValue("a number, or V@T;V@T;... with T in seconds");
+                keys.push_back(key);
+            }
+            for (size_t k = 1; k < keys.size(); ++k)
+                if (keys[k].time < keys[k - 1].time)
+                    return badValue("keys in time order");
+            SetSlider(&p, keys.front().value);
+            if (keys.size() > 1)
+                keyed[index] = keys;
+            break;
+        }
+        case PF_Param_COLOR: {
+            std::vector<std::string> c = Split(s.value, ',');
+            long r = 0, g = 0, b = 0;
+            if (c.size() != 3 || !ParseInt(Trim(c[0]), &r, 0, 255) || !ParseInt(Trim(c[1]), &g, 0, 255) ||
+                !ParseInt(Trim(c[2]), &b, 0, 255))
+                return badValue("R,G,B from 0 to 255");
+            p.u.cd.value.red = static_cast<unsigned char>(r);
+            p.u.cd.value.green = static_cast<unsigned char>(g);
+            p.u.cd.value.blue = static_cast<unsigned char>(b);
+            break;
+        }
+        case PF_Param_CHECKBOX:
+            if (s.value == "on" || s.value == "1")
+                p.u.bd.value = 1;
+            else if (s.value == "off" || s.value == "0")
+                p.u.bd.value = 0;
+            else
+                return badValue("on or off");
+            break;
+        case PF_Param_POPUP: {
+            long n = 0;
+            if (!ParseInt(s.value, &n, 1, p.u.pd.num_choices > 0 ? p.u.pd.num_choices : 1000))
+                return badValue("an item number from 1");
+            p.u.pd.value = static_cast<int32_t>(n);
+            break;
+        }
+        default:
+            return fail("parameter \"" + s.name + "\" cannot be set from the command line");
+        }
+    }
+
+    PF_InData& in = host.in();
+    const int32_t step = 1000;
+    const double scaleD = std::floor(o.rate * 1000.0 + 0.5);
+    in.time_scale = static_cast<uint32_t>(scaleD);
+    in.time_step = step;
+    in.quality = o.draft ? 0 : 1;
+    in.shutter_angle = static_cast<PF_Fixed>(o.shutter * 65536.0);
+    in.shutter_phase = static_cast<PF_Fixed>(o.phase * 65536.0);
+    in.width = layerW;
+    in.height = layerH;
+    if (o.aspectNum > 0) {
+        in.pixel_aspect_ratio.num = o.aspectNum;
+        in.pixel_aspect_ratio.den = o.aspectDen;
+    }
+    host.onCheckout = [&](int32_t index, int32_t time, PF_ParamDef* p) {
+        auto it = keyed.find(index);
+        if (it != keyed.end())
+            SetSlider(p, KeyValue(it->second, static_cast<double>(time) / scaleD));
+    };
+    // A render starts with a progress report of (0, 0) before its tiles report (i, tiles).
+    int passes = 0, lastPercent = 0;
+    bool atStart = false;
+    host.onProgress = [&](int32_t done, int32_t total) -> PF_Err {
+        if (total == 0 && done == 0) {
+            if (!atStart)
+                ++passes;
+            atStart = true;
+        } else {
+            atStart = false;
+        }
+        if (total > 0) {
+            lastPercent = static_cast<int>(100.0 * (done + 1) / total);
+            if (lastPercent > 100)
+                lastPercent = 100;
+        }
+        return PF_Err_NONE;
+    };
+
+    std::vector<unsigned char> outPixels(static_cast<size_t>(o.width) * o.height * 4);
+    PF_LayerDef outWorld = WorldOf(outPixels, o.width, o.height);
+    host.setOutputWorld(outWorld);
+
+    std::vector<std::pair<int, double>> frames;  // file number, seconds
+    if (!o.times.empty()) {
+        for (size_t k = 0; k < o.times.size(); ++k)
+            frames.push_back(std::make_pair(static_cast<int>(k), o.times[k]));
+    } else {
+        for (int f = o.firstFrame; f <= o.lastFrame; ++f)
+            frames.push_back(std::make_pair(f, f / o.rate));
+    }
+    int result = 0;
+    for (const auto& fr : frames) {
+        double t = std::floor(fr.second * scaleD + 0.5);
+        if (t > 2147483647.0 - 2.0 * step)
+            return fail("the time " + std::to_string(fr.second) + " s is past the host's time range at this rate");
+        in.current_time = static_cast<int32_t>(t);
+        in.total_time = in.current_time + step;
+        for (auto& k : keyed)
+            SetSlider(&host.params()[static_cast<size_t>(k.first)], KeyValue(k.second, fr.second));
+        std::string path;
+        if (!FramePath(o.outPattern, fr.first, &path, &error))
+            return fail(error);
+        passes = 0;
+        lastPercent = 0;
+        atStart = false;
+        std::fill(outPixels.begin(), outPixels.end(), 0);
+        auto start = std::chrono::steady_clock::now();
+        PF_Err err = host.call(PF_Cmd_RENDER);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("frame %d: time %.3f s, %d pass%s, progress %d%%, %.2f s", fr.first, fr.second, passes,
+                    passes == 1 ? "" : "es", lastPercent, seconds);
+        if (err != 0) {
+            std::printf("\n");
+            std::fflush(stdout);
+            std::string message = host.out().return_msg;
+            result = fail("frame " + std::to_string(fr.first) + " failed with result " + std::to_string(err) +
+                          (message.empty() ? std::string() : " (\"" + message + "\")"));
+            break;
+        }
+        FrameImage image;
+        image.width = o.width;
+        image.height = o.height;
+        image.rgba.resize(outPixels.size());
+        for (size_t i = 0; i + 3 < outPixels.size(); i += 4) {
+            image.rgba[i] = outPixels[i + 1];
+            image.rgba[i + 1] = outPixels[i + 2];
+            image.rgba[i + 2] = outPixels[i + 3];
+            image.rgba[i + 3] = outPixels[i];
+        }
+        if (!WriteFrameImage(path, image, &error)) {
+            std::printf("\n");
+            result = fail(error);
+            break;
+        }
+        std::printf(" -> %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+    host.onCheckout = nullptr;
+    host.onProgress = nullptr;
+    host.params()[0].u.ld.world = nullptr;
+    for (const auto& m : o.layerMaps) {
+        int index = FindParam(host, "Layer Map " + std::to_string(m.first));
+        if (index >= 0)
+            host.params()[static_cast<size_t>(index)].u.ld.world = nullptr;
+    }
+    PF_LayerDef none{};
+    host.setOutputWorld(none);
+    return result;
+}

@@ -1,0 +1,49 @@
+// The render step of dmxhost: frames of the effect into image files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class FakeHost;
+
+struct ParamSetting {
+    std::string name;   // a parameter name, or its index in the host's array
+    std::string value;  // "V", "V@T;V@T..." (seconds), "r,g,b", "on"/"off"
+};
+
+struct RenderOptions {
+    bool used = false;                // a render step was given
+    int firstFrame = 0, lastFrame = 0;
+    bool framesGiven = false;
+    std::vector<double> times;        // seconds; replaces the frames when given
+    double rate = 30.0;
+    int width = 0, height = 0;        // output size (0: the input's, else 640 x 480)
+    int aspectNum = 0;  // 0: as --aspect (default 1:1)
+    unsigned aspectDen = 1;
+    bool draft = false;
+    double shutter = 0.0, phase = 0.0;
+    std::vector<ParamSetting> params;
+    std::string inputPath;
+    bool inputColourGiven = false;
+    unsigned char inputColour[4] = {0, 0, 0, 0};  // r, g, b, a
+    std::vector<std::pair<int, std::string>> layerMaps;
+    std::string outPattern = "frame%04d.png";
+};
+
+// Reads one render option at argv[i] (advancing i past its value).  Answers
+// 1 when taken, 0 when it is not a render option, -1 on an error (in error).
+int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::string* error);
+// Reads a parameter file: NAME=VALUE lines, # comments.
+bool ReadParamFile(const std::string& path, std::vector<ParamSetting>* out, std::string* error);
+// The file of one frame: the pattern's printf conversion with the frame number.
+bool FramePath(const std::string& pattern, int frame, std::string* out, std::string* error);
+// Validates the options against each other and the files they name (the
+// input image is read here).  Answers false with error.
+bool PrepareRender(RenderOptions& o, std::string* error);
+// The layer size the host gives the effect.
+void RenderLayerSize(const RenderOptions& o, int* width, int* height);
+// Renders the frames with the host (already set up with an instance);
+// answers 0, or 1 after printing the failure.
+int RunRender(FakeHost& host, const RenderOptions& o);
+
+extern const char kRenderUsage[];
