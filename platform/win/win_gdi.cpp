@@ -417,9 +417,9 @@ namespace internal {
 
 bool IsLiveDC(HDC dc) { return dc && G().dcs.count(dc) != 0; }
 
-void BlendPixel(HDC dc, int x, int y, COLORREF color, int alpha) {
-    Target t;
-    if (alpha <= 0 || !Resolve(dc, &t)) return;
+namespace {
+
+void BlendInto(const Target& t, HDC dc, int x, int y, COLORREF color, int alpha) {
     std::uint8_t* p = PixelAt(t, dc, DX(dc, x), DY(dc, y));
     if (!p) return;
     if (alpha >= 255) {
@@ -430,6 +430,29 @@ void BlendPixel(HDC dc, int x, int y, COLORREF color, int alpha) {
     auto mix = [alpha](int a, int b) { return (a * (255 - alpha) + b * alpha + 127) / 255; };
     WriteAt(p, RGB(mix(GetRValue(old), GetRValue(color)), mix(GetGValue(old), GetGValue(color)),
                    mix(GetBValue(old), GetBValue(color))));
+}
+
+}  // namespace
+
+void BlendPixel(HDC dc, int x, int y, COLORREF color, int alpha) {
+    Target t;
+    if (alpha <= 0 || !Resolve(dc, &t)) return;
+    BlendInto(t, dc, x, y, color, alpha);
+}
+
+PixelBlender::PixelBlender(HDC dc) : dc_(dc), target_(nullptr) {
+    Target* t = new Target;
+    if (Resolve(dc, t)) {
+        target_ = t;
+    } else {
+        delete t;
+    }
+}
+
+PixelBlender::~PixelBlender() { delete static_cast<Target*>(target_); }
+
+void PixelBlender::blend(int x, int y, COLORREF color, int alpha) {
+    if (target_ && alpha > 0) BlendInto(*static_cast<Target*>(target_), dc_, x, y, color, alpha);
 }
 
 HFONT DefaultGuiFont() { return static_cast<HFONT>(Stock(DEFAULT_GUI_FONT)); }

@@ -92,6 +92,19 @@ void FontLineMetrics(HFONT font, int* height, int* ascent, int* averageWidth);
 HFONT DefaultGuiFont();
 // Sets one pixel through the DC's clip (logical coordinates); alpha 0..255 blends.
 void BlendPixel(HDC dc, int x, int y, COLORREF color, int alpha);
+// The same for many pixels: finds the DC's pixels once.
+class PixelBlender {
+public:
+    explicit PixelBlender(HDC dc);
+    ~PixelBlender();
+    PixelBlender(const PixelBlender&) = delete;
+    PixelBlender& operator=(const PixelBlender&) = delete;
+    void blend(int x, int y, COLORREF color, int alpha);
+
+private:
+    HDC dc_;
+    void* target_;
+};
 void ResetGdi();
 
 }  // namespace internal

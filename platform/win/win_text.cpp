@@ -179,10 +179,11 @@ void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip) {
     auto inClip = [clip](int px, int py) {
         return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
     };
+    dmxwin::internal::PixelBlender pixels(dc);
     if (dc->bkMode == OPAQUE) {
         for (int yy = y; yy < y + height; ++yy) {
             for (int xx = x; xx < x + width; ++xx) {
-                if (inClip(xx, yy)) dmxwin::internal::BlendPixel(dc, xx, yy, dc->bkColor, 255);
+                if (inClip(xx, yy)) pixels.blend(xx, yy, dc->bkColor, 255);
             }
         }
     }
@@ -211,14 +212,14 @@ void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip) {
                     alpha = bm.buffer[row * bm.pitch + col];
                 }
                 const int px = left + static_cast<int>(col), py = top + static_cast<int>(row);
-                if (alpha && inClip(px, py)) dmxwin::internal::BlendPixel(dc, px, py, dc->textColor, alpha);
+                if (alpha && inClip(px, py)) pixels.blend(px, py, dc->textColor, alpha);
             }
         }
         pen += static_cast<int>((g->advance.x + 32) >> 6);
     }
     if (font && font->log.lfUnderline) {
         for (int xx = x; xx < pen; ++xx) {
-            if (inClip(xx, y + ascent + 1)) dmxwin::internal::BlendPixel(dc, xx, y + ascent + 1, dc->textColor, 255);
+            if (inClip(xx, y + ascent + 1)) pixels.blend(xx, y + ascent + 1, dc->textColor, 255);
         }
     }
 }
