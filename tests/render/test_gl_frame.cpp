@@ -356,3 +356,25 @@ TEST_F(GLFrameTest, ExtrudedObjectLitAndSelected)
         }
     EXPECT_GT(blues, 3000);
 }
+
+TEST_F(GLFrameTest, OfflineBannerBandWhileOffline)
+{
+    GLEditorHooks hooks;
+    hooks.isOffline = [] { return true; };
+    SetGLEditorHooks(hooks);
+    BitmapSurface s(200, 100);
+    GLDrawState state;
+    state.frameExtentWidth = 200;
+    state.frameExtentHeight = 100;
+    clearFrame(1, &state, nullptr);
+    drawGuides(&state);
+    GLPixel band = s.at(100, 10), middle = s.at(100, 50), side = s.at(10, 50);
+    EXPECT_NEAR(band.r, 232, 2);  // red at 0.1 over the background
+    EXPECT_NEAR(band.g, 207, 2);
+    EXPECT_NEAR(side.g, 207, 2);
+    EXPECT_NEAR(middle.g, 230, 1);
+    SetGLEditorHooks(GLEditorHooks());
+    clearFrame(1, &state, nullptr);
+    drawGuides(&state);
+    EXPECT_NEAR(s.at(100, 10).g, 230, 1);  // online: no band
+}
