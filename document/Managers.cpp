@@ -11,34 +11,6 @@
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 
-void DimenObjectManager::clearSelection()
-{
-    if (SceneX* scene = CurrentScene())
-        scene->clearSelection();
-}
-
-void DimenObjectManager::deleteSelection()
-{
-    SceneX* scene = CurrentScene();
-    if (!scene)
-        return;
-    SceneItemList doomed;
-    for (int i = 0; i < scene->selectionCount(); ++i) {
-        SceneItem* item = scene->selectedItem(i);
-        if (item && item->itemKind() == kItemObject)
-            doomed.append(item);
-    }
-    scene->clearSelection();
-    for (int i = 0; i < doomed.count(); ++i)
-        scene->deleteItem(doomed.item(i));
-}
-
-int DimenObjectManager::importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow)
-{
-    ArtworkCommands commands;
-    return commands.importIllustratorFile(recordUndo != 0, layerCycle != 0, ownerWindow);
-}
-
 void CopySceneLights(SceneX* from, SceneX* to)
 {
     if (!from || !to || from == to)

@@ -1,35 +1,18 @@
-// The object manager and the light manager as the document and the host
-// bridge call them (the camera-view list is in document/CameraViews.h).
+// The light manager as the document and the host bridge call it (the
+// camera-view list and the object manager have headers of their own).
 //
-// Stand-ins: each keeps the contract of the calls made here (selection and
-// deletion without undo, copying the lights between scenes); their own
-// issues replace them.
+// Stand-in: it keeps the contract of the calls made here (copying the lights
+// between scenes); its own issue replaces it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "document/CameraViews.h"
+#include "document/ObjectManager.h"
 
 class SceneX;
 class SceneItem;
-
-class DimenObjectManager {
-public:
-    void clearSelection();
-    void resetAfterLoad() {}
-    void selectObjectSet(int set) { currentSet_ = set; }
-    int currentObjectSet() const { return currentSet_; }
-    void updateCurrentObject() {}
-    // Deletes the scene's selected objects (no undo step).
-    void deleteSelection();
-    // The Illustrator import command (ArtworkCommands): 0, -1 when the file
-    // gave no usable paths, 209 for Cancel. The start-up offer passes (0, 0).
-    int importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow);
-
-private:
-    int currentSet_ = 0;
-};
 
 class DimenLightManager {
 public:

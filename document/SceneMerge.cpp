@@ -20,6 +20,7 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/AnimGlobals.h"
+#include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 
 namespace {
@@ -243,8 +244,30 @@ SceneItem* CopyItemToScene(SceneX* target, SceneItem* item, int mode, const char
     if (std::strcmp(tag, "Gradient") == 0)
         return nullptr;
     const Copier* copier = FindCopier(tag);
-    if (!copier)
-        return nullptr;
+    if (!copier) {
+        // Text blocks and tracks belong to libraries above this one: until
+        // they register a copier, copies are made through the item class
+        // table.  A new copy takes a free variant of a taken name; in modes 0
+        // and 4 the namesake is replaced by a copy under its name (items
+        // refer to each other by name, so the references follow).
+        bool known = std::strcmp(tag, "TextBlock") == 0 || std::strcmp(tag, "AnimTrack") == 0;
+        const SceneItemClass* cls = known ? FindSceneItemClass(tag) : nullptr;
+        if (!cls || !cls->namedCopy)
+            return nullptr;
+        char name[256];
+        CopyName(name, item->name());
+        if (existing && (mode == 0 || mode == 4)) {
+            if (existing == item || !target->deleteItem(existing))
+                return nullptr;
+        } else if (existing) {
+            target->makeUniqueName(name);
+        }
+        SceneItem* made = cls->namedCopy(target, name, item);
+        if (!made)
+            ThrowOutOfMemory();
+        ApplyRequestedName(target, made, requestedName);
+        return made;
+    }
     if ((mode == 0 || mode == 4) && existing) {
         if (!copier->assign)
             return nullptr;

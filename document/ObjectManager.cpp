@@ -1,0 +1,683 @@
+// The object manager.
+#include "document/ObjectManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Transform.h"
+#include "core/errors.h"
+#include "document/ArtworkImport.h"
+#include "document/CameraViews.h"
+#include "document/DimenEditorPrefs.h"
+#include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
+#include "document/ItemNames.h"
+#include "document/UndoRecorder.h"
+#include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
+#include "render/Picking.h"
+#include "scene/SceneX.h"
+
+namespace {
+
+const int kPrefixLength = 12;  // "|DIMEN_GROUP"
+TextCharIndexHook gTextCharIndexHook = nullptr;
+const double kTransformThreshold = 0.001;
+
+SceneItem* ItemNamed(SceneX* scene, const char* name)
+{
+    if (!scene || !name)
+        return nullptr;
+    RegistryEntry* entry = scene->nameRegistry()->find(name);
+    return entry ? static_cast<SceneItem*>(entry->object) : nullptr;
+}
+
+void CopyName(char* out, const char* text)
+{
+    size_t n = text ? strnlen(text, 255) : 0;
+    if (n)
+        std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
+SceneItemList SelectionOf(SceneX* scene)
+{
+    SceneItemList list;
+    if (scene)
+        for (int i = 0; i < scene->selectionCount(); ++i)
+            list.append(scene->selectedItem(i));
+    return list;
+}
+
+int DefaultGroupSet()
+{
+    DocumentContext* c = CurrentDocument();
+    return c && c->prefs ? c->prefs->defaultGroup : 1;
+}
+
+// The file name part of a path (after the last '/' or '\').
+const char* FilePart(const char* path)
+{
+    const char* part = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            part = p + 1;
+    return part;
+}
+
+} // namespace
+
+void SetTextCharIndexHook(TextCharIndexHook hook)
+{
+    gTextCharIndexHook = hook;
+}
+
+DimenObjectManager::DimenObjectManager() : savedSelection_(0, 10), objectSnapshot_(0, 10), styleSnapshot_(0, 10) {}
+
+DimenObjectManager::~DimenObjectManager()
+{
+    savedSelection_.freeAll();
+}
+
+// ---- The current object ---------------------------------------------------------------------------
+
+void DimenObjectManager::updateCurrentObject()
+{
+    currentStyle_ = nullptr;
+    currentObject_ = firstSelectedObject();
+    if (currentObject_ && std::strcmp(currentObject_->typeTag(), "ObjectX") == 0)
+        currentStyle_ = static_cast<ObjectX*>(currentObject_)->style();
+    // The set-up pane's tabs follow here once the editor has them.
+}
+
+bool DimenObjectManager::selectedStylesAgree()
+{
+    SceneItemList expanded;
+    expandGroups(expanded, SelectionOf(CurrentScene()));
+    ObjectXStyle* first = nullptr;
+    for (int i = 0; i < expanded.count(); ++i) {
+        SceneItem* item = expanded.item(i);
+        if (!item || item->kind() != kItemObject || std::strcmp(item->typeTag(), "ObjectX") != 0)
+            continue;
+        ObjectXStyle* style = static_cast<ObjectX*>(item)->style();
+        if (!style)
+            continue;
+        if (!first) {
+            first = style;
+            continue;
+        }
+        // Perimeter profile, hole profile, perimeter and hole intervals.
+        for (int aspect = 0; aspect < 4; ++aspect)
+            if (!first->sameAspect(aspect, style))
+                return false;
+    }
+    return true;
+}
+
+void DimenObjectManager::resetAfterLoad()
+{
+    savedSelection_.clear();
+    currentObject_ = nullptr;
+    currentStyle_ = nullptr;
+    updateCurrentObject();
+}
+
+void DimenObjectManager::saveSelection()
+{
+    savedSelection_.clear();
+    int index = 0;
+    while (SceneObject* object = nextSelectedObject(index))
+        savedSelection_.append(object);
+}
+
+void DimenObjectManager::restoreSelection()
+{
+    SceneX* scene = CurrentScene();
+    if (!scene || savedSelection_.count() == 0)
+        return;
+    scene->select(savedSelection_.item(0));
+    for (int i = 1; i < savedSelection_.count(); ++i)
+        scene->addToSelection(savedSelection_.item(i));
+    updateCurrentObject();
+}
+
+// ---- Selection iterators --------------------------------------------------------------------------
+
+void DimenObjectManager::expandGroups(SceneItemList& out, const SceneItemList& in)
+{
+    for (int i = 0; i < in.count(); ++i) {
+        SceneItem* item = in.item(i);
+        if (!item)
+            continue;
+        if (item->kind() == kItemObject) {
+            out.append(item);
+        } else if (item->kind() == kItemGroup) {
+            SceneNode* group = static_cast<SceneNode*>(item);
+            for (int k = 0; k < group->childCount(); ++k)
+                if (SceneNode* child = group->child(k))
+                    out.append(child);
+        }
+    }
+}
+
+void DimenObjectManager::expandGroupsKeepingGroups(SceneItemList& out, const SceneItemList& in)
+{
+    for (int i = 0; i < in.count(); ++i) {
+        SceneItem* item = in.item(i);
+        if (!item)
+            continue;
+        if (item->kind() == kItemObject) {
+            out.append(item);
+        } else if (item->kind() == kItemGroup) {
+            out.append(item);
+            SceneNode* group = static_cast<SceneNode*>(item);
+            for (int k = 0; k < group->childCount(); ++k)
+                if (SceneNode* child = group->child(k))
+                    out.append(child);
+        }
+    }
+}
+
+SceneObject* DimenObjectManager::nextSelectedObject(int& index)
+{
+    if (index == 0) {
+        objectSnapshot_.clear();
+        expandGroups(objectSnapshot_, SelectionOf(CurrentScene()));
+    }
+    while (index >= 0 && index < objectSnapshot_.count()) {
+        SceneItem* item = objectSnapshot_.item(index++);
+        if (!item)
+            return nullptr;
+        if (item->kind() == kItemObject)
+            return static_cast<SceneObject*>(item);
+    }
+    return nullptr;
+}
+
+ObjectXStyle* DimenObjectManager::nextSelectedStyle(int& index)
+{
+    if (index == 0) {
+        styleSnapshot_.clear();
+        expandGroups(styleSnapshot_, SelectionOf(CurrentScene()));
+    }
+    while (index >= 0 && index < styleSnapshot_.count()) {
+        SceneItem* item = styleSnapshot_.item(index++);
+        if (!item)
+            return nullptr;
+        if (item->kind() == kItemObject && std::strcmp(item->typeTag(), "ObjectX") == 0)
+            return static_cast<ObjectX*>(item)->style();
+    }
+    return nullptr;
+}
+
+int DimenObjectManager::selectedObjectCount()
+{
+    int n = 0, index = 0;
+    while (nextSelectedObject(index))
+        ++n;
+    return n;
+}
+
+SceneObject* DimenObjectManager::firstSelectedObject()
+{
+    int index = 0;
+    return nextSelectedObject(index);
+}
+
+bool DimenObjectManager::firstSelectedObjectName(char* out)
+{
+    out[0] = 0;
+    SceneObject* first = firstSelectedObject();
+    if (!first)
+        return false;
+    CopyName(out, first->name());
+    return true;
+}
+
+void DimenObjectManager::expandedSelection(qrqrArray<SceneObject*>& out)
+{
+    SceneItemList expanded;
+    expandGroups(expanded, SelectionOf(CurrentScene()));
+    for (int i = 0; i < expanded.count(); ++i)
+        if (expanded.item(i) && expanded.item(i)->kind() == kItemObject)
+            out.append(static_cast<SceneObject*>(expanded.item(i)));
+}
+
+// ---- Selection commands ---------------------------------------------------------------------------
+
+void DimenObjectManager::clearSelection()
+{
+    if (SceneX* scene = CurrentScene())
+        scene->select(nullptr);
+    currentObject_ = nullptr;
+    currentStyle_ = nullptr;
+}
+
+void DimenObjectManager::selectAll(bool visible)
+{
+    clearSelection();
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return;
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneNode* object = scene->object(i);
+        if (object && object->isEnabled() == visible)
+            scene->addToSelection(object);
+    }
+}
+
+bool DimenObjectManager::selectObjectByName(const char* name, bool toggle)
+{
+    SceneX* scene = CurrentScene();
+    SceneItem* item = scene ? scene->findObject(name) : nullptr;
+    if (!item)
+        return false;
+    if (toggle) {
+        scene->toggleSelect(item);
+    } else if (item->isSelected()) {
+        SceneItemList rest = SelectionOf(scene);
+        scene->select(item);
+        for (int i = 0; i < rest.count(); ++i)
+            if (rest.item(i) != item)
+                scene->addToSelection(rest.item(i));
+    } else {
+        scene->select(item);
+    }
+    return true;
+}
+
+// ---- The object list ------------------------------------------------------------------------------
+
+int DimenObjectManager::objectCount()
+{
+    SceneX* scene = CurrentScene();
+    return scene ? scene->objectCount() : 0;
+}
+
+bool DimenObjectManager::objectInfo(int& index, char* name, bool* selected, bool* enabled)
+{
+    SceneObject* object = nextObject(index);
+    if (!object)
+        return false;
+    if (name)
+        CopyName(name, object->name());
+    if (selected)
+        *selected = object->isSelected();
+    if (enabled)
+        *enabled = object->isEnabled();
+    return true;
+}
+
+SceneObject* DimenObjectManager::nextObject(int& index)
+{
+    SceneX* scene = CurrentScene();
+    if (!scene || index < 0 || index >= scene->objectCount())
+        return nullptr;
+    return static_cast<SceneObject*>(scene->object(index++));
+}
+
+bool DimenObjectManager::sourceFileName(char* out)
+{
+    out[0] = 0;
+    if (!currentObject_)
+        return false;
+    const char* path = nullptr;
+    if (std::strcmp(currentObject_->typeTag(), "ObjectP") == 0) {
+        path = static_cast<ObjectP*>(currentObject_)->fileName();
+    } else if (std::strcmp(currentObject_->typeTag(), "ObjectX") == 0) {
+        Profile* face = static_cast<ObjectX*>(currentObject_)->profile();
+        if (face && std::strcmp(face->typeTag(), "ProfileI") == 0)
+            path = static_cast<ProfileI*>(face)->fileName();
+        else if (face && std::strcmp(face->typeTag(), "ProfileM") == 0) {
+            ProfileI* first = static_cast<ProfileM*>(face)->profileAt(0);
+            path = first ? first->fileName() : nullptr;
+        }
+    }
+    if (!path || !path[0])
+        return false;
+    // An artwork reference carries ",<layer>,<stamp>" after the path.
+    char buffer[256];
+    CopyName(buffer, FilePart(path));
+    if (char* comma = std::strchr(buffer, ','))
+        *comma = 0;
+    if (!buffer[0])
+        return false;
+    CopyName(out, buffer);
+    return true;
+}
+
+bool DimenObjectManager::currentObjectTransform(Transform& out)
+{
+    if (!currentObject_)
+        return false;
+    out = currentObject_->transform();
+    return true;
+}
+
+bool DimenObjectManager::currentHardShadingAngle(double& out)
+{
+    if (!currentObject_)
+        return false;
+    out = currentObject_->hardShadingAngle();
+    return true;
+}
+
+// ---- Edits of the selected objects ----------------------------------------------------------------
+
+void DimenObjectManager::setObjectTransform(const Transform& t, SceneObject* object)
+{
+    SceneObject* target = object ? object : currentObject_;
+    if (!target)
+        return;
+    Vector3 position;
+    NodeWorldPivot(&position, target);
+    Vector3 wantPos = t.translate(), wantRot = t.rotate(), wantScale = t.scale();
+    Vector3 rot = target->transform().rotate(), scale = target->transform().scale();
+    auto changed = [](double a, double b) { return std::fabs(a - b) > kTransformThreshold; };
+    bool pos[3] = {changed(position.x, wantPos.x), changed(position.y, wantPos.y), changed(position.z, wantPos.z)};
+    bool r[3] = {changed(rot.x, wantRot.x), changed(rot.y, wantRot.y), changed(rot.z, wantRot.z)};
+    bool s[3] = {changed(scale.x, wantScale.x), changed(scale.y, wantScale.y), changed(scale.z, wantScale.z)};
+    bool anyPos = pos[0] || pos[1] || pos[2], anyRot = r[0] || r[1] || r[2], anyScale = s[0] || s[1] || s[2];
+    if (!anyPos && !anyRot && !anyScale)
+        return;
+    SceneItemList targets;
+    if (object) {
+        targets.append(object);
+    } else {
+        int index = 0;
+        while (SceneObject* o = nextSelectedObject(index))
+            targets.append(o);
+    }
+    if (object)
+        RecordUndoForItem(object, false);
+    else
+        RecordUndoForItems(SelectionOf(CurrentScene()), false);
+    for (int i = 0; i < targets.count(); ++i) {
+        SceneObject* o = static_cast<SceneObject*>(targets.item(i));
+        Transform& tr = o->transform();
+        if (anyPos) {
+            Vector3 now;
+            NodeWorldPivot(&now, o);
+            Vector3 goal(pos[0] ? wantPos.x : now.x, pos[1] ? wantPos.y : now.y, pos[2] ? wantPos.z : now.z);
+            tr.setTranslate(tr.translate() + (goal - now));
+        }
+        if (anyRot) {
+            Vector3 own = tr.rotate();
+            tr.setRotate(Vector3(r[0] ? wantRot.x : own.x, r[1] ? wantRot.y : own.y, r[2] ? wantRot.z : own.z));
+        }
+        if (anyScale) {
+            Vector3 own = tr.scale();
+            tr.setScale(
+                Vector3(s[0] ? wantScale.x : own.x, s[1] ? wantScale.y : own.y, s[2] ? wantScale.z : own.z));
+        }
+        o->updateWorldMatrix();
+    }
+}
+
+void DimenObjectManager::resetSelectedTransforms()
+{
+    RecordUndoForItems(SelectionOf(CurrentScene()), false);
+    int index = 0;
+    while (SceneObject* o = nextSelectedObject(index)) {
+        o->transform().setTranslate(Vector3(0, 0, 0));
+        o->transform().setRotate(Vector3(0, 0, 0));
+        o->transform().setScale(Vector3(1, 1, 1));
+        o->updateWorldMatrix();
+    }
+}
+
+void DimenObjectManager::setSelectedVisible(bool visible)
+{
+    if (!currentObject_)
+        return;
+    RecordUndoForItems(SelectionOf(CurrentScene()), false);
+    int index = 0;
+    while (SceneObject* o = nextSelectedObject(index))
+        o->setFlags(visible ? 0 : kNodeDisabled, kNodeDisabled);
+}
+
+void DimenObjectManager::centreSelectedObjects(bool flat)
+{
+    if (!currentObject_)
+        return;
+    SceneX* scene = CurrentScene();
+    RecordUndoForItems(SelectionOf(scene), false);
+    SceneItemList objects;
+    int index = 0;
+    while (SceneObject* o = nextSelectedObject(index))
+        objects.append(o);
+    if (objects.count() > 0)
+        CenterNodesAtOrigin(objects, flat);
+    if (!flat)
+        return;
+    SceneNode* parent = currentObject_->parent();
+    if (parent && parent->kind() == kItemGroup && parent->childCount() == objects.count())
+        CenterGroupPivot(scene, parent, true);
+    else
+        CenterPivotOnObjectSet(scene, DefaultGroupSet(), true);
+}
+
+bool DimenObjectManager::allTransformsIdentity(const qrqrArray<SceneObject*>& objects)
+{
+    for (int i = 0; i < objects.count(); ++i) {
+        const Transform& t = objects.item(i)->transform();
+        Vector3 tr = t.translate(), r = t.rotate(), s = t.scale();
+        if (tr.x != 0 || tr.y != 0 || tr.z != 0 || r.x != 0 || r.y != 0 || r.z != 0 || s.x != 1 || s.y != 1 ||
+            s.z != 1)
+            return false;
+    }
+    return true;
+}
+
+void DimenObjectManager::deleteAllObjects()
+{
+    clearSelection();
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return;
+    for (int i = scene->objectCount() - 1; i >= 0; --i) {
+        SceneItem* o = scene->object(i);
+        if (o && (std::strcmp(o->typeTag(), "ObjectX") == 0 || std::strcmp(o->typeTag(), "ObjectP") == 0))
+            scene->deleteItem(o);
+    }
+    scene->deleteUnusedItems(1);
+}
+
+void DimenObjectManager::afterObjectsAdded(bool sceneWasEmpty)
+{
+    updateCurrentObject();
+    DocumentContext* c = CurrentDocument();
+    if (!sceneWasEmpty || !c || !c->cameraViews)
+        return;
+    if (c->sceneManager && c->sceneManager->paneDisplayFlag())
+        return;
+    c->cameraViews->selectLensPreset(3, false);
+    c->cameraViews->selectView(4, false);
+}
+
+// ---- Object sets ----------------------------------------------------------------------------------
+
+void DimenObjectManager::putIntoObjectSet(int set, SceneObject* object, bool recordRegroup, bool keepPivot)
+{
+    SceneX* scene = CurrentScene();
+    if (!scene || (!object && !currentObject_))
+        return;
+    char name[32];
+    ObjectSetGroupName(set, name);
+    SceneItem* item = ItemNamed(scene, name);
+    if (!item)
+        return;
+    if (item->kind() != kItemGroup)
+        throw eDimenError(eDimenErrorNotAGroup);
+    SceneNode* group = static_cast<SceneNode*>(item);
+    bool wasEmpty = group->childCount() == 0;
+    if (recordRegroup)
+        RecordUndoForRegroupItems(SelectionOf(scene));
+    SceneItemList targets;
+    if (object) {
+        targets.append(object);
+    } else {
+        int index = 0;
+        while (SceneObject* o = nextSelectedObject(index))
+            targets.append(o);
+    }
+    Box3 box;
+    box.setEmpty();
+    for (int i = 0; i < targets.count(); ++i) {
+        SceneNode* node = static_cast<SceneNode*>(targets.item(i));
+        node->setParent("root");
+        NameRef ref(scene->nameRegistry(), group->name(), nullptr);
+        node->setParentRef(ref);
+        Box3 bounds;
+        node->worldBounds(&bounds);
+        box.extend(bounds);
+    }
+    if (wasEmpty && !keepPivot && targets.count() > 0 && !box.x.isEmpty())
+        group->transform().setOrigin(Vector3((box.x.min + box.x.max) / 2, (box.y.min + box.y.max) / 2,
+                                             (box.z.min + box.z.max) / 2));
+}
+
+bool DimenObjectManager::selectObjectSet(int set)
+{
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return false;
+    char name[32];
+    ObjectSetGroupName(set, name);
+    Group* group = set > 0 ? scene->findGroup(name) : nullptr;
+    if (group) {
+        scene->select(group);
+        return true;
+    }
+    scene->select(nullptr);
+    // The effect-controls panel is told the set number once the editor has one.
+    return false;
+}
+
+int DimenObjectManager::currentObjectSet()
+{
+    return currentObject_ ? objectSetOf(currentObject_) : 0;
+}
+
+int DimenObjectManager::objectSetOf(SceneItem* object)
+{
+    if (!object || object->kind() == kItemRoot)
+        return 0;
+    SceneNode* parent = static_cast<SceneNode*>(object)->parent();
+    if (!parent)
+        return 0;
+    const char* name = parent->name();
+    if (strnlen(name, kPrefixLength) < static_cast<size_t>(kPrefixLength))
+        return 0;
+    int number = 0;
+    if (std::sscanf(name + kPrefixLength, "%d", &number) != 1)
+        return 0;
+    return number;
+}
+
+void DimenObjectManager::getObjectSetTransform(int set, Transform& out)
+{
+    SceneX* scene = CurrentScene();
+    char name[32];
+    ObjectSetGroupName(set, name);
+    if (Group* group = scene ? scene->findGroup(name) : nullptr)
+        out = group->transform();
+}
+
+void DimenObjectManager::setObjectSetTransform(int set, const Transform& t, bool recordUndo)
+{
+    SceneX* scene = CurrentScene();
+    char name[32];
+    ObjectSetGroupName(set, name);
+    Group* group = scene ? scene->findGroup(name) : nullptr;
+    if (!group)
+        return;
+    if (recordUndo)
+        RecordUndoForItem(group, false);
+    group->transform().setTranslate(t.translate());
+    group->transform().setRotate(t.rotate());
+    group->transform().setScale(t.scale());
+    group->updateWorldMatrix();
+}
+
+void DimenObjectManager::recentreCurrentGroup()
+{
+    if (!currentObject_)
+        return;
+    SceneNode* parent = currentObject_->parent();
+    if (parent && parent->kind() == kItemGroup)
+        CenterGroupObjectsAtOrigin(parent, false);
+}
+
+// ---- Deletion -------------------------------------------------------------------------------------
+
+void DimenObjectManager::deleteSelection(bool, bool)
+{
+    SceneX* scene = CurrentScene();
+    if (!scene || scene->selectionCount() == 0)
+        return;
+    SceneItemList doomed;
+    expandGroups(doomed, SelectionOf(scene));
+    for (int i = 0; i < scene->textBlockCount(); ++i)
+        doomed.append(scene->textBlock(i));
+    RecordUndoForDeletedItems(doomed);
+    deleteSelectedChars(scene);
+}
+
+bool DimenObjectManager::deleteSelectedChars(SceneX* scene)
+{
+    if (!scene)
+        return true;
+    SceneItemList list;
+    expandGroupsKeepingGroups(list, SelectionOf(scene));
+    for (int i = 0; i < list.count(); ++i) {
+        SceneItem* object = list.item(i);
+        if (!isTextObject(object))
+            continue;
+        SceneItem* face = object->profileItem();
+        SceneItem* block = face ? face->textBlockItem() : nullptr;
+        int removed = face ? face->charIndex() : -1;
+        // An object listed twice (itself and through its group) or whose
+        // character is already gone is passed over.
+        if (!block || removed < 0)
+            continue;
+        if (block->removeChar(removed)) {
+            // Its objects lose their block: their characters are gone.
+            for (int k = 0; k < scene->objectCount(); ++k) {
+                SceneItem* other = scene->object(k);
+                SceneItem* otherFace = isTextObject(other) ? other->profileItem() : nullptr;
+                if (otherFace && otherFace->textBlockItem() == block)
+                    otherFace->setCharIndex(-1);
+            }
+            scene->deleteItem(block);
+            continue;
+        }
+        for (int k = 0; k < scene->objectCount(); ++k) {
+            SceneItem* other = scene->object(k);
+            SceneItem* otherFace = isTextObject(other) ? other->profileItem() : nullptr;
+            if (!otherFace || otherFace->textBlockItem() != block)
+                continue;
+            int index = otherFace->charIndex();
+            if (index > removed) {
+                otherFace->setCharIndex(index - 1);
+                if (gTextCharIndexHook)
+                    gTextCharIndexHook(block, index - 1);
+            } else if (index == removed)
+                otherFace->setCharIndex(-1);
+        }
+    }
+    scene->deleteSelected();
+    // The character objects of the blocks are rebuilt by the text objects'
+    // own services once they exist.
+    return true;
+}
+
+int DimenObjectManager::importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow)
+{
+    ArtworkCommands commands;
+    return commands.importIllustratorFile(recordUndo != 0, layerCycle != 0, ownerWindow);
+}

@@ -1,0 +1,108 @@
+// DimenObjectManager: the editor's keeper of the current object and style,
+// the selection iterators through which commands reach the selected objects,
+// the object sets (the groups "|DIMEN_GROUP<n>"), and the deletion of the
+// selection.  It always works on the current scene of the scene manager and
+// owns no scene items.
+#pragma once
+
+#include "core/qrqrArray.h"
+
+class SceneX;
+class SceneItem;
+class SceneNode;
+class SceneObject;
+class ObjectXStyle;
+class Transform;
+typedef qrqrArray<SceneItem*> SceneItemList;
+
+// Lowers by one the original index of the character now at index of a text
+// block (the text library installs it at start-up; until then the original
+// indices stay as they are).
+typedef void (*TextCharIndexHook)(SceneItem* textBlock, int index);
+void SetTextCharIndexHook(TextCharIndexHook hook);
+
+class DimenObjectManager {
+public:
+    DimenObjectManager();
+    virtual ~DimenObjectManager();
+
+    DimenObjectManager(const DimenObjectManager&) = delete;
+    DimenObjectManager& operator=(const DimenObjectManager&) = delete;
+
+    // ---- The current object ----
+    void updateCurrentObject();
+    SceneObject* currentObject() const { return currentObject_; }
+    ObjectXStyle* currentStyle() const { return currentStyle_; }
+    // True when every selected ObjectX style matches the first in profiles and intervals.
+    bool selectedStylesAgree();
+    void resetAfterLoad();
+    void saveSelection();
+    void restoreSelection();
+
+    // ---- Selection iterators: index 0 takes a new snapshot of the expanded selection ----
+    SceneObject* nextSelectedObject(int& index);
+    ObjectXStyle* nextSelectedStyle(int& index);
+    int selectedObjectCount();
+    SceneObject* firstSelectedObject();
+    // out holds 256 characters; false when nothing is selected.
+    bool firstSelectedObjectName(char* out);
+    // Objects copied; each group replaced by its children (one level); others dropped.
+    static void expandGroups(SceneItemList& out, const SceneItemList& in);
+    // The same, each group kept in front of its children.
+    static void expandGroupsKeepingGroups(SceneItemList& out, const SceneItemList& in);
+    void expandedSelection(qrqrArray<SceneObject*>& out);
+
+    // ---- Selection commands ----
+    void clearSelection();
+    // Every object whose enabled state equals visible.
+    void selectAll(bool visible);
+    bool selectObjectByName(const char* name, bool toggle);
+
+    // ---- The object list ----
+    int objectCount();
+    bool objectInfo(int& index, char* name, bool* selected, bool* enabled);
+    SceneObject* nextObject(int& index);
+    // The current object's source file name (no folder); out holds 256 characters.
+    bool sourceFileName(char* out);
+    bool currentObjectTransform(Transform& out);
+    bool currentHardShadingAngle(double& out);
+
+    // ---- Edits of the selected objects ----
+    void setObjectTransform(const Transform& t, SceneObject* object);
+    void resetSelectedTransforms();
+    void setSelectedVisible(bool visible);
+    void centreSelectedObjects(bool flat);
+    static bool allTransformsIdentity(const qrqrArray<SceneObject*>& objects);
+    void deleteAllObjects();
+    void afterObjectsAdded(bool sceneWasEmpty);
+
+    // ---- Object sets ----
+    // Throws eDimenError 208 when the set's name belongs to an item that is not a group.
+    void putIntoObjectSet(int set, SceneObject* object, bool recordRegroup, bool keepPivot);
+    bool selectObjectSet(int set);
+    int currentObjectSet();
+    static int objectSetOf(SceneItem* object);
+    void getObjectSetTransform(int set, Transform& out);
+    void setObjectSetTransform(int set, const Transform& t, bool recordUndo);
+    void recentreCurrentGroup();
+
+    // ---- Deletion ----
+    // The Delete command: one undo step for the expanded selection and every
+    // text block, then the selected characters and objects are deleted.
+    void deleteSelection(bool flagA = false, bool flagB = false);
+    // Removes the characters of the selected text objects from their blocks
+    // (deleting emptied blocks), renumbers the block's other objects, then
+    // deletes the scene's selected items.  True.
+    bool deleteSelectedChars(SceneX* scene);
+
+    // The Illustrator import command (ArtworkCommands): 0, -1 when the file
+    // gave no usable paths, 209 for Cancel.  The start-up offer passes (0, 0).
+    int importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow);
+
+private:
+    SceneObject* currentObject_ = nullptr;
+    ObjectXStyle* currentStyle_ = nullptr;
+    qrqrArray<SceneObject*> savedSelection_;
+    SceneItemList objectSnapshot_;
+    SceneItemList styleSnapshot_;
+};
