@@ -235,7 +235,9 @@ bool TrueTypeReader::parseFont(uint32_t base)
             } else if (!macLow_ && unicodeSub_) {
                 // Slots 128 to 255 hold Mac Roman codes: without a Mac subtable
                 // find their characters by Unicode.
-                for (size_t m = 128; m < 256 && m < fGlyphIndexMap.size(); ++m)
+                if (fGlyphIndexMap.size() < 256)
+                    fGlyphIndexMap.resize(256, 0);
+                for (size_t m = 128; m < 256; ++m)
                     fGlyphIndexMap[m] = unicodeGlyph(MacRomanToUnicode(static_cast<int>(m)));
             }
             if (!(t = findTable("head"))) {
