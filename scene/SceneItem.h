@@ -178,7 +178,15 @@ public:
     // Drops every child reference without touching the children (a scene
     // does this to its root as it is destroyed, so that the many nodes
     // leaving the root do not each search its list).
-    void clearChildren() { children_.freeAll(); }
+    // Drops every child reference.  References still holding a name their
+    // item gave up (read under a provisional name, then renamed) move to the
+    // current name first, so the old entries go quietly.
+    void clearChildren()
+    {
+        for (int i = 0; i < children_.count(); ++i)
+            children_.item(i).resolve();
+        children_.freeAll();
+    }
     // Re-parent keeping the world placement; the new parent must be a node of
     // the scene other than this node or one of its descendants, else
     // SceneParentError is thrown and nothing changes.
