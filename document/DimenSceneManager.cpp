@@ -130,8 +130,7 @@ void DimenSceneManager::closeScene(bool clearLibraries)
         scene_->clearSelection();
     renderView_->deleteRenderContext();
     renderView_->setUseBackgroundMedia(false);
-    if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
-        scene_->deleteItem(map);
+    setBackgroundMedia(nullptr, nullptr);
     if (clearLibraries && c && c->lightManager)
         c->lightManager->clearSwatches();
     if (c && c->cameraViews) {
@@ -151,7 +150,7 @@ void DimenSceneManager::closeScene(bool clearLibraries)
     lightBinScene_ = nullptr;
     delete scene_;
     scene_ = nullptr;
-    toggledCameraStateValid_ = false;
+    forgetToggledCamera();
 }
 
 void DimenSceneManager::ensureSceneDefaults()

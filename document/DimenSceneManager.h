@@ -16,6 +16,8 @@ class SceneStream;
 class DimenRenderView;
 class Registry;
 class SceneItem;
+class Camera;
+class qrBitmap;
 
 // The process-wide flags MacOriginFile and the save mode live with the image
 // files that read them (materials/ImageFile.h).
@@ -82,6 +84,19 @@ public:
     CameraState& toggledCameraState() { return toggledCameraState_; }
     bool toggledCameraStateValid() const { return toggledCameraStateValid_; }
     void setToggledCameraStateValid(bool flag) { toggledCameraStateValid_ = flag; }
+    // ---- Background media and the camera toggle (document/BackgroundMedia.cpp) ----
+    // Replaces the scene's "defaultBGImageMap" (and its image file) by a map
+    // of the file, adopting the thumbnail; no file removes it.
+    void setBackgroundMedia(const char* fileName, qrBitmap* thumbnail);
+    SceneItem* backgroundImageMap();
+    const char* backgroundMediaFile();
+    qrBitmap* backgroundMediaThumbnail();
+    void flagBackgroundMap();
+    void enterToggledCamera(Camera* camera);
+    void leaveToggledCamera(Camera* camera);
+    void restoreToggledCamera(Camera* camera);
+    void saveToggledCamera(Camera* camera);
+    void forgetToggledCamera() { toggledCameraStateValid_ = false; }
     bool paneDisplayFlag() const { return paneDisplayFlag_; }
     void setPaneDisplayFlag(bool flag) { paneDisplayFlag_ = flag; }
     bool showStyleNamesAndNotes() const { return showStyleNamesAndNotes_; }
