@@ -65,6 +65,23 @@ ColorRGBA backdrop(ImageMap* map, const ColorRGBA& fallback, int x, int y, int w
     return result == 0 ? c : fallback;
 }
 
+// The scene the view draws: the editor's current scene, or (until the document installs its
+// hooks) the view's own source, which its scene manager keeps on the current scene.
+SceneX* sceneOf(DimenRenderView* view)
+{
+    SceneX* scene = GLCurrentScene();
+    return scene ? scene : view->source();
+}
+
+Camera* activeCameraOf(DimenRenderView* view)
+{
+    Camera* camera = GLActiveCamera();
+    if (camera)
+        return camera;
+    SceneX* scene = view->source();
+    return scene && scene->cameraCount() > 0 ? dynamic_cast<Camera*>(scene->camera(0)) : nullptr;
+}
+
 // A bitmap of its own pixels; one that cannot be made (or has no pixels, such as an empty
 // frame) throws the integer -1.
 qrBitmap* makeBitmap(int width, int height, int bitsPerPixel)
@@ -130,7 +147,7 @@ void DimenRenderView::getBackgroundQrColor(qrColor& c)
 
 void DimenRenderView::computeFrameExtent(int windowWidth, int windowHeight)
 {
-    Camera* camera = GLActiveCamera();
+    Camera* camera = activeCameraOf(this);
     if (!camera)
         return;
     CameraRect window;
@@ -175,7 +192,7 @@ void DimenRenderView::drawToWindow(qrWindow* window, int mode, void*)
                     static_cast<int>(settings_->height));
         if (drawState_->editorView)
             computeFrameExtent(client.width(), client.height());
-        SceneX* scene = GLCurrentScene();
+        SceneX* scene = sceneOf(this);
         if (scene)
             drawScene(scene, drawState_, nullptr, nullptr, 1.0, true);
         drawFrameMask(drawState_);
@@ -189,7 +206,7 @@ void DimenRenderView::drawToWindow(qrWindow* window, int mode, void*)
 
 void DimenRenderView::drawCameraToBitmap(qrBitmap* bitmap, HGLRC context, qrDC* dc, int flags, bool makeMask)
 {
-    SceneX* scene = GLCurrentScene();
+    SceneX* scene = sceneOf(this);
     Camera* camera = scene ? dynamic_cast<Camera*>(scene->findCamera("dflt_cam")) : nullptr;
     if (!camera)
         ThrowOutOfMemory();
@@ -325,7 +342,7 @@ void DimenRenderView::renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pix
             s.width = static_cast<int>(aspect * H + 0.5);
         }
     } else if (!fit) {
-        Camera* active = GLActiveCamera();
+        Camera* active = activeCameraOf(this);
         if (active && active->projection() == CameraPerspective)
             s.cameraAspect = 1000.0;
     }

@@ -308,3 +308,14 @@ TEST_F(GLViewTest, UnfittedRenderLargerThanTheBitmapStaysInside)
     EXPECT_EQ(bitmap->width(), 20);
     delete bitmap;
 }
+
+TEST_F(GLViewTest, DraftDrawsTheViewsSourceWithoutAnEditorScene)
+{
+    SquareScene t;
+    SetGLCurrentScene(nullptr);
+    DimenRenderView view;
+    view.setSource(&t.scene, 0);
+    qrBitmap* draft = view.drawDraftToBitmap(qrRect(0, 0, 80, 60), 32, 0, false, false);
+    EXPECT_EQ(draft->pixelAddress(40, 50)[3], 255);
+    EXPECT_EQ(draft->pixelAddress(40, 50)[2], 255);
+}
