@@ -125,7 +125,7 @@ private:
     void addPoint(Builder* b, int dx, int dy, int kind, bool on, bool matrix);
     void mapPoint(int* x, int* y) const;
     void resolveAccents();
-    bool atPrivateEnd() const;
+    bool atPrivateEnd();
 
     std::vector<uint8_t> data_;
     size_t pos_ = 0;

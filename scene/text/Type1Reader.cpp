@@ -344,8 +344,19 @@ void Type1Reader::readEncoding(int count)
 
 // ---- The private portion ----------------------------------------------------------------------
 
-bool Type1Reader::atPrivateEnd() const
+bool Type1Reader::atPrivateEnd()
 {
+    if (fFormat == 3 && fSegmentType == 1 && static_cast<long long>(pos_) >= fSegmentEnd &&
+        pos_ + 6 <= data_.size() && data_[pos_] == 0x80 && data_[pos_ + 1] == 2) {
+        // The private portion goes on in the next Binary segment.
+        long long len = 0;
+        for (int k = 0; k < 4; ++k)
+            len |= static_cast<long long>(data_[pos_ + 2 + k]) << (8 * k);
+        pos_ += 6;
+        long long left = static_cast<long long>(data_.size()) - static_cast<long long>(pos_);
+        fSegmentLength = len > left ? left : len;
+        fSegmentEnd = static_cast<long long>(pos_) + fSegmentLength;
+    }
     return !more() || static_cast<long long>(pos_) >= fSegmentEnd;
 }
 
@@ -405,10 +416,10 @@ bool Type1Reader::readDecryptedBytes(int n, std::vector<uint8_t>& out)
     out.clear();
     if (n < 0)
         return false;
-    long long left = fSegmentEnd - static_cast<long long>(pos_);
-    long long dataLeft = static_cast<long long>(data_.size()) - static_cast<long long>(pos_);
-    if (dataLeft < left)
-        left = dataLeft;
+    // Bounded by the data left (a Binary portion may go on in further segments).
+    long long left = static_cast<long long>(data_.size()) - static_cast<long long>(pos_);
+    if (fSegmentType != 1 && fSegmentEnd - static_cast<long long>(pos_) < left)
+        left = fSegmentEnd - static_cast<long long>(pos_);
     if (fSegmentType != 1)
         left /= 2;
     if (n > left)

@@ -417,3 +417,17 @@ TEST(Type1Reader, HostileCharstrings)
     Font converted(0, kFontType1, "", path.c_str(), nullptr);
     EXPECT_EQ(converted.failed(), 0);
 }
+
+// A private portion split over many Binary segments (t1binary -l) reads like one.
+TEST(Type1Reader, SplitBinarySegments)
+{
+    if (!FileExists(kNimbusSansPfb) || !HaveT1Utils())
+        GTEST_SKIP();
+    std::string stem = ::testing::TempDir() + std::to_string(getpid());
+    ASSERT_TRUE(RunCommand(std::string("t1ascii '") + kNimbusSansPfb + "' '" + stem + "_split.pfa'"));
+    ASSERT_TRUE(RunCommand("t1binary -l 4096 '" + stem + "_split.pfa' '" + stem + "_split.pfb'"));
+    Font whole(1, kFontType1, "", kNimbusSansPfb, nullptr);
+    Font split(1, kFontType1, "", (stem + "_split.pfb").c_str(), nullptr);
+    ASSERT_EQ(split.failed(), 0) << split.statusText();
+    ExpectSameGlyphs(whole, split);
+}
