@@ -10,9 +10,12 @@
 #include "document/SceneMerge.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "scene/text/TextAttr.h"
+#include "scene/text/TextBlock.h"
 
 namespace {
 
@@ -21,6 +24,11 @@ MaterialX* Mtl(SceneX* scene, const char* name, float red)
     MaterialX* m = new MaterialX(scene, name);
     m->setDiffuse(ColorRGBA(red, 0, 0, 1));
     return m;
+}
+
+int AnswerReplaceAll(SceneItem*, SceneItem*)
+{
+    return MergeReplace | MergeForAll;
 }
 
 float Red(SceneItem* item)
@@ -271,4 +279,58 @@ TEST_F(SceneMergeTest, ClonesUnderFreeNames)
     testing::internal::CaptureStdout();
     EXPECT_EQ(ReportMissingMap("wood"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "DIMENSIATOR: Skipping Missing Map 'wood'\n");
+}
+
+namespace {
+
+// A text block of n characters and one text object per character in the scene.
+void MakeText(SceneX* scene, const char* block, const char* objectName, int n)
+{
+    TextBlock* text = new TextBlock(scene, block);
+    for (int i = 0; i < n; ++i) {
+        text->addChar()->code = 'a' + i;
+        std::string face = std::string(block) + " face " + std::to_string(i);
+        new ProfileT(scene, face.c_str(), text, i);
+        ObjectX* o = new ObjectX(scene, (std::string(objectName) + std::to_string(i)).c_str());
+        o->setFace(face.c_str());
+    }
+}
+
+int Answer4ForNull(SceneItem* existing, SceneItem*)
+{
+    return existing ? MergeReplace : MergeRename;
+}
+
+} // namespace
+
+TEST_F(SceneMergeTest, TextObjectsAreNamedAfterTheirBlock)
+{
+    RegisterTextClasses();
+    MakeText(&source, "Title", "Title x", 2);  // "Title x0", "Title x1": rest from the blank
+    MakeText(&source, "Words", "Glyph", 1);    // no blank: "?"
+    new MaterialX(&target, "Title");
+    PrepareSceneForMerge(&source, &target);
+    EXPECT_NE(source.findTextBlock("Title.1"), nullptr);
+    EXPECT_NE(source.findObject("Title.1 x0"), nullptr);
+    EXPECT_NE(source.findObject("Title.1 x1"), nullptr);
+    EXPECT_NE(source.findObject("Words?"), nullptr);
+}
+
+TEST_F(SceneMergeTest, MergingATextReplacesTheTargetsTextObjects)
+{
+    RegisterTextClasses();
+    MakeText(&target, "Text", "Old ", 3);
+    MakeText(&source, "Text", "New ", 1);
+    EXPECT_EQ(MergeScene(&target, &source, &AnswerReplaceAll), MergeReplace | MergeForAll);
+    EXPECT_EQ(target.findObject("Old 0"), nullptr);
+    EXPECT_EQ(target.findObject("Old 2"), nullptr);
+    EXPECT_NE(target.findObject("New 0"), nullptr);
+
+    // A callback answering 4 for (null, null) keeps them.
+    SceneX keep("keep"), from("from");
+    MakeText(&keep, "Text", "Old ", 2);
+    MakeText(&from, "Text", "New ", 1);
+    MergeScene(&keep, &from, &Answer4ForNull);
+    EXPECT_NE(keep.findObject("Old 0"), nullptr);
+    EXPECT_NE(keep.findObject("New 0"), nullptr);
 }
