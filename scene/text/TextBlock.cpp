@@ -45,6 +45,14 @@ int DuplicateChar(SceneItem* item, int index)
 
 } // namespace
 
+void LowerTextCharOrigIndex(SceneItem* item, int index)
+{
+    TextBlock* block = AsTextBlock(item);
+    TextChar* c = block ? block->charAt(index) : nullptr;
+    if (c)
+        c->origIndex--;
+}
+
 int RegisterTextClasses()
 {
     SetTextBlockHooks(CharMetrics, DuplicateChar);

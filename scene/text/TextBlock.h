@@ -146,6 +146,12 @@ private:
     friend struct TextBlockReader;
 };
 
+// Lowers by one the earlier index (OrigIndex) of the character now at index
+// of a text block; nothing for another item or an index outside the block.
+// The object manager calls it through its hook while it renumbers the
+// character objects after a deletion.
+void LowerTextCharOrigIndex(SceneItem* block, int index);
+
 // Adds "TextBlock" to the item class table and installs the character
 // services the extruded objects use.
 int RegisterTextClasses();

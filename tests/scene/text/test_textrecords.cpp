@@ -399,6 +399,13 @@ TEST_F(TextRecords, CharacterObjectNames)
     SceneItemList sel(0, 10);
     EXPECT_FALSE(b->selectNextChar(sel));  // no character objects
     EXPECT_EQ(sel.count(), 0);
+
+    // The object manager's renumbering lowers the earlier index of a character.
+    b->charAt(1)->origIndex = 5;
+    LowerTextCharOrigIndex(b, 1);
+    EXPECT_EQ(b->charAt(1)->origIndex, 4);
+    LowerTextCharOrigIndex(b, 7);
+    LowerTextCharOrigIndex(nullptr, 0);
 }
 
 // Truncated and damaged text-block text reads or fails cleanly.
