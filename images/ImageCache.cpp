@@ -1,4 +1,5 @@
 #include "images/ImageCache.h"
+#include "scene/SceneX.h"
 
 #include <cmath>
 #include <cstring>
@@ -44,6 +45,24 @@ const char* samplerName(const ImageSource* source)
     return sampler ? sampler->name() : "";
 }
 
+// A scene is going: sources made for its maps keep their images but let go of
+// the map names, which live in that scene's registry.
+void forgetMapsIn(qrqrArray<ImageSource*>& list, Registry* names)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        ImageSource* source = list.item(i);
+        if (source && source->mapRegistry() == names)
+            source->setMapRef(NameRef(kNoMapName, nullptr));
+    }
+}
+
+void forgetMapsOfScene(Registry* names)
+{
+    forgetMapsIn(fileImages(), names);
+    forgetMapsIn(specialImages(), names);
+    forgetMapsIn(fallbackImages(), names);
+}
+
 void deleteAll(qrqrArray<ImageSource*>& list)
 {
     for (int i = 0; i < list.count(); ++i)
@@ -58,6 +77,9 @@ void SetImageMapAccess(const ImageMapAccess* access)
     if (access) {
         mapAccess = *access;
         mapAccessInstalled = true;
+        // Map references only arise through the access, so the cache needs to
+        // hear of scenes going from now on.
+        SetSceneNamesGoingHook(forgetMapsOfScene);
     } else {
         mapAccess = ImageMapAccess();
         mapAccessInstalled = false;

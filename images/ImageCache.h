@@ -62,6 +62,8 @@ public:
     ImageMap* mapItem() const;
     const char* mapName() const { return map_.name(); }
     void setMapRef(const NameRef& map) { map_ = map; }
+    // The registry that holds the map reference (a scene's, or the program's).
+    Registry* mapRegistry() const { return map_.registry(); }
     bool hasMap() const;
 
     // True when fixed or the clip has a duration.

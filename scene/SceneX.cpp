@@ -149,8 +149,19 @@ void SceneX::init(const char* name)
     root_ = new Root(this, "root");
 }
 
+namespace {
+SceneNamesGoingHook namesGoingHook = nullptr;
+}
+
+void SetSceneNamesGoingHook(SceneNamesGoingHook hook)
+{
+    namesGoingHook = hook;
+}
+
 SceneX::~SceneX()
 {
+    if (namesGoingHook)
+        namesGoingHook(&names_);
     // Objects leave their groups first, keeping their world placement.
     for (int i = 0; i < objects_.count(); ++i) {
         SceneNode* object = static_cast<SceneNode*>(objects_.item(i));

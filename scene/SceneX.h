@@ -259,6 +259,11 @@ private:
 // Cuts the name at its last '.', unless that '.' is its first character.
 void StripDotSuffix(char* name);
 
+// Called as a scene starts to go, with the registry of its item names, so that
+// process-wide holders of references into it (the image cache) let go first.
+typedef void (*SceneNamesGoingHook)(Registry* names);
+void SetSceneNamesGoingHook(SceneNamesGoingHook hook);
+
 // The centre of the world bounds of the given objects, leaving out text
 // objects whose character is a break; the box goes to out when given.
 Vector3 ItemsBoundsCenter(const SceneItemList& objects, Box3* out);

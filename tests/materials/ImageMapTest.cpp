@@ -473,3 +473,24 @@ TEST_F(ImageMapTest, CopiesAndAssignments)
     EXPECT_EQ(kept, l->imageFile());
     EXPECT_STREQ("/kept.jpg", kept->filePath());
 }
+
+TEST_F(ImageMapTest, CachedSourcesOutliveTheSceneOfTheirMap)
+{
+    std::string path = keep(GradientFile(4, 3));
+    ImageSource* source = nullptr;
+    {
+        SceneX scene("gone");
+        ImageMap* map = new ImageMap(&scene, "m");
+        map->setFileName(path.c_str());
+        int w = 0, h = 0;
+        ASSERT_EQ(0, map->imageSize(&w, &h));
+        source = FindOrLoadCachedImage(path.c_str(), map, 0.0, false);
+        ASSERT_NE(nullptr, source);
+        EXPECT_STREQ("m", source->mapName());
+    }
+    // The scene and its names are gone; the image stays cached without them.
+    EXPECT_EQ(nullptr, source->mapItem());
+    EXPECT_STREQ("unnamed", source->mapName());
+    EXPECT_NE(nullptr, source->getSampler());
+    FlushImageCache();
+}
