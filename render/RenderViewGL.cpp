@@ -105,6 +105,9 @@ void DimenRenderView::releaseGLResources()
     dropContext(&renderBufferContext_, nullptr);
     delete renderBufferWindow_;
     renderBufferWindow_ = nullptr;
+    // The window's DC wrapper normally goes with deleteViewContext; one still here would leak.
+    delete windowDC_;
+    windowDC_ = nullptr;
     // The DC wrappers let go of their bitmaps before the bitmaps go.
     delete draftDC_;
     draftDC_ = nullptr;

@@ -309,6 +309,21 @@ TEST_F(GLViewTest, UnfittedRenderLargerThanTheBitmapStaysInside)
     delete bitmap;
 }
 
+TEST_F(GLViewTest, ViewDestroyedWithItsWindowContext)
+{
+    SquareScene t;
+    qrWindow window(qrRect(40, 40, 200, 160), nullptr, "viewer", true, true, false, false);
+    window.create();
+    {
+        DimenRenderView view;
+        view.drawToWindow(&window, 0, nullptr);
+        view.drawDraftToBitmap(qrRect(0, 0, 20, 10), 32, 0, false, false);
+        EXPECT_EQ(dmxgl::LiveContextCount(), 2);
+    }
+    EXPECT_EQ(dmxgl::LiveContextCount(), 0);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}
+
 TEST_F(GLViewTest, DraftDrawsTheViewsSourceWithoutAnEditorScene)
 {
     SquareScene t;
