@@ -208,8 +208,8 @@ PF_Err RenderFrameDraft(PF_InData* in, PF_LayerDef* output, PF_ParamDef* params[
         view->setDrawPixelAspect(aspect);
         view->setShowTextures(doc->prefs && doc->prefs->showTexturesComp != 0);
         view->getDrawState()->outputMode = 1;
-        bitmap = view->drawDraftToBitmap(qrRect(0, 0, inputWidth, inputHeight), 32,
-                                         view->getDrawState()->drawModeFlags, false, false);
+        // The scene alone: no ground grid, interface elements or frame overlay.
+        bitmap = view->drawDraftToBitmap(qrRect(0, 0, inputWidth, inputHeight), 32, 0, false, false);
         view->setDrawPixelAspect(kept);
         if (HostIs(in, "PrMr"))
             view->deleteRenderContext();
@@ -220,6 +220,8 @@ PF_Err RenderFrameDraft(PF_InData* in, PF_LayerDef* output, PF_ParamDef* params[
         ThrowOutOfMemory();
     bitmap->lockPixels();
     const int bw = bitmap->width(), bh = bitmap->height();
+    const std::uint8_t* origin = bitmap->pixelAddress(0, 0);
+    const long rowSize = 4L * bw;
     const PF_LayerDef* input = InputWorld(params);
     long inStride = UsableStride(input);
     const bool widthLarger = inStride && output->width > input->width;
@@ -232,10 +234,10 @@ PF_Err RenderFrameDraft(PF_InData* in, PF_LayerDef* output, PF_ParamDef* params[
         for (int x = 0; x < output->width; ++x) {
             const int bx = static_cast<int>(x * xs);
             unsigned char R = 0, G = 0, B = 0, A = 0;
-            // The bitmap's rows are counted from the top; the frame's y from the bottom.
-            if (bx >= 0 && bx < bw && by >= 0 && by < bh) {
-                const std::uint8_t* p = bitmap->pixelAddress(bx, bh - 1 - by);
-                if (p) {
+            // The bitmap's memory holds OpenGL's rows, the bottom row first.
+            if (bx >= 0 && bx < bw && by >= 0 && by < bh && origin) {
+                const std::uint8_t* p = origin + static_cast<long>(by) * rowSize + static_cast<long>(bx) * 4;
+                {
                     B = p[0];
                     G = p[1];
                     R = p[2];

@@ -47,7 +47,7 @@ struct World {
         def.rowbytes = stride;
         def.data = reinterpret_cast<PF_Pixel*>(bytes.data());
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+            for (int x = 0; x < w && (x + 1) * 4 <= (stride & ~3); ++x)
                 at(x, y) = fill;
     }
     // Memory row r (0 the top).

@@ -102,7 +102,10 @@ bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x) {
             unsigned char* d = &out->rgba[(static_cast<size_t>(r) * w + x) * 4];
-            int y = h - 1 - r;  // the image's rows run from the bottom
+            // JPEG images hold the picture's top line in the last row; the
+            // Targa reader keeps the file's row order, which ImageMagick and
+            // our writer store from the top.
+            int y = ext == "tga" ? r : h - 1 - r;
             if (image->getKind() == 1) {
                 image->getPixelRGBA(x, y, d);
             } else if (image->getKind() == 0) {
@@ -132,11 +135,13 @@ bool WriteFrameImage(const std::string& path, const FrameImage& f, std::string* 
     for (int r = 0; r < f.height; ++r)
         for (int x = 0; x < f.width; ++x) {
             const unsigned char* s = &f.rgba[(static_cast<size_t>(r) * f.width + x) * 4];
+            // The writers take the pixel memory as blue, green, red (, alpha).
+            const unsigned char bgra[4] = {s[2], s[1], s[0], s[3]};
             int y = f.height - 1 - r;
             if (jpeg)
-                image->setPixelRGB(x, y, s);
+                image->setPixelRGB(x, y, bgra);
             else
-                image->setPixelRGBA(x, y, s);
+                image->setPixelRGBA(x, y, bgra);
         }
     int rc = jpeg ? image->writeJPEG(path.c_str(), 90) : image->writeTarga(path.c_str(), 1.0);
     if (rc != 0) {

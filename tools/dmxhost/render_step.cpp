@@ -145,9 +145,13 @@ int FindParam(FakeHost& host, const std::string& name)
     std::vector<PF_ParamDef>& params = host.params();
     if (ParseInt(name, &index, 0, 100000))
         return index < static_cast<long>(params.size()) ? static_cast<int>(index) : -1;
-    for (size_t i = 1; i < params.size(); ++i)
+    for (size_t i = 1; i < params.size(); ++i) {
         if (name == params[i].name)
             return static_cast<int>(i);
+        // Check boxes show their label in place of a name.
+        if (params[i].param_type == PF_Param_CHECKBOX && params[i].u.bd.label && name == params[i].u.bd.label)
+            return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -540,6 +544,8 @@ int RunRender(FakeHost& host, const RenderOptions& o)
         PF_Err err = host.call(PF_Cmd_RENDER);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (passes == 0 && err == 0)
+            passes = 1;  // a draft frame reports no progress
         std::printf("frame %d: time %.3f s, %d pass%s, progress %d%%, %.2f s", fr.first, fr.second, passes,
                     passes == 1 ? "" : "es", lastPercent, seconds);
         if (err != 0) {

@@ -1,0 +1,254 @@
+// dmxhost's render step as a person runs it, with ImageMagick checking the
+// files it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DmxhostRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dmxrenderXXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        dir = made;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Runs a command in the folder with HOME there; the exit code and the output.
+    int Shell(const std::string& command, std::string* output)
+    {
+        std::string cmd = "cd '" + dir + "' && HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/config' " +
+                          "XDG_DOCUMENTS_DIR='" + dir + "/Documents' " + command + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return -1;
+        char buffer[4096];
+        output->clear();
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            output->append(buffer, n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Run(const std::string& args, std::string* output) { return Shell("'" DMXHOST_PATH "' " + args, output); }
+
+    static std::string Data(const std::string& name) { return std::string(DMX_TEST_DATA) + "/" + name; }
+    static std::string Demo() { return std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp"; }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+    static std::string ReadPath(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The pixel (x, y) of an image file as r, g, b, a (ImageMagick's reading).
+    std::vector<int> Pixel(const std::string& file, int x, int y)
+    {
+        std::string out;
+        Shell("convert '" + file + "' -alpha on -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                  " -depth 8 txt:-",
+              &out);
+        std::vector<int> v;
+        size_t open = out.find('(', out.find('\n'));
+        if (open == std::string::npos)
+            return v;
+        std::istringstream s(out.substr(open + 1));
+        int c;
+        char comma;
+        while (v.size() < 4 && s >> c) {
+            v.push_back(c);
+            s >> comma;
+        }
+        return v;
+    }
+    // Pixels differing by more than one step in some channel.
+    int Differing(const std::string& a, const std::string& b)
+    {
+        std::string out;
+        Shell("compare -metric AE -fuzz 0.5% '" + a + "' '" + b + "' null:", &out);
+        return std::atoi(out.c_str());
+    }
+
+    std::string dir;
+};
+
+TEST_F(DmxhostRender, HelpDocumentsTheRenderStep)
+{
+    std::string out;
+    ASSERT_EQ(Run("--help", &out), 0);
+    for (const char* word : {"render step", "--frames A-B", "--times", "--pixel-aspect N:D", "--quality full|draft",
+                             "--shutter A[,P]", "--param NAME=VALUE", "V@T;V@T", "--params FILE", "--input FILE",
+                             "--input-colour", "--layer-map N=FILE", "--out PATTERN", "--project FILE"})
+        EXPECT_NE(out.find(word), std::string::npos) << word;
+}
+
+TEST_F(DmxhostRender, ThreeFramesOfTheDemoAsPngTargaAndJpeg)
+{
+    std::string out;
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --frames 0-2 --size 64x48 --out 'f%d.png'", &out), 0) << out;
+    int lines = 0;
+    for (size_t p = out.find("\nframe "); p != std::string::npos; p = out.find("\nframe ", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3) << out;
+    EXPECT_NE(out.find("frame 2: time 0.067 s, 1 pass, progress 100%"), std::string::npos) << out;
+    for (int f = 0; f < 3; ++f) {
+        ASSERT_EQ(Shell("identify -format '%w %h %[channels]' f" + std::to_string(f) + ".png", &out), 0);
+        EXPECT_EQ(out, "64 48 srgba") << f;
+    }
+    // The same frame as Targa (with alpha) and JPEG, read back by ImageMagick.
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --size 64x48 --out f.tga", &out), 0) << out;
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --size 64x48 --out f.jpg", &out), 0) << out;
+    ASSERT_EQ(Shell("identify -format '%w %h' f.tga", &out), 0);
+    EXPECT_EQ(out, "64 48");
+    ASSERT_EQ(Shell("identify -format '%w %h' f.jpg", &out), 0);
+    EXPECT_EQ(out, "64 48");
+    EXPECT_EQ(Differing("f0.png", "f.tga"), 0);
+    std::string metric;
+    Shell("compare -metric RMSE f0.png f.jpg null:", &metric);
+    EXPECT_LT(std::atof(metric.c_str()), 0.05 * 65535) << metric;
+}
+
+TEST_F(DmxhostRender, MaskedFrameFlattenedOverTheBackgroundMatchesTheOpaqueOne)
+{
+    std::string text = ReadPath(Data("host/sphere.qrp"));
+    size_t at = text.find("UseAlphaMask \"0\"");
+    ASSERT_NE(at, std::string::npos);
+    Write("opaque.qrp", text);
+    text.replace(at, 16, "UseAlphaMask \"1\"");
+    Write("masked.qrp", text);
+    std::string out;
+    ASSERT_EQ(Run("--project opaque.qrp render --size 48x36 --out o.png", &out), 0) << out;
+    ASSERT_EQ(Run("--project masked.qrp render --size 48x36 --out m.png", &out), 0) << out;
+    EXPECT_EQ(Pixel("m.png", 0, 0), (std::vector<int>{0, 0, 0, 0}));
+    ASSERT_EQ(Shell("convert m.png -background 'rgb(45,76,127)' -flatten flat.png", &out), 0) << out;
+    EXPECT_EQ(Differing("flat.png", "o.png"), 0);
+}
+
+TEST_F(DmxhostRender, MotionBlurIsTheMeanOfThePasses)
+{
+    // Set 1 moves 100 units a frame; 3 passes over half a frame at 30 frames a
+    // second (1000 time units a frame) render at 0, 166 and 333.
+    const std::string common = "--project '" + Data("host/sphere.qrp") +
+                               "' render --size 48x36 --param 'Set 1 X Position=0@0;3000@1' ";
+    std::string out;
+    ASSERT_EQ(Run(common + "--shutter 0.5 --out blur.png", &out), 0) << out;
+    EXPECT_NE(out.find("3 passes"), std::string::npos) << out;
+    ASSERT_EQ(Run(common + "--times 0,0.0055333,0.0111 --out 'p%d.png'", &out), 0) << out;
+    ASSERT_EQ(Shell("convert p0.png p1.png p2.png -evaluate-sequence mean mean.png", &out), 0) << out;
+    EXPECT_EQ(Differing("blur.png", "mean.png"), 0);
+    EXPECT_GT(Differing("blur.png", "p0.png"), 0);
+}
+
+TEST_F(DmxhostRender, InputLayersFromImageMagickFilesKeepTheirOrientation)
+{
+    // A green layer with a red top-left corner; composited, uncovered pixels keep it.
+    std::string out;
+    ASSERT_EQ(Shell("convert -size 64x48 xc:'rgb(10,200,30)' -fill 'rgb(250,20,40)' -draw 'rectangle 0,0 3,3' "
+                    "in.png && convert in.png -type TrueColor in.tga && convert in.png -quality 100 in.jpg",
+                    &out),
+              0)
+        << out;
+    for (const char* ext : {"png", "tga", "jpg"}) {
+        std::string file = std::string("in.") + ext;
+        ASSERT_EQ(Run("--project '" + Data("host/sphere.qrp") + "' render --input " + file +
+                          " --param 'Composite On Original=on' --out o.png",
+                      &out),
+                  0)
+            << out;
+        ASSERT_EQ(Shell("identify -format '%w %h' o.png", &out), 0);
+        EXPECT_EQ(out, "64 48") << ext;
+        std::vector<int> top = Pixel("o.png", 0, 0), bottom = Pixel("o.png", 0, 47);
+        ASSERT_EQ(top.size(), 4u);
+        ASSERT_EQ(bottom.size(), 4u);
+        EXPECT_NEAR(top[0], 250, 2) << ext;
+        EXPECT_NEAR(top[1], 20, 2) << ext;
+        EXPECT_NEAR(bottom[0], 10, 2) << ext;
+        EXPECT_NEAR(bottom[1], 200, 2) << ext;
+    }
+}
+
+TEST_F(DmxhostRender, DraftFramesThroughOpenGL)
+{
+    std::string out;
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --quality draft --size 80x60 --out d.png", &out), 0) << out;
+    ASSERT_EQ(Shell("identify -format '%w %h' d.png", &out), 0);
+    EXPECT_EQ(out, "80 60");
+    // The frame's window shows the background; the frame itself does not.
+    std::vector<int> hole = Pixel("d.png", 40, 30);
+    std::vector<int> side = Pixel("d.png", 30, 30);
+    ASSERT_EQ(hole.size(), 4u);
+    ASSERT_EQ(side.size(), 4u);
+    EXPECT_NE(hole, side);
+    // The same way up as the full render: the ball at the lower right.
+    std::vector<int> ball = Pixel("d.png", 69, 40);
+    ASSERT_EQ(ball.size(), 4u);
+    EXPECT_GT(ball[0], ball[2] + 50);
+    std::vector<int> above = Pixel("d.png", 69, 12);
+    ASSERT_EQ(above.size(), 4u);
+    EXPECT_LT(above[0], above[2]);
+}
+
+TEST_F(DmxhostRender, TheDemoShowsTheBackgroundThroughTheHole)
+{
+    std::string out;
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --out demo.png", &out), 0) << out;
+    ASSERT_EQ(Shell("identify -format '%w %h' demo.png", &out), 0);
+    EXPECT_EQ(out, "640 480");
+    const std::vector<int> background = {45, 76, 127, 255};
+    EXPECT_EQ(Pixel("demo.png", 320, 240), background);  // the window's centre
+    EXPECT_EQ(Pixel("demo.png", 5, 5), background);
+    EXPECT_NE(Pixel("demo.png", 240, 240), background);  // the bevelled frame
+    EXPECT_NE(Pixel("demo.png", 550, 320), background);  // the ball
+}
+
+TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
+{
+    // A truncated PNG, a file that only claims to be a Targa, an oversized one.
+    std::string png;
+    ASSERT_EQ(Shell("convert -size 8x8 xc:red full.png && head -c 60 full.png > cut.png", &png), 0) << png;
+    Write("fake.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\377\377\377\377\40\0", 18));
+    Write("bad.params", "Set 1 X Position 3\n");
+    const std::string project = "--project '" + Data("host/sphere.qrp") + "' render --size 16x12 ";
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {project + "--frames 5-2", "--frames needs A-B"},
+        {project + "--out x.bmp", "must end in .png, .tga or .jpg"},
+        {project + "--out 'x%s.png'", "one frame-number conversion"},
+        {project + "--input missing.png", "cannot read missing.png"},
+        {project + "--input cut.png", "cannot read cut.png"},
+        {project + "--input fake.tga", "cannot read fake.tga"},
+        {project + "--param 'No Such Thing=1'", "no parameter named or numbered \"No Such Thing\""},
+        {project + "--param 'Light 1 Color=300,0,0'", "needs R,G,B from 0 to 255"},
+        {project + "--params bad.params", "bad.params line 1: expected NAME=VALUE"},
+        {project + "--shutter x", "--shutter needs"},
+        {project + "--out nofolder/x.png", "cannot write nofolder/x.png"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(Run(c.args, &out), 1) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+} // namespace
