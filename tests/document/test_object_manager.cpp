@@ -24,13 +24,6 @@
 
 namespace {
 
-void LowerOrigIndex(SceneItem* block, int index)
-{
-    TextBlock* text = static_cast<TextBlock*>(block);
-    if (index >= 0 && index < text->chars().count())
-        text->chars().item(index)->origIndex--;
-}
-
 class ObjectManagerTest : public DocumentTest {
 protected:
     void SetUp() override
@@ -39,7 +32,7 @@ protected:
         RegisterTextClasses();
         manager->setScene(NewDefaultScene("objects", 0));
         scene = manager->getScene();
-        SetTextCharIndexHook(&LowerOrigIndex);
+        SetTextCharIndexHook(&LowerTextCharOrigIndex);
     }
     void TearDown() override
     {
