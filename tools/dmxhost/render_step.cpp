@@ -586,3 +586,10 @@ int RunRender(FakeHost& host, const RenderOptions& o)
     host.setOutputWorld(none);
     return result;
 }
+
+// Mesa keeps its frame buffers of each size and format for the life of the
+// process (draft frames): the leak checker of sanitizer builds passes over them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\nleak:libLLVM\nleak:libgallium\n";
+}
