@@ -613,6 +613,119 @@ void DimenObjectManager::recentreCurrentGroup()
         CenterGroupObjectsAtOrigin(parent, false);
 }
 
+// ---- Text objects ---------------------------------------------------------------------------------
+
+namespace {
+
+SceneItem* BlockOf(SceneItem* object)
+{
+    if (!isTextObject(object))
+        return nullptr;
+    SceneItem* face = object->profileItem();
+    return face ? face->textBlockItem() : nullptr;
+}
+
+} // namespace
+
+SceneItemList DimenObjectManager::textObjectsOfBlock(SceneItem* block)
+{
+    SceneItemList list;
+    SceneX* scene = CurrentScene();
+    if (!scene || !block)
+        return list;
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneItem* object = scene->object(i);
+        SceneItem* its = BlockOf(object);
+        if (its && std::strcmp(its->name(), block->name()) == 0)
+            list.append(object);
+    }
+    return list;
+}
+
+void DimenObjectManager::charObjectsOf(SceneItem* block, SceneItemList& out)
+{
+    SceneX* scene = block ? block->owner() : nullptr;
+    if (!scene)
+        return;
+    for (int i = 0; i < scene->objectCount(); ++i)
+        if (BlockOf(scene->object(i)) == block)
+            out.append(scene->object(i));
+}
+
+SceneItem* DimenObjectManager::firstCharObject(SceneItem* block)
+{
+    SceneItemList list;
+    firstCharObjects(block, list);
+    return list.count() > 0 ? list.item(0) : nullptr;
+}
+
+void DimenObjectManager::firstCharObjects(SceneItem* block, SceneItemList& out)
+{
+    out.clear();
+    SceneItemList all;
+    charObjectsOf(block, all);
+    for (int i = 0; i < all.count(); ++i)
+        if (all.item(i)->profileItem()->charIndex() == 0)
+            out.append(all.item(i));
+}
+
+void DimenObjectManager::deleteTextObjects(SceneItem* block)
+{
+    SceneX* scene = block ? block->owner() : nullptr;
+    if (!scene)
+        return;
+    for (int i = scene->objectCount() - 1; i >= 0; --i)
+        if (BlockOf(scene->object(i)) == block)
+            scene->deleteItem(scene->object(i));
+}
+
+bool DimenObjectManager::selectTextBlock(const char* name, bool toggle)
+{
+    SceneX* scene = CurrentScene();
+    SceneItem* block = scene && name ? scene->findTextBlock(name) : nullptr;
+    if (!block)
+        return false;
+    SceneItemList objects;
+    charObjectsOf(block, objects);
+    if (!toggle)
+        scene->select(nullptr);
+    for (int i = 0; i < objects.count(); ++i) {
+        if (toggle)
+            scene->toggleSelect(objects.item(i));
+        else
+            scene->addToSelection(objects.item(i));
+    }
+    return true;
+}
+
+bool DimenObjectManager::extendSelectionToWholeTexts()
+{
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return false;
+    SceneItemList blocks;
+    for (int i = 0; i < scene->selectionCount(); ++i) {
+        SceneItem* block = BlockOf(scene->selectedItem(i));
+        bool seen = false;
+        for (int k = 0; k < blocks.count() && !seen; ++k)
+            seen = blocks.item(k) == block;
+        if (block && !seen)
+            blocks.append(block);
+    }
+    bool added = false;
+    for (int b = 0; b < blocks.count(); ++b) {
+        SceneItemList objects;
+        charObjectsOf(blocks.item(b), objects);
+        for (int i = 0; i < objects.count(); ++i) {
+            if (!objects.item(i)->isSelected()) {
+                scene->addToSelection(objects.item(i));
+                added = true;
+            }
+        }
+    }
+    return added;
+}
+
 // ---- Deletion -------------------------------------------------------------------------------------
 
 void DimenObjectManager::deleteSelection(bool, bool)

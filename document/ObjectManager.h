@@ -86,6 +86,21 @@ public:
     void setObjectSetTransform(int set, const Transform& t, bool recordUndo);
     void recentreCurrentGroup();
 
+    // ---- Text objects ----
+    // Every text object of the current scene whose block has the block's name, in scene order.
+    SceneItemList textObjectsOfBlock(SceneItem* block);
+    // Appends the text objects of the block's own scene that refer to that very block.
+    static void charObjectsOf(SceneItem* block, SceneItemList& out);
+    // The first object of the block's scene showing character 0, or null.
+    static SceneItem* firstCharObject(SceneItem* block);
+    static void firstCharObjects(SceneItem* block, SceneItemList& out);
+    // Deletes the block's text objects, last first.
+    static void deleteTextObjects(SceneItem* block);
+    // Selects (or toggles) every text object of the named block; false when there is no such block.
+    bool selectTextBlock(const char* name, bool toggle);
+    // Adds the other characters of every selected text to the selection; true when any was added.
+    bool extendSelectionToWholeTexts();
+
     // ---- Deletion ----
     // The Delete command: one undo step for the expanded selection and every
     // text block, then the selected characters and objects are deleted.

@@ -330,3 +330,32 @@ TEST_F(ObjectManagerTest, DeleteRecordsOneStepThatUndoes)
     EXPECT_EQ(block->chars().count(), 2);
     EXPECT_NE(scene->findObject("kept"), nullptr);
 }
+
+TEST_F(ObjectManagerTest, TextObjectsOfABlock)
+{
+    TextBlock* hello = Text("Hello", "HEY", 1);
+    Text("Other", "OK", 2);
+    SceneItemList list = objects.textObjectsOfBlock(hello);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_STREQ(list.item(2)->name(), "Hello Y2");
+    SceneItemList own;
+    DimenObjectManager::charObjectsOf(hello, own);
+    EXPECT_EQ(own.count(), 3);
+    EXPECT_STREQ(DimenObjectManager::firstCharObject(hello)->name(), "Hello H0");
+
+    // Selecting one character and extending selects the whole text.
+    scene->select(scene->findObject("Hello E1"));
+    EXPECT_TRUE(objects.extendSelectionToWholeTexts());
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Hello E1", "Hello H0", "Hello Y2"}));
+    EXPECT_FALSE(objects.extendSelectionToWholeTexts());
+
+    EXPECT_TRUE(objects.selectTextBlock("Other", false));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Other O0", "Other K1"}));
+    EXPECT_TRUE(objects.selectTextBlock("Other", true));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(objects.selectTextBlock("Missing", false));
+
+    DimenObjectManager::deleteTextObjects(hello);
+    EXPECT_EQ(objects.textObjectsOfBlock(hello).count(), 0);
+    EXPECT_NE(scene->findObject("Other O0"), nullptr);
+}
