@@ -16,6 +16,7 @@
 #include "document/SceneMerge.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
+#include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 
 namespace {
@@ -373,6 +374,79 @@ int Regroup(SceneX* scene, const UndoEntry* step)
     return 4;
 }
 
+SceneItem* BlockOfObject(SceneItem* object)
+{
+    if (!isTextObject(object))
+        return nullptr;
+    SceneItem* face = object->profileItem();
+    return face ? face->textBlockItem() : nullptr;
+}
+
+// The text objects of the scene whose block bears the name, in scene order.
+SceneItemList TextObjectsNamed(SceneX* scene, const char* blockName)
+{
+    SceneItemList list;
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneItem* block = BlockOfObject(scene->object(i));
+        if (block && std::strcmp(block->name(), blockName) == 0)
+            list.append(scene->object(i));
+    }
+    return list;
+}
+
+// Replaces a text block and the objects that show it by the step's copies,
+// after recording the present state into the spare slot.
+int ReplaceText(SceneX* scene, UndoRing* ring, UndoEntry* step, int kind, int listFlag)
+{
+    std::vector<std::string> names = EntryNames(step);
+    const char* blockName = names[0].c_str();
+    SceneItem* block = scene->findTextBlock(blockName);
+    if (!block) {
+        const SceneItemClass* cls = FindSceneItemClass("TextBlock");
+        block = cls && cls->create ? cls->create(scene, blockName) : nullptr;
+    }
+    SceneItemList textObjects = TextObjectsNamed(scene, blockName);
+    // The objects of the selected track lanes join the list once the
+    // animation tracks exist.
+    SceneItemList present;
+    if (block)
+        present.append(block);
+    present.appendAll(textObjects);
+    RecordSnapshotStep(ring, scene, present, kind, listFlag, false, false);
+
+    scene->select(nullptr);
+    for (int i = 0; i < textObjects.count(); ++i)
+        scene->addToSelection(textObjects.item(i));
+    scene->deleteSelected();
+    scene->clearSelection();
+
+    SceneX* snapshot = step->snapshot.as<SceneX>();
+    if (snapshot)
+        MergeScene(scene, snapshot, &AnswerReplace, nullptr, false);
+    for (size_t k = 0; snapshot && k < names.size(); ++k) {
+        SceneItem* saved = LiveItem(snapshot, names[k].c_str());
+        SceneItem* live = LiveItem(scene, names[k].c_str());
+        if (!saved || !IsObjectTag(saved) || !live || live->kind() != kItemObject || k + 2 >= names.size())
+            continue;
+        SceneNode* node = static_cast<SceneNode*>(live);
+        if (SceneNode* group = GroupOfNumber(scene, KeyNumber(names[k + 1].c_str()))) {
+            Transform own = node->transform();
+            node->setParent(group->name());
+            node->transform() = own;
+            node->updateWorldMatrix();
+        }
+        int i = KeyNumber(names[k + 2].c_str());
+        if (i >= 0)
+            MoveToIndex(scene, live, i);
+    }
+    // A block left without characters goes (removing no character answers
+    // whether any is left).
+    block = scene->findTextBlock(blockName);
+    if (block && block->removeChar(-1))
+        scene->deleteItem(block);
+    return 14;
+}
+
 // Applies the step at its slot in the given direction; -1 when the kind is
 // not known here.
 int Apply(SceneX* scene, UndoRing* ring, bool undo)
@@ -402,8 +476,24 @@ int Apply(SceneX* scene, UndoRing* ring, bool undo)
     case ItemsRegrouped:
         RecordRegroupInverse(ring, scene, EntryNames(step), kind, listFlag, false);
         break;
+    case TextEdited: {
+        if (step->names.count() < 1)
+            return -1;
+        if (undo)
+            ring->setPosition(ring->position() - 1);
+        else
+            ring->setPending(ring->pending() - 1);
+        int slot = ring->position();
+        int result = ReplaceText(scene, ring, step, kind, listFlag);
+        ring->clearSlot(slot);
+        ring->swapSlots(slot, spare);
+        if (undo)
+            ring->setPending(ring->pending() + 1);
+        else
+            ring->setPosition(ring->position() + 1);
+        return result;
+    }
     default:
-        // Text edits are applied with the text objects' own services.
         return -1;
     }
     if (undo)

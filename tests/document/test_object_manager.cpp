@@ -359,3 +359,36 @@ TEST_F(ObjectManagerTest, TextObjectsOfABlock)
     EXPECT_EQ(objects.textObjectsOfBlock(hello).count(), 0);
     EXPECT_NE(scene->findObject("Other O0"), nullptr);
 }
+
+TEST_F(ObjectManagerTest, UndoOfATextEditBringsTheTextBack)
+{
+    Object("before", 1);
+    TextBlock* hi = Text("Hi", "HI", 2);
+    Object("after", 1);
+    SceneItemList edited;
+    edited.append(hi);
+    edited.appendAll(objects.textObjectsOfBlock(hi));
+    RecordUndoForTextEdit(edited);
+    scene->select(scene->findObject("Hi I1"));
+    objects.deleteSelectedChars(scene);
+    ASSERT_EQ(hi->chars().count(), 1);
+    ASSERT_EQ(scene->findObject("Hi I1"), nullptr);
+
+    EXPECT_EQ(UndoLastStep(scene), 14);
+    TextBlock* back = static_cast<TextBlock*>(scene->findTextBlock("Hi"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->chars().count(), 2);
+    ASSERT_NE(scene->findObject("Hi I1"), nullptr);
+    EXPECT_EQ(CharIndexOf("Hi I1"), 1);
+    EXPECT_EQ(DimenObjectManager::objectSetOf(scene->findObject("Hi I1")), 2);
+    std::vector<std::string> order;
+    for (int i = 0; i < scene->objectCount(); ++i)
+        order.push_back(scene->object(i)->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "Hi H0", "Hi I1", "after"}));
+
+    EXPECT_EQ(RedoNextStep(scene), 14);
+    back = static_cast<TextBlock*>(scene->findTextBlock("Hi"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->chars().count(), 1);
+    EXPECT_EQ(scene->findObject("Hi I1"), nullptr);
+}
