@@ -421,13 +421,24 @@ int SceneX::handleName(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int SceneX::handleSelect(SceneStream* stream, SceneRecord* record)
+namespace {
+
+// Reads an item name from the stream and finds that item in the scene;
+// null when the name cannot be read or names no item.
+SceneItem* ReadNamedItem(SceneStream* stream, SceneX* scene)
 {
     char token[kTokenCapacity];
     if (stream->readToken(token, kTokenCapacity) != 0)
-        return -1;
+        return nullptr;
+    return scene->findItem(token);
+}
+
+}  // namespace
+
+int SceneX::handleSelect(SceneStream* stream, SceneRecord* record)
+{
     SceneX* scene = static_cast<SceneX*>(record);
-    SceneItem* item = scene->findItem(token);
+    SceneItem* item = ReadNamedItem(stream, scene);
     if (!item)
         return -1;
     scene->select(item);
@@ -436,11 +447,8 @@ int SceneX::handleSelect(SceneStream* stream, SceneRecord* record)
 
 int SceneX::handleSelectToggle(SceneStream* stream, SceneRecord* record)
 {
-    char token[kTokenCapacity];
-    if (stream->readToken(token, kTokenCapacity) != 0)
-        return -1;
     SceneX* scene = static_cast<SceneX*>(record);
-    SceneItem* item = scene->findItem(token);
+    SceneItem* item = ReadNamedItem(stream, scene);
     if (!item)
         return -1;
     scene->toggleSelect(item);
