@@ -474,18 +474,14 @@ int SceneNode::write(SceneStream* stream)
     SceneItem::write(stream);
     stream->formatLine("enabled %d\n", isEnabled() ? 1 : 0);
     stream->writeLine();
-    Vector3 v = transform_.translate();
-    stream->formatLine("translate %lf %lf %lf\n", v.x, v.y, v.z);
-    stream->writeLine();
-    v = transform_.rotate();
-    stream->formatLine("rotate %lf %lf %lf\n", v.x, v.y, v.z);
-    stream->writeLine();
-    v = transform_.scale();
-    stream->formatLine("scale %lf %lf %lf\n", v.x, v.y, v.z);
-    stream->writeLine();
-    v = transform_.origin();
-    stream->formatLine("origin %lf %lf %lf\n", v.x, v.y, v.z);
-    stream->writeLine();
+    auto writeVector = [stream](const char* keyword, const Vector3& v) {
+        stream->formatLine("%s %lf %lf %lf\n", keyword, v.x, v.y, v.z);
+        stream->writeLine();
+    };
+    writeVector("translate", transform_.translate());
+    writeVector("rotate", transform_.rotate());
+    writeVector("scale", transform_.scale());
+    writeVector("origin", transform_.origin());
     char buffer[256];
     CopyName(buffer, parent_.name());
     escapeQuotes(buffer);
@@ -505,39 +501,14 @@ int ReadVector(SceneStream* stream, Vector3* out)
     return 0;
 }
 
-int NodeTranslate(SceneStream* stream, SceneRecord* record)
+// The keywords that read one transform part; Set names the part's setter.
+template <void (Transform::*Set)(const Vector3&)>
+int NodeTransformPart(SceneStream* stream, SceneRecord* record)
 {
     Vector3 v;
     if (ReadVector(stream, &v) != 0)
         return -1;
-    static_cast<SceneNode*>(record)->transform().setTranslate(v);
-    return 0;
-}
-
-int NodeRotate(SceneStream* stream, SceneRecord* record)
-{
-    Vector3 v;
-    if (ReadVector(stream, &v) != 0)
-        return -1;
-    static_cast<SceneNode*>(record)->transform().setRotate(v);
-    return 0;
-}
-
-int NodeScale(SceneStream* stream, SceneRecord* record)
-{
-    Vector3 v;
-    if (ReadVector(stream, &v) != 0)
-        return -1;
-    static_cast<SceneNode*>(record)->transform().setScale(v);
-    return 0;
-}
-
-int NodeOrigin(SceneStream* stream, SceneRecord* record)
-{
-    Vector3 v;
-    if (ReadVector(stream, &v) != 0)
-        return -1;
-    static_cast<SceneNode*>(record)->transform().setOrigin(v);
+    (static_cast<SceneNode*>(record)->transform().*Set)(v);
     return 0;
 }
 
@@ -569,10 +540,10 @@ static int SceneNodeParentHandler(SceneStream* stream, SceneRecord* record)
 void SceneNode::registerKeywords()
 {
     SceneItem::registerKeywords();
-    registerKeyword("translate", NodeTranslate);
-    registerKeyword("rotate", NodeRotate);
-    registerKeyword("scale", NodeScale);
-    registerKeyword("origin", NodeOrigin);
+    registerKeyword("translate", NodeTransformPart<&Transform::setTranslate>);
+    registerKeyword("rotate", NodeTransformPart<&Transform::setRotate>);
+    registerKeyword("scale", NodeTransformPart<&Transform::setScale>);
+    registerKeyword("origin", NodeTransformPart<&Transform::setOrigin>);
     registerKeyword("parent", SceneNodeParentHandler);
     registerKeyword("enabled", NodeEnabled);
 }
