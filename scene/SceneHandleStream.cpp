@@ -97,15 +97,8 @@ bool SceneHandleStream::readNextLine()
 
 int SceneHandleStream::readToken(char* buffer, int capacity)
 {
-    if (capacity > 0)
-        buffer[0] = 0;
-    for (;;) {
-        if (!readCursor_ && !readNextLine())
-            return -3;
-        if (takeLineToken(&readCursor_, buffer, capacity, true))
-            break;
-        readCursor_ = nullptr;
-    }
+    if (readLineToken(&readCursor_, buffer, capacity, true, [this] { return readNextLine(); }) != 0)
+        return -3;
     if (capacity > 0 && strcmp(buffer, kEndOfStreamToken) == 0) {
         inOffset_ = inSize_;
         readCursor_ = nullptr;

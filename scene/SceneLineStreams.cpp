@@ -109,15 +109,7 @@ bool SceneStringListStream::readNextLine()
 
 int SceneStringListStream::readToken(char* buffer, int capacity)
 {
-    if (capacity > 0)
-        buffer[0] = 0;
-    for (;;) {
-        if (!cursor_ && !readNextLine())
-            return -3;
-        if (takeLineToken(&cursor_, buffer, capacity, false))
-            return 0;
-        cursor_ = nullptr;
-    }
+    return readLineToken(&cursor_, buffer, capacity, false, [this] { return readNextLine(); });
 }
 
 int SceneStringListStream::readBytes(void*, int)
@@ -222,15 +214,7 @@ bool SceneStdioStream::readNextLine()
 
 int SceneStdioStream::readToken(char* buffer, int capacity)
 {
-    if (capacity > 0)
-        buffer[0] = 0;
-    for (;;) {
-        if (!cursor_ && !readNextLine())
-            return -3;
-        if (takeLineToken(&cursor_, buffer, capacity, false))
-            return 0;
-        cursor_ = nullptr;
-    }
+    return readLineToken(&cursor_, buffer, capacity, false, [this] { return readNextLine(); });
 }
 
 int SceneStdioStream::readBytes(void*, int)

@@ -106,6 +106,24 @@ protected:
     // unterminated quoted token is dropped with the rest of the line.
     static int takeLineToken(char** cursor, char* buffer, int capacity, bool escapes);
 
+    // Shared by the line readers: the next token, reading on through further
+    // lines (readNextLine() sets *cursor, false when there is none).  Returns
+    // 0 with the token, -3 (and an empty buffer) when the lines run out.
+    template <class ReadNextLine>
+    static int readLineToken(char** cursor, char* buffer, int capacity, bool escapes,
+                             ReadNextLine readNextLine)
+    {
+        if (capacity > 0)
+            buffer[0] = 0;
+        for (;;) {
+            if (!*cursor && !readNextLine())
+                return -3;
+            if (takeLineToken(cursor, buffer, capacity, escapes))
+                return 0;
+            *cursor = nullptr;
+        }
+    }
+
     qrqrArray<SceneRecord*> stack_;
     char line_[kSceneLineCapacity];
     bool byIndex_;
