@@ -88,24 +88,6 @@ int HandleAspect(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int HandleLens(SceneStream* stream, SceneRecord* record)
-{
-    double value;
-    if (stream->readDouble(&value) != 0)
-        return -1;
-    AsCamera(record)->setLens(value);
-    return 0;
-}
-
-int HandleAperture(SceneStream* stream, SceneRecord* record)
-{
-    double value;
-    if (stream->readDouble(&value) != 0)
-        return -1;
-    AsCamera(record)->setAperture(value);
-    return 0;
-}
-
 int HandleClip(SceneStream* stream, SceneRecord* record)
 {
     double v[2];
@@ -115,25 +97,18 @@ int HandleClip(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int HandleEye(SceneStream* stream, SceneRecord* record)
+template <auto Setter>
+int HandleVector(SceneStream* stream, SceneRecord* record)
 {
     double v[3];
     if (stream->readDouble3(v) != 0)
         return -1;
-    AsCamera(record)->setEye(Vector3(v[0], v[1], v[2]));
+    (AsCamera(record)->*Setter)(Vector3(v[0], v[1], v[2]));
     return 0;
 }
 
-int HandleTarget(SceneStream* stream, SceneRecord* record)
-{
-    double v[3];
-    if (stream->readDouble3(v) != 0)
-        return -1;
-    AsCamera(record)->setTarget(Vector3(v[0], v[1], v[2]));
-    return 0;
-}
-
-template <void (Camera::*Setter)(double)>
+// The setter's result, where it has one, is not looked at.
+template <auto Setter>
 int HandleDouble(SceneStream* stream, SceneRecord* record)
 {
     double value;
@@ -152,15 +127,6 @@ int HandleNodeVector(SceneStream* stream, SceneRecord* record)
     if (stream->readDouble3(v) != 0)
         return -1;
     (AsCamera(record)->storedTransform().*Setter)(Vector3(v[0], v[1], v[2]));
-    return 0;
-}
-
-int HandleOrthoWidth(SceneStream* stream, SceneRecord* record)
-{
-    double value;
-    if (stream->readDouble(&value) != 0)
-        return -1;
-    AsCamera(record)->setOrthoWidth(value);
     return 0;
 }
 
@@ -858,16 +824,16 @@ void Camera::registerKeywords()
     registerKeyword("lens-type", HandleLensType);
     registerKeyword("projection", HandleProjection);
     registerKeyword("aspect", HandleAspect);
-    registerKeyword("lens", HandleLens);
-    registerKeyword("aperture", HandleAperture);
+    registerKeyword("lens", HandleDouble<&Camera::setLens>);
+    registerKeyword("aperture", HandleDouble<&Camera::setAperture>);
     registerKeyword("clip", HandleClip);
-    registerKeyword("eye", HandleEye);
-    registerKeyword("target", HandleTarget);
+    registerKeyword("eye", HandleVector<&Camera::setEye>);
+    registerKeyword("target", HandleVector<&Camera::setTarget>);
     registerKeyword("distance", HandleDouble<&Camera::setDistance>);
     registerKeyword("tumble-left-right", HandleDouble<&Camera::setTumbleLeftRight>);
     registerKeyword("tumble-up-down", HandleDouble<&Camera::setTumbleUpDown>);
     registerKeyword("roll", HandleDouble<&Camera::setRoll>);
-    registerKeyword("ortho-width", HandleOrthoWidth);
+    registerKeyword("ortho-width", HandleDouble<&Camera::setOrthoWidth>);
     registerKeyword("under-scan", HandleDouble<&Camera::setUnderScan>);
     registerKeyword("scale-vertically", HandleScaleVertically);
     registerKeyword("end", HandleEnd);
