@@ -272,45 +272,14 @@ void ImageMap::copyFields(const ImageMap& source)
 
 void ImageMap::relinkFile(ImageMap* source, int copyMode)
 {
-    SceneX* scene = owner();
     if (copyMode == 5) {
         imageFile_ = source->imageFile_;
         return;
     }
-    ImageFile* file = source->imageFile();
-    if (!file) {
-        setImageFile(nullptr);
-        return;
-    }
-    RegistryEntry* entry = scene->nameRegistry()->find(file->name());
-    if (!entry) {
-        ImageFile* copy = new ImageFile(scene, file, 0);
-        setImageFile(copy->name());
-        return;
-    }
-    if (scene == source->owner()) {
-        imageFile_ = source->imageFile_;
-        return;
-    }
-    SceneItem* item = BoundItem(entry);
-    if (!item) {
-        ImageFile* copy = new ImageFile(scene, file, 0);
-        setImageFile(copy->name());
-        return;
-    }
-    ImageFile* same = AsImageFile(item);
-    if (same && copyMode != 2 && std::strcmp(same->filePath(), file->filePath()) == 0) {
-        same->assign(file);
-        setImageFile(same->name());
-        return;
-    }
-    char name[256];
-    UniqueImageFileName(scene, name);
-    ImageFile* copy = new ImageFile(scene, name, file);
-    setImageFile(copy->name());
+    relinkAssigned(source, copyMode == 2 ? FileReuse::Never : FileReuse::SamePath);
 }
 
-void ImageMap::relinkAssigned(ImageMap* source)
+void ImageMap::relinkAssigned(ImageMap* source, FileReuse reuse)
 {
     SceneX* scene = owner();
     ImageFile* file = source->imageFile();
@@ -335,12 +304,15 @@ void ImageMap::relinkAssigned(ImageMap* source)
         return;
     }
     ImageFile* same = AsImageFile(item);
-    if (same) {
+    if (same && (reuse == FileReuse::Always ||
+                 (reuse == FileReuse::SamePath &&
+                  std::strcmp(same->filePath(), file->filePath()) == 0))) {
         same->assign(file);
         setImageFile(same->name());
         return;
     }
-    // The name belongs to an item of another kind: the file gets a name of its own.
+    // The name belongs to an item of another kind, or to a file not taken
+    // over: the file gets a name of its own.
     char name[256];
     UniqueImageFileName(scene, name);
     ImageFile* copy = new ImageFile(scene, name, file);
@@ -352,7 +324,7 @@ ImageMap& ImageMap::operator=(const ImageMap& source)
     if (this == &source)
         return *this;
     copyFields(source);
-    relinkAssigned(const_cast<ImageMap*>(&source));
+    relinkAssigned(const_cast<ImageMap*>(&source), FileReuse::Always);
     return *this;
 }
 

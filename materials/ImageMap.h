@@ -103,7 +103,10 @@ private:
     // Binds the reference to the file in this map's scene that a copy or an
     // assignment from source asks for.
     void relinkFile(ImageMap* source, int copyMode);
-    void relinkAssigned(ImageMap* source);
+    // Which file of the same name, already in this map's scene, is taken over
+    // (given source's settings) rather than copied under a name of its own.
+    enum class FileReuse { Never, SamePath, Always };
+    void relinkAssigned(ImageMap* source, FileReuse reuse);
 
     NameRef imageFile_;
     Box2 domain_;
