@@ -60,22 +60,14 @@ bool Near(double a, double b)
 // ---- Keyword handlers: numbers are read into temporaries; a value that does
 // not parse leaves the field as it was, and the command still succeeds.
 
-int HandleAmbient(SceneStream* stream, SceneRecord* record)
+// A colour line of three values; Alpha is the fourth component it is given.
+template <void (MaterialX::*Setter)(const ColorRGBA&), int Flag, int Alpha>
+int HandleColor(SceneStream* stream, SceneRecord* record)
 {
     float v[3];
     if (stream->readFloats(v, 3) == 0) {
-        Mat(record)->setAmbient(ColorRGBA(v[0], v[1], v[2], 0.0f));
-        Mat(record)->setFlag(MaterialAmbientFlag, true);
-    }
-    return 0;
-}
-
-int HandleDiffuse(SceneStream* stream, SceneRecord* record)
-{
-    float v[3];
-    if (stream->readFloats(v, 3) == 0) {
-        Mat(record)->setDiffuse(ColorRGBA(v[0], v[1], v[2], 1.0f));
-        Mat(record)->setFlag(MaterialDiffuseFlag, true);
+        (Mat(record)->*Setter)(ColorRGBA(v[0], v[1], v[2], static_cast<float>(Alpha)));
+        Mat(record)->setFlag(Flag, true);
     }
     return 0;
 }
@@ -718,8 +710,8 @@ Registry* MaterialX::keywordTable()
 void MaterialX::registerMaterialKeywords()
 {
     SceneItem::registerKeywords();
-    registerKeyword("ambient", HandleAmbient);
-    registerKeyword("diffuse", HandleDiffuse);
+    registerKeyword("ambient", HandleColor<&MaterialX::setAmbient, MaterialAmbientFlag, 0>);
+    registerKeyword("diffuse", HandleColor<&MaterialX::setDiffuse, MaterialDiffuseFlag, 1>);
     registerKeyword("specular", HandleSpecular);
     registerKeyword("transparency", HandleTransparency);
     registerKeyword("reflectivity", HandleReflectivity);
