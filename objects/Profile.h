@@ -258,6 +258,10 @@ public:
 private:
     void registerProfileKeywords();
     void copySettings(ProfileM* source);
+    // Takes source's settings and list.  A listed profile whose name this
+    // scene already has refers to that item (given the source profile's
+    // values unless merging); any other is copied in with copyMode.
+    void takeProfilesFrom(ProfileM* source, bool merging, int copyMode);
     // Makes randomOrder reach frame (within the bound); false when it cannot.
     bool ensureRandomOrder(int frame);
     void buildRandomOrder(int frames);

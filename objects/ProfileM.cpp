@@ -122,31 +122,15 @@ void ProfileM::copySettings(ProfileM* source)
 
 void ProfileM::copyProfilesFrom(ProfileM* source)
 {
-    if (!source || source == this)
-        return;
-    copySettings(source);
-    profileNames_.clear();
-    Registry* names = owner()->nameRegistry();
-    for (int i = 0; i < source->profileNames_.count(); ++i) {
-        ProfileI* from = ResolveProfileI(source->profileNames_.item(i));
-        if (!from) {
-            profileNames_.append(NameRef(names, kDefaultProfileI, nullptr));
-            continue;
-        }
-        SceneItem* found = owner()->findItem(from->name());
-        if (found) {
-            ProfileI* target = AsProfileI(found);
-            if (target && target != from)
-                *target = *from;
-            profileNames_.append(NameRef(names, found->name(), nullptr));
-        } else {
-            ProfileI* copy = new ProfileI(owner(), from, 0);
-            profileNames_.append(NameRef(names, copy->name(), nullptr));
-        }
-    }
+    takeProfilesFrom(source, false, 0);
 }
 
 void ProfileM::mergeProfilesFrom(ProfileM* source)
+{
+    takeProfilesFrom(source, true, 1);
+}
+
+void ProfileM::takeProfilesFrom(ProfileM* source, bool merging, int copyMode)
 {
     if (!source || source == this)
         return;
@@ -161,9 +145,12 @@ void ProfileM::mergeProfilesFrom(ProfileM* source)
         }
         SceneItem* found = owner()->findItem(from->name());
         if (found) {
+            ProfileI* target = merging ? nullptr : AsProfileI(found);
+            if (target && target != from)
+                *target = *from;
             profileNames_.append(NameRef(names, found->name(), nullptr));
         } else {
-            ProfileI* copy = new ProfileI(owner(), from, 1);
+            ProfileI* copy = new ProfileI(owner(), from, copyMode);
             profileNames_.append(NameRef(names, copy->name(), nullptr));
         }
     }
