@@ -469,18 +469,7 @@ int ObjectP::saveObjFile(const char* path)
 
 int ObjectP::groupIndex()
 {
-    SceneNode* p = parent();
-    if (!p)
-        return 0;
-    const char* name = p->name();
-    const char* prefix = "|DIMEN_GROUP";
-    size_t n = std::strlen(prefix);
-    if (std::strncmp(name, prefix, n) != 0)
-        return 0;
-    int value = 0;
-    if (std::sscanf(name + n, "%d", &value) != 1)
-        return 0;
-    return value;
+    return parentGroupNumber();
 }
 
 // ---- Mesh state -----------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 // ---- Program-wide values --------------------------------------------------------------
@@ -400,4 +402,20 @@ void SceneObject::buildGroupEdges(const MeshBuilder& mesh)
 int SceneObject::buildOutlineEdges(const MeshBuilder& mesh, const qrqrArray<Vector3>& points)
 {
     return edgeTable_.build(mesh, points);
+}
+
+int SceneObject::parentGroupNumber()
+{
+    SceneNode* p = parent();
+    if (!p)
+        return 0;
+    const char* name = p->name();
+    const char* prefix = "|DIMEN_GROUP";
+    size_t n = std::strlen(prefix);
+    if (std::strncmp(name, prefix, n) != 0)
+        return 0;
+    int value = 0;
+    if (std::sscanf(name + n, "%d", &value) != 1)
+        return 0;
+    return value;
 }

@@ -125,6 +125,8 @@ public:
     const qrqrArray<GroupEdge>& groupEdges(int g) const { return groupEdges_.at(g); }
     int buildOutlineEdges(const MeshBuilder& mesh, const qrqrArray<Vector3>& points);
     bool hasOutlineEdge(int a, int b) const { return edgeTable_.hasEdge(a, b); }
+    // The number after "|DIMEN_GROUP" in the parent's name, else 0.
+    int parentGroupNumber();
 
     // Mapping settings (written, accepted and discarded when read).
     bool mapAutoFit() const { return mapAutoFit_; }
