@@ -6,26 +6,11 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "images/ChannelValues.h"
 #include "images/ImageLimits.h"
 #include "images/RasterImage.h"
 
 namespace {
-
-constexpr float kByteToUnit = 0.00392157f;
-
-unsigned char clampByte(double v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return static_cast<unsigned char>(static_cast<int>(v));
-}
-
-unsigned char unitToByte(float c)
-{
-    return clampByte(static_cast<double>(c * 256.0f));
-}
 
 // Kinds the sampler reads.
 bool samplerServesKind(int kind)
@@ -153,11 +138,11 @@ void AreaSampler::buildTable(RasterImage* source)
                 ColorRGBA c;
                 source->getPixelColor(x, y, &c);
                 unsigned char* p = row.data() + static_cast<std::size_t>(x) * ch;
-                p[0] = unitToByte(c.r);
-                p[1] = unitToByte(c.g);
-                p[2] = unitToByte(c.b);
+                p[0] = UnitToByte(c.r);
+                p[1] = UnitToByte(c.g);
+                p[2] = UnitToByte(c.b);
                 if (ch == 4)
-                    p[3] = unitToByte(c.a);
+                    p[3] = UnitToByte(c.a);
             }
         }
         std::uint32_t* entry = table + static_cast<std::size_t>(y) * stride;
@@ -229,7 +214,7 @@ void AreaSampler::boxAverage(int x0, int y0, int x1, int y1, unsigned char* out)
     boxSums(x0, y0, x1, y1, sums);
     double inverse = 1.0 / (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1));
     for (int c = 0; c < channels(); ++c)
-        out[c] = clampByte(sums[c] * inverse);
+        out[c] = ClampToByte(sums[c] * inverse);
 }
 
 void AreaSampler::fractionalBoxAverage(double x0, double y0, double x1, double y1, unsigned char* out)
@@ -405,7 +390,7 @@ RasterImage* AreaSampler::getImage(const ColorRGBA& background, bool forceOpaque
                 if (t[3] != 255) {
                     double a = t[3] / 255.0;
                     for (int c = 0; c < 3; ++c)
-                        t[c] = clampByte(a * t[c] + (1.0 - a) * bg[c]);
+                        t[c] = ClampToByte(a * t[c] + (1.0 - a) * bg[c]);
                 }
                 if (forceOpaque)
                     t[3] = 255;

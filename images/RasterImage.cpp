@@ -6,22 +6,12 @@
 
 #include "core/errors.h"
 #include "images/BitmapAccess.h"
+#include "images/ChannelValues.h"
 #include "images/ImageLimits.h"
 
 namespace {
 
-constexpr float kByteToUnit = 0.00392157f;
 constexpr float kWordToUnit = 0.000015259f;
-
-unsigned char unitToByte(float c)
-{
-    float v = c * 256.0f;
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return static_cast<unsigned char>(static_cast<int>(v));
-}
 
 std::uint16_t unitToWord(float c)
 {
@@ -271,22 +261,19 @@ int RasterImage::setPixelColor(int x, int y, const ColorRGBA& color)
     unsigned char bytes[32];
     std::memset(bytes, 0, sizeof bytes);
     switch (kind_) {
-    case PIXEL_RGB8:
-        bytes[0] = unitToByte(color.r);
-        bytes[1] = unitToByte(color.g);
-        bytes[2] = unitToByte(color.b);
-        break;
     case PIXEL_RGBA8:
-        bytes[0] = unitToByte(color.r);
-        bytes[1] = unitToByte(color.g);
-        bytes[2] = unitToByte(color.b);
-        bytes[3] = unitToByte(color.a);
+        bytes[3] = UnitToByte(color.a);
+        [[fallthrough]];
+    case PIXEL_RGB8:
+        bytes[0] = UnitToByte(color.r);
+        bytes[1] = UnitToByte(color.g);
+        bytes[2] = UnitToByte(color.b);
         break;
     case PIXEL_ARGB8:
-        bytes[0] = unitToByte(color.a);
-        bytes[1] = unitToByte(color.r);
-        bytes[2] = unitToByte(color.g);
-        bytes[3] = unitToByte(color.b);
+        bytes[0] = UnitToByte(color.a);
+        bytes[1] = UnitToByte(color.r);
+        bytes[2] = UnitToByte(color.g);
+        bytes[3] = UnitToByte(color.b);
         break;
     case PIXEL_ARGB16: {
         std::uint16_t w[4] = {unitToWord(color.a), unitToWord(color.r), unitToWord(color.g), unitToWord(color.b)};

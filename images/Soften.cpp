@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "geometry2d/Planar2.h"
+#include "images/ChannelValues.h"
 #include "images/RasterImage.h"
 
 namespace {
@@ -16,15 +17,6 @@ constexpr double kMaxSoftenRadius = 1000.0;
 // Added before truncating a weighted mean, so that a mean that is exact in
 // real arithmetic does not drop a level through rounding.
 constexpr double kSumSlack = 1e-6;
-
-unsigned char clampChannel(double v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return static_cast<unsigned char>(static_cast<int>(v));
-}
 
 std::vector<float> makeKernel(double radius, int* n)
 {
@@ -153,9 +145,9 @@ void gaussianKernel(double s, int n, float* weights)
 
 void softenThresholds(double contrast, unsigned char* thresholds)
 {
-    thresholds[0] = clampChannel(contrast * 102);
-    thresholds[1] = clampChannel(contrast * 77);
-    thresholds[2] = clampChannel(contrast * 153);
+    thresholds[0] = ClampToByte(contrast * 102);
+    thresholds[1] = ClampToByte(contrast * 77);
+    thresholds[2] = ClampToByte(contrast * 153);
 }
 
 namespace {
@@ -238,10 +230,10 @@ void convolvePixelRGBA(const float* weights, int n, int x, int y, RasterImage* s
     }
     if (total > 0.0)
         a /= total;
-    out[0] = clampChannel(r + kSumSlack);
-    out[1] = clampChannel(g + kSumSlack);
-    out[2] = clampChannel(b + kSumSlack);
-    out[3] = clampChannel(a + kSumSlack);
+    out[0] = ClampToByte(r + kSumSlack);
+    out[1] = ClampToByte(g + kSumSlack);
+    out[2] = ClampToByte(b + kSumSlack);
+    out[3] = ClampToByte(a + kSumSlack);
 }
 
 void convolvePixelRGB(const float* weights, int n, int x, int y, RasterImage* source, unsigned char* out)
@@ -264,9 +256,9 @@ void convolvePixelRGB(const float* weights, int n, int x, int y, RasterImage* so
         g /= total;
         b /= total;
     }
-    out[0] = clampChannel(r + kSumSlack);
-    out[1] = clampChannel(g + kSumSlack);
-    out[2] = clampChannel(b + kSumSlack);
+    out[0] = ClampToByte(r + kSumSlack);
+    out[1] = ClampToByte(g + kSumSlack);
+    out[2] = ClampToByte(b + kSumSlack);
 }
 
 int softenImage(RasterImage* image, bool edgesOnly, double radius, double contrast, std::int64_t memoryLimit)

@@ -14,11 +14,13 @@
 
 namespace {
 
-// Writes n bytes at offset, retrying short writes; false on failure.
-bool writeAt(int fd, const unsigned char* data, std::size_t n, off_t offset)
+// Moves n bytes at offset with io (pread or pwrite), retrying short
+// transfers; false on failure.
+template <class Byte, class Io>
+bool transferAt(int fd, Byte* data, std::size_t n, off_t offset, Io io)
 {
     while (n > 0) {
-        ssize_t done = ::pwrite(fd, data, n, offset);
+        ssize_t done = io(fd, data, n, offset);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -30,19 +32,14 @@ bool writeAt(int fd, const unsigned char* data, std::size_t n, off_t offset)
     return true;
 }
 
+bool writeAt(int fd, const unsigned char* data, std::size_t n, off_t offset)
+{
+    return transferAt(fd, data, n, offset, ::pwrite);
+}
+
 bool readAt(int fd, unsigned char* data, std::size_t n, off_t offset)
 {
-    while (n > 0) {
-        ssize_t done = ::pread(fd, data, n, offset);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        n -= static_cast<std::size_t>(done);
-        offset += done;
-    }
-    return true;
+    return transferAt(fd, data, n, offset, ::pread);
 }
 
 // A fresh file in the temporary folder, opened read-write; -1 on failure.
