@@ -114,14 +114,23 @@ void Path2::computeSegmentLength(int index)
     s.length = length;
 }
 
-int Path2::pointAt(int index, double t, Vector2* point, Vector2* normal) const
+const PathSegment* Path2::traceableSegment(int index) const
 {
     if (index < 0 || index >= segments.count())
-        return -1;
+        return nullptr;
     const PathSegment& s = segments.item(index);
-    int n = s.pointIndices.count();
-    if (s.kind == 3 || n == 0)
+    if (s.kind == 3 || s.pointIndices.count() == 0)
+        return nullptr;
+    return &s;
+}
+
+int Path2::pointAt(int index, double t, Vector2* point, Vector2* normal) const
+{
+    const PathSegment* found = traceableSegment(index);
+    if (!found)
         return -1;
+    const PathSegment& s = *found;
+    int n = s.pointIndices.count();
     double length = s.length;
     if (t <= 0.0 || n < 2 || length == 0.0) {
         // Also a segment without length or of one point: its first point.
@@ -242,12 +251,11 @@ int Path2::parameterOf(int index, const Vector2& q, double* t) const
 
 int Path2::extractRange(int index, double t0, double t1, qrqrArray<Vector2>& out) const
 {
-    if (index < 0 || index >= segments.count())
+    const PathSegment* found = traceableSegment(index);
+    if (!found)
         return -1;
-    const PathSegment& s = segments.item(index);
+    const PathSegment& s = *found;
     int n = s.pointIndices.count();
-    if (s.kind == 3 || n == 0)
-        return -1;
     double length = s.length;
     if (n < 2 || length == 0.0) {
         out.append(pointOf(s, 0));

@@ -80,6 +80,9 @@ public:
     int extractRange(int index, double t0, double t1, qrqrArray<Vector2>& out) const;
 
 private:
+    // The segment at index when it is in range, not of kind 3 and has points;
+    // else null.
+    const PathSegment* traceableSegment(int index) const;
     Vector2 pointOf(const PathSegment& s, int k) const;
     Vector2 normalOf(const PathSegment& s, int k) const;
     int nearestEdge(const PathSegment& s, const Vector2& q, double* u) const;

@@ -106,6 +106,10 @@ public:
 private:
     int walkLoop(int entry, qrqrArray<int>& entries) const;
     void appendInterpolatedNormal(int va, int vb, double t, bool withNormals);
+    // Whether the live edge from entry i to its live successor has one end
+    // strictly on the positive side of the line and the other not; then the
+    // two vertex IDs and the crossing's parameter t along the edge.
+    bool edgeCrossesLine(int i, const Line2& line, int* va, int* vb, double* t) const;
     void edgeIntervals(qrqrArray<Interval>& out) const;
     bool edgePairUsable(int a, int b) const;
 

@@ -221,26 +221,35 @@ void PolyShape2::appendInterpolatedNormal(int va, int vb, double t, bool withNor
     normals.append(normals.item(va) * (1.0 - t) + normals.item(vb) * t);
 }
 
+bool PolyShape2::edgeCrossesLine(int i, const Line2& line, int* va, int* vb, double* t) const
+{
+    if (!isLive(i))
+        return false;
+    int j = nextOf(i);
+    if (!isLive(j))
+        return false;
+    *va = prec.item(i).vertexID;
+    *vb = prec.item(j).vertexID;
+    double sa = line.signedDistance(positions.item(*va));
+    double sb = line.signedDistance(positions.item(*vb));
+    if (!((sa > 0.0 && sb <= 0.0) || (sb > 0.0 && sa <= 0.0)))
+        return false;
+    *t = sa / (sa - sb);
+    return true;
+}
+
 int PolyShape2::clipByLine(const Line2& line)
 {
     int count = prec.count();
     bool withNormals = hasNormals();
     qrqrArray<CutSite> down(0, 10), up(0, 10);
     for (int i = 0; i < count; ++i) {
-        if (!isLive(i))
+        int va, vb;
+        double t;
+        if (!edgeCrossesLine(i, line, &va, &vb, &t))
             continue;
-        int j = nextOf(i);
-        if (!isLive(j))
-            continue;
-        int va = prec.item(i).vertexID;
-        int vb = prec.item(j).vertexID;
         const Vector2 a = positions.item(va);
         const Vector2 b = positions.item(vb);
-        double sa = line.signedDistance(a);
-        double sb = line.signedDistance(b);
-        if (!((sa > 0.0 && sb <= 0.0) || (sb > 0.0 && sa <= 0.0)))
-            continue;
-        double t = sa / (sa - sb);
         Vector2 g = a * (1.0 - t) + b * t;
         CutSite site;
         site.parameter = line.parameterOf(g);
@@ -276,7 +285,7 @@ int PolyShape2::clipByLine(const Line2& line)
             prec.item(i).next = n1;
             site.entry = n1;
         }
-        if (sa > sb)
+        if (line.signedDistance(a) > 0.0)  // the edge leaves the positive side
             down.append(site);
         else
             up.append(site);
@@ -305,20 +314,12 @@ int PolyShape2::insertCrossings(const Line2& line)
     int count = prec.count();
     bool withNormals = hasNormals();
     for (int i = 0; i < count; ++i) {
-        if (!isLive(i))
+        int va, vb;
+        double t;
+        if (!edgeCrossesLine(i, line, &va, &vb, &t))
             continue;
-        int j = nextOf(i);
-        if (!isLive(j))
-            continue;
-        int va = prec.item(i).vertexID;
-        int vb = prec.item(j).vertexID;
         const Vector2 a = positions.item(va);
         const Vector2 b = positions.item(vb);
-        double sa = line.signedDistance(a);
-        double sb = line.signedDistance(b);
-        if (!((sa > 0.0 && sb <= 0.0) || (sb > 0.0 && sa <= 0.0)))
-            continue;
-        double t = sa / (sa - sb);
         if (!(t >= 0.001 && t <= 0.999))
             continue;
         int v = positions.append(a * (1.0 - t) + b * t);
