@@ -261,13 +261,6 @@ bool AIParser::run()
 
 bool AIParser::fillBuffer()
 {
-    if (fileKind_ == 2)
-        return fillFromStreams();
-    return fillFromFile();
-}
-
-bool AIParser::fillFromFile()
-{
     if (endOfInput_)
         return false;
     if (readPos_ == 0 && validBytes_ >= windowCapacity_)
@@ -279,6 +272,13 @@ bool AIParser::fillFromFile()
         kept = validBytes_ - readPos_;
         memmove(window_, window_ + readPos_, kept);
     }
+    if (fileKind_ == 2)
+        return fillFromStreams(kept);
+    return fillFromFile(kept);
+}
+
+bool AIParser::fillFromFile(int kept)
+{
     int wanted = windowCapacity_ - kept;
     int got = file_->read(window_ + kept, wanted);
     if (got < 0)
@@ -586,15 +586,7 @@ int AIParser::handleOperator(const char* line)
             trace("Grey without a number");
             break;
         }
-        if (code == 23) {
-            fillSeen_ = true;
-            readGray(fillColor_);
-            colourEntryFor(fillColor_);
-        } else {
-            strokeSeen_ = true;
-            readGray(strokeColor_);
-            colourEntryFor(strokeColor_);
-        }
+        takePaint(code == 23, &AIParser::readGray);
         break;
     case 25:
     case 26:
@@ -602,15 +594,7 @@ int AIParser::handleOperator(const char* line)
             trace("CMYK without four numbers");
             break;
         }
-        if (code == 25) {
-            fillSeen_ = true;
-            readCMYK(fillColor_);
-            colourEntryFor(fillColor_);
-        } else {
-            strokeSeen_ = true;
-            readCMYK(strokeColor_);
-            colourEntryFor(strokeColor_);
-        }
+        takePaint(code == 25, &AIParser::readCMYK);
         break;
     case 27:
     case 28: {
@@ -627,15 +611,7 @@ int AIParser::handleOperator(const char* line)
             trace("RGB without three numbers");
             break;
         }
-        if (code == 27) {
-            fillSeen_ = true;
-            readRGB(fillColor_);
-            colourEntryFor(fillColor_);
-        } else {
-            strokeSeen_ = true;
-            readRGB(strokeColor_);
-            colourEntryFor(strokeColor_);
-        }
+        takePaint(code == 27, &AIParser::readRGB);
         break;
     }
     default:
@@ -645,6 +621,14 @@ int AIParser::handleOperator(const char* line)
 }
 
 // ---- Colours ----------------------------------------------------------------------------------
+
+void AIParser::takePaint(bool fill, void (AIParser::*read)(ColorRGBA&))
+{
+    ColorRGBA& colour = fill ? fillColor_ : strokeColor_;
+    (fill ? fillSeen_ : strokeSeen_) = true;
+    (this->*read)(colour);
+    colourEntryFor(colour);
+}
 
 void AIParser::readGray(ColorRGBA& colour)
 {

@@ -144,6 +144,9 @@ protected:
     virtual void readGray(ColorRGBA& colour);
     virtual void readCMYK(ColorRGBA& colour);
     virtual void readRGB(ColorRGBA& colour);
+    // Reads the fill (or stroke) colour with read, marks it seen and gives
+    // it its colour-table entry.
+    void takePaint(bool fill, void (AIParser::*read)(ColorRGBA&));
     // PDF container.
     virtual bool openPDF();
     virtual int skipLine();
@@ -154,8 +157,9 @@ protected:
     virtual void nextStream();
 
 private:
-    bool fillFromFile();
-    bool fillFromStreams();
+    // Each tops the window up after the kept unread bytes at its start.
+    bool fillFromFile(int kept);
+    bool fillFromStreams(int kept);
     // Reads a decimal integer at window position pos (blanks first); false
     // when none is there or it does not fit an int.
     bool windowInt(int& pos, int& value) const;

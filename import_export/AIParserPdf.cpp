@@ -470,19 +470,8 @@ void AIParser::nextStream()
     inflateActive_ = true;
 }
 
-bool AIParser::fillFromStreams()
+bool AIParser::fillFromStreams(int kept)
 {
-    if (endOfInput_)
-        return false;
-    if (readPos_ == 0 && validBytes_ >= windowCapacity_)
-        return true;
-    int kept = 0;
-    if (readPos_ == 0) {
-        kept = validBytes_;
-    } else if (readPos_ > 0 && readPos_ < validBytes_) {
-        kept = validBytes_ - readPos_;
-        memmove(window_, window_ + readPos_, kept);
-    }
     const int room = windowCapacity_ - kept;
     int added = 0;
     // Until bytes come or the input ends; every pass consumes input, moves
