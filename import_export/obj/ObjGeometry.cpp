@@ -170,6 +170,36 @@ void WriteVector(std::FILE* f, const char* keyword, const Vector3& v)
     std::fprintf(f, "%s %f %f %f\n", keyword, v.x, v.y, v.z);
 }
 
+// Numbers and writes those of the indices (n of them) that map has not
+// numbered yet; value gives the vector of an index.
+template <class Value>
+void WriteNewIndices(std::FILE* f, const char* keyword, const qrqrArray<int>& indices, int n,
+                     std::vector<int>& map, int& counter, Value value)
+{
+    for (int k = 0; k < n; ++k) {
+        int p = indices.item(k);
+        if (InRange(p, map) && map[static_cast<size_t>(p)] < 0) {
+            map[static_cast<size_t>(p)] = counter++;
+            WriteVector(f, keyword, value(p));
+        }
+    }
+}
+
+// The polygon's positions (kind 0), UVs (1) or normals (2) not written yet.
+void WriteNewVectors(std::FILE* f, const MeshBuilder& mesh, const PolygonCopy& poly,
+                     OutputNumbers& numbers, int kind)
+{
+    if (kind == 0)
+        WriteNewIndices(f, "v", poly.vertices, poly.count, numbers.points, numbers.pointCount,
+                        [&](int p) { return mesh.point(p); });
+    else if (kind == 1)
+        WriteNewIndices(f, "vt", poly.uvs, poly.uvCount, numbers.uvs, numbers.uvCount,
+                        [&](int p) { return mesh.uv(p); });
+    else
+        WriteNewIndices(f, "vn", poly.normals, poly.normalCount, numbers.normals,
+                        numbers.normalCount, [&](int p) { return mesh.normal(p); });
+}
+
 void WriteChars(std::FILE* f, const qrString& text)
 {
     if (text.count() > 0)
@@ -329,31 +359,7 @@ int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char*
             poly.read(mesh, i);
             if (!written(poly))
                 continue;
-            if (pass == 0) {
-                for (int k = 0; k < poly.count; ++k) {
-                    int p = poly.vertices.item(k);
-                    if (InRange(p, numbers.points) && numbers.points[static_cast<size_t>(p)] < 0) {
-                        numbers.points[static_cast<size_t>(p)] = numbers.pointCount++;
-                        WriteVector(f, "v", mesh.point(p));
-                    }
-                }
-            } else if (pass == 1) {
-                for (int k = 0; k < poly.uvCount; ++k) {
-                    int p = poly.uvs.item(k);
-                    if (InRange(p, numbers.uvs) && numbers.uvs[static_cast<size_t>(p)] < 0) {
-                        numbers.uvs[static_cast<size_t>(p)] = numbers.uvCount++;
-                        WriteVector(f, "vt", mesh.uv(p));
-                    }
-                }
-            } else {
-                for (int k = 0; k < poly.normalCount; ++k) {
-                    int p = poly.normals.item(k);
-                    if (InRange(p, numbers.normals) && numbers.normals[static_cast<size_t>(p)] < 0) {
-                        numbers.normals[static_cast<size_t>(p)] = numbers.normalCount++;
-                        WriteVector(f, "vn", mesh.normal(p));
-                    }
-                }
-            }
+            WriteNewVectors(f, mesh, poly, numbers, pass);
         }
     }
     WriteCounts(f, numbers.pointCount, numbers.uvCount, numbers.normalCount);
@@ -393,27 +399,8 @@ int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char
     PolygonCopy poly;
     for (int i = first; i <= last; ++i) {
         poly.read(mesh, i);
-        for (int k = 0; k < poly.count; ++k) {
-            int p = poly.vertices.item(k);
-            if (InRange(p, numbers.points) && numbers.points[static_cast<size_t>(p)] < 0) {
-                numbers.points[static_cast<size_t>(p)] = numbers.pointCount++;
-                WriteVector(f, "v", mesh.point(p));
-            }
-        }
-        for (int k = 0; k < poly.uvCount; ++k) {
-            int p = poly.uvs.item(k);
-            if (InRange(p, numbers.uvs) && numbers.uvs[static_cast<size_t>(p)] < 0) {
-                numbers.uvs[static_cast<size_t>(p)] = numbers.uvCount++;
-                WriteVector(f, "vt", mesh.uv(p));
-            }
-        }
-        for (int k = 0; k < poly.normalCount; ++k) {
-            int p = poly.normals.item(k);
-            if (InRange(p, numbers.normals) && numbers.normals[static_cast<size_t>(p)] < 0) {
-                numbers.normals[static_cast<size_t>(p)] = numbers.normalCount++;
-                WriteVector(f, "vn", mesh.normal(p));
-            }
-        }
+        for (int kind = 0; kind < 3; ++kind)
+            WriteNewVectors(f, mesh, poly, numbers, kind);
         WriteGrouping(f, cursor.get(), poly.part);
         WriteElement(f, poly, numbers, vertexOffset, uvOffset, normalOffset);
     }
