@@ -25,16 +25,12 @@ inline int EndHandler(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-// A plain item of a given kind and tag, with a per-tag keyword table.
-template <int Kind, const char* Tag>
-class TestItem : public SceneItem {
+// What the plain test items and nodes share, over their base class: a
+// per-tag keyword table that knows "end", the kind and the tag.
+template <class Base, int Kind, const char* Tag>
+class TestRecordOf : public Base {
 public:
-    TestItem(SceneX* scene, const char* name) : SceneItem(scene, Kind, name) { registerAll(); }
-    TestItem(SceneX* scene, const char* name, TestItem*) : SceneItem(scene, Kind, name)
-    {
-        registerAll();
-    }
-    ~TestItem() override {}
+    ~TestRecordOf() override {}
     Registry* keywordTable() override
     {
         static Registry table(kKeywordTableBuckets);
@@ -42,41 +38,36 @@ public:
     }
     const char* typeTag() override { return Tag; }
     int kind() override { return Kind; }
-    void markUsed() override { setMarked(true); }
+    void markUsed() override { this->setMarked(true); }
 
-private:
-    void registerAll()
+protected:
+    template <class... Args>
+    explicit TestRecordOf(Args... args) : Base(args...)
     {
-        SceneItem::registerKeywords();
-        registerKeyword("end", EndHandler);
+        Base::registerKeywords();
+        this->registerKeyword("end", EndHandler);
+    }
+};
+
+// A plain item of a given kind and tag.
+template <int Kind, const char* Tag>
+class TestItem : public TestRecordOf<SceneItem, Kind, Tag> {
+public:
+    TestItem(SceneX* scene, const char* name) : TestRecordOf<SceneItem, Kind, Tag>(scene, Kind, name) {}
+    TestItem(SceneX* scene, const char* name, TestItem*)
+        : TestRecordOf<SceneItem, Kind, Tag>(scene, Kind, name)
+    {
     }
 };
 
 // A node of a given kind and tag.
 template <int Kind, const char* Tag>
-class TestNode : public SceneNode {
+class TestNode : public TestRecordOf<SceneNode, Kind, Tag> {
 public:
-    TestNode(SceneX* scene, const char* name) : SceneNode(scene, Kind, name) { registerAll(); }
+    TestNode(SceneX* scene, const char* name) : TestRecordOf<SceneNode, Kind, Tag>(scene, Kind, name) {}
     TestNode(SceneX* scene, const char* name, TestNode* source)
-        : SceneNode(scene, Kind, name, source)
+        : TestRecordOf<SceneNode, Kind, Tag>(scene, Kind, name, static_cast<SceneNode*>(source))
     {
-        registerAll();
-    }
-    ~TestNode() override {}
-    Registry* keywordTable() override
-    {
-        static Registry table(kKeywordTableBuckets);
-        return &table;
-    }
-    const char* typeTag() override { return Tag; }
-    int kind() override { return Kind; }
-    void markUsed() override { setMarked(true); }
-
-private:
-    void registerAll()
-    {
-        SceneNode::registerKeywords();
-        registerKeyword("end", EndHandler);
     }
 };
 
