@@ -7,6 +7,7 @@
 #include "document/Managers.h"
 #include "document/SlotCount.h"
 #include "host/Bridge.h"
+#include "host/CompCameraLights.h"
 #include "host/ParamExchange.h"
 #include "host/Params.h"
 #include "materials/Camera.h"
@@ -108,6 +109,7 @@ PF_Err ApplyChangedParam(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], 
         return PF_Err_NONE;
     CompSwitches comp = CurrentCompSwitches();
     if (index == kParamUseCompCamera) {
+        InitHostCameraUI(in, params);
         bool on = IntValue(ParamAt(params, index)) != 0;
         if (doc->cameraViews && comp.hostLightScene) {
             if (on) {
@@ -120,6 +122,7 @@ PF_Err ApplyChangedParam(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], 
     } else if (index == kParamUseCompLights) {
         if (!HostIs(in, "FXTC"))
             return PF_Err_NONE;
+        InitHostLightsUI(in, params);
         bool on = IntValue(ParamAt(params, index)) != 0;
         if (doc->lightManager && comp.hostLightScene) {
             if (on) {

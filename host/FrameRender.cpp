@@ -11,6 +11,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "host/Bridge.h"
+#include "host/CompCameraLights.h"
 #include "host/LayerMaps.h"
 #include "host/ParamExchange.h"
 #include "host/Params.h"
@@ -364,8 +365,11 @@ PF_Err RenderCommand(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_L
     if (in->quality != 0)
         ImportLayerMaps(in, params, false, false);
     LiveSequenceData* live = Bridge().currentLive;
-    if (live && !live->renderPrepared)
+    if (live && !live->renderPrepared) {
         live->renderPrepared = 1;
+        InitHostCameraUI(in, params);
+        InitHostLightsUI(in, params);
+    }
     PF_Err result = UpdateDimenWithParams(in, out, params, output, true);
     const double shutter = in->shutter_angle / 65536.0;
     const double phase = in->shutter_phase / 65536.0;

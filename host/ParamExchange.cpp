@@ -13,6 +13,7 @@
 #include "document/ItemNames.h"
 #include "document/SlotCount.h"
 #include "host/Bridge.h"
+#include "host/CompCameraLights.h"
 #include "host/LayerMaps.h"
 #include "host/Params.h"
 #include "materials/Camera.h"
@@ -177,12 +178,25 @@ PF_Err Update(const Reader& r, PF_ParamDef* params[], PF_LayerDef* output, bool 
     SceneX* scene = CurrentScene();
     if (!doc || !scene)
         return PF_Err_NONE;
-    // The composition camera and lights are read only through the host's
-    // composition suites; without them the parameters drive the scene.
-    ApplyCameraParams(r, doc->cameraViews);
-    ApplySetParams(r, scene);
-    ApplyLightParams(r, scene);
     PF_Err err = PF_Err_NONE;
+    const int32_t time = r.timed ? r.time : (r.in ? r.in->current_time : 0);
+    bool compCamera = false, compLights = false, compLightsInUse = false;
+    if (r.in) {
+        PF_Err e = ApplyCompCamera(r.in, time, &compCamera);
+        if (e != PF_Err_NONE)
+            err = e;
+    }
+    if (!compCamera)
+        ApplyCameraParams(r, doc->cameraViews);
+    ApplySetParams(r, scene);
+    if (r.in) {
+        PF_Err e = ApplyCompLights(r.in, time, &compLights, &compLightsInUse);
+        if (e != PF_Err_NONE)
+            err = e;
+    }
+    // A composition without light layers leaves every light black and off.
+    if (!compLights && !compLightsInUse)
+        ApplyLightParams(r, scene);
     if (importMaps)
         ImportLayerMaps(r.in, params, true, false);
     if (output && doc->sceneManager && doc->sceneManager->getRenderView()) {
@@ -428,9 +442,17 @@ bool CheckForDimenMotion(PF_InData* in, PF_ParamDef* params[])
         return false;
     int32_t t0 = in->current_time;
     int32_t t1 = ClampToInt32(static_cast<double>(in->current_time) + in->time_step);
-    for (int index = kParamCameraEyeX; index <= kParamCameraOrthoSize; ++index)
-        if (HostParamIndex(index) >= 0 && ReadSliderAtTime(in, index, t1, params) != ReadSliderAtTime(in, index, t0, params))
-            return true;
+    switch (CompCameraMotion(in, t0, t1)) {
+    case 2: return true;
+    case 3: return false;
+    case 1: break;  // the composition camera was compared
+    default:
+        for (int index = kParamCameraEyeX; index <= kParamCameraOrthoSize; ++index)
+            if (HostParamIndex(index) >= 0 &&
+                ReadSliderAtTime(in, index, t1, params) != ReadSliderAtTime(in, index, t0, params))
+                return true;
+        break;
+    }
     for (int n = 1; n < SetSlotCount; ++n)
         for (int k = 0; k < 7; ++k) {
             int index = kExSetBase + 9 * (n - 1) + k;

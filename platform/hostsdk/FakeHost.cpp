@@ -232,7 +232,189 @@ PF_Err FakeHost::AcquireSuite(const char* name, int32_t version, const void** su
         *suite = &utility;
         return PF_Err_NONE;
     }
+    static const AEGP_PFInterfaceSuite1 pfInterface = {&FakeHost::GetEffectLayer, &FakeHost::ConvertEffectToCompTime,
+                                                       &FakeHost::GetEffectCamera, &FakeHost::GetEffectCameraMatrix};
+    static const AEGP_LayerSuite5 layers = {&FakeHost::GetLayerParentComp,   &FakeHost::GetCompNumLayers,
+                                            &FakeHost::GetCompLayerByIndex,  &FakeHost::GetLayerObjectType,
+                                            &FakeHost::IsVideoActive,        &FakeHost::GetLayerToWorldXform,
+                                            &FakeHost::GetLayerDuration};
+    static const AEGP_StreamSuite4 streams = {&FakeHost::GetLayerStreamValue};
+    static const AEGP_LightSuite1 lights = {&FakeHost::GetLightType};
+    static const PF_ParamUtilsSuite1 paramUtils = {&FakeHost::UpdateParamUI};
+    if (!name || (host && host->compSuitesMissing))
+        return PF_Err_MISSING_SUITE;
+    struct Entry {
+        const char* name;
+        int32_t version;
+        const void* table;
+    } entries[] = {{"AEGP PF Interface Suite", 1, &pfInterface},
+                   {"AEGP Layer Suite", 5, &layers},
+                   {"AEGP Stream Suite", 4, &streams},
+                   {"AEGP Light Suite", 1, &lights},
+                   {"PF Param Utils Suite", 1, &paramUtils}};
+    for (const Entry& e : entries)
+        if (std::strcmp(name, e.name) == 0 && version == e.version) {
+            *suite = e.table;
+            return PF_Err_NONE;
+        }
     return PF_Err_MISSING_SUITE;
+}
+
+// Layer handles are index + 1; the effect's own layer is -1 (an AV layer), the
+// composition handle the host itself.
+const FakeHost::CompLayer* FakeHost::CompLayerOf(AEGP_LayerH layer, const A_Time* time)
+{
+    FakeHost* host = servingHost;
+    intptr_t i = reinterpret_cast<intptr_t>(layer) - 1;
+    if (!host || i < 0 || i >= static_cast<intptr_t>(host->compLayers.size()))
+        return nullptr;
+    if (time && host->onCompTime && time->scale)
+        host->onCompTime(static_cast<double>(time->value) / time->scale);
+    return &host->compLayers[static_cast<size_t>(i)];
+}
+
+PF_Err FakeHost::GetEffectLayer(PF_ProgPtr, AEGP_LayerH* layer)
+{
+    if (!layer)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *layer = reinterpret_cast<AEGP_LayerH>(static_cast<intptr_t>(-1));
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::ConvertEffectToCompTime(PF_ProgPtr ref, int32_t t, uint32_t scale, A_Time* out)
+{
+    FakeHost* host = From(ref);
+    if (!host || !out || host->compTimeError)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    out->value = t;
+    out->scale = scale;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetEffectCamera(PF_ProgPtr ref, const A_Time* t, AEGP_LayerH* camera)
+{
+    FakeHost* host = From(ref);
+    if (!host || !camera || !t)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    if (host->onCompTime && t->scale)
+        host->onCompTime(static_cast<double>(t->value) / t->scale);
+    *camera = host->effectCamera >= 0 && host->effectCamera < static_cast<int>(host->compLayers.size())
+                  ? reinterpret_cast<AEGP_LayerH>(static_cast<intptr_t>(host->effectCamera + 1))
+                  : nullptr;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetEffectCameraMatrix(PF_ProgPtr ref, const A_Time* t, A_Matrix4* m, double* d, short*, short*)
+{
+    FakeHost* host = From(ref);
+    if (!host || !t || !m)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    const CompLayer* c = CompLayerOf(reinterpret_cast<AEGP_LayerH>(static_cast<intptr_t>(host->effectCamera + 1)), t);
+    if (!c)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *m = c->matrix;
+    if (d)
+        *d = 0;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetLayerParentComp(AEGP_LayerH layer, AEGP_CompH* comp)
+{
+    if (!comp || !servingHost || reinterpret_cast<intptr_t>(layer) != -1)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *comp = reinterpret_cast<AEGP_CompH>(servingHost);
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetCompNumLayers(AEGP_CompH comp, int32_t* count)
+{
+    if (!count || !comp || reinterpret_cast<FakeHost*>(comp) != servingHost)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *count = static_cast<int32_t>(servingHost->compLayers.size());
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetCompLayerByIndex(AEGP_CompH comp, int32_t index, AEGP_LayerH* layer)
+{
+    if (!layer || !comp || reinterpret_cast<FakeHost*>(comp) != servingHost || index < 0 ||
+        index >= static_cast<int32_t>(servingHost->compLayers.size()))
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *layer = reinterpret_cast<AEGP_LayerH>(static_cast<intptr_t>(index + 1));
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetLayerObjectType(AEGP_LayerH layer, int32_t* type)
+{
+    const CompLayer* c = CompLayerOf(layer, nullptr);
+    if (!c || !type)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *type = c->objectType;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::IsVideoActive(AEGP_LayerH layer, int32_t, const A_Time* t, int32_t* active)
+{
+    const CompLayer* c = CompLayerOf(layer, t);
+    if (!c || !active)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *active = c->active ? 1 : 0;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetLayerToWorldXform(AEGP_LayerH layer, const A_Time* t, A_Matrix4* m)
+{
+    const CompLayer* c = CompLayerOf(layer, t);
+    if (!c || !m)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *m = c->matrix;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetLayerDuration(AEGP_LayerH layer, int32_t, A_Time* duration)
+{
+    const CompLayer* c = CompLayerOf(layer, nullptr);
+    if (!c || !duration)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    duration->scale = 1000;
+    double v = c->durationSeconds * 1000.0;
+    duration->value = v > 2e9 ? 2000000000 : static_cast<int32_t>(v);
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetLayerStreamValue(AEGP_LayerH layer, int32_t stream, int32_t, const A_Time* t, int32_t,
+                                     AEGP_StreamVal* value, int32_t* type)
+{
+    const CompLayer* c = CompLayerOf(layer, t);
+    if (!c || !value)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    auto it = c->streams.find(stream);
+    if (it == c->streams.end())
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *value = it->second;
+    if (type)
+        *type = stream == AEGP_LayerStream_COLOR ? 2 : 1;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::GetLightType(AEGP_LayerH light, int32_t* type)
+{
+    const CompLayer* c = CompLayerOf(light, nullptr);
+    if (!c || !type || c->objectType != AEGP_ObjectType_LIGHT)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *type = c->lightType;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::UpdateParamUI(PF_ProgPtr ref, int32_t index, const PF_ParamDef* def)
+{
+    FakeHost* host = From(ref);
+    if (!host || !def || index < 0 || index >= static_cast<int32_t>(host->values_.size()))
+        return PF_Err_BAD_CALLBACK_PARAM;
+    host->updatedParamUI.push_back(std::make_pair(index, *def));
+    // The host keeps the new flags for later commands.
+    host->values_[static_cast<size_t>(index)].ui_flags = def->ui_flags;
+    host->values_[static_cast<size_t>(index)].flags = def->flags;
+    return PF_Err_NONE;
 }
 
 PF_Err FakeHost::ReleaseSuite(const char*, int32_t)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,25 @@ public:
     std::function<PF_Err(int32_t count, int32_t max)> onProgress;
     std::function<PF_Err()> onAbort;
 
+    // The composition the effect's layer sits in: its layers (cameras and
+    // lights), the camera the effect sees, and the errors to answer.
+    struct CompLayer {
+        int32_t objectType = AEGP_ObjectType_LIGHT;
+        int32_t lightType = AEGP_LightType_POINT;
+        A_Matrix4 matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        bool active = true;
+        double durationSeconds = 1e6;
+        std::map<int32_t, AEGP_StreamVal> streams;   // a missing stream answers an error
+    };
+    std::vector<CompLayer> compLayers;
+    int effectCamera = -1;                           // index into compLayers, -1 none
+    bool compSuitesMissing = false;
+    bool compTimeError = false;                      // AEGP_ConvertEffectToCompTime fails
+    // Changes the composition at a composition time (seconds) before each query.
+    std::function<void(double seconds)> onCompTime;
+    // PF_UpdateParamUI calls: host index and the definition handed over.
+    std::vector<std::pair<int32_t, PF_ParamDef>> updatedParamUI;
+
     // Behaviour switches.
     bool utilitySuiteMissing = false;
     bool registrationThrows = false;      // RegisterWithAEGP throws a host error
@@ -84,6 +104,22 @@ private:
     static PF_Err Abort(PF_ProgPtr ref);
     static PF_Err PlatformData(PF_ProgPtr ref, int selector, void* data);
     static PF_Err AcquireSuite(const char* name, int32_t version, const void** suite);
+    static const CompLayer* CompLayerOf(AEGP_LayerH layer, const A_Time* time);
+    static PF_Err GetEffectLayer(PF_ProgPtr ref, AEGP_LayerH* layer);
+    static PF_Err ConvertEffectToCompTime(PF_ProgPtr ref, int32_t t, uint32_t scale, A_Time* out);
+    static PF_Err GetEffectCamera(PF_ProgPtr ref, const A_Time* t, AEGP_LayerH* camera);
+    static PF_Err GetEffectCameraMatrix(PF_ProgPtr ref, const A_Time* t, A_Matrix4* m, double* d, short* w, short* h);
+    static PF_Err GetLayerParentComp(AEGP_LayerH layer, AEGP_CompH* comp);
+    static PF_Err GetCompNumLayers(AEGP_CompH comp, int32_t* count);
+    static PF_Err GetCompLayerByIndex(AEGP_CompH comp, int32_t index, AEGP_LayerH* layer);
+    static PF_Err GetLayerObjectType(AEGP_LayerH layer, int32_t* type);
+    static PF_Err IsVideoActive(AEGP_LayerH layer, int32_t mode, const A_Time* t, int32_t* active);
+    static PF_Err GetLayerToWorldXform(AEGP_LayerH layer, const A_Time* t, A_Matrix4* m);
+    static PF_Err GetLayerDuration(AEGP_LayerH layer, int32_t mode, A_Time* duration);
+    static PF_Err GetLayerStreamValue(AEGP_LayerH layer, int32_t stream, int32_t mode, const A_Time* t, int32_t pre,
+                                      AEGP_StreamVal* value, int32_t* type);
+    static PF_Err GetLightType(AEGP_LayerH light, int32_t* type);
+    static PF_Err UpdateParamUI(PF_ProgPtr ref, int32_t index, const PF_ParamDef* def);
     static PF_Err ReleaseSuite(const char* name, int32_t version);
     static PF_Err Register(void* global, const char* name, int32_t* id);
     static PF_Err MainWindow(void* hwnd);

@@ -201,6 +201,85 @@ struct AEGP_UtilitySuite3 {
     PF_Err (*GetMainHWND)(void* main_hwnd);
 };
 
+// ---- Composition suites (the composition camera and lights) -----------------------------
+typedef struct AEGP_LayerRec* AEGP_LayerH;
+typedef struct AEGP_CompRec* AEGP_CompH;
+
+struct A_Time {
+    int32_t value;
+    uint32_t scale;
+};
+
+// Row vectors, translation in the last row.
+struct A_Matrix4 {
+    double mat[4][4];
+};
+
+union AEGP_StreamVal {
+    double one_d;
+    struct {
+        double alpha, red, green, blue;
+    } color;
+};
+
+enum { AEGP_ObjectType_AV = 0, AEGP_ObjectType_LIGHT = 1, AEGP_ObjectType_CAMERA = 2 };
+enum { AEGP_LightType_PARALLEL = 0, AEGP_LightType_SPOT = 1, AEGP_LightType_POINT = 2, AEGP_LightType_AMBIENT = 3 };
+enum { AEGP_LTimeMode_LayerTime = 0, AEGP_LTimeMode_CompTime = 1 };
+// Layer streams the effect reads.
+enum {
+    AEGP_LayerStream_ZOOM = 11,
+    AEGP_LayerStream_INTENSITY = 16,
+    AEGP_LayerStream_COLOR = 17,
+    AEGP_LayerStream_CONE_ANGLE = 18,
+    AEGP_LayerStream_CONE_FEATHER = 19,
+    AEGP_LayerStream_SHADOW_DARKNESS = 20,
+    AEGP_LayerStream_SHADOW_DIFFUSION = 21,
+    AEGP_LayerStream_CASTS_SHADOWS = 28
+};
+
+// "AEGP PF Interface Suite" version 1.
+struct AEGP_PFInterfaceSuite1 {
+    PF_Err (*AEGP_GetEffectLayer)(PF_ProgPtr effect_ref, AEGP_LayerH* layer);
+    PF_Err (*AEGP_ConvertEffectToCompTime)(PF_ProgPtr effect_ref, int32_t what_time, uint32_t time_scale,
+                                           A_Time* comp_time);
+    // Null camera when the composition has none at that time.
+    PF_Err (*AEGP_GetEffectCamera)(PF_ProgPtr effect_ref, const A_Time* comp_time, AEGP_LayerH* camera);
+    PF_Err (*AEGP_GetEffectCameraMatrix)(PF_ProgPtr effect_ref, const A_Time* comp_time, A_Matrix4* matrix,
+                                         double* distance_to_image_plane, short* image_plane_width,
+                                         short* image_plane_height);
+};
+
+// "AEGP Layer Suite" version 5.
+struct AEGP_LayerSuite5 {
+    PF_Err (*AEGP_GetLayerParentComp)(AEGP_LayerH layer, AEGP_CompH* comp);
+    PF_Err (*AEGP_GetCompNumLayers)(AEGP_CompH comp, int32_t* count);
+    PF_Err (*AEGP_GetCompLayerByIndex)(AEGP_CompH comp, int32_t index, AEGP_LayerH* layer);
+    PF_Err (*AEGP_GetLayerObjectType)(AEGP_LayerH layer, int32_t* type);
+    PF_Err (*AEGP_IsVideoActive)(AEGP_LayerH layer, int32_t time_mode, const A_Time* time, int32_t* active);
+    PF_Err (*AEGP_GetLayerToWorldXform)(AEGP_LayerH layer, const A_Time* comp_time, A_Matrix4* matrix);
+    PF_Err (*AEGP_GetLayerDuration)(AEGP_LayerH layer, int32_t time_mode, A_Time* duration);
+};
+
+// "AEGP Stream Suite" version 4.
+struct AEGP_StreamSuite4 {
+    PF_Err (*AEGP_GetLayerStreamValue)(AEGP_LayerH layer, int32_t stream, int32_t time_mode, const A_Time* time,
+                                       int32_t pre_expression, AEGP_StreamVal* value, int32_t* value_type);
+};
+
+// "AEGP Light Suite" version 1.
+struct AEGP_LightSuite1 {
+    PF_Err (*AEGP_GetLightType)(AEGP_LayerH light, int32_t* type);
+};
+
+// "PF Param Utils Suite" version 1.
+struct PF_ParamUtilsSuite1 {
+    // Hands a changed definition (flags) of the parameter at the host index to the host.
+    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, int32_t param_index, const PF_ParamDef* def);
+};
+
+// Interface flag of a disabled (greyed) parameter.
+enum { PF_PUI_DISABLED = 0x20 };
+
 struct PF_SuiteProvider {
     // Answers 0 and the suite table, or an error with *suite null.
     PF_Err (*AcquireSuite)(const char* name, int32_t version, const void** suite);
