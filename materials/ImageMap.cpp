@@ -434,14 +434,8 @@ int ImageMap::write(SceneStream* stream)
     int result = SceneItem::write(stream);
     if (result != 0)
         return result;
-    if (ImageFile* file = imageFile()) {
-        char name[256];
-        std::strncpy(name, file->name(), 255);
-        name[255] = 0;
-        escapeQuotes(name);
-        stream->formatLine("imageFile \"%s\"\n", name);
-        stream->writeLine();
-    }
+    if (ImageFile* file = imageFile())
+        writeQuotedLine(stream, "imageFile", file->name());
     stream->formatLine("domain %f %f %f %f\n", domain_.x.min, domain_.y.min, domain_.x.max, domain_.y.max);
     stream->writeLine();
     Vector3 v = transform_.translate();

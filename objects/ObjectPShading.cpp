@@ -180,14 +180,8 @@ int ObjectP::fillShadingTriangle(ShadeRequest& request, ShadeTriangle& out)
     bool haveTangents = haveUVs && uvTangents_.count() > 0;
     for (int m = 0; m < 3 && haveTangents; ++m)
         haveTangents = t[m] < uvTangents_.count() && t[m] < uvBitangents_.count();
-    if ((request.needs & 2) && haveTangents) {
-        out.tangentEdge0 = uvTangents_.item(t[0]) - uvTangents_.item(t[2]);
-        out.tangentEdge1 = uvTangents_.item(t[1]) - uvTangents_.item(t[2]);
-        out.tangentBase = uvTangents_.item(t[2]);
-        out.bitangentEdge0 = uvBitangents_.item(t[0]) - uvBitangents_.item(t[2]);
-        out.bitangentEdge1 = uvBitangents_.item(t[1]) - uvBitangents_.item(t[2]);
-        out.bitangentBase = uvBitangents_.item(t[2]);
-    }
+    if ((request.needs & 2) && haveTangents)
+        out.setTangentFrame(uvTangents_, uvBitangents_, t);
     return 0;
 }
 

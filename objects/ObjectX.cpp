@@ -27,17 +27,6 @@ MaterialX* AsMaterial(SceneItem* item)
     return static_cast<MaterialX*>(item);
 }
 
-void WriteQuoted(SceneStream* stream, const char* format, const char* text)
-{
-    char buffer[256];
-    size_t n = strnlen(text ? text : "", 255);
-    std::memcpy(buffer, text ? text : "", n);
-    buffer[n] = '\0';
-    SceneRecord::escapeQuotes(buffer);
-    stream->formatLine(format, buffer);
-    stream->writeLine();
-}
-
 qrqrArray<NameRef>& EmptyMaterialList()
 {
     static qrqrArray<NameRef> list(0, 10);
@@ -674,14 +663,8 @@ int ObjectX::fillShadingTriangle(ShadeRequest& request, ShadeTriangle& out)
             out.uvBase = fullMesh_.uv(t[2]);
         }
         if (ok && (out.needs & TextureNeedsTangents) && t[0] < uvTangents_.count() && t[1] < uvTangents_.count() &&
-            t[2] < uvTangents_.count()) {
-            out.tangentEdge0 = uvTangents_.item(t[0]) - uvTangents_.item(t[2]);
-            out.tangentEdge1 = uvTangents_.item(t[1]) - uvTangents_.item(t[2]);
-            out.tangentBase = uvTangents_.item(t[2]);
-            out.bitangentEdge0 = uvBitangents_.item(t[0]) - uvBitangents_.item(t[2]);
-            out.bitangentEdge1 = uvBitangents_.item(t[1]) - uvBitangents_.item(t[2]);
-            out.bitangentBase = uvBitangents_.item(t[2]);
-        }
+            t[2] < uvTangents_.count())
+            out.setTangentFrame(uvTangents_, uvBitangents_, t);
     }
     return 0;
 }
@@ -737,8 +720,8 @@ void ObjectX::registerObjectXKeywords()
 int ObjectX::write(SceneStream* stream)
 {
     SceneObject::write(stream);
-    WriteQuoted(stream, "face \"%s\"\n", face_.name());
-    WriteQuoted(stream, "style \"%s\"\n", style_.name());
+    writeQuotedLine(stream, "face", face_.name());
+    writeQuotedLine(stream, "style", style_.name());
     stream->formatLine("flatPreview %f\n", flatPreview_);
     stream->writeLine();
     stream->formatLine("flatRender %f\n", flatRender_);

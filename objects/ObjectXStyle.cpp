@@ -14,17 +14,6 @@ namespace {
 const char* const kUnnamed = "unnamed";
 const char* const kDefaultMaterial = "defaultMtl";
 
-void WriteQuoted(SceneStream* stream, const char* format, const char* text)
-{
-    char buffer[256];
-    size_t n = strnlen(text ? text : "", 255);
-    std::memcpy(buffer, text ? text : "", n);
-    buffer[n] = '\0';
-    SceneRecord::escapeQuotes(buffer);
-    stream->formatLine(format, buffer);
-    stream->writeLine();
-}
-
 MaterialX* AsMaterial(SceneItem* item)
 {
     if (!item || item->itemKind() != kItemMaterial || std::strcmp(item->typeTag(), "MaterialX") != 0)
@@ -606,9 +595,9 @@ int ObjectXStyle::write(SceneStream* stream)
     stream->writeLine();
     stream->formatLine("trackXScale %d\n", trackXScale_ ? 1 : 0);
     stream->writeLine();
-    WriteQuoted(stream, "perim \"%s\"\n", perim_.name());
+    writeQuotedLine(stream, "perim", perim_.name());
     if (!trackProfile_)
-        WriteQuoted(stream, "hole \"%s\"\n", hole_.name());
+        writeQuotedLine(stream, "hole", hole_.name());
     stream->formatLine("perimXScale %f\n", perimXScale_);
     stream->writeLine();
     if (!trackXScale_) {

@@ -19,15 +19,6 @@ void CopyText(char* out, const char* text, int capacity)
     out[n] = '\0';
 }
 
-void WriteQuoted(SceneStream* stream, const char* keyword, const char* text)
-{
-    char buffer[256];
-    CopyText(buffer, text, sizeof buffer);
-    SceneRecord::escapeQuotes(buffer);
-    stream->formatLine("%s \"%s\"\n", keyword, buffer);
-    stream->writeLine();
-}
-
 // Half the absolute shoelace sum of a path's points.
 double PathArea(const Path2& path, const PathSegment& s)
 {
@@ -286,8 +277,8 @@ int ProfileI::write(SceneStream* stream)
     SceneItem::write(stream);
     char path[261];
     file_.tail(path, 260);
-    WriteQuoted(stream, "filename", path);
-    WriteQuoted(stream, "layer", layer_);
+    writeQuotedLine(stream, "filename", path);
+    writeQuotedLine(stream, "layer", layer_);
     curves_.writeBlock(stream);
     return 0;
 }

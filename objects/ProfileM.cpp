@@ -431,15 +431,8 @@ int ProfileM::write(SceneStream* stream)
     stream->writeLine();
     stream->formatLine("showBeforeStart %d\n", showBeforeStart_);
     stream->writeLine();
-    for (int i = 0; i < profileNames_.count(); ++i) {
-        char buffer[256];
-        size_t n = strnlen(profileNames_.item(i).name(), 255);
-        std::memcpy(buffer, profileNames_.item(i).name(), n);
-        buffer[n] = '\0';
-        escapeQuotes(buffer);
-        stream->formatLine("profileName \"%s\"\n", buffer);
-        stream->writeLine();
-    }
+    for (int i = 0; i < profileNames_.count(); ++i)
+        writeQuotedLine(stream, "profileName", profileNames_.item(i).name());
     return 0;
 }
 

@@ -10,15 +10,6 @@ namespace {
 
 const char* const kUnnamed = "unnamed";
 
-void CopyText(char* out, const char* text, int capacity)
-{
-    if (!text)
-        text = "";
-    size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-}
-
 }  // namespace
 
 ProfileT::ProfileT(SceneX* owner, const char* name) : ProfileT(owner, name, nullptr, 0) {}
@@ -90,11 +81,7 @@ void ProfileT::setTextBlock(SceneItem* block)
 int ProfileT::write(SceneStream* stream)
 {
     SceneItem::write(stream);
-    char buffer[256];
-    CopyText(buffer, textBlock_.name(), sizeof buffer);
-    escapeQuotes(buffer);
-    stream->formatLine("textBlock \"%s\"\n", buffer);
-    stream->writeLine();
+    writeQuotedLine(stream, "textBlock", textBlock_.name());
     stream->formatLine("charIndex %d\n", charIndex_);
     stream->writeLine();
     stream->formatLine("ip %d\n", curves_.loops.count());

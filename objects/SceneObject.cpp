@@ -419,3 +419,14 @@ int SceneObject::parentGroupNumber()
         return 0;
     return value;
 }
+
+void ShadeTriangle::setTangentFrame(const qrqrArray<Vector3>& tangents,
+                                    const qrqrArray<Vector3>& bitangents, const int t[3])
+{
+    tangentEdge0 = tangents.item(t[0]) - tangents.item(t[2]);
+    tangentEdge1 = tangents.item(t[1]) - tangents.item(t[2]);
+    tangentBase = tangents.item(t[2]);
+    bitangentEdge0 = bitangents.item(t[0]) - bitangents.item(t[2]);
+    bitangentEdge1 = bitangents.item(t[1]) - bitangents.item(t[2]);
+    bitangentBase = bitangents.item(t[2]);
+}

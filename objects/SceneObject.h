@@ -63,6 +63,11 @@ struct ShadeTriangle {
     int needs = 0;
     MaterialX* material = nullptr;
     class ObjectP* object = nullptr;
+
+    // The tangent and bitangent edges and bases from the corners' entries t
+    // (t[2] the base) of the two tables.
+    void setTangentFrame(const qrqrArray<Vector3>& tangents, const qrqrArray<Vector3>& bitangents,
+                         const int t[3]);
 };
 
 struct GroupEdge {

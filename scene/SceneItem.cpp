@@ -79,11 +79,7 @@ SceneItem::~SceneItem()
 
 int SceneItem::write(SceneStream* stream)
 {
-    char buffer[256];
-    CopyName(buffer, name());
-    escapeQuotes(buffer);
-    stream->formatLine("name \"%s\"\n", buffer);
-    stream->writeLine();
+    writeQuotedLine(stream, "name", name());
     return 0;
 }
 
@@ -482,11 +478,7 @@ int SceneNode::write(SceneStream* stream)
     writeVector("rotate", transform_.rotate());
     writeVector("scale", transform_.scale());
     writeVector("origin", transform_.origin());
-    char buffer[256];
-    CopyName(buffer, parent_.name());
-    escapeQuotes(buffer);
-    stream->formatLine("parent \"%s\"\n", buffer);
-    stream->writeLine();
+    writeQuotedLine(stream, "parent", parent_.name());
     return 0;
 }
 

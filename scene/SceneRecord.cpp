@@ -120,6 +120,19 @@ int SceneRecord::writeBlock(SceneStream* stream)
     return result;
 }
 
+void SceneRecord::writeQuotedLine(SceneStream* stream, const char* keyword, const char* text)
+{
+    char buffer[kSceneErrorCapacity];
+    if (!text)
+        text = "";
+    size_t n = strnlen(text, kSceneErrorCapacity - 1);
+    memcpy(buffer, text, n);
+    buffer[n] = 0;
+    escapeQuotes(buffer);
+    stream->formatLine("%s \"%s\"\n", keyword, buffer);
+    stream->writeLine();
+}
+
 void SceneRecord::escapeQuotes(char* name)
 {
     if (!strchr(name, '"'))

@@ -46,6 +46,9 @@ public:
     // 256 characters; the result keeps at most 255, and a quote whose two
     // characters would not fit ends it.
     static void escapeQuotes(char* name);
+    // Writes the line: keyword "text" (the first 255 characters of the text,
+    // quotes escaped as above; null as empty).
+    static void writeQuotedLine(SceneStream* stream, const char* keyword, const char* text);
 
 protected:
     // Records are deleted through their own class, never through this base.

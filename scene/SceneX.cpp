@@ -538,11 +538,7 @@ void SceneX::writeList(SceneStream* stream, SceneItemList& list, bool savedOnly)
 
 int SceneX::write(SceneStream* stream)
 {
-    char buffer[256];
-    memcpy(buffer, name_, sizeof buffer);
-    escapeQuotes(buffer);
-    stream->formatLine("name \"%s\"\n", buffer);
-    stream->writeLine();
+    writeQuotedLine(stream, "name", name_);
     if (animGlobals_ && animGlobals_->isModified())
         animGlobals_->writeBlock(stream);
     writeList(stream, cameras_, false);
