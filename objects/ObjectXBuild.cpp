@@ -351,6 +351,18 @@ void ObjectX::computeTangentFrames()
 
 // ---- The rebuild ----------------------------------------------------------------------------------
 
+void ObjectX::markBuilt(int quality, ObjectXStyle* s)
+{
+    buildFlags_ &= ~RebuildMesh;
+    buildFlags_ |= BoundsStale | WorldCacheStale;
+    if (quality == 1)
+        buildFlags_ |= BuiltAtBestQuality;
+    else
+        buildFlags_ &= ~BuiltAtBestQuality;
+    stamps_[1] = s->changeCount(0);
+    stamps_[2] = s->changeCount(1);
+}
+
 int ObjectX::rebuild(int quality)
 {
     fullMesh_.clear();
@@ -367,14 +379,7 @@ int ObjectX::rebuild(int quality)
                       (quality == 1) != builtBest || (buildFlags_ & RebuildMesh);
     PolyShape2 outline;
     if (buildCapShape(quality, outline) != 0) {
-        buildFlags_ &= ~RebuildMesh;
-        buildFlags_ |= BoundsStale | WorldCacheStale;
-        if (quality == 1)
-            buildFlags_ |= BuiltAtBestQuality;
-        else
-            buildFlags_ &= ~BuiltAtBestQuality;
-        stamps_[1] = s->changeCount(0);
-        stamps_[2] = s->changeCount(1);
+        markBuilt(quality, s);
         bounds_.set(Vector3(0.0, 0.0, 0.0), Vector3(0.0, 0.0, 0.0));
         buildFlags_ &= ~BoundsStale;
         BumpChangeCount(meshChangeCount_);
@@ -519,14 +524,7 @@ int ObjectX::rebuild(int quality)
     }
 
     computeTangentFrames();
-    buildFlags_ &= ~RebuildMesh;
-    buildFlags_ |= BoundsStale | WorldCacheStale;
-    if (quality == 1)
-        buildFlags_ |= BuiltAtBestQuality;
-    else
-        buildFlags_ &= ~BuiltAtBestQuality;
-    stamps_[1] = s->changeCount(0);
-    stamps_[2] = s->changeCount(1);
+    markBuilt(quality, s);
     stamps_[3] = s->perimStamp();
     stamps_[4] = s->holeStamp();
     Box3 box;
