@@ -54,18 +54,23 @@ void qrDC::reset() {
     releaseOnDestroy_ = true;
 }
 
+qrRect qrDC::saveRootOrigin() {
+    POINT origin{0, 0};
+    GetWindowOrgEx(hdc_, &origin);
+    savedOriginX_ = static_cast<std::int16_t>(origin.x);
+    savedOriginY_ = static_cast<std::int16_t>(origin.y);
+    qrRect r;
+    window_->getRectInRoot(r);
+    return r;
+}
+
 void qrDC::acquire() {
     releaseOnDestroy_ = true;
     acquired_ = true;
     if (window_ && window_->isWindowless()) {
         qrWindow* root = window_->rootWindow();
         hdc_ = root ? root->drawingContext() : nullptr;
-        POINT origin{0, 0};
-        GetWindowOrgEx(hdc_, &origin);
-        savedOriginX_ = static_cast<std::int16_t>(origin.x);
-        savedOriginY_ = static_cast<std::int16_t>(origin.y);
-        qrRect r;
-        window_->getRectInRoot(r);
+        qrRect r = saveRootOrigin();
         SetWindowOrgEx(hdc_, savedOriginX_ - r.left(), savedOriginY_ - r.top(), nullptr);
         return;
     }
@@ -190,12 +195,7 @@ void qrPaintDC::beginPaint() {
     qrWindow* root = window_->rootWindow();
     hdc_ = root ? root->drawingContext() : nullptr;
     if (!hdc_) return;
-    POINT origin{0, 0};
-    GetWindowOrgEx(hdc_, &origin);
-    savedOriginX_ = static_cast<std::int16_t>(origin.x);
-    savedOriginY_ = static_cast<std::int16_t>(origin.y);
-    qrRect r;
-    window_->getRectInRoot(r);
+    qrRect r = saveRootOrigin();
     HRGN clip = CreateRectRgn(0, 0, 1, 1);
     if (GetClipRgn(hdc_, clip) == 1) {
         savedClip_ = clip;

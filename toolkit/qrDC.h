@@ -48,6 +48,10 @@ public:
     bool isMemory() const { return isMemory_; }
 
 protected:
+    // For a windowless window: keeps the root context's window origin and
+    // answers the window's rectangle in its root.
+    qrRect saveRootOrigin();
+
     qrWindow* window_;
     std::int16_t savedOriginX_, savedOriginY_;
     HDC hdc_;

@@ -524,29 +524,23 @@ void qrWindow::setParentHandle(HWND handle) {
 }
 
 void qrWindow::registerClasses() {
-    WNDCLASSA info;
-    if (!GetClassInfoA(module_, kWindowClassName, &info)) {
-        WNDCLASSA c{};
-        c.style = CS_NOCLOSE | CS_DBLCLKS;
-        c.lpfnWndProc = qrPlainWindowProc;
-        c.hInstance = module_;
-        c.hIcon = LoadIconA(module_, MAKEINTRESOURCE(209));
-        c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        c.lpszClassName = kWindowClassName;
-        RegisterClassA(&c);
-    }
-    GlobalAddAtomA(kWindowClassName);
-    if (!GetClassInfoA(module_, kMDIWindowClassName, &info)) {
-        WNDCLASSA c{};
-        c.style = CS_DBLCLKS;
-        c.lpfnWndProc = qrMDIWindowProc;
-        c.hInstance = module_;
-        c.hIcon = LoadIconA(module_, MAKEINTRESOURCE(209));
-        c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        c.lpszClassName = kMDIWindowClassName;
-        RegisterClassA(&c);
-    }
-    GlobalAddAtomA(kMDIWindowClassName);
+    // Registers the class unless the module has it, then adds its atom.
+    auto registerClass = [this](const char* name, UINT style, WNDPROC proc) {
+        WNDCLASSA info;
+        if (!GetClassInfoA(module_, name, &info)) {
+            WNDCLASSA c{};
+            c.style = style;
+            c.lpfnWndProc = proc;
+            c.hInstance = module_;
+            c.hIcon = LoadIconA(module_, MAKEINTRESOURCE(209));
+            c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            c.lpszClassName = name;
+            RegisterClassA(&c);
+        }
+        GlobalAddAtomA(name);
+    };
+    registerClass(kWindowClassName, CS_NOCLOSE | CS_DBLCLKS, qrPlainWindowProc);
+    registerClass(kMDIWindowClassName, CS_DBLCLKS, qrMDIWindowProc);
 }
 
 void qrWindow::unregisterClasses() {
