@@ -322,6 +322,19 @@ bool qrFileDialog::findNext() {
     return true;
 }
 
+namespace {
+
+// The filter text of the file types, ended by an empty pair.
+std::string TypeFilter(int count, const int* types) {
+    std::string filter;
+    for (int i = 0; i < count; ++i)
+        AddFilter(filter, qrFileDialog::typeName(types[i]), qrFileDialog::typePattern(types[i]));
+    filter += '\0';
+    return filter;
+}
+
+}  // namespace
+
 const char* qrFileDialog::typeName(int type) { return type >= 0 && type < 26 ? kTypes[type].name : ""; }
 const char* qrFileDialog::typePattern(int type) { return type >= 0 && type < 26 ? kTypes[type].pattern : ""; }
 const char* qrFileDialog::modelName(int position) { return position >= 0 && position < 8 ? kModels[position].name : ""; }
@@ -373,9 +386,7 @@ bool qrFileDialog::runDialog(bool save, const char* filter, int filterIndex, con
 
 bool qrFileDialog::openFile(int count, const int* types, const char* prompt) {
     if (count < 1 || !types) return false;
-    std::string filter;
-    for (int i = 0; i < count; ++i) AddFilter(filter, typeName(types[i]), typePattern(types[i]));
-    filter += '\0';
+    const std::string filter = TypeFilter(count, types);
     Options o;
     o.prompt = prompt;
     OptionsScope scope(&o);
@@ -389,9 +400,7 @@ bool qrFileDialog::openFileWithExtra(int count, const int* types, const char* pr
 
 bool qrFileDialog::locateFile(int count, const int* types, const char* title, bool* skipAll) {
     if (count < 1 || !types) return false;
-    std::string filter;
-    for (int i = 0; i < count; ++i) AddFilter(filter, typeName(types[i]), typePattern(types[i]));
-    filter += '\0';
+    const std::string filter = TypeFilter(count, types);
     Options o;
     o.skipAll = skipAll;
     OptionsScope scope(&o);
@@ -402,9 +411,7 @@ bool qrFileDialog::locateFile(int count, const int* types, const char* title, bo
 bool qrFileDialog::saveFile(int count, const int* types, const char* prompt, const char* initialName, int* chosenType,
                             int* position) {
     if (count < 1 || !types) return false;
-    std::string filter;
-    for (int i = 0; i < count; ++i) AddFilter(filter, typeName(types[i]), typePattern(types[i]));
-    filter += '\0';
+    const std::string filter = TypeFilter(count, types);
     std::string extension = typePattern(types[count - 1]);
     if (extension.compare(0, 2, "*.") == 0) extension.erase(0, 2);
     const int start = position && *position >= 0 && *position < count ? *position + 1 : 1;
