@@ -1,0 +1,114 @@
+// The set-up dialog command's steps around the window, with a test double of
+// the window operations.
+#include "HostFixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
+#include "host/CompCameraLights.h"
+#include "host/DoDialog.h"
+#include "host/Params.h"
+#include "render/DimenRenderView.h"
+
+namespace {
+
+struct WindowDouble : SetUpWindowOps {
+    bool openSetUpWindow() override
+    {
+        calls.push_back("open");
+        return true;
+    }
+    void rebuildViewer() override { calls.push_back("rebuild"); }
+    int runGuarded() override
+    {
+        calls.push_back("run");
+        samples = TrackManager().hostCameraSamples();
+        flag = TrackManager().hostCameraFlag();
+        aspect = TrackManager().frameAspect();
+        // The user switches the draw style while the window is open.
+        DimenRenderView* view = CurrentDocument()->sceneManager->getRenderView();
+        view->setDrawStyle(view->getDrawState()->shadingStyle != 0);
+        return 0;
+    }
+    void objectsChanged() override { calls.push_back("objects"); }
+    bool closeSetUpWindow() override
+    {
+        calls.push_back("close");
+        return true;
+    }
+    std::vector<std::string> calls;
+    std::vector<DimenTrackManager::Sample> samples;
+    bool flag = false;
+    double aspect = 0;
+};
+
+WindowDouble* window = nullptr;
+
+PF_Err RunDoDialog(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output, void*)
+{
+    return DoDialog(in, out, params, output, window);
+}
+
+TEST_F(HostTest, DoDialogSamplesTheCompositionCameraAtEveryFrame)
+{
+    Start();
+    std::ifstream file(std::string(DMX_TEST_DATA) + "/host/sphere.qrp", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + text.str() + std::string(1, '\0');
+    uint32_t n = static_cast<uint32_t>(bytes.size());
+    for (int k = 0; k < 4; ++k)
+        bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+    host->setSequenceData(FakeHost::HandleFromBytes(bytes));
+    ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0);
+
+    FakeHost::CompLayer camera;
+    camera.objectType = AEGP_ObjectType_CAMERA;
+    AEGP_StreamVal zoom;
+    zoom.one_d = 500;
+    camera.streams[AEGP_LayerStream_ZOOM] = zoom;
+    host->compLayers.push_back(camera);
+    host->effectCamera = 0;
+    std::vector<double> seconds;
+    host->onCompTime = [&](double s) {
+        if (seconds.empty() || seconds.back() != s)
+            seconds.push_back(s);
+    };
+    host->params()[static_cast<size_t>(HostParamIndex(kParamUseCompCamera))].u.bd.value = 1;
+    host->in().time_step = 100;
+    host->in().time_scale = 3000;
+    host->setLayerSize(640, 480);
+    host->setPixelAspect(2, 1);
+    TrackManager().setFrameEnd(30);
+
+    WindowDouble ops;
+    window = &ops;
+    const int style = CurrentDocument()->sceneManager->getRenderView()->getDrawState()->shadingStyle;
+    SetCommandOverride(PF_Cmd_DO_DIALOG, RunDoDialog);
+    EXPECT_EQ(host->call(PF_Cmd_DO_DIALOG), 0);
+    SetCommandOverride(PF_Cmd_DO_DIALOG, nullptr);
+    window = nullptr;
+
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"open", "rebuild", "run", "objects", "close"}));
+    // 30 samples at effect times 0 to 29 time steps, with the frame's pixel aspect.
+    ASSERT_EQ(ops.samples.size(), 30u);
+    ASSERT_EQ(seconds.size(), 30u);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_DOUBLE_EQ(seconds[static_cast<size_t>(i)], i * 100 / 3000.0) << i;
+    EXPECT_TRUE(ops.flag);
+    EXPECT_DOUBLE_EQ(ops.aspect, 2.0);
+    EXPECT_NEAR(ops.samples[0].fieldOfView, CompFieldOfView(640, 2.0, 500), 1e-6);
+    // After the window: samples gone, view reset, draw style back, set-up shown.
+    EXPECT_TRUE(TrackManager().hostCameraSamples().empty());
+    EXPECT_TRUE(TrackManager().hostCameraViewReset());
+    EXPECT_EQ(CurrentDocument()->sceneManager->getRenderView()->getDrawState()->shadingStyle, style);
+    EXPECT_TRUE(Bridge().setUpShown);
+    host->onCompTime = nullptr;
+    host->call(PF_Cmd_SEQUENCE_SETDOWN);
+}
+
+} // namespace
