@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "document/DefaultsLibrary.h"
 #include "document/ItemClasses.h"
+#include "document/NewScene.h"
 #include "geometry2d/InputProfile2.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
@@ -426,4 +428,38 @@ TEST_F(DefaultsLibraryTest, ContactSheetOfTheEdgeProfiles)
     EXPECT_EQ(text.rfind("</svg>"), text.size() - 7);
     if (!keep)
         std::remove(path.c_str());
+}
+
+TEST_F(DefaultsLibraryTest, PreviewScenesTakeTheLibraryObjects)
+{
+    std::unique_ptr<SceneX> balls(NewBallPreviewScene("renderBalls", nullptr));
+    SceneItem* ball = balls->findObject("ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(static_cast<ObjectP*>(ball)->polyMesh().pointCount(), 762);
+
+    std::unique_ptr<SceneX> direction(NewDirectionPreviewScene("direction", nullptr));
+    SceneNode* arrow = direction->findObject("arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_STREQ(arrow->parent()->name(), "parent");
+    Box3 bounds;
+    arrow->localBounds(&bounds, 0);
+    Vector3 pivot = arrow->transform().origin();
+    EXPECT_NEAR(pivot.y, (bounds.y.min + bounds.y.max) / 2 + 10, 1e-6);
+    EXPECT_NEAR(pivot.x, (bounds.x.min + bounds.x.max) / 2, 1e-6);
+    EXPECT_DOUBLE_EQ(arrow->transform().rotate().x, -90);
+
+    std::unique_ptr<SceneX> style(NewStylePreviewScene("oStyleScene", nullptr));
+    SceneItem* sample = style->findObject("oStyleObject");
+    ASSERT_NE(sample, nullptr);
+    ASSERT_STREQ(sample->typeTag(), "ObjectX");
+    // A named copy: it names the library's face outline.
+    EXPECT_STREQ(static_cast<ObjectX*>(sample)->faceRef().name(), "defaultObjXStyleProfile");
+
+    // A new default scene takes "Bevel, Medium" from the library for both edges.
+    std::unique_ptr<SceneX> scene(NewDefaultScene("fresh", 1));
+    ObjectXStyle* defaults = static_cast<ObjectXStyle*>(scene->findObjectStyle("defaultObjXStyle"));
+    ASSERT_NE(defaults, nullptr);
+    ASSERT_NE(defaults->perimProfile(), nullptr);
+    EXPECT_STREQ(defaults->perimProfile()->name(), "Bevel, Medium");
+    EXPECT_EQ(defaults->perimProfile()->curves()->loops.item(0).curves.item(0).pointCount(), 4);
 }
