@@ -2,28 +2,14 @@
 
 #include <cmath>
 
+#include "CurveTestUtil.h"
 #include "geometry2d/Curve2.h"
 #include "geometry2d/Planar2.h"
 
 namespace {
 
-Curve2 Piece(int type, std::initializer_list<Vector2> pts, int flags = 0)
-{
-    Curve2 c;
-    c.setType(type);
-    for (const Vector2& p : pts)
-        c.addPoint(p);
-    if (flags)
-        c.setFlag(flags, 1);
-    c.updateLength();
-    return c;
-}
-
-void ExpectPoint(const Vector2& p, double x, double y, double eps = 1e-12)
-{
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-}
+using curvetest::ExpectPoint;
+using curvetest::Piece;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CurveTestUtil.h"
 #include "geometry2d/Path2.h"
 
 namespace {
@@ -23,11 +24,7 @@ Path2 Corner()
     return path;
 }
 
-void ExpectPoint(const Vector2& p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-12);
-    EXPECT_NEAR(p.y, y, 1e-12);
-}
+using curvetest::ExpectPoint;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "CurveTestUtil.h"
 #include "core/Registry.h"
 #include "geometry2d/InputProfile2.h"
 #include "scene/SceneFileStream.h"
@@ -16,23 +17,8 @@
 
 namespace {
 
-Curve2 Piece(int type, std::initializer_list<Vector2> pts, int flags = 0)
-{
-    Curve2 c;
-    c.setType(type);
-    for (const Vector2& p : pts)
-        c.addPoint(p);
-    if (flags)
-        c.setFlag(flags, 1);
-    c.updateLength();
-    return c;
-}
-
-void ExpectPoint(const Vector2& p, double x, double y, double eps = 1e-12)
-{
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-}
+using curvetest::ExpectPoint;
+using curvetest::Piece;
 
 // The record that encloses the blocks under test: its "begin" pushes the
 // profile, the loop or the piece it holds.
