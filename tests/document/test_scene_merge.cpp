@@ -314,6 +314,16 @@ TEST_F(SceneMergeTest, TextObjectsAreNamedAfterTheirBlock)
     EXPECT_NE(source.findObject("Title.1 x0"), nullptr);
     EXPECT_NE(source.findObject("Title.1 x1"), nullptr);
     EXPECT_NE(source.findObject("Words?"), nullptr);
+
+    // A long block name is cut so that the object's name stays within 255 characters.
+    SceneX longer("longer");
+    std::string block(250, 'b');
+    MakeText(&longer, block.c_str(), "x with a long tail", 1);
+    PrepareSceneForMerge(&longer, &target);
+    ASSERT_EQ(longer.objectCount(), 1);
+    std::string name = longer.object(0)->name();
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(name.size() - 18), " with a long tail0");
 }
 
 TEST_F(SceneMergeTest, MergingATextReplacesTheTargetsTextObjects)
