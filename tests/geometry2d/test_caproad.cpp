@@ -186,29 +186,12 @@ CapResult CheckCapRoad(const std::vector<Loop>& loops, double expectedArea, doub
             EXPECT_GT(Vector2::distance(set.positionOf(i), set.positionOf(set.nextOf(i))), 0.0);
         }
     }
-    std::vector<Loop> wholeLoops;
     log += Captured([&] {
         set.mergeDuplicates(0.001, 0);
-        set.rebuildGrid();
-        qrqrArray<int> ids;
-        for (int guard = 0; guard < 100000; ++guard) {
-            bool whole = false;
-            if (set.extractConvexPolygon(ids, 256) < 1) {
-                if (set.nextLoop(ids, 4096) == 0)
-                    break;
-                whole = true;
-            }
-            if (ids.count() < 3)
-                continue;
-            Loop piece;
-            for (int k = 0; k < ids.count(); ++k)
-                piece.push_back(set.positions.item(ids.item(k)));
-            r.area += SignedArea(piece);
-            (whole ? wholeLoops : r.pieces).push_back(piece);
-        }
+        r = Extract(set);
     });
     EXPECT_EQ(log.find("ASSERTION"), std::string::npos);
-    for (const Loop& l : wholeLoops)
+    for (const Loop& l : r.wholeLoops)
         EXPECT_LT(std::fabs(SignedArea(l)), sliverArea) << "a loop handed out whole";
     EXPECT_FALSE(r.pieces.empty());
     ExpectConvexCounterClockwise(r.pieces);
