@@ -5,20 +5,12 @@
 #include <cstring>
 #include <random>
 
+#include "tests/core/core_expect_near.h"
+
 namespace {
 
-void ExpectNear(const Vector3& v, double x, double y, double z, double tol = 1e-9)
-{
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
-
-void ExpectMatrixNear(const Matrix4& a, const Matrix4& b, double tol)
-{
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << "," << j;
-}
+using coretest::ExpectMatrixNear;
+using coretest::ExpectNear;
 
 }  // namespace
 
