@@ -98,7 +98,8 @@ TEST_F(DmxhostRender, HelpDocumentsTheRenderStep)
     ASSERT_EQ(Run("--help", &out), 0);
     for (const char* word : {"render step", "--frames A-B", "--times", "--pixel-aspect N:D", "--quality full|draft",
                              "--shutter A[,P]", "--param NAME=VALUE", "V@T;V@T", "--params FILE", "--input FILE",
-                             "--input-colour", "--layer-map N=FILE", "--out PATTERN", "--project FILE"})
+                             "--input-colour", "--layer-map N=FILE", "--out PATTERN", "--project FILE",
+                             "--comp FILE", "light TYPE", "casts-shadows on|off"})
         EXPECT_NE(out.find(word), std::string::npos) << word;
 }
 
@@ -221,6 +222,34 @@ TEST_F(DmxhostRender, TheDemoShowsTheBackgroundThroughTheHole)
     EXPECT_NE(Pixel("demo.png", 550, 320), background);  // the ball
 }
 
+TEST_F(DmxhostRender, TheCompositionCameraAndLightsFromAFile)
+{
+    // A camera straight in front of the demo's frame, centred on it.
+    Write("comp.txt",
+          "# camera and lights\n"
+          "camera\n  position 320 240 -1200\n  zoom 900\n"
+          "light point\n  position 100 50 -600\n  intensity 120\n  colour 1 1 0.9 0.7\n"
+          "light ambient\n  colour 1 0.15 0.15 0.2\n");
+    std::string out;
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --comp comp.txt --param 'Use Comp Camera=on' "
+                  "--param 'Use Comp Lights=on' --out c.png",
+                  &out),
+              0)
+        << out;
+    const std::vector<int> background = {45, 76, 127, 255};
+    EXPECT_EQ(Pixel("c.png", 320, 240), background);
+    EXPECT_NE(Pixel("c.png", 235, 240), background);
+    EXPECT_NE(Pixel("c.png", 405, 240), background);
+    EXPECT_NE(Pixel("c.png", 320, 155), background);
+    EXPECT_NE(Pixel("c.png", 320, 325), background);
+    EXPECT_EQ(Pixel("c.png", 320, 100), background);
+    // The light at the top left makes that corner of the frame brighter.
+    std::vector<int> lit = Pixel("c.png", 210, 130), far = Pixel("c.png", 430, 350);
+    ASSERT_EQ(lit.size(), 4u);
+    ASSERT_EQ(far.size(), 4u);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], far[0] + far[1] + far[2]);
+}
+
 TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
 {
     // A truncated PNG, a file that only claims to be a Targa, an oversized one.
@@ -228,6 +257,11 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
     ASSERT_EQ(Shell("convert -size 8x8 xc:red full.png && head -c 60 full.png > cut.png", &png), 0) << png;
     Write("fake.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\377\377\377\377\40\0", 18));
     Write("bad.params", "Set 1 X Position 3\n");
+    Write("bad1.comp", "camera\ncamera\n");
+    Write("bad2.comp", "light laser\n");
+    Write("bad3.comp", "zoom 5\n");
+    Write("bad4.comp", "camera\nmatrix 1 2 3\n");
+    Write("bad5.comp", "light spot\ncolour 1 nan 1 1\n");
     const std::string project = "--project '" + Data("host/sphere.qrp") + "' render --size 16x12 ";
     struct Case {
         std::string args, message;
@@ -243,6 +277,12 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
         {project + "--params bad.params", "bad.params line 1: expected NAME=VALUE"},
         {project + "--shutter x", "--shutter needs"},
         {project + "--out nofolder/x.png", "cannot write nofolder/x.png"},
+        {project + "--comp missing.comp", "cannot read the composition file missing.comp"},
+        {project + "--comp bad1.comp", "bad1.comp line 2: a second camera"},
+        {project + "--comp bad2.comp", "bad2.comp line 1: light needs a type"},
+        {project + "--comp bad3.comp", "bad3.comp line 1: 'zoom' before a camera or light line"},
+        {project + "--comp bad4.comp", "bad4.comp line 2: matrix needs 16 numbers"},
+        {project + "--comp bad5.comp", "bad5.comp line 2: colour needs A R G B"},
     };
     for (const Case& c : cases) {
         std::string out;

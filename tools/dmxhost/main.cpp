@@ -174,6 +174,8 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             std::fputs("\n", stdout);
             std::fputs(kRenderUsage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(kCompFileHelp, stdout);
             return 0;
         } else if (a == "--lib") {
             if (!value(&lib))

@@ -44,6 +44,7 @@ const char kRenderUsage[] =
     "                        (default frame%04d.png); .png (with alpha), .tga (with alpha)\n"
     "                        or .jpg.  Without a conversion, frames after the first get\n"
     "                        -N before the extension.\n"
+    "  --comp FILE           the composition's camera and light layers (see below)\n"
     "  One line a frame: frame, time, passes, the last progress percentage, seconds.\n"
     "  The exit status is 1 when a frame's result is not 0 or a file cannot be read or\n"
     "  written.\n";
@@ -186,7 +187,7 @@ int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::stri
     std::string a = argv[i];
     static const char* const names[] = {"--frames", "--rate",  "--times",  "--pixel-aspect", "--quality",
                                         "--shutter", "--param", "--params", "--input",        "--input-colour",
-                                        "--layer-map", "--out"};
+                                        "--layer-map", "--out", "--comp"};
     bool known = false;
     for (const char* n : names)
         known = known || a == n;
@@ -266,6 +267,11 @@ int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::stri
         if (eq == std::string::npos || !ParseInt(v.substr(0, eq), &n, 1, 8) || eq + 1 >= v.size())
             return bad("N=FILE with N from 1 to 8");
         o.layerMaps.push_back(std::make_pair(static_cast<int>(n), v.substr(eq + 1)));
+    } else if (a == "--comp") {
+        o.comp = CompDescription();
+        if (!ReadCompFile(v, &o.comp, error))
+            return -1;
+        o.compGiven = true;
     } else if (a == "--out") {
         std::string probe;
         if (!FramePath(v, 0, &probe, error))
@@ -472,6 +478,11 @@ int RunRender(FakeHost& host, const RenderOptions& o)
         default:
             return fail("parameter \"" + s.name + "\" cannot be set from the command line");
         }
+    }
+
+    if (o.compGiven) {
+        host.compLayers = o.comp.layers;
+        host.effectCamera = o.comp.camera;
     }
 
     PF_InData& in = host.in();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/dmxhost/comp_file.h"
+
 class FakeHost;
 
 struct ParamSetting {
@@ -28,6 +30,8 @@ struct RenderOptions {
     unsigned char inputColour[4] = {0, 0, 0, 0};  // r, g, b, a
     std::vector<std::pair<int, std::string>> layerMaps;
     std::string outPattern = "frame%04d.png";
+    bool compGiven = false;
+    CompDescription comp;
 };
 
 // Reads one render option at argv[i] (advancing i past its value).  Answers
