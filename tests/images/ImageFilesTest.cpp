@@ -52,20 +52,6 @@ void append(std::vector<unsigned char>* v, std::initializer_list<int> bytes)
         v->push_back(static_cast<unsigned char>(b));
 }
 
-std::vector<unsigned char> pixelRGB(RasterImage& image, int x, int y)
-{
-    std::vector<unsigned char> p(3);
-    image.getPixelRGB(x, y, p.data());
-    return p;
-}
-
-std::vector<unsigned char> pixelRGBA(RasterImage& image, int x, int y)
-{
-    std::vector<unsigned char> p(4);
-    image.getPixelRGBA(x, y, p.data());
-    return p;
-}
-
 using Bytes = std::vector<unsigned char>;
 
 }  // namespace

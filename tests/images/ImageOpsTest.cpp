@@ -6,18 +6,12 @@
 #include "images/AreaSampler.h"
 #include "images/BitmapSampler.h"
 #include "images/RasterImage.h"
+#include "ImageTestSupport.h"
 #include "TestBitmaps.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes rgba(RasterImage& image, int x, int y)
-{
-    Bytes p(4);
-    image.getPixelRGBA(x, y, p.data());
-    return p;
-}
 
 }  // namespace
 
@@ -32,10 +26,10 @@ TEST(ImageOps, CropAndArgbCopies)
     std::unique_ptr<RasterImage> whole(image.crop(-3, -3, 0, 0, false));
     ASSERT_EQ(whole->getWidth(), 4);
     ASSERT_EQ(whole->getHeight(), 3);
-    EXPECT_EQ(rgba(*whole, 3, 2), (Bytes{3, 2, 9, 200}));
+    EXPECT_EQ(pixelRGBA(*whole, 3, 2), (Bytes{3, 2, 9, 200}));
     std::unique_ptr<RasterImage> corner(image.crop(3, 2, 2, 2, false));  // moved back inside
     ASSERT_EQ(corner->getWidth(), 2);
-    EXPECT_EQ(rgba(*corner, 0, 0), (Bytes{2, 1, 9, 200}));
+    EXPECT_EQ(pixelRGBA(*corner, 0, 0), (Bytes{2, 1, 9, 200}));
     RasterImage record(2, 2, PIXEL_RECORD16);
     std::unique_ptr<RasterImage> zero(record.crop(0, 0, 1, 1, false));
     EXPECT_EQ(zero->getKind(), PIXEL_RECORD16);
@@ -54,8 +48,8 @@ TEST(ImageOps, PremultiplyAndComposite)
     image.setPixelRGBA(0, 0, clear);
     image.setPixelRGBA(1, 0, solid);
     image.premultiplyAlpha();
-    EXPECT_EQ(rgba(image, 0, 0), (Bytes{0, 0, 0, 0}));
-    EXPECT_EQ(rgba(image, 1, 0), (Bytes{200, 100, 50, 255}));
+    EXPECT_EQ(pixelRGBA(image, 0, 0), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(pixelRGBA(image, 1, 0), (Bytes{200, 100, 50, 255}));
 
     RasterImage fg(2, 1, PIXEL_RGBA8);
     unsigned char half[4] = {200, 0, 0, 128}, none[4] = {0, 0, 0, 0};
@@ -67,8 +61,8 @@ TEST(ImageOps, PremultiplyAndComposite)
     white.setPixelRGB(1, 0, grey);
     ASSERT_EQ(fg.compositeOver(&white), 0);
     const int rest = static_cast<int>(255 * (1.0f - 128 / 255.0f));
-    EXPECT_EQ(rgba(fg, 0, 0), (Bytes{255, static_cast<unsigned char>(rest), static_cast<unsigned char>(rest), 128}));
-    EXPECT_EQ(rgba(fg, 1, 0), (Bytes{7, 8, 9, 0}));
+    EXPECT_EQ(pixelRGBA(fg, 0, 0), (Bytes{255, static_cast<unsigned char>(rest), static_cast<unsigned char>(rest), 128}));
+    EXPECT_EQ(pixelRGBA(fg, 1, 0), (Bytes{7, 8, 9, 0}));
 
     RasterImage small(1, 1, PIXEL_RGB8), argb(2, 1, PIXEL_ARGB8);
     EXPECT_EQ(fg.compositeOver(&small), -1);
@@ -111,9 +105,9 @@ TEST(ImageOps, SkinBitmapsAndBitmapConversion)
 
     RasterImage skin(500);
     ASSERT_EQ(skin.getKind(), PIXEL_RGBA8);
-    EXPECT_EQ(rgba(skin, 2, 1), (Bytes{200, 101, 20, 255}));
+    EXPECT_EQ(pixelRGBA(skin, 2, 1), (Bytes{200, 101, 20, 255}));
     RasterImage skin32(501);
-    EXPECT_EQ(rgba(skin32, 1, 1), (Bytes{4, 2, 1, 41}));
+    EXPECT_EQ(pixelRGBA(skin32, 1, 1), (Bytes{4, 2, 1, 41}));
     RasterImage part(500, true, 1, 0, 2, 0);
     ASSERT_EQ(part.getKind(), PIXEL_ARGB8);
     ASSERT_EQ(part.getWidth(), 2);
@@ -123,7 +117,7 @@ TEST(ImageOps, SkinBitmapsAndBitmapConversion)
     EXPECT_EQ(Bytes(p, p + 4), (Bytes{255, 200, 101, 10}));
     const unsigned char tint[3] = {1, 2, 3};
     RasterImage mask(500, tint, false, 0, 0, 0, 0);
-    EXPECT_EQ(rgba(mask, 0, 0), (Bytes{1, 2, 3, 200}));
+    EXPECT_EQ(pixelRGBA(mask, 0, 0), (Bytes{1, 2, 3, 200}));
     RasterImage none(999);
     EXPECT_EQ(none.getWidth(), -1);
 

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "images/RasterImage.h"
+
 // A fresh folder, removed with its files at the end of the test.
 class ScratchFolder {
 public:
@@ -30,6 +32,21 @@ public:
 private:
     std::string path_;
 };
+
+// The RGB and the RGBA bytes of one pixel.
+inline std::vector<unsigned char> pixelRGB(RasterImage& image, int x, int y)
+{
+    std::vector<unsigned char> p(3);
+    image.getPixelRGB(x, y, p.data());
+    return p;
+}
+
+inline std::vector<unsigned char> pixelRGBA(RasterImage& image, int x, int y)
+{
+    std::vector<unsigned char> p(4);
+    image.getPixelRGBA(x, y, p.data());
+    return p;
+}
 
 inline bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {

@@ -6,17 +6,11 @@
 #include "geometry2d/Planar2.h"
 #include "images/RasterImage.h"
 #include "images/Soften.h"
+#include "ImageTestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-Bytes pixel(RasterImage& image, int x, int y)
-{
-    Bytes p(4);
-    image.getPixelRGBA(x, y, p.data());
-    return p;
-}
 
 void fill(RasterImage& image, const unsigned char* p)
 {
@@ -77,17 +71,17 @@ TEST(Soften, SmallRadiiAndTransparentNeighbours)
     image.setPixelRGBA(1, 1, dot);
     RasterImage copy(3, 3, PIXEL_RGBA8);
     ASSERT_EQ(softenImage(&image, false, 0.5, 0.0, 0), 0);
-    EXPECT_EQ(pixel(image, 1, 1), (Bytes{200, 100, 50, 255}));
-    EXPECT_EQ(pixel(image, 0, 0), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(pixelRGBA(image, 1, 1), (Bytes{200, 100, 50, 255}));
+    EXPECT_EQ(pixelRGBA(image, 0, 0), (Bytes{0, 0, 0, 0}));
 
     image.setPixelRGBA(1, 1, dot);
     ASSERT_EQ(softenImage(&image, false, 1.0, 0.0, 0), 0);
-    Bytes centre = pixel(image, 1, 1);
+    Bytes centre = pixelRGBA(image, 1, 1);
     EXPECT_EQ(Bytes(centre.begin(), centre.begin() + 3), (Bytes{200, 100, 50}));
     std::vector<float> w(9);
     gaussianKernel(1.0, 3, w.data());
     EXPECT_EQ(centre[3], static_cast<int>(255 * w[4]));
-    Bytes side = pixel(image, 0, 1);
+    Bytes side = pixelRGBA(image, 0, 1);
     EXPECT_EQ(Bytes(side.begin(), side.begin() + 3), (Bytes{200, 100, 50}));  // colour not darkened
 
     // Edges only with a radius below 1 filters nothing.
@@ -97,7 +91,7 @@ TEST(Soften, SmallRadiiAndTransparentNeighbours)
     edges.setPixelRGBA(1, 0, white);
     edges.setPixelRGBA(2, 0, black);
     ASSERT_EQ(softenImage(&edges, true, 0.9, 0.0, 0), 0);
-    EXPECT_EQ(pixel(edges, 1, 0), (Bytes{255, 255, 255, 255}));
+    EXPECT_EQ(pixelRGBA(edges, 1, 0), (Bytes{255, 255, 255, 255}));
 }
 
 TEST(Soften, EdgeTestUsesTheDiamondOffTheCentreLines)
@@ -180,7 +174,7 @@ TEST(Soften, RegionIsWidenedAndBoundsTheFilter)
     ASSERT_EQ(softenRegion(&image, 1.0, &region), 0);
     EXPECT_EQ(region.x.min, 2);
     EXPECT_EQ(region.x.max, 9);
-    EXPECT_NE(pixel(image, 9, 2)[0], 255);  // inside the widened region
-    EXPECT_EQ(pixel(image, 11, 2)[0], 255);  // outside it
-    EXPECT_EQ(pixel(image, 1, 2)[0], 255);
+    EXPECT_NE(pixelRGBA(image, 9, 2)[0], 255);  // inside the widened region
+    EXPECT_EQ(pixelRGBA(image, 11, 2)[0], 255);  // outside it
+    EXPECT_EQ(pixelRGBA(image, 1, 2)[0], 255);
 }
