@@ -22,27 +22,17 @@ int WordIndex(const char* word, int first)
     return -1;
 }
 
-int HandleType(SceneStream* stream, SceneRecord* record)
+// A word of the four from kLightWords[First] on, given to Setter as its index.
+template <auto Setter, int First>
+int HandleWord(SceneStream* stream, SceneRecord* record)
 {
     char word[257];
     if (stream->readToken(word, sizeof word) != 0)
         return -1;
-    int code = WordIndex(word, 0);
+    int code = WordIndex(word, First);
     if (code < 0)
         return -1;
-    AsLight(record)->setType(code);
-    return 0;
-}
-
-int HandleFalloff(SceneStream* stream, SceneRecord* record)
-{
-    char word[257];
-    if (stream->readToken(word, sizeof word) != 0)
-        return -1;
-    int code = WordIndex(word, 4);
-    if (code < 0)
-        return -1;
-    AsLight(record)->setFalloff(code);
+    (AsLight(record)->*Setter)(code);
     return 0;
 }
 
@@ -55,21 +45,13 @@ int HandleColor(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int HandleIntensity(SceneStream* stream, SceneRecord* record)
+template <auto Setter>
+int HandleDouble(SceneStream* stream, SceneRecord* record)
 {
     double v;
     if (stream->readDouble(&v) != 0)
         return -1;
-    AsLight(record)->setIntensity(v);
-    return 0;
-}
-
-int HandleDistance(SceneStream* stream, SceneRecord* record)
-{
-    double v;
-    if (stream->readDouble(&v) != 0)
-        return -1;
-    AsLight(record)->setDistance(v);
+    (AsLight(record)->*Setter)(v);
     return 0;
 }
 
@@ -98,15 +80,6 @@ int HandleIntSetting(SceneStream* stream, SceneRecord* record)
     if (stream->readInt(&v) != 0)
         return -1;
     (AsLight(record)->*Setter)(v);
-    return 0;
-}
-
-int HandleDarkness(SceneStream* stream, SceneRecord* record)
-{
-    double v;
-    if (stream->readDouble(&v) != 0)
-        return -1;
-    AsLight(record)->setShadowDarkness(v);
     return 0;
 }
 
@@ -241,15 +214,15 @@ Registry* LightX::keywordTable()
 
 void LightX::registerLightKeywords()
 {
-    registerKeyword("type", HandleType);
+    registerKeyword("type", HandleWord<&LightX::setType, 0>);
     registerKeyword("color", HandleColor);
-    registerKeyword("intensity", HandleIntensity);
-    registerKeyword("falloff", HandleFalloff);
-    registerKeyword("distance", HandleDistance);
+    registerKeyword("intensity", HandleDouble<&LightX::setIntensity>);
+    registerKeyword("falloff", HandleWord<&LightX::setFalloff, 4>);
+    registerKeyword("distance", HandleDouble<&LightX::setDistance>);
     registerKeyword("angles", HandleAngles);
     registerKeyword("shadow", HandleShadow);
     registerKeyword("shadow-softness", HandleIntSetting<&LightX::setShadowSoftness>);
-    registerKeyword("shadow-darkness", HandleDarkness);
+    registerKeyword("shadow-darkness", HandleDouble<&LightX::setShadowDarkness>);
     registerKeyword("shadowmap-xres", HandleIntSetting<&LightX::setShadowMapXRes>);
     registerKeyword("shadowmap-yres", HandleIntSetting<&LightX::setShadowMapYRes>);
     registerKeyword("end", HandleEnd);
