@@ -11,6 +11,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/ItemNames.h"
+#include "document/ObjectManager.h"
 #include "document/SlotCount.h"
 #include "host/Bridge.h"
 #include "host/CompCameraLights.h"
@@ -343,7 +344,11 @@ bool GetObjectSetTransform(SceneX* scene, int set, Transform& out)
     SceneNode* group = SetGroup(scene, set);
     if (!group)
         return false;
-    out = group->transform();
+    DocumentContext* doc = CurrentDocument();
+    if (doc && doc->objectManager && scene == CurrentScene())
+        doc->objectManager->getObjectSetTransform(set, out);
+    else
+        out = group->transform();
     return true;
 }
 
@@ -352,6 +357,11 @@ void SetObjectSetTransform(SceneX* scene, int set, const Transform& t)
     SceneNode* group = SetGroup(scene, set);
     if (!group)
         return;
+    DocumentContext* doc = CurrentDocument();
+    if (doc && doc->objectManager && scene == CurrentScene()) {
+        doc->objectManager->setObjectSetTransform(set, t, false);
+        return;
+    }
     Transform& g = group->transform();
     g.setTranslate(t.translate());
     g.setRotate(t.rotate());
