@@ -584,15 +584,6 @@ int ObjectP::write(SceneStream* stream)
     return 0;
 }
 
-int ObjectP::handleSelected(SceneStream* stream, SceneRecord* record)
-{
-    ObjectP* self = static_cast<ObjectP*>(record);
-    int value = 0;
-    if (stream->readInt(&value) == 0 && value != 0)
-        self->owner()->addToSelection(self);
-    return 0;
-}
-
 int ObjectP::handleMaterial(SceneStream* stream, SceneRecord* record)
 {
     ObjectP* self = static_cast<ObjectP*>(record);
@@ -642,15 +633,12 @@ int ObjectP::handlePrimitiveType(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int ObjectP::handlePrimVal(SceneStream* stream, SceneRecord* record, int which)
+template <void (ObjectP::*Set)(double)>
+int ObjectP::handleDouble(SceneStream* stream, SceneRecord* record)
 {
     double v;
-    if (stream->readDouble(&v) != 0)
-        return 0;
-    ObjectP* self = static_cast<ObjectP*>(record);
-    if (which == 0) self->setPrimVal1(v);
-    else if (which == 1) self->setPrimVal2(v);
-    else self->setPrimVal3(v);
+    if (stream->readDouble(&v) == 0)
+        (static_cast<ObjectP*>(record)->*Set)(v);
     return 0;
 }
 
@@ -659,22 +647,6 @@ int ObjectP::handleFaceOn(SceneStream* stream, SceneRecord* record, int which)
     int v;
     if (stream->readInt(&v) == 0)
         static_cast<ObjectP*>(record)->setFaceOn(which, v != 0);
-    return 0;
-}
-
-int ObjectP::handleFlatPreview(SceneStream* stream, SceneRecord* record)
-{
-    double v;
-    if (stream->readDouble(&v) == 0)
-        static_cast<ObjectP*>(record)->setFlatPreview(v);
-    return 0;
-}
-
-int ObjectP::handleFlatRender(SceneStream* stream, SceneRecord* record)
-{
-    double v;
-    if (stream->readDouble(&v) == 0)
-        static_cast<ObjectP*>(record)->setFlatRender(v);
     return 0;
 }
 
@@ -711,24 +683,24 @@ void ObjectP::registerObjectPKeywords()
 {
     SceneNode::registerKeywords();
     registerKeyword("hardShadingAngle", HardShadingAngleHandler);
-    registerKeyword("selected", handleSelected);
+    registerKeyword("selected", SelectedHandler);
     registerKeyword("material", handleMaterial);
     registerKeyword("filename", handleFilename);
     registerKeyword("fileType", handleFileType);
     registerKeyword("origName", handleOrigName);
     registerObjectKeywords();
     registerKeyword("primitiveType", handlePrimitiveType);
-    registerKeyword("primVal1", handlePrimVal1);
-    registerKeyword("primVal2", handlePrimVal2);
-    registerKeyword("primVal3", handlePrimVal3);
+    registerKeyword("primVal1", handleDouble<&ObjectP::setPrimVal1>);
+    registerKeyword("primVal2", handleDouble<&ObjectP::setPrimVal2>);
+    registerKeyword("primVal3", handleDouble<&ObjectP::setPrimVal3>);
     registerKeyword("faceOn1", handleFaceOn1);
     registerKeyword("faceOn2", handleFaceOn2);
     registerKeyword("faceOn3", handleFaceOn3);
     registerKeyword("faceOn4", handleFaceOn4);
     registerKeyword("faceOn5", handleFaceOn5);
     registerKeyword("faceOn6", handleFaceOn6);
-    registerKeyword("flatPreview", handleFlatPreview);
-    registerKeyword("flatRender", handleFlatRender);
+    registerKeyword("flatPreview", handleDouble<&ObjectP::setFlatPreview>);
+    registerKeyword("flatRender", handleDouble<&ObjectP::setFlatRender>);
     registerKeyword("begin", handleBegin);
     registerKeyword("end", handleEnd);
 }

@@ -165,16 +165,14 @@ private:
     void takeOverFrom(ObjectP* other, int mode, bool keepRenderTable);
     void deletePending();
 
-    static int handleSelected(SceneStream*, SceneRecord*);
     static int handleMaterial(SceneStream*, SceneRecord*);
     static int handleFilename(SceneStream*, SceneRecord*);
     static int handleFileType(SceneStream*, SceneRecord*);
     static int handleOrigName(SceneStream*, SceneRecord*);
     static int handlePrimitiveType(SceneStream*, SceneRecord*);
-    static int handlePrimVal(SceneStream*, SceneRecord*, int which);
-    static int handlePrimVal1(SceneStream* s, SceneRecord* r) { return handlePrimVal(s, r, 0); }
-    static int handlePrimVal2(SceneStream* s, SceneRecord* r) { return handlePrimVal(s, r, 1); }
-    static int handlePrimVal3(SceneStream* s, SceneRecord* r) { return handlePrimVal(s, r, 2); }
+    // The keyword handler of one number, given to Set.
+    template <void (ObjectP::*Set)(double)>
+    static int handleDouble(SceneStream*, SceneRecord*);
     static int handleFaceOn(SceneStream*, SceneRecord*, int which);
     static int handleFaceOn1(SceneStream* s, SceneRecord* r) { return handleFaceOn(s, r, 0); }
     static int handleFaceOn2(SceneStream* s, SceneRecord* r) { return handleFaceOn(s, r, 1); }
@@ -182,8 +180,6 @@ private:
     static int handleFaceOn4(SceneStream* s, SceneRecord* r) { return handleFaceOn(s, r, 3); }
     static int handleFaceOn5(SceneStream* s, SceneRecord* r) { return handleFaceOn(s, r, 4); }
     static int handleFaceOn6(SceneStream* s, SceneRecord* r) { return handleFaceOn(s, r, 5); }
-    static int handleFlatPreview(SceneStream*, SceneRecord*);
-    static int handleFlatRender(SceneStream*, SceneRecord*);
     static int handleBegin(SceneStream*, SceneRecord*);
     static int handleEnd(SceneStream*, SceneRecord*);
 

@@ -703,16 +703,16 @@ void ObjectX::registerObjectXKeywords()
 {
     SceneNode::registerKeywords();
     registerKeyword("hardShadingAngle", HardShadingAngleHandler);
-    registerKeyword("face", handleFace);
-    registerKeyword("style", handleStyle);
-    registerKeyword("flatPreview", handleFlatPreview);
-    registerKeyword("flatRender", handleFlatRender);
-    registerKeyword("selected", handleSelected);
+    registerKeyword("face", handleName<&ObjectX::setFace>);
+    registerKeyword("style", handleName<&ObjectX::setStyle>);
+    registerKeyword("flatPreview", handleDouble<&ObjectX::setFlatPreview>);
+    registerKeyword("flatRender", handleDouble<&ObjectX::setFlatRender>);
+    registerKeyword("selected", SelectedHandler);
     registerKeyword("meshingOn", handleMeshingOn);
-    registerKeyword("draftTileResolution", handleDraftTileResolution);
-    registerKeyword("bestTileResolution", handleBestTileResolution);
-    registerKeyword("draftEdgeMeshing", handleDraftEdgeMeshing);
-    registerKeyword("bestEdgeMeshing", handleBestEdgeMeshing);
+    registerKeyword("draftTileResolution", handleVector2<&ObjectX::setDraftTileResolution>);
+    registerKeyword("bestTileResolution", handleVector2<&ObjectX::setBestTileResolution>);
+    registerKeyword("draftEdgeMeshing", handleDouble<&ObjectX::setDraftEdgeMeshing>);
+    registerKeyword("bestEdgeMeshing", handleDouble<&ObjectX::setBestEdgeMeshing>);
     registerObjectKeywords();
     registerKeyword("end", handleEnd);
 }
@@ -741,48 +741,22 @@ int ObjectX::write(SceneStream* stream)
     return 0;
 }
 
-int ObjectX::handleFace(SceneStream* stream, SceneRecord* record)
+template <int (ObjectX::*Set)(const char*)>
+int ObjectX::handleName(SceneStream* stream, SceneRecord* record)
 {
     char name[256];
     if (stream->readToken(name, sizeof name) != 0)
         return 0;
-    return static_cast<ObjectX*>(record)->setFace(name);
+    return (static_cast<ObjectX*>(record)->*Set)(name);
 }
 
-int ObjectX::handleStyle(SceneStream* stream, SceneRecord* record)
-{
-    char name[256];
-    if (stream->readToken(name, sizeof name) != 0)
-        return 0;
-    return static_cast<ObjectX*>(record)->setStyle(name);
-}
-
-int ObjectX::handleFlatPreview(SceneStream* stream, SceneRecord* record)
+template <void (ObjectX::*Set)(double)>
+int ObjectX::handleDouble(SceneStream* stream, SceneRecord* record)
 {
     double v = 0.0;
     if (stream->readDouble(&v) != 0)
         return 0;
-    static_cast<ObjectX*>(record)->setFlatPreview(v);
-    return 0;
-}
-
-int ObjectX::handleFlatRender(SceneStream* stream, SceneRecord* record)
-{
-    double v = 0.0;
-    if (stream->readDouble(&v) != 0)
-        return 0;
-    static_cast<ObjectX*>(record)->setFlatRender(v);
-    return 0;
-}
-
-int ObjectX::handleSelected(SceneStream* stream, SceneRecord* record)
-{
-    ObjectX* self = static_cast<ObjectX*>(record);
-    int v = 0;
-    if (stream->readInt(&v) != 0)
-        return 0;
-    if (v != 0)
-        self->owner()->addToSelection(self);
+    (static_cast<ObjectX*>(record)->*Set)(v);
     return 0;
 }
 
@@ -795,39 +769,13 @@ int ObjectX::handleMeshingOn(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int ObjectX::handleDraftTileResolution(SceneStream* stream, SceneRecord* record)
+template <void (ObjectX::*Set)(const Vector2&)>
+int ObjectX::handleVector2(SceneStream* stream, SceneRecord* record)
 {
     double v[2] = {0.0, 0.0};
     if (stream->readDouble2(v) != 0)
         return 0;
-    static_cast<ObjectX*>(record)->setDraftTileResolution(Vector2(v[0], v[1]));
-    return 0;
-}
-
-int ObjectX::handleBestTileResolution(SceneStream* stream, SceneRecord* record)
-{
-    double v[2] = {0.0, 0.0};
-    if (stream->readDouble2(v) != 0)
-        return 0;
-    static_cast<ObjectX*>(record)->setBestTileResolution(Vector2(v[0], v[1]));
-    return 0;
-}
-
-int ObjectX::handleDraftEdgeMeshing(SceneStream* stream, SceneRecord* record)
-{
-    double v = 0.0;
-    if (stream->readDouble(&v) != 0)
-        return 0;
-    static_cast<ObjectX*>(record)->setDraftEdgeMeshing(v);
-    return 0;
-}
-
-int ObjectX::handleBestEdgeMeshing(SceneStream* stream, SceneRecord* record)
-{
-    double v = 0.0;
-    if (stream->readDouble(&v) != 0)
-        return 0;
-    static_cast<ObjectX*>(record)->setBestEdgeMeshing(v);
+    (static_cast<ObjectX*>(record)->*Set)(Vector2(v[0], v[1]));
     return 0;
 }
 

@@ -208,16 +208,15 @@ private:
     Box3 boundsKeepingTransform(int quality);
     bool textCharMetrics(TextCharMetrics* out);
 
-    static int handleFace(SceneStream*, SceneRecord*);
-    static int handleStyle(SceneStream*, SceneRecord*);
-    static int handleFlatPreview(SceneStream*, SceneRecord*);
-    static int handleFlatRender(SceneStream*, SceneRecord*);
-    static int handleSelected(SceneStream*, SceneRecord*);
+    // The keyword handlers of one name, one number or one pair, each given
+    // to Set.
+    template <int (ObjectX::*Set)(const char*)>
+    static int handleName(SceneStream*, SceneRecord*);
+    template <void (ObjectX::*Set)(double)>
+    static int handleDouble(SceneStream*, SceneRecord*);
+    template <void (ObjectX::*Set)(const Vector2&)>
+    static int handleVector2(SceneStream*, SceneRecord*);
     static int handleMeshingOn(SceneStream*, SceneRecord*);
-    static int handleDraftTileResolution(SceneStream*, SceneRecord*);
-    static int handleBestTileResolution(SceneStream*, SceneRecord*);
-    static int handleDraftEdgeMeshing(SceneStream*, SceneRecord*);
-    static int handleBestEdgeMeshing(SceneStream*, SceneRecord*);
     static int handleEnd(SceneStream*, SceneRecord*);
 
     unsigned char meshingOn_ = 0;

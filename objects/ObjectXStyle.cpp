@@ -94,20 +94,20 @@ void ObjectXStyle::registerStyleKeywords()
     registerKeyword("backPart", handleBackPart);
     registerKeyword("perimPart", handlePerimPart);
     registerKeyword("holePart", handleHolePart);
-    registerKeyword("perimXScale", handlePerimXScale);
-    registerKeyword("holeXScale", handleHoleXScale);
-    registerKeyword("frontFaceOffset", handleFrontFaceOffset);
-    registerKeyword("spikeAngle", handleSpikeAngle);
-    registerKeyword("pullBackDistance", handlePullBackDistance);
-    registerKeyword("depth", handleDepth);
-    registerKeyword("frontMtlidx", handleFrontMtlidx);
-    registerKeyword("backMtlidx", handleBackMtlidx);
+    registerKeyword("perimXScale", handleDouble<&ObjectXStyle::setPerimXScale>);
+    registerKeyword("holeXScale", handleDouble<&ObjectXStyle::setHoleXScale>);
+    registerKeyword("frontFaceOffset", handleDouble<&ObjectXStyle::setFrontFaceOffset>);
+    registerKeyword("spikeAngle", handleDouble<&ObjectXStyle::setSpikeAngle>);
+    registerKeyword("pullBackDistance", handleDouble<&ObjectXStyle::setPullBackDistance>);
+    registerKeyword("depth", handleDouble<&ObjectXStyle::setDepth>);
+    registerKeyword("frontMtlidx", handleInt<&ObjectXStyle::setFrontMtlIdx>);
+    registerKeyword("backMtlidx", handleInt<&ObjectXStyle::setBackMtlIdx>);
     registerKeyword("mitreMethod", handleMitreMethod);
     registerKeyword("material", handleMaterial);
     registerKeyword("backMaterial", handleBackMaterial);
-    registerKeyword("trackProfile", handleTrackProfile);
-    registerKeyword("trackProperties", handleTrackProperties);
-    registerKeyword("trackXScale", handleTrackXScale);
+    registerKeyword("trackProfile", handleSwitch<&ObjectXStyle::setTrackProfile>);
+    registerKeyword("trackProperties", handleSwitch<&ObjectXStyle::setTrackProperties>);
+    registerKeyword("trackXScale", handleSwitch<&ObjectXStyle::setTrackXScale>);
     registerKeyword("begin", handleBegin);
     registerKeyword("end", handleEnd);
 }
@@ -680,55 +680,33 @@ int ObjectXStyle::handlePart(SceneStream* stream, SceneRecord* record, int flag)
     return 0;
 }
 
-int ObjectXStyle::handleDouble(SceneStream* stream, SceneRecord* record, void (ObjectXStyle::*setter)(double))
+template <void (ObjectXStyle::*Set)(double)>
+int ObjectXStyle::handleDouble(SceneStream* stream, SceneRecord* record)
 {
     double v = 0.0;
     if (stream->readDouble(&v) != 0)
         return -1;
-    (static_cast<ObjectXStyle*>(record)->*setter)(v);
+    (static_cast<ObjectXStyle*>(record)->*Set)(v);
     return 0;
 }
 
-int ObjectXStyle::handlePerimXScale(SceneStream* s, SceneRecord* r)
-{
-    return handleDouble(s, r, &ObjectXStyle::setPerimXScale);
-}
-int ObjectXStyle::handleHoleXScale(SceneStream* s, SceneRecord* r)
-{
-    return handleDouble(s, r, &ObjectXStyle::setHoleXScale);
-}
-int ObjectXStyle::handleFrontFaceOffset(SceneStream* s, SceneRecord* r)
-{
-    return handleDouble(s, r, &ObjectXStyle::setFrontFaceOffset);
-}
-int ObjectXStyle::handleSpikeAngle(SceneStream* s, SceneRecord* r)
-{
-    return handleDouble(s, r, &ObjectXStyle::setSpikeAngle);
-}
-int ObjectXStyle::handlePullBackDistance(SceneStream* s, SceneRecord* r)
-{
-    return handleDouble(s, r, &ObjectXStyle::setPullBackDistance);
-}
-int ObjectXStyle::handleDepth(SceneStream* s, SceneRecord* r)
-{
-    return handleDouble(s, r, &ObjectXStyle::setDepth);
-}
-
-int ObjectXStyle::handleFrontMtlidx(SceneStream* stream, SceneRecord* record)
+template <void (ObjectXStyle::*Set)(int)>
+int ObjectXStyle::handleInt(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
         return -1;
-    static_cast<ObjectXStyle*>(record)->setFrontMtlIdx(v);
+    (static_cast<ObjectXStyle*>(record)->*Set)(v);
     return 0;
 }
 
-int ObjectXStyle::handleBackMtlidx(SceneStream* stream, SceneRecord* record)
+template <void (ObjectXStyle::*Set)(bool)>
+int ObjectXStyle::handleSwitch(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
         return -1;
-    static_cast<ObjectXStyle*>(record)->setBackMtlIdx(v);
+    (static_cast<ObjectXStyle*>(record)->*Set)(v != 0);
     return 0;
 }
 
@@ -753,11 +731,6 @@ int ReadMaterialLine(SceneStream* stream, ObjectXStyle* style, bool front)
     return 0;
 }
 
-int ReadTrack(SceneStream* stream, int* value)
-{
-    return stream->readInt(value);
-}
-
 }  // namespace
 
 int ObjectXStyle::handleMaterial(SceneStream* stream, SceneRecord* record)
@@ -768,33 +741,6 @@ int ObjectXStyle::handleMaterial(SceneStream* stream, SceneRecord* record)
 int ObjectXStyle::handleBackMaterial(SceneStream* stream, SceneRecord* record)
 {
     return ReadMaterialLine(stream, static_cast<ObjectXStyle*>(record), false);
-}
-
-int ObjectXStyle::handleTrackProfile(SceneStream* stream, SceneRecord* record)
-{
-    int v = 0;
-    if (ReadTrack(stream, &v) != 0)
-        return -1;
-    static_cast<ObjectXStyle*>(record)->setTrackProfile(v != 0);
-    return 0;
-}
-
-int ObjectXStyle::handleTrackProperties(SceneStream* stream, SceneRecord* record)
-{
-    int v = 0;
-    if (ReadTrack(stream, &v) != 0)
-        return -1;
-    static_cast<ObjectXStyle*>(record)->setTrackProperties(v != 0);
-    return 0;
-}
-
-int ObjectXStyle::handleTrackXScale(SceneStream* stream, SceneRecord* record)
-{
-    int v = 0;
-    if (ReadTrack(stream, &v) != 0)
-        return -1;
-    static_cast<ObjectXStyle*>(record)->setTrackXScale(v != 0);
-    return 0;
 }
 
 int ObjectXStyle::handleBegin(SceneStream* stream, SceneRecord* record)

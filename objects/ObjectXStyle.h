@@ -145,21 +145,17 @@ private:
     static int handleBackPart(SceneStream* s, SceneRecord* r) { return handlePart(s, r, StyleBackPart); }
     static int handlePerimPart(SceneStream* s, SceneRecord* r) { return handlePart(s, r, StylePerimPart); }
     static int handleHolePart(SceneStream* s, SceneRecord* r) { return handlePart(s, r, StyleHolePart); }
-    static int handleDouble(SceneStream*, SceneRecord*, void (ObjectXStyle::*setter)(double));
-    static int handlePerimXScale(SceneStream*, SceneRecord*);
-    static int handleHoleXScale(SceneStream*, SceneRecord*);
-    static int handleFrontFaceOffset(SceneStream*, SceneRecord*);
-    static int handleSpikeAngle(SceneStream*, SceneRecord*);
-    static int handlePullBackDistance(SceneStream*, SceneRecord*);
-    static int handleDepth(SceneStream*, SceneRecord*);
-    static int handleFrontMtlidx(SceneStream*, SceneRecord*);
-    static int handleBackMtlidx(SceneStream*, SceneRecord*);
+    // The keyword handlers of one number, one whole number or one switch,
+    // each given to Set.
+    template <void (ObjectXStyle::*Set)(double)>
+    static int handleDouble(SceneStream*, SceneRecord*);
+    template <void (ObjectXStyle::*Set)(int)>
+    static int handleInt(SceneStream*, SceneRecord*);
+    template <void (ObjectXStyle::*Set)(bool)>
+    static int handleSwitch(SceneStream*, SceneRecord*);
     static int handleMitreMethod(SceneStream*, SceneRecord*);
     static int handleMaterial(SceneStream*, SceneRecord*);
     static int handleBackMaterial(SceneStream*, SceneRecord*);
-    static int handleTrackProfile(SceneStream*, SceneRecord*);
-    static int handleTrackProperties(SceneStream*, SceneRecord*);
-    static int handleTrackXScale(SceneStream*, SceneRecord*);
     static int handleBegin(SceneStream*, SceneRecord*);
     static int handleEnd(SceneStream*, SceneRecord*);
 

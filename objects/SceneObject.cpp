@@ -183,6 +183,15 @@ int SceneObject::HardShadingAngleHandler(SceneStream* stream, SceneRecord* recor
     return 0;
 }
 
+int SceneObject::SelectedHandler(SceneStream* stream, SceneRecord* record)
+{
+    SceneObject* self = static_cast<SceneObject*>(record);
+    int value = 0;
+    if (stream->readInt(&value) == 0 && value != 0)
+        self->owner()->addToSelection(self);
+    return 0;
+}
+
 void SceneObject::registerObjectKeywords()
 {
     registerKeyword("hardShadingAngle", HardShadingAngleHandler);

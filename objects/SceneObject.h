@@ -168,6 +168,9 @@ protected:
 
     // Used by the handler of "hardShadingAngle".
     static int HardShadingAngleHandler(SceneStream* stream, SceneRecord* record);
+    // Used by the handler of "selected": a value other than 0 adds the object
+    // to its scene's selection.
+    static int SelectedHandler(SceneStream* stream, SceneRecord* record);
 
     double hardShadingAngle_;
     double smoothingGroupAngle_;
