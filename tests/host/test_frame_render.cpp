@@ -203,6 +203,12 @@ TEST_F(FrameRenderTest, MotionBlurPassesOnlyWhenSomethingMovesInAnOpenShutter)
 TEST_F(FrameRenderTest, AbortsAndFailures)
 {
     Open(Project("sphere.qrp"));
+    // A failure outside the render's own guard: the command's guard reports it.
+    host->compSuitesMissing = true;
+    EXPECT_EQ(host->call(PF_Cmd_RENDER), PF_Err_GENERAL);
+    EXPECT_STREQ(host->out().return_msg, "Failure during Render");
+    host->compSuitesMissing = false;
+
     // The host's abort callback answers 517 during the render.
     host->onAbort = []() -> PF_Err { return PF_Err_INTERRUPT_CANCEL; };
     EXPECT_EQ(host->call(PF_Cmd_RENDER), PF_Err_INTERRUPT_CANCEL);
