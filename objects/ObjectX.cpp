@@ -20,13 +20,6 @@ const char* const kDefaultStyle = "defaultObjXStyle";
 TextCharMetricsFunc gCharMetrics = nullptr;
 TextCharDuplicateFunc gCharDuplicate = nullptr;
 
-MaterialX* AsMaterial(SceneItem* item)
-{
-    if (!item || item->itemKind() != kItemMaterial || std::strcmp(item->typeTag(), "MaterialX") != 0)
-        return nullptr;
-    return static_cast<MaterialX*>(item);
-}
-
 qrqrArray<NameRef>& EmptyMaterialList()
 {
     static qrqrArray<NameRef> list(0, 10);
@@ -433,7 +426,7 @@ int ObjectX::faceMaterialSlot(int face, bool)
 
 MaterialX* ObjectX::faceMaterial(int face, bool front)
 {
-    MaterialX* fallback = AsMaterial(owner()->findItem(kDefaultMaterial));
+    MaterialX* fallback = AsListedMaterial(owner()->findItem(kDefaultMaterial));
     ObjectXStyle* s = style();
     if (!s || s->materialCount(front) == 0)
         return fallback;

@@ -14,19 +14,19 @@ namespace {
 const char* const kUnnamed = "unnamed";
 const char* const kDefaultMaterial = "defaultMtl";
 
-MaterialX* AsMaterial(SceneItem* item)
+MaterialX* ResolveMaterial(const NameRef& ref)
+{
+    return ref.resolve() ? AsListedMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
+}
+
+}  // namespace
+
+MaterialX* AsListedMaterial(SceneItem* item)
 {
     if (!item || item->itemKind() != kItemMaterial || std::strcmp(item->typeTag(), "MaterialX") != 0)
         return nullptr;
     return static_cast<MaterialX*>(item);
 }
-
-MaterialX* ResolveMaterial(const NameRef& ref)
-{
-    return ref.resolve() ? AsMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
-}
-
-}  // namespace
 
 ObjectXStyle* AsObjectXStyle(SceneItem* item)
 {
@@ -471,7 +471,7 @@ void ObjectXStyle::setMaterial(int i, const char* name, bool front)
     qrqrArray<NameRef>& list = materialList(front);
     if (i < 0 || i >= list.count())
         return;
-    const char* use = name && AsMaterial(owner()->findItem(name)) ? name : kDefaultMaterial;
+    const char* use = name && AsListedMaterial(owner()->findItem(name)) ? name : kDefaultMaterial;
     list.item(i) = NameRef(owner()->nameRegistry(), use, nullptr);
     bumpCap();
     bumpBevel();

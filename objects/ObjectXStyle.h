@@ -186,6 +186,9 @@ private:
 
 // The item as an object style, or null.
 ObjectXStyle* AsObjectXStyle(SceneItem* item);
+// The item as a material of the style and object lists (its item kind a
+// material's and its tag "MaterialX"), else null.
+MaterialX* AsListedMaterial(SceneItem* item);
 
 // Adds "ObjectXStyle" to the item class table.
 int RegisterObjectXStyleClass();

@@ -16,13 +16,6 @@ enum { RuleConstruct = 0, RuleReplace = 1, RuleKeep = 2 };
 const char* const kUnnamed = "unnamed";
 const char* const kDefaultMaterial = "defaultMtl";
 
-MaterialX* AsMaterial(SceneItem* item)
-{
-    if (!item || item->itemKind() != kItemMaterial || std::strcmp(item->typeTag(), "MaterialX") != 0)
-        return nullptr;
-    return static_cast<MaterialX*>(item);
-}
-
 }  // namespace
 
 ObjectXStyle::ObjectXStyle(SceneX* owner, ObjectXStyle* source, int copyMode, int nameMode)
@@ -104,11 +97,11 @@ NameRef ObjectXStyle::copyMaterialRef(const NameRef& ref, int rule, int copyMode
     Registry* names = owner()->nameRegistry();
     if (rule == RuleConstruct && copyMode == 5)
         return ref;
-    MaterialX* from = ref.resolve() ? AsMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
+    MaterialX* from = ref.resolve() ? AsListedMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
     if (!from)
         return NameRef(names, kDefaultMaterial, nullptr);
     SceneItem* found = owner()->findItem(from->name());
-    MaterialX* target = AsMaterial(found);
+    MaterialX* target = AsListedMaterial(found);
     if (rule == RuleKeep) {
         if (found)
             return NameRef(names, found->name(), nullptr);
