@@ -269,9 +269,10 @@ private:
     static int handleProfileName(SceneStream*, SceneRecord*);
     static int handleStartFrame(SceneStream*, SceneRecord*);
     static int handleShowBeforeStart(SceneStream*, SceneRecord*);
-    static int handleChangeCounter(SceneStream*, SceneRecord*);
+    // The keyword handler of one whole number, given to Set.
+    template <void (ProfileM::*Set)(int)>
+    static int handleInt(SceneStream*, SceneRecord*);
     static int handleCycleOption(SceneStream*, SceneRecord*);
-    static int handleRandomSeed(SceneStream*, SceneRecord*);
     static int handleEnd(SceneStream*, SceneRecord*);
 
     qrqrArray<NameRef> profileNames_{0, 10};

@@ -168,9 +168,9 @@ void ProfileM::registerProfileKeywords()
     registerKeyword("profileName", handleProfileName);
     registerKeyword("startFrame", handleStartFrame);
     registerKeyword("showBeforeStart", handleShowBeforeStart);
-    registerKeyword("changeCounter", handleChangeCounter);
+    registerKeyword("changeCounter", handleInt<&ProfileM::setChangeCounter>);
     registerKeyword("cycleOption", handleCycleOption);
-    registerKeyword("randomSeed", handleRandomSeed);
+    registerKeyword("randomSeed", handleInt<&ProfileM::setRandomSeed>);
     registerKeyword("end", handleEnd);
 }
 
@@ -464,12 +464,13 @@ int ProfileM::handleShowBeforeStart(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int ProfileM::handleChangeCounter(SceneStream* stream, SceneRecord* record)
+template <void (ProfileM::*Set)(int)>
+int ProfileM::handleInt(SceneStream* stream, SceneRecord* record)
 {
     int v = 0;
     if (stream->readInt(&v) != 0)
         return 0;
-    static_cast<ProfileM*>(record)->setChangeCounter(v);
+    (static_cast<ProfileM*>(record)->*Set)(v);
     return 0;
 }
 
@@ -479,15 +480,6 @@ int ProfileM::handleCycleOption(SceneStream* stream, SceneRecord* record)
     if (stream->readToken(word, sizeof word) != 0)
         return 0;
     static_cast<ProfileM*>(record)->setCycleOption(cycleFromWord(word));
-    return 0;
-}
-
-int ProfileM::handleRandomSeed(SceneStream* stream, SceneRecord* record)
-{
-    int v = 0;
-    if (stream->readInt(&v) != 0)
-        return 0;
-    static_cast<ProfileM*>(record)->setRandomSeed(v);
     return 0;
 }
 
