@@ -198,6 +198,15 @@ TEST_F(FrameRenderTest, MotionBlurPassesOnlyWhenSomethingMovesInAnOpenShutter)
         EXPECT_EQ(host->call(PF_Cmd_RENDER), 0) << c.what;
         EXPECT_EQ(passes, 1) << c.what;
     }
+    // Draft quality reads no pass times at all (and no motion).
+    scene->getAnimGlobals()->setMotionBlurPasses(3);
+    moveSet = true;
+    in.shutter_angle = 32768;
+    in.quality = 0;
+    times.clear();
+    EXPECT_EQ(host->call(PF_Cmd_RENDER), 0);
+    EXPECT_TRUE(times.empty());
+    EXPECT_EQ(At(0, 0).alpha, 255);
 }
 
 TEST_F(FrameRenderTest, AbortsAndFailures)
