@@ -108,7 +108,7 @@ public:
     // Removes the characters of the selected text objects from their blocks
     // (deleting emptied blocks), renumbers the block's other objects, then
     // deletes the scene's selected items.  True.
-    bool deleteSelectedChars(SceneX* scene);
+    static bool deleteSelectedChars(SceneX* scene);
 
     // The Illustrator import command (ArtworkCommands): 0, -1 when the file
     // gave no usable paths, 209 for Cancel.  The start-up offer passes (0, 0).

@@ -13,6 +13,7 @@
 #include "core/Registry.h"
 #include "core/UndoRing.h"
 #include "core/errors.h"
+#include "document/ObjectManager.h"
 #include "document/SceneMerge.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
@@ -286,8 +287,10 @@ int RemoveItems(SceneX* scene, const UndoEntry* step, bool undo)
             continue;
         result = item->kind();
         if (result == kItemObject) {
+            // The object manager's deletion keeps text blocks consistent with
+            // their character objects.
             scene->select(item);
-            scene->deleteItem(item);
+            DimenObjectManager::deleteSelectedChars(scene);
             scene->clearSelection();
         }
     }

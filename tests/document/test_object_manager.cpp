@@ -392,3 +392,13 @@ TEST_F(ObjectManagerTest, UndoOfATextEditBringsTheTextBack)
     EXPECT_EQ(back->chars().count(), 1);
     EXPECT_EQ(scene->findObject("Hi I1"), nullptr);
 }
+
+TEST_F(ObjectManagerTest, UndoOfACreatedTextObjectRemovesItsCharacter)
+{
+    TextBlock* hi = Text("Hi", "HI", 2);
+    RecordUndoForNewItem(scene->findObject("Hi I1"));
+    EXPECT_EQ(UndoLastStep(scene), kItemObject);
+    EXPECT_EQ(scene->findObject("Hi I1"), nullptr);
+    EXPECT_EQ(hi->chars().count(), 1);
+    EXPECT_EQ(CharIndexOf("Hi H0"), 0);
+}
