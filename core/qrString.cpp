@@ -160,3 +160,12 @@ bool qrIntString::operator==(const qrIntString& other) const
     }
     return true;
 }
+
+void CopyTextBounded(char* out, const char* text, std::size_t capacity)
+{
+    if (!text)
+        text = "";
+    std::size_t n = strnlen(text, capacity - 1);
+    std::memmove(out, text, n);
+    out[n] = '\0';
+}

@@ -5,7 +5,14 @@
 // ordinary character); copyTo and newCString give NUL-terminated copies.
 #pragma once
 
+#include <cstddef>
+
 #include "core/qrqrArray.h"
+
+// Copies at most capacity - 1 characters of text (null as empty) into out
+// and ends them with a NUL; out and text may overlap.  capacity must be
+// positive.
+void CopyTextBounded(char* out, const char* text, std::size_t capacity);
 
 class qrString : public qrqrArray<char> {
 public:

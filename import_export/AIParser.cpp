@@ -16,21 +16,13 @@
 
 #include "core/Registry.h"
 #include "core/errors.h"
+#include "core/qrString.h"
 #include "geometry2d/Curve2.h"
 #include "geometry2d/InputProfile2.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
 
 namespace {
-
-// Copies at most capacity - 1 bytes and a terminating zero.
-void CopyBounded(char* out, const char* in, size_t capacity)
-{
-    size_t n = in ? strnlen(in, capacity - 1) : 0;
-    if (n)
-        memcpy(out, in, n);
-    out[n] = 0;
-}
 
 bool IsLineEnd(char c)
 {
@@ -170,7 +162,7 @@ bool AIParser::parse(bool byLayer, const char* layerName, bool singleProfile, bo
     if (singleProfile_) {
         byLayer_ = false;
     } else if (layerName) {
-        CopyBounded(wantedLayer_, layerName, sizeof wantedLayer_);
+        CopyTextBounded(wantedLayer_, layerName, sizeof wantedLayer_);
         byLayer_ = true;
         onlyNamedLayer_ = true;
     }
@@ -839,7 +831,7 @@ void AIParser::newProfile()
     profile->setFileName(filePath_.cStr());
     profile->setLayer(byLayer_ ? layerName_ : "");
     item->profile = profile;
-    CopyBounded(item->name, name, sizeof item->name);
+    CopyTextBounded(item->name, name, sizeof item->name);
     items_.append(item);
     currentProfile_ = profile;
     currentItem_ = item;
@@ -860,7 +852,7 @@ void AIParser::endItem(int type, bool force)
     if (byLayer_) {
         long n = highestNumberAfter(layerName_) + 1;
         if (n == 1)
-            CopyBounded(name, layerName_, sizeof name);
+            CopyTextBounded(name, layerName_, sizeof name);
         else
             snprintf(name, sizeof name, "%.240s%ld", layerName_, n);
     } else if (type == 3 && groupLoopCount_ == 0) {
@@ -884,7 +876,7 @@ void AIParser::endItem(int type, bool force)
     AIParserItem* item = currentItem_;
     if (!singleProfile_) {
         if (!emptyGroup && currentItem_)
-            CopyBounded(currentItem_->name, name, sizeof currentItem_->name);
+            CopyTextBounded(currentItem_->name, name, sizeof currentItem_->name);
         if (type <= 2)
             finishProfile(type);
         else if (groupFillStroke_)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/qrString.h"
 #include "scene/SceneStream.h"
 
 namespace {
@@ -26,13 +27,7 @@ Matrix4 RollMatrix(double degrees)
 
 void CopyLensType(char* out, const char* text)
 {
-    if (!text)
-        text = "";
-    std::size_t n = std::strlen(text);
-    if (n > kLensTypeCapacity - 1)
-        n = kLensTypeCapacity - 1;
-    std::memcpy(out, text, n);
-    out[n] = '\0';
+    CopyTextBounded(out, text, kLensTypeCapacity);
 }
 
 Camera* AsCamera(SceneRecord* record)

@@ -1,5 +1,6 @@
 #include "objects/ObjectP.h"
 
+#include "core/qrString.h"
 #include "geometry2d/InputProfile2.h"
 #include "import_export/obj/ObjGeometry.h"
 #include "materials/MaterialX.h"
@@ -19,15 +20,6 @@ const char* const ObjectP::FileTypeNames[8] = {"QRO", "FACT", "C4D", "OBJ", "DXF
 namespace {
 
 const char* const DefaultMaterialName = "defaultMtl";
-
-void CopyText(char* out, const char* text, int capacity)
-{
-    if (!text)
-        text = "";
-    size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-}
 
 // The text inside double quotes with every double quote escaped.
 std::string Quoted(const char* text)
@@ -63,7 +55,7 @@ MaterialX* Resolve(const NameRef& ref)
 ObjectP::ObjectP(SceneX* owner, const char* name) : SceneObject(owner, name)
 {
     initialise();
-    CopyText(origName_, SceneItem::name(), sizeof origName_);
+    CopyTextBounded(origName_, SceneItem::name(), sizeof origName_);
     resetMaterials();
 }
 
@@ -72,7 +64,7 @@ ObjectP::ObjectP(SceneX* owner, const char* name, ObjectP* source) : SceneObject
     initialise();
     filename_ = source->filename_;
     fileType_ = source->fileType_;
-    CopyText(origName_, source->origName_, sizeof origName_);
+    CopyTextBounded(origName_, source->origName_, sizeof origName_);
     meshFlags_ = source->meshFlags_ | BoundsStale;
     flatPreview_ = source->flatPreview_;
     flatRender_ = source->flatRender_;
@@ -96,7 +88,7 @@ ObjectP::ObjectP(SceneX* owner, ObjectP* source, int copyMode) : SceneObject(own
     initialise();
     filename_ = source->filename_;
     fileType_ = source->fileType_;
-    CopyText(origName_, source->origName_, sizeof origName_);
+    CopyTextBounded(origName_, source->origName_, sizeof origName_);
     flatPreview_ = source->flatPreview_;
     flatRender_ = source->flatRender_;
     hardShadingAngle_ = source->hardShadingAngle_;
@@ -300,7 +292,7 @@ void ObjectP::takeOverFrom(ObjectP* other, int mode, bool keepRenderTable)
     copyMappingFrom(other);
     filename_ = other->filename_;
     fileType_ = other->fileType_;
-    CopyText(origName_, other->origName_, sizeof origName_);
+    CopyTextBounded(origName_, other->origName_, sizeof origName_);
     meshFlags_ = other->meshFlags_ | BoundsStale;
     bool sameScene = other->owner() == owner();
     for (int side = 0; side < 2; ++side) {
@@ -390,7 +382,7 @@ const char* ObjectP::fileTypeName() const
 
 void ObjectP::setOrigName(const char* text)
 {
-    CopyText(origName_, text, sizeof origName_);
+    CopyTextBounded(origName_, text, sizeof origName_);
 }
 
 void ObjectP::derivePrimValues()

@@ -1,5 +1,6 @@
 #include "objects/Profile.h"
 
+#include "core/qrString.h"
 #include "objects/SceneObject.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneStream.h"
@@ -9,15 +10,6 @@
 #include <cstring>
 
 namespace {
-
-void CopyText(char* out, const char* text, int capacity)
-{
-    if (!text)
-        text = "";
-    size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-}
 
 // Half the absolute shoelace sum of a path's points.
 double PathArea(const Path2& path, const PathSegment& s)
@@ -221,14 +213,14 @@ ProfileI::ProfileI(SceneX* owner, const char* name) : CachedProfile(owner, name,
 ProfileI::ProfileI(SceneX* owner, const char* name, ProfileI* source) : CachedProfile(owner, name, source)
 {
     file_ = source->file_;
-    CopyText(layer_, source->layer_, sizeof layer_);
+    CopyTextBounded(layer_, source->layer_, sizeof layer_);
     registerProfileKeywords();
 }
 
 ProfileI::ProfileI(SceneX* owner, ProfileI* source, int copyMode) : CachedProfile(owner, source, copyMode)
 {
     file_ = source->file_;
-    CopyText(layer_, source->layer_, sizeof layer_);
+    CopyTextBounded(layer_, source->layer_, sizeof layer_);
     registerProfileKeywords();
 }
 
@@ -239,7 +231,7 @@ ProfileI& ProfileI::operator=(const ProfileI& source)
     if (this == &source)
         return *this;
     file_ = source.file_;
-    CopyText(layer_, source.layer_, sizeof layer_);
+    CopyTextBounded(layer_, source.layer_, sizeof layer_);
     assignCacheFrom(source);
     return *this;
 }
@@ -268,7 +260,7 @@ void ProfileI::setFileName(const char* path)
 
 void ProfileI::setLayer(const char* name)
 {
-    CopyText(layer_, name, sizeof layer_);
+    CopyTextBounded(layer_, name, sizeof layer_);
     BumpChangeCount(stamp_);
 }
 

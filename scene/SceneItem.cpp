@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/qrString.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
 
@@ -10,13 +11,10 @@ namespace {
 // Capacity of the name tokens that the keyword handlers read.
 constexpr int kNameTokenCapacity = 256;
 
+// Into a buffer of 256 characters.
 void CopyName(char* out, const char* name)
 {
-    if (!name)
-        name = "";
-    size_t n = strnlen(name, 255);
-    memcpy(out, name, n);
-    out[n] = 0;
+    CopyTextBounded(out, name, 256);
 }
 
 bool IsNodeKind(int kind)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Registry.h"
+#include "core/qrString.h"
 #include "scene/SceneStream.h"
 
 namespace {
@@ -25,11 +26,7 @@ void* HandlerToObject(KeywordHandler handler)
 
 void SetSceneError(const char* text)
 {
-    if (!text)
-        text = "";
-    size_t n = strnlen(text, kSceneErrorCapacity - 1);
-    memmove(sceneError, text, n);
-    sceneError[n] = 0;
+    CopyTextBounded(sceneError, text, kSceneErrorCapacity);
 }
 
 void GetSceneError(char* buffer)
@@ -123,11 +120,7 @@ int SceneRecord::writeBlock(SceneStream* stream)
 void SceneRecord::writeQuotedLine(SceneStream* stream, const char* keyword, const char* text)
 {
     char buffer[kSceneErrorCapacity];
-    if (!text)
-        text = "";
-    size_t n = strnlen(text, kSceneErrorCapacity - 1);
-    memcpy(buffer, text, n);
-    buffer[n] = 0;
+    CopyTextBounded(buffer, text, sizeof buffer);
     escapeQuotes(buffer);
     stream->formatLine("%s \"%s\"\n", keyword, buffer);
     stream->writeLine();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "core/qrString.h"
 #include "scene/AnimGlobals.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneStream.h"
@@ -366,11 +367,7 @@ SceneItem* SceneX::findObjectStyle(const char* name)
 
 void SceneX::setName(const char* text)
 {
-    if (!text)
-        text = "";
-    size_t n = strnlen(text, sizeof name_ - 1);
-    memmove(name_, text, n);
-    name_[n] = 0;
+    CopyTextBounded(name_, text, sizeof name_);
 }
 
 void SceneX::sceneBounds(Box3* out)

@@ -4,25 +4,15 @@
 #include <cstring>
 
 #include "core/System.h"
+#include "core/qrString.h"
 #include "toolkit/qrWindow.h"
-
-namespace {
-
-void CopyText(char* to, const char* from) {
-    std::size_t n = from ? std::strlen(from) : 0;
-    if (n > 255) n = 255;
-    if (n) std::memcpy(to, from, n);
-    to[n] = '\0';
-}
-
-}  // namespace
 
 qrTextEntryDialog::qrTextEntryDialog(int templateId, qrWindow* owner, const char* labelText, int labelId, int editId,
                                      const char* initialText, const char* title) {
     qrTextEntryDialog::reset();
-    if (labelText) CopyText(labelText_, labelText);
-    if (initialText) CopyText(initialText_, initialText);
-    if (title) CopyText(title_, title);
+    if (labelText) CopyTextBounded(labelText_, labelText, sizeof labelText_);
+    if (initialText) CopyTextBounded(initialText_, initialText, sizeof initialText_);
+    if (title) CopyTextBounded(title_, title, sizeof title_);
     labelId_ = labelId;
     editId_ = editId;
     templateId_ = templateId;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/System.h"
+#include "core/qrString.h"
 #include "toolkit/ModalLoop.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
@@ -13,13 +14,6 @@ const char* const kWindowClassName = "__qrWindowClassName";
 const char* const kMDIWindowClassName = "__qrMDIWindowClassName";
 
 namespace {
-
-void CopyBounded(char* to, const char* from, std::size_t size) {
-    std::size_t n = from ? std::strlen(from) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memcpy(to, from, n);
-    to[n] = '\0';
-}
 
 struct FindState {
     HWND root;
@@ -54,7 +48,7 @@ qrWindow::qrWindow(const qrRect& frame, qrWindow* parent, const char* title, boo
     resizable_ = resizable;
     parent_ = parent;
     windowless_ = windowless || (parent && parent->rootWindow()->isWindowless());
-    if (title) CopyBounded(title_, title, sizeof title_);
+    if (title) CopyTextBounded(title_, title, sizeof title_);
     frame_ = frame;
     if (parent) parent->addChild(this);
 }
@@ -228,7 +222,7 @@ void qrWindow::sendEvent(int id, int value, int kind) {
 }
 
 const char* qrWindow::title() { return title_; }
-void qrWindow::setTitle(const char* text) { CopyBounded(title_, text, sizeof title_); }
+void qrWindow::setTitle(const char* text) { CopyTextBounded(title_, text, sizeof title_); }
 void qrWindow::takeFocus(int) {}
 void qrWindow::hideChildren() {}
 

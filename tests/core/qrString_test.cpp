@@ -126,4 +126,18 @@ TEST(qrIntString, CopyStepAndEquality)
     EXPECT_FALSE(copy == a);
 }
 
+TEST(CopyTextBounded, TruncatesEndsAndTakesNullAsEmpty)
+{
+    char out[5];
+    CopyTextBounded(out, "abcdefg", sizeof out);
+    EXPECT_STREQ(out, "abcd");
+    CopyTextBounded(out, "ab", sizeof out);
+    EXPECT_STREQ(out, "ab");
+    CopyTextBounded(out, nullptr, sizeof out);
+    EXPECT_STREQ(out, "");
+    char same[8] = "xyzw";
+    CopyTextBounded(same, same + 1, sizeof same);
+    EXPECT_STREQ(same, "yzw");
+}
+
 } // namespace
