@@ -1,5 +1,6 @@
 #include "objects/ObjectX.h"
 
+#include "core/qrString.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
@@ -139,9 +140,7 @@ void ObjectX::copyFaceByMode(ObjectX* source, int copyMode)
                 made = CopyProfileInto(owner(), from, found ? 2 : 0);
         } else if (found && character) {
             char buffer[256];
-            size_t n = strnlen(from->name(), 255);
-            std::memcpy(buffer, from->name(), n);
-            buffer[n] = '\0';
+            CopyTextBounded(buffer, from->name(), sizeof buffer);
             owner()->makeUniqueName(buffer);
             if (from->owner()->nameRegistry()->find(buffer))
                 from->owner()->makeUniqueName(buffer);

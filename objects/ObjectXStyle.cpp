@@ -1,5 +1,6 @@
 #include "objects/ObjectXStyle.h"
 
+#include "core/qrString.h"
 #include "materials/MaterialX.h"
 #include "objects/Profile.h"
 #include "objects/SceneObject.h"
@@ -638,9 +639,7 @@ int ObjectXStyle::write(SceneStream* stream)
     }
     for (int i = 0; i < frontMaterials_.count(); ++i) {
         char buffer[256];
-        size_t n = strnlen(frontMaterials_.item(i).name(), 255);
-        std::memcpy(buffer, frontMaterials_.item(i).name(), n);
-        buffer[n] = '\0';
+        CopyTextBounded(buffer, frontMaterials_.item(i).name(), sizeof buffer);
         escapeQuotes(buffer);
         stream->formatLine("material %d \"%s\"\n", i, buffer);
         stream->writeLine();

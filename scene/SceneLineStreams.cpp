@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/qrString.h"
 namespace {
 
 bool IsStandardStream(FILE* file)
@@ -100,9 +101,7 @@ bool SceneStringListStream::readNextLine()
         return false;
     }
     ++next_;
-    size_t n = strnlen(s, kSceneLineCapacity - 1);
-    memcpy(lineIn_, s, n);
-    lineIn_[n] = 0;
+    CopyTextBounded(lineIn_, s, kSceneLineCapacity);
     cursor_ = lineIn_;
     return true;
 }
