@@ -11,6 +11,7 @@
 #include "core/UserFolders.h"
 #include "editor/EditorApp.h"
 #include "host/Bridge.h"
+#include "host/LayerMaps.h"
 #include "import_export/AIParserArtwork.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "platform/win/win32.h"
@@ -48,6 +49,11 @@ protected:
         InstallArtworkReader();
         ResetBridgeForTests();
         dmxwin::ResetTestState();
+        // The layer-map placeholder is the image cache's fallback, kept for
+        // the whole process: make it before counting, so that a test run
+        // alone in its own process counts the same handles as one run after
+        // others.
+        InstallLayerMapPlaceholder();
         liveHandles = HostLiveHandleCount();
         host.reset(new FakeHost(&DimensiatorEntry));
         host->setPluginPath(home.root + "/plugin/libdimensiator.so");
