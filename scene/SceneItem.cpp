@@ -135,6 +135,15 @@ void SceneItem::registerKeywords()
 
 // ---- SceneNode ------------------------------------------------------------------------------
 
+// Every node but the root starts as a child of the scene's root.
+void SceneNode::attachToRoot(SceneX* owner, int kind)
+{
+    if (kind != kItemRoot) {
+        NameRef root(owner->nameRegistry(), "root", nullptr);
+        setParentRef(root);
+    }
+}
+
 SceneNode::SceneNode(SceneX* owner, int kind, const char* name)
     : SceneItem(owner, kind, name),
       transform_("trs", "xyz"),
@@ -143,10 +152,7 @@ SceneNode::SceneNode(SceneX* owner, int kind, const char* name)
       children_(0, 10),
       flags_(0)
 {
-    if (kind != kItemRoot) {
-        NameRef root(owner->nameRegistry(), "root", nullptr);
-        setParentRef(root);
-    }
+    attachToRoot(owner, kind);
 }
 
 SceneNode::SceneNode(SceneX* owner, int kind, const char* name, SceneNode* source)
@@ -157,10 +163,7 @@ SceneNode::SceneNode(SceneX* owner, int kind, const char* name, SceneNode* sourc
       children_(0, 10),
       flags_(source->flags_)
 {
-    if (kind != kItemRoot) {
-        NameRef root(owner->nameRegistry(), "root", nullptr);
-        setParentRef(root);
-    }
+    attachToRoot(owner, kind);
 }
 
 SceneNode::SceneNode(SceneX* owner, int kind, SceneNode* source, int copyMode)
@@ -171,10 +174,7 @@ SceneNode::SceneNode(SceneX* owner, int kind, SceneNode* source, int copyMode)
       children_(0, 10),
       flags_(source->flags_)
 {
-    if (kind != kItemRoot) {
-        NameRef root(owner->nameRegistry(), "root", nullptr);
-        setParentRef(root);
-    }
+    attachToRoot(owner, kind);
 }
 
 SceneNode::~SceneNode()

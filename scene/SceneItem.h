@@ -223,6 +223,10 @@ protected:
     NameRef parent_;
     qrqrArray<NameRef> children_;
     int flags_;
+
+private:
+    // Makes the node (unless of kind root) a child of the scene's root.
+    void attachToRoot(SceneX* owner, int kind);
 };
 
 class Root : public SceneNode {

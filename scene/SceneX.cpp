@@ -73,28 +73,8 @@ SceneX::SceneX(const char* name)
     init(name);
 }
 
-SceneX::SceneX(const char* name, SceneX* source)
-    : root_(nullptr),
-      selection_(0, 10),
-      names_(kKeywordTableBuckets),
-      cameras_(0, 10),
-      objects_(0, 10),
-      lights_(0, 10),
-      profiles_(0, 10),
-      materials_(0, 10),
-      groups_(0, 10),
-      imageMaps_(0, 10),
-      imageFiles_(0, 10),
-      objectStyles_(0, 10),
-      tracks_(0, 10),
-      textBlocks_(0, 10),
-      animGlobals_(nullptr),
-      prefsWrite_(0),
-      writeAll_(0),
-      undo_(nullptr)
+SceneX::SceneX(const char* name, SceneX* source) : SceneX(name)
 {
-    init(name);
-
     // Nodes whose parent must be attached once every item is there.
     qrqrArray<SceneNode*> sources(0, 10);
     qrqrArray<SceneNode*> copies(0, 10);
