@@ -592,7 +592,8 @@ struct CountedMap {
 
 }  // namespace
 
-bool MaterialX::hasMissingMaps()
+template <class Visit>
+bool MaterialX::visitCountedMapFiles(Visit visit)
 {
     const CountedMap order[] = {{kColorMap, MaterialColorMapFlag},
                                 {kBumpMap, MaterialBumpMapFlag},
@@ -605,30 +606,24 @@ bool MaterialX::hasMissingMaps()
         if (m.which == kColorMap && !hasMapFlag(MaterialAmbientFlag | MaterialDiffuseFlag))
             continue;
         ImageMap* map = mapAt(m.which);
-        ImageFile* file = map ? map->imageFile() : nullptr;
-        if (!file || file->isMissing())
+        if (visit(map ? map->imageFile() : nullptr))
             return true;
     }
     return false;
 }
 
+bool MaterialX::hasMissingMaps()
+{
+    return visitCountedMapFiles([](ImageFile* file) { return !file || file->isMissing(); });
+}
+
 void MaterialX::collectMissingImageFiles(qrqrArray<ImageFile*>* out)
 {
-    const CountedMap order[] = {{kColorMap, MaterialColorMapFlag},
-                                {kBumpMap, MaterialBumpMapFlag},
-                                {kSpecularMap, MaterialSpecularMapFlag},
-                                {kReflectionMap, MaterialReflectionMapFlag},
-                                {kTransparencyMap, MaterialTransparencyMapFlag}};
-    for (const CountedMap& m : order) {
-        if (!hasMapFlag(m.flag))
-            continue;
-        if (m.which == kColorMap && !hasMapFlag(MaterialAmbientFlag | MaterialDiffuseFlag))
-            continue;
-        ImageMap* map = mapAt(m.which);
-        ImageFile* file = map ? map->imageFile() : nullptr;
+    visitCountedMapFiles([out](ImageFile* file) {
         if (file && file->isMissing())
             out->append(file);
-    }
+        return false;
+    });
 }
 
 // ---- Block ------------------------------------------------------------------------------------

@@ -191,6 +191,11 @@ private:
     void setDefaults();
     void copySettings(const MaterialX& source);
     ImageMap* mapAt(int which);
+    // Hands visit the image file (null when none) of each map that counts in
+    // the missing-map checks, in their order, until visit answers true; then
+    // answers true.
+    template <class Visit>
+    bool visitCountedMapFiles(Visit visit);
     void setMapRef(int which, const char* name, int flag);
     // Re-linking of the five map references.
     void relinkForCopy(MaterialX* source, int copyMode);
