@@ -6,6 +6,8 @@
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
+#include "document/ObjectManager.h"
+#include "scene/text/TextBlock.h"
 
 void RegisterDocumentItemClasses()
 {
@@ -19,4 +21,8 @@ void RegisterDocumentItemClasses()
     RegisterObjectXStyleClass();
     RegisterObjectClasses();
     RegisterObjectXClasses();
+    RegisterTextClasses();
+    // Deleting a character object lowers the original indices of the
+    // characters after it in its block.
+    SetTextCharIndexHook(&LowerTextCharOrigIndex);
 }

@@ -16,6 +16,7 @@
 #include "scene/SceneFileStream.h"
 #include "scene/SceneHandleStream.h"
 #include "scene/SceneX.h"
+#include "scene/text/TextObjects.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ int DimenSceneManager::importProjectFile(File* file, bool importCamera, bool imp
     delete temp;
     if (!silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
+    RebuildAllTextObjects(scene_, 1);
     return result == -3 ? 0 : result;
 }
 
