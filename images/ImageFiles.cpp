@@ -209,11 +209,16 @@ int RasterImage::readSGI(const char* path)
     return 0;
 }
 
-int RasterImage::writeSGI(const char* path, double depthScale)
+bool RasterImage::writableAsSgiOrTarga() const
 {
     if (!pixels_ || (kind_ != PIXEL_RGB8 && kind_ != PIXEL_RGBA8 && kind_ != PIXEL_RECORD16))
-        return -1;
-    if (width_ > 65535 || height_ > 65535)
+        return false;
+    return width_ <= 65535 && height_ <= 65535;
+}
+
+int RasterImage::writeSGI(const char* path, double depthScale)
+{
+    if (!writableAsSgiOrTarga())
         return -1;
     int channels = kind_ == PIXEL_RGBA8 ? 4 : 3;
     unsigned char header[512];
@@ -383,9 +388,7 @@ int RasterImage::writeTarga(const char* path, double depthScale)
 {
     // Kind and size are checked before the file is touched, so a refused save
     // leaves an existing file as it was.
-    if (!pixels_ || (kind_ != PIXEL_RGB8 && kind_ != PIXEL_RGBA8 && kind_ != PIXEL_RECORD16))
-        return -1;
-    if (width_ > 65535 || height_ > 65535)
+    if (!writableAsSgiOrTarga())
         return -1;
     const int outBytes = kind_ == PIXEL_RGBA8 ? 4 : 3;
     unsigned char header[18];

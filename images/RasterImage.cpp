@@ -23,6 +23,18 @@ std::uint16_t unitToWord(float c)
     return static_cast<std::uint16_t>(static_cast<int>(v));
 }
 
+// The skin bitmap of the resource when it has pixels, else null (any bitmap
+// loaded without pixels destroyed again).
+qrBitmap* LoadSkinWithPixels(const BitmapAccess* access, int bitmapResource)
+{
+    qrBitmap* bitmap = access ? access->loadSkin(bitmapResource) : nullptr;
+    if (bitmap && !access->hasPixels(bitmap)) {
+        access->destroy(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 void RasterImage::initFields()
@@ -348,13 +360,9 @@ RasterImage::RasterImage(int bitmapResource)
 {
     initFields();
     const BitmapAccess* access = GetBitmapAccess();
-    qrBitmap* bitmap = access ? access->loadSkin(bitmapResource) : nullptr;
+    qrBitmap* bitmap = LoadSkinWithPixels(access, bitmapResource);
     if (!bitmap)
         return;
-    if (!access->hasPixels(bitmap)) {
-        access->destroy(bitmap);
-        return;
-    }
     int width = access->width(bitmap);
     int height = access->height(bitmap);
     int bits = access->bitsPerPixel(bitmap);
@@ -393,13 +401,9 @@ void RasterImage::copySkinRectangle(int bitmapResource, const unsigned char* tin
                                     int width, int height)
 {
     const BitmapAccess* access = GetBitmapAccess();
-    qrBitmap* bitmap = access ? access->loadSkin(bitmapResource) : nullptr;
+    qrBitmap* bitmap = LoadSkinWithPixels(access, bitmapResource);
     if (!bitmap)
         return;
-    if (!access->hasPixels(bitmap)) {
-        access->destroy(bitmap);
-        return;
-    }
     int bitmapWidth = access->width(bitmap);
     int bitmapHeight = access->height(bitmap);
     if (width <= 0)

@@ -141,6 +141,9 @@ public:
 private:
     void initFields();
     bool kindIs(int kind) const { return pixels_ != nullptr && kind_ == kind; }
+    // What the SGI and Targa writers take: 8-bit RGB, 8-bit RGBA or depth
+    // records, at most 65535 pixels a side.
+    bool writableAsSgiOrTarga() const;
     void copySkinRectangle(int bitmapResource, const unsigned char* tint, bool asARGB, int x, int y,
                            int width, int height);
 
