@@ -742,12 +742,12 @@ void AIParser::lineTo()
     setCurrentPoint(0, 1, true);
 }
 
-void AIParser::curveTo()
+void AIParser::bezierTo(int pointCount, const char* missing)
 {
     if (pointFromComment_)
         return;
-    if (!operandsAreNumbers(0, 6, true)) {
-        trace("Curve to without six numbers");
+    if (!operandsAreNumbers(0, 2 * pointCount, true)) {
+        trace(missing);
         return;
     }
     ensureLoop();
@@ -755,32 +755,21 @@ void AIParser::curveTo()
         endCurve();
     newCurve(Curve2::Bezier);
     placeCurrentPoint(true);
-    addPoint(0, 1);
-    addPoint(2, 3);
-    addPoint(4, 5);
-    setCurrentPoint(4, 5, false);
+    for (int k = 0; k < pointCount; ++k)
+        addPoint(2 * k, 2 * k + 1);
+    setCurrentPoint(2 * pointCount - 2, 2 * pointCount - 1, false);
     bezierHook();
     endCurve();
 }
 
+void AIParser::curveTo()
+{
+    bezierTo(3, "Curve to without six numbers");
+}
+
 void AIParser::curveToV()
 {
-    if (pointFromComment_)
-        return;
-    if (!operandsAreNumbers(0, 4, true)) {
-        trace("Curve to without four numbers");
-        return;
-    }
-    ensureLoop();
-    if (currentCurve())
-        endCurve();
-    newCurve(Curve2::Bezier);
-    placeCurrentPoint(true);
-    addPoint(0, 1);
-    addPoint(2, 3);
-    setCurrentPoint(2, 3, false);
-    bezierHook();
-    endCurve();
+    bezierTo(2, "Curve to without four numbers");
 }
 
 void AIParser::curveToY()

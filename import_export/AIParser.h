@@ -159,6 +159,9 @@ protected:
 private:
     // Each tops the window up after the kept unread bytes at its start.
     bool fillFromFile(int kept);
+    // A Bezier piece through the current point and the points of the first
+    // pointCount operand pairs; missing is traced when they are not numbers.
+    void bezierTo(int pointCount, const char* missing);
     bool fillFromStreams(int kept);
     // Reads a decimal integer at window position pos (blanks first); false
     // when none is there or it does not fit an int.
