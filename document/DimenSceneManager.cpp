@@ -23,11 +23,6 @@ const char kStartupFileName[] = "Quorvane Dimensiator Startup";
 const char kPrefsFileName[] = "Quorvane Dimensiator Prefs";
 const char kProjectVersion[] = "Dimensiator WIN32 Scene Format 4.0";
 
-void ShowMessage(const char* text)
-{
-    MessageBoxA(nullptr, text ? text : "", "Attention !", MB_OK);
-}
-
 bool IsFrameOffscreen(const WindowRect& frame, int screenWidth, int screenHeight)
 {
     const int margin = 25;

@@ -10,6 +10,7 @@
 #include "materials/Camera.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "scene/SceneRecord.h"
+#include "toolkit/Alerts.h"
 
 class SceneX;
 class SceneStream;
@@ -28,8 +29,6 @@ extern const char kStartupFileName[];     // "Quorvane Dimensiator Startup"
 extern const char kPrefsFileName[];       // "Quorvane Dimensiator Prefs"
 extern const char kProjectVersion[];      // "Dimensiator WIN32 Scene Format 4.0"
 
-// Shows an OK box titled "Attention !" (errors of the document).
-void ShowMessage(const char* text);
 
 struct WindowRect {
     int x = 0, y = 0, width = 0, height = 0;
