@@ -18,6 +18,15 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Closes a file written to: -1 when a write or the close failed, else 0.
+int CloseWritten(FileHandle& file)
+{
+    bool failed = std::ferror(file.get()) != 0;
+    if (std::fclose(file.release()) != 0)
+        failed = true;
+    return failed ? -1 : 0;
+}
+
 // One line, however long; carriage returns and line feeds end it.
 // Returns false at the end of the file when nothing was read.
 bool ReadLine(std::FILE* f, std::string& line)
@@ -371,10 +380,7 @@ int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char*
         WriteElement(f, poly, numbers, 0, 0, 0);
     }
     std::fprintf(f, "# %d elements\n", count);
-    bool failed = std::ferror(f) != 0;
-    if (std::fclose(file.release()) != 0)
-        failed = true;
-    return failed ? -1 : 0;
+    return CloseWritten(file);
 }
 
 int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path,
@@ -409,8 +415,5 @@ int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char
     vertexOffset += numbers.pointCount;
     uvOffset += numbers.uvCount;
     normalOffset += numbers.normalCount;
-    bool failed = std::ferror(f) != 0;
-    if (std::fclose(file.release()) != 0)
-        failed = true;
-    return failed ? -1 : 0;
+    return CloseWritten(file);
 }
