@@ -7,21 +7,32 @@
 #include "geometry2d/InputProfile2.h"
 #include "scene/SceneStream.h"
 
+namespace {
+
+// A "begin" line inside a block: appends a fresh element to list (even when
+// the tag is wrong) and reads on into it when the tag is the element's own.
+template <class Item>
+int BeginAppendedBlock(SceneStream* stream, qrqrArray<Item>& list)
+{
+    if (stream->commandStackFull())
+        return -1;  // nesting too deep: build nothing
+    char token[64];
+    int got = stream->readToken(token, sizeof token);
+    int k = list.appendSlot();
+    list.item(k) = Item();
+    if (got != 0 || strcmp(token, list.item(k).typeTag()) != 0)
+        return -1;
+    return stream->pushCommandStack(&list.item(k)) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- CompositeCurve2 block
 
 struct CompositeCurve2Reader {
     static int begin(SceneStream* stream, SceneRecord* record)
     {
-        CompositeCurve2* loop = static_cast<CompositeCurve2*>(record);
-        if (stream->commandStackFull())
-            return -1;  // nesting too deep: build nothing
-        char token[64];
-        int got = stream->readToken(token, sizeof token);
-        int k = loop->curves.appendSlot();
-        loop->curves.item(k) = Curve2();
-        if (got != 0 || strcmp(token, loop->curves.item(k).typeTag()) != 0)
-            return -1;
-        return stream->pushCommandStack(&loop->curves.item(k)) == 0 ? 0 : -1;
+        return BeginAppendedBlock(stream, static_cast<CompositeCurve2*>(record)->curves);
     }
 
     static int closed(SceneStream* stream, SceneRecord* record)
@@ -75,16 +86,7 @@ namespace {
 
 int ProfileBegin(SceneStream* stream, SceneRecord* record)
 {
-    InputProfile2* profile = static_cast<InputProfile2*>(record);
-    if (stream->commandStackFull())
-        return -1;  // nesting too deep: build nothing
-    char token[64];
-    int got = stream->readToken(token, sizeof token);
-    int k = profile->loops.appendSlot();
-    profile->loops.item(k) = CompositeCurve2();
-    if (got != 0 || strcmp(token, profile->loops.item(k).typeTag()) != 0)
-        return -1;
-    return stream->pushCommandStack(&profile->loops.item(k)) == 0 ? 0 : -1;
+    return BeginAppendedBlock(stream, static_cast<InputProfile2*>(record)->loops);
 }
 
 int ProfileEnd(SceneStream* stream, SceneRecord* record)
