@@ -124,38 +124,39 @@ int File::seek(int n)
     return lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0 ? -1 : 0;
 }
 
+namespace {
+
+// Moves n bytes with io (read or write), going on after interruptions and
+// short transfers; the count moved before an error or the end.
+template <class Byte, class Io>
+int TransferAll(int fd, Byte* p, int n, Io io)
+{
+    int done = 0;
+    while (done < n) {
+        ssize_t moved = io(fd, p + done, static_cast<size_t>(n - done));
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            break;
+        done += static_cast<int>(moved);
+    }
+    return done;
+}
+
+} // namespace
+
 int File::write(const void* buffer, int n)
 {
     if (fd_ < 0 || !buffer || n <= 0)
         return 0;
-    const char* p = static_cast<const char*>(buffer);
-    int done = 0;
-    while (done < n) {
-        ssize_t written = ::write(fd_, p + done, static_cast<size_t>(n - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += static_cast<int>(written);
-    }
-    return done;
+    return TransferAll(fd_, static_cast<const char*>(buffer), n, ::write);
 }
 
 int File::read(void* buffer, int n)
 {
     if (fd_ < 0 || !buffer || n <= 0)
         return 0;
-    char* p = static_cast<char*>(buffer);
-    int done = 0;
-    while (done < n) {
-        ssize_t got = ::read(fd_, p + done, static_cast<size_t>(n - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<int>(got);
-    }
-    return done;
+    return TransferAll(fd_, static_cast<char*>(buffer), n, ::read);
 }
 
 int File::readLine(char* buffer, int n)
