@@ -45,6 +45,22 @@ void CopyTail(char* out, const char* s, size_t end)
     out[end - start] = 0;
 }
 
+// At most n characters of text (its last ones with fromEnd, else its first)
+// and a NUL into buffer; an empty text when n is not positive.
+void CopyAtMost(char* buffer, int n, const char* text, bool fromEnd)
+{
+    if (!buffer)
+        return;
+    if (n <= 0) {
+        buffer[0] = 0;
+        return;
+    }
+    size_t length = std::strlen(text);
+    size_t keep = static_cast<size_t>(n) < length ? static_cast<size_t>(n) : length;
+    std::memcpy(buffer, fromEnd ? text + length - keep : text, keep);
+    buffer[keep] = 0;
+}
+
 } // namespace
 
 FilePath::FilePath(const char* s, int, int)
@@ -133,32 +149,13 @@ int FilePath::stripFileName()
 
 void FilePath::tail(char* buffer, int n) const
 {
-    if (!buffer)
-        return;
-    if (n <= 0) {
-        buffer[0] = 0;
-        return;
-    }
-    size_t length = std::strlen(path_);
-    size_t keep = static_cast<size_t>(n) < length ? static_cast<size_t>(n) : length;
-    std::memcpy(buffer, path_ + length - keep, keep);
-    buffer[keep] = 0;
+    CopyAtMost(buffer, n, path_, true);
 }
 
 void FilePath::fileName(char* buffer, int n) const
 {
-    if (!buffer)
-        return;
-    if (n <= 0) {
-        buffer[0] = 0;
-        return;
-    }
     const char* slash = std::strrchr(path_, kPathSeparator);
-    const char* name = slash ? slash + 1 : path_;
-    size_t length = std::strlen(name);
-    size_t keep = static_cast<size_t>(n) < length ? static_cast<size_t>(n) : length;
-    std::memcpy(buffer, name, keep);
-    buffer[keep] = 0;
+    CopyAtMost(buffer, n, slash ? slash + 1 : path_, false);
 }
 
 void FilePath::fileName(const char* path, char* buffer, int size)
