@@ -1,13 +1,17 @@
 // The editor's side of the host bridge: what the bridge needs of an instance.
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
+#include "document/CameraViews.h"
 #include "document/Managers.h"
 #include "editor/EditorApp.h"
 #include "host/EffectServices.h"
 #include "host/LayerMaps.h"
 #include "host/ParamExchange.h"
 #include "objects/SceneObject.h"
+#include "materials/ImageMap.h"
 #include "render/DimenRenderView.h"
+#include "render/GLEditorHooks.h"
+#include "render/Picking.h"
 
 namespace {
 
@@ -119,10 +123,48 @@ private:
     }
 };
 
+DimenSceneManager* CurrentManager()
+{
+    EditorApp* app = theApp();
+    return app ? app->sceneManager : nullptr;
+}
+
+// What the OpenGL renderer and picking read of the current instance's document.
+void InstallRendererHooks()
+{
+    GLEditorHooks hooks;
+    hooks.currentScene = []() -> SceneX* {
+        DimenSceneManager* m = CurrentManager();
+        return m ? m->getScene() : nullptr;
+    };
+    hooks.renderView = []() -> DimenRenderView* {
+        DimenSceneManager* m = CurrentManager();
+        return m ? m->getRenderView() : nullptr;
+    };
+    hooks.backgroundImageMap = []() -> ImageMap* {
+        DimenSceneManager* m = CurrentManager();
+        return m ? static_cast<ImageMap*>(m->backgroundImageMap()) : nullptr;
+    };
+    hooks.activeCamera = []() -> Camera* {
+        EditorApp* app = theApp();
+        return app && app->cameraViews ? app->cameraViews->activeCamera() : nullptr;
+    };
+    hooks.highQualityTextures = []() -> bool {
+        EditorApp* app = theApp();
+        return app && app->prefs && app->prefs->highQualityGLTextures != 0;
+    };
+    SetGLEditorHooks(hooks);
+    SetPickSettingsAccessor([]() -> RenderSettings* {
+        DimenSceneManager* m = CurrentManager();
+        return m && m->getRenderView() ? m->getRenderView()->getRenderSettings() : nullptr;
+    });
+}
+
 } // namespace
 
 void InstallEditorServices()
 {
+    InstallRendererHooks();
     static EditorServicesImpl services;
     InstallEffectInstanceServices(&services);
     InstallCompSwitchesAccess([]() -> CompSwitches {
