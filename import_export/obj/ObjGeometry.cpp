@@ -216,6 +216,15 @@ void WriteChars(std::FILE* f, const qrString& text)
 }
 
 // Writes the grouping lines for a polygon's part when they changed.
+// The group-and-material cursor over the name tables, or none without them.
+std::unique_ptr<ObjGroupState> GroupCursor(ObjNameTables* groups)
+{
+    std::unique_ptr<ObjGroupState> cursor;
+    if (groups)
+        cursor.reset(new ObjGroupState(*groups));
+    return cursor;
+}
+
 void WriteGrouping(std::FILE* f, ObjGroupState* cursor, int part)
 {
     if (!cursor)
@@ -303,9 +312,7 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path,
     FileHandle file(std::fopen(path, "rb"));
     if (!file)
         return -1;
-    std::unique_ptr<ObjGroupState> cursor;
-    if (groups)
-        cursor.reset(new ObjGroupState(*groups));
+    std::unique_ptr<ObjGroupState> cursor = GroupCursor(groups);
 
     std::string line;
     std::vector<std::string> tokens;
@@ -354,9 +361,7 @@ int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char*
     if (!file)
         return -1;
     std::FILE* f = file.get();
-    std::unique_ptr<ObjGroupState> cursor;
-    if (groups)
-        cursor.reset(new ObjGroupState(*groups));
+    std::unique_ptr<ObjGroupState> cursor = GroupCursor(groups);
 
     OutputNumbers numbers(mesh);
     int count = mesh.polygonCount();
@@ -392,9 +397,7 @@ int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char
     if (!file)
         return -1;
     std::FILE* f = file.get();
-    std::unique_ptr<ObjGroupState> cursor;
-    if (groups)
-        cursor.reset(new ObjGroupState(*groups));
+    std::unique_ptr<ObjGroupState> cursor = GroupCursor(groups);
 
     int count = mesh.polygonCount();
     if (last < 0 || last >= count)
