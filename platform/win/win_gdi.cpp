@@ -410,6 +410,15 @@ struct DibSource {
     }
 };
 
+// Swaps the corners of a shape so that left <= right and top <= bottom.
+void OrderCorners(int& left, int& top, int& right, int& bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+}
+
+// Whether the context's pen draws a shape's outline.
+bool DrawsOutline(HDC dc) { return LiveObject(dc->pen) && dc->pen->style != PS_NULL; }
+
 }  // namespace
 
 namespace dmxwin {
@@ -828,9 +837,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     DC_OR(FALSE);
     Target t;
     if (!Resolve(dc, &t)) return TRUE;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-    const bool pen = LiveObject(dc->pen) && dc->pen->style != PS_NULL;
+    OrderCorners(left, top, right, bottom);
+    const bool pen = DrawsOutline(dc);
     const int r = pen ? right : right - 1, b = pen ? bottom : bottom - 1;
     for (int y = top; y < b; ++y) {
         for (int x = left; x < r; ++x) BrushPixel(t, dc, dc->brush, DX(dc, x), DY(dc, y));
@@ -849,8 +857,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     DC_OR(FALSE);
     Target t;
     if (!Resolve(dc, &t)) return TRUE;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    OrderCorners(left, top, right, bottom);
     const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
     const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
     if (rx <= 0 || ry <= 0) return TRUE;
@@ -858,7 +865,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
         const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
         return u * u + v * v <= 1.0;
     };
-    const bool pen = LiveObject(dc->pen) && dc->pen->style != PS_NULL;
+    const bool pen = DrawsOutline(dc);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             if (!inside(x, y)) continue;
