@@ -5,6 +5,25 @@
 
 #include "core/errors.h"
 
+namespace {
+
+// Names the file by path (null as empty) and opens it for reading or for
+// writing; null when it does not open.
+File* OpenNamedFile(FilePath& name, const char* path, bool forWriting)
+{
+    name.set(path ? path : "");
+    File* file = new (std::nothrow) File(&name);
+    if (!file)
+        ThrowOutOfMemory();
+    if ((forWriting ? file->openWrite(0, 0, 0) : file->openRead(0)) != 0) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
 SceneFileStream::SceneFileStream(SceneRecord* root, bool referencesByIndex)
     : SceneStream(root, referencesByIndex),
       input_(nullptr),
@@ -89,14 +108,9 @@ int SceneFileStream::openInput(const char* path)
     dropInput();
     cursor_ = nullptr;
     chunkLength_ = 0;
-    inputName_.set(path ? path : "");
-    File* file = new (std::nothrow) File(&inputName_);
+    File* file = OpenNamedFile(inputName_, path, false);
     if (!file)
-        ThrowOutOfMemory();
-    if (file->openRead(0) != 0) {
-        delete file;
         return -1;
-    }
     input_ = file;
     inputNotOwned_ = false;
     return 0;
@@ -105,14 +119,9 @@ int SceneFileStream::openInput(const char* path)
 int SceneFileStream::openOutput(const char* path)
 {
     dropOutput();
-    outputName_.set(path ? path : "");
-    File* file = new (std::nothrow) File(&outputName_);
+    File* file = OpenNamedFile(outputName_, path, true);
     if (!file)
-        ThrowOutOfMemory();
-    if (file->openWrite(0, 0, 0) != 0) {
-        delete file;
         return -1;
-    }
     output_ = file;
     outputNotOwned_ = false;
     return 0;
@@ -121,14 +130,9 @@ int SceneFileStream::openOutput(const char* path)
 int SceneFileStream::openLog(const char* path)
 {
     dropLog();
-    logName_.set(path ? path : "");
-    File* file = new (std::nothrow) File(&logName_);
+    File* file = OpenNamedFile(logName_, path, true);
     if (!file)
-        ThrowOutOfMemory();
-    if (file->openWrite(0, 0, 0) != 0) {
-        delete file;
         return -1;
-    }
     log_ = file;
     logNotOwned_ = false;
     return 0;

@@ -68,27 +68,27 @@ int SceneRecord::processCommand(SceneStream* stream)
     char token[kCommandTokenCapacity];
     SetSceneError("");
     token[0] = 0;
+    // The first problem of a read is kept as its warning.
+    auto warnRecovering = [&] {
+        if (sceneError[0] == 0) {
+            FormatSceneError("Warning: Recovering from scene data error for command <<%s>> "
+                             "for class <<%s>> at byte %d.",
+                             token, typeTag(), stream->position());
+        }
+    };
     for (int attempt = 0; attempt < kCommandAttempts; ++attempt) {
         int result = stream->readToken(token, kCommandTokenCapacity);
         if (result == -3)
             return 0;
         if (result != 0) {
-            if (sceneError[0] == 0) {
-                FormatSceneError("Warning: Recovering from scene data error for command <<%s>> "
-                                 "for class <<%s>> at byte %d.",
-                                 token, typeTag(), stream->position());
-            }
+            warnRecovering();
             continue;
         }
         if (strcmp(token, kEndOfStreamToken) == 0)
             return -3;
         KeywordHandler handler = FindKeywordHandler(keywordTable(), token);
         if (!handler) {
-            if (sceneError[0] == 0) {
-                FormatSceneError("Warning: Recovering from scene data error for command <<%s>> "
-                                 "for class <<%s>> at byte %d.",
-                                 token, typeTag(), stream->position());
-            }
+            warnRecovering();
             continue;
         }
         result = handler(stream, this);
