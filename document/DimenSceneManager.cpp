@@ -148,18 +148,25 @@ void DimenSceneManager::closeScene(bool clearLibraries)
     forgetToggledCamera();
 }
 
+void EnsureSceneDefaults(SceneX* scene)
+{
+    if (!scene)
+        return;
+    if (!scene->findMaterial("defaultMtl"))
+        new MaterialX(scene, "defaultMtl");
+    if (!scene->findObjectStyle("defaultObjXStyle"))
+        new ObjectXStyle(scene, "defaultObjXStyle", StyleAllParts);
+    if (SceneItem* map = scene->findImageMap("defaultBGImageMap"))
+        map->setBuiltIn(true);
+}
+
 void DimenSceneManager::ensureSceneDefaults()
 {
     if (!scene_)
         scene_ = new SceneX();
     if (!lightBinScene_)
         lightBinScene_ = new SceneX(kLightBinSceneName);
-    if (!scene_->findMaterial("defaultMtl"))
-        new MaterialX(scene_, "defaultMtl");
-    if (!scene_->findObjectStyle("defaultObjXStyle"))
-        new ObjectXStyle(scene_, "defaultObjXStyle", StyleAllParts);
-    if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
-        map->setBuiltIn(true);
+    EnsureSceneDefaults(scene_);
 }
 
 void DimenSceneManager::applyLoadedSettings(bool)

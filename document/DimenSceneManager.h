@@ -39,6 +39,11 @@ struct WindowRect {
 // +-10000 can be reported.
 bool IsFrameOffscreen(const WindowRect& frame, int screenWidth, int screenHeight);
 
+// Gives a scene the items every scene needs: the material "defaultMtl", the
+// object style "defaultObjXStyle", and the built-in mark of the background
+// map "defaultBGImageMap".
+void EnsureSceneDefaults(SceneX* scene);
+
 class DimenSceneManager : public SceneRecord {
 public:
     DimenSceneManager();

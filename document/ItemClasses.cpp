@@ -6,8 +6,10 @@
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
+#include "document/DimenSceneManager.h"
 #include "document/ObjectManager.h"
 #include "scene/text/TextBlock.h"
+#include "scene/text/TextObjects.h"
 
 void RegisterDocumentItemClasses()
 {
@@ -25,4 +27,6 @@ void RegisterDocumentItemClasses()
     // Deleting a character object lowers the original indices of the
     // characters after it in its block.
     SetTextCharIndexHook(&LowerTextCharOrigIndex);
+    // A text duplicated in a scene finds the scene's default items there.
+    SetSceneDefaultsHook(&EnsureSceneDefaults);
 }

@@ -1,10 +1,13 @@
 // The object manager.
 #include "document/ObjectManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/Transform.h"
 #include "core/errors.h"
@@ -21,6 +24,8 @@
 #include "objects/Profile.h"
 #include "render/Picking.h"
 #include "scene/SceneX.h"
+#include "scene/text/TextBlock.h"
+#include "scene/text/TextObjects.h"
 
 namespace {
 
@@ -747,6 +752,9 @@ bool DimenObjectManager::deleteSelectedChars(SceneX* scene)
         return true;
     SceneItemList list;
     expandGroupsKeepingGroups(list, SelectionOf(scene));
+    // The blocks that lose characters, by name: a block emptied on the way is
+    // deleted, so its objects are rebuilt only when it is still found.
+    std::vector<std::string> touched;
     for (int i = 0; i < list.count(); ++i) {
         SceneItem* object = list.item(i);
         if (!isTextObject(object))
@@ -758,6 +766,8 @@ bool DimenObjectManager::deleteSelectedChars(SceneX* scene)
         // character is already gone is passed over.
         if (!block || removed < 0)
             continue;
+        if (std::find(touched.begin(), touched.end(), block->name()) == touched.end())
+            touched.push_back(block->name());
         if (block->removeChar(removed)) {
             // Its objects lose their block: their characters are gone.
             for (int k = 0; k < scene->objectCount(); ++k) {
@@ -784,8 +794,10 @@ bool DimenObjectManager::deleteSelectedChars(SceneX* scene)
         }
     }
     scene->deleteSelected();
-    // The character objects of the blocks are rebuilt by the text objects'
-    // own services once they exist.
+    for (const std::string& name : touched)
+        if (SceneItem* block = scene->findTextBlock(name.c_str()))
+            if (std::strcmp(block->typeTag(), "TextBlock") == 0)
+                RebuildTextObjects(static_cast<TextBlock*>(block), 1);
     return true;
 }
 

@@ -107,8 +107,29 @@ public:
     void deleteSelection(bool flagA = false, bool flagB = false);
     // Removes the characters of the selected text objects from their blocks
     // (deleting emptied blocks), renumbers the block's other objects, then
-    // deletes the scene's selected items.  True.
+    // deletes the scene's selected items and brings the objects of the
+    // blocks left in step with their characters.  True.
     static bool deleteSelectedChars(SceneX* scene);
+
+    // ---- Duplication ----
+    // The Duplicate command: copies of the selected objects (a text object
+    // copies its whole text), each in its source's object set and moved by
+    // the preferences' duplication offset; the copies become the selection
+    // and one undo step creates them.
+    void duplicateSelection();
+    // The copy behind Duplicate Tracks: copies of the sources without the
+    // offset, appended to copies (plain objects first, then the texts block
+    // by block), left unselected and with no undo step.  Warns when the
+    // copies do not match the sources one to one.
+    void duplicateForTrack(const SceneItemList& sources, SceneItemList& copies);
+
+    // ---- Character objects of text blocks (the text library's services) ----
+    int createTextObjects(SceneItem* block, SceneItem* style, int placement, bool variant, int trackIndex,
+                          int reserved);
+    int rebuildTextObjects(SceneItem* block, int flag);
+    // Rebuilds every text block of the current scene.
+    int rebuildAllTextObjects(int flag);
+    int prepareTextRebuild();
 
     // The Illustrator import command (ArtworkCommands): 0, -1 when the file
     // gave no usable paths, 209 for Cancel.  The start-up offer passes (0, 0).
