@@ -8,6 +8,7 @@
 
 #include "core/File.h"
 #include "core/FilePath.h"
+#include "document/ArtworkObjectManagerHost.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "materials/MaterialX.h"
@@ -150,7 +151,10 @@ SceneItem* ArtworkCommandHost::currentObject()
 
 // ---- Commands ---------------------------------------------------------------------------------
 
-ArtworkCommands::ArtworkCommands(ArtworkCommandHost* host) : host_(host ? host : &defaults_) {}
+ArtworkCommands::ArtworkCommands(ArtworkCommandHost* host)
+    : owned_(host ? nullptr : new ArtworkObjectManagerHost()), host_(host ? host : owned_.get())
+{
+}
 
 int ArtworkCommands::importIllustratorFile(bool recordUndo, bool layerCycle, void* owner)
 {

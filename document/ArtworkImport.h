@@ -5,12 +5,14 @@
 // installs a factory for it at start-up (SetArtworkReaderFactory); the
 // importer sees it only through ArtworkReader. What the commands need of the
 // object manager (selection sets, centring, camera views, undo, the object
-// tab) goes through ArtworkCommandHost, whose defaults act on the scene alone
-// until the object manager provides its own.
+// tab) goes through ArtworkCommandHost; the object manager's own
+// (ArtworkObjectManagerHost) serves unless the caller gives another.
 #pragma once
 
 #include "core/Color.h"
 #include "core/qrqrArray.h"
+
+#include <memory>
 
 class SceneX;
 class SceneItem;
@@ -93,6 +95,8 @@ enum {
 
 // ---- The object manager's side ----------------------------------------------------------
 
+// What the commands ask of the object manager. These defaults act on the
+// scene alone; ArtworkObjectManagerHost carries the calls to the object manager.
 class ArtworkCommandHost {
 public:
     virtual ~ArtworkCommandHost() {}
@@ -118,7 +122,7 @@ public:
 
 class ArtworkCommands {
 public:
-    // Without a host the defaults above serve.
+    // Without a host, the current document's object manager serves.
     explicit ArtworkCommands(ArtworkCommandHost* host = nullptr);
 
     int importIllustratorFile(bool recordUndo, bool layerCycle, void* owner);
@@ -138,6 +142,6 @@ public:
 private:
     // Asks for a moved file; false when the user cancels.
     bool locateFile(const char* missing, bool artwork, char* out);
+    std::unique_ptr<ArtworkCommandHost> owned_;
     ArtworkCommandHost* host_;
-    ArtworkCommandHost defaults_;
 };

@@ -5,6 +5,7 @@
 
 #include "document/ArtworkImport.h"
 #include "document/NewScene.h"
+#include "document/UndoRecorder.h"
 #include "import_export/AIParserArtwork.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
@@ -388,6 +389,95 @@ TEST_F(ArtworkImportTest, ReloadingALayerCycleRefillsIt)
     ASSERT_EQ(cycle->profileCount(), 1);
     EXPECT_NE(cycle->profileAt(0), first);
     EXPECT_STREQ(cycle->profileAt(0)->layer(), "Layer 1");
+}
+
+// ---- Through the object manager ---------------------------------------------------------------
+
+// Commands without a host of their own act through the document's object manager.
+class ArtworkObjectManagerTest : public ArtworkImportTest {
+protected:
+    static bool InDefaultSet(SceneNode* object)
+    {
+        SceneNode* parent = object ? object->parent() : nullptr;
+        return parent && std::string(parent->name()) == "|DIMEN_GROUP1";
+    }
+    int UndoCount()
+    {
+        int undo = 0, redo = 0;
+        GetUndoState(scene, &undo, &redo);
+        return undo;
+    }
+    ArtworkCommands managed;
+};
+
+TEST_F(ArtworkObjectManagerTest, ImportGoesIntoTheDefaultSetAndUndoesAsOneStep)
+{
+    QueueFile(Fixture("three-paths.ai"), {{kArtworkMoveToCentreBox, 0}});
+    int steps = UndoCount();
+    ASSERT_EQ(managed.importIllustratorFile(true, false, nullptr), 0);
+    const char* names[3] = {"Object 1", "Object 2", "Object 3"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(InDefaultSet(Object(name)));
+        EXPECT_TRUE(Object(name)->isSelected());
+    }
+    EXPECT_EQ(objects.currentObject(), Object("Object 1"));
+    EXPECT_EQ(UndoCount(), steps + 1);
+
+    EXPECT_EQ(UndoLastStep(scene), kItemObject);
+    for (const char* name : names)
+        EXPECT_EQ(scene->findObject(name), nullptr) << name;
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_GE(RedoNextStep(scene), 0);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(Object(name), nullptr);
+        EXPECT_TRUE(InDefaultSet(Object(name)));
+        EXPECT_NE(Object(name)->profile(), nullptr);
+    }
+
+    // The start-up offer records nothing of its own.
+    steps = UndoCount();
+    QueueFile(Fixture("three-paths.ai"), {{kArtworkMoveToCentreBox, 0}});
+    ASSERT_EQ(managed.importIllustratorFile(false, false, nullptr), 0);
+    EXPECT_TRUE(InDefaultSet(Object("Object 4")));
+    EXPECT_EQ(UndoCount(), steps);
+}
+
+// Centring moves the new objects about the origin; the import's own step is
+// still the last, and undoing it removes them.
+TEST_F(ArtworkObjectManagerTest, CentredImportUndoesToNothing)
+{
+    QueueFile(Fixture("three-paths.ai"));
+    ASSERT_EQ(managed.importIllustratorFile(true, false, nullptr), 0);
+    Box3 all;
+    all.setEmpty();
+    for (const char* name : {"Object 1", "Object 2", "Object 3"}) {
+        Box3 bounds;
+        Object(name)->worldBounds(&bounds);
+        all.extend(bounds);
+    }
+    EXPECT_NEAR((all.x.min + all.x.max) / 2, 0.0, 1e-3);
+    EXPECT_NEAR((all.y.min + all.y.max) / 2, 0.0, 1e-3);
+    EXPECT_EQ(UndoLastStep(scene), kItemObject);
+    EXPECT_EQ(scene->findObject("Object 1"), nullptr);
+    EXPECT_EQ(scene->findObject("Object 3"), nullptr);
+}
+
+TEST_F(ArtworkObjectManagerTest, ReplaceRecordsAStepForTheObject)
+{
+    ASSERT_EQ(managed.importArtworkLayers(Fixture("three-paths.ai").c_str(), false, false, false, false, true,
+                                          false, nullptr),
+              0);
+    ObjectX* object = Object("Object 2");
+    scene->select(object);
+    int steps = UndoCount();
+    ASSERT_EQ(managed.replaceArtworkOfCurrent(Fixture("groups.ai").c_str()), 0);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(objects.currentObject(), object);
+    EXPECT_EQ(object->profile()->curves()->loops.count(), 4);
+    EXPECT_EQ(UndoLastStep(scene), kItemObject);
+    EXPECT_NE(Object("Object 2"), nullptr);
 }
 
 } // namespace
