@@ -213,22 +213,29 @@ bool qrBitmap::resourceInfo(int* width, int* height, int* bits, bool* core) {
     return true;
 }
 
-int qrBitmap::width() {
+void qrBitmap::currentSize(int* width, int* height) {
     if (resourceData_ && !ownsPixels_) {
         int w = 0, h = 0, b = 0;
         bool core = false;
-        return resourceInfo(&w, &h, &b, &core) ? w : 0;
+        const bool read = resourceInfo(&w, &h, &b, &core);
+        *width = read ? w : 0;
+        *height = read ? h : 0;
+        return;
     }
-    return width_;
+    *width = width_;
+    *height = height_;
+}
+
+int qrBitmap::width() {
+    int w = 0, h = 0;
+    currentSize(&w, &h);
+    return w;
 }
 
 int qrBitmap::height() {
-    if (resourceData_ && !ownsPixels_) {
-        int w = 0, h = 0, b = 0;
-        bool core = false;
-        return resourceInfo(&w, &h, &b, &core) ? h : 0;
-    }
-    return height_;
+    int w = 0, h = 0;
+    currentSize(&w, &h);
+    return h;
 }
 
 bool qrBitmap::hasPixels() { return (ownsPixels_ && bits_) || resourceBits() != nullptr; }

@@ -87,6 +87,9 @@ private:
     // header, its colour table and its pixel rows fit in the resource; null otherwise.
     const std::uint8_t* resourceHeader(std::size_t* size);
     bool resourceInfo(int* width, int* height, int* bits, bool* core);
+    // The size from the resource header for a resource bitmap (0 x 0 when it
+    // cannot be read), else the bitmap's own.
+    void currentSize(int* width, int* height);
     int readRawRows(SceneStream& stream, bool binary, bool fourBytes, int w, int h);
 
     int height_;

@@ -226,23 +226,18 @@ void qrWindow::setTitle(const char* text) { CopyTextBounded(title_, text, sizeof
 void qrWindow::takeFocus(int) {}
 void qrWindow::hideChildren() {}
 
-void qrWindow::show() {
+void qrWindow::setShown(bool shown) {
     if (windowless_) {
-        hidden_ = false;
+        hidden_ = !shown;
         return;
     }
-    if (handle_) ShowWindow(handle_, SW_SHOW);
+    if (handle_) ShowWindow(handle_, shown ? SW_SHOW : SW_HIDE);
     invalidate();
 }
 
-void qrWindow::hide() {
-    if (windowless_) {
-        hidden_ = true;
-        return;
-    }
-    if (handle_) ShowWindow(handle_, SW_HIDE);
-    invalidate();
-}
+void qrWindow::show() { setShown(true); }
+
+void qrWindow::hide() { setShown(false); }
 
 void qrWindow::forwardHook(int) {}
 bool qrWindow::onCommand(qrEvent&) { return true; }

@@ -162,4 +162,7 @@ protected:
 private:
     qrWindow(const qrWindow&) = delete;
     qrWindow& operator=(const qrWindow&) = delete;
+    // What show and hide do: a windowless window is only marked, a real one
+    // shown or hidden and invalidated.
+    void setShown(bool shown);
 };
