@@ -15,11 +15,6 @@ namespace {
 const char* const kUnnamed = "unnamed";
 const char* const kDefaultMaterial = "defaultMtl";
 
-MaterialX* ResolveMaterial(const NameRef& ref)
-{
-    return ref.resolve() ? AsListedMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
-}
-
 }  // namespace
 
 MaterialX* AsListedMaterial(SceneItem* item)
@@ -27,6 +22,11 @@ MaterialX* AsListedMaterial(SceneItem* item)
     if (!item || item->itemKind() != kItemMaterial || std::strcmp(item->typeTag(), "MaterialX") != 0)
         return nullptr;
     return static_cast<MaterialX*>(item);
+}
+
+MaterialX* ResolveListedMaterial(const NameRef& ref)
+{
+    return ref.resolve() ? AsListedMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
 }
 
 ObjectXStyle* AsObjectXStyle(SceneItem* item)
@@ -152,7 +152,7 @@ void ObjectXStyle::markUsed()
     for (int side = 0; side < 2; ++side) {
         qrqrArray<NameRef>& list = side == 0 ? frontMaterials_ : backMaterials_;
         for (int i = 0; i < list.count() && i < 6; ++i)
-            if (MaterialX* m = ResolveMaterial(list.item(i)))
+            if (MaterialX* m = ResolveListedMaterial(list.item(i)))
                 m->markUsed();
     }
 }
@@ -464,7 +464,7 @@ NameRef* ObjectXStyle::materialRef(int i, bool front)
 MaterialX* ObjectXStyle::material(int i, bool front)
 {
     NameRef* ref = materialRef(i, front);
-    return ref ? ResolveMaterial(*ref) : nullptr;
+    return ref ? ResolveListedMaterial(*ref) : nullptr;
 }
 
 void ObjectXStyle::setMaterial(int i, const char* name, bool front)
@@ -494,10 +494,10 @@ bool ObjectXStyle::hasMissingMaps()
     for (int side = 0; side < 2; ++side) {
         qrqrArray<NameRef>& list = materialList(side == 0);
         for (int i = 0; i < list.count(); ++i) {
-            MaterialX* m = ResolveMaterial(list.item(i));
+            MaterialX* m = ResolveListedMaterial(list.item(i));
             if (!m) {
                 list.item(i) = NameRef(owner()->nameRegistry(), kDefaultMaterial, nullptr);
-                m = ResolveMaterial(list.item(i));
+                m = ResolveListedMaterial(list.item(i));
             }
             if (m && m->hasMissingMaps())
                 return true;
@@ -513,7 +513,7 @@ void ObjectXStyle::collectMissingImageFiles(qrqrArray<ImageFile*>* out)
     for (int side = 0; side < 2; ++side) {
         qrqrArray<NameRef>& list = materialList(side == 0);
         for (int i = 0; i < list.count(); ++i)
-            if (MaterialX* m = ResolveMaterial(list.item(i)))
+            if (MaterialX* m = ResolveListedMaterial(list.item(i)))
                 m->collectMissingImageFiles(out);
     }
 }

@@ -189,6 +189,8 @@ ObjectXStyle* AsObjectXStyle(SceneItem* item);
 // The item as a material of the style and object lists (its item kind a
 // material's and its tag "MaterialX"), else null.
 MaterialX* AsListedMaterial(SceneItem* item);
+// The material a list entry names, when it resolves to one, else null.
+MaterialX* ResolveListedMaterial(const NameRef& ref);
 
 // Adds "ObjectXStyle" to the item class table.
 int RegisterObjectXStyleClass();

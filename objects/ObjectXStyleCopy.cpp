@@ -97,7 +97,7 @@ NameRef ObjectXStyle::copyMaterialRef(const NameRef& ref, int rule, int copyMode
     Registry* names = owner()->nameRegistry();
     if (rule == RuleConstruct && copyMode == 5)
         return ref;
-    MaterialX* from = ref.resolve() ? AsListedMaterial(static_cast<SceneItem*>(ref.object())) : nullptr;
+    MaterialX* from = ResolveListedMaterial(ref);
     if (!from)
         return NameRef(names, kDefaultMaterial, nullptr);
     SceneItem* found = owner()->findItem(from->name());
