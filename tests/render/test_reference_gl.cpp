@@ -22,13 +22,6 @@
 
 using namespace rendertest;
 
-// Mesa keeps a few allocations of its own for the life of the process: the
-// leak checker of sanitizer builds is told to pass over them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libOSMesa.so\nleak:libLLVM\nleak:libgallium\n";
-}
-
 namespace {
 
 // An off-screen Mesa surface of w x h pixels (B, G, R, A), drawing white.

@@ -10,13 +10,6 @@
 #include "platform/gl/wgl.h"
 #include "platform/win/scripted_user.h"
 
-// Mesa keeps its frame buffers of each size and format for the life of the process: the leak
-// checker of sanitizer builds passes over them.  (The layer's own contexts are counted.)
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libOSMesa.so\nleak:libLLVM\nleak:libgallium\n";
-}
-
 namespace {
 
 PIXELFORMATDESCRIPTOR Descriptor(DWORD flags, int depth)
