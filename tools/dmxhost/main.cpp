@@ -405,6 +405,10 @@ int main(int argc, char** argv)
                 break;
             }
         }
+        // A host closing the project sets down an instance it still holds,
+        // also when a step above failed.
+        if (host.sequenceData())
+            run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
         run("global setdown", PF_Cmd_GLOBAL_SETDOWN);
     }
     // The library stays loaded to the end of the process (its objects may still be referenced).
