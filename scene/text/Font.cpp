@@ -368,10 +368,7 @@ int Font::convertGlyphs()
         outline.makeEmpty();
         advances_.item(slot) = static_cast<float>(g.advance * s);
         sideBearings_.item(slot) = static_cast<float>(g.lsb * s);
-        if (kind_ == kFontType1)
-            convertCubic(g, outline, s);
-        else
-            convertQuadratic(g, outline, s);
+        convertOutline(g, outline, s, kind_ != kFontType1);
     }
     int m = codeSlot(77, false);
     emAdvance_ = m >= 0 && m < outlines_.count()
@@ -381,7 +378,10 @@ int Font::convertGlyphs()
     return 0;
 }
 
-void Font::convertCubic(const Glyph& glyph, InputProfile2& outline, double s)
+// Turns the glyph's contours into closed loops: a run of off-curve points
+// becomes a Bezier curve, on-curve points between them end linear pieces. A
+// quadratic outline splits a run of four or more points into three-point pieces.
+void Font::convertOutline(const Glyph& glyph, InputProfile2& outline, double s, bool quadratic)
 {
     for (int c = 0; c < glyph.contours.count(); ++c) {
         const GlyphContour& contour = glyph.contours.item(c);
@@ -402,44 +402,7 @@ void Font::convertCubic(const Glyph& glyph, InputProfile2& outline, double s)
             if (!gp.onCurve) {
                 control = true;
             } else if (j != 0 && j != n - 1 && (!contour.item(j + 1).onCurve || control)) {
-                cur->setType(control ? Curve2::Bezier : Curve2::Linear);
-                cur->setFlag(Curve2::AttachedTail, 1);
-                cur = &AppendCurve(loop);
-                cur->setFlag(Curve2::AttachedHead, 1);
-                cur->addPoint(p);
-                control = false;
-            }
-        }
-        if (cur->pointCount() == 1)
-            cur->addPoint(first);
-        cur->setType(control ? Curve2::Bezier : Curve2::Linear);
-        if (loop.curves.count() == 1)
-            loop.curves.item(0).setFlag(Curve2::Closed, 1);
-    }
-}
-
-void Font::convertQuadratic(const Glyph& glyph, InputProfile2& outline, double s)
-{
-    for (int c = 0; c < glyph.contours.count(); ++c) {
-        const GlyphContour& contour = glyph.contours.item(c);
-        int n = contour.count();
-        outline.loops.appendSlot();
-        CompositeCurve2& loop = outline.loops.item(outline.loops.count() - 1);
-        loop = CompositeCurve2();
-        loop.setFlag(CompositeCurve2::Closed, 1);
-        Curve2* cur = &AppendCurve(loop);
-        bool control = false;
-        Vector2 first;
-        for (int j = 0; j < n; ++j) {
-            const GlyphPoint& gp = contour.item(j);
-            Vector2 p(gp.x * s, gp.y * s);
-            cur->addPoint(p);
-            if (j == 0)
-                first = p;
-            if (!gp.onCurve) {
-                control = true;
-            } else if (j != 0 && j != n - 1 && (!contour.item(j + 1).onCurve || control)) {
-                if (control && cur->pointCount() > 3) {
+                if (quadratic && control && cur->pointCount() > 3) {
                     SplitQuadraticRun(loop, true);
                 } else {
                     cur->setType(control ? Curve2::Bezier : Curve2::Linear);
@@ -453,9 +416,11 @@ void Font::convertQuadratic(const Glyph& glyph, InputProfile2& outline, double s
         }
         if (cur->pointCount() == 1) {
             cur->addPoint(first);
+            if (!quadratic)
+                cur->setType(control ? Curve2::Bezier : Curve2::Linear);
         } else if (!control) {
             cur->setType(Curve2::Linear);
-        } else if (cur->pointCount() < 4) {
+        } else if (!quadratic || cur->pointCount() < 4) {
             cur->setType(Curve2::Bezier);
         } else {
             SplitQuadraticRun(loop, false);

@@ -110,8 +110,7 @@ public:
 private:
     void init();
     void registerKeywords();
-    void convertCubic(const Glyph& glyph, InputProfile2& outline, double s);
-    void convertQuadratic(const Glyph& glyph, InputProfile2& outline, double s);
+    void convertOutline(const Glyph& glyph, InputProfile2& outline, double s, bool quadratic);
     int lookupSlot(int code) const;
     static int handleFontName(SceneStream* stream, SceneRecord* record);
     static int handleFontInfo(SceneStream* stream, SceneRecord* record);

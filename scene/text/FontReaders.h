@@ -67,6 +67,8 @@ private:
     void remapWanted();
     bool parseLoca(const Table& t);
     void parseGlyf(const Table& t);
+    void readCoordinates(uint32_t& p, const std::vector<uint8_t>& flags, uint8_t shortBit,
+                         uint8_t sameBit, std::vector<int>& out) const;
     bool readGlyph(int g, Glyph& out, int depth, std::vector<int>& chain, int* points);
     void parseHmtx(const Table& t);
 

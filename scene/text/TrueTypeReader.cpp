@@ -520,6 +520,27 @@ void TrueTypeReader::parseGlyf(const Table& t)
     }
 }
 
+// Reads one coordinate of every point from p on (advancing p): a flag with
+// shortBit set gives one byte, positive when sameBit is set; otherwise sameBit
+// repeats the previous value and a clear one gives a signed 16-bit delta.
+void TrueTypeReader::readCoordinates(uint32_t& p, const std::vector<uint8_t>& flags, uint8_t shortBit,
+                                     uint8_t sameBit, std::vector<int>& out) const
+{
+    out.resize(flags.size());
+    long long v = 0;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        uint8_t f = flags[i];
+        if (f & shortBit) {
+            int d = u8(p++);
+            v += (f & sameBit) ? d : -d;
+        } else if (!(f & sameBit)) {
+            v += s16(p);
+            p += 2;
+        }
+        out[i] = ClampSum(v);
+    }
+}
+
 // Reads glyph g's contours into out (appending), resolving components
 // recursively.  False when the glyph or one of its parts is damaged.
 bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& chain, int* points)
@@ -563,31 +584,9 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
                     flags.push_back(f);
             }
         }
-        std::vector<int> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
-        long long x = 0;
-        for (int i = 0; i < n; ++i) {
-            uint8_t f = flags[i];
-            if (f & 0x02) {
-                int d = u8(p++);
-                x += (f & 0x10) ? d : -d;
-            } else if (!(f & 0x10)) {
-                x += s16(p);
-                p += 2;
-            }
-            xs[i] = ClampSum(x);
-        }
-        long long y = 0;
-        for (int i = 0; i < n; ++i) {
-            uint8_t f = flags[i];
-            if (f & 0x04) {
-                int d = u8(p++);
-                y += (f & 0x20) ? d : -d;
-            } else if (!(f & 0x20)) {
-                y += s16(p);
-                p += 2;
-            }
-            ys[i] = ClampSum(y);
-        }
+        std::vector<int> xs, ys;
+        readCoordinates(p, flags, 0x02, 0x10, xs);
+        readCoordinates(p, flags, 0x04, 0x20, ys);
         int begin = 0;
         for (int c = 0; c < contours; ++c) {
             out.contours.appendSlot();
