@@ -369,6 +369,21 @@ int ArtworkCommands::importArtworkLayers(const char* path, bool asLayers, bool l
     return kArtworkOk;
 }
 
+// Makes the reader's first profile target's face when it yields geometry
+// (with undo); otherwise deletes it and says so.
+int ArtworkCommands::useFirstProfile(SceneX* scene, ArtworkReader& reader, ObjectX* target)
+{
+    ProfileI* profile = reader.record(0).profile;
+    if (YieldsGeometry(profile, target->hardShadingAngle())) {
+        host_->recordUndoForItem(target);
+        target->setFace(profile->name());
+        return kArtworkOk;
+    }
+    DeleteSceneItemOrObject(scene, profile);
+    ShowMessage(kNoUsablePathsMessage);
+    return kArtworkNoGeometry;
+}
+
 int ArtworkCommands::loadSingleProfile(const char* path, ObjectX* target)
 {
     SceneX* scene = host_->scene();
@@ -381,15 +396,7 @@ int ArtworkCommands::loadSingleProfile(const char* path, ObjectX* target)
         ShowMessage(kNoUsablePathsMessage);
         return kArtworkNoGeometry;
     }
-    ProfileI* profile = reader->record(0).profile;
-    if (YieldsGeometry(profile, target->hardShadingAngle())) {
-        host_->recordUndoForItem(target);
-        target->setFace(profile->name());
-        return kArtworkOk;
-    }
-    DeleteSceneItemOrObject(scene, profile);
-    ShowMessage(kNoUsablePathsMessage);
-    return kArtworkNoGeometry;
+    return useFirstProfile(scene, *reader, target);
 }
 
 int ArtworkCommands::replaceArtworkOfCurrent(const char* path)
@@ -464,15 +471,7 @@ int ArtworkCommands::reloadLayer(const char* path, ObjectX* target, const char* 
         ShowMessage(kLayerGoneMessage);
         return kArtworkLayerGone;
     }
-    ProfileI* profile = reader->record(0).profile;
-    if (YieldsGeometry(profile, target->hardShadingAngle())) {
-        host_->recordUndoForItem(target);
-        target->setFace(profile->name());
-        return kArtworkOk;
-    }
-    DeleteSceneItemOrObject(scene, profile);
-    ShowMessage(kNoUsablePathsMessage);
-    return kArtworkNoGeometry;
+    return useFirstProfile(scene, *reader, target);
 }
 
 int ArtworkCommands::reloadLayerCycle(const char* path, ProfileM* target)

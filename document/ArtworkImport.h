@@ -142,6 +142,7 @@ public:
 private:
     // Asks for a moved file; false when the user cancels.
     bool locateFile(const char* missing, bool artwork, char* out);
+    int useFirstProfile(SceneX* scene, ArtworkReader& reader, ObjectX* target);
     std::unique_ptr<ArtworkCommandHost> owned_;
     ArtworkCommandHost* host_;
 };
