@@ -74,6 +74,46 @@ const char* FilePart(const char* path)
     return part;
 }
 
+// Appends in's objects and the members of its groups to out; keepGroups also
+// appends each group before its members.
+void ExpandGroups(SceneItemList& out, const SceneItemList& in, bool keepGroups)
+{
+    for (int i = 0; i < in.count(); ++i) {
+        SceneItem* item = in.item(i);
+        if (!item)
+            continue;
+        if (item->kind() == kItemObject) {
+            out.append(item);
+        } else if (item->kind() == kItemGroup) {
+            if (keepGroups)
+                out.append(item);
+            SceneNode* group = static_cast<SceneNode*>(item);
+            for (int k = 0; k < group->childCount(); ++k)
+                if (SceneNode* child = group->child(k))
+                    out.append(child);
+        }
+    }
+}
+
+// Steps through the current selection with its groups expanded, taken into
+// snapshot when index is 0: the next object (of type tag, when given), or null
+// at the end or at an empty entry.
+SceneItem* NextSelectedObject(SceneItemList& snapshot, int& index, const char* tag)
+{
+    if (index == 0) {
+        snapshot.clear();
+        ExpandGroups(snapshot, SelectionOf(CurrentScene()), false);
+    }
+    while (index >= 0 && index < snapshot.count()) {
+        SceneItem* item = snapshot.item(index++);
+        if (!item)
+            return nullptr;
+        if (item->kind() == kItemObject && (!tag || std::strcmp(item->typeTag(), tag) == 0))
+            return item;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void SetTextCharIndexHook(TextCharIndexHook hook)
@@ -154,69 +194,23 @@ void DimenObjectManager::restoreSelection()
 
 void DimenObjectManager::expandGroups(SceneItemList& out, const SceneItemList& in)
 {
-    for (int i = 0; i < in.count(); ++i) {
-        SceneItem* item = in.item(i);
-        if (!item)
-            continue;
-        if (item->kind() == kItemObject) {
-            out.append(item);
-        } else if (item->kind() == kItemGroup) {
-            SceneNode* group = static_cast<SceneNode*>(item);
-            for (int k = 0; k < group->childCount(); ++k)
-                if (SceneNode* child = group->child(k))
-                    out.append(child);
-        }
-    }
+    ExpandGroups(out, in, false);
 }
 
 void DimenObjectManager::expandGroupsKeepingGroups(SceneItemList& out, const SceneItemList& in)
 {
-    for (int i = 0; i < in.count(); ++i) {
-        SceneItem* item = in.item(i);
-        if (!item)
-            continue;
-        if (item->kind() == kItemObject) {
-            out.append(item);
-        } else if (item->kind() == kItemGroup) {
-            out.append(item);
-            SceneNode* group = static_cast<SceneNode*>(item);
-            for (int k = 0; k < group->childCount(); ++k)
-                if (SceneNode* child = group->child(k))
-                    out.append(child);
-        }
-    }
+    ExpandGroups(out, in, true);
 }
 
 SceneObject* DimenObjectManager::nextSelectedObject(int& index)
 {
-    if (index == 0) {
-        objectSnapshot_.clear();
-        expandGroups(objectSnapshot_, SelectionOf(CurrentScene()));
-    }
-    while (index >= 0 && index < objectSnapshot_.count()) {
-        SceneItem* item = objectSnapshot_.item(index++);
-        if (!item)
-            return nullptr;
-        if (item->kind() == kItemObject)
-            return static_cast<SceneObject*>(item);
-    }
-    return nullptr;
+    return static_cast<SceneObject*>(NextSelectedObject(objectSnapshot_, index, nullptr));
 }
 
 ObjectXStyle* DimenObjectManager::nextSelectedStyle(int& index)
 {
-    if (index == 0) {
-        styleSnapshot_.clear();
-        expandGroups(styleSnapshot_, SelectionOf(CurrentScene()));
-    }
-    while (index >= 0 && index < styleSnapshot_.count()) {
-        SceneItem* item = styleSnapshot_.item(index++);
-        if (!item)
-            return nullptr;
-        if (item->kind() == kItemObject && std::strcmp(item->typeTag(), "ObjectX") == 0)
-            return static_cast<ObjectX*>(item)->style();
-    }
-    return nullptr;
+    SceneItem* item = NextSelectedObject(styleSnapshot_, index, "ObjectX");
+    return item ? static_cast<ObjectX*>(item)->style() : nullptr;
 }
 
 int DimenObjectManager::selectedObjectCount()
