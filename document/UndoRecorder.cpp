@@ -112,6 +112,16 @@ void Finish(UndoRing* ring, int slot, bool advance)
         ring->setPosition(slot + 1);
 }
 
+// Puts snapshot into the slot; the entry's extra says whether the snapshot's
+// items share (1) or copy the live ones.
+UndoEntry* FillSnapshotSlot(UndoRing* ring, int slot, int kind, int listFlag, SceneX* snapshot, bool share)
+{
+    ring->setSlot(slot, kind, listFlag, snapshot);
+    UndoEntry* entry = ring->item(slot);
+    entry->extra = share ? 1 : 0;
+    return entry;
+}
+
 void RecordSnapshotStep(UndoRing* ring, SceneX* live, const SceneItemList& items, int kind, int listFlag,
                         bool advance, bool share)
 {
@@ -119,9 +129,7 @@ void RecordSnapshotStep(UndoRing* ring, SceneX* live, const SceneItemList& items
     if (slot < 0)
         return;
     SceneX* snapshot = NewSnapshot();
-    ring->setSlot(slot, kind, listFlag, snapshot);
-    UndoEntry* entry = ring->item(slot);
-    entry->extra = share ? 1 : 0;
+    UndoEntry* entry = FillSnapshotSlot(ring, slot, kind, listFlag, snapshot, share);
     for (int i = 0; i < items.count(); ++i) {
         SceneItem* item = items.item(i);
         if (!item)
@@ -206,9 +214,7 @@ void RecordSnapshotInverse(UndoRing* ring, UndoEntry* step, SceneX* substitute, 
     if (slot < 0)
         return;
     SceneX* snapshot = NewSnapshot();
-    ring->setSlot(slot, kind, listFlag, snapshot);
-    UndoEntry* entry = ring->item(slot);
-    entry->extra = share ? 1 : 0;
+    UndoEntry* entry = FillSnapshotSlot(ring, slot, kind, listFlag, snapshot, share);
     // Clashes inside the fresh snapshot (an item a copy brought along) take the
     // newer values: a rename would rename the live item it stands for.
     if (old)
