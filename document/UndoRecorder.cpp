@@ -485,23 +485,11 @@ int Apply(SceneX* scene, UndoRing* ring, bool undo)
     case ItemsRegrouped:
         RecordRegroupInverse(ring, scene, EntryNames(step), kind, listFlag, false);
         break;
-    case TextEdited: {
+    case TextEdited:
+        // Replacing the text records its own inverse.
         if (step->names.count() < 1)
             return -1;
-        if (undo)
-            ring->setPosition(ring->position() - 1);
-        else
-            ring->setPending(ring->pending() - 1);
-        int slot = ring->position();
-        int result = ReplaceText(scene, ring, step, kind, listFlag);
-        ring->clearSlot(slot);
-        ring->swapSlots(slot, spare);
-        if (undo)
-            ring->setPending(ring->pending() + 1);
-        else
-            ring->setPosition(ring->position() + 1);
-        return result;
-    }
+        break;
     default:
         return -1;
     }
@@ -518,6 +506,7 @@ int Apply(SceneX* scene, UndoRing* ring, bool undo)
     case ItemsChanged: result = RestoreCopies(scene, step); break;
     case ItemRenamed: result = Rename(scene, step); break;
     case ItemsRegrouped: result = Regroup(scene, step); break;
+    case TextEdited: result = ReplaceText(scene, ring, step, kind, listFlag); break;
     default: break;
     }
     ring->clearSlot(slot);
