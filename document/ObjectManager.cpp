@@ -213,6 +213,19 @@ ObjectXStyle* DimenObjectManager::nextSelectedStyle(int& index)
     return item ? static_cast<ObjectX*>(item)->style() : nullptr;
 }
 
+SceneItemList DimenObjectManager::objectOrSelection(SceneObject* object)
+{
+    SceneItemList targets;
+    if (object) {
+        targets.append(object);
+    } else {
+        int index = 0;
+        while (SceneObject* o = nextSelectedObject(index))
+            targets.append(o);
+    }
+    return targets;
+}
+
 int DimenObjectManager::selectedObjectCount()
 {
     int n = 0, index = 0;
@@ -383,14 +396,7 @@ void DimenObjectManager::setObjectTransform(const Transform& t, SceneObject* obj
     bool anyPos = pos[0] || pos[1] || pos[2], anyRot = r[0] || r[1] || r[2], anyScale = s[0] || s[1] || s[2];
     if (!anyPos && !anyRot && !anyScale)
         return;
-    SceneItemList targets;
-    if (object) {
-        targets.append(object);
-    } else {
-        int index = 0;
-        while (SceneObject* o = nextSelectedObject(index))
-            targets.append(o);
-    }
+    SceneItemList targets = objectOrSelection(object);
     if (object)
         RecordUndoForItem(object, false);
     else
@@ -516,14 +522,7 @@ void DimenObjectManager::putIntoObjectSet(int set, SceneObject* object, bool rec
     bool wasEmpty = group->childCount() == 0;
     if (recordRegroup)
         RecordUndoForRegroupItems(SelectionOf(scene));
-    SceneItemList targets;
-    if (object) {
-        targets.append(object);
-    } else {
-        int index = 0;
-        while (SceneObject* o = nextSelectedObject(index))
-            targets.append(o);
-    }
+    SceneItemList targets = objectOrSelection(object);
     Box3 box;
     box.setEmpty();
     for (int i = 0; i < targets.count(); ++i) {

@@ -136,6 +136,9 @@ public:
     int importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow);
 
 private:
+    // The object given, or without one every selected object (groups expanded).
+    SceneItemList objectOrSelection(SceneObject* object);
+
     SceneObject* currentObject_ = nullptr;
     ObjectXStyle* currentStyle_ = nullptr;
     qrqrArray<SceneObject*> savedSelection_;
