@@ -247,6 +247,39 @@ void endObject(bool stippled)
     glDisable(GL_TEXTURE_1D);
 }
 
+// False when the object is not drawn at all; otherwise pushes its world matrix.
+bool beginObject(SceneObject* object, const GLDrawState* state)
+{
+    if (!isDrawn(object, state))
+        return false;
+    glPushMatrix();
+    Matrix4 world = object->worldMatrix();
+    glMultMatrixd(&world.m[0][0]);
+    return true;
+}
+
+// Draws an enabled object's mesh: sets up the shading and the vertex arrays,
+// runs passes(table, lit), turns the arrays off; then ends the object.
+template <class Passes>
+void drawShadedMesh(SceneObject* object, const GLDrawState* state, bool noStipple, const Vector3& eye,
+                    Passes passes)
+{
+    bool stippled = false;
+    if (object->isEnabled()) {
+        bool lit = beginShading(state, object, noStipple, &stippled);
+        int stamp = 0;
+        PolyMesh* mesh = object->mesh(state->outputMode, &stamp);
+        if (mesh) {
+            RenderVertexTable* table = refreshGLMesh(object, mesh, eye);
+            glColor4f(1, 1, 1, 1);
+            setInterleavedArrays(table);
+            passes(table, lit);
+            disableClientArrays();
+        }
+    }
+    endObject(stippled);
+}
+
 bool isFirstSelected(SceneObject* object)
 {
     SceneX* scene = object->owner();
@@ -292,11 +325,8 @@ void drawBoxOutline(const Box3& box)
 void drawObject(SceneObject* object, const GLDrawState* state, const ColorRGBA* ambient, bool noStipple,
                 const Vector3& eye, bool reflectNow, bool* reflectionOut)
 {
-    if (!isDrawn(object, state))
+    if (!beginObject(object, state))
         return;
-    glPushMatrix();
-    Matrix4 world = object->worldMatrix();
-    glMultMatrixd(&world.m[0][0]);
 
     ColorRGBA current = state->plainObjectColor;
     bool interface = (state->drawModeFlags & DrawInterface) != 0;
@@ -314,74 +344,49 @@ void drawObject(SceneObject* object, const GLDrawState* state, const ColorRGBA* 
     }
     glColor3f(current.r, current.g, current.b);
 
-    bool stippled = false;
-    if (object->isEnabled()) {
-        bool lit = beginShading(state, object, noStipple, &stippled);
-        int stamp = 0;
-        PolyMesh* mesh = object->mesh(state->outputMode, &stamp);
-        if (mesh) {
-            RenderVertexTable* table = refreshGLMesh(object, mesh, eye);
-            glColor4f(1, 1, 1, 1);
-            setInterleavedArrays(table);
-            if (lit) {
-                GLPassState pass;
-                pass.state = state;
-                pass.ambient = ambient;
-                bool reflection = glLightTable().spotCount > 0 ? multiPass(table, object, pass)
-                                                               : ordinaryPass(table, object, pass);
-                if (reflectNow && reflection)
-                    reflectionPass(table, object, pass);
-                if (reflectionOut)
-                    *reflectionOut = reflection;
-            }
-            glDisable(GL_LIGHTING);
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_TEXTURE_1D);
-            glColor4f(current.r, current.g, current.b, state->transparency ? current.a : 1.0f);
-            const unsigned* indices =
-                table->indices.count() ? reinterpret_cast<const unsigned*>(table->indices.data()) : nullptr;
-            int offset = 0, total = table->indices.count();
-            for (int g = 0; g < table->polygons.count(); ++g) {
-                const RenderPolygon& p = table->polygons.item(g);
-                if (p.count < 0 || offset + p.count > total)
-                    break;
-                if (!lit || p.kind == 1)
-                    glDrawElements(GL_LINE_LOOP, p.count, GL_UNSIGNED_INT, indices + offset);
-                offset += p.count;
-            }
-            disableClientArrays();
+    drawShadedMesh(object, state, noStipple, eye, [&](RenderVertexTable* table, bool lit) {
+        if (lit) {
+            GLPassState pass;
+            pass.state = state;
+            pass.ambient = ambient;
+            bool reflection = glLightTable().spotCount > 0 ? multiPass(table, object, pass)
+                                                           : ordinaryPass(table, object, pass);
+            if (reflectNow && reflection)
+                reflectionPass(table, object, pass);
+            if (reflectionOut)
+                *reflectionOut = reflection;
         }
-    }
-    endObject(stippled);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_1D);
+        glColor4f(current.r, current.g, current.b, state->transparency ? current.a : 1.0f);
+        const unsigned* indices =
+            table->indices.count() ? reinterpret_cast<const unsigned*>(table->indices.data()) : nullptr;
+        int offset = 0, total = table->indices.count();
+        for (int g = 0; g < table->polygons.count(); ++g) {
+            const RenderPolygon& p = table->polygons.item(g);
+            if (p.count < 0 || offset + p.count > total)
+                break;
+            if (!lit || p.kind == 1)
+                glDrawElements(GL_LINE_LOOP, p.count, GL_UNSIGNED_INT, indices + offset);
+            offset += p.count;
+        }
+    });
 }
 
 void drawObjectReflection(SceneObject* object, const GLDrawState* state, const ColorRGBA* ambient, bool noStipple,
                           const Vector3& eye)
 {
-    if (!isDrawn(object, state))
+    if (!beginObject(object, state))
         return;
-    glPushMatrix();
-    Matrix4 world = object->worldMatrix();
-    glMultMatrixd(&world.m[0][0]);
-    bool stippled = false;
-    if (object->isEnabled()) {
-        bool lit = beginShading(state, object, noStipple, &stippled);
-        int stamp = 0;
-        PolyMesh* mesh = object->mesh(state->outputMode, &stamp);
-        if (mesh) {
-            RenderVertexTable* table = refreshGLMesh(object, mesh, eye);
-            glColor4f(1, 1, 1, 1);
-            setInterleavedArrays(table);
-            if (lit) {
-                GLPassState pass;
-                pass.state = state;
-                pass.ambient = ambient;
-                reflectionPass(table, object, pass);
-            }
-            disableClientArrays();
+    drawShadedMesh(object, state, noStipple, eye, [&](RenderVertexTable* table, bool lit) {
+        if (lit) {
+            GLPassState pass;
+            pass.state = state;
+            pass.ambient = ambient;
+            reflectionPass(table, object, pass);
         }
-    }
-    endObject(stippled);
+    });
 }
 
 bool wantsColourTexture(MaterialX* m, const GLDrawState* state)
