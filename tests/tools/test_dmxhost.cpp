@@ -1,59 +1,28 @@
 // dmxhost as a person runs it.
+#include "DmxhostFolderTest.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-class Dmxhost : public ::testing::Test {
+class Dmxhost : public DmxhostFolderTest {
 protected:
+    Dmxhost() : DmxhostFolderTest("dmxtool") {}
+
     void SetUp() override
     {
-        char pattern[] = "/tmp/dmxtoolXXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        dir = made;
+        DmxhostFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::ifstream artwork(std::string(DMX_TEST_DATA) + "/artwork/three-paths.ai", std::ios::binary);
         std::ofstream(dir + "/x.ai", std::ios::binary) << artwork.rdbuf();
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
 
-    // Runs dmxhost in the folder with HOME there; answers the exit code and the output.
-    int Run(const std::string& args, std::string* output)
-    {
-        std::string cmd = "cd '" + dir + "' && HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/config' " +
-                          "XDG_DOCUMENTS_DIR='" + dir + "/Documents' '" DMXHOST_PATH "' " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return -1;
-        char buffer[4096];
-        output->clear();
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            output->append(buffer, n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string Read(const std::string& name)
-    {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::string dir;
+    std::string Read(const std::string& name) { return ReadPath(dir + "/" + name); }
 };
 
 TEST_F(Dmxhost, SetupFlattenResetupAndSetdown)

@@ -1,10 +1,9 @@
 // dmxhost's render step as a person runs it, with ImageMagick checking the
 // files it writes.
+#include "DmxhostFolderTest.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,38 +12,9 @@
 
 namespace {
 
-class DmxhostRender : public ::testing::Test {
+class DmxhostRender : public DmxhostFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/dmxrenderXXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        dir = made;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    // Runs a command in the folder with HOME there; the exit code and the output.
-    int Shell(const std::string& command, std::string* output)
-    {
-        std::string cmd = "cd '" + dir + "' && HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/config' " +
-                          "XDG_DOCUMENTS_DIR='" + dir + "/Documents' " + command + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return -1;
-        char buffer[4096];
-        output->clear();
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            output->append(buffer, n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int Run(const std::string& args, std::string* output) { return Shell("'" DMXHOST_PATH "' " + args, output); }
+    DmxhostRender() : DmxhostFolderTest("dmxrender") {}
 
     static std::string Data(const std::string& name) { return std::string(DMX_TEST_DATA) + "/" + name; }
     static std::string Demo() { return std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp"; }
@@ -52,13 +22,6 @@ protected:
     void Write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-    }
-    static std::string ReadPath(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     // The pixel (x, y) of an image file as r, g, b, a (ImageMagick's reading).
@@ -88,8 +51,6 @@ protected:
         Shell("compare -metric AE -fuzz 0.5% '" + a + "' '" + b + "' null:", &out);
         return std::atoi(out.c_str());
     }
-
-    std::string dir;
 };
 
 TEST_F(DmxhostRender, HelpDocumentsTheRenderStep)
