@@ -24,11 +24,6 @@ namespace {
 
 int gCheckerBuilds = 0;
 
-bool highQuality(const GLDrawState* state)
-{
-    return (state->displayFlags & DisplayHighQualityTextures) || GLHighQualityTexturesPreference();
-}
-
 bool viewUsesBackgroundMedia()
 {
     DimenRenderView* view = GLSceneManagerView();
@@ -211,13 +206,7 @@ void drawBackground(SceneX* scene, GLDrawState* state, float windowAspect, doubl
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    if (highQuality(state)) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+    setTextureFiltering(state);
     glBegin(GL_QUADS);
     for (int k = 0; k < 4; ++k) {
         Vector3 p = world.transformPoint(corners[k]);

@@ -46,17 +46,6 @@ bool highQuality(const GLDrawState* state)
     return (state->displayFlags & DisplayHighQualityTextures) || GLHighQualityTexturesPreference();
 }
 
-void setTextureFiltering(const GLDrawState* state)
-{
-    if (highQuality(state)) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-}
-
 void loadWhiteTexel()
 {
     static const unsigned char white = 255;
@@ -287,6 +276,17 @@ bool isFirstSelected(SceneObject* object)
 }
 
 }  // namespace
+
+void setTextureFiltering(const GLDrawState* state)
+{
+    if (highQuality(state)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+}
 
 const unsigned char* stipplePattern(double opacity)
 {

@@ -28,6 +28,9 @@ bool wantsColourTexture(MaterialX* material, const GLDrawState* state);
 bool wantsReflection(MaterialX* material, const GLDrawState* state);
 bool wantsWhiteTexture(MaterialX* material, const GLDrawState* state);
 void drawBoxOutline(const Box3& box);
+// Mipmapped linear filtering of the bound 2D texture when the state or the
+// preference asks for high-quality textures; nearest otherwise.
+void setTextureFiltering(const GLDrawState* state);
 // The 32 x 32 stipple of an opacity below 1 (128 bytes); null for 1 and above.
 const unsigned char* stipplePattern(double opacity);
 
