@@ -80,6 +80,15 @@ struct Reader {
     {
         return timed ? ReadSliderAtTime(in, index, time, params) : SliderValue(ParamAt(params, index));
     }
+    // The three sliders from index on as x, y and z.
+    Vector3 vector(int index) const
+    {
+        Vector3 v;
+        v.x = slider(index);
+        v.y = slider(index + 1);
+        v.z = slider(index + 2);
+        return v;
+    }
     ColorRGBA color(int index) const
     {
         return timed ? ReadColorAtTime(in, index, time, params) : ColorValue(ParamAt(params, index));
@@ -104,18 +113,12 @@ void ApplyCameraParams(const Reader& r, DimenCameraViewList* views)
         }
     }
     if (r.has(kParamCameraEyeX)) {
-        Vector3 eye;
-        eye.x = r.slider(kParamCameraEyeX);
-        eye.y = r.slider(kParamCameraEyeX + 1);
-        eye.z = r.slider(kParamCameraEyeX + 2);
+        Vector3 eye = r.vector(kParamCameraEyeX);
         if (eye.x != record.eye.x || eye.y != record.eye.y || eye.z != record.eye.z)
             camera->setEye(eye);
     }
     if (r.has(kExCameraTargetX)) {
-        Vector3 target;
-        target.x = r.slider(kExCameraTargetX);
-        target.y = r.slider(kExCameraTargetX + 1);
-        target.z = r.slider(kExCameraTargetX + 2);
+        Vector3 target = r.vector(kExCameraTargetX);
         if (target.x != record.target.x || target.y != record.target.y || target.z != record.target.z)
             camera->setTarget(target);
     }
@@ -141,13 +144,8 @@ void ApplySetParams(const Reader& r, SceneX* scene)
         Transform t;
         if (!GetObjectSetTransform(scene, n, t))
             continue;
-        Vector3 tr, rot;
-        tr.x = r.slider(base);
-        tr.y = r.slider(base + 1);
-        tr.z = r.slider(base + 2);
-        rot.x = r.slider(base + 3);
-        rot.y = r.slider(base + 4);
-        rot.z = r.slider(base + 5);
+        Vector3 tr = r.vector(base);
+        Vector3 rot = r.vector(base + 3);
         Vector3 sc = t.scale();
         sc.z = r.slider(base + 6) * 0.01;
         t.setTranslate(tr);
