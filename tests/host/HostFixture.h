@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "core/UserFolders.h"
@@ -83,6 +86,26 @@ protected:
         answer.filePath = ArtworkFixture();
         dmxwin::QueueAnswer(answer);
         return host->call(PF_Cmd_SEQUENCE_SETUP);
+    }
+
+    // The text of a project of the test data's host folder.
+    static std::string HostProject(const char* name)
+    {
+        std::ifstream in(std::string(DMX_TEST_DATA) + "/host/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Sequence Resetup from project text kept as a host keeps it: "FLAT", the
+    // whole size (little-endian), the text and a zero byte.
+    void ResetupFromText(const std::string& text)
+    {
+        std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + text + std::string(1, '\0');
+        uint32_t n = static_cast<uint32_t>(bytes.size());
+        for (int k = 0; k < 4; ++k)
+            bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+        host->setSequenceData(FakeHost::HandleFromBytes(bytes));
+        ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0);
     }
 
     TempHome home;

@@ -26,14 +26,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class FrameRenderTest : public HostTest {
 protected:
     void TearDown() override
@@ -47,20 +39,13 @@ protected:
         HostTest::TearDown();
     }
 
-    static std::string Project(const char* name) { return ReadText(std::string(DMX_TEST_DATA) + "/host/" + name); }
-
     // Global Setup, Params Setup and Sequence Resetup from project text, as a
     // host reopens a saved project; the layer and output are w x h.
     void Open(const std::string& text, int w = 32, int h = 24)
     {
         ASSERT_FALSE(text.empty());
         Start();
-        std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + text + std::string(1, '\0');
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        for (int k = 0; k < 4; ++k)
-            bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
-        host->setSequenceData(FakeHost::HandleFromBytes(bytes));
-        ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0);
+        ASSERT_NO_FATAL_FAILURE(ResetupFromText(text));
         host->setLayerSize(w, h);
         pixels.assign(static_cast<size_t>(w) * h, PF_Pixel{1, 2, 3, 4});
         PF_LayerDef out{};
@@ -94,7 +79,7 @@ protected:
 
 TEST_F(FrameRenderTest, OpaqueMaskedAndCompositedFrames)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     // Opaque over the scene's background colour (0.18, 0.3, 0.5).
     ASSERT_EQ(host->call(PF_Cmd_RENDER), 0);
     ExpectCleanAfterRender();
@@ -130,7 +115,7 @@ TEST_F(FrameRenderTest, OpaqueMaskedAndCompositedFrames)
 TEST_F(FrameRenderTest, TheFirstMemoryRowIsTheTopOfTheRender)
 {
     // The ball sits high in the frame: its pixels are in the first memory rows.
-    Open(Project("sphere-high.qrp"));
+    Open(HostProject("sphere-high.qrp"));
     ASSERT_EQ(host->call(PF_Cmd_RENDER), 0);
     auto redRows = [&](int from, int to) {
         int n = 0;
@@ -145,7 +130,7 @@ TEST_F(FrameRenderTest, TheFirstMemoryRowIsTheTopOfTheRender)
 
 TEST_F(FrameRenderTest, MotionBlurPassesOnlyWhenSomethingMovesInAnOpenShutter)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     SceneX* scene = CurrentScene();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->getAnimGlobals()->motionBlurPasses(), 3);
@@ -211,7 +196,7 @@ TEST_F(FrameRenderTest, MotionBlurPassesOnlyWhenSomethingMovesInAnOpenShutter)
 
 TEST_F(FrameRenderTest, AbortsAndFailures)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     // A failure outside the render's own guard: the command's guard reports it.
     host->compSuitesMissing = true;
     EXPECT_EQ(host->call(PF_Cmd_RENDER), PF_Err_GENERAL);
@@ -249,7 +234,7 @@ TEST_F(FrameRenderTest, AbortsAndFailures)
 
 TEST_F(FrameRenderTest, RefreshFlagUnlessAChangedParameterWasApplied)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     PF_UserChangedParamExtra extra{HostParamIndex(kParamCameraEyeX + 1)};
     ASSERT_EQ(host->call(PF_Cmd_USER_CHANGED_PARAM, &extra), 0);
     ASSERT_EQ(host->call(PF_Cmd_UPDATE_PARAMS_UI), 0);
@@ -261,7 +246,7 @@ TEST_F(FrameRenderTest, RefreshFlagUnlessAChangedParameterWasApplied)
 
 TEST_F(FrameRenderTest, SlidersChangeOnlyBeyondTheTolerance)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     const int x = kExSetBase;
     Param(x).u.fs_d.value = 0.0;
     Param(x).change_flags = 0;
@@ -284,7 +269,7 @@ TEST_F(FrameRenderTest, SlidersChangeOnlyBeyondTheTolerance)
 
 TEST_F(FrameRenderTest, SceneAndParametersExchange)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     SceneX* scene = CurrentScene();
     PF_ParamDef** params = pointers.data();
     // Moving set 1's X in the scene flags X, Y and Z; depth scale 2.5 shows as 250.
@@ -339,7 +324,7 @@ TEST_F(FrameRenderTest, SceneAndParametersExchange)
 
 TEST_F(FrameRenderTest, OneChangedParameterReachesTheScene)
 {
-    Open(Project("sphere.qrp"));
+    Open(HostProject("sphere.qrp"));
     SceneX* scene = CurrentScene();
     PF_ParamDef** params = pointers.data();
     DimenCameraViewList* views = CurrentDocument()->cameraViews;

@@ -91,15 +91,7 @@ protected:
     void Open()
     {
         Start();
-        std::ifstream in(std::string(DMX_TEST_DATA) + "/host/sphere.qrp", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + text.str() + std::string(1, '\0');
-        uint32_t n = static_cast<uint32_t>(bytes.size());
-        for (int k = 0; k < 4; ++k)
-            bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
-        host->setSequenceData(FakeHost::HandleFromBytes(bytes));
-        ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0);
+        ASSERT_NO_FATAL_FAILURE(ResetupFromText(HostProject("sphere.qrp")));
         for (PF_ParamDef& p : host->params())
             pointers.push_back(&p);
         pointers.push_back(nullptr);
