@@ -108,6 +108,19 @@ protected:
         ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0);
     }
 
+    // Counts the render passes into *passes through the progress callback: a
+    // pass starts at a (0, 0) report that does not follow another.
+    void CountPasses(int* passes)
+    {
+        std::shared_ptr<bool> atStart = std::make_shared<bool>(false);
+        host->onProgress = [passes, atStart](int32_t done, int32_t total) -> PF_Err {
+            if (done == 0 && total == 0 && !*atStart)
+                ++*passes;
+            *atStart = done == 0 && total == 0;
+            return 0;
+        };
+    }
+
     TempHome home;
     std::unique_ptr<FakeHost> host;
     int liveHandles = 0;

@@ -231,13 +231,7 @@ TEST_F(CompTest, AMovingCompositionCameraBlursTheFrame)
         host->compLayers[0].matrix.mat[3][0] = moving ? 16 + 600 * seconds : 16;
     };
     int passes = 0;
-    bool atStart = false;
-    host->onProgress = [&](int32_t done, int32_t total) -> PF_Err {
-        if (done == 0 && total == 0 && !atStart)
-            ++passes;
-        atStart = done == 0 && total == 0;
-        return 0;
-    };
+    CountPasses(&passes);
     host->in().time_step = 1;
     host->in().shutter_angle = 65536;
     struct Case {

@@ -148,13 +148,7 @@ TEST_F(FrameRenderTest, MotionBlurPassesOnlyWhenSomethingMovesInAnOpenShutter)
             p->u.cd.value.red = static_cast<unsigned char>(t & 0xff);
     };
     int passes = 0;
-    bool atStart = false;
-    host->onProgress = [&](int32_t done, int32_t total) -> PF_Err {
-        if (done == 0 && total == 0 && !atStart)
-            ++passes;
-        atStart = done == 0 && total == 0;
-        return 0;
-    };
+    CountPasses(&passes);
     PF_InData& in = host->in();
     in.current_time = 1000;
     in.time_step = 100;
