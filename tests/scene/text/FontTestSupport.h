@@ -6,10 +6,13 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/win/win_fonts.h"
+#include "scene/text/DimenTextManager.h"
 #include "scene/text/Font.h"
 #include "scene/text/FontReaders.h"
 
@@ -17,6 +20,18 @@ inline bool FileExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Builds the font catalogue afresh from the installed fonts (with no Windows
+// folder); answers DejaVu Sans's catalogue entry, *found whether it is there.
+inline int CatalogueWithDejaVuSans(int* found)
+{
+    unsetenv("SystemRoot");
+    ResetFontRegistry();
+    DimenTextManager::ClearCatalogue();
+    BuildFontCatalogue();
+    *found = 0;
+    return DimenTextManager::findFontByName("DejaVu Sans", found);
 }
 
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -18,12 +18,8 @@ protected:
     static void SetUpTestSuite() { RegisterTextClasses(); }
     void SetUp() override
     {
-        unsetenv("SystemRoot");
-        ResetFontRegistry();
-        DimenTextManager::ClearCatalogue();
-        BuildFontCatalogue();
         int found = 0;
-        dejavu_ = DimenTextManager::findFontByName("DejaVu Sans", &found);
+        dejavu_ = CatalogueWithDejaVuSans(&found);
         if (!found)
             GTEST_SKIP() << "DejaVu Sans is not installed";
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FontTestSupport.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
@@ -31,12 +32,8 @@ protected:
 
     void SetUp() override
     {
-        unsetenv("SystemRoot");
-        ResetFontRegistry();
-        DimenTextManager::ClearCatalogue();
-        BuildFontCatalogue();
         int found = 0;
-        DimenTextManager::findFontByName("DejaVu Sans", &found);
+        CatalogueWithDejaVuSans(&found);
         if (!found)
             GTEST_SKIP() << "DejaVu Sans is not installed";
         new MaterialX(&scene, "defaultMtl");

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FontTestSupport.h"
 #include "core/Registry.h"
 #include "platform/win/win_fonts.h"
 #include "scene/SceneFileStream.h"
@@ -172,12 +173,8 @@ TEST_F(TextRecords, StylesAndBreaks)
 
 TEST_F(TextRecords, InstalledFontMetrics)
 {
-    unsetenv("SystemRoot");
-    ResetFontRegistry();
-    DimenTextManager::ClearCatalogue();
-    BuildFontCatalogue();
     int found = 0;
-    DimenTextManager::findFontByName("DejaVu Sans", &found);
+    CatalogueWithDejaVuSans(&found);
     if (!found)
         GTEST_SKIP() << "DejaVu Sans is not installed";
     TextAttr attr;
