@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/UserFolders.h"
 #include "document/DefaultsLibrary.h"
@@ -16,8 +17,40 @@
 #include "document/DocumentContext.h"
 #include "document/ItemClasses.h"
 #include "document/Managers.h"
+#include "objects/ObjectX.h"
+#include "objects/Profile.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/win32.h"
+#include "scene/SceneX.h"
+#include "scene/text/TextBlock.h"
+
+// The names of the scene's selected items, in selection order.
+inline std::vector<std::string> SelectedNames(SceneX* scene)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < scene->selectionCount(); ++i)
+        names.push_back(scene->selectedItem(i)->name());
+    return names;
+}
+
+// A text block of the characters with one text object per character, whose
+// face is the character's profile; place(object, i) sets each object up further.
+template <class Place>
+TextBlock* TextWithCharObjects(SceneX* scene, const char* name, const char* chars, Place place)
+{
+    TextBlock* block = new TextBlock(scene, name);
+    for (int i = 0; chars[i]; ++i) {
+        TextChar* c = block->addChar();
+        c->code = chars[i];
+        c->origIndex = i;
+        std::string base = std::string(name) + " " + chars[i] + std::to_string(i);
+        new ProfileT(scene, (base + " face").c_str(), block, i);
+        ObjectX* o = new ObjectX(scene, base.c_str());
+        o->setFace((base + " face").c_str());
+        place(o, i);
+    }
+    return block;
+}
 
 class DocumentTest : public ::testing::Test {
 protected:

@@ -49,29 +49,14 @@ protected:
     // each with the object style and placed 10 apart along x.
     TextBlock* Text(const char* name, const char* chars, int set, const char* style)
     {
-        TextBlock* block = new TextBlock(scene, name);
-        for (int i = 0; chars[i]; ++i) {
-            TextChar* c = block->addChar();
-            c->code = chars[i];
-            c->origIndex = i;
-            std::string base = std::string(name) + " " + chars[i] + std::to_string(i);
-            new ProfileT(scene, (base + " face").c_str(), block, i);
-            ObjectX* o = new ObjectX(scene, base.c_str());
-            o->setFace((base + " face").c_str());
+        return TextWithCharObjects(scene, name, chars, [&](ObjectX* o, int i) {
             o->setStyle(style);
             o->transform().setTranslate(Vector3(10.0 * i, 5, 0));
             o->setParent(("|DIMEN_GROUP" + std::to_string(set)).c_str());
             o->updateWorldMatrix();
-        }
-        return block;
+        });
     }
-    std::vector<std::string> Selected()
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < scene->selectionCount(); ++i)
-            names.push_back(scene->selectedItem(i)->name());
-        return names;
-    }
+    std::vector<std::string> Selected() { return SelectedNames(scene); }
     std::vector<std::string> Names(const SceneItemList& list)
     {
         std::vector<std::string> names;

@@ -57,28 +57,13 @@ protected:
             names.push_back(o->name());
         return names;
     }
-    std::vector<std::string> Selected()
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < scene->selectionCount(); ++i)
-            names.push_back(scene->selectedItem(i)->name());
-        return names;
-    }
+    std::vector<std::string> Selected() { return SelectedNames(scene); }
     // A text block of the characters with one text object per character.
     TextBlock* Text(const char* name, const char* chars, int set)
     {
-        TextBlock* block = new TextBlock(scene, name);
-        for (int i = 0; chars[i]; ++i) {
-            TextChar* c = block->addChar();
-            c->code = chars[i];
-            c->origIndex = i;
-            std::string base = std::string(name) + " " + chars[i] + std::to_string(i);
-            new ProfileT(scene, (base + " face").c_str(), block, i);
-            ObjectX* o = new ObjectX(scene, base.c_str());
-            o->setFace((base + " face").c_str());
+        return TextWithCharObjects(scene, name, chars, [&](ObjectX* o, int) {
             o->setParent(("|DIMEN_GROUP" + std::to_string(set)).c_str());
-        }
-        return block;
+        });
     }
     int CharIndexOf(const char* object)
     {
