@@ -92,6 +92,18 @@ LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, m, wp, lp);
 }
 
+// A 120 x 100 window of a class of its own whose messages PlainProc handles.
+HWND PlainWindow(const char* className)
+{
+    WNDCLASSA cls;
+    std::memset(&cls, 0, sizeof(cls));
+    cls.lpfnWndProc = PlainProc;
+    cls.lpszClassName = className;
+    RegisterClassA(&cls);
+    return CreateWindowExA(0, className, "gl", WS_OVERLAPPEDWINDOW, 10, 10, 120, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 }  // namespace
 
 TEST_F(WglTest, BitmapContextDrawsIntoTheDibRowsInGLOrder)
@@ -177,13 +189,7 @@ TEST_F(WglTest, FormatsAndMakeCurrentRefuseWhatDoesNotFit)
 
 TEST_F(WglTest, WindowBackBufferIsSwappedUpright)
 {
-    WNDCLASSA cls;
-    std::memset(&cls, 0, sizeof(cls));
-    cls.lpfnWndProc = PlainProc;
-    cls.lpszClassName = "GL Test Window";
-    RegisterClassA(&cls);
-    HWND window = CreateWindowExA(0, "GL Test Window", "gl", WS_OVERLAPPEDWINDOW, 10, 10, 120, 100, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = PlainWindow("GL Test Window");
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
     RECT client;
@@ -313,13 +319,7 @@ TEST_F(WglTest, MemoryThatHasGoneIsNeverWritten)
 
     // A window resized between frames gets a new back buffer; the old frame reaches the old one
     // before it goes.
-    WNDCLASSA cls;
-    std::memset(&cls, 0, sizeof(cls));
-    cls.lpfnWndProc = PlainProc;
-    cls.lpszClassName = "GL Resize Window";
-    RegisterClassA(&cls);
-    HWND window = CreateWindowExA(0, "GL Resize Window", "gl", WS_OVERLAPPEDWINDOW, 10, 10, 120, 100, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = PlainWindow("GL Resize Window");
     ShowWindow(window, SW_SHOW);
     HDC dc = GetDC(window);
     PIXELFORMATDESCRIPTOR w = Descriptor(PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER, 32);
