@@ -2,6 +2,7 @@
 
 #include "scene/text/TextBlock.h"
 
+#include "TextSceneSupport.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
@@ -35,17 +36,7 @@ protected:
 
     TextObjects() : scene("text")
     {
-        new MaterialX(&scene, "defaultMtl");
-        ObjectXStyle* s = new ObjectXStyle(&scene, "defaultObjXStyle");
-        ProfileL* straight = new ProfileL(&scene, "straight");
-        CompositeCurve2 run;
-        Curve2 piece;
-        piece.setType(Curve2::Linear);
-        piece.addPoint(Vector2(0, 0));
-        piece.addPoint(Vector2(0, 100));
-        run.curves.append(piece);
-        straight->curves()->loops.append(run);
-        s->setPerimProfile("straight");
+        AddDefaultStyle(&scene, 100);
         block = new TextBlock(&scene, "block");
         TextChar* c = block->addChar();
         c->width = 30.0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FontTestSupport.h"
+#include "TextSceneSupport.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
@@ -36,17 +37,7 @@ protected:
         CatalogueWithDejaVuSans(&found);
         if (!found)
             GTEST_SKIP() << "DejaVu Sans is not installed";
-        new MaterialX(&scene, "defaultMtl");
-        style = new ObjectXStyle(&scene, "defaultObjXStyle");
-        ProfileL* straight = new ProfileL(&scene, "straight");
-        CompositeCurve2 run;
-        Curve2 piece;
-        piece.setType(Curve2::Linear);
-        piece.addPoint(Vector2(0, 0));
-        piece.addPoint(Vector2(0, 10));
-        run.curves.append(piece);
-        straight->curves()->loops.append(run);
-        style->setPerimProfile("straight");
+        style = AddDefaultStyle(&scene, 10);
 
         logo = new TextBlock(&scene, "Logo");
         TextAttr* a = logo->addAttr();

@@ -1,0 +1,27 @@
+// Shared set-up of the text object tests: the scene's default material and
+// object style.
+#pragma once
+
+#include "core/Vector.h"
+#include "materials/MaterialX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
+#include "scene/SceneX.h"
+
+// The default material and the default object style, whose perimeter is the
+// straight profile "straight" from (0, 0) to (0, height); answers the style.
+inline ObjectXStyle* AddDefaultStyle(SceneX* scene, double height)
+{
+    new MaterialX(scene, "defaultMtl");
+    ObjectXStyle* style = new ObjectXStyle(scene, "defaultObjXStyle");
+    ProfileL* straight = new ProfileL(scene, "straight");
+    CompositeCurve2 run;
+    Curve2 piece;
+    piece.setType(Curve2::Linear);
+    piece.addPoint(Vector2(0, 0));
+    piece.addPoint(Vector2(0, height));
+    run.curves.append(piece);
+    straight->curves()->loops.append(run);
+    style->setPerimProfile("straight");
+    return style;
+}
