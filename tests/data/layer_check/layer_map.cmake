@@ -1,0 +1,10 @@
+# Two libraries, "high" above "low"; low/low.cpp includes a header of "high".
+set(DMX_TYPE_low "STATIC_LIBRARY")
+set(DMX_DIR_low "${ROOT}/low")
+set(DMX_DEPS_low "")
+set(DMX_SOURCES_low "${ROOT}/low/low.cpp")
+set(DMX_TYPE_high "STATIC_LIBRARY")
+set(DMX_DIR_high "${ROOT}/high")
+set(DMX_DEPS_high "low")
+set(DMX_SOURCES_high "${ROOT}/high/high.cpp")
+set(DMX_TARGETS "low;high")
