@@ -214,7 +214,7 @@ PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef
 {
     EffectInstanceServices* s = Services();
     if (!s)
-        throw eDimenError(static_cast<eDimenError>(1));
+        throw eDimenErrorNoEditorServices;
     PF_Err result = 0;
     PF_Handle handle = HostNewHandle(kLiveHandleSize);
     if (!handle)

@@ -83,13 +83,13 @@ Camera* activeCameraOf(DimenRenderView* view)
 }
 
 // A bitmap of its own pixels; one that cannot be made (or has no pixels, such as an empty
-// frame) throws the integer -1.
+// frame) throws kBitmapNotMade.
 qrBitmap* makeBitmap(int width, int height, int bitsPerPixel)
 {
     qrBitmap* bitmap = new qrBitmap(width, height, bitsPerPixel);
     if (!bitmap->hasPixels() || bitmap->width() < 1 || bitmap->height() < 1) {
         delete bitmap;
-        throw -1;
+        throw kBitmapNotMade;
     }
     return bitmap;
 }

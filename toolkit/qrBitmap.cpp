@@ -351,7 +351,7 @@ void qrBitmap::createPixels(int width, int height, int bitsPerPixel) {
     void* bits = nullptr;
     dibSection_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
-    if (!dibSection_) throw -1;
+    if (!dibSection_) throw kBitmapNotMade;
     bits_ = static_cast<std::uint8_t*>(bits);
     height_ = height;
     width_ = width;

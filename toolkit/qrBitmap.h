@@ -32,7 +32,7 @@ class qrBitmap {
 public:
     // The skin bitmap of that resource number.
     explicit qrBitmap(int resourceId);
-    // A blank picture of width x height at 8, 16, 24 or 32 bits; throws the int -1 when no
+    // A blank picture of width x height at 8, 16, 24 or 32 bits; throws kBitmapNotMade when no
     // DIB section can be made.
     qrBitmap(int width, int height, int bitsPerPixel);
     // An image file scaled to width x height (24 bits).
