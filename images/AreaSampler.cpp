@@ -50,6 +50,10 @@ AreaSampler::AreaSampler(const char* path, bool keep, bool premultiply)
             delete image;
         throw;
     }
+    // Without keep the table has been built from the image, which is no
+    // longer needed.
+    if (!keep)
+        delete image;
 }
 
 AreaSampler::~AreaSampler()

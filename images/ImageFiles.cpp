@@ -89,16 +89,17 @@ void convertTargaPixel(const unsigned char* src, int bits, unsigned char* dst)
     }
 }
 
-// Bytes from the current position to the end of the file; -1 when unknown.
+// Bytes from the current position to the end of the file: 0 when the
+// position lies past the end (a seek beyond it succeeds), -1 when unknown.
 long bytesRemaining(std::FILE* f)
 {
     long here = std::ftell(f);
     if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
         return -1;
     long end = std::ftell(f);
-    if (std::fseek(f, here, SEEK_SET) != 0 || end < here)
+    if (std::fseek(f, here, SEEK_SET) != 0 || end < 0)
         return -1;
-    return end - here;
+    return end < here ? 0 : end - here;
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ int decodeJpeg(RasterImage* image, const unsigned char* data, std::size_t size)
     jpeg_read_header(&cinfo, TRUE);
 
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK ||
-        !ImageBlockAllowed(cinfo.image_width, cinfo.image_height, 3)) {
+        !ImageBlockAllowed(cinfo.image_width, cinfo.image_height, 3) ||
+        !CompressedSizePlausible(cinfo.image_width, cinfo.image_height, static_cast<std::int64_t>(size))) {
         jpeg_destroy_decompress(&cinfo);
         return -1;
     }
@@ -96,13 +97,24 @@ int decodeJpeg(RasterImage* image, const unsigned char* data, std::size_t size)
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 cinfo.output_width * cinfo.output_components, 1);
     PixelBuffer* pixels = image->pixelBuffer();
+    // A file of one scan is decoded as its rows are read: once its data runs
+    // out the rest is fill, and the rows not reached stay black.  A file of
+    // several scans has been read whole by jpeg_start_decompress, which stops
+    // at the first scan that is missing.
+    const bool rowsFollowData = !jpeg_has_multiple_scans(&cinfo);
+    bool complete = true;
     while (cinfo.output_scanline < cinfo.output_height) {
         int n = static_cast<int>(cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
             break;
         pixels->setRow(height - 1 - n, row[0]);
+        if (rowsFollowData && jpegSourceExhausted(&cinfo)) {
+            complete = false;
+            break;
+        }
     }
-    jpeg_finish_decompress(&cinfo);
+    if (complete)
+        jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return 0;
 }

@@ -126,6 +126,7 @@ struct SourceManager {
     std::size_t offset;
     JOCTET* buffer;
     bool startOfFile;
+    bool exhausted;
 };
 
 extern "C" void initSource(j_decompress_ptr cinfo)
@@ -151,6 +152,7 @@ extern "C" boolean fillInputBuffer(j_decompress_ptr cinfo)
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->exhausted = true;
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         n = 2;
@@ -204,4 +206,10 @@ void setJpegSource(j_decompress_ptr cinfo, std::FILE* file, const unsigned char*
     src->size = block ? size : 0;
     src->offset = 0;
     src->startOfFile = true;
+    src->exhausted = false;
+}
+
+bool jpegSourceExhausted(j_decompress_ptr cinfo)
+{
+    return cinfo->src && reinterpret_cast<SourceManager*>(cinfo->src)->exhausted;
 }

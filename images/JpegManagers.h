@@ -51,3 +51,7 @@ void setJpegDestination(j_compress_ptr cinfo, std::FILE* file, std::vector<unsig
 // out of data later emits JWRN_JPEG_EOF and supplies an end-of-image marker.
 void setJpegSource(j_decompress_ptr cinfo, std::FILE* file, const unsigned char* block,
                    std::size_t size);
+// True once the source installed by setJpegSource has run out of data and
+// supplied its end-of-image marker: what the library decodes from then on is
+// fill, not picture.
+bool jpegSourceExhausted(j_decompress_ptr cinfo);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/FilePath.h"
+#include "images/ImageLimits.h"
 #include "scene/SceneItem.h"
 
 class qrBitmap;
@@ -15,8 +16,6 @@ constexpr int kImageThumbnailWidth = 37;
 constexpr int kImageThumbnailHeight = 32;
 // Skin bitmap of the missing-image placeholder.
 constexpr int kMissingImageResource = 1080;
-// Largest side accepted from a "ThumbnailSize" line.
-constexpr int kMaxThumbnailSide = 1024;
 
 // Looks for a file that could not be opened (the scene's image-file check asks
 // it).  fileName is the last component of the path; the locator may change the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "images/ImageLimits.h"
 #include "images/JpegManagers.h"
 #include "scene/SceneStream.h"
 #include "toolkit/qrBitmap.h"
@@ -94,8 +95,12 @@ int Decompress(DecodeJob* job) {
     jpeg_create_decompress(&cinfo);
     setJpegSource(&cinfo, nullptr, job->data, job->size);
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_RGB &&
-        cinfo.jpeg_color_space != JCS_YCbCr) {
+    // Thumbnails are small: a larger picture is damage and is refused before
+    // anything is decoded.
+    if (cinfo.image_width < 1 || cinfo.image_width > static_cast<JDIMENSION>(kMaxThumbnailSide) ||
+        cinfo.image_height < 1 || cinfo.image_height > static_cast<JDIMENSION>(kMaxThumbnailSide) ||
+        (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_RGB &&
+         cinfo.jpeg_color_space != JCS_YCbCr)) {
         jpeg_destroy_decompress(&cinfo);
         return -1;
     }

@@ -7,6 +7,8 @@
 
 #include "images/AreaSampler.h"
 #include "images/RasterImage.h"
+#include "ImageTestSupport.h"
+#include "platform/hostsdk/hostsdk.h"
 
 namespace {
 
@@ -180,6 +182,39 @@ TEST(AreaSampler, ImagesWithoutUsablePixelsGiveAnEmptySampler)
         EXPECT_EQ(s->sumAt(0, 0), nullptr);
     }
     EXPECT_STREQ(fromFile.name(), "/no/such/file.tga");
+}
+
+TEST(AreaSampler, FileSamplersKeepTheirImageOnlyWhenAsked)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("grey.tga");
+    {
+        RasterImage source(5, 3, PIXEL_RGB8);
+        unsigned char p[3] = {40, 80, 120};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                source.setPixelRGB(x, y, p);
+        ASSERT_EQ(source.writeTarga(path.c_str(), 1.0), 0);
+    }
+    const int before = HostLiveHandleCount();
+    {
+        AreaSampler tableOnly(path.c_str(), false, false);
+        EXPECT_EQ(tableOnly.keptImage(), nullptr);
+        EXPECT_EQ(tableOnly.width(), 5);
+        // Only the table's block is held: the loaded image is gone.
+        EXPECT_EQ(HostLiveHandleCount(), before + 1);
+        unsigned char bytes[3];
+        tableOnly.boxAverage(0, 0, 4, 2, bytes);
+        EXPECT_EQ(bytes[1], 80);
+    }
+    EXPECT_EQ(HostLiveHandleCount(), before);
+    {
+        AreaSampler kept(path.c_str(), true, false);
+        ASSERT_NE(kept.keptImage(), nullptr);
+        EXPECT_EQ(kept.keptImage()->getWidth(), 5);
+        EXPECT_EQ(HostLiveHandleCount(), before + 1);  // the image, its table not yet built
+    }
+    EXPECT_EQ(HostLiveHandleCount(), before);
 }
 
 TEST(AreaSampler, LazyTableAndReleasedImage)

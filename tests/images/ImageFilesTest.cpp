@@ -7,6 +7,7 @@
 
 #include "images/RasterImage.h"
 #include "ImageTestSupport.h"
+#include "platform/hostsdk/hostsdk.h"
 
 namespace {
 
@@ -216,6 +217,10 @@ TEST(ImageFiles, TargaHostileInputGivesMinusOne)
         {"zero width", targaHeader(2, 0, 5, 24)},
         {"missing pixels", targaHeader(2, 4, 4, 24)},
         {"run-length data ends", targaHeader(10, 4, 4, 24)},
+        // The colour map runs past the end of the file, so the pixels would
+        // start beyond it.
+        {"colour map past the end", targaHeader(2, 24000, 22000, 32, 0, 0xFFFF, 32)},
+        {"run-length, colour map past the end", targaHeader(10, 24000, 22000, 24, 42, 0x742E, 24)},
     };
     cases[7].bytes.resize(cases[7].bytes.size() + 20, 1);
     append(&cases[8].bytes, {0x85, 1, 2});
@@ -223,7 +228,11 @@ TEST(ImageFiles, TargaHostileInputGivesMinusOne)
         ASSERT_TRUE(writeBytes(path, c.bytes));
         RasterImage image(1, 1, PIXEL_RGB8);
         auto start = std::chrono::steady_clock::now();
+        // Each is refused before any pixels are allocated: an allocation
+        // would throw here.
+        HostFailNextNewHandles(1);
         EXPECT_EQ(image.readTarga(path.c_str()), -1) << c.what;
+        HostFailNextNewHandles(0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
         EXPECT_EQ(image.getKind(), PIXEL_NONE) << c.what;
     }

@@ -13,6 +13,7 @@
 #include "images/JpegManagers.h"
 #include "images/RasterImage.h"
 #include "ImageTestSupport.h"
+#include "platform/hostsdk/hostsdk.h"
 
 namespace {
 
@@ -146,6 +147,12 @@ TEST(JpegManagers, TruncatedAndEmptyInput)
     ASSERT_TRUE(writeBytes(dir.file("cut.jpg"), cut));
     RasterImage truncated(dir.file("cut.jpg").c_str());
     EXPECT_EQ(truncated.getWidth(), 64);
+    // Decoding stops where the data ends: the picture's top line is there,
+    // its bottom line (row 0), which the data never reaches, stays black.
+    ASSERT_TRUE(writeBytes(dir.file("full.jpg"), full));
+    RasterImage whole(dir.file("full.jpg").c_str());
+    EXPECT_EQ(imageRow(truncated, 63), imageRow(whole, 63));
+    EXPECT_EQ(imageRow(truncated, 0), std::vector<unsigned char>(64 * 3, 0));
     ASSERT_TRUE(writeBytes(dir.file("empty.jpg"), empty));
     RasterImage nothing(1, 1, PIXEL_RGB8);
     EXPECT_EQ(nothing.readJPEG(dir.file("empty.jpg").c_str()), -1);
@@ -242,7 +249,7 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
     ASSERT_GT(sof, 0u);
     struct Case {
         int width, height;
-    } cases[] = {{65535, 65535}, {30000, 30000}, {40000, 1}};
+    } cases[] = {{65535, 65535}, {30000, 30000}, {40000, 1}, {26000, 26000}, {20000, 5000}};
     for (const Case& c : cases) {
         Bytes data = good;
         data[sof + 5] = static_cast<unsigned char>(c.height >> 8);
@@ -252,7 +259,11 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
         ASSERT_TRUE(writeBytes(dir.file("big.jpg"), data));
         RasterImage image(1, 1, PIXEL_RGB8);
         auto start = std::chrono::steady_clock::now();
+        // Refused from the header, before any pixels are allocated (an
+        // allocation would throw here).
+        HostFailNextNewHandles(1);
         EXPECT_EQ(image.readJPEG(dir.file("big.jpg").c_str()), -1) << c.width << " x " << c.height;
+        HostFailNextNewHandles(0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     // A progressive file whose header claims 20000 x 20000 pixels: within the
@@ -273,6 +284,17 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
         EXPECT_EQ(image.readJPEG(dir.file("huge.jpg").c_str()), -1);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_EQ(image.getKind(), PIXEL_NONE);
+    }
+    // A large picture of one colour compresses far, but not beyond what its
+    // data can hold: it decodes.
+    if (haveTool("convert")) {
+        ASSERT_TRUE(run("convert -size 2400x2000 xc:white -interlace Plane " + dir.file("white.jpg")));
+        const Bytes white = readBytes(dir.file("white.jpg"));
+        EXPECT_GT(2400 * 2000 / white.size(), 64u);  // far beyond a photograph's ratio
+        RasterImage image(1, 1, PIXEL_RGB8);
+        ASSERT_EQ(image.readJPEG(dir.file("white.jpg").c_str()), 0);
+        EXPECT_EQ(image.getWidth(), 2400);
+        EXPECT_EQ(pixelRGB(image, 1200, 0), (std::vector<unsigned char>{255, 255, 255}));
     }
     Bytes garbage(300, 0x5A);
     ASSERT_TRUE(writeBytes(dir.file("garbage.jpg"), garbage));

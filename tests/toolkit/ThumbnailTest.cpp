@@ -218,7 +218,21 @@ TEST_F(ThumbnailTest, DamagedDataIsRefused) {
         int expected;
     };
     const std::string wide(600, 'a');
+    // The same JPEG declaring another size in its frame header.
+    auto resized = [&jpegData](int w, int h) {
+        std::string bytes = jpegData;
+        const std::size_t sof = bytes.find("\xFF\xC0");
+        if (sof == std::string::npos) return std::string();
+        bytes[sof + 5] = static_cast<char>(h >> 8);
+        bytes[sof + 6] = static_cast<char>(h & 0xFF);
+        bytes[sof + 7] = static_cast<char>(w >> 8);
+        bytes[sof + 8] = static_cast<char>(w & 0xFF);
+        return "ThumbnailSize 8 4\nJPEGBinaryThumbnail\n" + std::to_string(bytes.size()) + "\n" + bytes;
+    };
     const Case cases[] = {
+        {"a JPEG wider than any thumbnail", resized(1025, 4), -1},
+        {"a JPEG of 65500 x 65500", resized(65500, 65500), -1},
+        {"a JPEG of the largest thumbnail side", resized(8, 1024), 0},
         {"text row longer than a token", "ThumbnailSize 200 1\nThumbnail\n" + std::string(1200, 'a') + "\n", -1},
         {"text row of the wrong length", "ThumbnailSize 2 1\nThumbnail\n0000ff00\n", -1},
         {"text row with a non-hex digit", "ThumbnailSize 2 1\nThumbnail\n0000ff0000fg\n", -1},
