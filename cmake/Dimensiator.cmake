@@ -28,7 +28,7 @@ function(dmx_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} dmx_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE DMX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "DMX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/core/core_temp_folder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -110,14 +111,14 @@ TEST_F(Profiler, Accounting)
 
 TEST_F(Profiler, ReportOfOneTask)
 {
-    CoreTempFolder temp;
+    dmxtest::TempFolder temp;
     profiler.switchToName("render");
     profiler.recordAlloc(3 * 1048576);
     profiler.recordFree(1048576);
     profiler.recordOpen();
     profiler.recordRead(1048576 / 2);
     fakeNow += 1500;
-    std::string path = temp / "report.txt";
+    std::string path = temp.file("report.txt");
     ASSERT_EQ(profiler.writeReport(path.c_str()), 0);
     EXPECT_EQ(profiler.currentIndex(), -1);
     EXPECT_EQ(profiler.task(0).cpuTicks, 1500);
@@ -135,17 +136,17 @@ TEST_F(Profiler, ReportOfOneTask)
         "Task                           Opens Reads (Mb) Writes (Mb)\r\n\r\n"
         "render                          1     1   0.500     0   0.000\r\n"
         "Total                           1     1   0.500     0   0.000\r\n";
-    EXPECT_EQ(CoreTempFolder::Read(path), expected);
+    EXPECT_EQ(dmxtest::ReadFileText(path), expected);
 }
 
 TEST_F(Profiler, ReportWithoutTimeAndFailures)
 {
-    CoreTempFolder temp;
+    dmxtest::TempFolder temp;
     profiler.switchToName("idle");
     profiler.switchToName("busy");
-    std::string path = temp / "zero.txt";
+    std::string path = temp.file("zero.txt");
     ASSERT_EQ(profiler.writeReport(path.c_str()), 0);
-    std::string text = CoreTempFolder::Read(path);
+    std::string text = dmxtest::ReadFileText(path);
     EXPECT_NE(text.find("idle                                 1          0.00   (0.0%)\r\n"), std::string::npos);
     EXPECT_NE(text.find("Total                                           0.00   (100.0%)\r\n"), std::string::npos);
     // Every line ends in CR LF.
@@ -158,7 +159,7 @@ TEST_F(Profiler, ReportWithoutTimeAndFailures)
         }
     }
 
-    EXPECT_EQ(profiler.writeReport((temp / "no/such/folder/r.txt").c_str()), -1);
+    EXPECT_EQ(profiler.writeReport(temp.file("no/such/folder/r.txt").c_str()), -1);
     EXPECT_EQ(profiler.writeReport(temp.path().c_str()), -1);
 }
 

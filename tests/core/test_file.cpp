@@ -7,7 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/core/core_temp_folder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ bool Exists(const std::string& path)
 
 TEST(File, OpenModes)
 {
-    CoreTempFolder temp;
-    FilePath missing((temp / "missing.txt").c_str());
+    dmxtest::TempFolder temp;
+    FilePath missing(temp.file("missing.txt").c_str());
     File f(&missing);
     EXPECT_EQ(f.openAppend(0), -1);
     EXPECT_FALSE(Exists(missing.cStr())) << "append must never create";
@@ -36,7 +37,7 @@ TEST(File, OpenModes)
     EXPECT_EQ(f.write(" world", 6), 6);
     EXPECT_EQ(f.size(), 11);
     f.close();
-    EXPECT_EQ(CoreTempFolder::Read(missing.cStr()), "hello world");
+    EXPECT_EQ(dmxtest::ReadFileText(missing.cStr()), "hello world");
     EXPECT_STREQ(f.pathText(), missing.cStr());
     EXPECT_EQ(f.path(), &missing);
 
@@ -63,9 +64,9 @@ TEST(File, OpenModes)
 
 TEST(File, MarkedBaseAndSeek)
 {
-    CoreTempFolder temp;
-    FilePath path((temp / "seek.bin").c_str());
-    CoreTempFolder::Write(path.cStr(), "0123456789");
+    dmxtest::TempFolder temp;
+    FilePath path(temp.file("seek.bin").c_str());
+    dmxtest::WriteFileText(path.cStr(), "0123456789");
     File f(&path);
     ASSERT_EQ(f.openRead(0), 0);
     char buffer[4] = {};
@@ -87,8 +88,8 @@ TEST(File, MarkedBaseAndSeek)
 
 TEST(File, ReadLine)
 {
-    CoreTempFolder temp;
-    FilePath path((temp / "lines.txt").c_str());
+    dmxtest::TempFolder temp;
+    FilePath path(temp.file("lines.txt").c_str());
     struct Case {
         std::string text;
         int n;
@@ -101,7 +102,7 @@ TEST(File, ReadLine)
         {"x", 0, {""}},
     };
     for (const Case& c : cases) {
-        CoreTempFolder::Write(path.cStr(), c.text);
+        dmxtest::WriteFileText(path.cStr(), c.text);
         File f(&path);
         ASSERT_EQ(f.openRead(0), 0);
         for (const std::string& expected : c.lines) {
@@ -117,8 +118,8 @@ TEST(File, ReadLine)
 
 TEST(File, BigEndianRoundTripAndShortReads)
 {
-    CoreTempFolder temp;
-    FilePath path((temp / "be.bin").c_str());
+    dmxtest::TempFolder temp;
+    FilePath path(temp.file("be.bin").c_str());
     File f(&path);
     ASSERT_EQ(f.openWrite(0, 0, 0), 0);
     EXPECT_EQ(f.writeInt16BE(-2), 0);
@@ -128,7 +129,7 @@ TEST(File, BigEndianRoundTripAndShortReads)
     EXPECT_EQ(f.writeUByte(0u), 0);
     EXPECT_EQ(f.writeInt32BE(-1), 0);
     f.close();
-    EXPECT_EQ(CoreTempFolder::Read(path.cStr()),
+    EXPECT_EQ(dmxtest::ReadFileText(path.cStr()),
               std::string("\xff\xfe\x11\x22\x33\x44\x3f\xc0\x00\x00\xff\x00\xff\xff\xff\xff", 16));
 
     ASSERT_EQ(f.openRead(0), 0);
@@ -156,7 +157,7 @@ TEST(File, BigEndianRoundTripAndShortReads)
     f.close();
 
     // A truncated value keeps the bytes that arrived and zeroes the rest.
-    CoreTempFolder::Write(path.cStr(), std::string("\x11\x22\x33", 3));
+    dmxtest::WriteFileText(path.cStr(), std::string("\x11\x22\x33", 3));
     ASSERT_EQ(f.openRead(0), 0);
     EXPECT_EQ(f.readInt32BE(&i), -1);
     EXPECT_EQ(i, 0x11223300);
@@ -252,9 +253,9 @@ TEST(ByteSource, OverlongTokensAreCutAndConsumed)
 
 TEST(ByteSource, FileSource)
 {
-    CoreTempFolder temp;
-    std::string path = temp / "font.bin";
-    CoreTempFolder::Write(path, "AB CD");
+    dmxtest::TempFolder temp;
+    std::string path = temp.file("font.bin");
+    dmxtest::WriteFileText(path, "AB CD");
     ByteSource src(path.c_str());
     EXPECT_TRUE(src.more());
     char token[16];
@@ -271,7 +272,7 @@ TEST(ByteSource, FileSource)
     EXPECT_EQ(src.seek(1), 0);
     EXPECT_EQ(src.readChar(), 'B');
 
-    ByteSource missing((temp / "none").c_str());
+    ByteSource missing(temp.file("none").c_str());
     EXPECT_FALSE(missing.more());
     EXPECT_EQ(missing.readChar(), 0);
     missing.readToken(token, 16);

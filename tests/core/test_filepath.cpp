@@ -6,7 +6,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/core/core_temp_folder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -127,18 +128,18 @@ TEST(FilePath, AppendNeverOverruns)
 
 TEST(FilePath, DeleteAndMoveReportFailures)
 {
-    CoreTempFolder temp;
-    std::string a = temp / "a.txt";
-    std::string b = temp / "b.txt";
-    CoreTempFolder::Write(a, "A");
+    dmxtest::TempFolder temp;
+    std::string a = temp.file("a.txt");
+    std::string b = temp.file("b.txt");
+    dmxtest::WriteFileText(a, "A");
 
     // Moves never replace: an existing target or a missing source fails.
-    CoreTempFolder::Write(b, "B");
+    dmxtest::WriteFileText(b, "B");
     EXPECT_EQ(FilePath(a.c_str()).moveTo(FilePath(b.c_str())), -1);
-    EXPECT_EQ(CoreTempFolder::Read(b), "B");
+    EXPECT_EQ(dmxtest::ReadFileText(b), "B");
     EXPECT_EQ(FilePath(b.c_str()).deleteFile(), 0);
     EXPECT_EQ(FilePath(a.c_str()).moveTo(FilePath(b.c_str())), 0);
-    EXPECT_EQ(CoreTempFolder::Read(b), "A");
+    EXPECT_EQ(dmxtest::ReadFileText(b), "A");
     EXPECT_EQ(FilePath(a.c_str()).moveTo(FilePath(b.c_str())), -1);
 
     // Deleting a missing file is no failure; a file that cannot be removed is.

@@ -10,7 +10,9 @@
 
 #include "core/File.h"
 #include "platform/hostsdk/hostsdk.h"
-#include "tests/core/core_temp_folder.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +41,8 @@ protected:
     void SetUp() override
     {
         currentInData = HostDefaultInData();
-        plugin = temp / "plugin/libdimensiator.so";
-        CoreTempFolder::Write(plugin, "ELF");
+        plugin = temp.file("plugin/libdimensiator.so");
+        dmxtest::WriteFileText(plugin, "ELF");
         HostSetPluginPath(plugin.c_str());
         ResetPluginFolderCache();
     }
@@ -50,22 +52,22 @@ protected:
         ResetPluginFolderCache();
     }
 
-    CoreTempFolder temp;
+    dmxtest::TempFolder temp;
     std::string plugin;
 
 private:
-    ScopedEnv home_;
-    ScopedEnv documents_;
-    ScopedEnv config_;
+    dmxtest::ScopedEnv home_;
+    dmxtest::ScopedEnv documents_;
+    dmxtest::ScopedEnv config_;
 };
 
 TEST_F(UserFolders, DocumentsAndApplicationData)
 {
     FilePath p;
     GetDocumentsSubfolder(p, kProductFolder, "Quorvane Maps", false);
-    std::string sub = temp / "Documents/Quorvane/3D Dimensiator Kestrin";
+    std::string sub = temp.file("Documents/Quorvane/3D Dimensiator Kestrin");
     EXPECT_EQ(std::string(p.cStr()), sub + "/Quorvane Maps");
-    EXPECT_FALSE(Exists(temp / "Documents/Quorvane"));
+    EXPECT_FALSE(Exists(temp.file("Documents/Quorvane")));
 
     GetDocumentsSubfolder(p, kProductFolder, "Quorvane Maps", true);
     EXPECT_TRUE(IsFolder(sub));
@@ -75,30 +77,30 @@ TEST_F(UserFolders, DocumentsAndApplicationData)
 
     // The preferences folder sits beside the configuration folder.
     GetAppDataQuorvaneFolder(p, "Preferences.txt");
-    EXPECT_EQ(std::string(p.cStr()), temp / "Quorvane/Preferences.txt");
-    EXPECT_TRUE(IsFolder(temp / "Quorvane"));
-    EXPECT_FALSE(Exists(temp / "Quorvane/Preferences.txt"));
+    EXPECT_EQ(std::string(p.cStr()), temp.file("Quorvane/Preferences.txt"));
+    EXPECT_TRUE(IsFolder(temp.file("Quorvane")));
+    EXPECT_FALSE(Exists(temp.file("Quorvane/Preferences.txt")));
 }
 
 TEST_F(UserFolders, XdgFoldersAreHonoured)
 {
-    CoreTempFolder::Write(temp / "cfg/user-dirs.dirs",
+    dmxtest::WriteFileText(temp.file("cfg/user-dirs.dirs"),
                           "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                           "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    ScopedEnv config("XDG_CONFIG_HOME", (temp / "cfg").c_str());
+    dmxtest::ScopedEnv config("XDG_CONFIG_HOME", temp.file("cfg").c_str());
     FilePath p;
     GetDocumentsSubfolder(p, kProductFolder, nullptr, false);
-    EXPECT_EQ(std::string(p.cStr()), temp / "Dokumente/Quorvane/3D Dimensiator Kestrin");
+    EXPECT_EQ(std::string(p.cStr()), temp.file("Dokumente/Quorvane/3D Dimensiator Kestrin"));
     GetAppDataQuorvaneFolder(p, nullptr);
-    EXPECT_EQ(std::string(p.cStr()), temp / "Quorvane");
+    EXPECT_EQ(std::string(p.cStr()), temp.file("Quorvane"));
 
-    ScopedEnv documents("XDG_DOCUMENTS_DIR", (temp / "docs/").c_str());
+    dmxtest::ScopedEnv documents("XDG_DOCUMENTS_DIR", temp.file("docs/").c_str());
     GetDocumentsSubfolder(p, kProductFolder, nullptr, false);
-    EXPECT_EQ(std::string(p.cStr()), temp / "docs/Quorvane/3D Dimensiator Kestrin");
+    EXPECT_EQ(std::string(p.cStr()), temp.file("docs/Quorvane/3D Dimensiator Kestrin"));
 
     {
         // A configuration folder at the root has no parent for the maker folder.
-        ScopedEnv rootConfig("XDG_CONFIG_HOME", "/dmx-config");
+        dmxtest::ScopedEnv rootConfig("XDG_CONFIG_HOME", "/dmx-config");
         GetAppDataQuorvaneFolder(p, "Preferences.txt");
         EXPECT_STREQ(p.cStr(), "");
     }
@@ -110,16 +112,16 @@ TEST_F(UserFolders, XdgFoldersAreHonoured)
 
 TEST_F(UserFolders, OverlongPathsComeBackEmptyAndCreateNothing)
 {
-    std::string deep = temp / std::string(200, 'h');
+    std::string deep = temp.file(std::string(200, 'h'));
     ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
-    ScopedEnv home("HOME", deep.c_str());
+    dmxtest::ScopedEnv home("HOME", deep.c_str());
     FilePath p("untouched");
     GetDocumentsSubfolder(p, kProductFolder, std::string(60, 'n').c_str(), true);
     EXPECT_STREQ(p.cStr(), "");
     EXPECT_FALSE(Exists(deep + "/Documents/Quorvane"));
     GetAppDataQuorvaneFolder(p, std::string(100, 'n').c_str());
     EXPECT_STREQ(p.cStr(), "");
-    EXPECT_FALSE(Exists(temp / "Quorvane"));
+    EXPECT_FALSE(Exists(temp.file("Quorvane")));
     EXPECT_FALSE(TestFolderWritable(std::string(60, 's').c_str()));
 }
 
@@ -128,9 +130,9 @@ TEST_F(UserFolders, PluginFolderIsAskedOnce)
     FilePath p;
     int calls = HostPlatformDataCallCount();
     GetPluginFolder(p, "Startup.dmx");
-    EXPECT_EQ(std::string(p.cStr()), temp / "plugin/Startup.dmx");
+    EXPECT_EQ(std::string(p.cStr()), temp.file("plugin/Startup.dmx"));
     GetPluginFolder(p, nullptr);
-    EXPECT_EQ(std::string(p.cStr()), temp / "plugin");
+    EXPECT_EQ(std::string(p.cStr()), temp.file("plugin"));
     EXPECT_EQ(HostPlatformDataCallCount(), calls + 1);
 
     struct Case {
@@ -193,9 +195,9 @@ TEST(MakeLegalFileName, Cases)
 
 TEST_F(UserFolders, FindFolderEntry)
 {
-    std::string folder = temp / "scan";
-    CoreTempFolder::Write(folder + "/b.txt", "b");
-    CoreTempFolder::Write(folder + "/a.txt", "a");
+    std::string folder = temp.file("scan");
+    dmxtest::WriteFileText(folder + "/b.txt", "b");
+    dmxtest::WriteFileText(folder + "/a.txt", "a");
     FilePath f(folder.c_str());
     const char* expected[] = {".", "..", "a.txt", "b.txt"};
     for (int n = 0; n <= 4; ++n) {
@@ -205,7 +207,7 @@ TEST_F(UserFolders, FindFolderEntry)
         delete entry;
     }
     EXPECT_EQ(FindFolderEntry(f, 5), nullptr);
-    EXPECT_EQ(FindFolderEntry(FilePath((temp / "none").c_str()), 1), nullptr);
+    EXPECT_EQ(FindFolderEntry(FilePath(temp.file("none").c_str()), 1), nullptr);
     EXPECT_EQ(FindFolderEntry(FilePath((folder + "/a.txt").c_str()), 1), nullptr);
 }
 
@@ -214,32 +216,32 @@ TEST_F(UserFolders, CopyFileContents)
     std::string big(200000, 0);
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7 + i / 251);
-    CoreTempFolder::Write(temp / "big.bin", big);
-    CoreTempFolder::Write(temp / "target.bin", "old contents that are longer");
-    EXPECT_EQ(CopyFileContents(FilePath((temp / "big.bin").c_str()), FilePath((temp / "target.bin").c_str())), 0);
-    EXPECT_TRUE(CoreTempFolder::Read(temp / "target.bin") == big);
+    dmxtest::WriteFileText(temp.file("big.bin"), big);
+    dmxtest::WriteFileText(temp.file("target.bin"), "old contents that are longer");
+    EXPECT_EQ(CopyFileContents(FilePath(temp.file("big.bin").c_str()), FilePath(temp.file("target.bin").c_str())), 0);
+    EXPECT_TRUE(dmxtest::ReadFileText(temp.file("target.bin")) == big);
 
-    EXPECT_EQ(CopyFileContents(FilePath((temp / "none").c_str()), FilePath((temp / "t2").c_str())), -1);
-    EXPECT_FALSE(Exists(temp / "t2"));
-    CoreTempFolder::Write(temp / "empty", "");
-    EXPECT_EQ(CopyFileContents(FilePath((temp / "empty").c_str()), FilePath((temp / "t3").c_str())), 0);
-    EXPECT_FALSE(Exists(temp / "t3"));
+    EXPECT_EQ(CopyFileContents(FilePath(temp.file("none").c_str()), FilePath(temp.file("t2").c_str())), -1);
+    EXPECT_FALSE(Exists(temp.file("t2")));
+    dmxtest::WriteFileText(temp.file("empty"), "");
+    EXPECT_EQ(CopyFileContents(FilePath(temp.file("empty").c_str()), FilePath(temp.file("t3").c_str())), 0);
+    EXPECT_FALSE(Exists(temp.file("t3")));
     // A target that cannot be written is a failure.
-    EXPECT_EQ(CopyFileContents(FilePath((temp / "big.bin").c_str()), FilePath((temp / "no/such/t").c_str())), -1);
+    EXPECT_EQ(CopyFileContents(FilePath(temp.file("big.bin").c_str()), FilePath(temp.file("no/such/t").c_str())), -1);
 }
 
 // The factory libraries beside the plug-in: four folders with sub-folders, a
 // dot-file, a symbolic link loop and a link to a file.
 void MakeLibraryTree(const std::string& plugin)
 {
-    CoreTempFolder::Write(plugin + "/Quorvane Swatches/Metals.txt", "metals");
-    CoreTempFolder::Write(plugin + "/Quorvane Swatches/Woods/Oak.txt", "oak");
-    CoreTempFolder::Write(plugin + "/Quorvane Swatches/.DS_Store", "junk");
-    CoreTempFolder::Write(plugin + "/Quorvane Environments/Sky.tga", "sky");
-    CoreTempFolder::Write(plugin + "/Quorvane Maps/Bricks/Old/Red.jpg", "red");
-    CoreTempFolder::Write(plugin + "/Quorvane Maps/.hidden/secret.txt", "secret");
-    CoreTempFolder::Write(plugin + "/Custom Edges/Round.txt", "round");
-    CoreTempFolder::Write(plugin + "/Not A Library/x.txt", "x");
+    dmxtest::WriteFileText(plugin + "/Quorvane Swatches/Metals.txt", "metals");
+    dmxtest::WriteFileText(plugin + "/Quorvane Swatches/Woods/Oak.txt", "oak");
+    dmxtest::WriteFileText(plugin + "/Quorvane Swatches/.DS_Store", "junk");
+    dmxtest::WriteFileText(plugin + "/Quorvane Environments/Sky.tga", "sky");
+    dmxtest::WriteFileText(plugin + "/Quorvane Maps/Bricks/Old/Red.jpg", "red");
+    dmxtest::WriteFileText(plugin + "/Quorvane Maps/.hidden/secret.txt", "secret");
+    dmxtest::WriteFileText(plugin + "/Custom Edges/Round.txt", "round");
+    dmxtest::WriteFileText(plugin + "/Not A Library/x.txt", "x");
     symlink("..", (plugin + "/Quorvane Maps/Bricks/loop").c_str());
     symlink(plugin.c_str(), (plugin + "/Custom Edges/up").c_str());
     symlink((plugin + "/Custom Edges/Round.txt").c_str(), (plugin + "/Custom Edges/link.txt").c_str());
@@ -247,9 +249,9 @@ void MakeLibraryTree(const std::string& plugin)
 
 TEST_F(UserFolders, FirstRunInstallsTheLibrariesOnce)
 {
-    std::string source = temp / "plugin";
+    std::string source = temp.file("plugin");
     MakeLibraryTree(source);
-    std::string sub = temp / "Documents/Quorvane/3D Dimensiator Kestrin";
+    std::string sub = temp.file("Documents/Quorvane/3D Dimensiator Kestrin");
     EXPECT_FALSE(TestFolderWritable(kProductFolder));
 
     InstallLibraryFolders(kProductFolder);
@@ -273,7 +275,7 @@ TEST_F(UserFolders, FirstRunInstallsTheLibrariesOnce)
     for (const Expect& e : expected) {
         std::string path = sub + "/" + e.path;
         if (e.contents)
-            EXPECT_EQ(CoreTempFolder::Read(path), e.contents) << e.path;
+            EXPECT_EQ(dmxtest::ReadFileText(path), e.contents) << e.path;
         else
             EXPECT_FALSE(Exists(path)) << e.path;
     }
@@ -281,30 +283,30 @@ TEST_F(UserFolders, FirstRunInstallsTheLibrariesOnce)
     // Installed: the probe succeeds and a second run copies nothing.
     EXPECT_TRUE(TestFolderWritable(kProductFolder));
     EXPECT_FALSE(Exists(sub + "/_test file"));
-    CoreTempFolder::Write(sub + "/Quorvane Swatches/Metals.txt", "edited by the user");
-    CoreTempFolder::Write(source + "/Quorvane Swatches/New.txt", "new");
+    dmxtest::WriteFileText(sub + "/Quorvane Swatches/Metals.txt", "edited by the user");
+    dmxtest::WriteFileText(source + "/Quorvane Swatches/New.txt", "new");
     InstallLibraryFolders(kProductFolder);
-    EXPECT_EQ(CoreTempFolder::Read(sub + "/Quorvane Swatches/Metals.txt"), "edited by the user");
+    EXPECT_EQ(dmxtest::ReadFileText(sub + "/Quorvane Swatches/Metals.txt"), "edited by the user");
     EXPECT_FALSE(Exists(sub + "/Quorvane Swatches/New.txt"));
 
     InstallLibraryFile(kProductFolder, "Quorvane Swatches/New.txt");
-    EXPECT_EQ(CoreTempFolder::Read(sub + "/Quorvane Swatches/New.txt"), "new");
+    EXPECT_EQ(dmxtest::ReadFileText(sub + "/Quorvane Swatches/New.txt"), "new");
 }
 
 TEST_F(UserFolders, DeepTreesStopAtTheDepthLimit)
 {
-    std::string source = temp / "deep";
+    std::string source = temp.file("deep");
     std::string path = source;
     for (int i = 0; i < 40; ++i)
         path += "/d";
-    CoreTempFolder::Write(path + "/bottom.txt", "bottom");
-    CoreTempFolder::Write(source + "/d/top.txt", "top");
+    dmxtest::WriteFileText(path + "/bottom.txt", "bottom");
+    dmxtest::WriteFileText(source + "/d/top.txt", "top");
     FilePath from(source.c_str());
-    FilePath to((temp / "copy").c_str());
+    FilePath to(temp.file("copy").c_str());
     InstallLibraryFolder(kProductFolder, "unused", &from, &to);
-    EXPECT_EQ(CoreTempFolder::Read(temp / "copy/d/top.txt"), "top");
+    EXPECT_EQ(dmxtest::ReadFileText(temp.file("copy/d/top.txt")), "top");
     int depth = 0;
-    for (std::string p = temp / "copy/d"; IsFolder(p); p += "/d")
+    for (std::string p = temp.file("copy/d"); IsFolder(p); p += "/d")
         ++depth;
     EXPECT_EQ(depth, 31);
 }

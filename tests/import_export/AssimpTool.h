@@ -1,5 +1,5 @@
-// Test helpers: a scratch folder and the `assimp` command-line tool, an OBJ
-// reader and writer that no one here wrote.
+// Test helpers: the `assimp` command-line tool, an OBJ reader and writer
+// that no one here wrote.
 #pragma once
 
 #include <cstdio>
@@ -10,42 +10,8 @@
 #include <string>
 #include <unistd.h>
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/dmx-obj-XXXXXX";
-        path_ = pattern;
-        if (!mkdtemp(&path_[0]))
-            path_.clear();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 inline bool HaveAssimp()
 {

@@ -28,9 +28,9 @@ Face GetFace(const PolyMesh& mesh, int i)
 
 TEST(ReadObjGeometry, CornerFormsAndAppending)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("forms.obj");
-    WriteText(path,
+    dmxtest::WriteFileText(path,
               "# corners\n"
               "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2\n"
               "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
@@ -71,9 +71,9 @@ TEST(ReadObjGeometry, CornerFormsAndAppending)
 
 TEST(ReadObjGeometry, TransformsPointsOnly)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("moved.obj");
-    WriteText(path, "v 1 2 3\nvn 0 0 1\n");
+    dmxtest::WriteFileText(path, "v 1 2 3\nvn 0 0 1\n");
     Matrix4 m = Matrix4Multiply(Matrix4::scaling(2, 2, 2), Matrix4::translationMatrix(10, 0, 0));
     PolyMesh mesh;
     ASSERT_EQ(ReadObjGeometry(mesh, nullptr, path.c_str(), &m), 0);
@@ -89,9 +89,9 @@ TEST(ReadObjGeometry, TransformsPointsOnly)
 
 TEST(ReadObjGeometry, BadCornerReferencesAreSkipped)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("refs.obj");
-    WriteText(path,
+    dmxtest::WriteFileText(path,
               "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n"
               "f 0 1 2 4\n"                       // 0 and 4 name nothing
               "f -3 -2 -1\n"                      // counted back from the end
@@ -119,7 +119,7 @@ TEST(ReadObjGeometry, BadCornerReferencesAreSkipped)
 
 TEST(ReadObjGeometry, LongLinesAndJunk)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     // A face of 20,000 corners on one line of more than 100,000 characters.
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "v " + std::to_string(i) + " 0 0\n";
@@ -130,7 +130,7 @@ TEST(ReadObjGeometry, LongLinesAndJunk)
     // A comment longer than 4096 characters whose tail looks like a statement.
     text += "#" + std::string(5000, ' ') + "v 9 9 9\n";
     std::string path = dir.file("long.obj");
-    WriteText(path, text);
+    dmxtest::WriteFileText(path, text);
     PolyMesh mesh;
     ASSERT_EQ(ReadObjGeometry(mesh, nullptr, path.c_str()), 0);
     EXPECT_EQ(mesh.pointCount(), 20000);
@@ -145,7 +145,7 @@ TEST(ReadObjGeometry, LongLinesAndJunk)
     }
     junk += "\nf 1 2 3\nv nan inf -inf\nvt 1e999\nf -1 -1 -1\n";
     std::string junkPath = dir.file("junk.obj");
-    WriteText(junkPath, junk);
+    dmxtest::WriteFileText(junkPath, junk);
     PolyMesh other;
     ASSERT_EQ(ReadObjGeometry(other, nullptr, junkPath.c_str()), 0);
     for (int i = 0; i < other.polygonCount(); ++i)
@@ -154,9 +154,9 @@ TEST(ReadObjGeometry, LongLinesAndJunk)
 
 TEST(ReadObjGeometry, GroupTablesTagEveryElement)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("groups.obj");
-    WriteText(path,
+    dmxtest::WriteFileText(path,
               "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
               "f 1 2 3\n"
               "g wheel car\nusemtl rubber\ns 2\nf 1 2 3\n"
@@ -179,7 +179,7 @@ TEST(ReadObjGeometry, GroupTablesTagEveryElement)
     // Written back with the same tables, the grouping lines reappear.
     std::string out = dir.file("groups-out.obj");
     ASSERT_EQ(WriteObjGeometry(mesh, &tables, out.c_str()), 0);
-    std::string text = ReadText(out);
+    std::string text = dmxtest::ReadFileText(out);
     EXPECT_NE(text.find("g wheel car\nusemtl rubber\ns 2\nf 1 2 3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("s off\nl 1 2\ns 1\np 1\n"), std::string::npos) << text;
 }
@@ -195,10 +195,10 @@ TEST(WriteObjGeometry, NumbersByFirstUseAndCornerForms)
     mesh.addPolygon(1, 0, 4, b, 4, t, 0, nullptr, -1);
     int c[1] = {0};
     mesh.addPolygon(2, 0, 1, c, 0, nullptr, 0, nullptr, -1);
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("out.obj");
     ASSERT_EQ(WriteObjGeometry(mesh, nullptr, path.c_str()), 0);
-    EXPECT_EQ(ReadText(path),
+    EXPECT_EQ(dmxtest::ReadFileText(path),
               "v 8.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
               "v 2.000000 0.000000 0.000000\nv 3.000000 0.000000 0.000000\n"
               "v 4.000000 0.000000 0.000000\nv 5.000000 0.000000 0.000000\n"
@@ -221,10 +221,10 @@ TEST(WriteObjGeometry, OnlyChangedGroupingLines)
         cursor.setSmoothing(s);
         mesh.addPolygon(0, cursor.stateIndex(), 3, v, 0, nullptr, 0, nullptr, -1);
     }
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("s.obj");
     ASSERT_EQ(WriteObjGeometry(mesh, &tables, path.c_str()), 0);
-    std::string text = ReadText(path);
+    std::string text = dmxtest::ReadFileText(path);
     EXPECT_EQ(CountLines(text, "g") + CountLines(text, "usemtl"), 0);
     EXPECT_NE(text.find("f 1 2 3\ns 3\nf 1 2 3\nf 1 2 3\ns off\nf 1 2 3\n"), std::string::npos)
         << text;
@@ -234,7 +234,7 @@ TEST(WriteObjGeometry, OnlyChangedGroupingLines)
     static int keep;
     keep = zeroPart;
     ASSERT_EQ(WriteObjGeometry(mesh, &tables, path.c_str(), [](int part) { return part == keep; }), 0);
-    text = ReadText(path);
+    text = dmxtest::ReadFileText(path);
     EXPECT_EQ(CountLines(text, "f"), 2);
     EXPECT_NE(text.find("# 4 elements\n"), std::string::npos);
 }
@@ -246,9 +246,9 @@ TEST(AppendObjGeometry, RunningOffsets)
     int a[3] = {0, 1, 2}, b[3] = {2, 3, 0};
     mesh.addPolygon(0, 0, 3, a, 0, nullptr, 0, nullptr, -1);
     mesh.addPolygon(0, 0, 3, b, 0, nullptr, 0, nullptr, -1);
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("append.obj");
-    WriteText(path, "");
+    dmxtest::WriteFileText(path, "");
     int vo = 0, to = 0, no = 0;
     ASSERT_EQ(AppendObjGeometry(mesh, nullptr, path.c_str(), 0, 0, vo, to, no), 0);
     ASSERT_EQ(AppendObjGeometry(mesh, nullptr, path.c_str(), 1, -1, vo, to, no), 0);
@@ -282,7 +282,7 @@ TEST(ObjGeometryWithAssimp, WrittenFilesOpenElsewhere)
     }
     int tp[5] = {0, 1, 2, 3, 4};
     mesh.addPolygon(0, 0, 5, penta.data(), 5, tp, 0, nullptr, -1);
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("cube.obj");
     ASSERT_EQ(WriteObjGeometry(mesh, nullptr, path.c_str()), 0);
     AssimpCounts counts = AssimpInfo(path);

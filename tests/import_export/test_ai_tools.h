@@ -13,55 +13,13 @@
 #include "geometry2d/InputProfile2.h"
 #include "import_export/AIParser.h"
 #include "objects/Profile.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 inline std::string ArtworkPath(const char* name)
 {
-    return std::string(DMX_TEST_DATA) + "/artwork/" + name;
+    return dmxtest::TestDataPath(std::string("artwork/") + name);
 }
-
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::string data;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return data;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    fclose(f);
-    return data;
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& data)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
-// A folder under /tmp removed with its files at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/dmx-artwork-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "/tmp";
-    }
-    ~TempFolder()
-    {
-        std::string command = "rm -rf '" + path_ + "'";
-        if (path_ != "/tmp" && system(command.c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", path_.c_str());
-    }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 inline std::string Deflate(const std::string& text)
 {

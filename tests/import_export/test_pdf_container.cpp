@@ -54,14 +54,14 @@ size_t SplitPoint(const std::string& text, const char* mark, int offset)
 
 TEST(PdfContainer, TwinOfAPostScriptFileGivesTheSameItems)
 {
-    TempFolder folder;
-    std::string text = ReadWholeFile(ArtworkPath("three-paths.ai"));
+    dmxtest::TempFolder folder;
+    std::string text = dmxtest::ReadFileText(ArtworkPath("three-paths.ai"));
     // Cut in the middle of "100 100 l".
     size_t split = SplitPoint(text, "100 100 l", 4);
     IllustratorPdf pdf;
     pdf.streams = {{text.substr(0, split), true, false}, {text.substr(split), false, false}};
     std::string path = folder.file("twin.ai");
-    WriteWholeFile(path, pdf.build());
+    dmxtest::WriteFileText(path, pdf.build());
     ASSERT_EQ(QpdfCheck(path), 0) << "qpdf --check refuses the generated file";
 
     int psColours = 0, pdfColours = 0;
@@ -78,8 +78,8 @@ TEST(PdfContainer, TwinOfAPostScriptFileGivesTheSameItems)
 // direct lengths: read in key order and joined without a separator.
 TEST(PdfContainer, StreamsAreJoinedInKeyOrder)
 {
-    TempFolder folder;
-    std::string text = ReadWholeFile(ArtworkPath("drawing-ps2ai.ai"));
+    dmxtest::TempFolder folder;
+    std::string text = dmxtest::ReadFileText(ArtworkPath("drawing-ps2ai.ai"));
     size_t a = SplitPoint(text, "110.0 10.0 l", 3);
     size_t b = SplitPoint(text, "\n*u", 1);
     std::string expected = Describe(ArtworkPath("drawing-ps2ai.ai"));
@@ -90,7 +90,7 @@ TEST(PdfContainer, StreamsAreJoinedInKeyOrder)
                        {text.substr(a, b - a), false, direct},
                        {text.substr(b), true, direct}};
         std::string path = folder.file("three.ai");
-        WriteWholeFile(path, pdf.build());
+        dmxtest::WriteFileText(path, pdf.build());
         EXPECT_EQ(QpdfCheck(path), 0);
         EXPECT_EQ(Describe(path), expected);
     }
@@ -99,8 +99,8 @@ TEST(PdfContainer, StreamsAreJoinedInKeyOrder)
 // "xref" may lie up to 64 bytes before the offset that startxref gives.
 TEST(PdfContainer, CrossReferenceOffsets)
 {
-    TempFolder folder;
-    std::string text = ReadWholeFile(ArtworkPath("three-paths.ai"));
+    dmxtest::TempFolder folder;
+    std::string text = dmxtest::ReadFileText(ArtworkPath("three-paths.ai"));
     std::string expected = Describe(ArtworkPath("three-paths.ai"));
     struct Case {
         int shift;
@@ -114,7 +114,7 @@ TEST(PdfContainer, CrossReferenceOffsets)
         PdfWriter writer = pdf.writer();
         writer.xrefShift = c.shift;
         std::string path = folder.file("shifted.ai");
-        WriteWholeFile(path, writer.build());
+        dmxtest::WriteFileText(path, writer.build());
         PdfRun run;
         run.run(path);
         EXPECT_EQ(run.ok, c.ok);
@@ -128,8 +128,8 @@ TEST(PdfContainer, CrossReferenceOffsets)
 
 TEST(PdfContainer, FilesWithoutPrivateDataGiveStatusTwo)
 {
-    TempFolder folder;
-    std::string text = ReadWholeFile(ArtworkPath("three-paths.ai"));
+    dmxtest::TempFolder folder;
+    std::string text = dmxtest::ReadFileText(ArtworkPath("three-paths.ai"));
     struct Case {
         const char* name;
         bool illustrator, privateData, splitLast;
@@ -145,7 +145,7 @@ TEST(PdfContainer, FilesWithoutPrivateDataGiveStatusTwo)
         PdfWriter writer = pdf.writer();
         writer.splitLast = c.splitLast;
         std::string path = folder.file("plain.pdf");
-        WriteWholeFile(path, writer.build());
+        dmxtest::WriteFileText(path, writer.build());
         EXPECT_EQ(QpdfCheck(path), 0);
         PdfRun run;
         run.run(path);
@@ -163,8 +163,8 @@ TEST(PdfContainer, FilesWithoutPrivateDataGiveStatusTwo)
 
 TEST(PdfContainer, DamagedContainersGiveStatusTwo)
 {
-    TempFolder folder;
-    std::string text = ReadWholeFile(ArtworkPath("three-paths.ai"));
+    dmxtest::TempFolder folder;
+    std::string text = dmxtest::ReadFileText(ArtworkPath("three-paths.ai"));
     IllustratorPdf pdf;
     pdf.streams = {{text, true, false}, {text, false, false}};
     const std::string good = pdf.build();
@@ -190,7 +190,7 @@ TEST(PdfContainer, DamagedContainersGiveStatusTwo)
         ASSERT_NE(at, std::string::npos);
         data.replace(at, strlen(edit.from), edit.to);
         std::string path = folder.file("damaged.ai");
-        WriteWholeFile(path, data);
+        dmxtest::WriteFileText(path, data);
         PdfRun run;
         run.run(path);
         EXPECT_FALSE(run.ok);
@@ -203,7 +203,7 @@ TEST(PdfContainer, DamagedContainersGiveStatusTwo)
     ASSERT_NE(at, std::string::npos);
     size_t end = data.find("\nendobj", at);
     data.replace(at + 8, end - at - 8, "2147483647");
-    WriteWholeFile(folder.file("length.ai"), data);
+    dmxtest::WriteFileText(folder.file("length.ai"), data);
     PdfRun run;
     run.run(folder.file("length.ai"));
     EXPECT_EQ(run.parser.status(), 2);
@@ -221,7 +221,7 @@ std::string ManyPaths(int n)
 // stops the text with a warning; the items finished before stay.
 TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
 {
-    TempFolder folder;
+    dmxtest::TempFolder folder;
     const int paths = 20000;
     std::string text = ManyPaths(paths);
     std::string compressed = Deflate(text);
@@ -251,7 +251,7 @@ TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
         writer.add(PdfWriter::stream(
             "/Length " + std::to_string(c.data.size()) + " /Filter /FlateDecode", c.data));
         std::string path = folder.file("inflate.ai");
-        WriteWholeFile(path, writer.build());
+        dmxtest::WriteFileText(path, writer.build());
         PdfRun run;
         run.parser.setInflateLimit(c.limit);
         run.run(path);
@@ -272,7 +272,7 @@ TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
     writer.add("<< /AIPrivateData1 6 0 R >>");
     std::string cut = compressed.substr(0, 40);
     writer.add(PdfWriter::stream("/Length 40 /Filter /FlateDecode", cut));
-    WriteWholeFile(folder.file("early.ai"), writer.build());
+    dmxtest::WriteFileText(folder.file("early.ai"), writer.build());
     PdfRun early;
     early.run(folder.file("early.ai"));
     EXPECT_FALSE(early.ok);
@@ -283,15 +283,15 @@ TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
 // status, never a crash or a hang.
 TEST(PdfContainer, DamagedCopiesNeverBreakTheReader)
 {
-    TempFolder folder;
-    std::string text = ReadWholeFile(ArtworkPath("drawing-ps2ai.ai"));
+    dmxtest::TempFolder folder;
+    std::string text = dmxtest::ReadFileText(ArtworkPath("drawing-ps2ai.ai"));
     IllustratorPdf pdf;
     size_t split = text.size() / 2;
     pdf.streams = {{text.substr(0, split), true, false}, {text.substr(split), false, true}};
     const std::string good = pdf.build();
     std::string path = folder.file("copy.ai");
     for (size_t cut = 8; cut + 40 < good.size(); cut += 29) {
-        WriteWholeFile(path, good.substr(0, cut));
+        dmxtest::WriteFileText(path, good.substr(0, cut));
         PdfRun run;
         run.run(path);
         EXPECT_FALSE(run.ok) << cut;
@@ -308,7 +308,7 @@ TEST(PdfContainer, DamagedCopiesNeverBreakTheReader)
             else
                 data[at] = static_cast<char>(random() & 0xff);
         }
-        WriteWholeFile(path, data);
+        dmxtest::WriteFileText(path, data);
         PdfRun run;
         run.run(path, round % 2 == 1);
         if (!run.ok) {

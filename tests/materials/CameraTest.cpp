@@ -4,12 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "Support.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "materials/Camera.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 
-using namespace mattest;
+using namespace dmxtest;
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <vector>
 #include <string>
 
-#include "Support.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "images/AreaSampler.h"
 #include "images/ImageCache.h"
 #include "images/RasterImage.h"
@@ -16,7 +17,7 @@
 #include "materials/MaterialX.h"
 #include "scene/SceneX.h"
 
-using namespace mattest;
+using namespace dmxtest;
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string GradientFile(int width, int height)
             image.setPixelRGB(x, y, rgb);
         }
     }
-    std::string path = TempPath("gradient.tga");
+    std::string path = UniqueTempPath("gradient.tga");
     EXPECT_EQ(0, image.writeTarga(path.c_str(), 1.0));
     return path;
 }
@@ -255,7 +256,7 @@ TEST_F(ImageMapTest, MapsShareFilesByExactPath)
 
 TEST_F(ImageMapTest, CheckingFiles)
 {
-    std::string existing = TempPath("present.txt");
+    std::string existing = UniqueTempPath("present.txt");
     WriteFileText(existing, "x");
 
     SceneX scene("s");
@@ -393,7 +394,7 @@ TEST_F(ImageMapTest, Lookups)
     map->imageFile()->setMissing(false);
 
     // A file that does not decode gives an empty sampler, which counts as none.
-    std::string broken = keep(TempPath("broken.tga"));
+    std::string broken = keep(UniqueTempPath("broken.tga"));
     WriteFileText(broken, "not an image at all");
     map->setFileName(broken.c_str());
     EXPECT_EQ(-1, map->areaColor(0, 0, 1, 1, 0, &found, &color));

@@ -3,14 +3,15 @@
 #include <cstring>
 #include <string>
 
-#include "Support.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "materials/Cartoon.h"
 #include "materials/ImageFile.h"
 #include "materials/ImageMap.h"
 #include "materials/MaterialX.h"
 #include "scene/SceneX.h"
 
-using namespace mattest;
+using namespace dmxtest;
 
 namespace {
 

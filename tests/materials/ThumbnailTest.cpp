@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "Support.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "materials/Camera.h"
 #include "materials/ImageFile.h"
 #include "materials/ImageMap.h"
@@ -20,7 +21,7 @@
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrColor.h"
 
-using namespace mattest;
+using namespace dmxtest;
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(ThumbnailTest, PlaceholderAndThumbnailsFromFiles)
     EXPECT_EQ(37, ImageFile::placeholder()->width());
     EXPECT_EQ(32, ImageFile::placeholder()->height());
 
-    std::string path = TempPath("photo.jpg");
+    std::string path = UniqueTempPath("photo.jpg");
     WriteFileText(path, "any bytes: the bitmap maker below stands for the image loaders");
     // Thumbnails from files come from the toolkit's scaled-image constructor;
     // here a maker records the request and answers a plain picture.

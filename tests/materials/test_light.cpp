@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Support.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "materials/LightX.h"
 #include "materials/MaterialX.h"
 #include "scene/SceneX.h"
@@ -78,7 +79,7 @@ TEST(LightTest, NewLightWritesItsTenLinesAndReadsBack)
     EXPECT_STREQ(light->transform().rotationOrder(), "zyx");
     EXPECT_EQ(light->mode(), CameraTransform);
     EXPECT_EQ(light->kind(), kItemLight);
-    std::string text = mattest::WriteRecordText(light);
+    std::string text = dmxtest::WriteBlockText(light);
     EXPECT_EQ(Squeeze(LightLines(text)),
               "type POINT\n"
               "distance 5000.000000\n"
@@ -99,17 +100,17 @@ TEST(LightTest, NewLightWritesItsTenLinesAndReadsBack)
     light->setColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1));
     light->setShadow(true);
     light->setShadowSoftness(3);
-    text = mattest::WriteRecordText(light);
+    text = dmxtest::WriteBlockText(light);
     SceneX other;
-    ASSERT_EQ(mattest::ReadSceneText(&other, "begin SceneX\n" + text + "end SceneX\n"), 0);
+    ASSERT_EQ(dmxtest::ReadSceneText(&other, "begin SceneX\n" + text + "end SceneX\n"), 0);
     LightX* back = dynamic_cast<LightX*>(other.findLight("lamp"));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->equals(light));
     EXPECT_EQ(back->distance(), 1234.5);
-    EXPECT_EQ(mattest::WriteRecordText(back), text);
+    EXPECT_EQ(dmxtest::WriteBlockText(back), text);
     // AMBIENT: no distance, cone, falloff or shadow lines.
     light->setType(LightAmbient);
-    std::string ambient = LightLines(mattest::WriteRecordText(light));
+    std::string ambient = LightLines(dmxtest::WriteBlockText(light));
     for (const char* word : {"distance", "angles", "falloff", "shadow"})
         EXPECT_EQ(ambient.find(word), std::string::npos) << word;
 }
@@ -131,20 +132,20 @@ TEST(LightTest, DamagedBlocksAreRefused)
     for (const auto& c : cases) {
         SceneX scene;
         std::string text = std::string("begin SceneX\nbegin LightX\nname \"l\"\n") + c.body + "end LightX\nend SceneX\n";
-        int result = mattest::ReadSceneText(&scene, text);
+        int result = dmxtest::ReadSceneText(&scene, text);
         EXPECT_EQ(result != 0, c.fails) << c.body;
     }
     // A block whose end names another class, or that never ends.
     SceneX scene;
-    EXPECT_NE(mattest::ReadSceneText(&scene, "begin SceneX\nbegin LightX\nname \"l\"\nend CameraX\n"), 0);
+    EXPECT_NE(dmxtest::ReadSceneText(&scene, "begin SceneX\nbegin LightX\nname \"l\"\nend CameraX\n"), 0);
     SceneX open;
-    mattest::ReadSceneText(&open, "begin SceneX\nbegin LightX\nname \"l\"\ntype SPOT\n");
+    dmxtest::ReadSceneText(&open, "begin SceneX\nbegin LightX\nname \"l\"\ntype SPOT\n");
     LightX* l = dynamic_cast<LightX*>(open.findLight("l"));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->lightType(), LightSpot);
     std::string longWord(300, 'x');
     SceneX big;
-    EXPECT_NE(mattest::ReadSceneText(&big, "begin SceneX\nbegin LightX\nname \"l\"\nend " + longWord + "\n"), 0);
+    EXPECT_NE(dmxtest::ReadSceneText(&big, "begin SceneX\nbegin LightX\nname \"l\"\nend " + longWord + "\n"), 0);
 }
 
 TEST(LightTest, ConeAnglesAndCodes)
@@ -302,10 +303,10 @@ TEST(LightTest, ExtremeSoftnessIsKeptAsRead)
         SceneX scene;
         std::string text = std::string("begin SceneX\nbegin LightX\nname \"l\"\ntype DIRECTIONAL\nshadow 1\n"
                                        "shadow-softness ") + value + "\nend LightX\nend SceneX\n";
-        ASSERT_EQ(mattest::ReadSceneText(&scene, text), 0) << value;
+        ASSERT_EQ(dmxtest::ReadSceneText(&scene, text), 0) << value;
         LightX* l = dynamic_cast<LightX*>(scene.findLight("l"));
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->shadowSoftness(), std::atoi(value));
-        EXPECT_NE(mattest::WriteRecordText(l).find(std::string("shadow-softness ") + value), std::string::npos);
+        EXPECT_NE(dmxtest::WriteBlockText(l).find(std::string("shadow-softness ") + value), std::string::npos);
     }
 }

@@ -291,9 +291,9 @@ TEST_F(ObjectPRecords, DeletedWhileReadingItsMesh)
 
 TEST_F(ObjectPRecords, ObjFilesLoadAndSave)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("in.obj");
-    WriteText(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    dmxtest::WriteFileText(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     ObjectP* obj = new ObjectP(&scene, "loaded");
     int stamp = obj->changeStamp();
     EXPECT_EQ(obj->loadObjFile(dir.file("none.obj").c_str()), -1);
@@ -309,7 +309,7 @@ TEST_F(ObjectPRecords, ObjFilesLoadAndSave)
 
     std::string out = dir.file("out.obj");
     ASSERT_EQ(obj->saveObjFile(out.c_str()), 0);
-    EXPECT_EQ(ReadText(out), "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
+    EXPECT_EQ(dmxtest::ReadFileText(out), "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
                              "v 0.000000 1.000000 0.000000\n# 3 vertices\n\n# 0 texture vertices\n\n"
                              "# 0 normals\n\nf 1 2 3\n# 1 elements\n");
 }

@@ -9,6 +9,7 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "tests/support/Outlines.h"
 
 #include <gtest/gtest.h>
 
@@ -18,35 +19,9 @@
 #include <tuple>
 #include <vector>
 
-using Outline = std::vector<Vector2>;
-
-// One closed loop of one straight piece (the first point repeated at the end).
-inline CompositeCurve2 ClosedLoop(const Outline& points)
-{
-    CompositeCurve2 loop;
-    loop.setFlag(CompositeCurve2::Closed, 1);
-    Curve2 piece;
-    piece.setType(Curve2::Linear);
-    for (const Vector2& p : points)
-        piece.addPoint(p);
-    piece.addPoint(points.front());
-    piece.updateLength();
-    loop.curves.append(piece);
-    return loop;
-}
-
-// One open run of one straight piece.
-inline CompositeCurve2 OpenRun(const Outline& points)
-{
-    CompositeCurve2 loop;
-    Curve2 piece;
-    piece.setType(Curve2::Linear);
-    for (const Vector2& p : points)
-        piece.addPoint(p);
-    piece.updateLength();
-    loop.curves.append(piece);
-    return loop;
-}
+using dmxtest::ClosedLoop;
+using dmxtest::OpenRun;
+using dmxtest::Outline;
 
 inline Outline Square(double cx, double cy, double side, bool clockwise = false)
 {

@@ -156,7 +156,7 @@ TEST_F(PrimitiveMeshes, WrittenPrimitivesOpenInAssimp)
 {
     if (!HaveAssimp())
         GTEST_SKIP() << "assimp is not installed (package assimp-utils)";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     for (int type = PrimitiveSphere; type <= PrimitivePyramid4; ++type) {
         for (int quality = 0; quality < 2; ++quality) {
             ObjectP* p = primitive(type, 100, 60, 20);
@@ -168,7 +168,7 @@ TEST_F(PrimitiveMeshes, WrittenPrimitivesOpenInAssimp)
             AssimpCounts counts = AssimpInfo(path);
             EXPECT_EQ(counts.faces, m->polygonCount()) << type << " q" << quality;
             EXPECT_EQ(counts.vertices, corners) << type << " q" << quality;
-            int usedPoints = CountLines(ReadText(path), "v");
+            int usedPoints = CountLines(dmxtest::ReadFileText(path), "v");
             if (quality == 0 && type == PrimitiveSphere) {
                 EXPECT_EQ(usedPoints, 182);
             }
@@ -193,13 +193,13 @@ TEST_F(PrimitiveMeshes, AssimpExportReadsBack)
 {
     if (!HaveAssimp())
         GTEST_SKIP() << "assimp is not installed (package assimp-utils)";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     ObjectP* cube = primitive(PrimitiveCube, 100, 60, 20);
     PolyMesh* ours = cube->mesh(0, nullptr);
     std::string mine = dir.file("cube.obj"), theirs = dir.file("cube-assimp.obj");
     ASSERT_EQ(WriteObjGeometry(*ours, nullptr, mine.c_str()), 0);
     RunCommand("cd '" + dir.path() + "' && assimp export cube.obj cube-assimp.obj > /dev/null 2>&1");
-    std::string text = ReadText(theirs);
+    std::string text = dmxtest::ReadFileText(theirs);
     ASSERT_FALSE(text.empty());
     AssimpCounts counts = AssimpInfo(theirs);
 

@@ -71,7 +71,7 @@ TEST_F(ObjectXBuild, AssimpReadsTheWrittenMesh)
     ObjectX* o = object(framedSquare(), style(bevel(kBevel45)));
     PolyMesh* mesh = o->mesh(1, nullptr);
     ASSERT_NE(mesh, nullptr);
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     std::string path = dir.file("solid.obj");
     ASSERT_EQ(WriteObjGeometry(*mesh, nullptr, path.c_str()), 0);
     long corners = 0;
