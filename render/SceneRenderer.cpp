@@ -92,7 +92,7 @@ void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const doubl
 }
 
 ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
-                         int shadingOption, double* matte, int shadowPass, int* firstId)
+                         int shadingOption, double* matte, int shadowPass, ShadowCaster* caster)
 {
     ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
@@ -120,18 +120,23 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
                                          ? tile->triangle(recordIndex).info.object->opacity()
                                          : 1.0;
                     color = color.scaled(opacity);
-                    if (shadowPass && color.a > 0.0f && firstId && *firstId < 0)
-                        *firstId = id;
+                    if (shadowPass && color.a > 0.0f && caster && caster->id < 0) {
+                        caster->id = id;
+                        caster->opacity = color.a < 1.0f ? color.a : 1.0;
+                    }
                 }
             }
         }
         if (s->behind >= 0 && color.a < 1.0f) {
             double behindMatte = 0.0;
             ColorRGBA behind = ShadeFragments(tile, s->behind, context, records, shadingOption, &behindMatte,
-                                              shadowPass, firstId);
+                                              shadowPass, caster);
             if (s->coverage > 1e-10) {
-                matteValue = color.a * matteValue + (1.0 - color.a) * behindMatte;
-                color += behind.scaled(1.0 / s->coverage);
+                // The fragment's colour is premultiplied by its alpha: what
+                // lies behind shows through the remaining 1 - alpha.
+                const double through = 1.0 - color.a;
+                matteValue = color.a * matteValue + through * behindMatte;
+                color += behind.scaled(through / s->coverage);
             }
         }
         result += color.scaled(s->coverage);
@@ -259,21 +264,22 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
                     }
                 } else {
                     const PixelSample* s = tile->pixel(x, y);
-                    int firstId = -1;
+                    ShadowCaster shaded;
                     double matte = 0.0;
-                    ColorRGBA c(0.0f, 0.0f, 0.0f, 0.0f);
                     if (s)
-                        c = ShadeFragments(tile, static_cast<int>(s - tile->sample(0)), context, records, 0,
-                                           &matte, 1, &firstId);
+                        ShadeFragments(tile, static_cast<int>(s - tile->sample(0)), context, records, 0, &matte, 1,
+                                       &shaded);
                     Fragment* caster = list;
-                    while (caster && caster->id != firstId)
+                    while (caster && caster->id != shaded.id)
                         caster = caster->next;
-                    if (firstId < 0 || !caster || !caster->next)
+                    if (shaded.id < 0 || !caster || !caster->next)
                         continue;
                     if (caster->next->depth - caster->depth < 1e-11)
                         continue;
                     depth = (caster->depth + caster->next->depth) * 0.5;
-                    opacity = c.a;
+                    // The caster's own opacity: what lies behind it receives
+                    // the shadow and does not add to it.
+                    opacity = shaded.opacity;
                 }
                 const double record[2] = {depth, opacity};
                 map->setPixelRecord16(x, y, record);

@@ -37,11 +37,19 @@ void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, Triangl
 void ComputeSurfacePoint(const ShadeTriangle& record, double u, double v, const double* cornerU,
                          const double* cornerV, ShadeSample& out);
 
+// The first fragment of a shadow pass that shows any alpha: its id (negative
+// while there is none) and its own opacity, 0 to 1.
+struct ShadowCaster {
+    int id = -1;
+    double opacity = 0.0;
+};
+
 // Shades and composites the samples from index first on (following others)
-// of the tile's last pixel query.  matte is added to; with shadowPass the id
-// of the first sample that shows any alpha goes to firstId while it is negative.
+// of the tile's last pixel query, each fragment over what lies behind it.
+// matte is added to; with shadowPass the first sample that shows any alpha
+// goes to caster while its id is negative (caster may be null).
 ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
-                         int shadingOption, double* matte, int shadowPass, int* firstId);
+                         int shadingOption, double* matte, int shadowPass, ShadowCaster* caster);
 
 // The shadow map of a directional or spot light, or null (other lights, an
 // empty scene, or an abort).

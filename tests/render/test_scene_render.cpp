@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "RenderFixtures.h"
 #include "images/Soften.h"
@@ -24,28 +26,6 @@ RasterImage* Render(SceneX* scene, RenderSettings s)
     return image;
 }
 
-
-}  // namespace
-
-TEST(SceneRenderTest, SlabOverShadowCatcher)
-{
-    for (bool extruded : {false, true}) {
-    SlabScene t(Vector3(0, 0, 0), extruded);
-    RenderSettings s = SmallSettings(320, 240, 3);
-    s.setFlag(RenderFlagShadows, true);
-    RasterImage* image = Render(&t.scene, s);
-    ASSERT_NE(image, nullptr);
-    std::string path = WriteTarga(image, extruded ? "slab_extruded" : "slab");
-    std::printf("test frame: %s\n", path.c_str());
-    // Nothing is left attached once the frame is done.
-    EXPECT_EQ(t.sun->shadowMap(), nullptr);
-    EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr);
-    delete image;
-    }
-}
-
-namespace {
-
 // Counts the pixels of the ground's shadow: alpha at least 0.5 outside the
 // slab's own pixels (which are opaque orange).
 int ShadowPixels(RasterImage* image)
@@ -58,6 +38,29 @@ int ShadowPixels(RasterImage* image)
                 ++n;
         }
     return n;
+}
+
+// Counts the slab's own pixels: opaque orange.
+int SlabPixels(RasterImage* image)
+{
+    int n = 0;
+    for (int y = 0; y < image->getHeight(); ++y)
+        for (int x = 0; x < image->getWidth(); ++x) {
+            ColorRGBA c = Pixel(image, x, y);
+            if (c.a > 0.99f && c.r > 0.3f && c.r > c.g && c.g > c.b)
+                ++n;
+        }
+    return n;
+}
+
+// The pixel where a world point appears in a frame of the settings.
+std::pair<int, int> PixelOf(SceneX* scene, CameraX* camera, const RenderSettings& s, const Vector3& world)
+{
+    testing::internal::CaptureStdout();
+    VisibilityRenderer r(scene, &s, nullptr, false);
+    testing::internal::GetCapturedStdout();
+    Vector3 p = r.project(camera->worldMatrix().inverse().transformPoint(world));
+    return {static_cast<int>(p.x / s.samplesPerAxis), static_cast<int>(p.y / s.samplesPerAxis)};
 }
 
 int gAbortAfter = 0;
@@ -74,6 +77,37 @@ void AbortInTiles(void*, int, int total)
 }
 
 }  // namespace
+
+TEST(SceneRenderTest, SlabOverShadowCatcher)
+{
+    for (bool extruded : {false, true}) {
+        SlabScene t(Vector3(0, 0, 0), extruded);
+        RenderSettings s = SmallSettings(320, 240, 3);
+        s.setFlag(RenderFlagShadows, true);
+        RasterImage* image = Render(&t.scene, s);
+        ASSERT_NE(image, nullptr);
+        std::string path = WriteTarga(image, extruded ? "slab_extruded" : "slab");
+        std::printf("test frame: %s\n", path.c_str());
+        // The slab in orange, and its shadow on the catcher beside it.
+        EXPECT_GT(SlabPixels(image), 2000) << extruded;
+        EXPECT_GT(ShadowPixels(image), 300) << extruded;
+        // The lit ground shows nothing: the frame's corners stay clear.
+        EXPECT_EQ(Pixel(image, 2, 2).a, 0.0f);
+        EXPECT_EQ(Pixel(image, 317, 237).a, 0.0f);
+        // Through the hole the ground shows, never the slab.
+        std::pair<int, int> hole = PixelOf(&t.scene, t.camera, s, Vector3(0, 0, -45));
+        EXPECT_LT(Pixel(image, hole.first, hole.second).r, 0.2f) << extruded;
+        // A point of the slab beside the hole is orange and lit.
+        std::pair<int, int> top = PixelOf(&t.scene, t.camera, s, Vector3(35, 60, 0));
+        ColorRGBA lit = Pixel(image, top.first, top.second);
+        EXPECT_GT(lit.r, 0.5f) << extruded;
+        EXPECT_NEAR(lit.a, 1.0f, 1e-6) << extruded;
+        // Nothing is left attached once the frame is done.
+        EXPECT_EQ(t.sun->shadowMap(), nullptr);
+        EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr);
+        delete image;
+    }
+}
 
 TEST(SceneRenderTest, SceneFarFromTheOriginCastsTheSameShadow)
 {
@@ -161,6 +195,70 @@ TEST(SceneRenderTest, MatteCoverageAndUnpremultiply)
     EXPECT_EQ(image->auxPlane(), nullptr);
     EXPECT_NEAR(Pixel(image, 7, 3).r, 0.5f, 0.01f);
     delete image;
+}
+
+TEST(SceneRenderTest, GlassShowsWhatLiesBehindThroughItsTransparency)
+{
+    TestScene t;
+    MaterialX* glass = t.material("blueGlass", ColorRGBA(0, 0, 1, 1), MaterialAbsolute);
+    glass->setTransparency(0.5);
+    t.square("pane", 100, 1000, glass);
+    t.square("wall", 0, 1000, t.material("red", ColorRGBA(1, 0, 0, 1), MaterialAbsolute));
+    // Half blue glass over a red wall: half of each, opaque.
+    RasterImage* image = Render(&t.scene, SmallSettings(8, 6, 2));
+    ASSERT_NE(image, nullptr);
+    ColorRGBA c = Pixel(image, 4, 3);
+    EXPECT_NEAR(c.r, 0.5f, 0.01f);
+    EXPECT_NEAR(c.g, 0.0f, 0.01f);
+    EXPECT_NEAR(c.b, 0.5f, 0.01f);
+    EXPECT_NEAR(c.a, 1.0f, 0.01f);
+    delete image;
+    // Two panes of 0.5 over the wall: the wall keeps a quarter.
+    t.square("second", 200, 1000, glass);
+    image = Render(&t.scene, SmallSettings(8, 6, 2));
+    c = Pixel(image, 4, 3);
+    EXPECT_NEAR(c.r, 0.25f, 0.01f);
+    EXPECT_NEAR(c.b, 0.75f, 0.01f);
+    EXPECT_NEAR(c.a, 1.0f, 0.01f);
+    delete image;
+}
+
+TEST(SceneRenderTest, TransparentShadowsRecordTheCastersOwnOpacity)
+{
+    TestScene t;
+    LightX* sun = t.light("sun", LightDirectional);  // shines down -z
+    MaterialX* glass = t.material("glass", ColorRGBA(0.2f, 0.4f, 1, 1));
+    glass->setTransparency(0.6);
+    ObjectP* pane = t.square("pane", 10, 10, glass);
+    t.square("floor", 0, 10);
+    RenderSettings s;
+    s.shadowMapSize = 16;
+    s.shadeShadowFragments = 1;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ShadowMap> seeThrough(BuildShadowMap(&t.scene, sun, &s));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(seeThrough, nullptr);
+    double r[2] = {0, 0};
+    seeThrough->getPixelRecord16(8, 8, r);
+    EXPECT_GT(r[0], 0.0);
+    EXPECT_NEAR(r[1], 0.4, 1e-6);  // the glass alone, not the floor behind it
+    // The floor under the glass keeps 60 % of the light, under an opaque pane none.
+    const double below = r[0] + 10.0;
+    EXPECT_NEAR(seeThrough->litFraction(8, 8, below), 0.6, 1e-6);
+    glass->setTransparency(0.0);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ShadowMap> solid(BuildShadowMap(&t.scene, sun, &s));
+    testing::internal::GetCapturedStdout();
+    solid->getPixelRecord16(8, 8, r);
+    EXPECT_EQ(r[1], 1.0);
+    EXPECT_NEAR(solid->litFraction(8, 8, below), 0.0, 1e-6);
+    // A pane faded by its object's opacity casts in proportion.
+    pane->setOpacity(0.5);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<ShadowMap> faded(BuildShadowMap(&t.scene, sun, &s));
+    testing::internal::GetCapturedStdout();
+    faded->getPixelRecord16(8, 8, r);
+    EXPECT_NEAR(r[1], 0.5, 1e-6);
 }
 
 TEST(SceneRenderTest, HiddenLineFillShowsItsFillColour)
