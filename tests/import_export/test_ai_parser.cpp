@@ -150,7 +150,7 @@ TEST(AIParserText, GroupsMakeOneItemAndUnmatchedEndsAreIgnored)
 
 TEST(AIParserText, CompoundPathsNestDeeply)
 {
-    TempFolder folder;
+    dmxtest::TempFolder folder;
     std::string text = "%!PS-Adobe-3.0\n%%EndSetup\n";
     for (int i = 0; i < 20000; ++i)
         text += "*u\n";
@@ -158,7 +158,7 @@ TEST(AIParserText, CompoundPathsNestDeeply)
     for (int i = 0; i < 20000; ++i)
         text += "*U\n";
     text += "0 0 m\n5 0 l\n5 5 l\nf";
-    WriteWholeFile(folder.file("nested.ai"), text);
+    dmxtest::WriteFileText(folder.file("nested.ai"), text);
     ParseRun run;
     run.run(folder.file("nested.ai"));
     ASSERT_TRUE(run.ok);
@@ -210,7 +210,7 @@ TEST(AIParserText, ByLayer)
 // followed by digits, the profiles of this parse included.
 TEST(AIParserText, LayerItemsNumberAfterTheScenesNames)
 {
-    TempFolder folder;
+    dmxtest::TempFolder folder;
     struct Case {
         std::vector<const char*> scene;
         const char* layer;
@@ -225,7 +225,7 @@ TEST(AIParserText, LayerItemsNumberAfterTheScenesNames)
         SCOPED_TRACE(c.layer);
         std::string text = std::string("%!PS-Adobe-3.0\n%%EndSetup\n%AI5_BeginLayer\n(") + c.layer +
                            ") Ln\n0 0 m\n10 0 l\n10 10 l\nf\n%AI5_EndLayer--\n";
-        WriteWholeFile(folder.file("named.ai"), text);
+        dmxtest::WriteFileText(folder.file("named.ai"), text);
         ParseRun run;
         for (const char* name : c.scene)
             new ProfileI(&run.scene, name);
@@ -294,13 +294,13 @@ TEST(AIParserText, LinesWithMissingOrBadOperandsAreIgnored)
 
 TEST(AIParserText, LayerNameLinesNeedTheirParentheses)
 {
-    TempFolder folder;
+    dmxtest::TempFolder folder;
     const char* lines[] = {"Ln", " Ln", "x Ln", "(a Ln", "a) Ln"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         std::string text = std::string("%!PS-Adobe-3.0\n%%EndSetup\n") + line +
                            "\n0 0 m\n10 0 l\n10 10 l\nn\n";
-        WriteWholeFile(folder.file("ln.ai"), text);
+        dmxtest::WriteFileText(folder.file("ln.ai"), text);
         ParseRun run;
         run.run(folder.file("ln.ai"), true);
         ASSERT_TRUE(run.ok);
@@ -330,9 +330,9 @@ TEST(AIParserText, UnescapeName)
 
 TEST(AIParserText, FilesThatGiveNoText)
 {
-    TempFolder folder;
-    WriteWholeFile(folder.file("empty.ai"), "");
-    WriteWholeFile(folder.file("short.ai"), "%!PS");
+    dmxtest::TempFolder folder;
+    dmxtest::WriteFileText(folder.file("empty.ai"), "");
+    dmxtest::WriteFileText(folder.file("short.ai"), "%!PS");
     struct Case {
         std::string path;
         int status;
@@ -355,14 +355,14 @@ TEST(AIParserText, FilesThatGiveNoText)
 // "%%EndSetup" is found after a false start and across window refills.
 TEST(AIParserText, SetupEndIsFoundAnywhere)
 {
-    TempFolder folder;
+    dmxtest::TempFolder folder;
     std::string padding(AIParser::kWindowCapacity - 30, ' ');
     const char* prefixes[] = {"%%%EndSetup\n", "%%EndSetu\n%%EndSetup\n"};
     for (const char* prefix : prefixes) {
         for (int shift = 0; shift < 12; ++shift) {
             std::string text = "%!PS-Adobe-3.0\n" + padding + std::string(shift, ' ') + prefix +
                                "0 0 m\n10 0 l\n10 10 l\nf\n";
-            WriteWholeFile(folder.file("setup.ai"), text);
+            dmxtest::WriteFileText(folder.file("setup.ai"), text);
             ParseRun run;
             run.run(folder.file("setup.ai"));
             ASSERT_TRUE(run.ok) << shift;
@@ -420,12 +420,12 @@ TEST(AIParserText, GhostscriptTextOutlines)
 // doubled. Whatever the reader makes of them, it finishes cleanly.
 TEST(AIParserText, DamagedFilesNeverBreakTheReader)
 {
-    TempFolder folder;
+    dmxtest::TempFolder folder;
     const char* fixtures[] = {"three-paths.ai", "layers.ai", "groups.ai", "colours.ai",
                               "curves.ai", "drawing-ps2ai.ai", "text-ps2ai.ai"};
     std::mt19937 random(1234);
     for (const char* name : fixtures) {
-        std::string original = ReadWholeFile(ArtworkPath(name));
+        std::string original = dmxtest::ReadFileText(ArtworkPath(name));
         ASSERT_FALSE(original.empty()) << name;
         for (int round = 0; round < 60; ++round) {
             std::string text = original;
@@ -446,7 +446,7 @@ TEST(AIParserText, DamagedFilesNeverBreakTheReader)
                 break;
             }
             std::string path = folder.file("damaged.ai");
-            WriteWholeFile(path, text);
+            dmxtest::WriteFileText(path, text);
             for (int mode = 0; mode < 3; ++mode) {
                 ParseRun run;
                 run.run(path, mode == 1, nullptr, mode == 2);
