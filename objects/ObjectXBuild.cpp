@@ -425,6 +425,14 @@ int ObjectX::rebuild(int quality)
             double X = perimeter ? s->perimXScale() : s->holeXScale();
             int loops = bevelLoopCount(perimeter);
             sections.clear();
+            if (loops < 0) {
+                // No bevel profile for this side: its loops get no rings and
+                // the object keeps its caps.
+                if (!perimeter)
+                    std::printf("bad hole path.\n");
+                std::printf("bad sweep profile (1)!\n");
+                continue;
+            }
             for (int l = 0; l < loops; ++l) {
                 int k = sections.appendSlot();
                 if (buildBevelSection(quality, perimeter, l, sections.item(k), depth, X) != 0) {
@@ -433,13 +441,6 @@ int ObjectX::rebuild(int quality)
                     fullMesh_.clear();
                     return -1;
                 }
-            }
-            if (loops < 0) {
-                if (!perimeter)
-                    std::printf("bad hole path.\n");
-                std::printf("bad sweep profile (1)!\n");
-                fullMesh_.clear();
-                return -1;
             }
             for (int li = 0; li < starts.count(); ++li) {
                 bool inPass = perimeter ? depths.item(li) == 0 : depths.item(li) != 0;

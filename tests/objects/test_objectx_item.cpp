@@ -76,8 +76,10 @@ TEST_F(ObjectXItem, NeedsRebuild)
     // A style whose bevel profile does not resolve counts its stamp as 0.
     s->setPerimProfile("nothing");
     EXPECT_TRUE(o->needsRebuild(0));
-    EXPECT_EQ(o->mesh(0, nullptr), nullptr);
-    EXPECT_TRUE(o->needsRebuild(0));
+    testing::internal::CaptureStdout();
+    EXPECT_NE(o->mesh(0, nullptr), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(o->needsRebuild(0));
 
     o->setStyle("no such style");
     EXPECT_STREQ(o->styleRef().name(), "defaultObjXStyle");
@@ -93,8 +95,11 @@ TEST_F(ObjectXItem, FailedBuildLeavesNoHalfMesh)
     ObjectX* o = square(&s);
     ASSERT_NE(o->mesh(1, nullptr), nullptr);
     int seen = o->seenValue(2);
+    // Material intervals that end half-way fail the hole sweep.
     s->setTrackProfile(false);
-    s->setHoleProfile("nothing");
+    qrqrArray<MaterialInterval> half(0, 8);
+    half.append(MaterialInterval(0.0, 0.5, 1));
+    ASSERT_EQ(s->setHoleIntervals(0, half), 0);
     ObjectX* holed = object(face({Square(0, 0, 100), Square(0, 0, 50)}), s);
     testing::internal::CaptureStdout();
     EXPECT_EQ(holed->mesh(1, nullptr), nullptr);
