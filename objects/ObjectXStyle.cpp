@@ -323,7 +323,8 @@ void ObjectXStyle::setHoleXScale(double v)
 void ObjectXStyle::setDepth(double v)
 {
     depth_ = v;
-    if (parts_ & (StyleBackPart | StylePerimPart | StyleHolePart))
+    // Every part depends on the depth: the front cap lies at depth / 2.
+    if (parts_ & StyleAllParts)
         bumpCap();
 }
 

@@ -26,12 +26,15 @@ TEST_F(Styles, DefaultsAndCounters)
     EXPECT_EQ(s.perimIntervals(0)->count(), 1);
 
     ObjectXStyle front(&scene, "front", StyleFrontPart);
-    front.setDepth(5.0);
-    EXPECT_EQ(front.changeCount(0), 1);
+    front.setDepth(5.0);  // the front cap lies at depth / 2
+    EXPECT_EQ(front.changeCount(0), 2);
     front.setFrontMtlIdx(2);
-    EXPECT_EQ(front.changeCount(0), 2);
+    EXPECT_EQ(front.changeCount(0), 3);
     front.setBackMtlIdx(2);
-    EXPECT_EQ(front.changeCount(0), 2);
+    EXPECT_EQ(front.changeCount(0), 3);
+    ObjectXStyle none(&scene, "none", 0);
+    none.setDepth(5.0);
+    EXPECT_EQ(none.changeCount(0), 1);
     front.setMitreMethod(1);  // no perimeter part: nothing moves
     EXPECT_EQ(front.changeCount(1), 1);
 
