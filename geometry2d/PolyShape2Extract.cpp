@@ -24,6 +24,34 @@ bool LeftOrOn(const Line2& line, const Vector2& q)
     return line.isOnPositiveSide(q);
 }
 
+// A cut moves a crossing that falls within this fraction of an edge's
+// length from one of its ends onto that end.
+const double kCrossingSnap = 0.001;
+
+// True when a live vertex of the shape lies within the tolerance of the line.
+// Such a line would snap its crossings onto vertices beside it and cut
+// slivers of no area along the outline, so the grid leaves it out.
+bool LineGrazesVertex(const PolyShape2& shape, const Line2& line, double tolerance)
+{
+    for (int i = 0; i < shape.prec.count(); ++i) {
+        if (shape.isLive(i) && std::fabs(line.signedDistance(shape.positionOf(i))) <= tolerance)
+            return true;
+    }
+    return false;
+}
+
+// The length of the longest live edge of the shape.
+double LongestEdge(const PolyShape2& shape)
+{
+    double longest = 0.0;
+    for (int i = 0; i < shape.prec.count(); ++i) {
+        int j = shape.nextOf(i);
+        if (shape.isLive(i) && j >= 0 && shape.isLive(j))
+            longest = std::max(longest, (shape.positionOf(j) - shape.positionOf(i)).length());
+    }
+    return longest;
+}
+
 } // namespace
 
 int CompareCutSites(const void* a, const void* b)
@@ -253,7 +281,7 @@ int PolyShape2::clipByLine(const Line2& line)
         Vector2 g = a * (1.0 - t) + b * t;
         CutSite site;
         site.parameter = line.parameterOf(g);
-        if (t < 0.001) {
+        if (t < kCrossingSnap) {
             PrecEntry fresh;
             fresh.vertexID = va;
             fresh.next = i;
@@ -263,7 +291,7 @@ int PolyShape2::clipByLine(const Line2& line)
                     prec.item(k).next = nEntry;
             }
             site.entry = nEntry;
-        } else if (t > 0.999) {
+        } else if (t > 1.0 - kCrossingSnap) {
             PrecEntry fresh;
             fresh.vertexID = vb;
             fresh.next = prec.item(i).next;
@@ -320,7 +348,7 @@ int PolyShape2::insertCrossings(const Line2& line)
             continue;
         const Vector2 a = positions.item(va);
         const Vector2 b = positions.item(vb);
-        if (!(t >= 0.001 && t <= 0.999))
+        if (!(t >= kCrossingSnap && t <= 1.0 - kCrossingSnap))
             continue;
         int v = positions.append(a * (1.0 - t) + b * t);
         appendInterpolatedNormal(va, vb, t, withNormals);
@@ -358,6 +386,10 @@ int PolyShape2::cutByGrid(double stepX, double stepY, double originX, double ori
         first[axis] = lo;
         last[axis] = hi;
     }
+    // No crossing of a line that keeps clear of every vertex by this much is
+    // snapped, so the cap (mode 0) and the sides (mode 1) get the same
+    // crossings.
+    double clearance = kCrossingSnap * LongestEdge(*this);
     for (int axis = 0; axis < 2; ++axis) {
         if (!any[axis] || range[axis]->isEmpty())
             continue;
@@ -367,6 +399,8 @@ int PolyShape2::cutByGrid(double stepX, double stepY, double originX, double ori
             double c = origin[axis] + i * step[axis];
             Line2 line = axis == 0 ? Line2(Vector2(c, 0.0), Vector2(c, 1.0))
                                    : Line2(Vector2(0.0, c), Vector2(1.0, c));
+            if (LineGrazesVertex(*this, line, clearance))
+                continue;
             if (mode == 0) {
                 if (clipByLine(line) < 0)
                     return -1;

@@ -64,6 +64,85 @@ TEST_F(ObjectXBuild, CapsFollowThePartsAndTheDepth)
     }
 }
 
+TEST_F(ObjectXBuild, FrontCapFollowsTheDepth)
+{
+    ObjectXStyle* s = style(bevel(kStraight), 20.0, StyleFrontPart);
+    ObjectX* o = object(framedSquare(), s);
+    ASSERT_NE(o->mesh(1, nullptr), nullptr);
+    s->setDepth(40.0);
+    PolyMesh* mesh = o->mesh(1, nullptr);
+    ASSERT_NE(mesh, nullptr);
+    MeshReport r = Inspect(*mesh, 20.0, -20.0);
+    EXPECT_GT(r.frontFaces, 0);
+    EXPECT_EQ(r.frontFaces, mesh->polygonCount());
+}
+
+TEST_F(ObjectXBuild, MissingBevelProfileLeavesTheCaps)
+{
+    ObjectXStyle* s = style(bevel(kStraight));
+    s->setPerimProfile("nothing");
+    ObjectX* o = object(face({Square(0, 0, 100)}), s);
+    testing::internal::CaptureStdout();
+    PolyMesh* mesh = o->mesh(1, nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("bad sweep profile (1)!\n"), std::string::npos) << out;
+    ASSERT_NE(mesh, nullptr);
+    MeshReport r = Inspect(*mesh, 10.0, -10.0);
+    EXPECT_EQ(r.frontFaces + r.backFaces, mesh->polygonCount());
+    EXPECT_NEAR(r.frontArea, 100.06 * 100.06, 0.01);
+    EXPECT_NEAR(r.backArea, 100.06 * 100.06, 0.01);
+    EXPECT_FALSE(o->needsRebuild(1));
+
+    // A missing hole profile leaves the holes without walls; the outer loop keeps its.
+    ObjectXStyle* holes = style(bevel(kStraight));
+    holes->setTrackProfile(false);
+    holes->setHoleProfile("nothing");
+    ObjectX* framed = object(framedSquare(), holes);
+    testing::internal::CaptureStdout();
+    mesh = framed->mesh(1, nullptr);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("bad hole path.\nbad sweep profile (1)!\n"), std::string::npos) << out;
+    ASSERT_NE(mesh, nullptr);
+    r = Inspect(*mesh, 10.0, -10.0);
+    EXPECT_EQ(r.frontFaces + r.backFaces + 4, mesh->polygonCount());
+}
+
+TEST_F(ObjectXBuild, TiledCapsStayClosed)
+{
+    // Outline edges that lie within the front-face offset of a tile line (a
+    // square of side 90 with tiles of 15, side 100 with tiles of 10) as well
+    // as tiles that cut through the middle of the caps.
+    struct Case {
+        Outline outline;
+        double tile;
+        int tiledFaces;  // at least this many front faces
+    } cases[] = {
+        {Square(0, 0, 90), 15.0, 36},  {Square(0, 0, 100), 10.0, 100}, {Square(0, 0, 100), 15.0, 49},
+        {Square(0, 0, 60), 20.0, 9},   {Square(0, 0, 37), 5.0, 64},    {Square(5, 5, 40), 10.0, 16},
+        {Square(0, 0, 30), 7.0, 25},   {Circle(0, 0, 50, 64), 10.0, 60},
+        // The diamond's offset edges pass beside grid crossings: the column
+        // lines cut it, the row lines would graze their crossings and stay out.
+        {{{0, -45}, {45, 0}, {0, 45}, {-45, 0}}, 15.0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "outline of " << c.outline.size() << " points from (" << c.outline[0].x
+                                        << ", " << c.outline[0].y << "), tile " << c.tile);
+        ObjectX* o = object(face({c.outline}), style(bevel(kBevel45)));
+        o->setMeshingOn(true);
+        o->setBestTileResolution(Vector2(c.tile, c.tile));
+        PolyMesh* mesh = o->mesh(1, nullptr);
+        ASSERT_NE(mesh, nullptr);
+        MeshReport r = Inspect(*mesh, 10.0, -10.0);
+        EXPECT_TRUE(r.closed) << r.badEdges << " bad edges";
+        EXPECT_GE(r.frontFaces, c.tiledFaces);
+        EXPECT_EQ(r.frontFaces, r.backFaces);
+        double area = std::fabs(SignedArea(c.outline));
+        EXPECT_NEAR(r.frontArea, area, area * 0.01);
+        for (int f = 0; f < mesh->polygonCount(); ++f)
+            EXPECT_FALSE(mesh->isPolygonDegenerate(f, 1e-6)) << "face " << f;
+    }
+}
+
 TEST_F(ObjectXBuild, AssimpReadsTheWrittenMesh)
 {
     if (!HaveAssimp())
