@@ -128,7 +128,7 @@ TEST(VisibilityTest, FragmentOrderAndCoverage)
     MaterialX* glass = t.material("glass", ColorRGBA(0, 0, 1, 1));
     glass->setTransparency(0.5);
     ObjectP* first = t.square("first", 0, 1000);
-    t.square("second", 0, 1000);                // coplanar, filed later: behind and cut
+    ObjectP* second = t.square("second", 0, 1000);  // coplanar, filed later: behind and cut
     t.square("pane", 100, 1000, glass);         // transparent, in front of both
     ObjectP* hidden = t.square("hidden", -50, 1000);
     RenderSettings s = SmallSettings(8, 6, 2);
@@ -141,6 +141,15 @@ TEST(VisibilityTest, FragmentOrderAndCoverage)
     ASSERT_EQ(ListLength(f), 2);
     EXPECT_EQ(tile->triangle(f->id).info.objectIndex, 2);
     EXPECT_EQ(tile->triangle(f->next->id).info.object, first);
+    // The opaque square cuts the list: neither its coplanar twin nor the
+    // square behind it has a fragment anywhere in the tile.
+    for (int y = tile->subY0; y <= tile->subY1; ++y)
+        for (int x = tile->subX0; x <= tile->subX1; ++x)
+            for (Fragment* g = tile->fragments(x, y); g; g = g->next) {
+                ObjectP* object = dynamic_cast<ObjectP*>(tile->triangle(g->id).info.object);
+                ASSERT_NE(object, hidden) << x << ", " << y;
+                ASSERT_NE(object, second) << x << ", " << y;
+            }
     // Pixel (1, 4) lies inside one triangle of each square's fan.
     const PixelSample* px = tile->pixel(1, 4);
     ASSERT_NE(px, nullptr);
@@ -151,14 +160,28 @@ TEST(VisibilityTest, FragmentOrderAndCoverage)
     EXPECT_EQ(tile->triangle(back->id).info.object, first);
     EXPECT_EQ(back->coverage, 1.0);
     EXPECT_EQ(back->behind, -1);
-    EXPECT_NE(first, hidden);
     EXPECT_TRUE(tile->triangle(back->id).info.flags & TriangleFacesCamera);
     EXPECT_TRUE(tile->triangle(back->id).info.flags & TriangleOpaque);
-    // The weights at the centroid reproduce the surface point: the pixel
-    // centre lies on the camera axis, the square's centre.
-    const TileTriangle& tri = tile->triangle(back->id);
-    EXPECT_NEAR(back->u + back->v <= 1.0 ? 1.0 : 0.0, 1.0, 1e-12);
-    EXPECT_NE(tri.depthPlane.z, 0.0);
+    // The weights of each sample give the surface point that the pixel's
+    // centre sees: on its square's plane, and projected back onto the
+    // centre of pixel (1, 4), subpixels (3, 9).
+    ShadingContext context;
+    TriangleRecords records;
+    BuildTriangleRecords(tile, context, records);
+    const struct {
+        const PixelSample* sample;
+        double z;
+    } hits[] = {{px, 100.0}, {back, 0.0}};
+    const Matrix4 toCamera = t.camera->worldMatrix().inverse();
+    for (const auto& hit : hits) {
+        ShadeSample point;
+        ComputeSurfacePoint(records[hit.sample->id], hit.sample->u, hit.sample->v, hit.sample->cornerU,
+                            hit.sample->cornerV, point);
+        EXPECT_NEAR(point.point.z, hit.z, 1e-6);
+        Vector3 seen = r.project(toCamera.transformPoint(point.point));
+        EXPECT_NEAR(seen.x, 3.0, 1e-6) << hit.z;
+        EXPECT_NEAR(seen.y, 9.0, 1e-6) << hit.z;
+    }
 }
 
 TEST(VisibilityTest, PixelSplitBetweenTwoSurfaces)
