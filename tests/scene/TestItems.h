@@ -1,6 +1,6 @@
 // Small item classes that stand for the object, material, light, camera,
 // style, image, profile and text-block classes of other subsystems in the
-// scene tests, plus helpers to read and write scene text.
+// scene tests, and the shared scene-text helpers they use.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 
 namespace scenetest {
 
@@ -194,28 +196,13 @@ public:
 // Registers every test class in the item class table.
 void RegisterTestItemClasses();
 
-// A record whose "begin SceneX" pushes the scene, as the document loaders do.
-class SceneBlockReader : public SceneRecord {
-public:
-    explicit SceneBlockReader(SceneX* scene);
-    int write(SceneStream*) override { return 0; }
-    Registry* keywordTable() override;
-    const char* typeTag() override { return "TestDocument"; }
-    SceneX* scene;
-};
-
-// Reads commands while there is input, stopping at the first result other
-// than 0 (the loaders' rule); answers that result (0 at the end).
-int ReadCommands(SceneStream& stream);
-
-// Temporary files that are removed when the test ends.
-std::string TempPath(const char* stem);
-void WriteText(const std::string& path, const std::string& text);
-std::string ReadText(const std::string& path);
-
-// Reads scene text (a "SceneX" block) into the scene through the file stream.
-int ReadSceneText(SceneX* scene, const std::string& text);
-// Writes the scene as a block through the file stream and answers the text.
-std::string WriteSceneText(SceneX* scene);
+// Scene text through the file stream, and temporary files.
+using dmxtest::ReadCommands;
+using dmxtest::ReadFileText;
+using dmxtest::ReadSceneText;
+using dmxtest::SceneEntry;
+using dmxtest::UniqueTempPath;
+using dmxtest::WriteBlockText;
+using dmxtest::WriteFileText;
 
 } // namespace scenetest

@@ -41,8 +41,8 @@ private:
 // Runs one processCommand of the record over the text.
 int ProcessOnce(KeywordRecord& record, const std::string& text)
 {
-    std::string path = TempPath("dispatch.txt");
-    WriteText(path, text);
+    std::string path = UniqueTempPath("dispatch.txt");
+    WriteFileText(path, text);
     SceneFileStream stream(&record);
     EXPECT_EQ(0, stream.openInput(path.c_str()));
     int result = record.processCommand(&stream);
@@ -99,8 +99,8 @@ TEST(SceneDispatch, EndsAndGivingUp)
 TEST(SceneDispatch, EndWithAnotherTagKeepsTheRecordOnTheStack)
 {
     SceneX scene("s");
-    std::string path = TempPath("end.txt");
-    WriteText(path, "begin Group\nname \"G\"\nend Other\n");
+    std::string path = UniqueTempPath("end.txt");
+    WriteFileText(path, "begin Group\nname \"G\"\nend Other\n");
     SceneFileStream stream(&scene);
     ASSERT_EQ(0, stream.openInput(path.c_str()));
     EXPECT_EQ(0, stream.processNextCommand());
@@ -133,14 +133,14 @@ TEST(SceneDispatch, RecordWithoutFieldsWritesItsTwoBlockLines)
 {
     KeywordRecord record;
     KeywordRecord root;
-    std::string path = TempPath("block.txt");
+    std::string path = UniqueTempPath("block.txt");
     {
         SceneFileStream stream(&root);
         ASSERT_EQ(0, stream.openOutput(path.c_str()));
         EXPECT_EQ(0, record.writeBlock(&stream));
         EXPECT_EQ(1, stream.depth());
     }
-    EXPECT_EQ(" begin KeywordRecord\n\n end KeywordRecord\n\n", ReadText(path));
+    EXPECT_EQ(" begin KeywordRecord\n\n end KeywordRecord\n\n", ReadFileText(path));
     unlink(path.c_str());
 }
 
@@ -167,8 +167,8 @@ TEST(SceneDispatch, EscapedQuotesReadBackUnchanged)
     SceneRecord::escapeQuotes(name);
     EXPECT_STREQ("say \\\"hi\\\" twice", name);
 
-    std::string path = TempPath("quotes.txt");
-    WriteText(path, std::string("\"") + name + "\"\n");
+    std::string path = UniqueTempPath("quotes.txt");
+    WriteFileText(path, std::string("\"") + name + "\"\n");
     KeywordRecord root;
     SceneFileStream stream(&root);
     ASSERT_EQ(0, stream.openInput(path.c_str()));

@@ -78,7 +78,7 @@ TEST_F(SceneNodes, NamesAreSanitisedAndRenamesFollowed)
     EXPECT_EQ(parent, child->parent());
 
     scene.setWriteAll(true);
-    std::string text = WriteSceneText(&scene);
+    std::string text = WriteBlockText(&scene);
     EXPECT_NE(std::string::npos, text.find("parent \"a_b_c_d_e_\""));
     EXPECT_NE(std::string::npos, text.find("name \"a_b_c_d_e_\""));
 }
@@ -86,8 +86,8 @@ TEST_F(SceneNodes, NamesAreSanitisedAndRenamesFollowed)
 TEST_F(SceneNodes, RootNameLineRenamesTheScene)
 {
     SceneX scene("old");
-    std::string path = TempPath("root.txt");
-    WriteText(path, "name \"Renamed\"\n");
+    std::string path = UniqueTempPath("root.txt");
+    WriteFileText(path, "name \"Renamed\"\n");
     SceneFileStream stream(scene.root());
     ASSERT_EQ(0, stream.openInput(path.c_str()));
     EXPECT_EQ(0, stream.processNextCommand());
@@ -159,8 +159,8 @@ TEST_F(SceneNodes, ParentCyclesAndMissingParentsAreRefused)
     ASSERT_NE(nullptr, c);
 
     for (const char* name : {"A", "C", "nothing"}) {
-        std::string path = TempPath("cycle.txt");
-        WriteText(path, std::string("parent \"") + name + "\"\n");
+        std::string path = UniqueTempPath("cycle.txt");
+        WriteFileText(path, std::string("parent \"") + name + "\"\n");
         SceneFileStream stream(a);
         ASSERT_EQ(0, stream.openInput(path.c_str()));
         EXPECT_EQ(-1, stream.processNextCommand()) << name;
@@ -255,5 +255,5 @@ TEST_F(SceneNodes, NamesTakenOverByDescendantsCannotHangTheChains)
         scene.group(i)->worldMatrix();
     }
     scene.setWriteAll(true);
-    WriteSceneText(&scene);
+    WriteBlockText(&scene);
 }

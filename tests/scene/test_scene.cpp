@@ -22,21 +22,11 @@ protected:
 
 std::string Fixture(const char* name)
 {
-    return ReadText(std::string(DMX_TEST_DATA) + "/scene/" + name);
+    return ReadFileText(dmxtest::TestDataPath(std::string("scene/") + name));
 }
 
-// A stream over text in a temporary file, kept for command-by-command reading.
-struct TextStream {
-    std::string path;
-    SceneFileStream stream;
-    TextStream(SceneRecord* root, const std::string& text)
-        : path(TempPath("stream.txt")), stream(root)
-    {
-        WriteText(path, text);
-        stream.openInput(path.c_str());
-    }
-    ~TextStream() { unlink(path.c_str()); }
-};
+// A stream over text, kept for command-by-command reading.
+using TextStream = dmxtest::SceneTextInput;
 
 std::string Provisional(const char* prefix, int n)
 {
@@ -89,10 +79,10 @@ TEST_F(SceneContainer, WritesOnlyMarkedItems)
 {
     SceneX scene("plain");
     new Group(&scene, "G");
-    EXPECT_EQ(" begin SceneX\n\n  name \"plain\"\n\n end SceneX\n\n", WriteSceneText(&scene));
+    EXPECT_EQ(" begin SceneX\n\n  name \"plain\"\n\n end SceneX\n\n", WriteBlockText(&scene));
 
     scene.getAnimGlobals()->setMotionBlurPasses(4);
-    std::string text = WriteSceneText(&scene);
+    std::string text = WriteBlockText(&scene);
     EXPECT_NE(std::string::npos,
               text.find("  begin AnimGlobals\n\n   frameStart 0.000000\n\n"
                         "   frameEnd 300.000000\n\n   currFrame 0.000000\n\n"
@@ -220,12 +210,12 @@ TEST_F(SceneContainer, FixtureRoundTripsThroughFileAndHandle)
     EXPECT_FALSE(scene.findGroup("Inner")->isEnabled());
     EXPECT_EQ(scene.findGroup("Inner"), scene.findGroup("Core")->parent());
     scene.markItemsToWrite(false);
-    EXPECT_EQ(fixture, WriteSceneText(&scene));
+    EXPECT_EQ(fixture, WriteBlockText(&scene));
 
     // Through a host handle: the same text, then the end marker.
     PF_Handle handle = HostNewHandle(64);
     {
-        SceneBlockReader reader(&scene);
+        SceneEntry reader(&scene);
         SceneHandleStream stream(&reader);
         stream.attachOutput(handle, 0);
         scene.writeBlock(&stream);
@@ -238,13 +228,13 @@ TEST_F(SceneContainer, FixtureRoundTripsThroughFileAndHandle)
 
     SceneX back("b");
     {
-        SceneBlockReader reader(&back);
+        SceneEntry reader(&back);
         SceneHandleStream stream(&reader);
         stream.attachInput(handle, 0);
         EXPECT_EQ(0, ReadCommands(stream));
     }
     back.markItemsToWrite(false);
-    EXPECT_EQ(fixture, WriteSceneText(&back));
+    EXPECT_EQ(fixture, WriteBlockText(&back));
     HostDisposeHandle(handle);
 }
 
@@ -275,7 +265,7 @@ TEST_F(SceneContainer, HostileInputGivesErrorsNotCrashes)
         int result = ReadSceneText(&scene, input);
         EXPECT_TRUE(result == 0 || result == -1) << result;
         scene.setWriteAll(true);
-        WriteSceneText(&scene);
+        WriteBlockText(&scene);
     }
 }
 

@@ -50,8 +50,8 @@ Tokens ReadAllTokens(SceneStream& stream, int capacity = 256)
 
 Tokens FileTokens(const std::string& text, int capacity = 256)
 {
-    std::string path = TempPath("tokens.txt");
-    WriteText(path, text);
+    std::string path = UniqueTempPath("tokens.txt");
+    WriteFileText(path, text);
     RootRecord root;
     SceneFileStream stream(&root);
     EXPECT_EQ(0, stream.openInput(path.c_str()));
@@ -142,8 +142,8 @@ TEST(SceneFileStreamTokens, LongTokensAreCut)
 
 TEST(SceneFileStreamTokens, ByteCounterAndRawReads)
 {
-    std::string path = TempPath("raw.txt");
-    WriteText(path, "ab cd\n\nRAW");
+    std::string path = UniqueTempPath("raw.txt");
+    WriteFileText(path, "ab cd\n\nRAW");
     RootRecord root;
     SceneFileStream stream(&root);
     EXPECT_EQ(-1, stream.position());
@@ -172,8 +172,8 @@ TEST(SceneStreamNumbers, Readers)
     } ints[] = {{"on", 0, 1}, {"off", 0, 0}, {"12", 0, 12}, {"12abc", 0, 12},
                 {"abc", -1, 77}, {"On", -1, 77}};
     for (const IntCase& c : ints) {
-        std::string path = TempPath("int.txt");
-        WriteText(path, std::string(c.token) + "\n");
+        std::string path = UniqueTempPath("int.txt");
+        WriteFileText(path, std::string(c.token) + "\n");
         RootRecord root;
         SceneFileStream stream(&root);
         ASSERT_EQ(0, stream.openInput(path.c_str()));
@@ -183,8 +183,8 @@ TEST(SceneStreamNumbers, Readers)
         unlink(path.c_str());
     }
 
-    std::string path = TempPath("floats.txt");
-    WriteText(path, "1 2.5 -3 4\n1.5 2x 7\n4294967295 3\n");
+    std::string path = UniqueTempPath("floats.txt");
+    WriteFileText(path, "1 2.5 -3 4\n1.5 2x 7\n4294967295 3\n");
     RootRecord root;
     SceneFileStream stream(&root);
     ASSERT_EQ(0, stream.openInput(path.c_str()));
@@ -320,7 +320,7 @@ TEST(SceneStringListStream, ReadsTablesWithoutEscapes)
 TEST(SceneStringListStream, WrittenLiteralsRestoreTheLines)
 {
     const char* lines[] = {"name \"Cube\"", "file \"C:\\maps\\wood.tga\"", "plain words"};
-    std::string path = TempPath("literals.txt");
+    std::string path = UniqueTempPath("literals.txt");
     {
         RootRecord root;
         SceneStringListStream stream(&root);
@@ -330,7 +330,7 @@ TEST(SceneStringListStream, WrittenLiteralsRestoreTheLines)
             stream.writeLine();
         }
     }
-    std::string text = ReadText(path);
+    std::string text = ReadFileText(path);
     // Read each written line back as a string literal.
     std::vector<std::string> restored;
     size_t pos = 0;
@@ -354,8 +354,8 @@ TEST(SceneStringListStream, WrittenLiteralsRestoreTheLines)
 
 TEST(SceneStdioStream, ReadsAndWritesPlainLines)
 {
-    std::string in = TempPath("stdio-in.txt"), out = TempPath("stdio-out.txt");
-    WriteText(in, "alpha \"b c\" # comment\n\"dropped\n  beta\n");
+    std::string in = UniqueTempPath("stdio-in.txt"), out = UniqueTempPath("stdio-out.txt");
+    WriteFileText(in, "alpha \"b c\" # comment\n\"dropped\n  beta\n");
     {
         RootRecord root;
         SceneStdioStream stream(&root);
@@ -368,7 +368,7 @@ TEST(SceneStdioStream, ReadsAndWritesPlainLines)
         stream.writeLine();
         EXPECT_EQ(-1, stream.openInput("/nonexistent/file"));
     }
-    EXPECT_EQ(" x\n", ReadText(out));
+    EXPECT_EQ(" x\n", ReadFileText(out));
     unlink(in.c_str());
     unlink(out.c_str());
 }

@@ -10,36 +10,27 @@
 
 namespace dmxtest {
 
-namespace {
+SceneEntry::SceneEntry(SceneX* scene) : scene_(scene)
+{
+    registerKeyword("begin", Begin);
+}
 
-// The record a scene file starts on: "begin SceneX" enters the scene.
-class SceneEntry : public SceneRecord {
-public:
-    explicit SceneEntry(SceneX* target) : scene_(target) { registerKeyword("begin", Begin); }
-    int write(SceneStream*) override { return 0; }
-    Registry* keywordTable() override
-    {
-        static Registry table(kKeywordTableBuckets);
-        return &table;
-    }
-    const char* typeTag() override { return "SceneEntry"; }
+Registry* SceneEntry::keywordTable()
+{
+    static Registry table(kKeywordTableBuckets);
+    return &table;
+}
 
-private:
-    static int Begin(SceneStream* stream, SceneRecord* record)
-    {
-        char tag[256];
-        if (stream->readToken(tag, sizeof tag) != 0 || std::strcmp(tag, "SceneX") != 0)
-            return -1;
-        SceneX* scene = static_cast<SceneEntry*>(record)->scene_;
-        if (!scene || stream->commandStackFull())
-            return -1;
-        return stream->pushCommandStack(scene);
-    }
-
-    SceneX* scene_;
-};
-
-}  // namespace
+int SceneEntry::Begin(SceneStream* stream, SceneRecord* record)
+{
+    char tag[256];
+    if (stream->readToken(tag, sizeof tag) != 0 || std::strcmp(tag, "SceneX") != 0)
+        return -1;
+    SceneX* scene = static_cast<SceneEntry*>(record)->scene_;
+    if (!scene || stream->commandStackFull())
+        return -1;
+    return stream->pushCommandStack(scene);
+}
 
 SceneTextInput::SceneTextInput(SceneRecord* root, const std::string& text) : folder_("dmx-scene-"), stream(root)
 {

@@ -15,6 +15,21 @@ class SceneX;
 
 namespace dmxtest {
 
+// The record a scene file starts on, as the document readers enter a scene:
+// "begin SceneX" pushes the scene.
+class SceneEntry : public SceneRecord {
+public:
+    explicit SceneEntry(SceneX* scene);
+    int write(SceneStream*) override { return 0; }
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "SceneEntry"; }
+
+private:
+    static int Begin(SceneStream* stream, SceneRecord* record);
+
+    SceneX* scene_;
+};
+
 // A file stream whose input is the given text, held in a temporary file for
 // the stream's life.  opened() is false when the file could not be made or
 // opened.
