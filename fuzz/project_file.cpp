@@ -1,0 +1,22 @@
+// Project files read into the document as the Open command reads them.  The
+// whole input is the file.
+#include <new>
+
+#include "core/File.h"
+#include "fuzz/FuzzDocument.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DimenSceneManager* manager = FuzzDocument::Instance().manager();
+    const std::string path = fuzz::WriteInput("project.qrp", data, size);
+    FilePath place(path.c_str());
+    File file(place);
+    if (file.openRead() != 0)
+        return 0;
+    try {
+        manager->readSceneFile(&file, false, true, false, true);
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+}
