@@ -41,7 +41,7 @@ public:
     // The bucket of a name: |hash mod bucket count| (signed remainder).
     int hashName(const char* name) const;
 
-    // Exact look-up; counts nothing.
+    // Exact look-up; counts nothing.  Entries belong to the registry.
     RegistryEntry* find(const char* name) const;
     // One more holder of the name: the existing entry (bound to object when
     // object is not null) or a new one at the head of its bucket's chain.

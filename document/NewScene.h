@@ -7,7 +7,7 @@ class Camera;
 // The default project scene: the object-set groups, "dflt_cam",
 // "profile_cam", "lighting_cam", "defaultMtl", "defaultObjXStyle" (with the
 // library's "Bevel, Medium" as its edge profiles when asked) and the seven
-// default lights.
+// default lights.  A new scene that the caller deletes.
 SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile);
 // "Ambient", "Light 1", "Light 2" (mode 1) or all seven (mode 0), with their settings.
 void CreateDefaultLights(SceneX* scene, int mode);
@@ -23,7 +23,8 @@ void ApplyLensSetting(Camera* camera, const char* text);
 
 // The thumbnail scenes ("renderBalls", "direction", "oStyleScene"), lit by
 // the enabled lights of the source scene when one is given.  Their objects
-// are copied from the defaults library (left out when it lacks them).
+// are copied from the defaults library (left out when it lacks them).  Each is a
+// new scene that the caller deletes.
 SceneX* NewBallPreviewScene(const char* name, SceneX* lightSource);
 SceneX* NewDirectionPreviewScene(const char* name, SceneX* lightSource);
 SceneX* NewStylePreviewScene(const char* name, SceneX* lightSource);

@@ -131,11 +131,15 @@ public:
     int writeJPEG(const char* path, int quality);
 
     // ---- Conversions and compositing
+    // A new image of the window (or of the whole image) that the caller deletes; null
+    // when this image has no pixels.
     RasterImage* crop(int x, int y, int width, int height, bool flipped);
     RasterImage* toARGB(bool flipped);
     void premultiplyAlpha();
     int compositeOver(RasterImage* background);
     int resampleInto(RasterImage* destination);
+    // Draws into bitmap and returns it; without one, a new 24-bit bitmap that the caller
+    // deletes through the bitmap access.
     qrBitmap* toBitmap(RasterImage* background, qrBitmap* bitmap, bool blackBorder);
 
 private:

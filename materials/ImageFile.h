@@ -98,7 +98,8 @@ public:
     // file missing.  0, or -3 when the locator asks to stop.
     int checkFile(ThumbnailMaker* locator, bool* found, bool mayLocate);
 
-    // The placeholder shared by every image file (made on first use).
+    // The placeholder shared by every image file (made on first use, kept for the run):
+    // callers never delete it.
     static qrBitmap* placeholder();
 
 private:

@@ -48,6 +48,7 @@ public:
     void setFileName(const char* path) override;
     void setImageFileName(const char* name) override { setImageFile(name); }
 
+    // The image file item of the scene, or null; the scene owns it.
     ImageFile* imageFile();
     // The image file's path, or null without an image file.
     FilePath* fileName();
@@ -56,6 +57,7 @@ public:
     void setImageFile(const char* name);
     NameRef& imageFileRef() { return imageFile_; }
 
+    // The image file's thumbnail, kept by the image file; null without one.
     qrBitmap* thumbnail();
     void setThumbnail(qrBitmap* bitmap, bool copy);
 

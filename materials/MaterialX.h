@@ -160,7 +160,7 @@ public:
     }
 
     // ---- Maps ---------------------------------------------------------------------------------
-    // The resolved image maps, or null.
+    // The resolved image maps (items of the scene, which owns them), or null.
     ImageMap* colorMap();
     ImageMap* specularMap();
     ImageMap* reflectionMap();

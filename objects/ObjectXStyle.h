@@ -60,6 +60,8 @@ public:
     int holeStamp();
 
     // ---- Profile geometry with change tracking ----
+    // The profile's flattened outline, kept by the profile (see Profile::geometry); null
+    // when the profile does not resolve.
     Path2* perimGeometry(double flatness, double creaseAngle);
     Path2* holeGeometry(double flatness, double creaseAngle);
     void refreshGeometry(double flatness, double creaseAngle);

@@ -95,7 +95,8 @@ public:
     virtual void setSmoothingGroupAngle(double angle) { smoothingGroupAngle_ = angle; }
     virtual int changeStamp() = 0;
     virtual void invalidate(int bits) = 0;
-    // The mesh at the quality, rebuilt first when needed; null when none.
+    // The mesh at the quality, rebuilt first when needed; null when none.  The mesh is the
+    // object's own and lives until its next rebuild or the object's end.
     virtual PolyMesh* mesh(int quality, int* stamp) = 0;
     virtual qrqrArray<NameRef>* materialList(bool front) = 0;
     virtual bool sameMaterials(int mode, SceneObject* other) = 0;
@@ -103,6 +104,7 @@ public:
     virtual void resetMaterials() = 0;
     virtual void setMaterial(int slot, const char* name, bool front) = 0;
     virtual int materialCount(bool front) = 0;
+    // Material references are the object's own; the materials are items of the scene.
     virtual NameRef* materialRef(int slot, bool front) = 0;
     virtual MaterialX* material(int slot, bool front) = 0;
     virtual MaterialX* faceMaterial(int face, bool front) = 0;
@@ -113,6 +115,7 @@ public:
     virtual Box3 previewBounds();
     // The preview box as if the object stood on the ground at the origin.
     virtual Box3 groundedBounds(Vector3* centre);
+    // The object's own vertex table of its drawing, rebuilt in place.
     virtual RenderVertexTable* renderTable(int* valid, int* stamp) = 0;
     virtual void setRenderTableValid(int valid, bool keepStamp) = 0;
     virtual bool allFacesOn() = 0;

@@ -28,7 +28,7 @@ enum { RenderKindScene = 0, RenderKindBall = 1, RenderKindLightBall = 2, RenderK
        RenderKindObjectStyle = 5 };
 
 // The thumbnail renderers install themselves here; without one the swatch
-// kinds render nothing.
+// kinds render nothing.  The image returned is new; the render view takes it over.
 typedef RasterImage* (*ThumbnailRenderFunc)(int kind, SceneX* scene);
 void SetThumbnailRenderer(ThumbnailRenderFunc func);
 
@@ -50,10 +50,13 @@ public:
     void setSource(SceneX* scene, int kind);
     SceneX* source() const { return source_; }
     int renderKind() const { return renderKind_; }
+    // The last rendered image, kept by the view (deleted by freeImage, setSource, the next
+    // render and the destructor).
     RasterImage* image() const { return image_; }
     void freeImage();
 
-    // The software render of the source: the new image (also cached) or null.
+    // The software render of the source, or null.  The image stays owned by the view,
+    // which keeps it as image(): callers never delete it.
     RasterImage* renderImage(bool flushCaches, bool draft, bool preview, bool showProgress, bool keepAuxiliary);
 
     // ---- Settings ------------------------------------------------------------------------------
@@ -127,11 +130,14 @@ public:
     // Mode 0 draws the scene; modes 2 and 3 (lighting and profile views) draw nothing yet.
     void drawToWindow(qrWindow* window, int mode, void* light);
     void computeFrameExtent(int windowWidth, int windowHeight);
+    // The snapshot and draft bitmaps are the view's own (made on first use, remade at a new
+    // size, deleted with the view): callers never delete them.
     qrBitmap* drawSnapshotToBitmap(const qrRect& rect, int bitsPerPixel, int flags);
     qrBitmap* drawDraftToBitmap(const qrRect& rect, int bitsPerPixel, int flags, bool newContext,
                                 bool releaseAfter);
     void drawCameraToBitmap(qrBitmap* bitmap, HGLRC context, qrDC* dc, int flags, bool makeMask);
     void makeDraftContextCurrent();
+    // A new 32-bit bitmap of the scene; the caller deletes it.
     qrBitmap* renderToBitmap(int width, int height, bool fit, bool noPbuffer, float pixelAspect);
     void renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pixelAspect);
     qrBitmap* draftBitmap() const { return draftBitmap_; }

@@ -76,4 +76,6 @@ private:
     qrBitmap* bitmap_ = nullptr;
 };
 
+// A new off-screen context drawing into the bitmap, which the caller deletes (the
+// bitmap stays the caller's); null when none can be made.
 DimenPbufferContext* makePbufferContext(qrBitmap* bitmap);

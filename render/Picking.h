@@ -22,6 +22,7 @@ bool PickNearestObject(SceneX* scene, const Vector3& start, const Vector3& end, 
                        int* polygon);
 bool PickAtPixel(Camera* camera, int width, int height, int x, int y, SceneObject** object, int* polygon,
                  bool useFrameAspect);
+// The object or material under a pixel (items of the camera's scene), or null.
 SceneObject* PickObjectAtPixel(Camera* camera, int width, int height, int x, int y, bool useFrameAspect);
 MaterialX* PickMaterialAtPixel(Camera* camera, int width, int height, int x, int y);
 int PickMaterialSlotAtPixel(Camera* camera, int width, int height, int x, int y);

@@ -18,7 +18,9 @@ class ThumbnailMaker;
 
 typedef qrqrArray<SceneItem*> SceneItemList;
 
-// The abstract interface of a scene.
+// The abstract interface of a scene.  Every item, node, registry and selection entry a
+// scene returns stays owned by the scene: callers never delete it (items go through
+// removeItem, deleteSelected or DeleteSceneItem).
 class SceneBase : public SceneRecord {
 public:
     int write(SceneStream*) override { return 0; }

@@ -66,7 +66,8 @@ public:
     int charCount() const { return chars_.count(); }
     TextChar* charAt(int i) { return i >= 0 && i < chars_.count() ? chars_.item(i) : nullptr; }
 
-    // Appends the record (a new default one when null); returns it.
+    // Appends the record (a new default one when null); returns it.  The block owns its
+    // records, fonts and characters and deletes them with itself.
     TextAttr* addAttr(TextAttr* attr = nullptr);
     TextChar* addChar(TextChar* ch = nullptr);
     Font* addFont(Font* font = nullptr);
