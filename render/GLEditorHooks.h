@@ -1,9 +1,11 @@
-// What the OpenGL renderer asks of the editor's document and preferences,
-// which live in higher libraries: they install these hooks at start-up.  Until
-// they do, the stand-ins answer: the current scene is the one set here, the
-// scene manager's render view is the one set here, no background image map,
-// not offline, the active camera is the current scene's first camera, the
-// preference "HighQualityGLTextures" is off and there is no banner texture.
+// What the OpenGL renderer asks of the editor's document and preferences, which
+// live in higher libraries: the editor installs these hooks at start-up
+// (InstallEditorServices).  A hook left null gets the plain answer: the current
+// scene and the scene manager's render view are the ones set below, there is no
+// background image map, the renderer is not offline, the active camera is the
+// current scene's first camera, the preference "HighQualityGLTextures" is off and
+// there is no banner texture.  Programs without the editor (the tests) use the
+// plain answers.
 #pragma once
 
 class Camera;
@@ -23,10 +25,12 @@ struct GLEditorHooks {
 };
 
 void SetGLEditorHooks(const GLEditorHooks& hooks);
-// The stand-ins' current scene and scene-manager render view.
+// The current scene and scene-manager render view answered when their hooks are null.
 void SetGLCurrentScene(SceneX* scene);
 void SetGLSceneManagerView(DimenRenderView* view);
 
+// The answers: the installed hook's, or the plain one.  Scenes, views, maps and cameras
+// answered belong to the document.
 SceneX* GLCurrentScene();
 DimenRenderView* GLSceneManagerView();
 ImageMap* GLBackgroundImageMap();
