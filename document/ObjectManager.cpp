@@ -520,9 +520,16 @@ void DimenObjectManager::putIntoObjectSet(int set, SceneObject* object, bool rec
         throw eDimenError(eDimenErrorNotAGroup);
     SceneNode* group = static_cast<SceneNode*>(item);
     bool wasEmpty = group->childCount() == 0;
+    SceneItemList targets = objectOrSelection(object);
+    // A set group that lies below one of the objects (or a root name taken
+    // by another item) refuses the move: nothing moves and no step is kept.
+    for (int i = 0; i < targets.count(); ++i) {
+        SceneNode* node = static_cast<SceneNode*>(targets.item(i));
+        if (!node->acceptsParent("root") || !node->acceptsParent(group->name()))
+            return;
+    }
     if (recordRegroup)
         RecordUndoForRegroupItems(SelectionOf(scene));
-    SceneItemList targets = objectOrSelection(object);
     Box3 box;
     box.setEmpty();
     for (int i = 0; i < targets.count(); ++i) {

@@ -269,6 +269,17 @@ void MoveToIndex(SceneX* scene, SceneItem* object, int i)
     scene->insertItem(object, kItemObject, i - 1);
 }
 
+// Makes the group the node's parent keeping its world placement.  A group
+// that no longer accepts the node (it now lies below it) leaves the node
+// where it is, so applying a step never stops half-way: false then.
+bool MoveUnder(SceneNode* group, SceneNode* node)
+{
+    if (!node->acceptsParent(group->name()))
+        return false;
+    node->setParent(group->name());
+    return true;
+}
+
 // Makes the group the object's parent under an identity group transform, so
 // the object's own transform values stay as they are.
 void ParentUnderIdentity(SceneNode* group, SceneNode* object)
@@ -277,7 +288,7 @@ void ParentUnderIdentity(SceneNode* group, SceneNode* object)
     Transform identity("trs", "xyz");
     group->transform() = identity;
     group->updateWorldMatrix();
-    object->setParent(group->name());
+    MoveUnder(group, object);
     group->transform() = saved;
     group->updateWorldMatrix();
 }
@@ -378,7 +389,7 @@ int Regroup(SceneX* scene, const UndoEntry* step)
         if (!item || !IsObjectTag(item) || k + 1 >= names.size())
             continue;
         if (SceneNode* group = GroupOfNumber(scene, KeyNumber(names[k + 1].c_str())))
-            static_cast<SceneNode*>(item)->setParent(group->name());
+            MoveUnder(group, static_cast<SceneNode*>(item));
     }
     return 4;
 }
@@ -440,9 +451,10 @@ int ReplaceText(SceneX* scene, UndoRing* ring, UndoEntry* step, int kind, int li
         SceneNode* node = static_cast<SceneNode*>(live);
         if (SceneNode* group = GroupOfNumber(scene, KeyNumber(names[k + 1].c_str()))) {
             Transform own = node->transform();
-            node->setParent(group->name());
-            node->transform() = own;
-            node->updateWorldMatrix();
+            if (MoveUnder(group, node)) {
+                node->transform() = own;
+                node->updateWorldMatrix();
+            }
         }
         int i = KeyNumber(names[k + 2].c_str());
         if (i >= 0)

@@ -1,5 +1,6 @@
 #include "scene/SceneItem.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/qrString.h"
@@ -119,12 +120,55 @@ bool SceneItem::isPlaceable()
            kind_ == kItemGroup;
 }
 
+const char* ItemKindWord(int kind)
+{
+    switch (kind) {
+    case kItemObject: return "object";
+    case kItemObjectStyle: return "object style";
+    case kItemLight: return "light";
+    case kItemCamera: return "camera";
+    case kItemGroup: return "group";
+    case kItemImageMap: return "image map";
+    case kItemImageFile: return "image file";
+    case kItemMaterial: return "material";
+    case kItemProfile: return "profile";
+    case kItemRoot: return "root";
+    case kItemAnimGlobals: return "animation globals";
+    case kItemTrack: return "track";
+    case kItemTextBlock: return "text block";
+    case kItemGradient: return "gradient";
+    default: return "item";
+    }
+}
+
+void ReportNameClash(SceneItem* holder, SceneItem* incoming, const char* newName)
+{
+    std::printf("DIMENSIATOR: the %s '%s' is renamed '%s': the %s '%s' has that name\n",
+                ItemKindWord(incoming->kind()), holder->name(), newName, ItemKindWord(holder->kind()),
+                holder->name());
+}
+
+// The "name" line of an item's block.  Names are one registry per scene, so
+// a name that an item of another kind already holds would be taken over, and
+// whatever refers to that item by name would find this one (a material named
+// like an object would render as no material).  The incoming item is renamed
+// instead, as a merge renames it, and the console says so.
 static int ItemNameHandler(SceneStream* stream, SceneRecord* record)
 {
     char token[kNameTokenCapacity];
     if (stream->readToken(token, kNameTokenCapacity) != 0)
         return -1;
-    static_cast<SceneItem*>(record)->setName(token);
+    SceneItem* item = static_cast<SceneItem*>(record);
+    char name[256];
+    CopyName(name, token);
+    SceneItem::sanitizeName(name);
+    RegistryEntry* entry = item->owner()->nameRegistry()->find(name);
+    SceneItem* holder = entry ? static_cast<SceneItem*>(entry->object) : nullptr;
+    if (holder && holder != item && holder->kind() != item->kind()) {
+        item->owner()->makeUniqueName(name);
+        ReportNameClash(holder, item, name);
+    }
+    item->setName(name);
     return 0;
 }
 
@@ -287,14 +331,26 @@ bool SceneNode::isSelfOrAncestorOf(SceneNode* node)
     }
 }
 
-void SceneNode::setParentRef(const NameRef& ref)
+bool SceneNode::acceptsParentRef(const NameRef& ref)
 {
     SceneNode* newParent = resolveNode(ref);
-    if (!newParent || isSelfOrAncestorOf(newParent)) {
+    return newParent && !isSelfOrAncestorOf(newParent);
+}
+
+bool SceneNode::acceptsParent(const char* name)
+{
+    NameRef ref(owner_->nameRegistry(), name ? name : "", nullptr);
+    return acceptsParentRef(ref);
+}
+
+void SceneNode::setParentRef(const NameRef& ref)
+{
+    if (!acceptsParentRef(ref)) {
         SceneParentError error;
         CopyName(error.name, ref.name());
         throw error;
     }
+    SceneNode* newParent = resolveNode(ref);
     SceneNode* oldParent = parent();
     if (!oldParent) {
         newParent->addChild(name_);

@@ -20,6 +20,7 @@
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
 
+class SceneItem;
 class SceneX;
 class SceneStream;
 class ThumbnailMaker;
@@ -41,6 +42,13 @@ enum {
     kItemTextBlock = 14,
     kItemGradient = 15
 };
+
+// The word for an item kind in messages ("object", "material", ...).
+const char* ItemKindWord(int kind);
+
+// Tells on the console that incoming, an item of another kind than holder,
+// came with holder's name and now has newName.
+void ReportNameClash(SceneItem* holder, SceneItem* incoming, const char* newName);
 
 // Node flag bits.
 enum {
@@ -192,6 +200,12 @@ public:
     // SceneParentError is thrown and nothing changes.
     void setParentRef(const NameRef& ref);
     void setParent(const char* name);
+    // True when setParentRef and setParent would accept the new parent: it
+    // names a node of the scene other than this node and its descendants.
+    // Editing code that records an undo step checks this first, so a refused
+    // re-parent leaves neither a change nor a step behind.
+    bool acceptsParentRef(const NameRef& ref);
+    bool acceptsParent(const char* name);
     // Moves the node under newParent keeping its local transform (as the
     // "parent" keyword does); -1, with nothing changed, when newParent is null
     // or is this node or one of its descendants.

@@ -210,6 +210,27 @@ TEST_F(ObjectManagerTest, ObjectSets)
     EXPECT_DOUBLE_EQ(back.translate().z, 9);
 }
 
+TEST_F(ObjectManagerTest, ASetGroupBelowAnObjectRefusesTheMove)
+{
+    ObjectP* a = Object("a", 3);
+    ObjectP* b = Object("b", 3);
+    Group* set5 = scene->findGroup("|DIMEN_GROUP5");
+    ASSERT_NE(set5, nullptr);
+    set5->setParent("a");
+    scene->select(b);
+    scene->addToSelection(a);
+    objects.updateCurrentObject();
+    int before = 0;
+    GetUndoState(scene, &before, nullptr);
+    EXPECT_NO_THROW(objects.putIntoObjectSet(5, nullptr, true, false));
+    int after = 0;
+    GetUndoState(scene, &after, nullptr);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(DimenObjectManager::objectSetOf(a), 3);
+    EXPECT_EQ(DimenObjectManager::objectSetOf(b), 3);
+    EXPECT_EQ(set5->parent(), a);
+}
+
 TEST_F(ObjectManagerTest, ASetNameOnANonGroupThrows)
 {
     SceneX* other = NewDefaultScene("odd", 0);

@@ -185,6 +185,22 @@ TEST_F(UndoTest, RegroupedObjectsGoBackToTheirSets)
     EXPECT_STREQ(o->parent()->name(), "|DIMEN_GROUP4");
 }
 
+TEST_F(UndoTest, ARegroupOntoAGroupBelowTheObjectLeavesItAndKeepsTheHistory)
+{
+    ObjectP* o = Object("moved", 1);
+    RecordUndoForRegroupItem(o);
+    o->setParent("|DIMEN_GROUP4");
+    scene->findGroup("|DIMEN_GROUP1")->setParent("moved");
+    EXPECT_EQ(UndoLastStep(scene), 4);
+    EXPECT_STREQ(o->parent()->name(), "|DIMEN_GROUP4");
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(RedoCount(), 1);
+    EXPECT_EQ(RedoNextStep(scene), 4);
+    EXPECT_STREQ(o->parent()->name(), "|DIMEN_GROUP4");
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(RedoCount(), 0);
+}
+
 TEST_F(UndoTest, TheSelectionSurvivesInOrder)
 {
     Object("x", 1);

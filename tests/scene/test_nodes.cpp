@@ -170,6 +170,11 @@ TEST_F(SceneNodes, ParentCyclesAndMissingParentsAreRefused)
     }
 
     Vector3 before = a->transform().translate();
+    EXPECT_FALSE(a->acceptsParent("C"));
+    EXPECT_FALSE(a->acceptsParent("A"));
+    EXPECT_FALSE(a->acceptsParent("missing"));
+    EXPECT_FALSE(a->acceptsParent(nullptr));
+    EXPECT_TRUE(a->acceptsParent("root"));
     EXPECT_THROW(a->setParent("C"), SceneParentError);
     EXPECT_THROW(a->setParent("missing"), SceneParentError);
     EXPECT_EQ(scene.root(), a->parent());
