@@ -20,8 +20,9 @@ int LoadDefaultsLibrary();
 int LoadDefaultsLibraryFromTables(const char* const* const* tables, int count);
 // Deletes the library scene when present.
 void DeleteDefaultsLibrary();
+// The library scene, kept for the run (callers never delete it), or null.
 SceneX* DefaultsLibrary();
-// Replaces the library, deleting the previous one.
+// Replaces the library, deleting the previous one; the library takes the scene over.
 void SetDefaultsLibrary(SceneX* scene);
 // 0 when the library is not loaded.
 int LibraryProfileCount();

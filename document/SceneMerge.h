@@ -33,7 +33,8 @@ typedef int (*MergeDecisionFunc)(SceneItem* existing, SceneItem* incoming);
 SceneItem* CopyItemToScene(SceneX* target, SceneItem* item, int copyMode, const char* requestedName = nullptr);
 // Gives the item the requested name, or a unique variant of it.
 void ApplyRequestedName(SceneX* scene, SceneItem* item, const char* name);
-// The scene's item of the item's name, or a clone of the item under it.
+// The scene's item of the item's name, or a clone of the item under it; either way an
+// item of the scene, which owns it.
 SceneItem* CloneItemToScene(SceneX* scene, SceneItem* item);
 // A clone under the first free name of the item's name with a number 0, 1, ...
 SceneItem* CloneItemToSceneFreeName(SceneX* scene, SceneItem* item);
