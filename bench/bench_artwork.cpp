@@ -10,6 +10,8 @@
 #include "import_export/AIParser.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -23,13 +25,9 @@ std::string WriteArtwork(int count, bool layers)
         if (layers)
             text += "%AI5_EndLayer--\n";
     }
-    char path[] = "/tmp/dmx-bench-artwork-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd >= 0) {
-        if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            std::fprintf(stderr, "short write\n");
-        close(fd);
-    }
+    std::string path = dmxtest::UniqueTempPath("artwork.ai");
+    if (!dmxtest::WriteFileText(path, text))
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return path;
 }
 

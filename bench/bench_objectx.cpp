@@ -16,24 +16,9 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "tests/support/Outlines.h"
 
 namespace {
-
-CompositeCurve2 Loop(const std::vector<Vector2>& points, bool closed)
-{
-    CompositeCurve2 loop;
-    if (closed)
-        loop.setFlag(CompositeCurve2::Closed, 1);
-    Curve2 piece;
-    piece.setType(Curve2::Linear);
-    for (const Vector2& p : points)
-        piece.addPoint(p);
-    if (closed)
-        piece.addPoint(points.front());
-    piece.updateLength();
-    loop.curves.append(piece);
-    return loop;
-}
 
 // A wobbly rounded outline of n points, clockwise when asked (for counters).
 std::vector<Vector2> Blob(double cx, double cy, double rx, double ry, int n, double wobble, int lobes, bool clockwise)
@@ -60,17 +45,17 @@ struct Letters {
         new MaterialX(&scene, "defaultMtl");
         ObjectXStyle* style = new ObjectXStyle(&scene, "defaultObjXStyle", StyleAllParts);
         ProfileL* bevel = new ProfileL(&scene, "bevel45");
-        bevel->curves()->loops.append(Loop({{0, 0}, {10, 10}, {10, 90}, {0, 100}}, false));
+        bevel->curves()->loops.append(dmxtest::OpenRun({{0, 0}, {10, 10}, {10, 90}, {0, 100}}));
         style->setPerimProfile("bevel45");
         for (int k = 0; k < 26; ++k) {
             ProfileI* face = new ProfileI(&scene, ("letter" + std::to_string(k)).c_str());
             int n = 60 + 4 * k;
             double x = 120.0 * k;
-            face->curves()->loops.append(Loop(Blob(x, 0, 45, 70, n, 0.08, 3 + k % 5, false), true));
+            face->curves()->loops.append(dmxtest::ClosedLoop(Blob(x, 0, 45, 70, n, 0.08, 3 + k % 5, false)));
             points += n;
             if (k % 3 != 2) {
                 int m = n / 2;
-                face->curves()->loops.append(Loop(Blob(x, 10, 18, 30, m, 0.05, 2 + k % 3, true), true));
+                face->curves()->loops.append(dmxtest::ClosedLoop(Blob(x, 10, 18, 30, m, 0.05, 2 + k % 3, true)));
                 points += m;
             }
             ObjectX* o = new ObjectX(&scene, ("object" + std::to_string(k)).c_str());

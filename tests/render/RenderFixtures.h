@@ -20,6 +20,7 @@
 #include "render/DimenRenderView.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneX.h"
+#include "tests/support/Outlines.h"
 
 namespace rendertest {
 
@@ -150,32 +151,13 @@ struct TestScene {
             // The default style: depth 20 with a straight side.
             ObjectXStyle* style = new ObjectXStyle(&scene, "defaultObjXStyle", StyleAllParts);
             ProfileL* straight = new ProfileL(&scene, "straightSide");
-            CompositeCurve2 run;
-            Curve2 piece;
-            piece.setType(Curve2::Linear);
-            piece.addPoint(Vector2(0, 0));
-            piece.addPoint(Vector2(0, 100));
-            piece.updateLength();
-            run.curves.append(piece);
-            straight->curves()->loops.append(run);
+            straight->curves()->loops.append(dmxtest::OpenRun({{0, 0}, {0, 100}}));
             style->setPerimProfile(straight->name());
         }
         std::string faceName = std::string(name) + "Face";
         ProfileI* face = new ProfileI(&scene, faceName.c_str());
-        auto loop = [](const std::vector<Vector2>& points) {
-            CompositeCurve2 c;
-            c.setFlag(CompositeCurve2::Closed, 1);
-            Curve2 piece;
-            piece.setType(Curve2::Linear);
-            for (const Vector2& p : points)
-                piece.addPoint(p);
-            piece.addPoint(points.front());
-            piece.updateLength();
-            c.curves.append(piece);
-            return c;
-        };
-        face->curves()->loops.append(loop({{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}));
-        face->curves()->loops.append(loop({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}}));
+        face->curves()->loops.append(dmxtest::ClosedLoop({{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}));
+        face->curves()->loops.append(dmxtest::ClosedLoop({{-20, -20}, {-20, 20}, {20, 20}, {20, -20}}));
         ObjectX* o = new ObjectX(&scene, name);
         o->setFace(faceName.c_str());
         o->setStyle("defaultObjXStyle");

@@ -296,26 +296,7 @@ TEST_F(GLFrameTest, StipplePatternsOfFadedObjects)
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
-
-namespace {
-
-CompositeCurve2 Loop(const std::vector<Vector2>& points, bool closed)
-{
-    CompositeCurve2 loop;
-    if (closed)
-        loop.setFlag(CompositeCurve2::Closed, 1);
-    Curve2 piece;
-    piece.setType(Curve2::Linear);
-    for (const Vector2& p : points)
-        piece.addPoint(p);
-    if (closed)
-        piece.addPoint(points.front());
-    piece.updateLength();
-    loop.curves.append(piece);
-    return loop;
-}
-
-}  // namespace
+#include "tests/support/Outlines.h"
 
 TEST_F(GLFrameTest, ExtrudedObjectLitAndSelected)
 {
@@ -326,10 +307,10 @@ TEST_F(GLFrameTest, ExtrudedObjectLitAndSelected)
     new ObjectXStyle(&t.scene, "defaultObjXStyle", StyleAllParts);
     new ProfileI(&t.scene, "defaultProfileI");
     ProfileI* face = new ProfileI(&t.scene, "face");
-    face->curves()->loops.append(Loop({{-90, -60}, {90, -60}, {90, 60}, {-90, 60}}, true));
-    face->curves()->loops.append(Loop({{-30, -20}, {30, -20}, {30, 20}, {-30, 20}}, true));
+    face->curves()->loops.append(dmxtest::ClosedLoop({{-90, -60}, {90, -60}, {90, 60}, {-90, 60}}));
+    face->curves()->loops.append(dmxtest::ClosedLoop({{-30, -20}, {30, -20}, {30, 20}, {-30, 20}}));
     ProfileL* bevel = new ProfileL(&t.scene, "bevel");
-    bevel->curves()->loops.append(Loop({{0, 0}, {10, 10}, {10, 90}, {0, 100}}, false));
+    bevel->curves()->loops.append(dmxtest::OpenRun({{0, 0}, {10, 10}, {10, 90}, {0, 100}}));
     ObjectXStyle* style = new ObjectXStyle(&t.scene, "style", StyleAllParts);
     style->setDepth(40);
     style->setPerimProfile(bevel->name());

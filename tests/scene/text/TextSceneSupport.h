@@ -7,6 +7,7 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "tests/support/Outlines.h"
 
 // The default material and the default object style, whose perimeter is the
 // straight profile "straight" from (0, 0) to (0, height); answers the style.
@@ -15,13 +16,7 @@ inline ObjectXStyle* AddDefaultStyle(SceneX* scene, double height)
     new MaterialX(scene, "defaultMtl");
     ObjectXStyle* style = new ObjectXStyle(scene, "defaultObjXStyle");
     ProfileL* straight = new ProfileL(scene, "straight");
-    CompositeCurve2 run;
-    Curve2 piece;
-    piece.setType(Curve2::Linear);
-    piece.addPoint(Vector2(0, 0));
-    piece.addPoint(Vector2(0, height));
-    run.curves.append(piece);
-    straight->curves()->loops.append(run);
+    straight->curves()->loops.append(dmxtest::OpenRun({{0, 0}, {0, height}}));
     style->setPerimProfile("straight");
     return style;
 }

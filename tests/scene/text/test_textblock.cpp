@@ -8,22 +8,11 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "tests/support/Outlines.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CompositeCurve2 Box(double x0, double y0, double x1, double y1)
-{
-    CompositeCurve2 loop;
-    loop.setFlag(CompositeCurve2::Closed, 1);
-    Curve2 piece;
-    piece.setType(Curve2::Linear);
-    for (const Vector2& p : {Vector2(x0, y0), Vector2(x1, y0), Vector2(x1, y1), Vector2(x0, y1), Vector2(x0, y0)})
-        piece.addPoint(p);
-    loop.curves.append(piece);
-    return loop;
-}
 
 class TextObjects : public ::testing::Test {
 protected:
@@ -43,7 +32,7 @@ protected:
         c->baseY = 2.0;
         c->baseShift = 1.0;
         ProfileT* glyph = new ProfileT(&scene, "glyph0", block, 0);
-        glyph->curves()->loops.append(Box(10, 0, 30, 40));
+        glyph->curves()->loops.append(dmxtest::RectangleLoop(10, 0, 30, 40));
         character = new ObjectX(&scene, "char0");
         character->setFace("glyph0");
         character->setStyle("defaultObjXStyle");

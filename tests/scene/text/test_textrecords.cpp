@@ -4,96 +4,22 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "FontTestSupport.h"
-#include "core/Registry.h"
 #include "platform/win/win_fonts.h"
 #include "scene/SceneFileStream.h"
 #include "scene/SceneX.h"
 #include "scene/text/DimenTextManager.h"
 #include "scene/text/TextBlock.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
-// The record a stream starts on: "begin SceneX" enters the scene.
-class SceneEntry : public SceneRecord {
-public:
-    explicit SceneEntry(SceneX* s) : scene(s)
-    {
-        registerKeyword("begin", [](SceneStream* stream, SceneRecord* r) {
-            char tag[65];
-            if (stream->readToken(tag, sizeof tag) != 0 || std::strcmp(tag, "SceneX") != 0)
-                return -1;
-            return stream->pushCommandStack(static_cast<SceneEntry*>(r)->scene);
-        });
-    }
-    int write(SceneStream*) override { return 0; }
-    Registry* keywordTable() override
-    {
-        static Registry table(kKeywordTableBuckets);
-        return &table;
-    }
-    const char* typeTag() override { return "SceneEntry"; }
-    SceneX* scene;
-};
-
-std::string TempFile(const char* stem)
-{
-    return ::testing::TempDir() + "dmx_text_" + std::to_string(getpid()) + "_" + stem;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Writes one record's block (or a whole scene) to text.
-std::string WriteRecord(SceneRecord* record)
-{
-    std::string path = TempFile("write.txt");
-    SceneX dummy("dummy");
-    SceneEntry entry(&dummy);
-    {
-        SceneFileStream stream(&entry);
-        if (stream.openOutput(path.c_str()) != 0)
-            return "<cannot open>";
-        record->writeBlock(&stream);
-    }
-    std::string text = ReadText(path);
-    unlink(path.c_str());
-    return text;
-}
-
-int ReadScene(SceneX* scene, const std::string& text)
-{
-    std::string path = TempFile("read.txt");
-    std::ofstream(path, std::ios::binary) << text;
-    SceneEntry entry(scene);
-    int result = 0;
-    {
-        SceneFileStream stream(&entry);
-        if (stream.openInput(path.c_str()) != 0)
-            return -100;
-        while (stream.hasInput()) {
-            result = stream.processNextCommand();
-            if (result == -3) {
-                result = 0;
-                break;
-            }
-            if (result != 0)
-                break;
-        }
-    }
-    unlink(path.c_str());
-    return result;
-}
+// One record's block written to text, and scene text read into a scene.
+const auto& WriteRecord = dmxtest::WriteBlockText;
+const auto& ReadScene = dmxtest::ReadSceneText;
 
 TextBlock* FirstBlock(SceneX& scene)
 {
