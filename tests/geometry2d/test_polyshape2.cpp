@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "ShapeTestUtil.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 using namespace shapetest;
 
@@ -171,19 +173,13 @@ TEST(PolyShape2, CompactSharesPositionsAndKeepsNormals)
 
 TEST(PolyShape2, DumpWritesIntoTheNamedFolder)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "dmx_shapes_dump";
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / "objName");
+    dmxtest::TempFolder dir;
     PolyShape2 set;
     AddLoop(set, {{0, 0}, {1, 0}, {0, 1}});
-    EXPECT_EQ(set.dump(dir.c_str()), 0);
-    std::ifstream in(dir / "objName");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(set.dump(dir.path().c_str()), 0);
+    EXPECT_EQ(dmxtest::ReadFileText(dir.file("objName")),
               "v 0.000000 0.000000 0.0\nv 1.000000 0.000000 0.0\nv 0.000000 1.000000 0.0\n"
               "l 1 2\nl 2 3\nl 3 1\n");
     EXPECT_FALSE(std::filesystem::exists("objName"));
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(set.dump("/nonexistent-folder/x"), 0);
 }

@@ -14,6 +14,8 @@
 #include "geometry2d/InputProfile2.h"
 #include "scene/SceneFileStream.h"
 #include "scene/SceneRecord.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -56,44 +58,15 @@ public:
     }
 };
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char name[] = "/tmp/dmx_shapes_XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 // Reads every command of the text into the holder; answers the handlers'
 // results, in order, and the last error text seen.
 std::vector<int> ReadInto(Holder& holder, const std::string& text, std::string* lastError = nullptr,
                           int* finalDepth = nullptr)
 {
-    TempFolder temp;
-    WriteFile(temp.file("in.txt"), text);
-    SceneFileStream stream(&holder);
+    dmxtest::SceneTextInput input(&holder, text);
+    SceneFileStream& stream = input.stream;
     std::vector<int> results;
-    EXPECT_EQ(stream.openInput(temp.file("in.txt").c_str()), 0);
+    EXPECT_TRUE(input.opened());
     for (int guard = 0; guard < 1000000 && stream.hasInput(); ++guard) {
         results.push_back(stream.processNextCommand());
         if (lastError && SceneErrorText()[0])
@@ -107,14 +80,8 @@ std::vector<int> ReadInto(Holder& holder, const std::string& text, std::string* 
 template <class Record>
 std::string WriteBlock(Record& record)
 {
-    TempFolder temp;
     Holder root;
-    {
-        SceneFileStream stream(&root);
-        EXPECT_EQ(stream.openOutput(temp.file("out.txt").c_str()), 0);
-        record.writeBlock(&stream);
-    }
-    return Slurp(temp.file("out.txt"));
+    return dmxtest::WrittenText(&root, [&record](SceneFileStream& stream) { record.writeBlock(&stream); });
 }
 
 } // namespace
@@ -268,10 +235,9 @@ TEST(ProfileBlocks, NestingIsCappedAndDeepInputEnds)
 {
     // A stack already at its cap: "begin" builds nothing.
     Holder h;
-    TempFolder temp;
-    WriteFile(temp.file("in.txt"), "begin Curve2\n");
-    SceneFileStream stream(&h);
-    ASSERT_EQ(stream.openInput(temp.file("in.txt").c_str()), 0);
+    dmxtest::SceneTextInput input(&h, "begin Curve2\n");
+    ASSERT_TRUE(input.opened());
+    SceneFileStream& stream = input.stream;
     while (!stream.commandStackFull())
         stream.pushCommandStack(&h);
     stream.popCommandStack();
@@ -582,9 +548,9 @@ int FakeObjReader(const char* path, qrqrArray<qrqrArray<Vector2>>& polygons)
 
 TEST(ProfileBlocks, InfileObjThroughTheInstalledReader)
 {
-    TempFolder temp;
-    WriteFile(temp.file("shape.obj"), "v 0 0 0\n");
-    WriteFile(temp.file("bad.obj"), "v 0 0 0\n");
+    dmxtest::TempFolder temp;
+    dmxtest::WriteFileText(temp.file("shape.obj"), "v 0 0 0\n");
+    dmxtest::WriteFileText(temp.file("bad.obj"), "v 0 0 0\n");
     ASSERT_EQ(mkfifo(temp.file("pipe.obj").c_str(), 0600), 0);
 
     // Without a reader: -1, nothing added.
