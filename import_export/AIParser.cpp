@@ -52,17 +52,6 @@ bool ParseNumber(const char* token, bool percentAllowed, float* out)
     return true;
 }
 
-// The profile's paint mode, once the profile class stores one.
-template <typename P>
-auto ApplyPaintMode(P* profile, int mode, int) -> decltype(profile->setMode(mode), void())
-{
-    profile->setMode(mode);
-}
-template <typename P>
-void ApplyPaintMode(P*, int, long)
-{
-}
-
 } // namespace
 
 // ---- Construction -----------------------------------------------------------------------------
@@ -332,6 +321,15 @@ bool AIParser::readLine(char* line)
             break;
     }
     line[n] = 0;
+    // A longer line is cut: the rest of it up to the line end is passed over.
+    if (n >= kLineCapacity - 1) {
+        for (;;) {
+            while (readPos_ < validBytes_ && !IsLineEnd(window_[readPos_]))
+                ++readPos_;
+            if (readPos_ < validBytes_ || !fillBuffer())
+                break;
+        }
+    }
     refillIfLow();
     // The last line of the data counts even without line ends after it.
     return n > 0;
@@ -896,10 +894,10 @@ void AIParser::finishProfile(int type)
             currentItem_->stroke = strokeColor_;
     }
     fillSeen_ = strokeSeen_ = false;
-    int mode = type == 0 ? 2 : type == 1 ? 1 : 0;
-    ApplyPaintMode(currentProfile_, mode, 0);
-    if (currentItem_)
-        currentItem_->paintMode = mode;
+    int mode = type == 0   ? ProfileI::kPaintFillAndStroke
+               : type == 1 ? ProfileI::kPaintFill
+                           : ProfileI::kPaintStroke;
+    currentProfile_->setPaintMode(mode);
     currentProfile_->snapEnds();
     trace("Finish profile");
     currentItem_ = nullptr;

@@ -43,9 +43,6 @@ struct AIParserItem {
     ColorRGBA fill{0.9f, 0.9f, 0.9f, 1.0f};
     bool noStroke = true;
     ColorRGBA stroke{0.9f, 0.9f, 0.9f, 1.0f};
-    // The profile's paint mode as the reader set it: 0 stroke only, 1 fill
-    // only, 2 fill and stroke; -1 while the item has not been finished.
-    int paintMode = -1;
 };
 
 struct AIColorEntry {
@@ -77,6 +74,8 @@ public:
     enum { kInflateInputSize = 10240 };
     // Text inflated from the private streams of one file, at most.
     static const int64_t kMaxInflatedBytes = 256LL * 1024 * 1024;
+    // How far "xref" may lie from the offset that startxref gives, either way.
+    enum { kXrefSlack = 64 };
 
     // statusDetail values (0 when the text was read to its end).
     enum { kDetailNone = 0, kDetailInflateError = 1, kDetailTruncated = 2,
@@ -166,6 +165,11 @@ private:
     // Reads a decimal integer at window position pos (blanks first); false
     // when none is there or it does not fit an int.
     bool windowInt(int& pos, int& value) const;
+    // Loads the window at the "xref" keyword of the cross-reference section
+    // that startxref points at: at the offset, or else the nearest one
+    // within kXrefSlack bytes before or after it (the earlier one of two
+    // equally near) that is not the end of a longer word ("startxref").
+    bool seekXrefNear(int offset, int size);
     bool openPdfStreams(int size, int xrefOffset, int privateIndex);
     bool readStreamLength(PdfPrivateStream& stream, int objectIndex, int size);
     void endInflate();

@@ -3,6 +3,7 @@
 
 #include "document/ArtworkImport.h"
 #include "import_export/AIParser.h"
+#include "objects/Profile.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ public:
         record.fill = item->fill;
         record.noStroke = item->noStroke;
         record.stroke = item->stroke;
-        // A record the reader never finished counts as filled.
-        record.paintKind = item->paintMode < 0 ? 1 : item->paintMode;
+        record.paintKind = item->profile ? item->profile->paintMode() : ProfileI::kPaintFill;
         return record;
     }
     ArtworkColour colour(const ColorRGBA& colour) override

@@ -162,6 +162,35 @@ int AIParser::followReference(const char* key, int length)
 
 // ---- Opening ----------------------------------------------------------------------------------
 
+bool AIParser::seekXrefNear(int offset, int size)
+{
+    const int capacity = windowCapacity_;
+    if (!loadWindow(offset, Min(size - offset, capacity)))
+        return false;
+    if (searchWindow("xref", 5, true, false) >= 0)
+        return true;
+    int start = offset >= kXrefSlack ? offset - kXrefSlack : 0;
+    if (!loadWindow(start, Min(size - start, capacity)))
+        return false;
+    // File offset at to window index; the window may begin before start.
+    const int k = 4;
+    auto keywordAt = [&](int at) {
+        int i = at - windowStart_;
+        if (at < 0 || i < 0 || i + k > validBytes_ || memcmp(window_ + i, "xref", k) != 0)
+            return false;
+        return at == 0 || i == 0 || IsBlankByte(window_[i - 1]);
+    };
+    for (int distance = 1; distance <= kXrefSlack; ++distance) {
+        for (int at : {offset - distance, offset + distance}) {
+            if (keywordAt(at)) {
+                readPos_ = at - windowStart_;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool AIParser::openPDF()
 {
     const int size = file_->size();
@@ -186,16 +215,8 @@ bool AIParser::openPDF()
     if (!windowInt(pos, xref) || xref < 0 || xref >= size)
         return false;
 
-    // "xref" at the offset, or up to 64 bytes before it.
-    if (!loadWindow(xref, Min(size - xref, capacity)))
+    if (!seekXrefNear(xref, size))
         return false;
-    if (searchWindow("xref", 5, true, false) < 0) {
-        int start = xref >= 64 ? xref - 64 : 0;
-        if (!loadWindow(start, Min(size - start, capacity)))
-            return false;
-        if (searchWindow("xref", xref - start + 5, true, true) < 0)
-            return false;
-    }
 
     // One subsection: first number and count, then 20-byte entries.
     skipLine();

@@ -213,6 +213,7 @@ ProfileI::ProfileI(SceneX* owner, const char* name) : CachedProfile(owner, name,
 ProfileI::ProfileI(SceneX* owner, const char* name, ProfileI* source) : CachedProfile(owner, name, source)
 {
     file_ = source->file_;
+    paintMode_ = source->paintMode_;
     CopyTextBounded(layer_, source->layer_, sizeof layer_);
     registerProfileKeywords();
 }
@@ -220,6 +221,7 @@ ProfileI::ProfileI(SceneX* owner, const char* name, ProfileI* source) : CachedPr
 ProfileI::ProfileI(SceneX* owner, ProfileI* source, int copyMode) : CachedProfile(owner, source, copyMode)
 {
     file_ = source->file_;
+    paintMode_ = source->paintMode_;
     CopyTextBounded(layer_, source->layer_, sizeof layer_);
     registerProfileKeywords();
 }
@@ -232,6 +234,7 @@ ProfileI& ProfileI::operator=(const ProfileI& source)
         return *this;
     file_ = source.file_;
     CopyTextBounded(layer_, source.layer_, sizeof layer_);
+    paintMode_ = source.paintMode_;
     assignCacheFrom(source);
     return *this;
 }
@@ -262,6 +265,12 @@ void ProfileI::setLayer(const char* name)
 {
     CopyTextBounded(layer_, name, sizeof layer_);
     BumpChangeCount(stamp_);
+}
+
+void ProfileI::setPaintMode(int mode)
+{
+    if (mode == kPaintStroke || mode == kPaintFill || mode == kPaintFillAndStroke)
+        paintMode_ = mode;
 }
 
 int ProfileI::write(SceneStream* stream)

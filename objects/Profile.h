@@ -96,6 +96,15 @@ public:
     void normalize() { curves_.normalize(); }
     void snapEnds() { curves_.snapEnds(); }
 
+    // How the artwork painted the outline; the artwork import gives the
+    // object its parts and materials by it.  Set by the artwork reader and
+    // kept by copies; it is not written with the scene, so a profile read
+    // from a scene is filled only.
+    enum PaintMode { kPaintStroke = 0, kPaintFill = 1, kPaintFillAndStroke = 2 };
+    int paintMode() const { return paintMode_; }
+    // Any value but the three modes is refused (the mode stays).
+    void setPaintMode(int mode);
+
 protected:
     bool dropsSmallPaths() const override { return true; }
 
@@ -109,6 +118,7 @@ private:
 
     FilePath file_;
     char layer_[256];
+    int paintMode_ = kPaintFill;
 };
 
 class ProfileL : public CachedProfile {

@@ -58,7 +58,7 @@ TEST(AIParserText, ThreeFilledPathsNumberAfterTheScenesNames)
             AIParserItem* item = run.item(i);
             EXPECT_EQ(std::string(item->name), "Object " + std::to_string(existing + 1 + i));
             EXPECT_EQ(std::string(item->profile->name()), "Input " + std::to_string(i + 1));
-            EXPECT_EQ(item->paintMode, 1);
+            EXPECT_EQ(item->profile->paintMode(), 1);
             EXPECT_FALSE(item->noFill);
             EXPECT_TRUE(item->noStroke);
             ExpectColour(item->fill, fills[i][0], fills[i][1], fills[i][2]);
@@ -109,7 +109,7 @@ TEST(AIParserText, UnpaintedPaths)
         EXPECT_TRUE(run.ok);
         ASSERT_EQ(run.count(), c.items);
         if (c.items) {
-            EXPECT_EQ(run.item(0)->paintMode, 2);
+            EXPECT_EQ(run.item(0)->profile->paintMode(), 2);
         }
         // A dropped path leaves no profile behind.
         EXPECT_EQ(run.scene.profileCount(), c.items);
@@ -124,7 +124,7 @@ TEST(AIParserText, GroupsMakeOneItemAndUnmatchedEndsAreIgnored)
     ASSERT_EQ(run.count(), 2);
     EXPECT_STREQ(run.item(0)->name, "Group 1");
     EXPECT_EQ(run.loops(0), 3);
-    EXPECT_EQ(run.item(0)->paintMode, 1);
+    EXPECT_EQ(run.item(0)->profile->paintMode(), 1);
     ExpectColour(run.item(0)->fill, 1, 1, 1);
     ExpectColour(run.item(0)->stroke, 0, 0, 0);
     EXPECT_STREQ(run.item(1)->name, "Object 1");
@@ -137,7 +137,7 @@ TEST(AIParserText, GroupsMakeOneItemAndUnmatchedEndsAreIgnored)
     const int modes[4] = {1, 1, 0, 1};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(std::string(dismantled.item(i)->name), "Object " + std::to_string(i + 1));
-        EXPECT_EQ(dismantled.item(i)->paintMode, modes[i]);
+        EXPECT_EQ(dismantled.item(i)->profile->paintMode(), modes[i]);
     }
 
     ParseRun unpainted;
@@ -164,7 +164,7 @@ TEST(AIParserText, CompoundPathsNestDeeply)
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.count(), 2);
     EXPECT_STREQ(run.item(0)->name, "Object 1");
-    EXPECT_EQ(run.item(0)->paintMode, 1);
+    EXPECT_EQ(run.item(0)->profile->paintMode(), 1);
     // The last line counts without a line end after it.
     EXPECT_STREQ(run.item(1)->name, "Object 2");
 }
@@ -180,10 +180,10 @@ TEST(AIParserText, ByLayer)
     EXPECT_STREQ(run.item(2)->name, "Back 'Side'");
     EXPECT_STREQ(run.item(0)->profile->layer(), "Front");
     EXPECT_STREQ(run.item(2)->profile->layer(), "Back 'Side'");
-    EXPECT_EQ(run.item(0)->paintMode, 1);
-    EXPECT_EQ(run.item(1)->paintMode, 0);
+    EXPECT_EQ(run.item(0)->profile->paintMode(), 1);
+    EXPECT_EQ(run.item(1)->profile->paintMode(), 0);
     ExpectColour(run.item(1)->stroke, 1, 1, 0);
-    EXPECT_EQ(run.item(2)->paintMode, 1);
+    EXPECT_EQ(run.item(2)->profile->paintMode(), 1);
     EXPECT_EQ(run.scene.profileCount(), 3);
 
     ParseRun numbered;
@@ -208,6 +208,26 @@ TEST(AIParserText, ByLayer)
 
 // A layer item is numbered after the scene's names that are the layer name
 // followed by digits, the profiles of this parse included.
+// The paint mode lives on the profile: a stroked-only path gives a profile
+// that says so, and copies of it keep it.
+TEST(AIParserText, StrokedOnlyPathMarksItsProfile)
+{
+    ParseRun run;
+    run.run(ArtworkPath("layers.ai"), true);
+    ASSERT_EQ(run.count(), 3);
+    ProfileI* stroked = run.item(1)->profile;
+    EXPECT_TRUE(run.item(1)->noFill);
+    EXPECT_EQ(stroked->paintMode(), ProfileI::kPaintStroke);
+    ProfileI* copy = new ProfileI(&run.scene, "copy", stroked);
+    EXPECT_EQ(copy->paintMode(), ProfileI::kPaintStroke);
+    ProfileI* assigned = new ProfileI(&run.scene, "assigned");
+    EXPECT_EQ(assigned->paintMode(), ProfileI::kPaintFill);
+    *assigned = *stroked;
+    EXPECT_EQ(assigned->paintMode(), ProfileI::kPaintStroke);
+    assigned->setPaintMode(3);
+    EXPECT_EQ(assigned->paintMode(), ProfileI::kPaintStroke);
+}
+
 TEST(AIParserText, LayerItemsNumberAfterTheScenesNames)
 {
     dmxtest::TempFolder folder;
@@ -247,7 +267,8 @@ TEST(AIParserText, SingleProfileTakesEveryPath)
     EXPECT_EQ(run.loops(0), 3);
     EXPECT_TRUE(run.item(0)->noFill);
     EXPECT_TRUE(run.item(0)->noStroke);
-    EXPECT_EQ(run.item(0)->paintMode, -1);
+    // One profile for the whole file: no item is finished, the mode stays filled.
+    EXPECT_EQ(run.item(0)->profile->paintMode(), ProfileI::kPaintFill);
 
     // A group without loops does not take the one profile away.
     ParseRun grouped;
@@ -266,7 +287,7 @@ TEST(AIParserText, ColoursAndTheColourTable)
     ExpectColour(run.item(0)->fill, 0.25f, 0.5f, 0.75f);
     ExpectColour(run.item(1)->fill, 0.25f, 0.5f, 0.75f);
     ExpectColour(run.item(2)->fill, 1, 0, 0);
-    EXPECT_EQ(run.item(4)->paintMode, 2);
+    EXPECT_EQ(run.item(4)->profile->paintMode(), 2);
     ExpectColour(run.item(4)->fill, 0.5f, 0.5f, 0.5f);
     ExpectColour(run.item(4)->stroke, 0.2f, 0.4f, 0.6f);
 
@@ -290,6 +311,28 @@ TEST(AIParserText, LinesWithMissingOrBadOperandsAreIgnored)
               "[Object 1] mode 1 layer ''\n"
               "  loop closed 1: L(0,0 100,0) B(100,0 100,100 0,100 0,50) L(0,50 0,0)\n");
     EXPECT_EQ(run.parser.colourCount(), 0);
+}
+
+// A line longer than the line buffer is cut and the rest of it passed over,
+// however far it runs (past the text window too): a comment inside a path
+// whose tail holds operators leaves one item.
+TEST(AIParserText, LongLinesAreCutAtTheirEnd)
+{
+    dmxtest::TempFolder folder;
+    for (int length : {300, AIParser::kWindowCapacity + 500}) {
+        SCOPED_TRACE(length);
+        std::string comment = "%" + std::string(length - 24, 'x') + " 0 0 m 10 0 l 10 10 l f";
+        ASSERT_EQ(static_cast<int>(comment.size()), length);
+        std::string text = "%!PS-Adobe-3.0\n%%EndSetup\n0 0 m\n100 0 l\n" + comment +
+                           "\n100 100 l\n0 100 l\nf\n";
+        dmxtest::WriteFileText(folder.file("long.ai"), text);
+        ParseRun run;
+        run.run(folder.file("long.ai"));
+        ASSERT_TRUE(run.ok);
+        EXPECT_EQ(DescribeItems(run.parser),
+                  "[Object 1] mode 1 layer ''\n"
+                  "  loop closed 0: L(0,0 100,0 100,100 0,100)\n");
+    }
 }
 
 TEST(AIParserText, LayerNameLinesNeedTheirParentheses)
@@ -380,14 +423,14 @@ TEST(AIParserText, GhostscriptPs2aiOutput)
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.count(), 3);
     EXPECT_STREQ(run.item(0)->name, "Object 1");
-    EXPECT_EQ(run.item(0)->paintMode, 1);
+    EXPECT_EQ(run.item(0)->profile->paintMode(), 1);
     ExpectColour(run.item(0)->fill, 1, 0, 0);
     EXPECT_EQ(run.loops(0), 1);
     EXPECT_STREQ(run.item(1)->name, "Object 2");
-    EXPECT_EQ(run.item(1)->paintMode, 0);
+    EXPECT_EQ(run.item(1)->profile->paintMode(), 0);
     ExpectColour(run.item(1)->stroke, 0, 0, 1);
     EXPECT_STREQ(run.item(2)->name, "Object 3");
-    EXPECT_EQ(run.item(2)->paintMode, 1);
+    EXPECT_EQ(run.item(2)->profile->paintMode(), 1);
     ExpectColour(run.item(2)->fill, 0, 1, 0);
     EXPECT_EQ(run.loops(2), 2);
     EXPECT_EQ(run.parser.colourCount(), 4);
@@ -403,7 +446,7 @@ TEST(AIParserText, GhostscriptTextOutlines)
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.count(), 1);
     EXPECT_STREQ(run.item(0)->name, "Object 1");
-    EXPECT_EQ(run.item(0)->paintMode, 1);
+    EXPECT_EQ(run.item(0)->profile->paintMode(), 1);
     ExpectColour(run.item(0)->fill, 0.2f, 0.4f, 0.8f);
     ASSERT_EQ(run.loops(0), 7);
     int beziers = 0;

@@ -40,7 +40,7 @@ inline std::string DescribeItems(AIParser& parser)
     AIParserItemList& items = parser.items();
     for (int i = 0; i < items.count(); ++i) {
         AIParserItem* item = items.item(i);
-        snprintf(text, sizeof text, "[%s] mode %d layer '%s'", item->name, item->paintMode,
+        snprintf(text, sizeof text, "[%s] mode %d layer '%s'", item->name, item->profile->paintMode(),
                  item->profile->layer());
         out += text;
         if (!item->noFill) {

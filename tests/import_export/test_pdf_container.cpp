@@ -96,7 +96,8 @@ TEST(PdfContainer, StreamsAreJoinedInKeyOrder)
     }
 }
 
-// "xref" may lie up to 64 bytes before the offset that startxref gives.
+// "xref" may lie up to 64 bytes before or after the offset that startxref
+// gives (a positive shift points after it).
 TEST(PdfContainer, CrossReferenceOffsets)
 {
     dmxtest::TempFolder folder;
@@ -105,8 +106,8 @@ TEST(PdfContainer, CrossReferenceOffsets)
     struct Case {
         int shift;
         bool ok;
-    } cases[] = {{0, true}, {10, true}, {64, true}, {65, false}, {-10, false}, {-1, false},
-                 {1000000, false}};
+    } cases[] = {{0, true},   {1, true},    {10, true},   {64, true},     {65, false},
+                 {-1, true},  {-10, true},  {-64, true},  {-65, false},   {1000000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shift);
         IllustratorPdf pdf;
@@ -260,7 +261,7 @@ TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
         EXPECT_GT(run.count(), 0);
         EXPECT_LT(run.count(), paths);
         for (int i = 0; i < run.count(); ++i)
-            ASSERT_EQ(run.parser.items().item(i)->paintMode, 1);
+            ASSERT_EQ(run.parser.items().item(i)->profile->paintMode(), 1);
     }
 
     // Stopped before any item: nothing usable.
