@@ -629,14 +629,16 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
         uint16_t flags = u16(p);
         int index = u16(p + 2);
         p += 4;
+        // Offsets (0x02) are signed; point numbers are unsigned.
+        const bool offsets = (flags & 0x02) != 0;
         int a1, a2;
         if (flags & 0x01) {
-            a1 = s16(p);
-            a2 = s16(p + 2);
+            a1 = offsets ? s16(p) : u16(p);
+            a2 = offsets ? s16(p + 2) : u16(p + 2);
             p += 4;
         } else {
-            a1 = static_cast<int8_t>(u8(p));
-            a2 = static_cast<int8_t>(u8(p + 1));
+            a1 = offsets ? static_cast<int8_t>(u8(p)) : u8(p);
+            a2 = offsets ? static_cast<int8_t>(u8(p + 1)) : u8(p + 1);
             p += 2;
         }
         int m0 = 65536, m1 = 0, m2 = 0, m3 = 65536;
@@ -661,7 +663,7 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
                 break;
             }
             long long dx, dy;
-            if (flags & 0x02) {
+            if (offsets) {
                 dx = a1;
                 dy = a2;
             } else {
@@ -682,8 +684,8 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
                     }
                 };
                 long long tx, ty, sx, sy;
-                pointOf(out, a1 & 0xFFFF, &tx, &ty);
-                pointOf(source, a2 & 0xFFFF, &sx, &sy);
+                pointOf(out, a1, &tx, &ty);
+                pointOf(source, a2, &sx, &sy);
                 dx = tx - sx;
                 dy = ty - sy;
             }

@@ -417,6 +417,88 @@ TEST(TrueTypeReader, DeepCompositeNestingEnds)
     EXPECT_EQ(font.failed(), 0);
 }
 
+// A composite placed by point matching with a point number above 127 (one
+// byte, unsigned): 'A' becomes a big glyph P plus 'B' moved so that B's
+// first point lands on P's stored point 150 (contours counted with their
+// repeated first points).
+TEST(TrueTypeReader, PointMatchingReadsUnsignedPointNumbers)
+{
+    if (!FileExists(kDejaVuSans))
+        GTEST_SKIP();
+    const int kPoint = 150;
+    FreeTypeFace ft(kDejaVuSans);
+    ASSERT_NE(ft.face(), nullptr);
+    FT_Select_Charmap(ft.face(), FT_ENCODING_UNICODE);
+    // A simple glyph with enough points, found through FreeType.
+    unsigned bigCode = 0, big = 0;
+    FT_UInt index;
+    for (FT_ULong c = FT_Get_First_Char(ft.face(), &index); index != 0 && c <= 0xFFFF;
+         c = FT_Get_Next_Char(ft.face(), c, &index)) {
+        FT_GlyphSlot slot = ft.face()->glyph;
+        if (FT_Load_Glyph(ft.face(), index, FT_LOAD_NO_SCALE | FT_LOAD_NO_RECURSE) == 0 &&
+            slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->num_subglyphs == 0 &&
+            slot->outline.n_points > kPoint + 10) {
+            bigCode = static_cast<unsigned>(c);
+            big = index;
+            break;
+        }
+    }
+    ASSERT_NE(big, 0u) << "no glyph of DejaVu Sans has enough points";
+    unsigned gA = FT_Get_Char_Index(ft.face(), 'A');
+    unsigned gB = FT_Get_Char_Index(ft.face(), 'B');
+
+    qrqrArray<unsigned short> codes(0, 10);
+    for (unsigned short c : {static_cast<unsigned short>('A'), static_cast<unsigned short>('B'),
+                             static_cast<unsigned short>(bigCode)})
+        codes.append(c);
+    Font plain(1, kFontTrueType, "", kDejaVuSans, &codes);
+    ASSERT_EQ(plain.failed(), 0);
+    const Glyph* p = plain.findGlyph(static_cast<int>(bigCode));
+    const Glyph* b = plain.findGlyph('B');
+    ASSERT_TRUE(p && b && b->contours.count() > 0);
+    std::vector<GlyphPoint> stored;
+    for (int c = 0; c < p->contours.count(); ++c) {
+        for (int k = 0; k < p->contours.item(c).count(); ++k)
+            stored.push_back(p->contours.item(c).item(k));
+    }
+    ASSERT_GT(static_cast<int>(stored.size()), kPoint);
+
+    std::vector<unsigned char> d = ReadAll(kDejaVuSans);
+    size_t glyf = TableOffset(d, "glyf");
+    size_t loca = TableOffset(d, "loca");
+    size_t head = TableOffset(d, "head");
+    bool longLoca = d[head + 51] != 0;
+    size_t at = glyf + (longLoca ? Be32(d, loca + 4 * gA) : 2 * ((d[loca + 2 * gA] << 8) | d[loca + 2 * gA + 1]));
+    PutBe16(d, at, 0xFFFF);
+    PutBe16(d, at + 10, 0x0022);  // byte offsets, more components
+    PutBe16(d, at + 12, big);
+    d[at + 14] = 0;
+    d[at + 15] = 0;
+    PutBe16(d, at + 16, 0x0000);  // byte point numbers, the last component
+    PutBe16(d, at + 18, gB);
+    d[at + 20] = static_cast<unsigned char>(kPoint);
+    d[at + 21] = 0;
+    Font matched(1, kFontTrueType, "", WriteTemp(d, "matched.ttf").c_str(), &codes);
+    ASSERT_EQ(matched.failed(), 0) << matched.statusText();
+    const Glyph* a = matched.findGlyph('A');
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->contours.count(), p->contours.count() + b->contours.count());
+
+    int dx = stored[kPoint].x - b->contours.item(0).item(0).x;
+    int dy = stored[kPoint].y - b->contours.item(0).item(0).y;
+    EXPECT_TRUE(dx != 0 || dy != 0);
+    for (int c = 0; c < a->contours.count(); ++c) {
+        bool moved = c >= p->contours.count();
+        const GlyphContour& want = moved ? b->contours.item(c - p->contours.count()) : p->contours.item(c);
+        const GlyphContour& got = a->contours.item(c);
+        ASSERT_EQ(got.count(), want.count()) << c;
+        for (int k = 0; k < got.count(); ++k) {
+            EXPECT_EQ(got.item(k).x, want.item(k).x + (moved ? dx : 0)) << c << " " << k;
+            EXPECT_EQ(got.item(k).y, want.item(k).y + (moved ? dy : 0)) << c << " " << k;
+        }
+    }
+}
+
 // Truncated and byte-flipped TrueType files and collections load or fail cleanly.
 TEST(TrueTypeReader, FlippedAndTruncatedFilesEnd)
 {
