@@ -113,6 +113,16 @@ int HexValue(int c)
     return -1;
 }
 
+// One step of the Type 1 cipher: the plain byte of cipher byte c under key
+// r, and r moved on, all in unsigned 16-bit arithmetic.
+int Decipher(int c, uint16_t& r)
+{
+    unsigned cipher = static_cast<unsigned>(c) & 0xFFu;
+    int plain = static_cast<int>(cipher ^ (r >> 8u));
+    r = static_cast<uint16_t>((cipher + r) * 52845u + 22719u);
+    return plain;
+}
+
 int Clamp32(long long v)
 {
     if (v > 2147483647LL)
@@ -385,10 +395,8 @@ int Type1Reader::decryptByte(bool* ok)
         ++pos_;
         c = hi * 16 + lo;
     }
-    int plain = c ^ (fEexecR >> 8);
-    fEexecR = static_cast<uint16_t>((c + fEexecR) * 52845 + 22719);
     *ok = true;
-    return plain;
+    return Decipher(c, fEexecR);
 }
 
 bool Type1Reader::readDecryptedToken(std::string& token)
@@ -434,11 +442,8 @@ bool Type1Reader::readDecryptedBytes(int n, std::vector<uint8_t>& out)
     }
     // The charstring layer.
     uint16_t r = 4330;
-    for (uint8_t& b : out) {
-        uint8_t c = b;
-        b = static_cast<uint8_t>(c ^ (r >> 8));
-        r = static_cast<uint16_t>((c + r) * 52845 + 22719);
-    }
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(Decipher(b, r));
     return true;
 }
 
@@ -534,8 +539,9 @@ void Type1Reader::privatePortion()
                 }
                 readDecryptedToken(token);  // ND
             }
+            // The rest of the private portion is read on to its end, so
+            // that the next segment header is read where it begins.
             resolveAccents();
-            return;
         }
     }
 }

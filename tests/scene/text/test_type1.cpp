@@ -431,3 +431,93 @@ TEST(Type1Reader, SplitBinarySegments)
     ASSERT_EQ(split.failed(), 0) << split.statusText();
     ExpectSameGlyphs(whole, split);
 }
+
+namespace {
+
+// The Type 1 cipher (eexec key 55665, charstring key 4330) over plain bytes.
+std::vector<unsigned char> Encrypt(const std::vector<unsigned char>& plain, unsigned key)
+{
+    std::vector<unsigned char> out;
+    uint16_t r = static_cast<uint16_t>(key);
+    for (unsigned char p : plain) {
+        unsigned char c = static_cast<unsigned char>(p ^ (r >> 8));
+        r = static_cast<uint16_t>((c + r) * 52845u + 22719u);
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<unsigned char> Bytes(const std::string& text)
+{
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+void Append(std::vector<unsigned char>& to, const std::vector<unsigned char>& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+// A segment header of a .pfb: 0x80, the type, the length least significant first.
+std::vector<unsigned char> SegmentHeader(int type, size_t length)
+{
+    std::vector<unsigned char> h = {0x80, static_cast<unsigned char>(type)};
+    for (int k = 0; k < 4; ++k)
+        h.push_back(static_cast<unsigned char>(length >> (8 * k)));
+    return h;
+}
+
+// "/name n RD <charstring> ND\n" for a square path of the given side,
+// encrypted with the charstring key behind four random bytes.
+std::vector<unsigned char> CharStringEntry(const char* name, unsigned char side)
+{
+    // 0 500 hsbw, 100 100 rmoveto, side 0 rlineto, 0 side rlineto, closepath, endchar
+    std::vector<unsigned char> cs = {139, 248, 136, 13, 239, 239, 21, side, 139, 5, 139, side, 5, 9, 14};
+    std::vector<unsigned char> body = {1, 2, 3, 4};
+    Append(body, cs);
+    std::vector<unsigned char> entry = Bytes(std::string("/") + name + " " + std::to_string(body.size()) + " RD ");
+    Append(entry, Encrypt(body, 4330));
+    Append(entry, Bytes(" ND\n"));
+    return entry;
+}
+
+} // namespace
+
+// After the CharStrings the private portion is read on to its segment end:
+// cipher bytes there that look like a segment header (0x80 0x02) are not one.
+// Read as a header, they would open a fresh private portion defining 'B'.
+TEST(Type1Reader, BytesAfterCharStringsAreNotASegmentHeader)
+{
+    std::vector<unsigned char> clear = Bytes("%!PS-AdobeFont-1.0: Test 001\n/FontName /Test def\n"
+                                             "/Encoding StandardEncoding def\ncurrentfile eexec\n");
+    std::vector<unsigned char> hidden = Bytes("wxyz/CharStrings 1 dict dup begin\n");
+    Append(hidden, CharStringEntry("B", 200));
+    Append(hidden, Bytes("end\n"));
+    std::vector<unsigned char> hiddenCipher = Encrypt(hidden, 55665);
+
+    std::vector<unsigned char> plain = Bytes("abcddup /Private 8 dict dup begin\n/lenIV 4 def\n"
+                                             "/Subrs 0 array\n/CharStrings 1 dict dup begin\n");
+    // 139 + 100: a side of 100.
+    Append(plain, CharStringEntry("A", 239));
+    std::vector<unsigned char> priv = Encrypt(plain, 55665);
+    Append(priv, SegmentHeader(2, hiddenCipher.size()));
+    Append(priv, hiddenCipher);
+
+    std::vector<unsigned char> trailer = Bytes("\n0000000000000000\ncleartomark\n");
+    std::vector<unsigned char> file = SegmentHeader(1, clear.size());
+    Append(file, clear);
+    Append(file, SegmentHeader(2, priv.size()));
+    Append(file, priv);
+    Append(file, SegmentHeader(1, trailer.size()));
+    Append(file, trailer);
+    Append(file, {0x80, 0x03});
+
+    Font font(1, kFontType1, "", WriteTemp(file, "after-charstrings.pfb").c_str(), nullptr);
+    ASSERT_EQ(font.failed(), 0) << font.statusText();
+    EXPECT_EQ(font.glyphCount(), 1);
+    Glyph* a = font.findGlyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->advance, 500);
+    ASSERT_EQ(a->contours.count(), 1);
+    EXPECT_EQ(a->contours.item(0).item(0).x, 100);
+    EXPECT_EQ(font.findGlyph('B'), nullptr);
+}
