@@ -36,6 +36,14 @@ InputProfile2 GlyphOutline(TextBlock* block, int i, bool* fromFile)
     return outline;
 }
 
+// Whether a character gets an object: every one normally; with the variant
+// only those that stand on a line (codes 32 and up), so that line ends and
+// markers make none, as in blocks whose objects were made without them.
+bool MakesObject(const TextChar* c, bool variant)
+{
+    return !variant || c->code >= 32;
+}
+
 void Place(ObjectX* object, TextChar* c)
 {
     Vector3 t(c->posX, c->posY + c->baseShift, 0.0);
@@ -54,13 +62,15 @@ int PrepareTextRebuild()
     return 0;
 }
 
-int CreateTextObjects(TextBlock* block, SceneItem* style, int, bool, int, int, SceneItemList* created)
+int CreateTextObjects(TextBlock* block, SceneItem* style, int, bool variant, int, int, SceneItemList* created)
 {
     if (!block || !style)
         return -1;
     SceneX* scene = block->owner();
     for (int i = 0; i < block->charCount(); ++i) {
         TextChar* c = block->charAt(i);
+        if (!MakesObject(c, variant))
+            continue;
         char objectName[256] = "";
         block->charObjectName(c->code, objectName);
         char profileName[256];

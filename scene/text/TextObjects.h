@@ -11,10 +11,11 @@ class TextBlock;
 // Makes one ObjectX per character of the block in its scene, in character
 // order, each with the given object style (an ObjectXStyle item) and a new
 // ProfileT whose outline is the run's glyph.  The objects are placed at the
-// characters' stored positions (CharPosX, CharPosY plus CharBaseShift).  The
-// placement and variant flags choose how; both ways give one object per
-// character.  The animation track index is not used yet.  The new objects are
-// appended to created when given.  Answers 0, or -1 without a style.
+// characters' stored positions (CharPosX, CharPosY plus CharBaseShift).  With
+// the variant flag, characters below code 32 (line ends, markers) get no
+// object; the others keep their own character index.  The placement flag and
+// the animation track index are not used yet.  The new objects are appended
+// to created when given.  Answers 0, or -1 without a style.
 int CreateTextObjects(TextBlock* block, SceneItem* style, int placement, bool variant, int trackIndex,
                       int reserved, SceneItemList* created = nullptr);
 // Brings the block's character objects in step with its characters: names

@@ -14,6 +14,7 @@
 #include "objects/Profile.h"
 #include "objects/mesh/MeshBuilder.h"
 #include "platform/win/win_fonts.h"
+#include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 #include "scene/text/DimenTextManager.h"
 #include "scene/text/TextBlock.h"
@@ -145,6 +146,48 @@ TEST_F(LogoText, DuplicationMakesANewBlock)
     SceneX bare("bare");
     TextBlock* lone = new TextBlock(&bare, "lone");
     EXPECT_EQ(DuplicateTextBlock(lone, Vector3(0, 0, 0), nullptr), nullptr);
+}
+
+// A source whose line end has no object: the copy is made again the second
+// way, without objects for line ends, so the copies pair with the sources
+// character for character.
+TEST_F(LogoText, DuplicationFallsBackToTheSecondWay)
+{
+    TextBlock* b = new TextBlock(&scene, "Two");
+    b->addAttr()->setName("DejaVu Sans");
+    for (int code : {97, 98, 13, 99})
+        b->addChar()->code = static_cast<unsigned short>(code);
+    AssignCatalogueIndices(b);
+    BuildTextBlockFonts(b);
+    SceneItemList made(0, 10);
+    ASSERT_EQ(CreateTextObjects(b, style, 1, false, -1, 0, &made), 0);
+    ASSERT_EQ(made.count(), 4);
+    SceneItem* lineEndFace = made.item(2)->profileItem();
+    DeleteSceneItem(made.item(2));
+    DeleteSceneItem(lineEndFace);
+    SceneItemList sources(0, 10);
+    b->findCharObjects(sources);
+    ASSERT_EQ(sources.count(), 3);
+
+    SceneItemList copies(0, 10);
+    TextBlock* copy = DuplicateTextBlock(b, Vector3(0, 0, 0), &copies);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->charCount(), 4);
+    ASSERT_EQ(copies.count(), 3);
+    SceneItemList found(0, 10);
+    copy->findCharObjects(found);
+    EXPECT_EQ(found.count(), 3);
+    for (int k = 0; k < 3; ++k) {
+        int sourceIndex = sources.item(k)->profileItem()->charIndex();
+        int copyIndex = copies.item(k)->profileItem()->charIndex();
+        EXPECT_EQ(copyIndex, sourceIndex) << k;
+        EXPECT_EQ(copy->charAt(copyIndex)->code, b->charAt(sourceIndex)->code) << k;
+    }
+    // One block copy stays: the first attempt was taken back.
+    int blocks = 0;
+    for (int i = 0; i < scene.textBlockCount(); ++i)
+        blocks += scene.textBlock(i) ? 1 : 0;
+    EXPECT_EQ(blocks, 3);
 }
 
 // Codes 1 and 10 in a block: fonts, objects and the steps all end.
