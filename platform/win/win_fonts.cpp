@@ -74,6 +74,24 @@ std::string FindName(FT_Face face, int nameID)
     return "";
 }
 
+// The mean advance of a-z and A-Z in font units (0 when none is there).
+int MeanLetterAdvance(FT_Face face)
+{
+    long sum = 0;
+    int count = 0;
+    for (const char* range : {"az", "AZ"}) {
+        for (char c = range[0]; c <= range[1]; ++c) {
+            FT_UInt g = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+            FT_Fixed advance = 0;
+            if (g != 0 && FT_Get_Advance(face, g, FT_LOAD_NO_SCALE, &advance) == 0) {
+                sum += advance;
+                ++count;
+            }
+        }
+    }
+    return count ? static_cast<int>((sum + count / 2) / count) : 0;
+}
+
 void Scan(FT_Library lib, const std::string& root, const std::string& folder, int depth,
           std::vector<InstalledFace>& out)
 {
@@ -133,6 +151,9 @@ void Scan(FT_Library lib, const std::string& root, const std::string& folder, in
                 }
                 if (hhea)
                     f.advanceWidthMax = hhea->advance_Width_Max;
+                f.avgCharWidth = os2 && os2->version != 0xFFFF ? os2->xAvgCharWidth : 0;
+                if (f.avgCharWidth <= 0)
+                    f.avgCharWidth = MeanLetterAdvance(face);
                 if (!f.family.empty() && !f.fullName.empty())
                     out.push_back(f);
             }
@@ -356,6 +377,18 @@ static long Scaled(long value, long height, long unitsPerEm)
     return std::lround(static_cast<double>(value) * static_cast<double>(height) / static_cast<double>(unitsPerEm));
 }
 
+long InstalledFaceEmPixels(const InstalledFace& face, LONG height)
+{
+    if (height < 0)
+        return -static_cast<long>(height);
+    if (height == 0)
+        return 12;
+    long cell = static_cast<long>(face.winAscent) + face.winDescent;
+    if (cell <= 0)
+        return height;
+    return std::max(1L, Scaled(height, face.unitsPerEm, cell));
+}
+
 BOOL InstalledFaceMetrics(HFONT font, TEXTMETRICA* metrics)
 {
     if (!font || !metrics)
@@ -363,13 +396,13 @@ BOOL InstalledFaceMetrics(HFONT font, TEXTMETRICA* metrics)
     const InstalledFace* f = MatchInstalledFace(font->log);
     if (!f)
         return FALSE;
-    long height = std::labs(static_cast<long>(font->log.lfHeight));
+    long em = InstalledFaceEmPixels(*f, font->log.lfHeight);
     std::memset(metrics, 0, sizeof *metrics);
-    metrics->tmAscent = Scaled(f->winAscent, height, f->unitsPerEm);
-    metrics->tmDescent = Scaled(f->winDescent, height, f->unitsPerEm);
+    metrics->tmAscent = Scaled(f->winAscent, em, f->unitsPerEm);
+    metrics->tmDescent = Scaled(f->winDescent, em, f->unitsPerEm);
     metrics->tmHeight = metrics->tmAscent + metrics->tmDescent;
-    metrics->tmMaxCharWidth = Scaled(f->advanceWidthMax, height, f->unitsPerEm);
-    metrics->tmAveCharWidth = metrics->tmMaxCharWidth / 2;
+    metrics->tmMaxCharWidth = Scaled(f->advanceWidthMax, em, f->unitsPerEm);
+    metrics->tmAveCharWidth = Scaled(f->avgCharWidth, em, f->unitsPerEm);
     metrics->tmWeight = f->weight;
     return TRUE;
 }
@@ -384,7 +417,8 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
     FT_Face face = nullptr;
     if (f && lib && FT_New_Face(lib, f->path.c_str(), f->index, &face) != 0)
         face = nullptr;
-    long height = font ? std::labs(static_cast<long>(font->log.lfHeight)) : 13;
+    long height = f ? InstalledFaceEmPixels(*f, font->log.lfHeight)
+                    : font ? std::labs(static_cast<long>(font->log.lfHeight)) : 13;
     for (UINT c = first; c <= last; ++c) {
         int w = static_cast<int>(height / 2);
         if (face) {

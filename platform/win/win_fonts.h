@@ -63,6 +63,7 @@ struct InstalledFace {
     bool italic = false;
     int unitsPerEm = 2048;
     int winAscent = 0, winDescent = 0, advanceWidthMax = 0;
+    int avgCharWidth = 0;   // OS/2 xAvgCharWidth, or the mean advance of a-z and A-Z
 };
 
 // The installed faces with TrueType outlines (read once).
@@ -70,10 +71,14 @@ const std::vector<InstalledFace>& InstalledFaces();
 // The face CreateFontA's font resolves to among the installed faces: by family
 // name, then by full name, with the nearest weight and italic; null when none.
 const InstalledFace* MatchInstalledFace(const LOGFONTA& font);
+// The em height in pixels that a font height asks of an installed face: a
+// negative height is the em, a positive one the cell (usWinAscent plus
+// usWinDescent), 0 the default of 12.
+long InstalledFaceEmPixels(const InstalledFace& face, LONG height);
 // Text metrics of an installed face at the font's height (tmAscent and
 // tmDescent from OS/2 usWinAscent and usWinDescent, tmMaxCharWidth from hhea
-// advanceWidthMax, each scaled to -lfHeight and rounded); FALSE when the font
-// matches no installed face.
+// advanceWidthMax, tmAveCharWidth from OS/2 xAvgCharWidth, each scaled to the
+// em height and rounded); FALSE when the font matches no installed face.
 BOOL InstalledFaceMetrics(HFONT font, TEXTMETRICA* metrics);
 
 // Test hooks: fixed registry values (name, data) and families (full name of

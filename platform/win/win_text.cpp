@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/win/win_fonts.h"
 #include "platform/win/win_gdi.h"
 #include "platform/win/win_gdi_internal.h"
 #include "platform/win/win_window_internal.h"
@@ -75,39 +76,46 @@ std::string FontFile(const LOGFONTA& log) {
     return found;
 }
 
+// The face a font resolves to: an installed face by family or full name,
+// else the stand-in file of the Windows face; the em height is set on it.
 FT_Face Face(HFONT font, int* pixelSize) {
     Fonts& f = F();
     if (!f.library && !f.initFailed) f.initFailed = FT_Init_FreeType(&f.library) != 0;
     if (!f.library) return nullptr;
     LOGFONTA log{};
     if (font) log = font->log;
-    const std::string file = FontFile(log);
+    const InstalledFace* installed = MatchInstalledFace(log);
+    const std::string file = installed ? installed->path : FontFile(log);
     if (file.empty()) return nullptr;
+    const long member = installed ? installed->index : 0;
+    const std::string key = file + "#" + std::to_string(member);
     FT_Face face;
-    auto it = f.faces.find(file);
+    auto it = f.faces.find(key);
     if (it == f.faces.end()) {
-        if (FT_New_Face(f.library, file.c_str(), 0, &face) != 0) {
-            f.faces[file] = nullptr;
+        if (FT_New_Face(f.library, file.c_str(), member, &face) != 0) {
+            f.faces[key] = nullptr;
             return nullptr;
         }
-        f.faces[file] = face;
+        f.faces[key] = face;
     } else {
         face = it->second;
     }
     if (!face) return nullptr;
     // Positive heights ask for the cell (ascent plus descent), negative ones the character height.
-    int px;
+    long px;
     const int cell = face->ascender - face->descender;
-    if (log.lfHeight > 0 && cell > 0) {
-        px = std::max(1, static_cast<int>(static_cast<long>(log.lfHeight) * face->units_per_EM / cell));
+    if (installed) {
+        px = InstalledFaceEmPixels(*installed, log.lfHeight);
+    } else if (log.lfHeight > 0 && cell > 0) {
+        px = std::max(1L, static_cast<long>(log.lfHeight) * face->units_per_EM / cell);
     } else if (log.lfHeight < 0) {
-        px = static_cast<int>(-static_cast<long>(log.lfHeight));
+        px = -static_cast<long>(log.lfHeight);
     } else {
         px = 12;
     }
-    px = std::min(px, 1000);
+    px = std::min(px, 1000L);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
-    if (pixelSize) *pixelSize = px;
+    if (pixelSize) *pixelSize = static_cast<int>(px);
     return face;
 }
 
@@ -124,6 +132,13 @@ int Advance(FT_Face face, unsigned char c) {
 }
 
 void Metrics(HFONT font, int* height, int* ascent, int* average) {
+    TEXTMETRICA installed;
+    if (InstalledFaceMetrics(font, &installed)) {
+        if (height) *height = installed.tmHeight;
+        if (ascent) *ascent = installed.tmAscent;
+        if (average) *average = std::max<LONG>(1, installed.tmAveCharWidth);
+        return;
+    }
     FT_Face face = Face(font, nullptr);
     if (!face) {
         int h = 13;
@@ -359,6 +374,7 @@ DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int, const int*) {
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
     if (!metrics) return FALSE;
     HFONT font = FontOf(dc);
+    if (InstalledFaceMetrics(font, metrics)) return TRUE;
     int height = 0, ascent = 0, average = 0;
     Metrics(font, &height, &ascent, &average);
     std::memset(metrics, 0, sizeof *metrics);
@@ -366,7 +382,9 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
     metrics->tmAscent = ascent;
     metrics->tmDescent = height - ascent;
     metrics->tmAveCharWidth = average;
-    metrics->tmMaxCharWidth = average * 2;
+    // The face's widest advance; without a face every character is the average.
+    FT_Face face = Face(font, nullptr);
+    metrics->tmMaxCharWidth = face ? static_cast<LONG>((face->size->metrics.max_advance + 32) >> 6) : average;
     metrics->tmWeight = font ? font->log.lfWeight : FW_NORMAL;
     return TRUE;
 }

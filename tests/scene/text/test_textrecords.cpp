@@ -2,12 +2,14 @@
 // and written, run editing, bounds, plain text and character-object names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "FontTestSupport.h"
+#include FT_ADVANCES_H
 #include "platform/win/win_fonts.h"
 #include "scene/SceneFileStream.h"
 #include "scene/SceneX.h"
@@ -108,7 +110,28 @@ TEST_F(TextRecords, InstalledFontMetrics)
     ASSERT_NE(attr.rebuildFont(), nullptr);
     EXPECT_EQ(attr.ascent, 67);
     EXPECT_EQ(attr.descent, 17);
+    EXPECT_EQ(attr.maxCharWidth, 135);
     EXPECT_EQ(attr.measureEmWidth(), 62);
+
+    // Another face gives its own metrics, as FreeType reads them from its file.
+    if (FileExists(kLiberationSerif)) {
+        int serif = 0;
+        DimenTextManager::findFontByName("Liberation Serif", &serif);
+        ASSERT_TRUE(serif);
+        FreeTypeFace ft(kLiberationSerif);
+        ASSERT_NE(ft.face(), nullptr);
+        const double scale = 72.0 / ft.face()->units_per_EM;
+        FT_Fixed m = 0;
+        FT_Get_Advance(ft.face(), FT_Get_Char_Index(ft.face(), 'M'), FT_LOAD_NO_SCALE, &m);
+        TextAttr other;
+        other.setName("Liberation Serif");
+        ASSERT_NE(other.rebuildFont(), nullptr);
+        EXPECT_EQ(other.measureEmWidth(), std::lround(m * scale));
+        EXPECT_NE(other.measureEmWidth(), attr.measureEmWidth());
+        EXPECT_EQ(other.maxCharWidth, std::lround(ft.face()->max_advance_width * scale));
+        EXPECT_NE(other.maxCharWidth, attr.maxCharWidth);
+        EXPECT_NE(other.ascent, attr.ascent);
+    }
     DimenTextManager::ClearCatalogue();
 }
 
@@ -341,7 +364,17 @@ TEST_F(TextRecords, DamagedBlockTextEnds)
     b->lines().append(line);
     b->addFont()->setName("Some Font");
     const std::string text = "begin SceneX\n" + WriteRecord(b) + "end SceneX\n";
+    {
+        SceneX whole("whole");
+        ASSERT_EQ(ReadScene(&whole, text), 0);
+        TextBlock* r = FirstBlock(whole);
+        ASSERT_NE(r, nullptr);
+        char plain[64] = {0};
+        r->plainText(plain, sizeof plain);
+        EXPECT_STREQ(plain, "Hello\rWorld");
+    }
     unsigned seed = 99;
+    int refused = 0;
     for (int round = 0; round < 60; ++round) {
         std::string t = text;
         if (round % 3 == 0) {
@@ -354,16 +387,26 @@ TEST_F(TextRecords, DamagedBlockTextEnds)
         }
         SceneX scene("d");
         int result = ReadScene(&scene, t);
-        (void)result;
+        // Read, or refused as a bad command: nothing else.
+        EXPECT_TRUE(result == 0 || result == -1) << round << ": " << result;
+        refused += result != 0;
         if (TextBlock* r = FirstBlock(scene)) {
             for (int i = 0; i < r->charCount(); ++i) {
-                r->styleAt(i);
+                EXPECT_NE(r->styleAt(i), nullptr) << round;
                 r->kernAmount(i);
             }
             char plain[64] = {0};
             r->plainText(plain, sizeof plain);
-            int s, e;
+            EXPECT_LE(std::strlen(plain), static_cast<size_t>(r->charCount())) << round;
+            int s = -1, e = -1;
             r->wordBounds(3, &s, &e);
+            if (r->charCount() > 3) {
+                EXPECT_LE(0, s) << round;
+                EXPECT_LE(s, e) << round;
+                EXPECT_LE(e, r->charCount()) << round;
+            }
         }
     }
+    // The damage is noticed: some of the texts are refused.
+    EXPECT_GT(refused, 0);
 }
