@@ -386,16 +386,24 @@ TEST(CapRoad, DegenerateInputEnds)
         PolyShape2 set;
         for (const Loop& l : loops)
             AddLoop(set, l);
+        CapResult r;
+        int cut = 0;
         Captured([&] {
             set.orientLoops();
             set.cleanUp();
             set.mergeDuplicates(0.001, 0);
-            Extract(set);
-            set.cutByGrid(1, 1, 0, 0, 0);
+            r = Extract(set);
+            cut = set.cutByGrid(1, 1, 0, 0, 0);
             set.sharpenCorners(100, 0.1);
         });
+        // Nothing with an area comes out (the jiggle may leave a hair of the
+        // loop that folds back), nothing is handed out whole, and the grid
+        // finds nothing left to cut.
+        EXPECT_LT(std::fabs(r.area), 0.001);
+        EXPECT_LE(r.pieces.size(), 1u);
+        EXPECT_TRUE(r.wholeLoops.empty());
+        EXPECT_EQ(cut, 0);
     }
-    SUCCEED();
 }
 
 TEST(CapRoad, PropertiesHoldWhateverTheJiggleDraws)

@@ -178,6 +178,18 @@ TEST(Clip, GridCutLines)
     AddLoop(inserted, Rect(-2.5, 0, 3.7, 1));
     ASSERT_EQ(inserted.cutByGrid(1, 0, 0, 0, 1), 0);
     EXPECT_EQ(inserted.positions.count(), 4 + 12);
+
+    // Lines that pass within a thousandth of the longest edge of a vertex
+    // (x = -2 and 2 beside sides at -2.003 and 2.003) are left out in both
+    // modes; x = -1, 0 and 1 cut.
+    PolyShape2 grazed;
+    AddLoop(grazed, Rect(-2.003, 0, 2.003, 1));
+    ASSERT_EQ(grazed.cutByGrid(1, 0, 0, 0, 0), 0);
+    EXPECT_EQ(LoopsOf(grazed).size(), 4u);
+    PolyShape2 grazedSides;
+    AddLoop(grazedSides, Rect(-2.003, 0, 2.003, 1));
+    ASSERT_EQ(grazedSides.cutByGrid(1, 0, 0, 0, 1), 0);
+    EXPECT_EQ(grazedSides.positions.count(), 4 + 6);
 }
 
 TEST(Clip, TinyGridStepIsRefused)
