@@ -13,8 +13,8 @@ extern "C" PF_Err DimensiatorEntry(int cmd, PF_InData* in_data, PF_OutData* out_
 
 // ---- Process-wide bridge state -------------------------------------------------------
 struct BridgeState {
-    bool hostAbove12_9 = false;
-    bool hostAbove12_10 = false;
+    short hostMajor = 0;              // the interface version of the call being served
+    short hostMinor = 0;
     bool nested = false;
     int commandResult = 0;
     int registrationId = 0;           // 0 not yet, -1 failed (never retried)
@@ -25,6 +25,23 @@ struct BridgeState {
     char pluginFileName[256] = {0};
 };
 BridgeState& Bridge();
+
+// ---- Host version tiers ----------------------------------------------------------------
+// The host's effect-interface version is read through these two tests only.
+//
+// A float host: version 12.10 or later (major > 12, or 12 with minor >= 10),
+// "above 12.9" in the entry point's version flags.  This is the float host of
+// the composition camera and lights ("12.10 or later"): their link, the
+// motion test and the set-up window's camera samples; it also decides the
+// second output flag word of Global Setup and whether the dynamic-flags
+// query runs.
+bool FloatHost();
+// Above 12.10 (major > 12, or 12 with minor >= 11), the entry point's second
+// version flag.  Params Setup reads it: on such a host the sliders are float
+// sliders and the two composition switches are declared; older hosts get
+// 16.16 sliders and no switches.  The parameter exchange and the parameter-UI
+// update follow the kind each slider was declared with.
+bool HostAbove12_10();
 
 // Sets the command result to 516 and throws it as a long.
 [[noreturn]] void ThrowMissingSuite();

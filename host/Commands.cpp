@@ -31,7 +31,7 @@ PF_Err GlobalSetup(PF_InData*, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
 
     out->my_version = kPluginPropertyList.effectVersion;
     out->out_flags = static_cast<int32_t>(kPluginPropertyList.globalOutFlags);
-    if (Bridge().hostAbove12_9)
+    if (FloatHost())
         out->out_flags2 = static_cast<int32_t>(kPluginPropertyList.globalOutFlags2);
     BuildParamNames();
     return PF_Err_NONE;

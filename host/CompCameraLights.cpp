@@ -139,7 +139,7 @@ void UpdateGroupUI(PF_InData* in, PF_ParamDef* params[], int first, int last, bo
 
 bool CompLinkAvailable(PF_InData* in)
 {
-    return in && Bridge().registrationId > 0 && Bridge().hostAbove12_9 && HostIs(in, "FXTC");
+    return in && Bridge().registrationId > 0 && FloatHost() && HostIs(in, "FXTC");
 }
 
 double HostFramePixelAspect(PF_InData* in)
@@ -382,7 +382,7 @@ int CompCameraMotion(PF_InData* in, int32_t t0, int32_t t1)
         *c.useCompCamera = false;
         *c.useCompLights = false;
     }
-    if (!Bridge().hostAbove12_9 || !*c.useCompCamera)
+    if (!FloatHost() || !*c.useCompCamera)
         return kNotChecked;
     AEGP_LayerH cam0 = nullptr, cam1 = nullptr;
     s.pf->AEGP_GetEffectCamera(in->effect_ref, &c0, &cam0);

@@ -36,7 +36,7 @@ PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
 {
     DimenTrackManager& tracks = TrackManager();
     PF_Err result = PF_Err_NONE;
-    const bool link = in && Bridge().registrationId > 0 && Bridge().hostAbove12_9;
+    const bool link = in && Bridge().registrationId > 0 && FloatHost();
     const void* suites[3] = {nullptr, nullptr, nullptr};
     PF_SuiteProvider* p = in ? in->pica_basicP : nullptr;
     if (link) {
@@ -71,9 +71,7 @@ PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
         tracks.setHostFrame(width, height, aspect);
         if (!link)
             continue;
-        double t = static_cast<double>(i) * in->time_step;
-        int32_t effectTime = t >= 2147483647.0 ? 2147483647 : t <= -2147483648.0 ? (-2147483647 - 1)
-                                                                                    : static_cast<int32_t>(t);
+        const int32_t effectTime = ClampToInt32(static_cast<double>(i) * in->time_step);
         A_Time compTime{0, 1};
         PF_Err err = pf->AEGP_ConvertEffectToCompTime(in->effect_ref, effectTime, in->time_scale, &compTime);
         if (err != PF_Err_NONE) {

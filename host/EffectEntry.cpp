@@ -19,9 +19,12 @@ BridgeState bridge;
 EffectInstanceServices* services = nullptr;
 CommandOverride overrides[32] = {};
 
-
-void Register(PF_InData*)
+// Registers with the host's plug-in registry.  A failure (a missing suite, a
+// throwing host) marks the registration as failed and leaves the command's
+// result as it was: the command being served has not run yet.
+void Register()
 {
+    const int result = bridge.commandResult;
     try {
         const AEGP_UtilitySuite3* suite = UtilitySuite();
         if (suite && suite->RegisterWithAEGP)
@@ -29,6 +32,7 @@ void Register(PF_InData*)
     } catch (...) {
         bridge.registrationId = -1;
     }
+    bridge.commandResult = result;
 }
 
 // A command's own guard: anything thrown becomes the fixed text and 4.
@@ -43,90 +47,130 @@ PF_Err Guarded(PF_OutData* out, const char* text, F&& f)
     }
 }
 
-CommandOverride OverrideOf(int cmd)
+// The arguments of the call being served.
+struct Call {
+    int cmd;
+    PF_InData* in;
+    PF_OutData* out;
+    PF_ParamDef** params;
+    PF_LayerDef* output;
+    void* extra;
+    SequenceHandle& holder;
+};
+
+// The command's handler: the test override when one is set, else the
+// bridge's own.  The dispatcher runs it inside the command's guard.
+PF_Err Handle(const Call& c)
 {
-    return cmd >= 0 && cmd < 32 ? overrides[cmd] : nullptr;
+    if (c.cmd >= 0 && c.cmd < 32 && overrides[c.cmd])
+        return overrides[c.cmd](c.in, c.out, c.params, c.output, c.extra);
+    switch (c.cmd) {
+    case PF_Cmd_ABOUT:
+        return ShowAbout(c.in, c.out, c.params, c.output);
+    case PF_Cmd_GLOBAL_SETUP:
+        return GlobalSetup(c.in, c.out, c.params, c.output);
+    case PF_Cmd_PARAMS_SETUP:
+        return ParamsSetup(c.in, c.out, c.params, c.output);
+    case PF_Cmd_SEQUENCE_SETUP:
+        return SequenceSetup(c.in, c.out, c.params, c.output, true);
+    case PF_Cmd_SEQUENCE_RESETUP:
+        return SequenceResetup(c.in, c.out, c.params, c.output, &c.holder);
+    case PF_Cmd_SEQUENCE_FLATTEN:
+        return SequenceFlatten(c.in, c.out, c.params, c.output, &c.holder);
+    case PF_Cmd_SEQUENCE_SETDOWN:
+        SequenceSetdown(&c.holder);
+        c.out->sequence_data = nullptr;
+        c.in->sequence_data = nullptr;
+        return PF_Err_NONE;
+    case PF_Cmd_RENDER:
+        return RenderCommand(c.in, c.out, c.params, c.output);
+    case PF_Cmd_EVENT:
+        // The effect-controls panel's events are not built yet: the event
+        // only hands the set-up-shown flag to the instance's scene manager.
+        if (services)
+            services->setSetUpShown(bridge.setUpShown);
+        return PF_Err_NONE;
+    case PF_Cmd_USER_CHANGED_PARAM:
+        if (c.extra)
+            c.holder.liveRecord()->changedParam = static_cast<PF_UserChangedParamExtra*>(c.extra)->param_index;
+        return PF_Err_NONE;
+    case PF_Cmd_UPDATE_PARAMS_UI: {
+        int changed = FullParamIndex(c.holder.liveRecord()->changedParam);
+        c.holder.liveRecord()->changedParam = 0;
+        return UpdateParamsUICommand(c.in, c.out, c.params, c.output, changed > 0 ? changed : 0);
+    }
+    case PF_Cmd_QUERY_DYNAMIC_FLAGS:
+        return QueryDynamicFlags(c.in, c.out, c.params);
+    default:
+        // Global Setdown releases nothing; Do Dialog answers 0 while the
+        // set-up window is not built; unknown commands do nothing.
+        return PF_Err_NONE;
+    }
 }
 
-PF_Err Run(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output, void* extra,
-           PF_Err (*handler)(PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*))
+// Flatten's handler: a failure shows the save-error box before its guard
+// reports it.
+PF_Err FlattenWithSaveError(const Call& c)
 {
-    if (CommandOverride o = OverrideOf(cmd))
-        return o(in, out, params, output, extra);
-    return handler(in, out, params, output);
+    try {
+        return Handle(c);
+    } catch (...) {
+        if (!(services && services->isSilent()))
+            MessageBoxA(nullptr,
+                        "An Dimensiator save error has occurred.\rThis file is now corrupt. Do NOT "
+                        "save this file over an existing file..",
+                        "Attention !", MB_OK);
+        throw;
+    }
 }
 
-void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output, void* extra,
-              SequenceHandle& holder)
+// The host must get flat data from Flatten, or nothing: true when the
+// output's sequence data starts with "FLAT".
+bool OutputIsFlat(const PF_OutData* out)
+{
+    PF_Handle h = out->sequence_data;
+    if (!h)
+        return false;
+    const char* p = static_cast<const char*>(HostLockHandle(h));
+    bool flat = p && HostHandleSize(h) >= 4 && std::memcmp(p, "FLAT", 4) == 0;
+    if (p)
+        HostUnlockHandle(h);
+    return flat;
+}
+
+void Dispatch(const Call& c)
 {
     int& result = bridge.commandResult;
-    switch (cmd) {
-    case PF_Cmd_ABOUT:
-        result = Run(cmd, in, out, params, output, extra, ShowAbout);
-        break;
+    PF_OutData* out = c.out;
+    switch (c.cmd) {
     case PF_Cmd_GLOBAL_SETUP:
-        result = Guarded(out, "Failure during Global Setup",
-                         [&]() -> PF_Err { return Run(cmd, in, out, params, output, extra, GlobalSetup); });
-        break;
-    case PF_Cmd_GLOBAL_SETDOWN:
-        result = 0;
+        result = Guarded(out, "Failure during Global Setup", [&] { return Handle(c); });
         break;
     case PF_Cmd_PARAMS_SETUP:
-        result = Guarded(out, "Failure during Param Setup",
-                         [&]() -> PF_Err { return Run(cmd, in, out, params, output, extra, ParamsSetup); });
+        result = Guarded(out, "Failure during Param Setup", [&] { return Handle(c); });
         break;
     case PF_Cmd_SEQUENCE_SETUP:
-    case PF_Cmd_SEQUENCE_RESETUP: {
+    case PF_Cmd_SEQUENCE_RESETUP:
         if (IsProjectCorrupt()) {
             SetReturnMessage(out, "A Quorvane project in this file is corrupt. Please use a backup instead.");
             result = 0;
         } else {
             AllowLiveSequenceData(true);
-            if (cmd == PF_Cmd_SEQUENCE_SETUP)
-                result = Guarded(out, "Failure during Sequence Setup - Main", [&]() -> PF_Err {
-                    if (CommandOverride o = OverrideOf(cmd))
-                        return o(in, out, params, output, extra);
-                    return SequenceSetup(in, out, params, output, true);
-                });
-            else
-                result = Guarded(out, "Failure during Sequence Resetup", [&]() -> PF_Err {
-                    if (CommandOverride o = OverrideOf(cmd))
-                        return o(in, out, params, output, extra);
-                    return SequenceResetup(in, out, params, output, &holder);
-                });
+            result = Guarded(out,
+                             c.cmd == PF_Cmd_SEQUENCE_SETUP ? "Failure during Sequence Setup - Main"
+                                                            : "Failure during Sequence Resetup",
+                             [&] { return Handle(c); });
         }
-        if (cmd == PF_Cmd_SEQUENCE_SETUP && result == 0)
-            result = Guarded(out, "Failure during Sequence Setup - Reset", [&]() -> PF_Err {
-                holder.reset(out->sequence_data, true);
+        // The rest of the call sees the new live instance.
+        if (c.cmd == PF_Cmd_SEQUENCE_SETUP && result == 0)
+            result = Guarded(out, "Failure during Sequence Setup - Reset", [&] {
+                c.holder.reset(out->sequence_data, true);
                 return PF_Err_NONE;
             });
         break;
-    }
-    case PF_Cmd_SEQUENCE_FLATTEN: {
-        result = Guarded(out, "Failure during Sequence Flatten", [&]() -> PF_Err {
-            try {
-                if (CommandOverride o = OverrideOf(cmd))
-                    return o(in, out, params, output, extra);
-                return SequenceFlatten(in, out, params, output, &holder);
-            } catch (...) {
-                if (!(services && services->isSilent()))
-                    MessageBoxA(nullptr,
-                                "An Dimensiator save error has occurred.\rThis file is now corrupt. Do NOT "
-                                "save this file over an existing file..",
-                                "Attention !", MB_OK);
-                throw;
-            }
-        });
-        // The host must get flat data, or nothing.
-        PF_Handle h = out->sequence_data;
-        bool flat = false;
-        if (h) {
-            const char* p = static_cast<const char*>(HostLockHandle(h));
-            flat = p && HostHandleSize(h) >= 4 && std::memcmp(p, "FLAT", 4) == 0;
-            if (p)
-                HostUnlockHandle(h);
-        }
-        if (!flat) {
+    case PF_Cmd_SEQUENCE_FLATTEN:
+        result = Guarded(out, "Failure during Sequence Flatten", [&] { return FlattenWithSaveError(c); });
+        if (!OutputIsFlat(out)) {
             if (!(services && services->isSilent()))
                 MessageBoxA(nullptr,
                             "An Dimensiator save error has occurred (not FLAT).\rThis file is now corrupt. Do "
@@ -136,53 +180,27 @@ void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
             result = PF_Err_INTERNAL_STRUCT_DAMAGED;
         }
         break;
-    }
     case PF_Cmd_SEQUENCE_SETDOWN:
-        result = Guarded(out, "Failure during Sequence Setdown", [&]() -> PF_Err {
-            if (CommandOverride o = OverrideOf(cmd))
-                return o(in, out, params, output, extra);
-            SequenceSetdown(&holder);
-            out->sequence_data = nullptr;
-            in->sequence_data = nullptr;
-            return PF_Err_NONE;
-        });
+        result = Guarded(out, "Failure during Sequence Setdown", [&] { return Handle(c); });
         break;
     case PF_Cmd_RENDER:
-        if (holder.isLive())
-            result = Guarded(out, "Failure during Render", [&]() -> PF_Err {
-                if (CommandOverride o = OverrideOf(cmd))
-                    return o(in, out, params, output, extra);
-                return RenderCommand(in, out, params, output);
-            });
+        if (c.holder.isLive())
+            result = Guarded(out, "Failure during Render", [&] { return Handle(c); });
         break;
     case PF_Cmd_DO_DIALOG:
     case PF_Cmd_EVENT:
-    case PF_Cmd_UPDATE_PARAMS_UI:
-        if (holder.isLive()) {
-            if (CommandOverride o = OverrideOf(cmd))
-                result = o(in, out, params, output, extra);
-            else if (cmd == PF_Cmd_EVENT && services)
-                services->setSetUpShown(bridge.setUpShown);
-            else if (cmd == PF_Cmd_UPDATE_PARAMS_UI) {
-                int changed = FullParamIndex(holder.liveRecord()->changedParam);
-                holder.liveRecord()->changedParam = 0;
-                result = UpdateParamsUICommand(in, out, params, output, changed > 0 ? changed : 0);
-            }
-        }
-        break;
     case PF_Cmd_USER_CHANGED_PARAM:
-        if (holder.isLive() && extra)
-            holder.liveRecord()->changedParam = static_cast<PF_UserChangedParamExtra*>(extra)->param_index;
+    case PF_Cmd_UPDATE_PARAMS_UI:
+        // Commands of live instances only.
+        if (c.holder.isLive())
+            result = Handle(c);
         break;
     case PF_Cmd_QUERY_DYNAMIC_FLAGS:
-        if (bridge.hostAbove12_9) {
-            if (CommandOverride o = OverrideOf(cmd))
-                result = o(in, out, params, output, extra);
-            else
-                result = QueryDynamicFlags(in, out, params);
-        }
+        if (FloatHost())
+            result = Handle(c);
         break;
     default:
+        result = Handle(c);
         break;
     }
 }
@@ -192,6 +210,16 @@ void Dispatch(int cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF
 BridgeState& Bridge()
 {
     return bridge;
+}
+
+bool FloatHost()
+{
+    return bridge.hostMajor > 12 || (bridge.hostMajor == 12 && bridge.hostMinor >= 10);
+}
+
+bool HostAbove12_10()
+{
+    return bridge.hostMajor > 12 || (bridge.hostMajor == 12 && bridge.hostMinor >= 11);
 }
 
 void InstallEffectInstanceServices(EffectInstanceServices* s)
@@ -265,18 +293,17 @@ extern "C" PF_Err DimensiatorEntry(int cmd, PF_InData* in, PF_OutData* out, PF_P
         return 0;
     currentInData = in ? in : HostDefaultInData();
     if (in) {
-        short major = in->version.major, minor = in->version.minor;
-        bridge.hostAbove12_9 = major > 12 || (major == 12 && minor >= 10);
-        bridge.hostAbove12_10 = major > 12 || (major == 12 && minor >= 11);
+        bridge.hostMajor = in->version.major;
+        bridge.hostMinor = in->version.minor;
     }
     bridge.nested = true;
     try {
         SequenceHandle holder(in);
         bridge.currentLive = holder.liveRecord();
         if (bridge.registrationId == 0)
-            Register(in);
+            Register();
         try {
-            Dispatch(cmd, in, out, params, output, extra, holder);
+            Dispatch(Call{cmd, in, out, params, output, extra, holder});
         } catch (eBaseError) {
             SetReturnMessage(out, "Unable to complete the operation. (*1)");
             if (out)

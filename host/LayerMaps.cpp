@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "document/DocumentContext.h"
 #include "host/Bridge.h"
+#include "host/ParamExchange.h"
 #include "host/Params.h"
 #include "images/AreaSampler.h"
 #include "images/BitmapSampler.h"
@@ -230,9 +231,7 @@ PF_Err ImportBackgroundMedia(PF_InData* in, int paramIndex, int frame)
     int index = HostParamIndex(paramIndex);
     if (!in || index < 0)
         return PF_Err_BAD_CALLBACK_PARAM;
-    double t = static_cast<double>(frame) * in->time_step;
-    int32_t time = t >= 2147483647.0 ? 2147483647 : (t <= -2147483648.0 ? -2147483647 - 1 : static_cast<int32_t>(t));
-    Checkout c(in, index, time);
+    Checkout c(in, index, ClampToInt32(static_cast<double>(frame) * in->time_step));
     if (c.err != PF_Err_NONE)
         return c.err;
     char name[32];

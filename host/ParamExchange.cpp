@@ -29,17 +29,6 @@ bool fallbackCompCamera = false;
 bool fallbackCompLights = false;
 CompSwitchesAccess compAccess = nullptr;
 
-int32_t ClampToInt32(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(v);
-}
-
 // One checkout at a time; the parameter is checked in on every path.
 bool CheckoutAt(PF_InData* in, int fullIndex, int32_t time, PF_ParamDef* out)
 {
@@ -212,6 +201,22 @@ PF_Err Update(const Reader& r, PF_ParamDef* params[], PF_LayerDef* output, bool 
 
 } // namespace
 
+int32_t ClampToInt32(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(v);
+}
+
+PF_Fixed ToFixed(double value)
+{
+    return ClampToInt32(value * 65536.0);
+}
+
 PF_ParamDef* ParamAt(PF_ParamDef* params[], int fullIndex)
 {
     int index = HostParamIndex(fullIndex);
@@ -238,7 +243,7 @@ void SetSliderValue(PF_ParamDef* p, double value)
     if (p->param_type == PF_Param_FLOAT_SLIDER)
         p->u.fs_d.value = value;
     else if (p->param_type == PF_Param_SLIDER)
-        p->u.sd.value = ClampToInt32(value * 65536.0);
+        p->u.sd.value = ToFixed(value);
 }
 
 ColorRGBA ColorValue(const PF_ParamDef* p)

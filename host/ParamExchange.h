@@ -15,6 +15,11 @@ class Transform;
 // The parameter of a full-table index in the host's array, or null when this
 // host's tier did not declare it (or there is no array).
 PF_ParamDef* ParamAt(PF_ParamDef* params[], int fullIndex);
+// A double as the host's 32-bit integer (a time, a 16.16 value): truncated
+// toward zero, clamped to the integer's range; 0 for a NaN.
+int32_t ClampToInt32(double v);
+// A value in 16.16 fixed point, clamped to the integer's range.
+PF_Fixed ToFixed(double value);
 // A slider's value (a float slider's double, or 16.16 / 65536); 0 for other kinds.
 double SliderValue(const PF_ParamDef* p);
 // Writes a slider's value (16.16 clamped to the integer's range on fixed sliders).

@@ -6,6 +6,7 @@
 
 #include "document/SlotCount.h"
 #include "host/Bridge.h"
+#include "host/ParamExchange.h"
 
 char ParamNames[kParamNameCount][kParamNameSize];
 
@@ -125,14 +126,14 @@ public:
         add(fullIndex);
     }
 
-    void slider(int fullIndex, const char* text, int id, bool floatHost, double validMin, double validMax,
+    void slider(int fullIndex, const char* text, int id, bool floatSliders, double validMin, double validMax,
                 double sliderMin, double sliderMax, double dflt)
     {
         fresh();
         name(text);
         def_.id = id;
         def_.flags = PF_ParamFlag_COLLAPSE | PF_ParamFlag_SUPERVISE;
-        if (floatHost) {
+        if (floatSliders) {
             def_.param_type = PF_Param_FLOAT_SLIDER;
             PF_FloatSliderDef& s = def_.u.fs_d;
             s.valid_min = validMin;
@@ -146,8 +147,17 @@ public:
             s.fs_flags = 0;
             s.curve_tolerance = 0.05f;
         } else {
+            // The same ranges and default in 16.16; ranges beyond what 16.16
+            // holds (about +-32768) end at its limits.
             def_.param_type = PF_Param_SLIDER;
-            def_.u.sd.precision = 2;
+            PF_SliderDef& s = def_.u.sd;
+            s.valid_min = ToFixed(validMin);
+            s.valid_max = ToFixed(validMax);
+            s.slider_min = ToFixed(sliderMin);
+            s.slider_max = ToFixed(sliderMax);
+            s.dephault = ToFixed(dflt);
+            s.value = s.dephault;
+            s.precision = 2;
         }
         add(fullIndex);
     }
@@ -195,7 +205,7 @@ private:
 
 PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
 {
-    const bool floatHost = Bridge().hostAbove12_10;
+    const bool floatSliders = HostAbove12_10();
     const bool v12 = in->version.major >= 12;
     Declarer d(in);
 
@@ -212,7 +222,7 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
     d.add(kParamScenePreview);
 
     // 2. The composition switches.
-    if (floatHost) {
+    if (floatSliders) {
         d.checkbox(kParamUseCompCamera, "Use Comp Camera", 123);
         d.checkbox(kParamUseCompLights, "Use Comp Lights", 124);
     }
@@ -241,7 +251,7 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
         {12, -500000, 500000, -1800, 1800, -20}, {13, -500000, 500000, -360, 360, 0},
         {122, 0, 5000, 1, 1000, 500}};
     for (int i = 0; i < 11; ++i)
-        d.slider(kParamCameraEyeX + i, ParamNames[2 + i], cam[i].id, floatHost, cam[i].vmin, cam[i].vmax,
+        d.slider(kParamCameraEyeX + i, ParamNames[2 + i], cam[i].id, floatSliders, cam[i].vmin, cam[i].vmax,
                  cam[i].smin, cam[i].smax, cam[i].dflt);
     // 6-7. The lights.
     if (v12) {
@@ -254,10 +264,10 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
         int base = kParamLight1Color + 4 * (n - 1);
         int id = 17 + 6 * (n - 1);
         d.color(base, ParamNames[13 + 4 * (n - 1)], id, colours[n - 1][0], colours[n - 1][1], colours[n - 1][2]);
-        d.slider(base + 1, ParamNames[14 + 4 * (n - 1)], id + 1, floatHost, 0, 300, 0, 200, lightDefaults[n - 1][0]);
-        d.slider(base + 2, ParamNames[15 + 4 * (n - 1)], id + 2, floatHost, -7200, 7200, -360, 360,
+        d.slider(base + 1, ParamNames[14 + 4 * (n - 1)], id + 1, floatSliders, 0, 300, 0, 200, lightDefaults[n - 1][0]);
+        d.slider(base + 2, ParamNames[15 + 4 * (n - 1)], id + 2, floatSliders, -7200, 7200, -360, 360,
                  lightDefaults[n - 1][1]);
-        d.slider(base + 3, ParamNames[16 + 4 * (n - 1)], id + 3, floatHost, -7200, 7200, -90, 90,
+        d.slider(base + 3, ParamNames[16 + 4 * (n - 1)], id + 3, floatSliders, -7200, 7200, -90, 90,
                  lightDefaults[n - 1][2]);
     }
     // 8-10. The object sets.
@@ -277,9 +287,9 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
         for (int k = 0; k < 7; ++k) {
             const char* label = ParamNames[25 + 7 * (n - 1) + k];
             if (k < 6)
-                d.slider(base + 1 + k, label, id + 1 + k, floatHost, -500000, 500000, -3000, 3000, 0);
+                d.slider(base + 1 + k, label, id + 1 + k, floatSliders, -500000, 500000, -3000, 3000, 0);
             else
-                d.slider(base + 7, label, id + 7, floatHost, 1, 30000, 1, 500, 100);
+                d.slider(base + 7, label, id + 7, floatSliders, 1, 30000, 1, 500, 100);
         }
         if (v12)
             d.groupEnd(base + 8, id + 8);

@@ -179,6 +179,23 @@ TEST_F(HostTest, RegistrationIsTriedUntilItWorksOrThrows)
     EXPECT_EQ(Bridge().registrationId, 42);
 }
 
+TEST_F(HostTest, AFailedRegistrationLeavesTheCommandsResultAlone)
+{
+    // The utility suite is missing when the first command registers.
+    // Neither an unknown command nor a Render without an instance sets one.
+    host->utilitySuiteMissing = true;
+    EXPECT_EQ(host->call(PF_Cmd_RENDER), 0);
+    EXPECT_EQ(Bridge().registrationId, -1);
+    ResetBridgeForTests();
+    EXPECT_EQ(host->call(2), 0);
+    EXPECT_EQ(Bridge().registrationId, -1);
+    EXPECT_EQ(host->call(2), 0);
+    host->utilitySuiteMissing = false;
+    EXPECT_EQ(host->registrations, 0) << "a failed registration is not tried again";
+    // A command that sets its own result still answers it.
+    EXPECT_EQ(host->call(PF_Cmd_GLOBAL_SETUP), 0);
+}
+
 TEST_F(HostTest, DynamicFlagsFollowTheCompositionSwitches)
 {
     Start();

@@ -112,6 +112,36 @@ TEST_F(FrameRenderTest, OpaqueMaskedAndCompositedFrames)
     ExpectCleanAfterRender();
 }
 
+TEST_F(FrameRenderTest, EveryHostVersionTierRendersTheDemo)
+{
+    std::ifstream file(std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp", std::ios::binary);
+    std::ostringstream demo;
+    demo << file.rdbuf();
+    std::vector<PF_Pixel> reference;
+    // 12.9 and 12.10 declare 16.16 sliders without the composition switches,
+    // 12.11 and 13.0 float sliders: the same defaults, the same frame.
+    struct Tier {
+        short major, minor;
+    } tiers[] = {{13, 0}, {12, 11}, {12, 10}, {12, 9}};
+    for (const Tier& t : tiers) {
+        host.reset(new FakeHost(&DimensiatorEntry));
+        host->setPluginPath(home.root + "/plugin/libdimensiator.so");
+        host->setVersion(t.major, t.minor);
+        Open(demo.str(), 160, 120);
+        ASSERT_EQ(host->call(PF_Cmd_RENDER), 0) << t.major << "." << t.minor;
+        std::set<uint32_t> colours;
+        for (const PF_Pixel& p : pixels)
+            colours.insert(static_cast<uint32_t>(p.red) << 16 | p.green << 8 | p.blue);
+        EXPECT_GT(colours.size(), 100u) << t.major << "." << t.minor;
+        if (reference.empty())
+            reference = pixels;
+        else
+            EXPECT_EQ(std::memcmp(reference.data(), pixels.data(), pixels.size() * sizeof(PF_Pixel)), 0)
+                << t.major << "." << t.minor;
+        ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_SETDOWN), 0);
+    }
+}
+
 TEST_F(FrameRenderTest, TheFirstMemoryRowIsTheTopOfTheRender)
 {
     // The ball sits high in the frame: its pixels are in the first memory rows.

@@ -101,12 +101,34 @@ TEST_F(HostTest, OlderHostsGetShorterListsAndTheIndexMap)
     for (const PF_ParamDef& d : p) {
         EXPECT_NE(d.id, 123);
         if (d.param_type == PF_Param_SLIDER) {
-            EXPECT_EQ(d.u.sd.dephault, 0);
-            EXPECT_EQ(d.u.sd.valid_max, 0);
-            EXPECT_EQ(d.u.sd.slider_max, 0);
+            EXPECT_EQ(d.u.sd.value, d.u.sd.dephault) << d.name;
             EXPECT_EQ(d.u.sd.precision, 2);
         }
         EXPECT_NE(d.param_type, PF_Param_FLOAT_SLIDER);
+    }
+    // The sliders carry the float table's ranges and defaults in 16.16; a
+    // range beyond what 16.16 holds ends at its limit.
+    struct Fixed {
+        const char* name;
+        double validMin, validMax, sliderMin, sliderMax, dflt;
+    } fixed[] = {
+        {"(O) Camera Distance", 0, 32768, 0, 3000, 907},
+        {"(O,H) Camera Tumble Up", -32768, 32768, -1800, 1800, -20},
+        {"(O,L,H) Camera Ortho Size", 0, 5000, 1, 1000, 500},
+        {"Light 2 Intensity", 0, 300, 0, 200, 80},
+        {"Light 3 Direction", -7200, 7200, -360, 360, -170},
+        {"Set 8 Depth Scale", 1, 30000, 1, 500, 100},
+    };
+    for (const Fixed& f : fixed) {
+        const PF_ParamDef* d = Find(p, f.name);
+        ASSERT_NE(d, nullptr) << f.name;
+        ASSERT_EQ(d->param_type, PF_Param_SLIDER) << f.name;
+        auto at16 = [](double v) { return v >= 32768 ? 2147483647 : static_cast<int32_t>(v * 65536); };
+        EXPECT_EQ(d->u.sd.valid_min, at16(f.validMin)) << f.name;
+        EXPECT_EQ(d->u.sd.valid_max, at16(f.validMax)) << f.name;
+        EXPECT_EQ(d->u.sd.slider_min, at16(f.sliderMin)) << f.name;
+        EXPECT_EQ(d->u.sd.slider_max, at16(f.sliderMax)) << f.name;
+        EXPECT_EQ(d->u.sd.dephault, at16(f.dflt)) << f.name;
     }
     EXPECT_EQ(HostParamIndex(kParamUseCompCamera), -1);
     EXPECT_EQ(HostParamIndex(kParamCameraType), 3);
