@@ -10,10 +10,10 @@ namespace {
 int AnimGlobalsEnd(SceneStream* stream, SceneRecord*)
 {
     char token[256];
-    if (stream->readToken(token, sizeof token) != 0 || strcmp(token, "AnimGlobals") != 0)
-        return -1;
+    if (stream->readToken(token, sizeof token) != kSceneOk || strcmp(token, "AnimGlobals") != 0)
+        return kSceneBad;
     stream->popCommandStack();
-    return 0;
+    return kSceneOk;
 }
 
 } // namespace

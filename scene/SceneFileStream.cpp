@@ -189,24 +189,24 @@ int SceneFileStream::refill()
     cursor_ = nullptr;
     chunkLength_ = 0;
     if (!input_)
-        return -3;
+        return kSceneEnd;
     int got = input_->read(chunk_, kSceneChunkBytes);
     if (got <= 0) {
         dropInput();
-        return -3;
+        return kSceneEnd;
     }
     if (got > kSceneChunkBytes)
         got = kSceneChunkBytes;
     chunk_[got] = 0;
     chunkLength_ = got;
     cursor_ = chunk_;
-    return 0;
+    return kSceneOk;
 }
 
 int SceneFileStream::peekChar()
 {
     if (!cursor_ || cursor_ >= chunk_ + chunkLength_) {
-        if (refill() != 0)
+        if (refill() != kSceneOk)
             return -1;
     }
     return static_cast<unsigned char>(*cursor_);
@@ -217,14 +217,14 @@ int SceneFileStream::readToken(char* buffer, int capacity)
     if (capacity > 0)
         buffer[0] = 0;
     if (!input_ && !(cursor_ && cursor_ < chunk_ + chunkLength_))
-        return -3;
+        return kSceneEnd;
 
     // Separators and comments.
     int c;
     for (;;) {
         c = peekChar();
         if (c < 0)
-            return -3;
+            return kSceneEnd;
         if (IsWhitespace(c)) {
             takeChar();
             continue;
@@ -234,7 +234,7 @@ int SceneFileStream::readToken(char* buffer, int capacity)
             for (;;) {
                 c = peekChar();
                 if (c < 0)
-                    return -3;
+                    return kSceneEnd;
                 if (c == '\n' || c == '\r')
                     break;
                 takeChar();
@@ -254,7 +254,7 @@ int SceneFileStream::readToken(char* buffer, int capacity)
         for (;;) {
             c = peekChar();
             if (c < 0)
-                return -3;  // unterminated quoted token
+                return kSceneEnd;  // unterminated quoted token
             takeChar();
             if (c == '"')
                 break;
@@ -264,7 +264,7 @@ int SceneFileStream::readToken(char* buffer, int capacity)
                     takeChar();
                     c = '"';
                 } else if (d < 0) {
-                    return -3;
+                    return kSceneEnd;
                 }
             }
             keep(c);
@@ -286,18 +286,18 @@ int SceneFileStream::readToken(char* buffer, int capacity)
         memcpy(buffer, token_, k);
         buffer[k] = 0;
     }
-    return 0;
+    return kSceneOk;
 }
 
 int SceneFileStream::readBytes(void* data, int n)
 {
     unsigned char* out = static_cast<unsigned char*>(data);
     if (n < 0)
-        return -1;
+        return kSceneBad;
     while (n > 0) {
         if (!cursor_ || cursor_ >= chunk_ + chunkLength_) {
-            if (refill() != 0)
-                return -1;
+            if (refill() != kSceneOk)
+                return kSceneBad;
         }
         int available = static_cast<int>(chunk_ + chunkLength_ - cursor_);
         int k = available < n ? available : n;
@@ -307,7 +307,7 @@ int SceneFileStream::readBytes(void* data, int n)
         cursor_ += k;
         byteCounter_ += k;
     }
-    return 0;
+    return kSceneOk;
 }
 
 int SceneFileStream::writeIndented(File* file)

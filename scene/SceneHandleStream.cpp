@@ -97,23 +97,23 @@ bool SceneHandleStream::readNextLine()
 
 int SceneHandleStream::readToken(char* buffer, int capacity)
 {
-    if (readLineToken(&readCursor_, buffer, capacity, true, [this] { return readNextLine(); }) != 0)
-        return -3;
+    if (readLineToken(&readCursor_, buffer, capacity, true, [this] { return readNextLine(); }) != kSceneOk)
+        return kSceneEnd;
     if (capacity > 0 && strcmp(buffer, kEndOfStreamToken) == 0) {
         inOffset_ = inSize_;
         readCursor_ = nullptr;
-        return -3;
+        return kSceneEnd;
     }
-    return 0;
+    return kSceneOk;
 }
 
 int SceneHandleStream::readBytes(void* data, int n)
 {
     if (!inData_ || n < 0 || inSize_ - inOffset_ < n)
-        return -3;
+        return kSceneEnd;
     memcpy(data, inData_ + inOffset_, n);
     inOffset_ += n;
-    return 0;
+    return kSceneOk;
 }
 
 void SceneHandleStream::ensureRoom(int n)

@@ -113,7 +113,7 @@ int SceneStringListStream::readToken(char* buffer, int capacity)
 
 int SceneStringListStream::readBytes(void*, int)
 {
-    return -1;
+    return kSceneBad;
 }
 
 int SceneStringListStream::writeLine()
@@ -218,7 +218,7 @@ int SceneStdioStream::readToken(char* buffer, int capacity)
 
 int SceneStdioStream::readBytes(void*, int)
 {
-    return -1;
+    return kSceneBad;
 }
 
 int SceneStdioStream::writeTo(FILE* file)

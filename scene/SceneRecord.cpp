@@ -78,21 +78,21 @@ int SceneRecord::processCommand(SceneStream* stream)
     };
     for (int attempt = 0; attempt < kCommandAttempts; ++attempt) {
         int result = stream->readToken(token, kCommandTokenCapacity);
-        if (result == -3)
-            return 0;
-        if (result != 0) {
+        if (result == kSceneEnd)
+            return kSceneOk;
+        if (result != kSceneOk) {
             warnRecovering();
             continue;
         }
         if (strcmp(token, kEndOfStreamToken) == 0)
-            return -3;
+            return kSceneEnd;
         KeywordHandler handler = FindKeywordHandler(keywordTable(), token);
         if (!handler) {
             warnRecovering();
             continue;
         }
         result = handler(stream, this);
-        if (result == -1) {
+        if (result == kSceneBad) {
             FormatSceneError("Error processing scene command <<%s>> for class <<%s>> at byte %d.",
                              token, typeTag(), stream->position());
         }
@@ -100,7 +100,7 @@ int SceneRecord::processCommand(SceneStream* stream)
     }
     FormatSceneError("Scene error: unknown command <<%s>> for class <<%s>> at byte %d.", token,
                      typeTag(), stream->position());
-    return -1;
+    return kSceneBad;
 }
 
 int SceneRecord::writeBlock(SceneStream* stream)

@@ -11,8 +11,14 @@ class Registry;
 class SceneStream;
 class SceneRecord;
 
-// A keyword handler: 0 when the command was handled, -1 when its values cannot
-// be read or make no sense, -3 when the input ended.
+// Results of the stream readers, the keyword handlers and the command loop.
+// kSceneOk: read or handled.  kSceneBad: values that cannot be read or make
+// no sense.  kSceneEnd: the input ended, or its end marker was read.
+constexpr int kSceneOk = 0;
+constexpr int kSceneBad = -1;
+constexpr int kSceneEnd = -3;
+
+// A keyword handler: kSceneOk, kSceneBad or kSceneEnd.
 typedef int (*KeywordHandler)(SceneStream* stream, SceneRecord* record);
 
 // Number of buckets of every class's keyword table.
@@ -36,7 +42,7 @@ public:
     // Binds keyword to handler in keywordTable(); an existing keyword is rebound
     // and its count rises.  Returns 0.
     int registerKeyword(const char* keyword, KeywordHandler handler);
-    // Handles one command of the stream for this record: 0, -1 or -3.
+    // Handles one command of the stream for this record: kSceneOk, kSceneBad or kSceneEnd.
     int processCommand(SceneStream* stream);
     // Writes "begin <tag>", the fields one level deeper, "end <tag>"; returns
     // the result of write().

@@ -48,27 +48,27 @@ bool SceneStream::hasOutput() { return false; }
 int SceneStream::readDouble(double* value)
 {
     char token[kNumberTokenCapacity];
-    if (readToken(token, kNumberTokenCapacity) != 0)
-        return -1;
-    return sscanf(token, "%lf", value) == 1 ? 0 : -1;
+    if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+        return kSceneBad;
+    return sscanf(token, "%lf", value) == 1 ? kSceneOk : kSceneBad;
 }
 
 int SceneStream::readDouble3(double* values)
 {
     for (int i = 0; i < 3; ++i) {
-        if (readDouble(&values[i]) != 0)
-            return -1;
+        if (readDouble(&values[i]) != kSceneOk)
+            return kSceneBad;
     }
-    return 0;
+    return kSceneOk;
 }
 
 int SceneStream::readDouble2(double* values)
 {
     for (int i = 0; i < 2; ++i) {
-        if (readDouble(&values[i]) != 0)
-            return -1;
+        if (readDouble(&values[i]) != kSceneOk)
+            return kSceneBad;
     }
-    return 0;
+    return kSceneOk;
 }
 
 int SceneStream::readFloats(float* values, int count)
@@ -76,40 +76,40 @@ int SceneStream::readFloats(float* values, int count)
     int n = count == 4 ? 4 : 3;
     char token[kNumberTokenCapacity];
     for (int i = 0; i < n; ++i) {
-        if (readToken(token, kNumberTokenCapacity) != 0)
-            return -1;
+        if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+            return kSceneBad;
         if (sscanf(token, "%f", &values[i]) != 1)
-            return -1;
+            return kSceneBad;
     }
-    return 0;
+    return kSceneOk;
 }
 
 int SceneStream::readInt(int* value)
 {
     char token[kNumberTokenCapacity];
-    if (readToken(token, kNumberTokenCapacity) != 0)
-        return -1;
+    if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+        return kSceneBad;
     if (strcmp(token, "on") == 0) {
         *value = 1;
-        return 0;
+        return kSceneOk;
     }
     if (strcmp(token, "off") == 0) {
         *value = 0;
-        return 0;
+        return kSceneOk;
     }
-    return sscanf(token, "%d", value) == 1 ? 0 : -1;
+    return sscanf(token, "%d", value) == 1 ? kSceneOk : kSceneBad;
 }
 
 int SceneStream::readULong(uint32_t* value)
 {
     char token[kNumberTokenCapacity];
-    if (readToken(token, kNumberTokenCapacity) != 0)
-        return -1;
+    if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+        return kSceneBad;
     unsigned long v = 0;
     if (sscanf(token, "%lu", &v) != 1)
-        return -1;
+        return kSceneBad;
     *value = static_cast<uint32_t>(v);
-    return 0;
+    return kSceneOk;
 }
 
 char* SceneStream::lineEnd()
@@ -140,9 +140,9 @@ int SceneStream::appendLine(const char* format, ...)
 int SceneStream::pushCommandStack(SceneRecord* record)
 {
     if (stack_.count() >= kMaxCommandDepth)
-        return -1;
+        return kSceneBad;
     stack_.append(record);
-    return 0;
+    return kSceneOk;
 }
 
 void SceneStream::popCommandStack()
@@ -160,9 +160,34 @@ int SceneStream::processNextCommand()
 {
     if (stack_.count() == 0) {
         SetSceneError("Error processing command stack while loading scene.");
-        return -1;
+        return kSceneBad;
     }
     return stack_.fromTop(0)->processCommand(this);
+}
+
+int SceneStream::readBlock(SceneRecord* record, SceneReadWatcher* watcher)
+{
+    const int outer = depth();
+    if (pushCommandStack(record) != kSceneOk)
+        return kSceneBad;
+    const bool readOn = watcher && watcher->readsOnAfterFailure();
+    int result = kSceneOk;
+    for (int number = 0; depth() > outer && hasInput(); ++number) {
+        if (watcher)
+            watcher->beforeCommand(number);
+        result = processNextCommand();
+        if (watcher)
+            watcher->afterCommand(result);
+        if (result == kSceneEnd) {
+            result = kSceneOk;
+            break;
+        }
+        if (result != kSceneOk && !readOn)
+            break;
+    }
+    while (depth() > outer)
+        popCommandStack();
+    return result;
 }
 
 int SceneStream::takeLineToken(char** cursor, char* buffer, int capacity, bool escapes)

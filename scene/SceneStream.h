@@ -17,8 +17,7 @@
 #include <cstdint>
 
 #include "core/qrqrArray.h"
-
-class SceneRecord;
+#include "scene/SceneRecord.h"
 
 // True exactly for tab, line feed, carriage return and space.
 inline bool IsWhitespace(int c)
@@ -28,11 +27,24 @@ inline bool IsWhitespace(int c)
 
 // Size of every line buffer of the streams.
 constexpr int kSceneLineCapacity = 50000;
-// Deepest command stack that reading may build: a "begin" handler answers -1
-// when the stack already holds this many records.
+// Deepest command stack that reading may build: a "begin" handler answers
+// kSceneBad when the stack already holds this many records.
 constexpr int kMaxCommandDepth = 64;
 // The token that ends a stream's text.
 extern const char kEndOfStreamToken[];  // "**EndOfStream**"
+
+// Follows SceneStream::readBlock command by command (a busy cursor, the
+// errors shown to the user).
+class SceneReadWatcher {
+public:
+    virtual ~SceneReadWatcher() {}
+    // Before each command; number counts the block's commands from 0.
+    virtual void beforeCommand(int number) { (void)number; }
+    // After each command, with its result.
+    virtual void afterCommand(int result) { (void)result; }
+    // True when a failing command does not end the block.
+    virtual bool readsOnAfterFailure() const { return false; }
+};
 
 class SceneStream {
 public:
@@ -66,7 +78,7 @@ public:
     // An integer; the tokens "on" and "off" give 1 and 0.
     virtual int readInt(int* value);
     virtual int readULong(uint32_t* value);
-    // The next token, cut to capacity - 1 characters: 0, or -3 at the end of the input.
+    // The next token, cut to capacity - 1 characters: kSceneOk, or kSceneEnd at the end of the input.
     virtual int readToken(char* buffer, int capacity) = 0;
     // n raw bytes from the input.
     virtual int readBytes(void* data, int n) = 0;
@@ -83,7 +95,7 @@ public:
     // Formats after the text already in the line buffer, cut to fit.
     int appendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Pushes a record; refused (-1) once the stack holds kMaxCommandDepth records.
+    // Pushes a record; refused (kSceneBad) once the stack holds kMaxCommandDepth records.
     int pushCommandStack(SceneRecord* record);
     // Pops the top record; nothing when the stack is empty.
     void popCommandStack();
@@ -92,9 +104,17 @@ public:
     bool commandStackFull() const { return stack_.count() >= kMaxCommandDepth; }
     // The record on top, or null.
     SceneRecord* topRecord();
-    // Hands the stream to processCommand of the record on top; -1 with
+    // Hands the stream to processCommand of the record on top; kSceneBad with
     // "Error processing command stack while loading scene." when the stack is empty.
     int processNextCommand();
+    // Pushes the record and reads commands until its block ends (its "end"
+    // line pops it), the end marker is read or the input ends; then cuts the
+    // stack back to the depth it had.  Returns kSceneOk when the block or the
+    // input ended, else the result of the failing command that stopped the
+    // reading; kSceneBad when the stack has no room for the record.  With a
+    // watcher that reads on after failures: the last command's result
+    // (kSceneOk for the end marker).
+    int readBlock(SceneRecord* record, SceneReadWatcher* watcher = nullptr);
 
     bool referencesByIndex() const { return byIndex_; }
 
@@ -108,7 +128,7 @@ protected:
 
     // Shared by the line readers: the next token, reading on through further
     // lines (readNextLine() sets *cursor, false when there is none).  Returns
-    // 0 with the token, -3 (and an empty buffer) when the lines run out.
+    // kSceneOk with the token, kSceneEnd (and an empty buffer) when the lines run out.
     template <class ReadNextLine>
     static int readLineToken(char** cursor, char* buffer, int capacity, bool escapes,
                              ReadNextLine readNextLine)
@@ -117,9 +137,9 @@ protected:
             buffer[0] = 0;
         for (;;) {
             if (!*cursor && !readNextLine())
-                return -3;
+                return kSceneEnd;
             if (takeLineToken(cursor, buffer, capacity, escapes))
-                return 0;
+                return kSceneOk;
             *cursor = nullptr;
         }
     }

@@ -392,10 +392,10 @@ SceneItem* SceneX::beginItem(const char* tag)
 int SceneX::handleName(SceneStream* stream, SceneRecord* record)
 {
     char token[kTokenCapacity];
-    if (stream->readToken(token, kTokenCapacity) != 0)
-        return -1;
+    if (stream->readToken(token, kTokenCapacity) != kSceneOk)
+        return kSceneBad;
     static_cast<SceneX*>(record)->setName(token);
-    return 0;
+    return kSceneOk;
 }
 
 namespace {
@@ -405,7 +405,7 @@ namespace {
 SceneItem* ReadNamedItem(SceneStream* stream, SceneX* scene)
 {
     char token[kTokenCapacity];
-    if (stream->readToken(token, kTokenCapacity) != 0)
+    if (stream->readToken(token, kTokenCapacity) != kSceneOk)
         return nullptr;
     return scene->findItem(token);
 }
@@ -417,9 +417,9 @@ int SceneX::handleSelect(SceneStream* stream, SceneRecord* record)
     SceneX* scene = static_cast<SceneX*>(record);
     SceneItem* item = ReadNamedItem(stream, scene);
     if (!item)
-        return -1;
+        return kSceneBad;
     scene->select(item);
-    return 0;
+    return kSceneOk;
 }
 
 int SceneX::handleSelectToggle(SceneStream* stream, SceneRecord* record)
@@ -427,54 +427,54 @@ int SceneX::handleSelectToggle(SceneStream* stream, SceneRecord* record)
     SceneX* scene = static_cast<SceneX*>(record);
     SceneItem* item = ReadNamedItem(stream, scene);
     if (!item)
-        return -1;
+        return kSceneBad;
     scene->toggleSelect(item);
-    return 0;
+    return kSceneOk;
 }
 
 int SceneX::handleBegin(SceneStream* stream, SceneRecord* record)
 {
     char tag[kTokenCapacity];
-    if (stream->readToken(tag, kTokenCapacity) != 0)
-        return -1;
+    if (stream->readToken(tag, kTokenCapacity) != kSceneOk)
+        return kSceneBad;
     if (stream->commandStackFull())
-        return -1;
+        return kSceneBad;
     SceneX* scene = static_cast<SceneX*>(record);
     if (strcmp(tag, "AnimGlobals") == 0)
         return stream->pushCommandStack(scene->animGlobals_);
     SceneItem* item = scene->beginItem(tag);
     if (!item)
-        return -1;
+        return kSceneBad;
     return stream->pushCommandStack(item);
 }
 
 int SceneX::handleEnd(SceneStream* stream, SceneRecord*)
 {
     char token[kTokenCapacity];
-    if (stream->readToken(token, kTokenCapacity) != 0 || strcmp(token, "SceneX") != 0)
-        return -1;
+    if (stream->readToken(token, kTokenCapacity) != kSceneOk || strcmp(token, "SceneX") != 0)
+        return kSceneBad;
     stream->popCommandStack();
-    return 0;
+    return kSceneOk;
 }
 
 int SceneX::handleDelete(SceneStream*, SceneRecord* record)
 {
     static_cast<SceneX*>(record)->deleteSelected();
-    return 0;
+    return kSceneOk;
 }
 
 int SceneX::handleQuery(SceneStream* stream, SceneRecord* record)
 {
     if (stream->hasOutput())
         static_cast<SceneX*>(record)->writeBlock(stream);
-    return 0;
+    return kSceneOk;
 }
 
 int SceneX::handleDump(SceneStream* stream, SceneRecord* record)
 {
     if (stream->hasOutput())
         static_cast<SceneX*>(record)->write(stream);
-    return 0;
+    return kSceneOk;
 }
 
 Registry* SceneX::keywordTable()

@@ -412,6 +412,94 @@ TEST(SceneStreamCommands, EmptyStackAndDepthCap)
     EXPECT_TRUE(stream.commandStackFull());
 }
 
+// A record whose keywords answer as their names say: "ok", "bad", "begin"
+// (pushes a record of the same kind), "end" (pops it).
+class BlockRecord : public SceneRecord {
+public:
+    BlockRecord()
+    {
+        registerKeyword("ok", [](SceneStream*, SceneRecord*) { return kSceneOk; });
+        registerKeyword("bad", [](SceneStream*, SceneRecord*) { return kSceneBad; });
+        registerKeyword("begin", [](SceneStream* s, SceneRecord*) { return s->pushCommandStack(&Inner()); });
+        registerKeyword("end", [](SceneStream* s, SceneRecord*) {
+            s->popCommandStack();
+            return kSceneOk;
+        });
+    }
+    static BlockRecord& Inner()
+    {
+        static BlockRecord inner;
+        return inner;
+    }
+    int write(SceneStream*) override { return 0; }
+    Registry* keywordTable() override
+    {
+        static Registry table(kKeywordTableBuckets);
+        return &table;
+    }
+    const char* typeTag() override { return "TestBlock"; }
+};
+
+// Keeps what readBlock reported.
+class Recorder : public SceneReadWatcher {
+public:
+    explicit Recorder(bool readOn) : readOn_(readOn) {}
+    void beforeCommand(int number) override { numbers.push_back(number); }
+    void afterCommand(int result) override { results.push_back(result); }
+    bool readsOnAfterFailure() const override { return readOn_; }
+    std::vector<int> numbers, results;
+
+private:
+    bool readOn_;
+};
+
+TEST(SceneStreamCommands, ReadBlockEndsWithTheBlockTheMarkerTheInputOrAFailure)
+{
+    struct Case {
+        std::vector<const char*> lines;
+        bool readOn;
+        int result;
+        std::vector<int> results;  // of each command, in order
+    } cases[] = {
+        {{"ok", "end", "ok"}, false, kSceneOk, {kSceneOk, kSceneOk}},               // its "end"
+        {{"ok", "**EndOfStream**", "ok"}, false, kSceneOk, {kSceneOk, kSceneEnd}},  // the marker
+        {{"ok", "ok"}, false, kSceneOk, {kSceneOk, kSceneOk}},                      // the input
+        {{"begin", "ok"}, false, kSceneOk, {kSceneOk, kSceneOk}},                   // a nested block left open
+        {{"ok", "bad", "ok"}, false, kSceneBad, {kSceneOk, kSceneBad}},             // the first failure
+        {{"ok", "bad", "ok"}, true, kSceneOk, {kSceneOk, kSceneBad, kSceneOk}},     // read on: the last result
+        {{"bad", "ok", "bad"}, true, kSceneBad, {kSceneBad, kSceneOk, kSceneBad}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> table = c.lines;
+        table.push_back(nullptr);
+        BlockRecord root;
+        SceneStringListStream stream(&root);
+        ASSERT_EQ(0, stream.attachList(table.data()));
+        Recorder recorder(c.readOn);
+        BlockRecord block;
+        EXPECT_EQ(c.result, stream.readBlock(&block, &recorder)) << c.lines.size() << " " << c.readOn;
+        EXPECT_EQ(c.results, recorder.results) << c.lines.size() << " " << c.readOn;
+        std::vector<int> numbers;
+        for (int i = 0; i < static_cast<int>(c.results.size()); ++i)
+            numbers.push_back(i);
+        EXPECT_EQ(numbers, recorder.numbers);
+        EXPECT_EQ(1, stream.depth()) << "the stack is cut back";
+        EXPECT_EQ(&root, stream.topRecord());
+    }
+
+    // No room for the block: refused, nothing read.
+    BlockRecord root;
+    SceneStringListStream stream(&root);
+    const char* const lines[] = {"ok", nullptr};
+    ASSERT_EQ(0, stream.attachList(lines));
+    while (!stream.commandStackFull())
+        stream.pushCommandStack(&root);
+    Recorder recorder(false);
+    EXPECT_EQ(kSceneBad, stream.readBlock(&root, &recorder));
+    EXPECT_TRUE(recorder.results.empty());
+    EXPECT_EQ(kMaxCommandDepth, stream.depth());
+}
+
 TEST(SceneFileStreamFiles, OpenFailuresLeaveNoFile)
 {
     RootRecord root;
