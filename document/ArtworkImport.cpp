@@ -22,6 +22,7 @@
 #include "platform/win/win32.h"
 #include "platform/win/win_file_dialogs.h"
 #include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
 
 const char kNoUsablePathsMessage[] =
     "There were no usable vector paths in this file. Make sure that you save Illustrator files "

@@ -72,8 +72,8 @@ struct CameraViewKeys {
     static int Name(SceneStream* s, SceneRecord* r)
     {
         char token[DimenCameraView::kNameCapacity];
-        if (s->readToken(token, sizeof token) != 0)
-            return -1;
+        if (s->readToken(token, sizeof token) != kSceneOk)
+            return kSceneBad;
         DimenCameraView* view = V(r);
         view->setName(token);
         // A view joins the list at its name; a repeated name line only renames it.
@@ -82,27 +82,27 @@ struct CameraViewKeys {
                 Pending().remove(view);
                 list->appendView(view);
             }
-        return 0;
+        return kSceneOk;
     }
     static int LensType(SceneStream* s, SceneRecord* r)
     {
         char token[256];
-        if (s->readToken(token, sizeof token) != 0)
-            return -1;
+        if (s->readToken(token, sizeof token) != kSceneOk)
+            return kSceneBad;
         CopyText(V(r)->lensType, DimenCameraView::kLensTypeCapacity, token);
-        return 0;
+        return kSceneOk;
     }
     static int Vector(SceneStream* s, Vector3* out)
     {
         double v[3];
-        if (s->readDouble3(v) != 0)
-            return -1;
+        if (s->readDouble3(v) != kSceneOk)
+            return kSceneBad;
         *out = Vector3(v[0], v[1], v[2]);
-        return 0;
+        return kSceneOk;
     }
     static int Eye(SceneStream* s, SceneRecord* r) { return Vector(s, &V(r)->eye); }
     static int Target(SceneStream* s, SceneRecord* r) { return Vector(s, &V(r)->target); }
-    static int Number(SceneStream* s, double* out) { return s->readDouble(out) != 0 ? -1 : 0; }
+    static int Number(SceneStream* s, double* out) { return s->readDouble(out) != kSceneOk ? kSceneBad : kSceneOk; }
     static int Distance(SceneStream* s, SceneRecord* r) { return Number(s, &V(r)->distance); }
     static int TumbleLR(SceneStream* s, SceneRecord* r) { return Number(s, &V(r)->tumbleLeftRight); }
     static int TumbleUD(SceneStream* s, SceneRecord* r) { return Number(s, &V(r)->tumbleUpDown); }
@@ -111,8 +111,8 @@ struct CameraViewKeys {
     static int End(SceneStream* s, SceneRecord* r)
     {
         char token[256];
-        if (s->readToken(token, sizeof token) != 0 || std::strcmp(token, "DimenCameraView") != 0)
-            return -1;
+        if (s->readToken(token, sizeof token) != kSceneOk || std::strcmp(token, "DimenCameraView") != 0)
+            return kSceneBad;
         s->popCommandStack();
         // A block without a name line never joined a list: nothing keeps it.
         DimenCameraView* view = V(r);
@@ -120,25 +120,25 @@ struct CameraViewKeys {
             Pending().remove(view);
             delete view;
         }
-        return 0;
+        return kSceneOk;
     }
 };
 
 int BeginCameraViewBlock(SceneStream* stream)
 {
     if (!stream)
-        return -1;
+        return kSceneBad;
     // Views of earlier reads that never reached their end are dropped now: a
     // view block holds no other block, so none of them is still being read.
     PendingViews& pending = Pending();
     pending.deleteAll();
     DimenCameraView* view = new DimenCameraView(nullptr);
-    if (stream->pushCommandStack(view) != 0) {
+    if (stream->pushCommandStack(view) != kSceneOk) {
         delete view;
-        return -1;
+        return kSceneBad;
     }
     pending.views.append(view);
-    return 0;
+    return kSceneOk;
 }
 
 int WriteCameraViews(SceneStream* stream)

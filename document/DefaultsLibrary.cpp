@@ -24,14 +24,7 @@ int ReadTable(SceneStringListStream& stream, const char* const* table)
 {
     if (stream.attachList(table) != 0)
         return -1;
-    while (stream.hasInput()) {
-        int r = stream.processNextCommand();
-        if (r == -3)
-            break;
-        if (r != 0)
-            return -1;
-    }
-    return 0;
+    return stream.readBlock(library) == kSceneOk ? 0 : -1;
 }
 
 } // namespace

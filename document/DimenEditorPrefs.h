@@ -1,8 +1,9 @@
 // DimenEditorPrefs: the editor-wide preferences that the project and
 // preferences files carry.
 //
-// Stand-in with the fields, defaults and accessors the document uses; the
-// set-up tabs replace it with the full object (with its thumbnail renderers).
+// Holds the fields, defaults and accessors that the document, the project and
+// the preferences files use.  Not built yet: the thumbnail renderers that the
+// set-up tabs keep with the preferences.
 #pragma once
 
 #include <string>

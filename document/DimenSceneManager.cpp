@@ -132,15 +132,17 @@ void DimenSceneManager::closeScene(bool clearLibraries)
         c->cameraViews->refit();
         c->cameraViews->reset();
     }
+    // Every object goes through the object manager's deletion (characters
+    // leave their text blocks as an edit would take them); the object manager
+    // works on the current document's scene, so a manager that is not the
+    // current one deletes its selection itself.
     scene_->clearSelection();
     for (int i = 0; i < scene_->objectCount(); ++i)
         scene_->addToSelection(scene_->object(i));
-    SceneItemList doomed;
-    for (int i = 0; i < scene_->selectionCount(); ++i)
-        doomed.append(scene_->selectedItem(i));
-    scene_->clearSelection();
-    for (int i = 0; i < doomed.count(); ++i)
-        scene_->deleteItem(doomed.item(i));
+    if (c && c->objectManager && c->sceneManager == this)
+        c->objectManager->deleteSelection();
+    else
+        scene_->deleteSelected();
     delete lightBinScene_;
     lightBinScene_ = nullptr;
     delete scene_;

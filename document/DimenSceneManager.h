@@ -8,9 +8,11 @@
 
 #include "core/File.h"
 #include "materials/Camera.h"
+// The process-wide flags MacOriginFile and the save mode live with the image
+// files that read them; the manager's users set them through this header.
+#include "materials/ImageFile.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "scene/SceneRecord.h"
-#include "toolkit/Alerts.h"
 
 class SceneX;
 class SceneStream;
@@ -19,10 +21,6 @@ class Registry;
 class SceneItem;
 class Camera;
 class qrBitmap;
-
-// The process-wide flags MacOriginFile and the save mode live with the image
-// files that read them (materials/ImageFile.h).
-#include "materials/ImageFile.h"
 
 extern const char kLightBinSceneName[];   // "##Dimensiator Light Bin Scene##"
 extern const char kStartupFileName[];     // "Quorvane Dimensiator Startup"
@@ -139,14 +137,19 @@ public:
     static bool StartupFilePath(char* out, int capacity);
     static bool PrefsFilePath(char* out, int capacity);
 
+    // How readDocumentBlock follows the commands: the busy cursor steps before
+    // every tenth command; each command's scene error text is shown; a failing
+    // command does not end the block.
+    enum ReadFlags { kReadBusyCursor = 1, kReadShowErrors = 2, kReadOnAfterFailure = 4 };
+
 private:
     friend struct SceneManagerKeys;
     void registerKeys();
     void nameNewScene(char* name, int capacity);
     void makeDefaultDocument(const char* name);
-    int processCommands(SceneStream* stream, int depth, bool busyCursor);
-    // The "Both / Objects / Camera" question of the project import.
-    static int AlertDialogStandIn();
+    // Reads the record's block from the stream (SceneStream::readBlock) with
+    // the kRead flags; the scene error texts are never shown while silent.
+    int readDocumentBlock(SceneStream* stream, SceneRecord* record, int flags);
 
     int untitledCount_ = 0;
     SceneX* scene_ = nullptr;

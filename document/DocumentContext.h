@@ -2,9 +2,9 @@
 //
 // The document code reaches the editor's preferences and managers through
 // this record; the editor application keeps one per instance and makes it
-// current together with itself.  The camera-view list, object manager and
-// light manager here are stand-ins that keep the contracts the document and
-// the host bridge call, until their own issues replace them.
+// current together with itself.  The set-up window and the effect-controls
+// panel are not built yet: their two flags stay false, and the document skips
+// the steps that refresh them.
 #pragma once
 
 class DimenSceneManager;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "materials/ImageFile.h"
-#include "platform/win/win32.h"
 #include "scene/SceneX.h"
+#include "toolkit/qrBitmap.h"
+#include "toolkit/qrFileDialog.h"
 
 namespace {
 
@@ -92,13 +94,21 @@ int Maker::LocateQuietly(const char* missing, FilePath* out, qrBitmap** thumbnai
 
 namespace {
 
-// The 37 x 32 thumbnail of an image file, through the toolkit's bitmaps when installed.
+// The open dialog's file types: "Targa (*.tga)" and "JPEG (*.jpg)".
+const int kImageTypes[] = {3, 4};
+
+// The 37 x 32 thumbnail of an image file (black when the file holds no
+// image the readers know); null when the toolkit cannot make its pixels.  A
+// failing allocation throws on.
 qrBitmap* MakeThumbnail(const char* path)
 {
-    const ImageFileBitmapAccess* access = GetImageFileBitmapAccess();
-    if (!access || !access->makeFromFile)
+    try {
+        return new qrBitmap(path, kLocatorThumbnailWidth, kLocatorThumbnailHeight);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
         return nullptr;
-    return access->makeFromFile(path, 37, 32);
+    }
 }
 
 } // namespace
@@ -125,21 +135,14 @@ int LocateMissingImage(const char* missingName, FilePath* out, qrBitmap** thumbn
         return -1;
     if (Maker::LocateQuietly(missingName, out, thumbnail) == 0)
         return 0;
-    // Ask the user (the open dialog, answered by the scripted user).
+    // Ask the user, who may also skip every remaining missing file.
     char prompt[600];
     std::snprintf(prompt, sizeof prompt, "Please locate image: %s", missingName);
-    std::fprintf(stderr, "%s [Targa (*.tga), JPEG (*.jpg)]\n", prompt);
-    dmxwin::DialogAnswer answer;
-    if (!dmxwin::TakeAnswer(&answer) || answer.filePath.empty() || answer.button == IDCANCEL) {
-        // A check on control 1 stands for the skip-all choice.
-        for (const auto& check : answer.checks)
-            if (check.second)
-                return -3;
-        return -1;
-    }
-    if (answer.filePath.size() > FilePath::kMaxLength)
-        return -1;
-    FilePath picked(answer.filePath.c_str());
+    qrFileDialog dialog;
+    bool skipAll = false;
+    if (!dialog.locateFile(2, kImageTypes, prompt, &skipAll) || !dialog.path()[0])
+        return skipAll ? -3 : -1;
+    FilePath picked(dialog.path());
     if (out)
         *out = picked;
     bool known = false;

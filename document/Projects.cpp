@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/BusyCursor.h"
 #include "core/FilePath.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -17,26 +16,23 @@
 #include "scene/SceneHandleStream.h"
 #include "scene/SceneX.h"
 #include "scene/text/TextObjects.h"
+#include "toolkit/Alerts.h"
+#include "toolkit/qrFileDialog.h"
 
 namespace {
 
-const char kProjectFilters[] = "Quorvane Project (*.qrp)\0*.qrp\0All files\0*.*\0";
 const char kOpenPrompt[] = "Select 3D Dimensiator Scene file or click Cancel to create an Object";
+// The open dialog's file types: "Quorvane Project (*.qrp)" and "All files".
+const int kProjectTypes[] = {10, 25};
 
-// The open dialog; false when cancelled.
+// The toolkit's open dialog for a project; false when cancelled.
 bool AskOpen(char* path, int capacity)
 {
-    OPENFILENAMEA ofn;
-    std::memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFilter = kProjectFilters;
-    ofn.nFilterIndex = 1;
-    path[0] = 0;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = static_cast<DWORD>(capacity);
-    ofn.lpstrTitle = kOpenPrompt;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&ofn) != FALSE && path[0] != 0;
+    qrFileDialog dialog;
+    if (!dialog.openFile(2, kProjectTypes, kOpenPrompt) || !dialog.path()[0])
+        return false;
+    std::snprintf(path, static_cast<size_t>(capacity), "%s", dialog.path());
+    return true;
 }
 
 } // namespace
@@ -99,18 +95,13 @@ bool DimenSceneManager::importProjectData()
     File file(chosen);
     if (file.openRead() != 0)
         return false;
-    int answer = AlertDialogStandIn();
+    int answer = AlertDialog(nullptr, "Would you like to import the Camera data, Object data, or both?", "Both",
+                             "Objects", "Camera", 0, "");
+    if (answer < 1 || answer > 3)
+        return false;
     bool camera = answer == 1 || answer == 3;
     bool objects = answer == 1 || answer == 2;
-    return importProjectFile(&file, camera, objects) == 0;
-}
-
-int DimenSceneManager::AlertDialogStandIn()
-{
-    // "Both" (1), "Objects" (2), "Camera" (3), answered by the scripted user.
-    int r = MessageBoxA(nullptr, "Would you like to import the Camera data, Object data, or both?", "",
-                        MB_YESNOCANCEL);
-    return r == IDYES ? 1 : r == IDNO ? 2 : 3;
+    return importProjectFile(&file, camera, objects) == kSceneOk;
 }
 
 int DimenSceneManager::importProjectFile(File* file, bool importCamera, bool importObjects)
@@ -118,31 +109,19 @@ int DimenSceneManager::importProjectFile(File* file, bool importCamera, bool imp
     if (!scene_ || !file)
         return -1;
     SceneX* temp = new SceneX();
-    int result = 0;
+    int result = kSceneOk;
     {
         SceneFileStream stream(temp);
         if (stream.attachInput(file) == 0) {
             // The project's settings lines are passed over up to its scene block.
             char token[kSceneTokenBufferSize];
             bool found = false;
-            while (!found && stream.readToken(token, sizeof token) == 0)
-                if (std::strcmp(token, "begin") == 0 && stream.readToken(token, sizeof token) == 0 &&
+            while (!found && stream.readToken(token, sizeof token) == kSceneOk)
+                if (std::strcmp(token, "begin") == 0 && stream.readToken(token, sizeof token) == kSceneOk &&
                     std::strcmp(token, "SceneX") == 0)
                     found = true;
-            int depth = stream.depth();
-            if (found && stream.pushCommandStack(temp) == 0) {
-                BusyCursor cursor(true);
-                int count = 0;
-                while (stream.depth() > depth && stream.hasInput()) {
-                    if (count++ % 10 == 0)
-                        cursor.step(1);
-                    result = stream.processNextCommand();
-                    if (result == -3)
-                        break;
-                }
-            }
-            while (stream.depth() > depth)
-                stream.popCommandStack();
+            if (found)
+                result = readDocumentBlock(&stream, temp, kReadBusyCursor | kReadOnAfterFailure);
         }
     }
     file->close();
@@ -163,7 +142,7 @@ int DimenSceneManager::importProjectFile(File* file, bool importCamera, bool imp
     if (!silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
     RebuildAllTextObjects(scene_, 1);
-    return result == -3 ? 0 : result;
+    return result;
 }
 
 int DimenSceneManager::readFromMemoryMerging(PF_Handle first, PF_Handle second, bool askForImages)
@@ -176,21 +155,13 @@ int DimenSceneManager::readFromMemoryMerging(PF_Handle first, PF_Handle second, 
         clearSceneContents();
     if (scene_ && second) {
         SceneX* temp = new SceneX();
-        int result = 0;
+        int result = kSceneOk;
         {
             SceneHandleStream stream(temp);
             stream.attachInput(second, 0);
-            int depth = stream.depth();
-            stream.pushCommandStack(temp);
-            while (stream.depth() > depth && stream.hasInput()) {
-                result = stream.processNextCommand();
-                if (result != 0)
-                    break;
-            }
-            while (stream.depth() > depth)
-                stream.popCommandStack();
+            result = stream.readBlock(temp);
         }
-        if (result != 0 && result != -3) {
+        if (result != kSceneOk) {
             char error[kSceneErrorCapacity];
             GetSceneError(error);
             if (error[0] && !silent_)

@@ -10,6 +10,7 @@
 #include "scene/SceneFileStream.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
 
 void MarkDefaultItems(SceneX* scene)
 {
@@ -30,30 +31,36 @@ void FlagBackgroundMap(SceneX* scene)
         map->setBuiltIn(true);
 }
 
-SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
-{
-    bool made = scene == nullptr;
-    if (made)
-        scene = new SceneX();
-    int depth = stream->depth();
-    if (stream->pushCommandStack(scene) != 0) {
-        if (made)
-            delete scene;
-        ShowMessage("Error loading scene data in file:\r  (too deeply nested)");
-        return nullptr;
-    }
-    while (stream->depth() > depth && stream->hasInput()) {
-        int r = stream->processNextCommand();
-        if (r == 0)
-            continue;
+namespace {
+
+// Shows the scene error text of every command that did not succeed.
+class FailureReporter : public SceneReadWatcher {
+public:
+    void afterCommand(int result) override
+    {
+        if (result == kSceneOk)
+            return;
         char error[kSceneErrorCapacity];
         GetSceneError(error);
         if (error[0])
             ShowMessage(error);
-        if (r == -3)
-            break;
-        while (stream->depth() > depth)
-            stream->popCommandStack();
+    }
+};
+
+} // namespace
+
+SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
+{
+    bool made = scene == nullptr;
+    if (stream->commandStackFull()) {
+        ShowMessage("Error loading scene data in file:\r  (too deeply nested)");
+        return nullptr;
+    }
+    if (made)
+        scene = new SceneX();
+    FailureReporter reporter;
+    // The scene leaves the stack with its "end" line, or when the input ends.
+    if (stream->readBlock(scene, &reporter) != kSceneOk) {
         if (made)
             delete scene;
         const char* file = "";
@@ -64,9 +71,6 @@ SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
         ShowMessage(text);
         return nullptr;
     }
-    // The scene is off the stack (its "end" popped it, or the input ended).
-    while (stream->depth() > depth)
-        stream->popCommandStack();
     MarkDefaultItems(scene);
     return scene;
 }
@@ -128,14 +132,9 @@ SceneX* ReadSceneFile(const char* path)
         delete scene;
         return nullptr;
     }
-    while (stream.hasInput()) {
-        int r = stream.processNextCommand();
-        if (r == -3)
-            break;
-        if (r != 0) {
-            delete scene;
-            return nullptr;
-        }
+    if (stream.readBlock(scene) != kSceneOk) {
+        delete scene;
+        return nullptr;
     }
     MarkDefaultItems(scene);
     return scene;

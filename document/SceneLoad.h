@@ -20,8 +20,8 @@ void DeleteScene(SceneX* scene);
 int WriteRecordFile(const char* path, SceneRecord* record);
 int WriteRecordToStream(SceneStream* stream, SceneRecord* record);
 
-// Sets the keep flags of "defaultMtl" and "defaultObjXStyle" when present.
-// Stand-in of the renderer's picking services until they land.
+// Sets the keep flags of "defaultMtl" and "defaultObjXStyle" when present, so
+// that sweeping the items no object uses never removes them.
 void MarkDefaultItems(SceneX* scene);
 // The background flag of the scene's "defaultBGImageMap", when present.
 void FlagBackgroundMap(SceneX* scene);

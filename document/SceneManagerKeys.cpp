@@ -16,6 +16,7 @@
 #include "scene/AnimGlobals.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
 
 namespace {
 
@@ -43,21 +44,24 @@ DimenSceneManager* M(SceneRecord* r)
     return static_cast<DimenSceneManager*>(r);
 }
 
+// The answer of the Version key to a header of a newer format.
+constexpr int kNewerVersion = -2;
+
 // A number read into *value only when it parses.
 int Int(SceneStream* s, int* value)
 {
     int v = 0;
-    if (s->readInt(&v) == 0)
+    if (s->readInt(&v) == kSceneOk)
         *value = v;
-    return 0;
+    return kSceneOk;
 }
 
 int Real(SceneStream* s, double* value)
 {
     double v = 0;
-    if (s->readDouble(&v) == 0)
+    if (s->readDouble(&v) == kSceneOk)
         *value = v;
-    return 0;
+    return kSceneOk;
 }
 
 struct Header {
@@ -103,7 +107,7 @@ struct SceneManagerKeys {
             if (std::strcmp(token, h.text) == 0) {
                 m->swatchDiscoveryHeader_ = h.discovery;
                 SetMacOriginFile(h.mac);
-                return 0;
+                return kSceneOk;
             }
         if (!m->silent_) {
             if (m->readingPrefs_) {
@@ -117,7 +121,7 @@ struct SceneManagerKeys {
                 ShowMessage("File version error. This file was created with a newer version of the software.");
             }
         }
-        return -2;
+        return kNewerVersion;
     }
 
     static int ViewerMode(SceneStream* s, SceneRecord*)
@@ -126,11 +130,11 @@ struct SceneManagerKeys {
         token[0] = 0;
         s->readToken(token, sizeof token);
         if (!SetUpWindowExists())
-            return 0;
+            return kSceneOk;
         return std::strcmp(token, "OBJECT") == 0 || std::strcmp(token, "CAMERA") == 0 ||
                        std::strcmp(token, "LIGHT") == 0
-                   ? 0
-                   : -1;
+                   ? kSceneOk
+                   : kSceneBad;
     }
 
     static int ViewerTool(SceneStream* s, SceneRecord*)
@@ -139,12 +143,12 @@ struct SceneManagerKeys {
         token[0] = 0;
         s->readToken(token, sizeof token);
         if (!SetUpWindowExists())
-            return 0;
+            return kSceneOk;
         static const char* const tools[7] = {"TUMBLE", "ROLL", "TRACK", "DOLLY", "PICK", "ZOOM", "SCALE"};
         for (const char* t : tools)
             if (std::strcmp(token, t) == 0)
-                return 0;
-        return -1;
+                return kSceneOk;
+        return kSceneBad;
     }
 
     static int ObjectAxisMode(SceneStream* s, SceneRecord*)
@@ -160,7 +164,7 @@ struct SceneManagerKeys {
         Real(s, &w);
         Real(s, &h);
         View(r)->setRenderSize(w, h);
-        return 0;
+        return kSceneOk;
     }
 
 #define DMX_INT_KEY(NAME, GET, SET)                 \
@@ -171,7 +175,7 @@ struct SceneManagerKeys {
         int value = GET;                            \
         Int(s, &value);                             \
         SET;                                        \
-        return 0;                                   \
+        return kSceneOk;                                   \
     }
 
     DMX_INT_KEY(RenderResolution, v->getRenderResolution(), v->setRenderResolution(value))
@@ -229,7 +233,7 @@ struct SceneManagerKeys {
             scene->getAnimGlobals()->setMotionBlurPasses(v);
             scene->getAnimGlobals()->setModified(modified);
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int MotionBlurShutter(SceneStream* s, SceneRecord*)
@@ -242,7 +246,7 @@ struct SceneManagerKeys {
             scene->getAnimGlobals()->setMotionBlurShutter(v);
             scene->getAnimGlobals()->setModified(modified);
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int IgnoredReal(SceneStream* s, SceneRecord*)
@@ -262,7 +266,7 @@ struct SceneManagerKeys {
     {
         char token[256];
         s->readToken(token, sizeof token);
-        return 0;
+        return kSceneOk;
     }
 
     static int RenderDPI(SceneStream* s, SceneRecord* r)
@@ -270,7 +274,7 @@ struct SceneManagerKeys {
         double v = View(r)->getRenderDPI();
         Real(s, &v);
         View(r)->setRenderDPI(v);
-        return 0;
+        return kSceneOk;
     }
 
     static int HardShadingAngle(SceneStream* s, SceneRecord*)
@@ -279,7 +283,7 @@ struct SceneManagerKeys {
         Real(s, &v);
         Prefs()->hardShadingAngle = v;
         SetDefaultHardShadingAngle(v);
-        return 0;
+        return kSceneOk;
     }
 
     static int BackgroundColor(SceneStream* s, SceneRecord* r)
@@ -289,7 +293,7 @@ struct SceneManagerKeys {
         s->readDouble3(rgb);
         View(r)->setBackgroundColor(ColorRGBA(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]),
                                               static_cast<float>(rgb[2]), 0));
-        return 0;
+        return kSceneOk;
     }
 
     static int BackgroundMedia(SceneStream* s, SceneRecord*)
@@ -297,7 +301,7 @@ struct SceneManagerKeys {
         char token[256];
         s->readToken(token, sizeof token);
         FlagBackgroundMap(CurrentScene());
-        return 0;
+        return kSceneOk;
     }
 
     static int DuplicationOffset(SceneStream* s, SceneRecord*)
@@ -305,7 +309,7 @@ struct SceneManagerKeys {
         double v[3] = {Prefs()->duplicationOffset.x, Prefs()->duplicationOffset.y, Prefs()->duplicationOffset.z};
         s->readDouble3(v);
         Prefs()->duplicationOffset = Vector3(v[0], v[1], v[2]);
-        return 0;
+        return kSceneOk;
     }
 
     static int GroundPlane(SceneStream* s, SceneRecord* r)
@@ -313,15 +317,15 @@ struct SceneManagerKeys {
         Int(s, &Prefs()->groundPlaneShown);
         Int(s, &Prefs()->groundPlaneLevel);
         View(r)->setGroundPlane(Prefs()->groundPlaneShown != 0, Prefs()->groundPlaneLevel);
-        return 0;
+        return kSceneOk;
     }
 
     // Two reals truncated; with Control held they change nothing.
     static bool TwoInts(SceneStream* s, int* a, int* b)
     {
         double x = 0, y = 0;
-        bool ok = s->readDouble(&x) == 0;
-        ok = s->readDouble(&y) == 0 && ok;
+        bool ok = s->readDouble(&x) == kSceneOk;
+        ok = s->readDouble(&y) == kSceneOk && ok;
         if (!ok || ControlHeld() || !(x > -2e9 && x < 2e9 && y > -2e9 && y < 2e9))
             return false;
         *a = static_cast<int>(x);
@@ -336,7 +340,7 @@ struct SceneManagerKeys {
             M(r)->optionsWindowRect_.x = x;
             M(r)->optionsWindowRect_.y = y;
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int OptionsWindowSize(SceneStream* s, SceneRecord* r)
@@ -346,7 +350,7 @@ struct SceneManagerKeys {
             M(r)->optionsWindowRect_.width = w;
             M(r)->optionsWindowRect_.height = h;
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int AnimationWindowPos(SceneStream* s, SceneRecord* r)
@@ -356,7 +360,7 @@ struct SceneManagerKeys {
             M(r)->animationWindowRect_.x = x;
             M(r)->animationWindowRect_.y = y;
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int AnimationWindowSize(SceneStream* s, SceneRecord* r)
@@ -366,7 +370,7 @@ struct SceneManagerKeys {
             M(r)->animationWindowRect_.width = w;
             M(r)->animationWindowRect_.height = h;
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int OuterWindowPos(SceneStream* s, SceneRecord* r)
@@ -376,7 +380,7 @@ struct SceneManagerKeys {
             M(r)->outerWindowRect_.x = x;
             M(r)->outerWindowRect_.y = y;
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int OuterWindowSize(SceneStream* s, SceneRecord* r)
@@ -386,15 +390,15 @@ struct SceneManagerKeys {
             M(r)->outerWindowRect_.width = w;
             M(r)->outerWindowRect_.height = h;
         }
-        return 0;
+        return kSceneOk;
     }
 
     static int RecentProject(SceneStream* s, SceneRecord*)
     {
         char token[1024];
         token[0] = 0;
-        if (s->readToken(token, sizeof token) != 0)
-            return -1;
+        if (s->readToken(token, sizeof token) != kSceneOk)
+            return kSceneBad;
         // A trailing ",int,int" pair is dropped.
         char* last = std::strrchr(token, ',');
         if (last && last != token) {
@@ -412,7 +416,7 @@ struct SceneManagerKeys {
             }
         }
         Prefs()->appendRecentProject(token);
-        return 0;
+        return kSceneOk;
     }
 
     static int Begin(SceneStream* s, SceneRecord* r)
@@ -420,17 +424,17 @@ struct SceneManagerKeys {
         DimenSceneManager* m = M(r);
         char token[257];
         token[0] = 0;
-        if (s->readToken(token, sizeof token) != 0)
-            return -1;
+        if (s->readToken(token, sizeof token) != kSceneOk)
+            return kSceneBad;
         if (!m->scene_)
-            return -1;
+            return kSceneBad;
         if (std::strcmp(token, "SceneX") == 0) {
             SceneX* target = m->scene_;
             if (!m->readingPrefs_ && m->scene_->cameraCount() > 0 && m->lightBinScene_)
                 target = m->lightBinScene_;
             LoadSceneData(s, target);
             FlagBackgroundMap(m->scene_);
-            return 0;
+            return kSceneOk;
         }
         if (std::strcmp(token, "DimenCameraView") == 0)
             return BeginCameraViewBlock(s);
@@ -438,7 +442,7 @@ struct SceneManagerKeys {
             std::strcmp(token, "DimenObjectStyle") == 0 || std::strcmp(token, "DimenLightStyle") == 0 ||
             std::strcmp(token, "DimenLightingStyle") == 0)
             return SkipBlock(s);
-        return -1;
+        return kSceneBad;
     }
 
     // Reads a block to its "end" and keeps nothing (nested blocks included).
@@ -448,22 +452,22 @@ struct SceneManagerKeys {
         char token[1024];
         for (long guard = 0; guard < 100000000L; ++guard) {
             int r = s->readToken(token, sizeof token);
-            if (r == -3)
-                return -3;
-            if (r != 0)
+            if (r == kSceneEnd)
+                return kSceneEnd;
+            if (r != kSceneOk)
                 continue;
             if (std::strcmp(token, "begin") == 0) {
                 if (++depth > kMaxCommandDepth)
-                    return -1;
+                    return kSceneBad;
             } else if (std::strcmp(token, "end") == 0) {
                 s->readToken(token, sizeof token);
                 if (--depth == 0)
-                    return 0;
+                    return kSceneOk;
             } else if (std::strcmp(token, kEndOfStreamToken) == 0) {
-                return -3;
+                return kSceneEnd;
             }
         }
-        return -1;
+        return kSceneBad;
     }
 };
 
@@ -614,8 +618,12 @@ int DimenSceneManager::write(SceneStream* s)
         line("OptionsWindowSize %d %d\n", o.width, o.height);
     }
     if (prefs)
-        for (const std::string& path : p->recentProjects)
-            line("RecentProject \"%s\"\n", path.c_str());
+        for (const std::string& path : p->recentProjects) {
+            // The last 255 characters, quotes escaped as on every string line.
+            const size_t keep = 255;
+            const char* tail = path.c_str() + (path.size() > keep ? path.size() - keep : 0);
+            SceneRecord::writeQuotedLine(s, "RecentProject", tail);
+        }
     if (!scene)
         return 0;
     if (prefs) {

@@ -17,6 +17,7 @@
 #include "scene/SceneFileStream.h"
 #include "scene/SceneHandleStream.h"
 #include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
 
 namespace {
 
@@ -70,27 +71,44 @@ void DimenSceneManager::makeDefaultDocument(const char* name)
     lightBinScene_ = new SceneX(kLightBinSceneName);
 }
 
-int DimenSceneManager::processCommands(SceneStream* stream, int depth, bool busyCursor)
-{
-    int result = 0;
-    int count = 0;
-    BusyCursor cursor(busyCursor);
-    while (stream->depth() > depth && stream->hasInput()) {
-        if (busyCursor && count % 10 == 0)
-            cursor.step(1);
-        ++count;
-        result = stream->processNextCommand();
+namespace {
+
+// Follows the commands of a document read: steps the busy cursor before every
+// tenth command (the first included) and shows each command's scene error text.
+class DocumentReadWatcher : public SceneReadWatcher {
+public:
+    DocumentReadWatcher(int flags, bool silent)
+        : cursor_((flags & DimenSceneManager::kReadBusyCursor) != 0), flags_(flags), silent_(silent)
+    {
+    }
+    void beforeCommand(int number) override
+    {
+        if ((flags_ & DimenSceneManager::kReadBusyCursor) && number % 10 == 0)
+            cursor_.step(1);
+    }
+    void afterCommand(int) override
+    {
+        if (!(flags_ & DimenSceneManager::kReadShowErrors) || silent_)
+            return;
         char error[kSceneErrorCapacity];
         GetSceneError(error);
-        if (error[0] && !silent_)
+        if (error[0])
             ShowMessage(error);
-        if (result == 0)
-            continue;
-        if (result == -3)
-            break;
-        return result;
     }
-    return result == -3 ? 0 : result;
+    bool readsOnAfterFailure() const override { return (flags_ & DimenSceneManager::kReadOnAfterFailure) != 0; }
+
+private:
+    BusyCursor cursor_;
+    int flags_;
+    bool silent_;
+};
+
+} // namespace
+
+int DimenSceneManager::readDocumentBlock(SceneStream* stream, SceneRecord* record, int flags)
+{
+    DocumentReadWatcher watcher(flags, silent_);
+    return stream->readBlock(record, &watcher);
 }
 
 int DimenSceneManager::readSceneFile(File* file, bool resolveImages, bool intoManager, bool limitDiscovery,
@@ -106,21 +124,20 @@ int DimenSceneManager::readSceneFile(File* file, bool resolveImages, bool intoMa
     }
     if (!scene_)
         ensureSceneDefaults();
-    int result = 0;
+    int result = kSceneOk;
     {
         SceneFileStream stream(scene_);
         if (stream.attachInput(file) != 0)
-            return -1;
-        int depth = stream.depth();
-        if (stream.pushCommandStack(intoManager ? static_cast<SceneRecord*>(this) : scene_) != 0)
-            return -1;
-        result = processCommands(&stream, depth, true);
-        while (stream.depth() > depth)
-            stream.popCommandStack();
+            return kSceneBad;
+        SceneRecord* reader = intoManager ? static_cast<SceneRecord*>(this) : scene_;
+        result = readDocumentBlock(&stream, reader, kReadBusyCursor | kReadShowErrors);
     }
-    if (file)
-        file->close();
+    file->close();
     SetMacOriginFile(false);
+    // A failing command ends the read at once: the scene is discarded by the
+    // caller, so it is neither completed nor searched for its image files.
+    if (result != kSceneOk)
+        return result;
     ensureSceneDefaults();
     if (resolveImages && !silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
@@ -212,6 +229,10 @@ int DimenSceneManager::startSession(const char* projectPath, bool refreshTabs, b
         scene_ = nullptr;
         result = 0;
     }
+    // A surviving scene whose read stopped at a failing command still gets
+    // the default material and object style.
+    if (scene_)
+        ensureSceneDefaults();
     // 8. A new document.
     if (!scene_) {
         SetMacOriginFile(false);
@@ -259,17 +280,13 @@ int DimenSceneManager::readFromMemory(PF_Handle handle, bool refreshTabs, int of
     delete lightBinScene_;
     lightBinScene_ = nullptr;
     lightBinScene_ = new SceneX(kLightBinSceneName);
-    int result = 0;
+    int result = kSceneOk;
     {
         SceneHandleStream stream(scene_);
         stream.attachInput(handle, offset);
-        int depth = stream.depth();
-        stream.pushCommandStack(this);
-        result = processCommands(&stream, depth, false);
-        while (stream.depth() > depth)
-            stream.popCommandStack();
+        result = readDocumentBlock(&stream, this, kReadShowErrors);
     }
-    if (result != 0)
+    if (result != kSceneOk)
         return result;
     SetMacOriginFile(false);
     ensureSceneDefaults();

@@ -15,6 +15,7 @@
 #include "editor/UIStrings.h"
 #include "images/ImageCache.h"
 #include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Small questions asked with a label, an edit field, OK and Cancel (dialog templates 172 and
-// 1083), and the loader of the library's string table.
+// 1083).
 #pragma once
 
 #include "platform/win/win32.h"
@@ -34,30 +34,4 @@ private:
     char initialText_[256];
     int templateId_;
     qrWindow* owner_;
-};
-
-class qrStringLoader {
-public:
-    qrStringLoader();
-    virtual ~qrStringLoader();
-    virtual int noOp() { return 0; }
-    // LoadStringA into a buffer of 260 characters; 0, or -1 without a module handle.
-    virtual int loadText(int number, char* buffer);
-    virtual void reset() { module_ = nullptr; }
-    virtual void hookA() {}
-    virtual void hookB() {}
-
-private:
-    HMODULE module_;
-};
-
-class qrResourceText {
-public:
-    qrResourceText(qrStringLoader& loader, int number);
-    virtual ~qrResourceText() {}
-    virtual void reset() { text_[0] = '\0'; }
-    const char* text() const { return text_; }
-
-private:
-    char text_[260];
 };

@@ -6,6 +6,7 @@
 
 #include "ToolkitTestSupport.h"
 #include "toolkit/Alerts.h"
+#include "toolkit/qrStringLoader.h"
 #include "toolkit/qrStringTable.h"
 #include "toolkit/qrTextEntryDialog.h"
 #include "toolkit/qrWindow.h"

@@ -1,14 +1,8 @@
-// The stand-in managers.
-#include "document/Managers.h"
+// The light manager: copying lights between scenes.
+#include "document/DimenLightManager.h"
 
-#include "document/ArtworkImport.h"
-#include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
-#include "document/NewScene.h"
-#include "materials/Camera.h"
 #include "materials/LightX.h"
-#include "platform/win/win32.h"
-#include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
 
 void CopySceneLights(SceneX* from, SceneX* to)
