@@ -16,22 +16,9 @@
 #include "materials/Camera.h"
 #include "render/DimenRenderView.h"
 
-void DimenTrackManager::addHostCameraSample(Camera* camera)
-{
-    if (!camera)
-        return;
-    samples_.push_back(Sample{camera->fieldOfView(), camera->transform().matrix()});
-}
-
-DimenTrackManager& TrackManager()
-{
-    static DimenTrackManager manager;
-    return manager;
-}
-
 namespace {
 
-// Step 8: the composition camera at every frame of the animation range.
+// The composition camera at every frame of the animation range.
 PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
 {
     DimenTrackManager& tracks = TrackManager();
