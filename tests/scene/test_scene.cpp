@@ -192,9 +192,27 @@ TEST_F(SceneContainer, DestroyingAGroupedSceneLeavesNoDanglingReferences)
             TestObject* object = new TestObject(scene, ("o" + std::to_string(i)).c_str());
             object->setParent(i % 2 ? "G" : "H");
         }
+        Group* g = scene->findGroup("G");
+        ASSERT_EQ(3, g->childCount());  // H, o1, o3
+        ASSERT_EQ(3, scene->findGroup("H")->childCount());
         scene->select(scene->object(2));
-        scene->addToSelection(scene->findGroup("G"));
+        scene->addToSelection(g);
         scene->undoRing();
+        if (round == 1) {
+            // A group that goes hands its children to its parent.
+            scene->deleteItem(scene->findGroup("H"));
+            EXPECT_EQ(nullptr, scene->findGroup("H"));
+            EXPECT_EQ(5, g->childCount());
+            for (int i = 0; i < g->childCount(); ++i)
+                EXPECT_NE(nullptr, g->child(i)) << i;
+            for (int i = 0; i < scene->objectCount(); ++i)
+                EXPECT_EQ(g, scene->object(i)->parent()) << i;
+        }
+        if (round == 2) {
+            // An object that goes leaves its group's children.
+            EXPECT_TRUE(scene->deleteItem(scene->findObject("o0")));
+            EXPECT_EQ(2, scene->findGroup("H")->childCount());
+        }
         delete scene;
     }
 }
@@ -250,23 +268,46 @@ TEST_F(SceneContainer, HostileInputGivesErrorsNotCrashes)
     std::string garbage;
     for (int i = 0; i < 5000; ++i)
         garbage += static_cast<char>((i * 7919) % 256);
-    const std::string inputs[] = {
-        fixture.substr(0, fixture.size() / 2),          // truncated
-        fixture.substr(0, fixture.find("Outer") - 2),   // inside a quote
-        "begin SceneX\nname \"never closed\n",
-        "begin SceneX\nname " + std::string(100000, 'n') + "\nend SceneX\n",
-        nested,
-        duplicates,
-        garbage,
-        "begin SceneX\nbegin AnimGlobals\nframeStart 5\nend AnimGlobals\nend SceneX\n",
+    // Each input: the read result, the groups read before it stopped, and
+    // the start of the scene error text ("" for none).
+    struct Case {
+        std::string input;
+        int result;
+        int groups;
+        const char* error;
+    } cases[] = {
+        {fixture.substr(0, fixture.size() / 2), -1, 2, "Error processing scene command <<parent>> for class <<Group>>"},
+        {fixture.substr(0, fixture.find("Outer") - 2), -1, 1,
+         "Error processing scene command <<name>> for class <<Group>>"},
+        {"begin SceneX\nname \"never closed\n", -1, 0, "Error processing scene command <<name>> for class <<SceneX>>"},
+        {"begin SceneX\nname " + std::string(100000, 'n') + "\nend SceneX\n", 0, 0, ""},
+        {nested, -1, 1, "Scene error: unknown command <<Group>> for class <<Group>>"},
+        {duplicates, -1, 2, "Error processing scene command <<parent>> for class <<Group>>"},
+        {garbage, 0, 0, "Warning: Recovering from scene data error"},
+        {"begin SceneX\nbegin AnimGlobals\nframeStart 5\nend AnimGlobals\nend SceneX\n", 0, 0, ""},
     };
-    for (const std::string& input : inputs) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 40));
         SceneX scene("hostile");
-        int result = ReadSceneText(&scene, input);
-        EXPECT_TRUE(result == 0 || result == -1) << result;
+        EXPECT_EQ(c.result, ReadSceneText(&scene, c.input));
+        EXPECT_EQ(c.groups, scene.groupCount());
+        EXPECT_EQ(0, scene.objectCount());
+        EXPECT_EQ(0, strncmp(SceneErrorText(), c.error, strlen(c.error))) << SceneErrorText();
+        if (!*c.error) {
+            EXPECT_STREQ("", SceneErrorText());
+        }
+        // Whatever was read writes out as a whole scene block.
         scene.setWriteAll(true);
-        WriteBlockText(&scene);
+        std::string out = WriteBlockText(&scene);
+        EXPECT_EQ(0u, out.find(" begin SceneX\n"));
+        EXPECT_NE(std::string::npos, out.find(" end SceneX\n"));
     }
+    // A name too long for the name capacity is cut, not overrun.
+    SceneX named("long");
+    ASSERT_EQ(0, ReadSceneText(&named, "begin SceneX\nname " + std::string(100000, 'n') + "\nend SceneX\n"));
+    EXPECT_GT(strlen(named.name()), 0u);
+    EXPECT_LT(strlen(named.name()), 256u);
+    EXPECT_EQ(std::string(strlen(named.name()), 'n'), named.name());
 }
 
 namespace {
