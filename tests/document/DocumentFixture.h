@@ -23,6 +23,8 @@
 #include "platform/win/win32.h"
 #include "scene/SceneX.h"
 #include "scene/text/TextBlock.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 // The names of the scene's selected items, in selection order.
 inline std::vector<std::string> SelectedNames(SceneX* scene)
@@ -56,16 +58,8 @@ class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/dmxdocXXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        root = made;
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
-        ASSERT_EQ(std::system(("mkdir -p '" + root + "/config' '" + root + "/Documents' '" + root + "/plugin'").c_str()), 0);
+        ASSERT_FALSE(root.empty());
         HostSetPluginPath((root + "/plugin/libdimensiator.so").c_str());
-        ResetPluginFolderCache();
         dmxwin::ResetTestState();
         RegisterDocumentItemClasses();
         if (!DefaultsLibrary())
@@ -83,22 +77,11 @@ protected:
         manager.reset();
         SetCurrentDocument(nullptr);
         HostSetPluginPath(nullptr);
-        ResetPluginFolderCache();
-        EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
     }
 
     std::string Path(const std::string& name) { return root + "/" + name; }
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name)
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void Write(const std::string& name, const std::string& text) { dmxtest::WriteFileText(Path(name), text); }
+    std::string Read(const std::string& name) { return dmxtest::ReadFileText(Path(name)); }
     // Reads a file into the manager as a project is read.
     int ReadProject(const std::string& name)
     {
@@ -119,7 +102,9 @@ protected:
         return r;
     }
 
-    std::string root;
+    // HOME and the XDG folders in a temporary folder for the whole test.
+    dmxtest::TempHome home;
+    std::string root = home.root();
     DimenEditorPrefs prefs;
     DimenCameraViewList views;
     DimenObjectManager objects;

@@ -50,20 +50,14 @@ protected:
         DocumentTest::TearDown();
     }
 
-    static std::string Fixture(const char* name) { return std::string(DMX_TEST_DATA) + "/artwork/" + name; }
+    static std::string Fixture(const char* name) { return dmxtest::TestDataPath(std::string("artwork/") + name); }
     // A copy of a fixture in the test's folder.
     std::string Copy(const char* name)
     {
         Write(name, ReadFixture(name));
         return Path(name);
     }
-    static std::string ReadFixture(const char* name)
-    {
-        std::ifstream in(Fixture(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string ReadFixture(const char* name) { return dmxtest::ReadFileText(Fixture(name)); }
     static void QueueFile(const std::string& path, std::vector<std::pair<int, int>> checks = {})
     {
         dmxwin::DialogAnswer answer;
@@ -155,7 +149,7 @@ TEST_F(ArtworkImportTest, DialogAnswersSetTheOptions)
 // The example logo: two compound paths with holes and a bar, in two colours.
 TEST_F(ArtworkImportTest, ExampleLogoImports)
 {
-    std::string logo = std::string(DMX_TEST_DATA) + "/../../examples/logo.ai";
+    std::string logo = dmxtest::SourcePath("examples/logo.ai");
     ASSERT_EQ(Import(logo, false, false, true), 0);
     ASSERT_EQ(scene->objectCount(), 3);
     const int loops[3] = {2, 2, 1};

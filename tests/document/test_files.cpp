@@ -81,10 +81,7 @@ TEST_F(DocumentTest, PreferencesCarrySettingsRecentProjectsAndAnimationGlobalsOn
     char path[300];
     ASSERT_TRUE(DimenSceneManager::PrefsFilePath(path, sizeof path));
     EXPECT_EQ(std::string(path), root + "/Quorvane/Quorvane Dimensiator Prefs");
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
+    std::string text = dmxtest::ReadFileText(path);
     EXPECT_EQ(text.find("Version"), std::string::npos);
     EXPECT_EQ(text.find("MotionBlurPasses"), std::string::npos);
     EXPECT_NE(text.find(" UseBackgroundMedia 0\n\n CompBackgroundMedia 0\n"), std::string::npos);
@@ -223,10 +220,8 @@ TEST_F(DocumentTest, TheStartupFileIsReadOnce)
     EXPECT_FALSE(gone.good());
     char path[300];
     ASSERT_TRUE(DimenSceneManager::PrefsFilePath(path, sizeof path));
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_NE(s.str().find(" AntiAliasLevel \"3\""), std::string::npos) << s.str();
+    std::string prefsText = dmxtest::ReadFileText(path);
+    EXPECT_NE(prefsText.find(" AntiAliasLevel \"3\""), std::string::npos) << prefsText;
 
     // The second session has no start-up file, and the preferences keep its settings.
     manager.reset(new DimenSceneManager());

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/UserFolders.h"
 #include "document/DimenSceneManager.h"
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/win32.h"
 #include "scene/SceneX.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -18,21 +18,11 @@ class EditorAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/dmxedXXXXXX";
-        root = mkdtemp(pattern);
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        HostSetPluginPath((root + "/libdimensiator.so").c_str());
-        ResetPluginFolderCache();
+        HostSetPluginPath(home.file("plugin/libdimensiator.so").c_str());
         dmxwin::ResetTestState();
     }
-    void TearDown() override
-    {
-        HostSetPluginPath(nullptr);
-        ResetPluginFolderCache();
-        EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
-    }
-    std::string root;
+    void TearDown() override { HostSetPluginPath(nullptr); }
+    dmxtest::TempHome home;
 };
 
 TEST_F(EditorAppTest, InterfaceTextsComeFromTheCurrentEditor)

@@ -18,31 +18,8 @@
 #include "import_export/AIParserArtwork.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "platform/win/win32.h"
-
-class TempHome {
-public:
-    TempHome()
-    {
-        char pattern[] = "/tmp/dmxhostXXXXXX";
-        const char* made = mkdtemp(pattern);
-        root = made ? made : "/tmp";
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").c_str(), 1);
-        std::string cmd = "mkdir -p '" + root + "/config' '" + root + "/Documents' '" + root + "/plugin'";
-        if (std::system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot make " << root;
-        ResetPluginFolderCache();
-    }
-    ~TempHome()
-    {
-        std::string cmd = "rm -rf '" + root + "'";
-        if (std::system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << root;
-        ResetPluginFolderCache();
-    }
-    std::string root;
-};
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 class HostTest : public ::testing::Test {
 protected:
@@ -59,8 +36,8 @@ protected:
         InstallLayerMapPlaceholder();
         liveHandles = HostLiveHandleCount();
         host.reset(new FakeHost(&DimensiatorEntry));
-        host->setPluginPath(home.root + "/plugin/libdimensiator.so");
-        HostSetPluginPath((home.root + "/plugin/libdimensiator.so").c_str());
+        host->setPluginPath(home.root() + "/plugin/libdimensiator.so");
+        HostSetPluginPath((home.root() + "/plugin/libdimensiator.so").c_str());
     }
     void TearDown() override
     {
@@ -77,7 +54,7 @@ protected:
         ASSERT_EQ(host->call(PF_Cmd_PARAMS_SETUP), 0);
     }
     // Artwork that answers the start-up offer.
-    static std::string ArtworkFixture() { return std::string(DMX_TEST_DATA) + "/artwork/three-paths.ai"; }
+    static std::string ArtworkFixture() { return dmxtest::TestDataPath("artwork/three-paths.ai"); }
     // Sequence Setup with the start-up artwork offer answered.
     PF_Err SequenceSetupCall()
     {
@@ -89,13 +66,7 @@ protected:
     }
 
     // The text of a project of the test data's host folder.
-    static std::string HostProject(const char* name)
-    {
-        std::ifstream in(std::string(DMX_TEST_DATA) + "/host/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string HostProject(const char* name) { return dmxtest::ReadFileText(dmxtest::TestDataPath(std::string("host/") + name)); }
     // Sequence Resetup from project text kept as a host keeps it: "FLAT", the
     // whole size (little-endian), the text and a zero byte.
     void ResetupFromText(const std::string& text)
@@ -121,7 +92,7 @@ protected:
         };
     }
 
-    TempHome home;
+    dmxtest::TempHome home;
     std::unique_ptr<FakeHost> host;
     int liveHandles = 0;
 };

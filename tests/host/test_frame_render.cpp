@@ -125,7 +125,7 @@ TEST_F(FrameRenderTest, EveryHostVersionTierRendersTheDemo)
     } tiers[] = {{13, 0}, {12, 11}, {12, 10}, {12, 9}};
     for (const Tier& t : tiers) {
         host.reset(new FakeHost(&DimensiatorEntry));
-        host->setPluginPath(home.root + "/plugin/libdimensiator.so");
+        host->setPluginPath(home.root() + "/plugin/libdimensiator.so");
         host->setVersion(t.major, t.minor);
         Open(demo.str(), 160, 120);
         ASSERT_EQ(host->call(PF_Cmd_RENDER), 0) << t.major << "." << t.minor;

@@ -156,7 +156,7 @@ TEST_F(SequenceTest, TwoFlattenedInstancesKeepTheirOwnEditors)
 {
     Start();
     FakeHost second(&DimensiatorEntry);
-    second.setPluginPath(home.root + "/plugin/libdimensiator.so");
+    second.setPluginPath(home.root() + "/plugin/libdimensiator.so");
     ASSERT_EQ(SequenceSetupCall(), 0);
     EditorApp* first = theApp();
     dmxwin::DialogAnswer answer;
@@ -186,7 +186,7 @@ TEST_F(SequenceTest, ALargeProjectSurvivesOnEveryHost)
 {
     for (const char* app : {"FXTC", "KeyG"}) {
         host.reset(new FakeHost(&DimensiatorEntry));
-        host->setPluginPath(home.root + "/plugin/libdimensiator.so");
+        host->setPluginPath(home.root() + "/plugin/libdimensiator.so");
         host->setApplId(app);
         Start();
         ASSERT_EQ(SequenceSetupCall(), 0);
