@@ -408,3 +408,28 @@ TEST_F(ObjectManagerTest, UndoOfACreatedTextObjectRemovesItsCharacter)
     EXPECT_EQ(hi->chars().count(), 1);
     EXPECT_EQ(CharIndexOf("Hi H0"), 0);
 }
+
+namespace {
+
+int renumbered = 0;
+void CountRenumbering(SceneItem*, int)
+{
+    ++renumbered;
+}
+
+} // namespace
+
+TEST_F(ObjectManagerTest, ClosingTheSceneDeletesItsObjectsThroughTheObjectManager)
+{
+    TextWithCharObjects(scene, "Hi", "abc", [](ObjectX*, int) {});
+    Object("ball", 0);
+    renumbered = 0;
+    SetTextCharIndexHook(&CountRenumbering);
+    manager->closeScene(false);
+    // The characters left their block one by one, as the Delete command takes
+    // them: b and c moved down when a went, then c when b went.
+    EXPECT_EQ(renumbered, 3);
+    EXPECT_EQ(manager->getScene(), nullptr);
+    EXPECT_EQ(manager->lightBinScene(), nullptr);
+    EXPECT_EQ(objects.currentObject(), nullptr);
+}
