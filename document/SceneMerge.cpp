@@ -356,6 +356,8 @@ int MergeItem(SceneX* target, SceneX* source, SceneX*, MergeDecisionFunc decide,
         else
             target->makeUniqueName(name);
         item->setName(name);
+        if (existing->kind() != item->kind())
+            ReportNameClash(existing, item, name);
         CopyItemToScene(target, item, newCopyMode, nullptr);
         break;
     }

@@ -217,6 +217,72 @@ TEST(MaterialShadeTest, ColourAndTransparencyMaps)
     EXPECT_NEAR(v.a, 0.8f * 1.0f, 0.02f);  // the map has alpha 1: its alpha is the channel
 }
 
+TEST(MaterialShadeTest, ReflectionTerm)
+{
+    TestScene t;
+    TestMap env(&t.scene, "env", 16, 8, [](int) { return ColorRGBA(0.2f, 0.4f, 0.6f, 1); });
+    MaterialX* m = t.material("mirror", ColorRGBA(0, 0, 0, 1));
+    m->setReflectionMap("env");
+    m->setFlag(MaterialReflectionMapFlag, true);
+    m->setReflectivity(0.5);
+    // No light: the colour is the environment times the reflectivity.
+    ExpectColor(Shade(m), 0.1f, 0.2f, 0.3f, 1.0f, "reflection over black");
+    // On a half transparent surface the reflection adds its luminance
+    // (weights 0.3733, 0.32, 0.3067) to the alpha.
+    m->setTransparency(0.5);
+    const float luma = 0.37333333f * 0.1f + 0.32f * 0.2f + 0.30666667f * 0.3f;
+    ExpectColor(Shade(m), 0.1f, 0.2f, 0.3f, 0.5f + luma, "reflection on glass");
+    // Without its flag, or for an ABSOLUTE material, there is none.
+    m->setFlag(MaterialReflectionMapFlag, false);
+    ExpectColor(Shade(m), 0, 0, 0, 0.5f, "flag off");
+    m->setFlag(MaterialReflectionMapFlag, true);
+    m->setStyle(MaterialAbsolute);
+    ExpectColor(Shade(m), 0, 0, 0, 0.5f, "absolute");
+}
+
+TEST(MaterialShadeTest, SpecularMapScalesTheHighlight)
+{
+    TestScene t;
+    Sun(t, "sun", 1.0);
+    // Black diffuse: only the highlight shows.
+    MaterialX* m = t.material("shiny", ColorRGBA(0, 0, 0, 1));
+    m->setSpecular(80.0, 0.2);
+    const ColorRGBA plain = Shade(m);
+    ASSERT_GT(plain.r, 0.05f);
+    ASSERT_LT(plain.r, 1.0f);
+    // The map's alpha channel (here 0.25) scales the highlight.
+    TestMap quarter(&t.scene, "quarter", 8, 8, [](int) { return ColorRGBA(1, 1, 1, 0.25f); });
+    m->setSpecularMap("quarter");
+    m->setFlag(MaterialSpecularMapFlag, true);
+    const ColorRGBA mapped = Shade(m);
+    EXPECT_NEAR(mapped.r, plain.r * 0.25f, 0.01f * plain.r);
+    EXPECT_NEAR(mapped.g, plain.g * 0.25f, 0.01f * plain.g);
+    // Without the flag the map is ignored.
+    m->setFlag(MaterialSpecularMapFlag, false);
+    EXPECT_NEAR(Shade(m).r, plain.r, 1e-6);
+}
+
+TEST(MaterialShadeTest, LineStylesThatDoNotRespondToLighting)
+{
+    TestScene t;
+    MaterialX* wire = t.material("wire", ColorRGBA(0.2f, 0.6f, 0.4f, 1), MaterialWireframe);
+    MaterialX* hidden = t.material("hidden", ColorRGBA(0.2f, 0.6f, 0.4f, 1), MaterialHiddenLine);
+    for (MaterialX* m : {wire, hidden}) {
+        // Lit like a standard material: black without lights.
+        ExpectColor(Shade(m), 0, 0, 0, 1, m->name());
+        // Not responding: the diffuse colour whatever the lights.
+        m->setRespondToLighting(false);
+        ExpectColor(Shade(m), 0.2f, 0.6f, 0.4f, 1, m->name());
+    }
+    Sun(t, "sun", 0.5);
+    ExpectColor(Shade(wire), 0.2f, 0.6f, 0.4f, 1, "wire under a sun");
+    // A standard material ignores the setting.
+    MaterialX* standard = t.material("standard", ColorRGBA(0.2f, 0.6f, 0.4f, 1));
+    standard->setSpecular(80.0, 0.0);
+    standard->setRespondToLighting(false);
+    ExpectColor(Shade(standard), 0.1f, 0.3f, 0.2f, 1, "standard under a half sun");
+}
+
 TEST(MaterialShadeTest, BumpLookups)
 {
     TestScene t;
