@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/win/win32.h"
+#include "platform/win/win_fonts.h"
 
 namespace {
 
@@ -256,3 +258,59 @@ TEST_F(Layer, ClipRegionsAndPixelMemory) {
 }
 
 }  // namespace
+
+// Fonts resolve to an installed face by name before the stand-ins of the
+// Windows faces: drawing, widths and metrics all take that face, and the
+// widest advance bounds every character's.
+TEST_F(Layer, FontsTakeTheInstalledFaceTheyName) {
+    struct Measured {
+        LONG m = 0;             // extent of "M"
+        INT mWidth = 0;         // GetCharWidth32A of 'M'
+        LONG widest = 0;        // widest extent of one character 32 .. 255
+        TEXTMETRICA tm{};
+    };
+    HDC dc = GetDC(nullptr);
+    auto measure = [dc](const char* face) {
+        Measured out;
+        HFONT font = CreateFontA(-72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc, "M", 1, &size);
+        out.m = size.cx;
+        GetCharWidth32A(dc, 'M', 'M', &out.mWidth);
+        for (int c = 32; c < 256; ++c) {
+            const char text[2] = {static_cast<char>(c), 0};
+            GetTextExtentPoint32A(dc, text, 1, &size);
+            out.widest = std::max(out.widest, size.cx);
+        }
+        GetTextMetricsA(dc, &out.tm);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return out;
+    };
+    LOGFONTA serif{};
+    std::strcpy(serif.lfFaceName, "Liberation Serif");
+    LOGFONTA sans{};
+    std::strcpy(sans.lfFaceName, "DejaVu Sans");
+    if (!MatchInstalledFace(serif) || !MatchInstalledFace(sans)) {
+        ReleaseDC(nullptr, dc);
+        GTEST_SKIP() << "DejaVu Sans or Liberation Serif is not installed";
+    }
+    Measured dejaVu = measure("DejaVu Sans");
+    Measured liberation = measure("Liberation Serif");
+    Measured standIn = measure("MS Sans Serif");
+    ReleaseDC(nullptr, dc);
+
+    EXPECT_EQ(dejaVu.m, 62);
+    EXPECT_EQ(dejaVu.tm.tmMaxCharWidth, 135);
+    EXPECT_EQ(liberation.m, liberation.mWidth);
+    EXPECT_NE(liberation.m, dejaVu.m);
+    EXPECT_NE(liberation.tm.tmAscent, dejaVu.tm.tmAscent);
+    EXPECT_NE(liberation.tm.tmMaxCharWidth, dejaVu.tm.tmMaxCharWidth);
+    for (const Measured* m : {&dejaVu, &liberation, &standIn}) {
+        EXPECT_GE(m->tm.tmMaxCharWidth, m->widest);
+        EXPECT_GT(m->tm.tmAveCharWidth, 0);
+        EXPECT_LT(m->tm.tmAveCharWidth, m->tm.tmMaxCharWidth);
+        EXPECT_EQ(m->tm.tmHeight, m->tm.tmAscent + m->tm.tmDescent);
+    }
+}
