@@ -90,7 +90,15 @@ TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot) {
     const POINT yes = DialogPoint(165 + 25, 70 + 7), no = DialogPoint(92 + 3, 70 + 3), third = DialogPoint(23 + 25, 70 + 3);
     EXPECT_NE(PixelOf(png, no.x, no.y), "236,233,216");
     EXPECT_EQ(PixelOf(png, third.x, third.y), "236,233,216");
-    (void)yes;
+    // Button 1 sits at the right with its label drawn across its middle.
+    EXPECT_NE(PixelOf(png, yes.x, yes.y), "236,233,216");
+    int dark = 0;
+    for (int dx = -12; dx <= 12; ++dx) {
+        int r = 255, g = 255, b = 255;
+        std::sscanf(PixelOf(png, yes.x + dx, yes.y).c_str(), "%d,%d,%d", &r, &g, &b);
+        dark += r + g + b < 240;
+    }
+    EXPECT_GT(dark, 0) << "no label on button 1";
 
     struct Case {
         const char* what;
