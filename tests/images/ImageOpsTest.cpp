@@ -134,6 +134,26 @@ TEST(ImageOps, SkinBitmapsAndBitmapConversion)
     fg.toBitmap(nullptr, bitmap, true);
     b = bitmap->at(0, 1);
     EXPECT_EQ(Bytes(b, b + 3), (Bytes{0, 0, 0}));
+    // Over a blue background of the same kind: truncate(fg a + bg (1 - a)).
+    RasterImage blue(3, 3, PIXEL_RGBA8);
+    unsigned char opaqueBlue[4] = {0, 0, 255, 255};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            blue.setPixelRGBA(x, y, opaqueBlue);
+    unsigned char clearGreen[4] = {0, 200, 0, 0};
+    fg.setPixelRGBA(2, 2, clearGreen);
+    fg.toBitmap(&blue, bitmap, false);
+    b = bitmap->at(1, 1);
+    EXPECT_EQ(Bytes(b, b + 3), (Bytes{127, 0, 128}));  // B = 255 x 127/255, R = 255 x 128/255
+    // A clear pixel shows the background, and loses its own colour.
+    b = bitmap->at(2, 2);
+    EXPECT_EQ(Bytes(b, b + 3), (Bytes{255, 0, 0}));
+    EXPECT_EQ(pixelRGBA(fg, 2, 2), (Bytes{0, 0, 0, 0}));
+    // A background of another kind counts as none.
+    RasterImage rgb(3, 3, PIXEL_RGB8);
+    fg.toBitmap(&rgb, bitmap, false);
+    b = bitmap->at(1, 1);
+    EXPECT_EQ(Bytes(b, b + 3), (Bytes{0, 0, 128}));
     delete bitmap;
     SetBitmapAccess(nullptr);
 }

@@ -341,10 +341,12 @@ TEST(MaterialShadeTest, ReflectionCoordinatesAndSeams)
     ASSERT_TRUE(LookupReflection(env.map, s, 0.0, &e));
     EXPECT_NEAR(e.g, 1.0f, 0.02f);
     // Corners reflecting at u 0.95 and 0.05 around a centre at 0.99: the two
-    // strips at the edges, weighted alike, and none of the green middle.
-    auto dirAt = [](double uu) {
+    // strips at the edges and none of the green middle.  All corners reflect
+    // at v 0.5, so both strips have no area (a1 + a2 = 0): each weighs half.
+    auto dirAt = [](double uu, double y = 0.0) {
         double theta = uu / 0.1591549;
-        return Vector3(-std::sin(theta), 0, -std::cos(theta));
+        double c = std::sqrt(1.0 - y * y);
+        return Vector3(-std::sin(theta) * c, y, -std::cos(theta) * c);
     };
     ShadeSample w;
     w.eye = Vector3(0, 0, 0);
@@ -357,8 +359,22 @@ TEST(MaterialShadeTest, ReflectionCoordinatesAndSeams)
     w.point = w.eye - w.normal * 10.0;
     ASSERT_TRUE(LookupReflection(env.map, w, 0.0, &e));
     EXPECT_LT(e.g, 0.05f);
-    EXPECT_NEAR(e.r, e.b, 0.1f);
-    EXPECT_GT(e.r, 0.3f);
+    EXPECT_NEAR(e.r, 0.5f, 0.02f);
+    EXPECT_NEAR(e.b, 0.5f, 0.02f);
+    // Strips with height weigh by their areas: u 0.97 .. 1 against 0 .. 0.05
+    // is 3 : 5 for blue and red.
+    const double tall[4] = {0.97, 0.05, 0.05, 0.97};
+    const double ys[4] = {-0.3, -0.3, 0.3, 0.3};
+    for (int i = 0; i < 4; ++i) {
+        w.cornerNormals[i] = dirAt(tall[i], ys[i]);
+        w.cornerPoints[i] = w.eye - w.cornerNormals[i] * 10.0;
+    }
+    w.normal = dirAt(0.99);
+    w.point = w.eye - w.normal * 10.0;
+    ASSERT_TRUE(LookupReflection(env.map, w, 0.0, &e));
+    EXPECT_LT(e.g, 0.05f);
+    EXPECT_NEAR(e.r, 5.0f / 8.0f, 0.03f);
+    EXPECT_NEAR(e.b, 3.0f / 8.0f, 0.03f);
     // A footprint wider than half the picture wraps even inside it.
     const double wide[4] = {0.2, 0.8, 0.8, 0.2};
     for (int i = 0; i < 4; ++i) {
