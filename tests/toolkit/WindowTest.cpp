@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,14 +143,32 @@ TEST_F(WindowTest, PopupPlacementOnTheScreen) {
     EXPECT_EQ(mdi.hwnd(), nullptr);
 }
 
-TEST_F(WindowTest, MessagesReachOneHandlerEach) {
-    qrWindow root(qrRect(0, 0, 400, 300), nullptr, "Root", true, true, false, false);
-    root.create();
-    Recorder rec(qrRect(10, 10, 210, 110), &root);
-    rec.setChildId(77);
-    ASSERT_EQ(rec.create(), 0);
-    const POINT p = ScreenOf(rec.hwnd(), 20, 30);
+// The child id of the recording window.
+const int kRecorderId = 77;
 
+// A recording window with a child id inside a real root window, made before
+// each test and destroyed before the test state is reset.
+class WindowMessagesTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        root.reset(new qrWindow(qrRect(0, 0, 400, 300), nullptr, "Root", true, true, false, false));
+        root->create();
+        rec.reset(new Recorder(qrRect(10, 10, 210, 110), root.get()));
+        rec->setChildId(kRecorderId);
+        ASSERT_EQ(rec->create(), 0);
+    }
+    void TearDown() override {
+        rec.reset();
+        root.reset();
+        ToolkitTest::TearDown();
+    }
+    std::unique_ptr<qrWindow> root;
+    std::unique_ptr<Recorder> rec;
+};
+
+TEST_F(WindowMessagesTest, MouseMessagesReachOneHandlerEach) {
+    const POINT p = ScreenOf(rec->hwnd(), 20, 30);
     MouseDown(p.x, p.y);
     MouseMove(p.x + 1, p.y + 1);
     MouseUp(p.x + 1, p.y + 1);
@@ -157,93 +176,109 @@ TEST_F(WindowTest, MessagesReachOneHandlerEach) {
     MouseUp(p.x + 1, p.y + 1);
     MouseDown(p.x, p.y, 1);
     MouseUp(p.x, p.y, 1);
-    auto seen = rec.take();
+    auto seen = rec->take();
     std::vector<std::string> handlers;
     for (auto& s : seen) handlers.push_back(s.handler);
     const std::vector<std::string> expected = {"move", "down", "move", "up", "double", "up", "move", "other"};
-    EXPECT_EQ(handlers, expected);
+    ASSERT_EQ(handlers, expected);
     EXPECT_EQ(seen[1].x, 20);
     EXPECT_EQ(seen[1].y, 30);
-    EXPECT_EQ(seen[1].id, 77);
+    EXPECT_EQ(seen[1].id, kRecorderId);
     EXPECT_EQ(seen[1].kind, kEventMouseDown);
     EXPECT_EQ(seen[4].kind, kEventDoubleClick);
     EXPECT_EQ(seen[7].kind, kEventOther);
+    // The binding of handle to window holds while the window lives.
+    EXPECT_EQ(WindowFromHandle(rec->hwnd()), rec.get());
+}
 
-    SetFocus(rec.hwnd());
+TEST_F(WindowMessagesTest, KeysArriveTranslated) {
+    SetFocus(rec->hwnd());
     struct KeyCase {
         const char* what;
         std::vector<int> down;   // keys pressed in order, released in reverse
         int key;
-        int kind;
         bool ctrl;
     };
     const KeyCase cases[] = {
-        {"Tab", {VK_TAB}, 1009, kEventKeyDown, false},
-        {"Control+Z", {VK_CONTROL, 'Z'}, 'z', kEventKeyDown, true},
-        {"Control+M keeps Enter", {VK_CONTROL, 'M'}, 13, kEventKeyDown, true},
-        {"Control+H keeps Backspace", {VK_CONTROL, 'H'}, 8, kEventKeyDown, true},
-        {"Control+I", {VK_CONTROL, 'I'}, 'i', kEventKeyDown, true},
-        {"Page Down", {VK_NEXT}, 1034, kEventKeyDown, false},
-        {"Delete", {VK_DELETE}, 1046, kEventKeyDown, false},
-        {"plain letter", {'Q'}, 'q', kEventKeyDown, false},
+        {"Tab", {VK_TAB}, kNavigationKeyBase + VK_TAB, false},
+        {"Control+Z", {VK_CONTROL, 'Z'}, 'z', true},
+        {"Control+M keeps Enter", {VK_CONTROL, 'M'}, '\r', true},
+        {"Control+H keeps Backspace", {VK_CONTROL, 'H'}, '\b', true},
+        {"Control+I", {VK_CONTROL, 'I'}, 'i', true},
+        {"Page Down", {VK_NEXT}, kNavigationKeyBase + VK_NEXT, false},
+        {"Delete", {VK_DELETE}, kNavigationKeyBase + VK_DELETE, false},
+        {"plain letter", {'Q'}, 'q', false},
     };
     for (const KeyCase& c : cases) {
         for (int k : c.down) KeyDown(k);
         for (auto it = c.down.rbegin(); it != c.down.rend(); ++it) KeyUp(*it);
-        auto keys = rec.take();
+        auto keys = rec->take();
         ASSERT_EQ(keys.size(), 1u) << c.what;
         EXPECT_EQ(keys[0].key, c.key) << c.what;
-        EXPECT_EQ(keys[0].kind, c.kind) << c.what;
+        EXPECT_EQ(keys[0].kind, kEventKeyDown) << c.what;
         EXPECT_EQ(keys[0].ctrl, c.ctrl) << c.what;
     }
+}
 
-    // Alt+letter: the press is "other", the release a key-down with the virtual key.
+TEST_F(WindowMessagesTest, AltLetterIsOtherThenTheKeyOnRelease) {
+    SetFocus(rec->hwnd());
     KeyDown(VK_MENU);
     KeyDown('F');
     KeyUp('F');
     KeyUp(VK_MENU);
-    auto alt = rec.take();
+    auto alt = rec->take();
     ASSERT_EQ(alt.size(), 3u);
     EXPECT_EQ(alt[0].kind, kEventOther);  // Alt itself
     EXPECT_EQ(alt[1].kind, kEventOther);
     EXPECT_EQ(alt[2].kind, kEventKeyDown);
     EXPECT_EQ(alt[2].key, 'F');
+}
 
-    // An input-method result of one character arrives as that character.
+TEST_F(WindowMessagesTest, OneCharacterCompositionArrivesAsThatCharacter) {
+    SetFocus(rec->hwnd());
     dmxwin::InputEvent compose;
     compose.kind = dmxwin::InputEvent::Composition;
     compose.text = u"\u00e9";
     Do(compose);
     compose.text = u"ab";  // more than one unit: left to the default processing
     Do(compose);
-    auto composed = rec.take();
+    auto composed = rec->take();
     ASSERT_EQ(composed.size(), 1u);
     EXPECT_EQ(composed[0].key, 0xe9);
+    EXPECT_EQ(composed[0].kind, kEventKeyDown);
+}
 
-    // Commands.
-    rec.sendEvent(70000, 5, kEventOther);
-    SendMessageA(rec.hwnd(), WM_COMMAND, MAKEWPARAM(12, 0), static_cast<LPARAM>((1u << 27) | (1u << 30) | 1234));
-    for (int code : {3, 7, 8, 9}) SendMessageA(rec.hwnd(), WM_COMMAND, MAKEWPARAM(13, code), 0);
-    SendMessageA(rec.hwnd(), WM_COMMAND, MAKEWPARAM(14, 5), 99);
-    auto commands = rec.take();
+TEST_F(WindowMessagesTest, CommandsKeepTheLowIdAndTheFlaggedValue) {
+    // A command id keeps its low 16 bits.
+    const int wideId = 70000;
+    // Bit 27 of the second parameter marks a value held in its low 27 bits.
+    const DWORD valueFlag = 1u << 27;
+    const int plainId = 12, ignoredId = 13, notifiedId = 14;
+    rec->sendEvent(wideId, 5, kEventOther);
+    SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(plainId, 0), static_cast<LPARAM>(valueFlag | (1u << 30) | 1234));
+    // Notification codes 3, 7, 8 and 9 are ignored.
+    for (int code : {3, 7, 8, 9}) SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(ignoredId, code), 0);
+    // Another notification arrives without the value of an unflagged parameter.
+    SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(notifiedId, 5), 99);
+    auto commands = rec->take();
     ASSERT_EQ(commands.size(), 3u);
-    EXPECT_EQ(commands[0].id, 4464);
+    EXPECT_EQ(commands[0].id, wideId & 0xFFFF);
     EXPECT_EQ(commands[0].value, 5);
     EXPECT_EQ(commands[0].kind, kEventCommand);
-    EXPECT_EQ(commands[1].id, 12);
+    EXPECT_EQ(commands[1].id, plainId);
     EXPECT_EQ(commands[1].value, 1234);
-    EXPECT_EQ(commands[2].id, 14);
+    EXPECT_EQ(commands[2].id, notifiedId);
     EXPECT_EQ(commands[2].value, 0);
+}
 
-    // A windowless window takes sendEvent at once; kind 19 arrives as a command.
+TEST_F(WindowTest, WindowlessWindowTakesSendEventAtOnceAsACommand) {
     Recorder inner(qrRect(0, 0, 10, 10), nullptr, true);
     inner.sendEvent(3, 12345, kEventOther);
     ASSERT_EQ(inner.seen.size(), 1u);
+    EXPECT_EQ(inner.seen[0].handler, "command");
     EXPECT_EQ(inner.seen[0].kind, kEventCommand);
+    EXPECT_EQ(inner.seen[0].id, 3);
     EXPECT_EQ(inner.seen[0].value, 12345);
-
-    // Destroying the window removes the binding before the object goes.
-    EXPECT_EQ(WindowFromHandle(rec.hwnd()), &rec);
 }
 
 // A control that counts what happens to it.
