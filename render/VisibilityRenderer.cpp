@@ -492,6 +492,7 @@ void VisibilityRenderer::addObject(SceneObject* object, int objectIndex)
     const int np = mesh->pointCount();
     std::vector<Vector3> cam(static_cast<size_t>(np));
     qrqrArray<Vector3> screen(np, 10);
+    screen.setCount(np);
     for (int i = 0; i < np; ++i) {
         cam[i] = toCamera.transformPoint(mesh->point(i));
         screen.item(i) = project(cam[i]);

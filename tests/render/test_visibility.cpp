@@ -297,3 +297,54 @@ TEST(VisibilityTest, HostileCoordinatesAreSkipped)
     testing::internal::GetCapturedStdout();
     ASSERT_NE(image, nullptr);
 }
+
+TEST(VisibilityTest, RenderSelectedOnlyFilesTheFirstSelectedObject)
+{
+    TestScene t;
+    ObjectP* left = t.triangle("left", 0, 50, nullptr, -100);
+    ObjectP* right = t.triangle("right", 0, 50, nullptr, 100);
+    t.square("floor", -10, 300);
+    RenderSettings s = SmallSettings(32, 24);
+    auto filed = [&]() {
+        testing::internal::CaptureStdout();
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        testing::internal::GetCapturedStdout();
+        return r.triangleTotal();
+    };
+    EXPECT_EQ(filed(), 4);  // two triangles and the square's two
+    s.renderSelectedOnly = 1;
+    EXPECT_EQ(filed(), 0);  // nothing selected: nothing at all
+    t.scene.select(right);
+    t.scene.addToSelection(left);
+    EXPECT_EQ(filed(), 1);  // only the first of the selection
+    t.scene.select(t.scene.findObject("floor"));
+    EXPECT_EQ(filed(), 2);
+}
+
+TEST(VisibilityTest, ThickenedSilhouettesLieInsideTheOutline)
+{
+    // A WIREFRAME square of lines 4 subpixels wide: each line is centred on
+    // its edge, so only its inner half lies on the square; thickened, the
+    // outline's lines move inward by half their width and show whole.
+    TestScene t;
+    MaterialX* wire = t.material("wire", ColorRGBA(1, 1, 1, 1), MaterialWireframe);
+    wire->setLineWidth(4.0);
+    t.square("frame", 0, 50, wire);
+    RenderSettings s = SmallSettings(64, 48);
+    for (bool thicken : {false, true}) {
+        wire->setThickenSilhouette(thicken);
+        testing::internal::CaptureStdout();
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        testing::internal::GetCapturedStdout();
+        const int edge = static_cast<int>(std::floor(r.project(Vector3(-50, 0, -500)).x + 0.5));
+        VisibilityTile* tile = TileAt(r, edge + 2, 24);
+        ASSERT_NE(tile, nullptr);
+        // Subpixel columns inside the left edge: 0.5, 1.5, 2.5 and 3.5 in.
+        for (int k = 0; k < 4; ++k) {
+            const bool covered = tile->fragments(edge + k, 24) != nullptr;
+            EXPECT_EQ(covered, k < 2 || thicken) << "thicken " << thicken << ", column " << k;
+        }
+        EXPECT_EQ(tile->fragments(edge + 5, 24), nullptr) << thicken;
+        EXPECT_EQ(tile->fragments(edge - 1, 24), nullptr) << thicken;  // outside the square
+    }
+}
