@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ToolkitTestSupport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrFileDialog.h"
 
@@ -17,18 +19,9 @@ class FileDialogTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        char pattern[] = "/tmp/dmx_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        for (const char* name : {"one.ai", "Two.AI", "three.bmp", "four.aix"}) {
-            FILE* f = std::fopen((folder_ + "/" + name).c_str(), "w");
-            std::fputs("x", f);
-            std::fclose(f);
-        }
-    }
-    void TearDown() override {
-        std::system(("rm -rf " + folder_).c_str());
-        ToolkitTest::TearDown();
+        ASSERT_FALSE(folder_.empty());
+        for (const char* name : {"one.ai", "Two.AI", "three.bmp", "four.aix"})
+            ASSERT_TRUE(dmxtest::WriteFileText(temp_.file(name), "x"));
     }
     static HWND ChildDialog(HWND dialog) {
         HWND found = nullptr;
@@ -46,7 +39,8 @@ protected:
             reinterpret_cast<LPARAM>(&found));
         return found;
     }
-    std::string folder_;
+    dmxtest::TempFolder temp_{"dmx-files-"};
+    std::string folder_ = temp_.path();
 };
 
 TEST_F(FileDialogTest, ReferenceOperations) {

@@ -13,51 +13,26 @@
 #include "core/File.h"
 #include "core/FilePath.h"
 #include "scene/SceneFileStream.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/qrBitmap.h"
 
 namespace {
 
-std::string TempPath(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/dmx_thumb_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 // Writes a thumbnail through a file stream and answers the file's bytes.
 std::string Written(qrBitmap& b, bool binary, bool jpeg, int* result) {
-    const std::string path = TempPath("w");
-    {
-        SceneFileStream stream(nullptr);
-        EXPECT_EQ(stream.openOutput(path.c_str()), 0);
-        *result = b.writeThumbnail(stream, binary, jpeg);
-    }
-    std::string bytes = ReadAll(path);
-    std::remove(path.c_str());
-    return bytes;
+    return dmxtest::WrittenText(nullptr, [&](SceneFileStream& stream) { *result = b.writeThumbnail(stream, binary, jpeg); });
 }
 
 // Reads the size line and keyword from a stream and hands the data to a new bitmap.
 int ReadBack(const std::string& bytes, qrBitmap** out, bool fourBytes = false) {
-    const std::string path = TempPath("r");
-    WriteAll(path, bytes);
-    SceneFileStream stream(nullptr);
-    EXPECT_EQ(stream.openInput(path.c_str()), 0);
+    dmxtest::SceneTextInput input(nullptr, bytes);
+    EXPECT_TRUE(input.opened());
+    SceneFileStream& stream = input.stream;
     char token[1100];
     int w = 0, h = 0;
     if (stream.readToken(token, sizeof token) != 0 || std::string(token) != "ThumbnailSize" || stream.readInt(&w) != 0 ||
         stream.readInt(&h) != 0 || stream.readToken(token, sizeof token) != 0) {
-        std::remove(path.c_str());
         return -99;
     }
     *out = new qrBitmap(w, h, 24);
@@ -67,7 +42,6 @@ int ReadBack(const std::string& bytes, qrBitmap** out, bool fourBytes = false) {
     if (keyword == "BinaryThumbnail") result = (*out)->readThumbnail(stream, true, fourBytes);
     if (keyword == "JPEGThumbnail") result = (*out)->readJPEGThumbnail(stream, false);
     if (keyword == "JPEGBinaryThumbnail") result = (*out)->readJPEGThumbnail(stream, true);
-    std::remove(path.c_str());
     return result;
 }
 
@@ -152,8 +126,8 @@ TEST_F(ThumbnailTest, WrittenJPEGIsWhatImageMagickReads) {
     const std::size_t lineEnd = bytes.find('\n', head.size());
     const int n = std::atoi(bytes.c_str() + head.size());
     ASSERT_EQ(bytes.size(), lineEnd + 1 + static_cast<std::size_t>(n));
-    const std::string jpeg = TempPath("t.jpg");
-    WriteAll(jpeg, bytes.substr(lineEnd + 1));
+    const std::string jpeg = dmxtest::UniqueTempPath("t.jpg");
+    dmxtest::WriteFileText(jpeg, bytes.substr(lineEnd + 1));
     FILE* p = popen(("identify -verbose " + jpeg + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string report;
@@ -171,12 +145,12 @@ TEST_F(ThumbnailTest, WrittenJPEGIsWhatImageMagickReads) {
 }
 
 TEST_F(ThumbnailTest, BothJPEGReadersDecodeAsImageMagickDoes) {
-    const std::string jpeg = TempPath("g.jpg"), rgb = TempPath("g.rgb");
+    const std::string jpeg = dmxtest::UniqueTempPath("g.jpg"), rgb = dmxtest::UniqueTempPath("g.rgb");
     ASSERT_EQ(std::system(("convert -size 64x48 gradient:red-blue -quality 100 " + jpeg + " && convert " + jpeg +
                            " -depth 8 rgb:" + rgb)
                               .c_str()),
               0);
-    const std::string data = ReadAll(jpeg), pixels = ReadAll(rgb);
+    const std::string data = dmxtest::ReadFileText(jpeg), pixels = dmxtest::ReadFileText(rgb);
     std::remove(jpeg.c_str());
     std::remove(rgb.c_str());
     ASSERT_EQ(pixels.size(), 64u * 48u * 3u);
@@ -260,8 +234,8 @@ TEST_F(ThumbnailTest, DamagedDataIsRefused) {
     }
     // A bitmap whose pixels are not 24-bit takes no raw rows.
     qrBitmap wide32(2, 1, 32);
-    const std::string path = TempPath("x");
-    WriteAll(path, "0000ff0000ff\n");
+    const std::string path = dmxtest::UniqueTempPath("x");
+    dmxtest::WriteFileText(path, "0000ff0000ff\n");
     SceneFileStream stream(nullptr);
     stream.openInput(path.c_str());
     EXPECT_EQ(wide32.readThumbnail(stream, false, false), -1);
