@@ -1,9 +1,11 @@
 // Project, preferences and start-up files; the settings keys and the version check.
 #include "DocumentFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Matrix4.h"
+#include "document/Locator.h"
 #include "document/NewScene.h"
 #include "materials/MaterialX.h"
 #include "materials/ImageFile.h"
@@ -91,12 +93,111 @@ TEST_F(DocumentTest, PreferencesCarrySettingsRecentProjectsAndAnimationGlobalsOn
     EXPECT_EQ(text.find("CameraX"), std::string::npos);
     EXPECT_EQ(text.find("LightX"), std::string::npos);
 
-    // A session reads them back; a trailing pair of numbers is dropped from a recent project.
-    std::ofstream(path, std::ios::app) << "RecentProject \"C:\\old\\x.qrp,12,34\"\n";
+    // A session reads them back, at most ten.
+    std::ofstream(path, std::ios::app) << "RecentProject \"/projects/eleventh.qrp\"\n";
     prefs.recentProjects.clear();
     ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
     ASSERT_EQ(prefs.recentProjects.size(), 10u);
     EXPECT_EQ(prefs.recentProjects[0], "/projects/p11.qrp");
+    EXPECT_EQ(prefs.recentProjects[9], "/projects/p2.qrp");
+}
+
+TEST_F(DocumentTest, RecentProjectsDropATrailingPairOfNumbers)
+{
+    ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
+    prefs.recentProjects.clear();
+    ASSERT_EQ(manager->writePrefs(), 0);
+    struct Case {
+        const char* line;  // as written in the preferences file
+        const char* kept;
+    } cases[] = {
+        {"C:\\old\\x.qrp,12,34", "C:\\old\\x.qrp"},
+        {"/p/a,b.qrp,-5,6", "/p/a,b.qrp"},
+        {"/p/one.qrp,7", "/p/one.qrp,7"},          // one number only
+        {"/p/letters.qrp,1x,34", "/p/letters.qrp,1x,34"},
+        {"/p/empty.qrp,,34", "/p/empty.qrp,,34"},
+        {",12,34", ""},
+    };
+    char path[300];
+    ASSERT_TRUE(DimenSceneManager::PrefsFilePath(path, sizeof path));
+    {
+        std::ofstream out(path, std::ios::app);
+        for (const Case& c : cases)
+            out << "RecentProject \"" << c.line << "\"\n";
+    }
+    ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
+    ASSERT_EQ(prefs.recentProjects.size(), sizeof cases / sizeof cases[0]);
+    for (size_t i = 0; i < prefs.recentProjects.size(); ++i)
+        EXPECT_EQ(prefs.recentProjects[i], cases[i].kept) << cases[i].line;
+}
+
+TEST_F(DocumentTest, RecentProjectsKeepTheirQuotesAndLastCharacters)
+{
+    ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
+    const std::string quoted = "/projects/the \"best\" one.qrp";
+    const std::string longPath = "/" + std::string(300, 'd') + "/deep.qrp";
+    prefs.recentProjects = {quoted, longPath};
+    ASSERT_EQ(manager->writePrefs(), 0);
+    char path[300];
+    ASSERT_TRUE(DimenSceneManager::PrefsFilePath(path, sizeof path));
+    const std::string text = dmxtest::ReadFileText(path);
+    EXPECT_NE(text.find(" RecentProject \"/projects/the \\\"best\\\" one.qrp\"\n"), std::string::npos) << text;
+    prefs.recentProjects.clear();
+    ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
+    ASSERT_EQ(prefs.recentProjects.size(), 2u);
+    EXPECT_EQ(prefs.recentProjects[0], quoted);
+    EXPECT_EQ(prefs.recentProjects[1], longPath.substr(longPath.size() - 255));
+}
+
+TEST_F(DocumentTest, AFailingCommandEndsTheReadAtOnce)
+{
+    ResetRememberedImagePaths();
+    const std::string scene = "Version \"Dimensiator WIN32 Scene Format 4.0\"\n"
+                              "begin SceneX\nbegin ImageFile\nname \"lost\"\nimage \"/nowhere/lost.tga\"\n"
+                              "end ImageFile\nend SceneX\n";
+    // Every dialog and message box of a read is answered, and its title kept.
+    std::vector<std::string> titles;
+    auto answerAll = [&] {
+        dmxwin::ClearAnswers();
+        titles.clear();
+        for (int i = 0; i < 4; ++i) {
+            dmxwin::DialogAnswer answer;
+            answer.button = IDCANCEL;
+            answer.inspect = [&](HWND dialog) {
+                char text[300] = "";
+                GetWindowTextA(dialog, text, sizeof text);
+                titles.push_back(text);
+            };
+            dmxwin::QueueAnswer(answer);
+        }
+    };
+    const std::string locate = "Please locate image: /nowhere/lost.tga";
+
+    // The failing command comes after the scene: its error is shown, its image
+    // file is not looked for, and the scene is not given its default items.
+    answerAll();
+    Write("bad.qrp", scene + "begin Nonsense\n");
+    FilePath badPath(Path("bad.qrp").c_str());
+    File bad(badPath);
+    ASSERT_EQ(bad.openRead(), 0);
+    EXPECT_EQ(manager->readSceneFile(&bad, true, true, false, true), kSceneBad);
+    EXPECT_EQ(dmxwin::LastMessageBox().text.rfind("Error processing scene command <<begin>>", 0), 0u)
+        << dmxwin::LastMessageBox().text;
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), locate), 0) << "no locate dialog for a failed read";
+    ASSERT_NE(manager->getScene(), nullptr);
+    EXPECT_NE(manager->getScene()->findImageFile("lost"), nullptr);
+    EXPECT_EQ(manager->getScene()->findMaterial("defaultMtl"), nullptr);
+
+    // Without it the read completes the scene and asks for the image.
+    answerAll();
+    Write("good.qrp", scene);
+    FilePath goodPath(Path("good.qrp").c_str());
+    File good(goodPath);
+    ASSERT_EQ(good.openRead(), 0);
+    EXPECT_EQ(manager->readSceneFile(&good, true, true, false, true), kSceneOk);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), locate), 1);
+    EXPECT_NE(manager->getScene()->findMaterial("defaultMtl"), nullptr);
+    dmxwin::ClearAnswers();
 }
 
 TEST_F(DocumentTest, TheVersionHeaderSetsDigitsAndFlags)
