@@ -12,23 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+
 class DmxhostFolderTest : public ::testing::Test {
 protected:
     // The folder's name starts with prefix.
-    explicit DmxhostFolderTest(const char* prefix) : prefix_(prefix) {}
+    explicit DmxhostFolderTest(const char* prefix) : folder_(prefix), dir(folder_.path()) {}
 
-    void SetUp() override
-    {
-        std::string pattern = "/tmp/" + prefix_ + "XXXXXX";
-        const char* made = mkdtemp(&pattern[0]);
-        ASSERT_NE(made, nullptr);
-        dir = made;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     // Runs a command in the folder with HOME there; the exit code and the output.
     int Shell(const std::string& command, std::string* output)
@@ -49,16 +41,11 @@ protected:
     // Runs dmxhost in the folder; the exit code and the output.
     int Run(const std::string& args, std::string* output) { return Shell("'" DMXHOST_PATH "' " + args, output); }
 
-    static std::string ReadPath(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::string dir;
+    static std::string ReadPath(const std::string& path) { return dmxtest::ReadFileText(path); }
 
 private:
-    std::string prefix_;
+    dmxtest::TempFolder folder_;
+
+protected:
+    std::string dir;
 };
