@@ -186,7 +186,7 @@ TEST(AreaSampler, ImagesWithoutUsablePixelsGiveAnEmptySampler)
 
 TEST(AreaSampler, FileSamplersKeepTheirImageOnlyWhenAsked)
 {
-    ScratchFolder folder;
+    dmxtest::TempFolder folder;
     const std::string path = folder.file("grey.tga");
     {
         RasterImage source(5, 3, PIXEL_RGB8);

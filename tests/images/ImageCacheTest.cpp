@@ -64,7 +64,7 @@ protected:
             file[16] = 24;
             for (int i = 0; i < 12; ++i)
                 file.push_back(static_cast<unsigned char>(40 + i));
-            writeBytes(dir.file(name), file);
+            dmxtest::WriteFileBytes(dir.file(name), file);
         }
     }
     void TearDown() override
@@ -80,7 +80,7 @@ protected:
     }
     std::string path(const char* name) const { return dir.file(name); }
 
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     Registry registry;
 };
 

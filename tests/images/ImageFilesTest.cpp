@@ -72,11 +72,11 @@ TEST(ImageFiles, ClassifiesByExtension)
 
 TEST(ImageFiles, SgiPlanesAndTruncation)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     Bytes file = sgiHeader(2, 2, 3);
     for (int v = 1; v <= 12; ++v)
         file.push_back(static_cast<unsigned char>(v));
-    ASSERT_TRUE(writeBytes(dir.file("ok.rgb"), file));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("ok.rgb"), file));
     RasterImage image(dir.file("ok.rgb").c_str());
     ASSERT_EQ(image.getKind(), PIXEL_RGB8);
     EXPECT_EQ(pixelRGB(image, 1, 0), (Bytes{2, 6, 10}));
@@ -84,7 +84,7 @@ TEST(ImageFiles, SgiPlanesAndTruncation)
     EXPECT_STREQ(image.sourcePath(), dir.file("ok.rgb").c_str());
 
     Bytes cut(file.begin(), file.end() - 1);
-    ASSERT_TRUE(writeBytes(dir.file("cut.rgb"), cut));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("cut.rgb"), cut));
     RasterImage shortImage(dir.file("cut.rgb").c_str());
     EXPECT_EQ(shortImage.getWidth(), -1);
     EXPECT_STREQ(shortImage.sourcePath(), "");  // a failed SGI read sets no source path
@@ -101,7 +101,7 @@ TEST(ImageFiles, SgiPlanesAndTruncation)
     for (Bad& b : bad) {
         Bytes data = b.header;
         data.resize(data.size() + 200, 1);
-        ASSERT_TRUE(writeBytes(dir.file("bad.sgi"), data));
+        ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("bad.sgi"), data));
         RasterImage rejected(1, 1, PIXEL_RGB8);
         EXPECT_EQ(rejected.readSGI(dir.file("bad.sgi").c_str()), -1) << b.what;
         EXPECT_EQ(rejected.getKind(), PIXEL_NONE) << b.what;
@@ -113,7 +113,7 @@ TEST(ImageFiles, SgiPlanesAndTruncation)
 
 TEST(ImageFiles, SgiWriteReadBack)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     RasterImage image(3, 2, PIXEL_RGBA8);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
@@ -127,18 +127,18 @@ TEST(ImageFiles, SgiWriteReadBack)
     EXPECT_EQ(pixelRGBA(back, 2, 1), (Bytes{2, 1, 9, 200}));
     RasterImage argb(2, 2, PIXEL_ARGB8);
     EXPECT_EQ(argb.writeSGI(dir.file("never.sgi").c_str(), 0), -1);
-    EXPECT_TRUE(readBytes(dir.file("never.sgi")).empty());
+    EXPECT_TRUE(dmxtest::ReadFileBytes(dir.file("never.sgi")).empty());
 }
 
 TEST(ImageFiles, TargaPacketsAndPixelForms)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const std::string path = dir.file("t.tga");
 
     // A run packet of four pixels B, G, R = 10, 20, 30.
     Bytes run = targaHeader(10, 4, 1, 24);
     append(&run, {0x83, 10, 20, 30});
-    ASSERT_TRUE(writeBytes(path, run));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, run));
     RasterImage a(path.c_str());
     ASSERT_EQ(a.getKind(), PIXEL_RGB8);
     for (int x = 0; x < 4; ++x)
@@ -150,7 +150,7 @@ TEST(ImageFiles, TargaPacketsAndPixelForms)
     append(&raw, {0x01, 1, 1, 1, 2, 2, 2});
     append(&raw, {0x04, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7});
     append(&raw, {0x83, 9, 9, 9});
-    ASSERT_TRUE(writeBytes(path, raw));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, raw));
     RasterImage b(path.c_str());
     ASSERT_EQ(b.getKind(), PIXEL_RGB8);
     EXPECT_EQ(pixelRGB(b, 2, 0), (Bytes{3, 3, 3}));
@@ -160,7 +160,7 @@ TEST(ImageFiles, TargaPacketsAndPixelForms)
     // 16 bits: 0x7FFF is white and 0x0421 is (8, 8, 8); alpha 255.
     Bytes sixteen = targaHeader(2, 2, 1, 16);
     append(&sixteen, {0xFF, 0x7F, 0x21, 0x04});
-    ASSERT_TRUE(writeBytes(path, sixteen));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, sixteen));
     RasterImage c(path.c_str());
     ASSERT_EQ(c.getKind(), PIXEL_RGBA8);
     EXPECT_EQ(pixelRGBA(c, 0, 0), (Bytes{255, 255, 255, 255}));
@@ -169,20 +169,20 @@ TEST(ImageFiles, TargaPacketsAndPixelForms)
     // 32 bits whose alpha is all zero: colours zeroed, then opaque.
     Bytes clear = targaHeader(2, 2, 1, 32);
     append(&clear, {10, 20, 30, 0, 40, 50, 60, 0});
-    ASSERT_TRUE(writeBytes(path, clear));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, clear));
     RasterImage d(path.c_str());
     EXPECT_EQ(pixelRGBA(d, 1, 0), (Bytes{0, 0, 0, 255}));
 
     // Alpha 0 zeroes the colour of an uncompressed pixel, not of a run.
     Bytes mixed = targaHeader(2, 2, 1, 32);
     append(&mixed, {10, 20, 30, 0, 40, 50, 60, 128});
-    ASSERT_TRUE(writeBytes(path, mixed));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, mixed));
     RasterImage e(path.c_str());
     EXPECT_EQ(pixelRGBA(e, 0, 0), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(pixelRGBA(e, 1, 0), (Bytes{60, 50, 40, 128}));
     Bytes mixedRun = targaHeader(10, 2, 1, 32);
     append(&mixedRun, {0x00, 10, 20, 30, 0, 0x00, 1, 1, 1, 7});
-    ASSERT_TRUE(writeBytes(path, mixedRun));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, mixedRun));
     RasterImage f(path.c_str());
     EXPECT_EQ(pixelRGBA(f, 0, 0), (Bytes{30, 20, 10, 0}));
 
@@ -190,19 +190,19 @@ TEST(ImageFiles, TargaPacketsAndPixelForms)
     Bytes mapped = targaHeader(2, 1, 1, 24, 3, 256, 24);
     mapped.resize(mapped.size() + 3 + 768, 0xAB);
     append(&mapped, {1, 2, 3});
-    ASSERT_TRUE(writeBytes(path, mapped));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, mapped));
     RasterImage g(path.c_str());
     EXPECT_EQ(pixelRGB(g, 0, 0), (Bytes{3, 2, 1}));
     Bytes grey = targaHeader(11, 3, 1, 8);
     append(&grey, {0x82, 77});
-    ASSERT_TRUE(writeBytes(path, grey));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(path, grey));
     RasterImage h(path.c_str());
     EXPECT_EQ(pixelRGB(h, 2, 0), (Bytes{77, 77, 77}));
 }
 
 TEST(ImageFiles, TargaHostileInputGivesMinusOne)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const std::string path = dir.file("bad.tga");
     struct Case {
         const char* what;
@@ -225,7 +225,7 @@ TEST(ImageFiles, TargaHostileInputGivesMinusOne)
     cases[7].bytes.resize(cases[7].bytes.size() + 20, 1);
     append(&cases[8].bytes, {0x85, 1, 2});
     for (Case& c : cases) {
-        ASSERT_TRUE(writeBytes(path, c.bytes));
+        ASSERT_TRUE(dmxtest::WriteFileBytes(path, c.bytes));
         RasterImage image(1, 1, PIXEL_RGB8);
         auto start = std::chrono::steady_clock::now();
         // Each is refused before any pixels are allocated: an allocation
@@ -246,13 +246,13 @@ TEST(ImageFiles, NarrowRunLengthTargaWithLongRawPacket)
 {
     // A 2-pixel-wide 32-bit file whose first packet is a raw packet of 128
     // pixels: 2 fill the row and 126 are read and dropped.
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     Bytes file = targaHeader(10, 2, 2, 32);
     file.push_back(0x7F);
     for (int i = 0; i < 128; ++i)
         append(&file, {i, i, i, 255});
     append(&file, {0x81, 1, 2, 3, 4});
-    ASSERT_TRUE(writeBytes(dir.file("narrow.tga"), file));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("narrow.tga"), file));
     RasterImage image(dir.file("narrow.tga").c_str());
     ASSERT_EQ(image.getWidth(), 2);
     EXPECT_EQ(pixelRGBA(image, 1, 0), (Bytes{1, 1, 1, 255}));
@@ -261,7 +261,7 @@ TEST(ImageFiles, NarrowRunLengthTargaWithLongRawPacket)
 
 TEST(ImageFiles, TargaWriteReverseRowsAndRefusedWritesKeepFile)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const std::string path = dir.file("out.tga");
     RasterImage image(2, 3, PIXEL_RGB8);
     for (int y = 0; y < 3; ++y) {
@@ -270,7 +270,7 @@ TEST(ImageFiles, TargaWriteReverseRowsAndRefusedWritesKeepFile)
     }
     ASSERT_EQ(image.writeTarga(path.c_str(), 0), 0);
     EXPECT_EQ(pixelRGB(image, 0, 0)[0], 0);  // the image's rows are unchanged
-    Bytes file = readBytes(path);
+    Bytes file = dmxtest::ReadFileBytes(path);
     ASSERT_EQ(file.size(), 18u + 2 * 3 * 3);
     EXPECT_EQ(file[2], 2);
     EXPECT_EQ(file[16], 24);
@@ -285,15 +285,15 @@ TEST(ImageFiles, TargaWriteReverseRowsAndRefusedWritesKeepFile)
     rec[0] = 5.0;
     depth.setPixelRecord16(1, 0, rec);
     ASSERT_EQ(depth.writeTarga(path.c_str(), 10.0), 0);
-    file = readBytes(path);
+    file = dmxtest::ReadFileBytes(path);
     EXPECT_EQ(file[18], 255);
     EXPECT_EQ(file[21], 127);
 
-    Bytes before = readBytes(path);
+    Bytes before = dmxtest::ReadFileBytes(path);
     RasterImage argb(2, 2, PIXEL_ARGB8);
     EXPECT_EQ(argb.writeTarga(path.c_str(), 0), -1);
     EXPECT_EQ(argb.writeJPEG(path.c_str(), 90), -1);
     RasterImage empty("nothing.shd");
     EXPECT_EQ(empty.writeTarga(path.c_str(), 0), -1);
-    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(dmxtest::ReadFileBytes(path), before);
 }

@@ -29,7 +29,7 @@ TEST(ImageMagickFiles, TargaFormsLoadWithFileRowOrder)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const int w = 7, h = 5;
     Bytes rgb = testPicture(w, h, 3);
     Bytes rgba = testPicture(w, h, 4);
@@ -58,7 +58,7 @@ TEST(ImageMagickFiles, TargaFormsLoadWithFileRowOrder)
         SCOPED_TRACE(std::string(c.name) + " " + orientation);
         const std::string tga = dir.file("t.tga");
         ASSERT_TRUE(run(std::string("convert ") + dir.file(c.input) + " " + orientation + " " + c.options + " " + tga));
-        Bytes file = readBytes(tga);
+        Bytes file = dmxtest::ReadFileBytes(tga);
         ASSERT_GE(file.size(), 18u);
         ASSERT_EQ(file[2], c.type);
         ASSERT_EQ(file[16], c.bits);
@@ -98,7 +98,7 @@ TEST(ImageMagickFiles, SgiVerbatimLoadsBottomLineFirst)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const int w = 6, h = 4;
     Bytes rgb = testPicture(w, h, 3);
     Bytes rgba = testPicture(w, h, 4);
@@ -127,7 +127,7 @@ TEST(ImageMagickFiles, UnsupportedFormsAreRejected)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     ASSERT_TRUE(writePPM(dir.file("in.ppm"), 6, 4, testPicture(6, 4, 3)));
     struct Case {
         const char* name;
@@ -155,7 +155,7 @@ TEST(ImageMagickFiles, UnsupportedFormsAreRejected)
     fifteen[16] = 15;
     fifteen.push_back(0xFF);
     fifteen.push_back(0x7F);
-    ASSERT_TRUE(writeBytes(dir.file("f.tga"), fifteen));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("f.tga"), fifteen));
     RasterImage image(dir.file("f.tga").c_str());
     EXPECT_EQ(image.getWidth(), -1);
 }
@@ -164,7 +164,7 @@ TEST(ImageMagickFiles, SixteenBitTargaAgreesWithinOneLevel)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const unsigned short words[] = {0x7FFF, 0x0421, 0x7C00, 0x03E0, 0x001F, 0x1234, 0x0000, 0x5555};
     const int w = 8;
     Bytes file(18, 0);
@@ -176,7 +176,7 @@ TEST(ImageMagickFiles, SixteenBitTargaAgreesWithinOneLevel)
         file.push_back(static_cast<unsigned char>(v & 0xFF));
         file.push_back(static_cast<unsigned char>(v >> 8));
     }
-    ASSERT_TRUE(writeBytes(dir.file("s.tga"), file));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("s.tga"), file));
     RasterImage image(dir.file("s.tga").c_str());
     ASSERT_EQ(image.getKind(), PIXEL_RGBA8);
     ASSERT_TRUE(run("convert " + dir.file("s.tga") + " -depth 8 ppm:" + dir.file("s.ppm")));
@@ -199,7 +199,7 @@ TEST(ImageMagickFiles, OurTargaMatchesTheExpectedPicture)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const int w = 9, h = 6;
     Bytes picture = testPicture(w, h, 3);  // top line first
     ASSERT_TRUE(writePPM(dir.file("want.ppm"), w, h, picture));

@@ -1,4 +1,4 @@
-// Helpers of the image tests: a scratch folder, small file writers and the
+// Helpers of the image tests: pixels, small image file writers and the
 // external tools (ImageMagick, cjpeg, djpeg).
 #pragma once
 
@@ -11,27 +11,8 @@
 #include <unistd.h>
 
 #include "images/RasterImage.h"
-
-// A fresh folder, removed with its files at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char name[] = "/tmp/dmx-images-XXXXXX";
-        const char* made = ::mkdtemp(name);
-        path_ = made ? made : "/tmp";
-    }
-    ~ScratchFolder()
-    {
-        std::string command = "rm -rf '" + path_ + "'";
-        if (std::system(command.c_str()) != 0) {
-        }
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 // The RGB and the RGBA bytes of one pixel.
 inline std::vector<unsigned char> pixelRGB(RasterImage& image, int x, int y)
@@ -46,29 +27,6 @@ inline std::vector<unsigned char> pixelRGBA(RasterImage& image, int x, int y)
     std::vector<unsigned char> p(4);
     image.getPixelRGBA(x, y, p.data());
     return p;
-}
-
-inline bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-inline std::vector<unsigned char> readBytes(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
 }
 
 inline bool haveTool(const char* name)
@@ -105,7 +63,7 @@ inline bool writePPM(const std::string& path, int width, int height, const std::
     std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     std::vector<unsigned char> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), rgb.begin(), rgb.end());
-    return writeBytes(path, bytes);
+    return dmxtest::WriteFileBytes(path, bytes);
 }
 
 // A PAM with alpha (RGB_ALPHA), top line first.
@@ -115,13 +73,13 @@ inline bool writePAM(const std::string& path, int width, int height, const std::
                          "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     std::vector<unsigned char> bytes(header.begin(), header.end());
     bytes.insert(bytes.end(), rgba.begin(), rgba.end());
-    return writeBytes(path, bytes);
+    return dmxtest::WriteFileBytes(path, bytes);
 }
 
 // Reads the pixel bytes of a binary PPM (P6, maxval 255) written by a tool.
 inline bool readPPM(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb)
 {
-    std::vector<unsigned char> bytes = readBytes(path);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(path);
     std::size_t pos = 0;
     auto token = [&](std::string* out) {
         while (pos < bytes.size() && (std::isspace(bytes[pos]) || bytes[pos] == '#')) {

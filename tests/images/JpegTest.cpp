@@ -143,17 +143,17 @@ TEST(JpegManagers, TruncatedAndEmptyInput)
     EXPECT_EQ(decodeBlock(empty, &code), -1);
     EXPECT_EQ(code, JERR_INPUT_EMPTY);
 
-    ScratchFolder dir;
-    ASSERT_TRUE(writeBytes(dir.file("cut.jpg"), cut));
+    dmxtest::TempFolder dir;
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("cut.jpg"), cut));
     RasterImage truncated(dir.file("cut.jpg").c_str());
     EXPECT_EQ(truncated.getWidth(), 64);
     // Decoding stops where the data ends: the picture's top line is there,
     // its bottom line (row 0), which the data never reaches, stays black.
-    ASSERT_TRUE(writeBytes(dir.file("full.jpg"), full));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("full.jpg"), full));
     RasterImage whole(dir.file("full.jpg").c_str());
     EXPECT_EQ(imageRow(truncated, 63), imageRow(whole, 63));
     EXPECT_EQ(imageRow(truncated, 0), std::vector<unsigned char>(64 * 3, 0));
-    ASSERT_TRUE(writeBytes(dir.file("empty.jpg"), empty));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("empty.jpg"), empty));
     RasterImage nothing(1, 1, PIXEL_RGB8);
     EXPECT_EQ(nothing.readJPEG(dir.file("empty.jpg").c_str()), -1);
     EXPECT_EQ(nothing.readJPEG(dir.file("missing.jpg").c_str()), -1);
@@ -214,7 +214,7 @@ TEST(JpegManagers, FileDestinationReportsShortWrites)
 
 TEST(JpegFiles, WriterColoursRowsAndTinyImages)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     // An RGBA8 image holding bitmap bytes B 200, G 100, R 50, A 128.
     RasterImage image(16, 16, PIXEL_RGBA8);
     unsigned char bgra[4] = {200, 100, 50, 128};
@@ -243,7 +243,7 @@ TEST(JpegFiles, WriterColoursRowsAndTinyImages)
 
 TEST(JpegFiles, HostileHeadersGiveMinusOne)
 {
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     Bytes good = encodeNoise(8, 8, 90);
     std::size_t sof = findFrameHeader(good);
     ASSERT_GT(sof, 0u);
@@ -256,7 +256,7 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
         data[sof + 6] = static_cast<unsigned char>(c.height & 0xFF);
         data[sof + 7] = static_cast<unsigned char>(c.width >> 8);
         data[sof + 8] = static_cast<unsigned char>(c.width & 0xFF);
-        ASSERT_TRUE(writeBytes(dir.file("big.jpg"), data));
+        ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("big.jpg"), data));
         RasterImage image(1, 1, PIXEL_RGB8);
         auto start = std::chrono::steady_clock::now();
         // Refused from the header, before any pixels are allocated (an
@@ -271,14 +271,14 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
     if (haveTool("cjpeg")) {
         ASSERT_TRUE(writePPM(dir.file("in.ppm"), 8, 8, testPicture(8, 8, 3)));
         ASSERT_TRUE(run("cjpeg -progressive -outfile " + dir.file("p.jpg") + " " + dir.file("in.ppm")));
-        Bytes data = readBytes(dir.file("p.jpg"));
+        Bytes data = dmxtest::ReadFileBytes(dir.file("p.jpg"));
         std::size_t frame = findFrameHeader(data);
         ASSERT_GT(frame, 0u);
         ASSERT_EQ(data[frame + 1], 0xC2);
         const int side = 20000;
         data[frame + 5] = data[frame + 7] = static_cast<unsigned char>(side >> 8);
         data[frame + 6] = data[frame + 8] = static_cast<unsigned char>(side & 0xFF);
-        ASSERT_TRUE(writeBytes(dir.file("huge.jpg"), data));
+        ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("huge.jpg"), data));
         RasterImage image(1, 1, PIXEL_RGB8);
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(image.readJPEG(dir.file("huge.jpg").c_str()), -1);
@@ -289,7 +289,7 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
     // data can hold: it decodes.
     if (haveTool("convert")) {
         ASSERT_TRUE(run("convert -size 2400x2000 xc:white -interlace Plane " + dir.file("white.jpg")));
-        const Bytes white = readBytes(dir.file("white.jpg"));
+        const Bytes white = dmxtest::ReadFileBytes(dir.file("white.jpg"));
         EXPECT_GT(2400 * 2000 / white.size(), 64u);  // far beyond a photograph's ratio
         RasterImage image(1, 1, PIXEL_RGB8);
         ASSERT_EQ(image.readJPEG(dir.file("white.jpg").c_str()), 0);
@@ -297,7 +297,7 @@ TEST(JpegFiles, HostileHeadersGiveMinusOne)
         EXPECT_EQ(pixelRGB(image, 1200, 0), (std::vector<unsigned char>{255, 255, 255}));
     }
     Bytes garbage(300, 0x5A);
-    ASSERT_TRUE(writeBytes(dir.file("garbage.jpg"), garbage));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("garbage.jpg"), garbage));
     RasterImage image(1, 1, PIXEL_RGB8);
     EXPECT_EQ(image.readJPEG(dir.file("garbage.jpg").c_str()), -1);
 }
@@ -328,7 +328,7 @@ TEST(JpegFiles, DecodesLikeDjpegAndImageMagick)
 {
     if (!haveJpegTools())
         GTEST_SKIP() << "ImageMagick, cjpeg or djpeg is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     const int w = 21, h = 13;
     ASSERT_TRUE(writePPM(dir.file("in.ppm"), w, h, testPicture(w, h, 3)));
     struct Case {
@@ -382,7 +382,7 @@ TEST(JpegFiles, PictureTopLineEndsInLastRow)
 {
     if (!haveJpegTools())
         GTEST_SKIP() << "ImageMagick, cjpeg or djpeg is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     Bytes picture = {255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(writePPM(dir.file("in.ppm"), 3, 2, picture));
     ASSERT_TRUE(run("cjpeg -quality 100 -outfile " + dir.file("t.jpg") + " " + dir.file("in.ppm")));
@@ -399,7 +399,7 @@ TEST(JpegFiles, RejectsCmykAndEndlessScans)
 {
     if (!haveJpegTools())
         GTEST_SKIP() << "ImageMagick, cjpeg or djpeg is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     ASSERT_TRUE(writePPM(dir.file("in.ppm"), 8, 8, testPicture(8, 8, 3)));
     ASSERT_TRUE(run("convert " + dir.file("in.ppm") + " -colorspace CMYK " + dir.file("cmyk.jpg")));
     RasterImage cmyk(1, 1, PIXEL_RGB8);
@@ -407,7 +407,7 @@ TEST(JpegFiles, RejectsCmykAndEndlessScans)
 
     // A progressive file whose last scan is repeated thousands of times.
     ASSERT_TRUE(run("cjpeg -progressive -outfile " + dir.file("p.jpg") + " " + dir.file("in.ppm")));
-    Bytes data = readBytes(dir.file("p.jpg"));
+    Bytes data = dmxtest::ReadFileBytes(dir.file("p.jpg"));
     std::size_t lastScan = 0;
     for (std::size_t i = 0; i + 1 < data.size(); ++i)
         if (data[i] == 0xFF && data[i + 1] == 0xDA)
@@ -421,7 +421,7 @@ TEST(JpegFiles, RejectsCmykAndEndlessScans)
         endless.insert(endless.end(), scan.begin(), scan.end());
     endless.push_back(0xFF);
     endless.push_back(0xD9);
-    ASSERT_TRUE(writeBytes(dir.file("endless.jpg"), endless));
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("endless.jpg"), endless));
     RasterImage image(1, 1, PIXEL_RGB8);
     EXPECT_EQ(image.readJPEG(dir.file("endless.jpg").c_str()), -1);
     RasterImage fine(dir.file("p.jpg").c_str());
@@ -432,7 +432,7 @@ TEST(JpegFiles, OurOutputDecodesElsewhere)
 {
     if (!haveJpegTools())
         GTEST_SKIP() << "ImageMagick, cjpeg or djpeg is not installed";
-    ScratchFolder dir;
+    dmxtest::TempFolder dir;
     // 32 x 16: the top half of the picture (image rows 8..15) is flat bitmap
     // bytes B 10, G 20, R 200; the bottom half (rows 0..7) B 250, G 100, R 0.
     RasterImage image(32, 16, PIXEL_RGB8);
