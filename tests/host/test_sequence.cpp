@@ -8,6 +8,7 @@
 #include "materials/LightX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
+#include "render/DimenRenderView.h"
 #include "scene/SceneX.h"
 
 namespace {
@@ -51,6 +52,8 @@ protected:
 TEST_F(SequenceTest, SetupMakesALiveRecord)
 {
     Start();
+    host->setLayerSize(320, 180);
+    host->setPixelAspect(3, 2);
     ASSERT_EQ(SequenceSetupCall(), 0);
     PF_Handle h = host->sequenceData();
     ASSERT_NE(h, nullptr);
@@ -73,6 +76,11 @@ TEST_F(SequenceTest, SetupMakesALiveRecord)
     ASSERT_NE(theApp(), nullptr);
     SceneX* scene = theApp()->sceneManager->getScene();
     ASSERT_NE(scene, nullptr);
+    double width = 0, height = 0;
+    theApp()->sceneManager->getRenderView()->getRenderSize(&width, &height);
+    EXPECT_EQ(width, 320.0);
+    EXPECT_EQ(height, 180.0);
+    EXPECT_FLOAT_EQ(theApp()->sceneManager->getRenderView()->pixelAspect(), 1.5f);
     EXPECT_NE(theApp()->setUpCameraScene->findCamera("dflt_cam"), nullptr);
     EXPECT_EQ(theApp()->panelCameraScene->lightCount(), 7);
 
@@ -149,6 +157,26 @@ TEST_F(SequenceTest, ResetupRightAfterFlattenGivesBackTheSameInstance)
     EXPECT_EQ(theApp(), editor);
     EXPECT_EQ(HostLiveHandleCount(), handles - 1) << "the flat handle was not disposed";
     EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_SETDOWN), 0);
+    EXPECT_EQ(HostLiveHandleCount(), liveHandles);
+}
+
+TEST_F(SequenceTest, ResetupOfALiveHandleHandsItStraightBack)
+{
+    Start();
+    ASSERT_EQ(SequenceSetupCall(), 0);
+    PF_Handle live = host->sequenceData();
+    EditorApp* editor = theApp();
+    const std::string before = FakeHost::HandleBytes(live);
+    const int handles = HostLiveHandleCount();
+    ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_RESETUP), 0) << host->out().return_msg;
+    EXPECT_EQ(host->sequenceData(), live);
+    EXPECT_EQ(theApp(), editor);
+    EXPECT_EQ(HostLiveHandleCount(), handles) << "no new handle, none disposed";
+    EXPECT_EQ(FakeHost::HandleBytes(live), before) << "the record is left as it was";
+    // The instance is still served.
+    ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 0);
+    EXPECT_EQ(FakeHost::HandleBytes(host->sequenceData()).substr(0, 4), "FLAT");
+    ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_SETDOWN), 0);
     EXPECT_EQ(HostLiveHandleCount(), liveHandles);
 }
 
