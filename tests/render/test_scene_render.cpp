@@ -234,30 +234,31 @@ TEST(SceneRenderTest, TransparentShadowsRecordTheCastersOwnOpacity)
     RenderSettings s;
     s.shadowMapSize = 16;
     s.shadeShadowFragments = 1;
-    testing::internal::CaptureStdout();
-    std::unique_ptr<ShadowMap> seeThrough(BuildShadowMap(&t.scene, sun, &s));
-    testing::internal::GetCapturedStdout();
-    ASSERT_NE(seeThrough, nullptr);
+    // The map as the scene stands, and its record (depth, opacity) at the centre.
     double r[2] = {0, 0};
-    seeThrough->getPixelRecord16(8, 8, r);
+    auto build = [&]() {
+        testing::internal::CaptureStdout();
+        std::unique_ptr<ShadowMap> map(BuildShadowMap(&t.scene, sun, &s));
+        testing::internal::GetCapturedStdout();
+        if (map)
+            map->getPixelRecord16(8, 8, r);
+        return map;
+    };
+    std::unique_ptr<ShadowMap> seeThrough = build();
+    ASSERT_NE(seeThrough, nullptr);
     EXPECT_GT(r[0], 0.0);
     EXPECT_NEAR(r[1], 0.4, 1e-6);  // the glass alone, not the floor behind it
     // The floor under the glass keeps 60 % of the light, under an opaque pane none.
     const double below = r[0] + 10.0;
     EXPECT_NEAR(seeThrough->litFraction(8, 8, below), 0.6, 1e-6);
     glass->setTransparency(0.0);
-    testing::internal::CaptureStdout();
-    std::unique_ptr<ShadowMap> solid(BuildShadowMap(&t.scene, sun, &s));
-    testing::internal::GetCapturedStdout();
-    solid->getPixelRecord16(8, 8, r);
+    std::unique_ptr<ShadowMap> solid = build();
+    ASSERT_NE(solid, nullptr);
     EXPECT_EQ(r[1], 1.0);
     EXPECT_NEAR(solid->litFraction(8, 8, below), 0.0, 1e-6);
     // A pane faded by its object's opacity casts in proportion.
     pane->setOpacity(0.5);
-    testing::internal::CaptureStdout();
-    std::unique_ptr<ShadowMap> faded(BuildShadowMap(&t.scene, sun, &s));
-    testing::internal::GetCapturedStdout();
-    faded->getPixelRecord16(8, 8, r);
+    ASSERT_NE(build(), nullptr);
     EXPECT_NEAR(r[1], 0.5, 1e-6);
 }
 

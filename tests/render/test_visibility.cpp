@@ -253,6 +253,26 @@ TEST(VisibilityTest, WireframeAndHiddenLineStyles)
     ASSERT_NE(tile->fragments(onEdge, 24), nullptr);
     EXPECT_GE(tile->fragments(onEdge, 24)->id, 0);
 
+    // Each line is centred on its edge, so only its inner half lies on the
+    // square; thickened, the outline's lines move inward by half their width
+    // and show whole.
+    for (bool thicken : {false, true}) {
+        wire->setThickenSilhouette(thicken);
+        testing::internal::CaptureStdout();
+        VisibilityRenderer rt(&t.scene, &s, nullptr, false);
+        testing::internal::GetCapturedStdout();
+        const int left = static_cast<int>(std::floor(rt.project(Vector3(-50, 0, -500)).x + 0.5));
+        VisibilityTile* lt = TileAt(rt, left + 2, 24);
+        ASSERT_NE(lt, nullptr);
+        // Subpixel columns inside the left edge: 0.5, 1.5, 2.5 and 3.5 in.
+        for (int k = 0; k < 4; ++k) {
+            const bool covered = lt->fragments(left + k, 24) != nullptr;
+            EXPECT_EQ(covered, k < 2 || thicken) << "thicken " << thicken << ", column " << k;
+        }
+        EXPECT_EQ(lt->fragments(left + 5, 24), nullptr) << thicken;
+        EXPECT_EQ(lt->fragments(left - 1, 24), nullptr) << thicken;  // outside the square
+    }
+
     // HIDDENLINE: the interior is an opaque fill that hides what lies behind.
     TestScene h;
     MaterialX* hl = h.material("hl", ColorRGBA(1, 1, 1, 1), MaterialHiddenLine);
@@ -319,32 +339,4 @@ TEST(VisibilityTest, RenderSelectedOnlyFilesTheFirstSelectedObject)
     EXPECT_EQ(filed(), 1);  // only the first of the selection
     t.scene.select(t.scene.findObject("floor"));
     EXPECT_EQ(filed(), 2);
-}
-
-TEST(VisibilityTest, ThickenedSilhouettesLieInsideTheOutline)
-{
-    // A WIREFRAME square of lines 4 subpixels wide: each line is centred on
-    // its edge, so only its inner half lies on the square; thickened, the
-    // outline's lines move inward by half their width and show whole.
-    TestScene t;
-    MaterialX* wire = t.material("wire", ColorRGBA(1, 1, 1, 1), MaterialWireframe);
-    wire->setLineWidth(4.0);
-    t.square("frame", 0, 50, wire);
-    RenderSettings s = SmallSettings(64, 48);
-    for (bool thicken : {false, true}) {
-        wire->setThickenSilhouette(thicken);
-        testing::internal::CaptureStdout();
-        VisibilityRenderer r(&t.scene, &s, nullptr, false);
-        testing::internal::GetCapturedStdout();
-        const int edge = static_cast<int>(std::floor(r.project(Vector3(-50, 0, -500)).x + 0.5));
-        VisibilityTile* tile = TileAt(r, edge + 2, 24);
-        ASSERT_NE(tile, nullptr);
-        // Subpixel columns inside the left edge: 0.5, 1.5, 2.5 and 3.5 in.
-        for (int k = 0; k < 4; ++k) {
-            const bool covered = tile->fragments(edge + k, 24) != nullptr;
-            EXPECT_EQ(covered, k < 2 || thicken) << "thicken " << thicken << ", column " << k;
-        }
-        EXPECT_EQ(tile->fragments(edge + 5, 24), nullptr) << thicken;
-        EXPECT_EQ(tile->fragments(edge - 1, 24), nullptr) << thicken;  // outside the square
-    }
 }
