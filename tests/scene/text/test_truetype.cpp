@@ -254,6 +254,15 @@ size_t TableOffset(const std::vector<unsigned char>& d, const char* tag, size_t*
     return 0;
 }
 
+// File offset of the data of glyph g (the "glyf" table plus its "loca" entry).
+size_t GlyphAt(const std::vector<unsigned char>& d, unsigned g)
+{
+    size_t glyf = TableOffset(d, "glyf");
+    size_t loca = TableOffset(d, "loca");
+    bool longLoca = d[TableOffset(d, "head") + 51] != 0;
+    return glyf + (longLoca ? Be32(d, loca + 4 * g) : 2 * ((d[loca + 2 * g] << 8) | d[loca + 2 * g + 1]));
+}
+
 qrqrArray<unsigned short> SomeCodes()
 {
     qrqrArray<unsigned short> codes(0, 10);
@@ -295,23 +304,19 @@ TEST(TrueTypeReader, HostileGlyphDataStaysInBounds)
     if (!FileExists(kDejaVuSans))
         GTEST_SKIP();
     const std::vector<unsigned char> d = ReadAll(kDejaVuSans);
-    size_t glyfLength = 0;
-    size_t glyf = TableOffset(d, "glyf", &glyfLength);
+    size_t glyf = TableOffset(d, "glyf");
     size_t loca = TableOffset(d, "loca");
     size_t head = TableOffset(d, "head");
     size_t maxp = TableOffset(d, "maxp");
     size_t cmap = TableOffset(d, "cmap");
     ASSERT_TRUE(glyf && loca && head && maxp && cmap);
     bool longLoca = d[head + 51] != 0;
-    auto locaAt = [&](const std::vector<unsigned char>& v, unsigned g) -> size_t {
-        return longLoca ? Be32(v, loca + 4 * g) : 2 * ((v[loca + 2 * g] << 8) | v[loca + 2 * g + 1]);
-    };
     FreeTypeFace ft(kDejaVuSans);
     FT_Select_Charmap(ft.face(), FT_ENCODING_UNICODE);
     unsigned gA = FT_Get_Char_Index(ft.face(), 'A');
     unsigned gE = FT_Get_Char_Index(ft.face(), 0xE9);  // a composite
-    size_t aAt = glyf + locaAt(d, gA);
-    size_t eAt = glyf + locaAt(d, gE);
+    size_t aAt = GlyphAt(d, gA);
+    size_t eAt = GlyphAt(d, gE);
     ASSERT_EQ(static_cast<short>((d[eAt] << 8) | d[eAt + 1]), -1);
 
     std::vector<std::pair<const char*, std::vector<unsigned char>>> cases;
@@ -390,16 +395,10 @@ TEST(TrueTypeReader, DeepCompositeNestingEnds)
     if (!FileExists(kDejaVuSans))
         GTEST_SKIP();
     std::vector<unsigned char> d = ReadAll(kDejaVuSans);
-    size_t glyf = TableOffset(d, "glyf");
-    size_t loca = TableOffset(d, "loca");
-    size_t head = TableOffset(d, "head");
-    bool longLoca = d[head + 51] != 0;
     // Turn glyphs 1 .. 40 into composites of the next one, each with two components.
     for (unsigned g = 1; g <= 40; ++g) {
-        size_t at = glyf + (longLoca ? Be32(d, loca + 4 * g)
-                                     : 2 * ((d[loca + 2 * g] << 8) | d[loca + 2 * g + 1]));
-        size_t next = glyf + (longLoca ? Be32(d, loca + 4 * g + 4)
-                                       : 2 * ((d[loca + 2 * g + 2] << 8) | d[loca + 2 * g + 3]));
+        size_t at = GlyphAt(d, g);
+        size_t next = GlyphAt(d, g + 1);
         if (next - at < 26)
             continue;
         PutBe16(d, at, 0xFFFF);
@@ -464,11 +463,7 @@ TEST(TrueTypeReader, PointMatchingReadsUnsignedPointNumbers)
     ASSERT_GT(static_cast<int>(stored.size()), kPoint);
 
     std::vector<unsigned char> d = ReadAll(kDejaVuSans);
-    size_t glyf = TableOffset(d, "glyf");
-    size_t loca = TableOffset(d, "loca");
-    size_t head = TableOffset(d, "head");
-    bool longLoca = d[head + 51] != 0;
-    size_t at = glyf + (longLoca ? Be32(d, loca + 4 * gA) : 2 * ((d[loca + 2 * gA] << 8) | d[loca + 2 * gA + 1]));
+    size_t at = GlyphAt(d, gA);
     PutBe16(d, at, 0xFFFF);
     PutBe16(d, at + 10, 0x0022);  // byte offsets, more components
     PutBe16(d, at + 12, big);
