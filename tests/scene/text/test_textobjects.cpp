@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ protected:
         BuildTextBlockFonts(logo);
     }
     void TearDown() override { DimenTextManager::ClearCatalogue(); }
+
+    // A block in DejaVu Sans holding the codes, its fonts built.
+    TextBlock* CodesBlock(const char* name, std::initializer_list<int> codes)
+    {
+        TextBlock* b = new TextBlock(&scene, name);
+        b->addAttr()->setName("DejaVu Sans");
+        for (int code : codes)
+            b->addChar()->code = static_cast<unsigned short>(code);
+        AssignCatalogueIndices(b);
+        BuildTextBlockFonts(b);
+        return b;
+    }
 
     std::vector<std::string> Names(const SceneItemList& list)
     {
@@ -153,12 +166,7 @@ TEST_F(LogoText, DuplicationMakesANewBlock)
 // character for character.
 TEST_F(LogoText, DuplicationFallsBackToTheSecondWay)
 {
-    TextBlock* b = new TextBlock(&scene, "Two");
-    b->addAttr()->setName("DejaVu Sans");
-    for (int code : {97, 98, 13, 99})
-        b->addChar()->code = static_cast<unsigned short>(code);
-    AssignCatalogueIndices(b);
-    BuildTextBlockFonts(b);
+    TextBlock* b = CodesBlock("Two", {97, 98, 13, 99});
     SceneItemList made(0, 10);
     ASSERT_EQ(CreateTextObjects(b, style, 1, false, -1, 0, &made), 0);
     ASSERT_EQ(made.count(), 4);
@@ -193,12 +201,7 @@ TEST_F(LogoText, DuplicationFallsBackToTheSecondWay)
 // Codes 1 and 10 in a block: fonts, objects and the steps all end.
 TEST_F(LogoText, MarkersAndLineFeeds)
 {
-    TextBlock* b = new TextBlock(&scene, "Breaks");
-    b->addAttr()->setName("DejaVu Sans");
-    for (int code : {97, 1, 10, 98, 1})
-        b->addChar()->code = static_cast<unsigned short>(code);
-    AssignCatalogueIndices(b);
-    BuildTextBlockFonts(b);
+    TextBlock* b = CodesBlock("Breaks", {97, 1, 10, 98, 1});
     SceneItemList made(0, 10);
     ASSERT_EQ(CreateTextObjects(b, style, 1, false, -1, 0, &made), 0);
     EXPECT_EQ(made.count(), 5);
