@@ -1,12 +1,30 @@
 // Frame render, motion-blur passes and compositing.
+//
+// The path of one frame, from the host's call to its pixels:
+//   main (host/export/entry.c), the library's exported entry point, calls
+//   DimensiatorEntry, then Dispatch (host/EffectEntry.cpp): the Render command
+//     of a live instance, inside the command's guard.
+//   RenderCommand (here): the composition camera and lights on the instance's
+//     first render (host/CompCameraLights.cpp); the parameters into the scene
+//     (UpdateDimenWithParams, host/ParamExchange.cpp); the frame's FrameSetup,
+//     worked out once; then one pass, or the motion-blur passes over the
+//     shutter with the parameters read at each pass's time.
+//   RenderFrame (here), once per pass: the render view's size and pixel aspect
+//     from the FrameSetup, under one restore guard (FrameRestore); then
+//     - draft: the scene drawn by OpenGL into the view's bitmap
+//       (DimenRenderView::drawDraftToBitmap, render/RenderViewGL.cpp);
+//     - full: the layer maps' pixels as special images (ImportLayerMaps,
+//       host/LayerMaps.cpp), then DimenRenderView::renderImage
+//       (render/DimenRenderView.cpp), which runs RenderSceneImage
+//       (render/SceneRenderer.cpp) into the view's image.
+//   WriteFrame (here): one loop over the output's rows, fed by a pixel source
+//     (the render view's image, or the draft bitmap), writes the pixels
+//     opaque, masked or over the input layer.
 #include "host/FrameRender.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "core/errors.h"
-#include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -28,28 +46,10 @@
 
 namespace {
 
-long UsableStride(const PF_LayerDef* w)
-{
-    if (!w || !w->data || w->width <= 0 || w->height <= 0)
-        return 0;
-    long stride = static_cast<long>(w->rowbytes) & ~3L;
-    return stride >= static_cast<long>(w->width) * 4 ? stride : 0;
-}
-
 const PF_LayerDef* InputWorld(PF_ParamDef* params[])
 {
     PF_ParamDef* layer = params ? params[0] : nullptr;
     return layer ? layer->u.ld.world : nullptr;
-}
-
-float FrameAspect(PF_InData* in)
-{
-    double aspect = 1.0;
-    if (in->pixel_aspect_ratio.den != 0 && in->pixel_aspect_ratio.num > 0)
-        aspect = static_cast<double>(in->pixel_aspect_ratio.num) / in->pixel_aspect_ratio.den;
-    if (HostIs(in, "MOTN"))
-        aspect = DimenCameraViewList::pixelAspectForFrame(in->width, in->height, aspect);
-    return static_cast<float>(aspect);
 }
 
 unsigned char Clamp255(double v)
@@ -80,6 +80,279 @@ const PF_Pixel* InputPixel(const PF_LayerDef* input, long inStride, int x, int m
            ix;
 }
 
+// One rendered pixel: colour, alpha and the auxiliary value as a byte (0
+// without an auxiliary plane).
+struct RenderedPixel {
+    unsigned char r = 0, g = 0, b = 0, a = 0;
+    int aux = 0;
+};
+
+// The pixels a frame writes into the output, and how they lie over the
+// input layer's own pixels.  (x, y) count from the render's bottom left.
+class FramePixelSource {
+public:
+    virtual ~FramePixelSource() {}
+    // The pixel at (x, y); zeros outside the render.
+    virtual RenderedPixel at(int x, int y) const = 0;
+    // The pixel over the layer's pixel s ("Composite On Original").
+    virtual PF_Pixel over(const RenderedPixel& p, const PF_Pixel& s) const = 0;
+    // The pixel without the layer and without an alpha mask: opaque.
+    virtual PF_Pixel opaque(const RenderedPixel& p) const = 0;
+};
+
+// The render view's image of a full-quality frame: the auxiliary plane takes
+// its share from the layer; an uncovered pixel shows the background colour.
+class RenderImageSource : public FramePixelSource {
+public:
+    RenderImageSource(DimenRenderView* view, const ColorRGBA& background, bool withAux)
+        : view_(view), image_(withAux ? view->image() : nullptr), background_(background)
+    {
+    }
+    RenderedPixel at(int x, int y) const override
+    {
+        RenderedPixel p;
+        if (!view_->getPixel(x, y, &p.r, &p.g, &p.b, &p.a))
+            p = RenderedPixel();
+        if (image_) {
+            int e = static_cast<int>(image_->auxAt(x, y) * 255 + 0.5);
+            p.aux = e < 0 ? 0 : e;
+        }
+        return p;
+    }
+    PF_Pixel over(const RenderedPixel& p, const PF_Pixel& s) const override
+    {
+        if (p.a == 0) {
+            float m = p.aux ? 1.0f - p.aux / 255.0f : 1.0f;
+            return PF_Pixel{Clamp255(s.alpha * m), s.red, s.green, s.blue};
+        }
+        float fa = p.a / 255.0f;
+        float fe = p.aux ? p.aux / 255.0f : 0.0f;
+        float k = 1.0f - (fa + fe);
+        if (!(k > 0))
+            return PF_Pixel{p.a, p.r, p.g, p.b};
+        return PF_Pixel{Clamp255(s.alpha * k + p.a), Clamp255(s.red * k + p.r * fa), Clamp255(s.green * k + p.g * fa),
+                        Clamp255(s.blue * k + p.b * fa)};
+    }
+    PF_Pixel opaque(const RenderedPixel& p) const override
+    {
+        const ColorRGBA& bg = background_;
+        if (p.a == 0)
+            return PF_Pixel{255, Clamp255(bg.r * 255), Clamp255(bg.g * 255), Clamp255(bg.b * 255)};
+        float fa = p.a / 255.0f;
+        return PF_Pixel{255, Clamp255((1 - fa) * bg.r * 255 + p.r * fa), Clamp255((1 - fa) * bg.g * 255 + p.g * fa),
+                        Clamp255((1 - fa) * bg.b * 255 + p.b * fa)};
+    }
+
+private:
+    DimenRenderView* view_;
+    RasterImage* image_;
+    ColorRGBA background_;
+};
+
+// The draft frame's bitmap: OpenGL's rows, the bottom row first, bytes blue,
+// green, red, alpha.  The background is drawn into it, so it is opaque as it
+// stands; over the layer it is blended by its alpha.
+class DraftBitmapSource : public FramePixelSource {
+public:
+    explicit DraftBitmapSource(qrBitmap* bitmap)
+        : origin_(bitmap->pixelAddress(0, 0)), width_(bitmap->width()), height_(bitmap->height())
+    {
+    }
+    RenderedPixel at(int x, int y) const override
+    {
+        RenderedPixel p;
+        if (origin_ && x >= 0 && x < width_ && y >= 0 && y < height_) {
+            const std::uint8_t* q = origin_ + (static_cast<long>(y) * width_ + x) * 4;
+            p.b = q[0];
+            p.g = q[1];
+            p.r = q[2];
+            p.a = q[3];
+        }
+        return p;
+    }
+    PF_Pixel over(const RenderedPixel& p, const PF_Pixel& s) const override
+    {
+        if (p.a == 0)
+            return s;
+        double fa = p.a / 255.0, fb = 1.0 - fa;
+        // Over an empty layer pixel the colours are taken whole.
+        double k = s.alpha != 0 ? fa : 1.0;
+        return PF_Pixel{Clamp255(s.alpha * fb + p.a * k), Clamp255(s.red * fb + p.r * k),
+                        Clamp255(s.green * fb + p.g * k), Clamp255(s.blue * fb + p.b * k)};
+    }
+    PF_Pixel opaque(const RenderedPixel& p) const override { return PF_Pixel{255, p.r, p.g, p.b}; }
+
+private:
+    const std::uint8_t* origin_;
+    int width_, height_;
+};
+
+// Fills the output from a pixel source: output rows from the top (the
+// render's top row first), each output pixel read at its scaled position,
+// then laid over the layer, masked by its alpha, or made opaque.
+bool WriteFrame(const FramePixelSource& source, const PF_LayerDef* input, PF_LayerDef* output,
+                const CopyOutOptions& o)
+{
+    long outStride = UsableStride(output);
+    if (!outStride)
+        return false;
+    long inStride = UsableStride(input);
+    const int w = output->width, h = output->height;
+    const bool widthLarger = inStride && w > input->width;
+    const bool heightLarger = inStride && h > input->height;
+    unsigned char* outRow = reinterpret_cast<unsigned char*>(output->data);
+    for (int r = 0; r < h; ++r, outRow += outStride) {
+        const int y = h - 1 - r;
+        const int ry = static_cast<int>(y * o.yScale);
+        PF_Pixel* dst = reinterpret_cast<PF_Pixel*>(outRow);
+        for (int x = 0; x < w; ++x) {
+            const int rx = static_cast<int>(x * o.xScale);
+            const RenderedPixel p = source.at(rx, ry);
+            if (o.composite) {
+                const PF_Pixel* sp = InputPixel(input, inStride, x, r, rx, ry, widthLarger, heightLarger);
+                dst[x] = source.over(p, sp ? *sp : PF_Pixel{0, 0, 0, 0});
+            } else if (o.alphaMask) {
+                dst[x] = PF_Pixel{p.a, p.r, p.g, p.b};
+            } else {
+                dst[x] = source.opaque(p);
+            }
+        }
+    }
+    return true;
+}
+
+CopyOutOptions CopyOptions(const FrameSetup& frame, DimenRenderView* view)
+{
+    CopyOutOptions o;
+    o.composite = frame.composite;
+    o.alphaMask = view->usesAlphaMask();
+    o.background = view->backgroundColor();
+    o.xScale = frame.xScale;
+    o.yScale = frame.yScale;
+    return o;
+}
+
+// Puts the render view back on every way out of a frame: the settings' host
+// render value, the pixel aspect (set back to the draw pixel aspect the view
+// had before the frame), the frame's image, the special images imported for
+// it, and the abort callback.  The render view's image operation removes the
+// callback itself when it ends; the guard removes it after a draft frame and
+// after a failure before the render.
+class FrameRestore {
+public:
+    explicit FrameRestore(DimenRenderView* view)
+        : view_(view), settings_(view->getRenderSettings()), hostValue_(settings_->cameraAspect),
+          drawAspect_(view->drawPixelAspect())
+    {
+    }
+    ~FrameRestore()
+    {
+        settings_->cameraAspect = hostValue_;
+        view_->setPixelAspect(drawAspect_);
+        view_->freeImage();
+        if (clearSpecialImages)
+            ClearSpecialImageCache();
+        SetAbortCallback(nullptr, nullptr);
+    }
+    FrameRestore(const FrameRestore&) = delete;
+    FrameRestore& operator=(const FrameRestore&) = delete;
+
+    bool clearSpecialImages = false;
+
+private:
+    DimenRenderView* view_;
+    RenderSettings* settings_;
+    double hostValue_;
+    float drawAspect_;
+};
+
+// Draft quality: the scene drawn into the view's bitmap, then copied out.
+PF_Err RenderFrameDraft(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const FrameSetup& frame,
+                        DocumentContext* doc, DimenRenderView* view)
+{
+    if (frame.inputWidth <= 0 || frame.inputHeight <= 0)
+        return PF_Err_GENERAL;
+    qrBitmap* bitmap = nullptr;
+    try {
+        view->setShowTextures(doc->prefs && doc->prefs->showTexturesComp != 0);
+        view->getDrawState()->outputMode = 1;
+        // The scene alone: no ground grid, interface elements or frame overlay.
+        bitmap = view->drawDraftToBitmap(qrRect(0, 0, frame.inputWidth, frame.inputHeight), 32, 0, false, false);
+        if (HostIs(in, "PrMr"))
+            view->deleteRenderContext();
+    } catch (...) {
+        return PF_Err_GENERAL;
+    }
+    if (!bitmap)
+        ThrowOutOfMemory();
+    bitmap->lockPixels();
+    const bool written = WriteFrame(DraftBitmapSource(bitmap), InputWorld(params), output, CopyOptions(frame, view));
+    bitmap->unlockPixels();
+    if (!written)
+        return PF_Err_GENERAL;
+    return PF_Err_NONE;
+}
+
+// Full quality: the layer maps' pixels, the software render, the copy out.
+PF_Err RenderFrameFull(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const FrameSetup& frame,
+                       DocumentContext* doc, DimenRenderView* view, FrameRestore& restore)
+{
+    // File images are flushed before the frame, so that it reads them afresh,
+    // and after it, so that they do not stay in memory, unless the
+    // preferences retain textures between renders.
+    const bool retain = doc->prefs && doc->prefs->retainTexturesBetweenRenders != 0;
+    if (!retain)
+        FlushImageCache();
+    ClearSpecialImageCache();
+    // The layer maps' pixels become special images for this pass (every pass
+    // clears them); the import also registers the set maps with the scene.
+    restore.clearSpecialImages = true;
+    ImportLayerMaps(in, params, false, false);
+    try {
+        view->setRenderMethod(1);
+        if (!view->renderImage(false, false, false, false, frame.composite))
+            ThrowOutOfMemory();
+    } catch (...) {
+        if (PollAbort(0, 0)) {
+            int code = AbortErrorCode();
+            SetAbortRequested(0, 0);
+            return code ? code : PF_Err_INTERRUPT_CANCEL;
+        }
+        return PF_Err_GENERAL;
+    }
+    if (!retain)
+        FlushImageCache();
+    const CopyOutOptions copy = CopyOptions(frame, view);
+    if (!WriteFrame(RenderImageSource(view, copy.background, copy.composite), InputWorld(params), output, copy))
+        return PF_Err_GENERAL;
+    return PF_Err_NONE;
+}
+
+// The motion-blur passes over the shutter, averaged into the output.
+PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output,
+                    const FrameSetup& frame, double shutter, double phase)
+{
+    SceneX* scene = CurrentScene();
+    int passes = scene && scene->getAnimGlobals() ? scene->getAnimGlobals()->motionBlurPasses() : 1;
+    if (passes < 1)
+        passes = 1;
+    const long stride = UsableStride(output);
+    if (!stride)
+        return PF_Err_GENERAL;
+    MotionBlurAccumulationBuffer buffer(output->width, static_cast<int>(stride), output->height, output->data);
+    buffer.begin();
+    PF_Err result = PF_Err_NONE;
+    for (int i = 0; i < passes && result == PF_Err_NONE; ++i) {
+        int t = PassTime(in->current_time, in->time_step, i, passes, shutter, phase);
+        UpdateDimenWithParamsAtTime(in, out, params, nullptr, false, t);
+        result = RenderFrame(in, params, output, frame);
+        if (result == PF_Err_NONE)
+            buffer.accumulateFrom(output->data);
+    }
+    buffer.finish(false);
+    return result;
+}
+
 } // namespace
 
 double RenderScale(int inputSize, int outputSize)
@@ -98,82 +371,15 @@ int PassTime(int currentTime, int timeStep, int pass, int passes, double shutter
     double t = currentTime + static_cast<double>(timeStep) * (pass * shutter * (1.0 / passes) + phase);
     if (!(t == t))
         return currentTime;
-    if (t >= 2147483647.0)
-        return 2147483647;
-    if (t <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(std::trunc(t));
+    return ClampToInt32(t);
 }
 
 bool CopyRenderToOutput(DimenRenderView* view, const PF_LayerDef* input, PF_LayerDef* output,
                         const CopyOutOptions& o)
 {
-    long outStride = UsableStride(output);
-    if (!outStride || !view)
+    if (!view)
         return false;
-    long inStride = UsableStride(input);
-    const int w = output->width, h = output->height;
-    const bool widthLarger = inStride && w > input->width;
-    const bool heightLarger = inStride && h > input->height;
-    RasterImage* image = view->image();
-    unsigned char* outRow = reinterpret_cast<unsigned char*>(output->data);
-    for (int r = 0; r < h; ++r, outRow += outStride) {
-        const int y = h - 1 - r;
-        const int ry = static_cast<int>(y * o.yScale);
-        PF_Pixel* dst = reinterpret_cast<PF_Pixel*>(outRow);
-        for (int x = 0; x < w; ++x) {
-            const int rx = static_cast<int>(x * o.xScale);
-            unsigned char R = 0, G = 0, B = 0, A = 0;
-            if (!view->getPixel(rx, ry, &R, &G, &B, &A))
-                R = G = B = A = 0;
-            PF_Pixel& d = dst[x];
-            if (o.composite) {
-                double aux = image ? image->auxAt(rx, ry) : 0.0;
-                int E = static_cast<int>(aux * 255 + 0.5);
-                if (E < 0)
-                    E = 0;
-                const PF_Pixel* sp = InputPixel(input, inStride, x, r, rx, ry, widthLarger, heightLarger);
-                PF_Pixel s = sp ? *sp : PF_Pixel{0, 0, 0, 0};
-                if (A > 0) {
-                    float fa = A / 255.0f;
-                    float fe = E ? E / 255.0f : 0.0f;
-                    float k = 1.0f - (fa + fe);
-                    if (k < 0)
-                        k = 0;
-                    if (k > 0) {
-                        d.red = Clamp255(s.red * k + R * fa);
-                        d.green = Clamp255(s.green * k + G * fa);
-                        d.blue = Clamp255(s.blue * k + B * fa);
-                        d.alpha = Clamp255(s.alpha * k + A);
-                    } else {
-                        d = PF_Pixel{A, R, G, B};
-                    }
-                } else {
-                    float m = E ? 1.0f - E / 255.0f : 1.0f;
-                    d.red = s.red;
-                    d.green = s.green;
-                    d.blue = s.blue;
-                    d.alpha = Clamp255(s.alpha * m);
-                }
-            } else if (o.alphaMask) {
-                d = PF_Pixel{A, R, G, B};
-            } else {
-                d.alpha = 255;
-                const ColorRGBA& bg = o.background;
-                if (A > 0) {
-                    float fa = A / 255.0f;
-                    d.red = Clamp255((1 - fa) * bg.r * 255 + R * fa);
-                    d.green = Clamp255((1 - fa) * bg.g * 255 + G * fa);
-                    d.blue = Clamp255((1 - fa) * bg.b * 255 + B * fa);
-                } else {
-                    d.red = Clamp255(bg.r * 255);
-                    d.green = Clamp255(bg.g * 255);
-                    d.blue = Clamp255(bg.b * 255);
-                }
-            }
-        }
-    }
-    return true;
+    return WriteFrame(RenderImageSource(view, o.background, o.composite), input, output, o);
 }
 
 void ReportRenderProgress(void* context, int done, int total)
@@ -188,213 +394,66 @@ void ReportRenderProgress(void* context, int done, int total)
         SetAbortRequested(1, r);
 }
 
-PF_Err RenderFrameDraft(PF_InData* in, PF_LayerDef* output, PF_ParamDef* params[], int inputWidth,
-                        int inputHeight)
+FrameSetup DescribeFrame(PF_InData* in, PF_ParamDef* params[], const PF_LayerDef* output)
 {
-    DocumentContext* doc = CurrentDocument();
-    DimenRenderView* view = doc && doc->sceneManager ? doc->sceneManager->getRenderView() : nullptr;
-    long outStride = UsableStride(output);
-    if (!view || !outStride || inputWidth <= 0 || inputHeight <= 0)
-        return PF_Err_GENERAL;
-    PF_ParamDef* compositeParam = ParamAt(params, kParamCompositeOnOriginal);
-    const bool composite = compositeParam && compositeParam->u.bd.value != 0;
-    const bool alphaMask = view->usesAlphaMask();
-    const double xs = RenderScale(inputWidth, output->width);
-    const double ys = RenderScale(inputHeight, output->height);
-    const float aspect = FrameAspect(in);
-    qrBitmap* bitmap = nullptr;
-    try {
-        float kept = view->drawPixelAspect();
-        view->setRenderSize(inputWidth, inputHeight);
-        view->setDrawPixelAspect(aspect);
-        view->setShowTextures(doc->prefs && doc->prefs->showTexturesComp != 0);
-        view->getDrawState()->outputMode = 1;
-        // The scene alone: no ground grid, interface elements or frame overlay.
-        bitmap = view->drawDraftToBitmap(qrRect(0, 0, inputWidth, inputHeight), 32, 0, false, false);
-        view->setDrawPixelAspect(kept);
-        if (HostIs(in, "PrMr"))
-            view->deleteRenderContext();
-    } catch (...) {
-        return PF_Err_GENERAL;
-    }
-    if (!bitmap)
-        ThrowOutOfMemory();
-    bitmap->lockPixels();
-    const int bw = bitmap->width(), bh = bitmap->height();
-    const std::uint8_t* origin = bitmap->pixelAddress(0, 0);
-    const long rowSize = 4L * bw;
+    FrameSetup f;
     const PF_LayerDef* input = InputWorld(params);
-    long inStride = UsableStride(input);
-    const bool widthLarger = inStride && output->width > input->width;
-    const bool heightLarger = inStride && output->height > input->height;
-    unsigned char* outRow = reinterpret_cast<unsigned char*>(output->data);
-    for (int r = 0; r < output->height; ++r, outRow += outStride) {
-        const int y = output->height - 1 - r;
-        const int by = static_cast<int>(y * ys);
-        PF_Pixel* dst = reinterpret_cast<PF_Pixel*>(outRow);
-        for (int x = 0; x < output->width; ++x) {
-            const int bx = static_cast<int>(x * xs);
-            unsigned char R = 0, G = 0, B = 0, A = 0;
-            // The bitmap's memory holds OpenGL's rows, the bottom row first.
-            if (bx >= 0 && bx < bw && by >= 0 && by < bh && origin) {
-                const std::uint8_t* p = origin + static_cast<long>(by) * rowSize + static_cast<long>(bx) * 4;
-                {
-                    B = p[0];
-                    G = p[1];
-                    R = p[2];
-                    A = p[3];
-                }
-            }
-            PF_Pixel& d = dst[x];
-            if (composite) {
-                const PF_Pixel* sp = InputPixel(input, inStride, x, r, bx, by, widthLarger, heightLarger);
-                PF_Pixel s = sp ? *sp : PF_Pixel{0, 0, 0, 0};
-                if (A > 0) {
-                    double fa = A / 255.0, fb = 1.0 - fa;
-                    if (s.alpha != 0) {
-                        d.red = Clamp255(s.red * fb + R * fa);
-                        d.green = Clamp255(s.green * fb + G * fa);
-                        d.blue = Clamp255(s.blue * fb + B * fa);
-                        d.alpha = Clamp255(s.alpha * fb + A * fa);
-                    } else {
-                        d.red = Clamp255(s.red * fb + R);
-                        d.green = Clamp255(s.green * fb + G);
-                        d.blue = Clamp255(s.blue * fb + B);
-                        d.alpha = Clamp255(s.alpha * fb + A);
-                    }
-                } else {
-                    d = s;
-                }
-            } else if (alphaMask) {
-                d = PF_Pixel{A, R, G, B};
-            } else {
-                d = PF_Pixel{255, R, G, B};
-            }
-        }
+    f.inputWidth = input && input->width > 0 ? input->width : (in ? in->width : 0);
+    f.inputHeight = input && input->height > 0 ? input->height : (in ? in->height : 0);
+    if ((f.inputWidth <= 0 || f.inputHeight <= 0) && output) {
+        f.inputWidth = output->width;
+        f.inputHeight = output->height;
     }
-    bitmap->unlockPixels();
-    return PF_Err_NONE;
+    if (output) {
+        f.xScale = RenderScale(f.inputWidth, output->width);
+        f.yScale = RenderScale(f.inputHeight, output->height);
+    }
+    f.pixelAspect = static_cast<float>(HostFramePixelAspect(in));
+    const PF_ParamDef* composite = ParamAt(params, kParamCompositeOnOriginal);
+    f.composite = composite && composite->u.bd.value != 0;
+    f.draft = in && in->quality == 0;
+    return f;
 }
 
-PF_Err RenderFrame(PF_InData* in, PF_OutData*, PF_ParamDef* params[], PF_LayerDef* output)
+PF_Err RenderFrame(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const FrameSetup& frame)
 {
     DocumentContext* doc = CurrentDocument();
     DimenRenderView* view = doc && doc->sceneManager ? doc->sceneManager->getRenderView() : nullptr;
     if (!in || !view || !UsableStride(output))
         return PF_Err_GENERAL;
+    FrameRestore restore(view);
     SetAbortCallback(ReportRenderProgress, in);
-    const PF_LayerDef* input = InputWorld(params);
-    int inW = input && input->width > 0 ? input->width : in->width;
-    int inH = input && input->height > 0 ? input->height : in->height;
-    if (inW <= 0 || inH <= 0) {
-        inW = output->width;
-        inH = output->height;
-    }
-    CopyOutOptions copy;
-    copy.xScale = RenderScale(inW, output->width);
-    copy.yScale = RenderScale(inH, output->height);
-    const float aspect = FrameAspect(in);
-    view->setRenderSize(inW, inH);
-    view->setDrawSize(inW, inH);
-    view->setPixelAspect(aspect);
-    RenderSettings* settings = view->getRenderSettings();
-    const double keptHostValue = settings->cameraAspect;
-    settings->cameraAspect = 1000.0;
-    // Every exit restores the host value, frees the image and removes the callback.
-    struct Restore {
-        DimenRenderView* view;
-        RenderSettings* settings;
-        double value;
-        ~Restore()
-        {
-            settings->cameraAspect = value;
-            view->freeImage();
-            SetAbortCallback(nullptr, nullptr);
-        }
-    } restore{view, settings, keptHostValue};
-
-    if (in->quality == 0) {
-        float kept = view->drawPixelAspect();
-        view->setPixelAspect(aspect);
-        view->setDrawPixelAspect(aspect);
-        PF_Err result = RenderFrameDraft(in, output, params, inW, inH);
-        view->setPixelAspect(kept);
-        return result;
-    }
-    const bool retain = doc->prefs && doc->prefs->retainTexturesBetweenRenders != 0;
-    if (!retain)
-        FlushImageCache();
-    ClearSpecialImageCache();
-    PF_ParamDef* compositeParam = ParamAt(params, kParamCompositeOnOriginal);
-    copy.composite = compositeParam && compositeParam->u.bd.value != 0;
-    ImportLayerMaps(in, params, false, false);
-    float kept = view->drawPixelAspect();
-    view->setPixelAspect(aspect);
-    view->setDrawPixelAspect(aspect);
-    view->setRenderSize(inW, inH);
-    try {
-        view->setRenderMethod(1);
-        if (!view->renderImage(false, false, false, false, copy.composite))
-            ThrowOutOfMemory();
-    } catch (...) {
-        SetAbortCallback(nullptr, nullptr);
-        view->setPixelAspect(kept);
-        ClearSpecialImageCache();
-        if (PollAbort(0, 0)) {
-            int code = AbortErrorCode();
-            SetAbortRequested(0, 0);
-            return code ? code : PF_Err_INTERRUPT_CANCEL;
-        }
-        return PF_Err_GENERAL;
-    }
-    view->setPixelAspect(kept);
-    if (!retain)
-        FlushImageCache();
-    ClearSpecialImageCache();
-    copy.background = view->backgroundColor();
-    copy.alphaMask = view->usesAlphaMask();
-    if (!CopyRenderToOutput(view, input, output, copy))
-        return PF_Err_GENERAL;
-    return PF_Err_NONE;
+    view->setRenderSize(frame.inputWidth, frame.inputHeight);
+    view->setDrawSize(frame.inputWidth, frame.inputHeight);
+    view->setPixelAspect(frame.pixelAspect);
+    view->setDrawPixelAspect(frame.pixelAspect);
+    view->getRenderSettings()->cameraAspect = 1000.0;
+    if (frame.draft)
+        return RenderFrameDraft(in, params, output, frame, doc, view);
+    return RenderFrameFull(in, params, output, frame, doc, view, restore);
 }
 
 PF_Err RenderCommand(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output)
 {
     if (!in)
         return PF_Err_GENERAL;
-    if (in->quality != 0)
-        ImportLayerMaps(in, params, false, false);
     LiveSequenceData* live = Bridge().currentLive;
     if (live && !live->renderPrepared) {
         live->renderPrepared = 1;
         InitHostCameraUI(in, params);
         InitHostLightsUI(in, params);
     }
-    PF_Err result = UpdateDimenWithParams(in, out, params, output, true);
+    const FrameSetup frame = DescribeFrame(in, params, output);
+    // The parameters into the scene.  No output world: the frame sets the
+    // view's render size itself.  A draft frame registers the set layer maps
+    // here (names only); a full frame's import of their pixels does it.
+    PF_Err result = UpdateDimenWithParams(in, out, params, nullptr, frame.draft);
     const double shutter = in->shutter_angle / 65536.0;
     const double phase = in->shutter_phase / 65536.0;
-    SceneX* scene = CurrentScene();
-    if (result == PF_Err_NONE && in->quality != 0 && shutter > 0 && CheckForDimenMotion(in, params)) {
-        int passes = scene && scene->getAnimGlobals() ? scene->getAnimGlobals()->motionBlurPasses() : 1;
-        if (passes < 1)
-            passes = 1;
-        long stride = output ? static_cast<long>(output->rowbytes) & ~3L : 0;
-        if (!output || !output->data || output->width <= 0 || output->height <= 0 ||
-            stride < static_cast<long>(output->width) * 4)
-            return PF_Err_GENERAL;
-        MotionBlurAccumulationBuffer buffer(output->width, static_cast<int>(stride), output->height, output->data);
-        buffer.begin();
-        for (int i = 0; i < passes && result == PF_Err_NONE; ++i) {
-            int t = PassTime(in->current_time, in->time_step, i, passes, shutter, phase);
-            UpdateDimenWithParamsAtTime(in, out, params, output, true, t);
-            result = RenderFrame(in, out, params, output);
-            if (result == PF_Err_NONE)
-                buffer.accumulateFrom(output->data);
-        }
-        buffer.finish(false);
-    } else if (result == PF_Err_NONE) {
-        result = RenderFrame(in, out, params, output);
-    }
+    if (result == PF_Err_NONE && !frame.draft && shutter > 0 && CheckForDimenMotion(in, params))
+        result = RenderPasses(in, out, params, output, frame, shutter, phase);
+    else if (result == PF_Err_NONE)
+        result = RenderFrame(in, params, output, frame);
     if (out && !Bridge().paramsUIUpdated)
         out->out_flags |= PF_OutFlag_REFRESH_UI;
     Bridge().paramsUIUpdated = false;

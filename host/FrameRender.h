@@ -8,12 +8,29 @@
 
 class DimenRenderView;
 
+// What a frame's render takes from the host's frame, worked out once per
+// Render command and used by every pass.
+struct FrameSetup {
+    // The render size: the input layer's (else the input record's frame, else
+    // the output world's).
+    int inputWidth = 0;
+    int inputHeight = 0;
+    // Output pixel to rendered pixel (RenderScale of each axis).
+    double xScale = 1.0;
+    double yScale = 1.0;
+    // The frame's pixel aspect ('MOTN' hosts map a ratio of 1 by frame size).
+    float pixelAspect = 1.0f;
+    // "Composite On Original" is on.
+    bool composite = false;
+    // Draft quality: drawn by OpenGL into the view's bitmap, one pass.
+    bool draft = false;
+};
+FrameSetup DescribeFrame(PF_InData* in, PF_ParamDef* params[], const PF_LayerDef* output);
+
 // Command 11 for a live instance.
 PF_Err RenderCommand(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output);
 // One frame at the time the scene shows now, into the output world.
-PF_Err RenderFrame(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output);
-PF_Err RenderFrameDraft(PF_InData* in, PF_LayerDef* output, PF_ParamDef* params[], int inputWidth,
-                        int inputHeight);
+PF_Err RenderFrame(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const FrameSetup& frame);
 // The abort callback while a frame renders; context is the host's input record.
 void ReportRenderProgress(void* context, int done, int total);
 

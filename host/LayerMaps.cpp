@@ -20,10 +20,6 @@
 
 const char kExtMapPrefix[] = "|ExtMap";
 
-namespace {
-
-// The usable row distance of a world: its stride rounded down to 4 bytes;
-// 0 when the world cannot be read.
 long UsableStride(const PF_LayerDef* w)
 {
     if (!w || !w->data || w->width <= 0 || w->height <= 0)
@@ -33,6 +29,8 @@ long UsableStride(const PF_LayerDef* w)
         return 0;
     return stride;
 }
+
+namespace {
 
 double Wrap(double v, double size)
 {

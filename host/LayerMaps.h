@@ -9,6 +9,11 @@ class AreaSampler;
 
 extern const char kExtMapPrefix[];  // "|ExtMap"
 
+// The usable row distance of a pixel world: its stride rounded down to 4
+// bytes; 0 when the world cannot be read (null, no pixels, zero size, a row
+// stride shorter than a row).
+long UsableStride(const PF_LayerDef* w);
+
 // Menus only: registers the set layer maps with the scene (and the editor's
 // menus when they exist); otherwise also imports the pixels of the used ones.
 // Answers the result of the last host call.

@@ -218,6 +218,36 @@ TEST_F(FrameRenderTest, MotionBlurPassesOnlyWhenSomethingMovesInAnOpenShutter)
     EXPECT_EQ(At(0, 0).alpha, 255);
 }
 
+TEST_F(FrameRenderTest, LayerMapsAreReadOncePerPass)
+{
+    Open(HostProject("sphere.qrp"));
+    ASSERT_EQ(CurrentScene()->getAnimGlobals()->motionBlurPasses(), 3);
+    const int map1 = HostParamIndex(kParamLayerMap1);
+    const int setY = HostParamIndex(kExSetBase + 1);
+    int reads = 0;
+    host->onCheckout = [&](int32_t index, int32_t t, PF_ParamDef* p) {
+        if (index == map1)
+            ++reads;
+        if (index == setY)
+            p->u.fs_d.value = (t - 1000) * 0.5;  // set 1 moves: motion
+    };
+    PF_InData& in = host->in();
+    in.current_time = 1000;
+    in.time_step = 100;
+    struct Case {
+        const char* what;
+        int shutter, quality, reads;
+    } cases[] = {{"one full pass", 0, 1, 1}, {"three passes", 32768, 1, 3}, {"draft", 32768, 0, 0}};
+    for (const Case& c : cases) {
+        in.shutter_angle = c.shutter;
+        in.quality = c.quality;
+        reads = 0;
+        ASSERT_EQ(host->call(PF_Cmd_RENDER), 0) << c.what;
+        EXPECT_EQ(reads, c.reads) << c.what;
+        ExpectCleanAfterRender();
+    }
+}
+
 TEST_F(FrameRenderTest, AbortsAndFailures)
 {
     Open(HostProject("sphere.qrp"));
