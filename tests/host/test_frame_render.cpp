@@ -142,6 +142,30 @@ TEST_F(FrameRenderTest, EveryHostVersionTierRendersTheDemo)
     }
 }
 
+TEST_F(FrameRenderTest, DraftFramesAreOpaqueOrOverTheLayer)
+{
+    Open(HostProject("sphere.qrp"));
+    host->in().quality = 0;
+    ASSERT_EQ(host->call(PF_Cmd_RENDER), 0);
+    ExpectCleanAfterRender();
+    for (const PF_Pixel& p : pixels)
+        ASSERT_EQ(p.alpha, 255);
+    const PF_Pixel centre = At(Width() / 2, Height() / 2);
+    EXPECT_GT(centre.red, centre.blue);  // the red ball
+    EXPECT_GT(At(0, 0).blue, At(0, 0).red);  // the blue-grey background
+
+    // Over the layer: an uncovered pixel is the layer's own, the ball covers it.
+    std::vector<PF_Pixel> layer(static_cast<size_t>(Width()) * Height(), PF_Pixel{200, 10, 20, 30});
+    PF_LayerDef world{Width(), Height(), Width() * 4, layer.data()};
+    host->params()[0].u.ld.world = &world;
+    Param(kParamCompositeOnOriginal).u.bd.value = 1;
+    ASSERT_EQ(host->call(PF_Cmd_RENDER), 0);
+    host->params()[0].u.ld.world = nullptr;
+    EXPECT_EQ(std::memcmp(&At(0, 0), &layer[0], 4), 0);
+    EXPECT_EQ(At(Width() / 2, Height() / 2).alpha, 255);
+    EXPECT_GT(At(Width() / 2, Height() / 2).red, 30);
+}
+
 TEST_F(FrameRenderTest, TheFirstMemoryRowIsTheTopOfTheRender)
 {
     // The ball sits high in the frame: its pixels are in the first memory rows.
