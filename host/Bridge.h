@@ -27,7 +27,9 @@ struct BridgeState {
 BridgeState& Bridge();
 
 // ---- Host version tiers ----------------------------------------------------------------
-// The host's effect-interface version is read through these two tests only.
+// Where the float tier starts is read through these two tests only (Params
+// Setup reads its other tiers itself: groups and nine set slots from 12.0,
+// the custom area's no-erase flag from 12.2).
 //
 // A float host: version 12.10 or later (major > 12, or 12 with minor >= 10),
 // "above 12.9" in the entry point's version flags.  This is the float host of
