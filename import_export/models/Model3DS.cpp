@@ -1,0 +1,475 @@
+// 3D Studio files: little-endian chunks with 6-byte headers whose length
+// counts the header.  The file's (X, Y, Z) is the scene's (x, -z, y).
+#include "import_export/models/Model3DS.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/BusyCursor.h"
+#include "import_export/models/ModelBytes.h"
+#include "import_export/models/ModelCommon.h"
+#include "import_export/models/ModelFormats.h"
+#include "materials/MaterialX.h"
+#include "objects/MeshReshape.h"
+#include "objects/ObjectP.h"
+#include "objects/SceneObject.h"
+#include "toolkit/Alerts.h"
+
+namespace {
+
+const size_t kMaxName = 99;  // at most 100 bytes with the terminating zero
+
+// Chunks read over the program's run; every 50th steps the busy cursor.
+long gChunksRead = 0;
+
+struct Chunk {
+    unsigned id = 0;
+    ByteReader body;  // from after the header to the chunk's end
+};
+
+// The next chunk of the walk; false (the walk ends) when the header does
+// not fit or its length is below the header or past the parent's end.
+bool NextChunk(ByteReader& parent, Chunk& out)
+{
+    if (parent.left() < 6)
+        return false;
+    unsigned id = parent.u16LE();
+    uint32_t length = parent.u32LE();
+    if (length < 6 || length - 6 > parent.left())
+        return false;
+    out.id = id;
+    out.body = parent.sub(length - 6);
+    parent.skip(length - 6);
+    return true;
+}
+
+class Reader3DS {
+public:
+    Reader3DS(ModelImport& import, BusyCursor& cursor) : import_(import), cursor_(cursor) {}
+
+    void processChunk(unsigned id, ByteReader body);
+    void createObjects(double creaseAngle);
+
+private:
+    void readMaterial(ByteReader body);
+    void readObject(ByteReader body);
+    void readMesh(ByteReader body);
+    void readTriangles(ByteReader body);
+    void readMaterialFaces(ByteReader body);
+    void readUVs(ByteReader body);
+    ColorRGBA readColor(ByteReader body, ColorRGBA colour);
+    double readPercent(ByteReader body);
+    Group3DS* group() { return groups_.empty() ? nullptr : groups_.back().get(); }
+
+    ModelImport& import_;
+    BusyCursor& cursor_;
+    std::vector<std::unique_ptr<Group3DS>> groups_;
+    std::vector<std::string> fileNames_;  // material names as read
+    std::vector<std::string> itemNames_;  // the names of the items made for them
+};
+
+void Reader3DS::processChunk(unsigned id, ByteReader body)
+{
+    if (++gChunksRead % 50 == 0)
+        cursor_.step(1);
+    Chunk c;
+    switch (id) {
+    case 0x4D4D:
+    case 0x3D3D:
+        while (NextChunk(body, c)) {
+            if (c.id == 0x3D3D || c.id == 0x4000 || c.id == 0xB000)
+                processChunk(c.id, c.body);
+            else if (c.id == 0xAFFF)
+                readMaterial(c.body);
+        }
+        break;
+    case 0x4000:
+        readObject(body);
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader3DS::readObject(ByteReader body)
+{
+    std::string name = body.cString(kMaxName);
+    Chunk c;
+    while (NextChunk(body, c)) {
+        if (c.id != 0x4100)
+            continue;
+        if (++gChunksRead % 50 == 0)
+            cursor_.step(1);
+        auto g = std::make_unique<Group3DS>();
+        g->fileName = name;
+        g->name = name.empty() ? name : UniqueSceneName(import_.scene(), name, true);
+        groups_.push_back(std::move(g));
+        readMesh(c.body);
+    }
+}
+
+void Reader3DS::readMesh(ByteReader body)
+{
+    Chunk c;
+    while (NextChunk(body, c)) {
+        if (++gChunksRead % 50 == 0)
+            cursor_.step(1);
+        switch (c.id) {
+        case 0x4110: {
+            unsigned n = c.body.u16LE();
+            for (unsigned i = 0; i < n && c.body.left() >= 12; ++i) {
+                float x = c.body.floatLE(), y = c.body.floatLE(), z = c.body.floatLE();
+                group()->mesh.addPoint(Vector3(x, z, -y));
+            }
+            break;
+        }
+        case 0x4120:
+            readTriangles(c.body);
+            break;
+        case 0x4140:
+            readUVs(c.body);
+            break;
+        case 0x4160:
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 3; ++k)
+                    group()->matrix.m[r][k] = c.body.floatLE();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Reader3DS::readTriangles(ByteReader body)
+{
+    Group3DS& g = *group();
+    PolyMesh& mesh = g.mesh;
+    unsigned n = body.u16LE();
+    bool withUV = mesh.uvCount() > 0;
+    for (unsigned i = 0; i < n && body.left() >= 8; ++i) {
+        int v[3];
+        for (int& k : v)
+            k = static_cast<int>(body.u16LE());
+        body.u16LE();  // flags
+        bool inside = v[0] < mesh.pointCount() && v[1] < mesh.pointCount() && v[2] < mesh.pointCount();
+        bool uvInside = withUV && v[0] < mesh.uvCount() && v[1] < mesh.uvCount() && v[2] < mesh.uvCount();
+        int index = -1;
+        if (inside)
+            index = mesh.addPolygon(MeshFaceKind, 0, 3, v, uvInside ? 3 : 0, uvInside ? v : nullptr, 0, nullptr, -1);
+        g.triangles.append(index);
+    }
+    Chunk c;
+    while (NextChunk(body, c)) {
+        if (++gChunksRead % 50 == 0)
+            cursor_.step(1);
+        if (c.id == 0x4130)
+            readMaterialFaces(c.body);
+    }
+}
+
+void Reader3DS::readMaterialFaces(ByteReader body)
+{
+    std::string name = body.cString(kMaxName);
+    int part = 0;
+    for (size_t k = 0; k < fileNames_.size(); ++k)
+        if (fileNames_[k] == name) {
+            part = static_cast<int>(k);
+            break;
+        }
+    Group3DS& g = *group();
+    unsigned n = body.u16LE();
+    for (unsigned i = 0; i < n && body.left() >= 2; ++i) {
+        unsigned t = body.u16LE();
+        if (t < static_cast<unsigned>(g.triangles.count()) && g.triangles.item(t) >= 0)
+            g.mesh.face(g.triangles.item(t)).part = part;
+    }
+}
+
+// Brings a texture coordinate into 0..1 by whole steps (1.0 stays 1.0);
+// huge or undefined values become 0.
+double WrapUV(float f)
+{
+    double v = f;
+    if (!(v <= 1e10 && v >= -1e10))
+        return 0.0;
+    if (v > 1.0)
+        return v - std::ceil(v - 1.0);
+    if (v < 0.0)
+        return v + std::ceil(-v);
+    return v;
+}
+
+void Reader3DS::readUVs(ByteReader body)
+{
+    PolyMesh& mesh = group()->mesh;
+    bool had = mesh.uvCount() > 0;
+    unsigned n = body.u16LE();
+    for (unsigned i = 0; i < n && body.left() >= 8; ++i) {
+        float u = body.floatLE(), v = body.floatLE();
+        if (!had)
+            mesh.addUV(Vector3(WrapUV(u), WrapUV(v), 0.0));
+    }
+}
+
+ColorRGBA Reader3DS::readColor(ByteReader body, ColorRGBA colour)
+{
+    Chunk c;
+    while (NextChunk(body, c)) {
+        if (c.id == 0x0010 || c.id == 0x0013) {
+            colour.r = c.body.floatLE();
+            colour.g = c.body.floatLE();
+            colour.b = c.body.floatLE();
+        } else if (c.id == 0x0011) {
+            colour.r = c.body.u8() / 255.0f;
+            colour.g = c.body.u8() / 255.0f;
+            colour.b = c.body.u8() / 255.0f;
+        }
+    }
+    return colour;
+}
+
+double Reader3DS::readPercent(ByteReader body)
+{
+    double value = 0.0;
+    Chunk c;
+    while (NextChunk(body, c)) {
+        if (c.id == 0x0030)
+            value = c.body.u16LE() / 100.0;
+        else if (c.id == 0x0031)
+            value = c.body.floatLE();
+    }
+    return value;
+}
+
+void Reader3DS::readMaterial(ByteReader body)
+{
+    std::string name = "unknown";
+    ColorRGBA colour(0, 0, 0, 1);
+    double glossiness = 0.0, transparency = 0.0;
+    Chunk c;
+    while (NextChunk(body, c)) {
+        if (c.id == 0xA000)
+            name = c.body.cString(kMaxName);
+        else if (c.id == 0xA020)
+            colour = readColor(c.body, colour);
+        else if (c.id == 0xA040)
+            glossiness = readPercent(c.body);
+        else if (c.id == 0xA050)
+            transparency = readPercent(c.body);
+    }
+    fileNames_.push_back(name);
+    MaterialX* m = import_.createMaterial(name);
+    m->setDiffuse(colour);
+    m->setTransparency(transparency);
+    m->setSpecular(50.0, glossiness);
+    itemNames_.push_back(m->name());
+}
+
+void Reader3DS::createObjects(double creaseAngle)
+{
+    size_t materials = fileNames_.empty() ? 1 : fileNames_.size();
+    for (auto& g : groups_) {
+        for (size_t s = 0; s < materials; ++s) {
+            bool used = false;
+            for (int i = 0; i < g->mesh.polygonCount() && !used; ++i)
+                used = g->mesh.face(i).part == static_cast<int>(s);
+            if (!used)
+                continue;
+            std::string origName = import_.objectName(g->fileName);
+            std::string name = g->fileName.empty() ? origName : g->name;
+            ObjectP* object = import_.createObject(name, false, &origName);
+            PolyMesh part;
+            ExtractMeshPart(g->mesh, part, static_cast<int>(s));
+            ExtractConvexPolygons(part, object->polyMesh());
+            if (s < itemNames_.size() && !fileNames_[s].empty())
+                object->setMaterial(0, itemNames_[s].c_str(), true);
+            import_.finishObject(object, creaseAngle, PivotPlain);
+        }
+    }
+}
+
+}  // namespace
+
+int read_3ds(const char* path, SceneNode* parent, SceneItemList& created, const float* creaseAngle)
+{
+    std::vector<unsigned char> data;
+    if (!ReadWholeFile(path, data))
+        return -1;
+    BusyCursor cursor(true);
+    ModelImport import(path, parent, created);
+    Reader3DS reader(import, cursor);
+    ByteReader file(data.data(), data.size());
+    Chunk top;
+    unsigned first = file.sub(2).u16LE();
+    if ((first == 0x4D4D || first == 0x3D3D) && NextChunk(file, top))
+        reader.processChunk(top.id, top.body);
+    reader.createObjects(creaseAngle ? *creaseAngle : DefaultHardShadingAngle());
+    return 0;
+}
+
+namespace {
+
+const char* const kLimitWarning =
+    "Warning: This export contains more data per object than the file format supports. Use settings that "
+    "create fewer polygons or export to a different file format.";
+
+// A chunk whose length is patched when its content is complete.
+size_t Open3DSChunk(ByteWriter& w, unsigned id)
+{
+    size_t at = w.size();
+    w.put16LE(id);
+    w.put32LE(0);
+    return at;
+}
+
+void Close3DSChunk(ByteWriter& w, size_t at)
+{
+    w.patch32LE(at + 2, static_cast<uint32_t>(w.size() - at));
+}
+
+void PutName(ByteWriter& w, const char* name)
+{
+    w.putBytes(name, std::strlen(name) + 1);
+}
+
+void WriteMaterial(ByteWriter& w, MaterialX* m)
+{
+    size_t mat = Open3DSChunk(w, 0xAFFF);
+    size_t name = Open3DSChunk(w, 0xA000);
+    PutName(w, m->name());
+    Close3DSChunk(w, name);
+    ColorRGBA d = m->diffuse();
+    const float diffuse[3] = {d.r, d.g, d.b};
+    for (unsigned id : {0xA020u, 0xA030u}) {
+        w.put16LE(id);
+        w.put32LE(15);
+        w.put16LE(0x0011);
+        w.put32LE(9);
+        for (float c : diffuse)
+            w.put8(id == 0xA030 ? 255u : static_cast<unsigned>(static_cast<int>(c * 255.0f)) & 0xFF);
+    }
+    double s1 = 0.0, s2 = 0.0;
+    m->specular(&s1, &s2);
+    for (unsigned id : {0xA040u, 0xA050u}) {
+        w.put16LE(id);
+        w.put32LE(14);
+        w.put16LE(0x0030);
+        w.put32LE(8);
+        double value = id == 0xA040 ? s2 : m->transparency();
+        w.put16LE(static_cast<unsigned>(static_cast<int>(value * 100.0)) & 0xFFFF);
+    }
+    Close3DSChunk(w, mat);
+}
+
+// One object (one frame): false when a count does not fit the format.
+bool WriteObject3DS(ByteWriter& w, const ExportFrame& f, bool bake)
+{
+    PolyMesh mesh;
+    FanSplitPolygons(*f.mesh, mesh, 3);
+    if (mesh.pointCount() >= 65535 || mesh.polygonCount() >= 65535 || mesh.uvCount() >= 65535)
+        return false;
+    std::string name = f.object->name();
+    size_t suffix = Format(".%d", f.frameCount).size();
+    if (name.size() + suffix > 10)
+        name.resize(10 - suffix);
+    if (f.animated)
+        name += Format(".%d", f.frame + 1);
+
+    size_t object = Open3DSChunk(w, 0x4000);
+    PutName(w, name.c_str());
+    size_t trimesh = Open3DSChunk(w, 0x4100);
+    size_t points = Open3DSChunk(w, 0x4110);
+    w.put16LE(mesh.pointCount());
+    Matrix4 world = f.object->worldMatrix();
+    for (int i = 0; i < mesh.pointCount(); ++i) {
+        Vector3 p = bake ? world.transformPoint(mesh.point(i)) : mesh.point(i);
+        w.putFloatLE(static_cast<float>(p.x));
+        w.putFloatLE(static_cast<float>(-p.z));
+        w.putFloatLE(static_cast<float>(p.y));
+    }
+    Close3DSChunk(w, points);
+    if (mesh.uvCount() > 0) {
+        size_t uvs = Open3DSChunk(w, 0x4140);
+        w.put16LE(mesh.uvCount());
+        for (int i = 0; i < mesh.uvCount(); ++i) {
+            w.putFloatLE(static_cast<float>(mesh.uv(i).x));
+            w.putFloatLE(static_cast<float>(mesh.uv(i).y));
+        }
+        Close3DSChunk(w, uvs);
+    }
+    size_t faces = Open3DSChunk(w, 0x4120);
+    w.put16LE(mesh.polygonCount());
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        const MeshFace& face = mesh.face(i);
+        bool ok = face.kind == MeshFaceKind && face.count == 3;
+        for (int k = 0; k < 3; ++k)
+            w.put16LE(ok ? face.vertexIndices[k] : 0);
+        w.put16LE(0xFFFF);
+    }
+    for (int part = 0; part < 6; ++part) {
+        std::vector<int> used;
+        for (int i = 0; i < mesh.polygonCount(); ++i)
+            if (mesh.face(i).part == part)
+                used.push_back(i);
+        MaterialX* m = used.empty() ? nullptr : f.object->material(part, true);
+        if (!m)
+            continue;
+        size_t group = Open3DSChunk(w, 0x4130);
+        PutName(w, m->name());
+        w.put16LE(static_cast<unsigned>(used.size()));
+        for (int i : used)
+            w.put16LE(i);
+        Close3DSChunk(w, group);
+    }
+    size_t smoothing = Open3DSChunk(w, 0x4150);
+    for (int i = 0; i < mesh.polygonCount(); ++i)
+        w.put32LE(1);
+    Close3DSChunk(w, smoothing);
+    Close3DSChunk(w, faces);
+    size_t matrix = Open3DSChunk(w, 0x4160);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 3; ++k)
+            w.putFloatLE(r == k ? 1.0f : 0.0f);
+    Close3DSChunk(w, matrix);
+    Close3DSChunk(w, trimesh);
+    Close3DSChunk(w, object);
+    return true;
+}
+
+}  // namespace
+
+int write_3ds(const char* path, qrqrArray<SceneObject*> objects, double /*hardShadingAngle*/, bool bake,
+              int quality)
+{
+    BusyCursor cursor(true);
+    ByteWriter w;
+    size_t file = Open3DSChunk(w, 0x4D4D);
+    std::vector<std::string> names;
+    for (int i = 0; i < objects.count(); ++i)
+        for (int part = 0; part < 6; ++part)
+            if (MaterialX* m = objects.item(i)->material(part, true)) {
+                bool known = false;
+                for (const std::string& n : names)
+                    known = known || n == m->name();
+                if (!known)
+                    names.push_back(m->name());
+            }
+    if (objects.count() > 0)
+        for (const std::string& n : names)
+            if (SceneItem* item = objects.item(0)->owner()->findMaterial(n.c_str()))
+                WriteMaterial(w, static_cast<MaterialX*>(item));
+    int stop = ForEachExportFrame(objects, quality, [&](const ExportFrame& f) {
+        if (!f.mesh)
+            return 0;
+        return WriteObject3DS(w, f, bake) ? 0 : 1;
+    });
+    if (stop != 0) {
+        ShowMessage(kLimitWarning);
+        return -1;
+    }
+    Close3DSChunk(w, file);
+    return WriteWholeFile(path, w.bytes().data(), w.size());
+}

@@ -1,0 +1,195 @@
+#include "import_export/models/ModelCommon.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstring>
+
+#include "core/BusyCursor.h"
+#include "core/Registry.h"
+#include "materials/MaterialX.h"
+#include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
+#include "objects/Profile.h"
+#include "objects/SceneObject.h"
+
+std::string Format(const char* fmt, ...)
+{
+    char small[512];
+    va_list args;
+    va_start(args, fmt);
+    int n = std::vsnprintf(small, sizeof small, fmt, args);
+    va_end(args);
+    if (n < 0)
+        return std::string();
+    if (static_cast<size_t>(n) < sizeof small)
+        return std::string(small, n);
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    va_start(args, fmt);
+    std::vsnprintf(&out[0], out.size(), fmt, args);
+    va_end(args);
+    out.resize(n);
+    return out;
+}
+
+std::string UniqueSceneName(SceneX* scene, const std::string& name, bool dotRule)
+{
+    char buffer[256];
+    size_t n = name.size() < 255 ? name.size() : 255;
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = 0;
+    if (!scene->nameRegistry()->contains(buffer, true))
+        return buffer;
+    if (dotRule && n > 0 && n < 255 && std::isdigit(static_cast<unsigned char>(buffer[n - 1]))) {
+        buffer[n] = '.';
+        buffer[n + 1] = 0;
+    }
+    scene->makeUniqueName(buffer);
+    return buffer;
+}
+
+ModelImport::ModelImport(const char* path, SceneNode* parent, SceneItemList& created)
+    : path_(path), parent_(parent), scene_(parent->owner()), created_(created)
+{
+}
+
+MaterialX* ModelImport::createMaterial(const std::string& name)
+{
+    return new MaterialX(scene_, UniqueSceneName(scene_, name, true).c_str());
+}
+
+std::string ModelImport::objectName(const std::string& name)
+{
+    int number = unnamed_++;
+    return name.empty() ? Format("Object %d", number) : name;
+}
+
+ObjectP* ModelImport::createObject(const std::string& name, bool dotRule, const std::string* origName)
+{
+    std::string unique = UniqueSceneName(scene_, name, dotRule);
+    ObjectP* object = new ObjectP(scene_, unique.c_str());
+    object->setOrigName((origName ? *origName : name).substr(0, 255).c_str());
+    object->setParent(parent_->name());
+    object->setFileName(path_);
+    created_.append(object);
+    return object;
+}
+
+void ModelImport::dropObject(ObjectP* object)
+{
+    for (int i = created_.count() - 1; i >= 0; --i)
+        if (created_.item(i) == object)
+            created_.removeRange(i, 1, false);
+    scene_->deleteItem(object);
+}
+
+bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot pivot, bool smooth)
+{
+    PolyMesh& mesh = object->polyMesh();
+    if (mesh.polygonCount() == 0 || mesh.pointCount() == 0) {
+        dropObject(object);
+        return false;
+    }
+    if (smooth) {
+        if (mesh.normalCount() > 0)
+            object->setHardShadingAngle(-1.0, true);
+        else
+            mesh.smoothNormals(creaseAngle, false);
+        mesh.computeSmoothingGroups(DefaultFaceGroupAngle());
+    }
+    object->invalidate(BoundsStale);
+    object->updateMesh(1);
+    if (pivot != PivotUnchanged) {
+        Box3 box = object->worldBounds(1);
+        Transform& t = object->transform();
+        Matrix4 kept = t.matrix();
+        t.setOrigin(box.center());
+        if (pivot == PivotKeepMatrix)
+            t.setMatrix(kept);
+        object->worldMatrixChanged();
+    }
+    return true;
+}
+
+bool IsTimeSwitched(SceneObject* object)
+{
+    if (std::strcmp(object->typeTag(), "ObjectX") != 0)
+        return false;
+    ObjectX* x = AsObjectX(object);
+    Profile* face = x ? x->profile() : nullptr;
+    return face && std::strcmp(face->typeTag(), "ProfileM") == 0;
+}
+
+int ForEachExportFrame(qrqrArray<SceneObject*>& objects, int quality,
+                       const std::function<int(const ExportFrame&)>& visit)
+{
+    for (int i = 0; i < objects.count(); ++i) {
+        ExportFrame f;
+        f.object = objects.item(i);
+        f.animated = IsTimeSwitched(f.object);
+        int saved = GetProfileMFrame();
+        f.frameCount = f.animated ? GetProfileMFrameCount() : 1;
+        if (f.frameCount < 1)
+            f.frameCount = 1;
+        int result = 0;
+        for (f.frame = 0; f.frame < f.frameCount && result == 0; ++f.frame) {
+            if (f.animated)
+                SetProfileFrame(f.frame);
+            f.mesh = f.object->mesh(quality, nullptr);
+            result = visit(f);
+        }
+        if (f.animated)
+            SetProfileFrame(saved);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int PartCounts::total() const
+{
+    int n = 0;
+    for (int c : count)
+        n += c;
+    return n;
+}
+
+bool PartCounts::onlyUnassigned() const
+{
+    for (int k = 0; k < 6; ++k)
+        if (count[k] != 0)
+            return false;
+    return count[6] != 0;
+}
+
+PartCounts CountFacesByPart(const PolyMesh& mesh, int* running, BusyCursor* cursor)
+{
+    PartCounts c;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        const MeshFace& face = mesh.face(i);
+        if (face.kind != MeshFaceKind || face.part < -1 || face.part > 5)
+            continue;
+        ++c.count[face.part < 0 ? 6 : face.part];
+        if (running && ++*running % 5000 == 0 && cursor)
+            cursor->step(1);
+    }
+    return c;
+}
+
+std::vector<ExportSection> PlanSections(const PartCounts& counts, const ExportFrame& frame,
+                                        const SectionNaming& naming)
+{
+    std::vector<ExportSection> sections;
+    std::string base = frame.object->name();
+    if (frame.animated)
+        base += Format(naming.frameFmt, frame.frame + 1);
+    for (int k = 0; k < 6; ++k)
+        if (counts.count[k] != 0)
+            sections.push_back({k, base + Format(naming.partFmt, k + 1), sections.empty()});
+    if (counts.count[6] != 0) {
+        std::string name = naming.unassigned ? naming.unassigned : frame.object->name();
+        if (frame.animated)
+            name += Format(naming.unassignedFrameFmt, frame.frame + 1);
+        sections.push_back({-1, name, sections.empty()});
+    }
+    return sections;
+}

@@ -1,0 +1,117 @@
+// What the model readers and writers share: the import context that names,
+// creates and finishes the imported objects and materials, the walk over the
+// objects and profile frames of an export, and the split of a mesh into
+// material sections.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Color.h"
+#include "core/qrqrArray.h"
+#include "scene/SceneX.h"
+
+class BusyCursor;
+class MaterialX;
+class ObjectP;
+class PolyMesh;
+class SceneNode;
+class SceneObject;
+
+// ---- Import ----
+
+// A name the scene does not hold yet: a taken name gets a '.' first when it
+// ends in a digit and dotRule is set, then the scene makes it unique.  Names
+// keep at most 255 characters.
+std::string UniqueSceneName(SceneX* scene, const std::string& name, bool dotRule);
+
+// How an imported object's pivot is set once its mesh is final.
+enum ImportPivot {
+    PivotUnchanged,     // the transform stays as it is
+    PivotKeepMatrix,    // the world box centre, with the matrix kept
+    PivotPlain          // the world box centre, set as the origin
+};
+
+class ModelImport {
+public:
+    ModelImport(const char* path, SceneNode* parent, SceneItemList& created);
+
+    SceneX* scene() const { return scene_; }
+    const char* path() const { return path_; }
+
+    // A MaterialX named after name (unique with the '.' rule).
+    MaterialX* createMaterial(const std::string& name);
+    // An ObjectP under the parent, with its source name, model file and
+    // place in the created list.  The name is made unique (with the '.' rule
+    // when asked); the source name is origName (the name as given when null).
+    ObjectP* createObject(const std::string& name, bool dotRule = false, const std::string* origName = nullptr);
+    // "Object %d" for an unnamed piece; the counter counts every object.
+    std::string objectName(const std::string& name);
+    // With smooth: normals present, the crease angle -1 applied; else the
+    // normals smoothed at creaseAngle; then the faces grouped.  Always: the
+    // object updated and its pivot set.  An object whose mesh has no polygon
+    // or no point is taken out of the created list and deleted: answers false.
+    bool finishObject(ObjectP* object, double creaseAngle, ImportPivot pivot, bool smooth = true);
+    // Drops an object created by this import.
+    void dropObject(ObjectP* object);
+
+private:
+    const char* path_;
+    SceneNode* parent_;
+    SceneX* scene_;
+    SceneItemList& created_;
+    int unnamed_ = 1;
+};
+
+// ---- Export ----
+
+// True for an ObjectX whose face profile is time-switched (ProfileM).
+bool IsTimeSwitched(SceneObject* object);
+
+// One frame of one exported object.
+struct ExportFrame {
+    SceneObject* object = nullptr;
+    int frame = 0;          // 0-based
+    int frameCount = 1;
+    bool animated = false;
+    PolyMesh* mesh = nullptr;  // null when the object builds none
+};
+
+// Calls visit for each object and each of its profile frames (the mesh taken
+// at the quality); the profile frame is restored after each object, also when
+// visit stops the walk by answering non-zero (which is then the answer).
+int ForEachExportFrame(qrqrArray<SceneObject*>& objects, int quality,
+                       const std::function<int(const ExportFrame&)>& visit);
+
+// Face counts of a mesh by part: [0..5] the parts, [6] part -1.  Each counted
+// face steps the busy cursor every 5000 polygons over the whole export.
+struct PartCounts {
+    int count[7] = {0, 0, 0, 0, 0, 0, 0};
+    int total() const;
+    bool onlyUnassigned() const;
+};
+PartCounts CountFacesByPart(const PolyMesh& mesh, int* running, BusyCursor* cursor);
+
+// One material section of an exported frame.
+struct ExportSection {
+    int part = 0;           // 0..5, or -1
+    std::string name;
+    bool first = false;     // the first section of the frame
+};
+
+// Section names of one frame: parts with faces in order "<base><partFmt>"
+// (part + 1), then part -1 faces as one more section named unassigned (or
+// unassigned alone when no part 0..5 has faces).  base is the object's name
+// with frameFmt (frame + 1) when animated; unassigned gets unassignedFrameFmt.
+struct SectionNaming {
+    const char* frameFmt = "-Frm%d";
+    const char* partFmt = "-Section %d";
+    const char* unassigned = "Dimen Export";
+    const char* unassignedFrameFmt = "-Frm%d";
+};
+std::vector<ExportSection> PlanSections(const PartCounts& counts, const ExportFrame& frame,
+                                        const SectionNaming& naming);
+
+// printf into a std::string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
