@@ -34,6 +34,21 @@ public:
     {
         return x.min <= p.x && p.x <= x.max && y.min <= p.y && p.y <= y.max;
     }
+    // Either interval with min > max.
+    bool isEmpty() const { return x.isEmpty() || y.isEmpty(); }
+    // Intersects the box with [x0, x1] x [y0, y1]; a bound that is not a
+    // number takes the limit's value.
+    void clampTo(double x0, double y0, double x1, double y1)
+    {
+        if (!(x.min >= x0))
+            x.min = x0;
+        if (!(x.max <= x1))
+            x.max = x1;
+        if (!(y.min >= y0))
+            y.min = y0;
+        if (!(y.max <= y1))
+            y.max = y1;
+    }
 };
 
 // Line through two points. The normal is the direction turned a quarter turn

@@ -17,9 +17,22 @@
 
 #include "core/Color.h"
 #include "core/FilePath.h"
+#include "core/qrqrArray.h"
 #include "images/PixelBuffer.h"
 
+class Box2;
 class qrBitmap;
+
+// Channel flags of the blurs and mask operations.
+enum BlurChannel : int {
+    BLUR_RED = 0x1,
+    BLUR_GREEN = 0x2,
+    BLUR_BLUE = 0x4,
+    BLUR_ALPHA = 0x8,
+    BLUR_ALPHA_INTO_COLOR = 0x10,  // the colours take the blurred alpha, the pixel keeps its own
+    BLUR_EXACT_BOX = 0x20,         // one box of width (integer radius) + 1
+    BLUR_SINGLE_BOX = 0x40         // the smaller box only
+};
 
 // File kinds by extension.
 enum ImageFileType : int {
@@ -142,8 +155,64 @@ public:
     // deletes through the bitmap access.
     qrBitmap* toBitmap(RasterImage* background, qrBitmap* bitmap, bool blackBorder);
 
+    // ---- Blurs (RGBA8 images, and RECORD16 images whose first double is the
+    // coverage and whose second takes the blurred alpha; other kinds are left
+    // alone).  Colour is averaged over covered pixels, alpha over the box.
+    // Fills the summed-area image (kind PIXEL_ARGB32I, this image's size) and
+    // the count table (one entry per pixel) from the whole image.  Sums run
+    // modulo 2^32.
+    void buildSummedArea(RasterImage* sums, qrqrArray<int>* counts, int flags);
+    // Box blur of the radius (a fraction mixes two box sizes), over the region
+    // widened in place by the integer radius + 1, or the whole image.  The
+    // working storage is made when not given; the modulator's red scales the
+    // radius per pixel by amount (clamped to -1..1).  Answers 0.
+    int boxBlur(float radius, Box2* region, int flags, RasterImage* sums = nullptr,
+                qrqrArray<int>* counts = nullptr, qrqrArray<double>* reciprocals = nullptr,
+                RasterImage* modulator = nullptr, double amount = 1.0);
+    // Three box passes of radius x 0.6666667.  Answers 0.
+    int gaussianBlur(float radius, Box2* region, int flags, RasterImage* modulator = nullptr,
+                     double amount = 1.0);
+
+    // ---- Mask edges (RGBA8).  Answer 0.
+    // A band of about width pixels along the shape's edge in the last selected
+    // channel (the result goes to every selected channel).
+    int edgeBand(double width, Box2* region, int flags);
+    // The one-pixel outline of the shape (alpha >= 128) in the selected channel.
+    int outline(Box2* region, int flags);
+    // Glows from the shape's coverage (alpha non-zero); keep, when given,
+    // takes a copy of the pixels before blurring and supplies the coverage.
+    int innerGlow(double radius, Box2* region, bool fast, RasterImage* keep);
+    int outerGlow(double radius, Box2* region, bool fast, RasterImage* keep);
+    // Fills transparent pixels near the shape with (v, v, v, 0), v the blurred
+    // alpha at the nearest outline pixel within reach.
+    int spreadEdgeValues(double reach, double blurRadius, Box2* region);
+
+    // ---- Toolbox
+    // Replaces the pixels at colour edges by a Gaussian-blurred copy; -1 when
+    // the working storage cannot be had.
+    int softenColorEdges(double blurRadius, double threshold, Box2* region);
+    // True when a premultiplied colour of a neighbour differs from the
+    // pixel's by at least threshold x 255 / 255 in red, green or blue.
+    bool isPremultipliedEdge(int x, int y, double threshold);
+    // Mean direction in degrees (0 towards higher rows, 90 towards higher
+    // columns) from every opaque pixel to the transparent pixels of the mask
+    // (RGBA8) within reach, written as the first double of output (RECORD16).
+    int edgeDirections(double scale, int reach, Box2* region, RasterImage* mask, RasterImage* output);
+    // Turns the image grey and stretches its grey levels between two cut
+    // points found from the histogram.
+    int stretchGreyLevels(double lowFraction, int minimumSpan, double binFraction, double spanFraction);
+
+    // ---- Strokes (RGBA8): the colour (R, G, B) replaces, coverage adds to alpha.
+    int drawAntialiasedLine(double x0, double y0, double x1, double y1, const unsigned char* color);
+    // A stroke of length pixels at angle degrees (0 towards higher rows)
+    // centred on (x, y); the region is widened to cover it.
+    int drawDab(const unsigned char* color, double x, double y, double angle, double length, Box2* region);
+
 private:
     void initFields();
+    int glow(bool inner, double radius, Box2* region, bool fast, RasterImage* keep);
+    // Adds c (0..1) of coverage at (x, y) when it lies in the image.
+    void plotCoverage(int x, int y, double c, const unsigned char* color);
     bool kindIs(int kind) const { return pixels_ != nullptr && kind_ == kind; }
     // What the SGI and Targa writers take: 8-bit RGB, 8-bit RGBA or depth
     // records, at most 65535 pixels a side.
