@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/errors.h"
 
@@ -34,7 +35,9 @@ SceneFileStream::SceneFileStream(SceneRecord* root, bool referencesByIndex)
       logNotOwned_(false),
       chunkLength_(0),
       cursor_(nullptr),
-      byteCounter_(-1)
+      byteCounter_(-1),
+      outUsed_(0),
+      outFailed_(false)
 {
     chunk_[0] = 0;
     token_[0] = 0;
@@ -57,6 +60,8 @@ void SceneFileStream::dropInput()
 
 void SceneFileStream::dropOutput()
 {
+    flush();
+    outFailed_ = false;
     if (output_ && !outputNotOwned_)
         delete output_;
     output_ = nullptr;
@@ -310,17 +315,52 @@ int SceneFileStream::readBytes(void* data, int n)
     return kSceneOk;
 }
 
+int SceneFileStream::flush()
+{
+    if (outUsed_ > 0 && output_) {
+        if (output_->write(outBuffer_.get(), outUsed_) != outUsed_)
+            outFailed_ = true;
+    }
+    outUsed_ = 0;
+    return outFailed_ ? -1 : 0;
+}
+
+void SceneFileStream::bufferOutput(const char* data, int n)
+{
+    if (!outBuffer_)
+        outBuffer_.reset(new char[kSceneWriteBufferBytes]);
+    while (n > 0) {
+        if (outUsed_ == kSceneWriteBufferBytes)
+            flush();
+        int k = kSceneWriteBufferBytes - outUsed_;
+        if (k > n)
+            k = n;
+        memcpy(outBuffer_.get() + outUsed_, data, k);
+        outUsed_ += k;
+        data += k;
+        n -= k;
+    }
+}
+
 int SceneFileStream::writeIndented(File* file)
 {
     if (!file)
         return -1;
     int spaces = depth();
-    for (int i = 0; i < spaces; ++i)
-        file->write(" ", 1);
     int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
-    if (length > 0)
-        file->write(line_, length);
-    file->write("\n", 1);
+    if (file == output_) {
+        for (int i = 0; i < spaces; ++i)
+            bufferOutput(" ", 1);
+        bufferOutput(line_, length);
+        bufferOutput("\n", 1);
+        return outFailed_ ? -1 : 0;
+    }
+    // A log line reports what was written before it: the output goes first.
+    flush();
+    std::string text(static_cast<size_t>(spaces), ' ');
+    text.append(line_, static_cast<size_t>(length));
+    text.push_back('\n');
+    file->write(text.data(), static_cast<int>(text.size()));
     return 0;
 }
 
@@ -338,7 +378,6 @@ int SceneFileStream::writeBytes(const void* data, int n)
 {
     if (!output_ || n < 0)
         return -1;
-    if (n > 0)
-        output_->write(data, n);
-    return 0;
+    bufferOutput(static_cast<const char*>(data), n);
+    return outFailed_ ? -1 : 0;
 }

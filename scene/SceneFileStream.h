@@ -3,8 +3,13 @@
 //
 // Input is read in chunks of at most 49,999 bytes; a token may run across any
 // number of chunk boundaries.  Every written line is followed by a line feed,
-// and since records end their lines with one, by an empty line.
+// and since records end their lines with one, by an empty line.  Output goes
+// through a buffer of kSceneWriteBufferBytes, written to the File when full,
+// on flush(), before a log line and when the output is dropped or the stream
+// ends; log lines are written at once.
 #pragma once
+
+#include <memory>
 
 #include "core/File.h"
 #include "core/FilePath.h"
@@ -14,6 +19,8 @@
 constexpr int kSceneChunkBytes = 49999;
 // Size of the token buffer in which a token is assembled.
 constexpr int kSceneTokenBufferSize = 1024;
+// Size of the output buffer.
+constexpr int kSceneWriteBufferBytes = 1 << 16;
 
 class SceneFileStream : public SceneStream {
 public:
@@ -48,7 +55,13 @@ public:
     // The input File's path, or "".
     const char* inputPath();
 
+    // Writes the buffered output to the output File: 0, or -1 when the File
+    // took fewer bytes (then, and after any earlier failed write, the writers
+    // answer -1).
+    int flush();
+
     File* input() { return input_; }
+    // The output File; its bytes lag the written text until flush().
     File* output() { return output_; }
 
 private:
@@ -66,6 +79,8 @@ private:
     void dropOutput();
     void dropLog();
     int writeIndented(File* file);
+    // Appends bytes to the output buffer, flushing when it fills up.
+    void bufferOutput(const char* data, int n);
 
     File* input_;
     bool inputNotOwned_;
@@ -81,4 +96,7 @@ private:
     char* cursor_;
     char token_[kSceneTokenBufferSize];
     int byteCounter_;
+    std::unique_ptr<char[]> outBuffer_;
+    int outUsed_;
+    bool outFailed_;
 };

@@ -513,3 +513,49 @@ TEST(SceneFileStreamFiles, OpenFailuresLeaveNoFile)
     double d;
     EXPECT_EQ(-1, stream.readDouble(&d));
 }
+
+TEST(SceneFileStreamFiles, BufferedOutputReachesTheFileInOrder)
+{
+    // Output lines wait in the buffer; a log line is written only after them,
+    // and the rest follows when the stream lets its output go.
+    std::string out = UniqueTempPath("buffered.scene"), log = UniqueTempPath("buffered.log");
+    RootRecord root;
+    std::string expected;
+    {
+        SceneFileStream stream(&root);
+        ASSERT_EQ(0, stream.openOutput(out.c_str()));
+        ASSERT_EQ(0, stream.openLog(log.c_str()));
+        std::string indent(static_cast<size_t>(stream.depth()), ' ');
+        for (int i = 0; i < 3000; ++i) {
+            stream.formatLine("line %d with some text", i);
+            EXPECT_EQ(0, stream.writeLine());
+            expected += indent + "line " + std::to_string(i) + " with some text\n";
+        }
+        EXPECT_LT(ReadFileText(out).size(), expected.size());
+        stream.formatLine("logged");
+        stream.writeLog();
+        EXPECT_TRUE(expected == ReadFileText(out));
+        EXPECT_EQ(indent + "logged\n", ReadFileText(log));
+        EXPECT_EQ(0, stream.writeBytes("raw", 3));
+        expected += "raw";
+    }
+    EXPECT_TRUE(expected == ReadFileText(out));
+    unlink(out.c_str());
+    unlink(log.c_str());
+}
+
+TEST(SceneFileStreamFiles, AFailedWriteIsReported)
+{
+    // A device that takes no bytes: the buffered text cannot go, and from the
+    // flush on the writers say so.
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    RootRecord root;
+    SceneFileStream stream(&root);
+    ASSERT_EQ(0, stream.openOutput("/dev/full"));
+    stream.formatLine("text");
+    EXPECT_EQ(0, stream.writeLine());
+    EXPECT_EQ(-1, stream.flush());
+    EXPECT_EQ(-1, stream.writeLine());
+    EXPECT_EQ(-1, stream.writeBytes("x", 1));
+}
