@@ -447,6 +447,9 @@ int write_3ds(const char* path, qrqrArray<SceneObject*> objects, double /*hardSh
     BusyCursor cursor(true);
     ByteWriter w;
     size_t file = Open3DSChunk(w, 0x4D4D);
+    // Materials and objects go inside the editor chunk, where other readers
+    // (assimp among them) look for them.
+    size_t editor = Open3DSChunk(w, 0x3D3D);
     std::vector<std::string> names;
     for (int i = 0; i < objects.count(); ++i)
         for (int part = 0; part < 6; ++part)
@@ -470,6 +473,7 @@ int write_3ds(const char* path, qrqrArray<SceneObject*> objects, double /*hardSh
         ShowMessage(kLimitWarning);
         return -1;
     }
+    Close3DSChunk(w, editor);
     Close3DSChunk(w, file);
     return WriteWholeFile(path, w.bytes().data(), w.size());
 }

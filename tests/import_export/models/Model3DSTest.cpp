@@ -1,0 +1,289 @@
+// 3DS models: our files read back and by assimp, files assimp writes, the
+// mapping of points, texture coordinates and colours, names, the limit, and
+// damaged files.
+#include "import_export/models/ModelBytes.h"
+#include "import_export/models/ModelCommon.h"
+#include "platform/win/win32.h"
+#include "platform/win/scripted_user.h"
+#include "tests/import_export/models/ModelFixture.h"
+
+namespace {
+
+class Model3DS : public ModelTest {};
+
+// A chunk with its length filled in.
+void Chunk3DS(ByteWriter& w, unsigned id, const std::function<void()>& body)
+{
+    size_t at = w.size();
+    w.put16LE(id);
+    w.put32LE(0);
+    body();
+    w.patch32LE(at + 2, static_cast<uint32_t>(w.size() - at));
+}
+
+TEST_F(Model3DS, SceneRoundTripAndAssimp)
+{
+    ObjectP* c = cube();
+    ObjectX* x = logo();
+    SetProfileFrame(2);
+    std::string file = path("scene.3ds");
+    ASSERT_EQ(write_3ds(file.c_str(), list({c, x}), 40.0, true, 1), 0);
+    EXPECT_EQ(GetProfileMFrame(), 2);
+    SetProfileFrame(0);
+
+    int triangles = 12, corners = 36;
+    for (int f = 0; f < 3; ++f) {
+        PolyMesh tri;
+        PolyMesh m = meshAt(x, f);
+        FanSplitPolygons(m, tri, 3);
+        triangles += tri.polygonCount();
+        corners += 3 * tri.polygonCount();
+    }
+    if (HaveAssimp()) {
+        AssimpCounts counts = AssimpInfo(file);
+        EXPECT_EQ(counts.faces, triangles);
+        EXPECT_EQ(counts.vertices, corners);
+    }
+
+    ImportScene in;
+    float crease = 30.0f;
+    ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, &crease), 0);
+    MaterialX* r = in.material("Red");
+    MaterialX* b = in.material("Blue");
+    ASSERT_TRUE(r && b);
+    EXPECT_FLOAT_EQ(r->diffuse().r, 1.0f);
+    EXPECT_FLOAT_EQ(b->diffuse().b, 1.0f);
+    EXPECT_NEAR(b->transparency(), 0.25, 1e-9);
+    double s1 = 0, s2 = 0;
+    r->specular(&s1, &s2);
+    EXPECT_EQ(s1, 50.0);
+    EXPECT_NEAR(s2, 0.3, 1e-9);
+    ObjectP* front = in.named("Cube");
+    ObjectP* back = in.named("Cube.1");
+    ASSERT_TRUE(front && back);
+    EXPECT_STREQ(back->origName(), "Cube");
+    EXPECT_STREQ(front->materialRef(0, true)->name(), "Red");
+    EXPECT_STREQ(back->materialRef(0, true)->name(), "Blue");
+    EXPECT_EQ(FaceCount(front->polyMesh()) + FaceCount(back->polyMesh()), 12);
+    std::vector<Vector3> cubePoints;
+    for (int i = 0; i < 8; ++i)
+        cubePoints.push_back(c->polyMesh().point(i));
+    EXPECT_TRUE(SamePoints(front->polyMesh(), cubePoints));
+    for (const char* name : {"Logo.1", "Logo.2", "Logo.3"})
+        EXPECT_NE(in.named(name), nullptr) << name;
+}
+
+TEST_F(Model3DS, HandMadeFileMapsPointsUVsAndColours)
+{
+    ByteWriter w;
+    Chunk3DS(w, 0x4D4D, [&] {
+        Chunk3DS(w, 0xAFFF, [&] {
+            Chunk3DS(w, 0xA000, [&] { w.putBytes("Orange7", 8); });
+            Chunk3DS(w, 0xA020, [&] { Chunk3DS(w, 0x0011, [&] { w.put8(255); w.put8(128); w.put8(0); }); });
+        });
+        Chunk3DS(w, 0x4000, [&] {
+            w.put8(0);  // unnamed
+            Chunk3DS(w, 0x4100, [&] {
+                Chunk3DS(w, 0x4110, [&] {
+                    w.put16LE(4);
+                    for (float v : {1.f, 2.f, 3.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+                        w.putFloatLE(v);
+                });
+                Chunk3DS(w, 0x4140, [&] {
+                    w.put16LE(4);
+                    for (float v : {2.25f, -0.5f, 1.0f, 3e10f, 0.f, 0.f, 0.5f, 0.5f})
+                        w.putFloatLE(v);
+                });
+                Chunk3DS(w, 0x4120, [&] {
+                    w.put16LE(3);
+                    for (unsigned v : {0u, 1u, 2u, 0u, 1u, 2u, 3u, 0u, 0u, 1u, 900u, 0u})
+                        w.put16LE(v);
+                    Chunk3DS(w, 0x4130, [&] {
+                        w.putBytes("Orange7", 8);
+                        w.put16LE(3);
+                        w.put16LE(0);
+                        w.put16LE(1);
+                        w.put16LE(40000);
+                    });
+                });
+            });
+        });
+    });
+    std::string file = path("hand.3ds");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    new MaterialX(&in.scene, "Orange7");  // the name is taken: "Orange7." made unique
+    ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, nullptr), 0);
+    MaterialX* m = in.material("Orange7.1");
+    ASSERT_NE(m, nullptr);
+    ColorRGBA d = m->diffuse();
+    EXPECT_NEAR(d.r, 1.0, 1e-6);
+    EXPECT_NEAR(d.g, 0.502, 1e-3);
+    EXPECT_NEAR(d.b, 0.0, 1e-6);
+    EXPECT_NEAR(d.a, 1.0, 1e-6);
+    double s1 = -1, s2 = -1;
+    m->specular(&s1, &s2);
+    EXPECT_EQ(s1, 50.0);
+    EXPECT_EQ(s2, 0.0);
+    ASSERT_EQ(in.count(), 1);
+    ObjectP* o = in.object(0);
+    EXPECT_STREQ(o->name(), "Object 1");
+    EXPECT_STREQ(o->materialRef(0, true)->name(), "Orange7.1");
+    const PolyMesh& mesh = o->polyMesh();
+    // The triangle with corner 900 is dropped; the two others stay.
+    EXPECT_EQ(mesh.polygonCount(), 2);
+    bool found = false;
+    for (int i = 0; i < mesh.pointCount(); ++i)
+        found = found || (mesh.point(i).x == 1.0 && mesh.point(i).y == 3.0 && mesh.point(i).z == -2.0);
+    EXPECT_TRUE(found);
+    ASSERT_EQ(mesh.uvCount() >= 2, true);
+    std::vector<std::pair<double, double>> uvs;
+    for (int i = 0; i < mesh.uvCount(); ++i)
+        uvs.push_back({mesh.uv(i).x, mesh.uv(i).y});
+    EXPECT_NE(std::find(uvs.begin(), uvs.end(), std::make_pair(0.25, 0.5)), uvs.end());
+    EXPECT_NE(std::find(uvs.begin(), uvs.end(), std::make_pair(1.0, 0.0)), uvs.end());
+    // Writing back: (1, 3, -2) is (1, 2, 3) in the file.
+    std::string again = path("again.3ds");
+    ASSERT_EQ(write_3ds(again.c_str(), list({o}), 40.0, false, 1), 0);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(again);
+    ByteWriter want;
+    for (float v : {1.f, 2.f, 3.f})
+        want.putFloatLE(v);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), want.bytes().begin(), want.bytes().end()), bytes.end());
+}
+
+bool Holds(const std::vector<unsigned char>& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+TEST_F(Model3DS, NamesAndTheLimit)
+{
+    ObjectP* c = cube("Rectangle1");
+    ObjectX* x = logo();
+    x->setName("Cube");
+    SetProfileMFrameCount(12);
+    std::string file = path("names.3ds");
+    ASSERT_EQ(write_3ds(file.c_str(), list({c, x}), 40.0, false, 0), 0);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(file);
+    EXPECT_TRUE(Holds(bytes, std::string("Rectangl\0", 9)));
+    EXPECT_FALSE(Holds(bytes, "Rectangle"));
+    for (int j = 1; j <= 12; ++j)
+        EXPECT_TRUE(Holds(bytes, "Cube." + std::to_string(j) + std::string(1, '\0'))) << j;
+    SetProfileMFrameCount(3);
+
+    for (int points : {65534, 65535}) {
+        ObjectP* big = new ObjectP(&scene, unique("big").c_str());
+        for (int i = 0; i < points; ++i)
+            big->polyMesh().addPoint(Vector3(i, 0, 0));
+        const int t[3] = {0, 1, 2};
+        big->polyMesh().addPolygon(0, 0, 3, t, 0, nullptr, 0, nullptr, -1);
+        std::string out = path("big" + std::to_string(points) + ".3ds");
+        dmxwin::QueueButton(IDOK);
+        int before = dmxwin::LastMessageBox().count;
+        int result = write_3ds(out.c_str(), list({big}), 40.0, false, 1);
+        bool warned = dmxwin::LastMessageBox().count > before;
+        if (points == 65535) {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(warned);
+            EXPECT_EQ(dmxwin::LastMessageBox().text,
+                      "Warning: This export contains more data per object than the file format supports. Use "
+                      "settings that create fewer polygons or export to a different file format.");
+            EXPECT_FALSE(std::ifstream(out).good());
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(warned);
+            dmxwin::ClearAnswers();
+        }
+    }
+}
+
+TEST_F(Model3DS, AssimpWrittenFilesReadBack)
+{
+    if (!HaveAssimp())
+        GTEST_SKIP() << "assimp not installed";
+    // A cube and a UV sphere as OBJ, turned into 3DS by assimp.
+    std::string obj = "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                      "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    std::string sphere;
+    const int rings = 6, segs = 8;
+    sphere += "v 0 1 0\n";
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segs; ++s) {
+            double a = M_PI * r / rings, b = 2 * M_PI * s / segs;
+            sphere += Format("v %f %f %f\n", std::sin(a) * std::cos(b), std::cos(a), std::sin(a) * std::sin(b));
+        }
+    sphere += "v 0 -1 0\n";
+    int last = 2 + (rings - 1) * segs;
+    for (int s = 0; s < segs; ++s)
+        sphere += Format("f 1 %d %d\n", 2 + (s + 1) % segs, 2 + s);
+    for (int r = 0; r < rings - 2; ++r)
+        for (int s = 0; s < segs; ++s) {
+            int a = 2 + r * segs + s, b = 2 + r * segs + (s + 1) % segs;
+            sphere += Format("f %d %d %d %d\n", a, b, b + segs, a + segs);
+        }
+    for (int s = 0; s < segs; ++s)
+        sphere += Format("f %d %d %d\n", last, last - segs + s, last - segs + (s + 1) % segs);
+    for (const std::string& text : {obj, sphere}) {
+        std::string in = path("peer.obj"), out = path("peer.3ds");
+        ASSERT_TRUE(dmxtest::WriteFileText(in, text));
+        std::remove(out.c_str());
+        RunCommand("assimp export '" + in + "' '" + out + "' > /dev/null 2>&1");
+        ASSERT_TRUE(std::ifstream(out).good());
+        AssimpCounts counts = AssimpInfo(out);
+        ImportScene scene3ds;
+        ASSERT_EQ(read_3ds(out.c_str(), scene3ds.parent(), scene3ds.created, nullptr), 0);
+        // assimp counts a vertex per triangle corner.
+        int corners = 0, faces = 0;
+        for (int i = 0; i < scene3ds.count(); ++i) {
+            const PolyMesh& m = scene3ds.object(i)->polyMesh();
+            faces += FaceCount(m);
+            for (int f = 0; f < m.polygonCount(); ++f)
+                corners += m.face(f).count;
+        }
+        EXPECT_GT(faces, 0);
+        EXPECT_EQ(faces, counts.faces);
+        EXPECT_EQ(corners, counts.vertices);
+    }
+}
+
+TEST_F(Model3DS, DamagedFilesGiveObjectsOrNothing)
+{
+    ObjectP* c = cube();
+    std::string file = path("good.3ds");
+    ASSERT_EQ(write_3ds(file.c_str(), list({c}), 40.0, false, 1), 0);
+    std::vector<unsigned char> good = dmxtest::ReadFileBytes(file);
+    std::string bad = path("bad.3ds");
+    auto readOnce = [&](const std::vector<unsigned char>& bytes) {
+        ASSERT_TRUE(dmxtest::WriteFileBytes(bad, bytes));
+        ImportScene in;
+        EXPECT_EQ(read_3ds(bad.c_str(), in.parent(), in.created, nullptr), 0);
+    };
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<unsigned char> bytes = good;
+        bytes[i] ^= 0xFF;
+        readOnce(bytes);
+        readOnce(std::vector<unsigned char>(good.begin(), good.begin() + i));
+    }
+    // Lengths of 0 and below the header stop the walk; the objects before stay.
+    for (uint32_t length : {0u, 3u, 0xFFFFFFFFu}) {
+        std::vector<unsigned char> bytes = good;
+        size_t at = bytes.size();
+        bytes.insert(bytes.end(), {0x00, 0x40, 0, 0, 0, 0});
+        for (int k = 0; k < 4; ++k)
+            bytes[at + 2 + k] = static_cast<unsigned char>(length >> (8 * k));
+        for (size_t k : {size_t(2), size_t(8)}) {  // the file and editor chunk lengths
+            uint32_t n = static_cast<uint32_t>(bytes.size() - (k - 2));
+            for (int b = 0; b < 4; ++b)
+                bytes[k + b] = static_cast<unsigned char>(n >> (8 * b));
+        }
+        ASSERT_TRUE(dmxtest::WriteFileBytes(bad, bytes));
+        ImportScene in;
+        EXPECT_EQ(read_3ds(bad.c_str(), in.parent(), in.created, nullptr), 0);
+        EXPECT_EQ(in.count(), 2) << length;
+    }
+    ImportScene in;
+    EXPECT_EQ(read_3ds(path("missing.3ds").c_str(), in.parent(), in.created, nullptr), -1);
+}
+
+}  // namespace
