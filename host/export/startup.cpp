@@ -44,9 +44,9 @@ int MessageBoxCount()
 
 std::string lastText, lastTitle;
 
-void LastBox(const char** text, const char** title, int* answer)
+// Hands out a box's strings, kept until the next call.
+void HandOut(const dmxwin::MessageBoxRecord& r, const char** text, const char** title, int* answer)
 {
-    dmxwin::MessageBoxRecord r = dmxwin::LastMessageBox();
     lastText = r.text;
     lastTitle = r.title;
     if (text)
@@ -57,12 +57,26 @@ void LastBox(const char** text, const char** title, int* answer)
         *answer = r.answer;
 }
 
+void LastBox(const char** text, const char** title, int* answer)
+{
+    HandOut(dmxwin::LastMessageBox(), text, title, answer);
+}
+
+int BoxNumber(int number, const char** text, const char** title, int* answer)
+{
+    dmxwin::MessageBoxRecord r;
+    if (!dmxwin::MessageBoxNumber(number, &r))
+        return -1;
+    HandOut(r, text, title, answer);
+    return 0;
+}
+
 int Pending()
 {
     return static_cast<int>(dmxwin::PendingAnswers());
 }
 
-const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount, LastBox, Pending};
+const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount, LastBox, Pending, BoxNumber};
 
 } // namespace
 

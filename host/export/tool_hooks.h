@@ -1,6 +1,6 @@
 /* What the effect library offers the command-line host beside "main": the
    scripted user of the library's own window layer (its script lines to queue,
-   the last message box shown). */
+   the message boxes shown). */
 #pragma once
 
 #ifdef __cplusplus
@@ -17,6 +17,9 @@ struct DmxToolHooks {
     void (*lastMessageBox)(const char** text, const char** title, int* answer);
     /* Answers still queued. */
     int (*pendingAnswers)(void);
+    /* The text, title and answer of box number (1 = the first shown) while it is
+       among the latest 64; 0, or -1 when it is not. */
+    int (*messageBox)(int number, const char** text, const char** title, int* answer);
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

@@ -56,6 +56,8 @@ struct MessageBoxRecord {
     int count = 0;              // message boxes shown so far
 };
 MessageBoxRecord LastMessageBox();
+// The box whose count is number (1 = the first shown), while it is among the latest 64.
+bool MessageBoxNumber(int number, MessageBoxRecord* out);
 int BeepCount();
 
 // The clock behind GetTickCount and Sleep.  Virtual: Sleep advances it without waiting.

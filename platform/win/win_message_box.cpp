@@ -2,6 +2,7 @@
 #include "platform/win/win_message_box.h"
 
 #include <cstdio>
+#include <deque>
 
 #include "platform/win/scripted_user.h"
 #include "platform/win/win_internal.h"
@@ -9,6 +10,9 @@
 namespace {
 
 dmxwin::MessageBoxRecord lastBox;
+// The latest boxes, oldest first, for a caller that lists every box a command showed.
+std::deque<dmxwin::MessageBoxRecord> recentBoxes;
+const size_t kRecentBoxes = 64;
 int beeps = 0;
 std::string scriptErrors;
 
@@ -27,6 +31,16 @@ MessageBoxRecord LastMessageBox() {
     return lastBox;
 }
 
+bool MessageBoxNumber(int number, MessageBoxRecord* out) {
+    std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
+    for (const MessageBoxRecord& r : recentBoxes)
+        if (r.count == number) {
+            *out = r;
+            return true;
+        }
+    return false;
+}
+
 int BeepCount() {
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     return beeps;
@@ -42,11 +56,15 @@ void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type
     lastBox.type = type;
     lastBox.answer = answer;
     ++lastBox.count;
+    recentBoxes.push_back(lastBox);
+    if (recentBoxes.size() > kRecentBoxes)
+        recentBoxes.pop_front();
 }
 
 void ResetMessageBoxState() {
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     lastBox = MessageBoxRecord();
+    recentBoxes.clear();
     beeps = 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -75,11 +76,130 @@ TEST_F(Dmxhost, FailuresAreExplained)
     EXPECT_NE(Run("dance", &out), 0);
     EXPECT_NE(out.find("unknown option or step"), std::string::npos);
 
-    // A flat file whose text is damaged: the effect falls back to a new document.
-    std::string junk = std::string("FLAT\x20\x00\x00\x00", 8) + "begin begin begin end end\n" + std::string(6, '\0');
+    // A flat file whose text is damaged: the effect falls back to a new document
+    // and says so, and the run ends with status 1 naming the command.
+    std::string junk = std::string("FLAT\x28\x00\x00\x00", 8) + "begin begin begin end end\n" + std::string(6, '\0');
     std::ofstream(dir + "/junk.flat", std::ios::binary) << junk;
-    EXPECT_EQ(Run("resetup junk.flat flatten j.flat setdown", &out), 0) << out;
+    EXPECT_EQ(Run("resetup junk.flat flatten j.flat setdown", &out), 1) << out;
     EXPECT_EQ(Read("j.flat").substr(0, 4), "FLAT");
+    EXPECT_NE(out.find("dmxhost: exit status 1: sequence resetup reported"), std::string::npos) << out;
+}
+
+// Damaged and empty inputs made from the demo's own flat file: each ends with
+// a message and a status that is not 0.
+TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
+{
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" DMX_TEST_DATA "/../../examples/demo.qrp' resetup flatten demo.flat setdown",
+                  &out),
+              0)
+        << out;
+    const std::string flat = Read("demo.flat");
+    ASSERT_GT(flat.size(), 1000u);
+    auto withSize = [](std::string bytes) {
+        for (int k = 0; k < 4; ++k)
+            bytes[4 + k] = static_cast<char>((bytes.size() >> (8 * k)) & 0xff);
+        return bytes;
+    };
+    // Bytes flipped at a record's start; 200 bytes flipped through the text; the first half.
+    std::string flipped = flat;
+    size_t record = flat.find("begin ", flat.size() / 2);
+    ASSERT_NE(record, std::string::npos);
+    for (size_t k = record; k < record + 6; ++k)
+        flipped[k] = static_cast<char>(flipped[k] ^ 0x5a);
+    std::string scattered = flat;
+    for (size_t k = 0; k < 200; ++k) {
+        size_t at = 8 + (k * 7919) % (flat.size() - 9);
+        scattered[at] = static_cast<char>(scattered[at] ^ (1 << (k % 7)));
+    }
+    std::string badSize = flat;
+    badSize[4] = static_cast<char>(badSize[4] + 3);
+    std::ofstream(dir + "/flipped.flat", std::ios::binary) << flipped;
+    std::ofstream(dir + "/scattered.flat", std::ios::binary) << scattered;
+    std::ofstream(dir + "/half.flat", std::ios::binary) << withSize(flat.substr(0, flat.size() / 2));
+    std::ofstream(dir + "/size.flat", std::ios::binary) << badSize;
+    std::ofstream(dir + "/empty.qrp") << "";
+    std::ofstream(dir + "/text.qrp", std::ios::binary) << flat.substr(8, flat.find('\0', 8) - 8);
+    std::ifstream logo(DMX_TEST_DATA "/../../examples/logo.ai", std::ios::binary);
+    std::string ai((std::istreambuf_iterator<char>(logo)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ai.size(), 100u);
+    std::ofstream(dir + "/half.ai", std::ios::binary) << ai.substr(0, ai.size() / 2);
+    std::ofstream(dir + "/png.ai", std::ios::binary) << "\x89PNG\r\n\x1a\n" + std::string(40, '\0');
+    std::ofstream(dir + "/empty.ai") << "";
+
+    struct Case {
+        std::string args, message;
+        int status;
+    } cases[] = {
+        {"resetup flipped.flat render --size 32x24 --out x.png", "Error processing scene command <<", 1},
+        {"resetup scattered.flat render --size 32x24 --out x.png", "scene", 1},
+        {"resetup half.flat render --size 32x24 --out x.png", "Warning: Recovering from scene data error", 1},
+        {"resetup size.flat render --size 32x24 --out x.png", "size.flat is damaged: its header gives", 2},
+        {"--project empty.qrp render --size 32x24 --out x.png", "empty.qrp is empty", 2},
+        {"--project half.ai render --size 32x24 --out x.png", "half.ai is Illustrator artwork, not project text", 2},
+        {"--artwork half.ai render --size 32x24 --out x.png", "the file seems cut off", 1},
+        {"--artwork png.ai setup setdown", "png.ai is not Illustrator artwork", 2},
+        {"--artwork empty.ai setup setdown", "empty.ai is empty", 2},
+        {"--artwork missing.ai setup setdown", "cannot read missing.ai: No such file or directory", 2},
+        {"--flat missing.flat render", "cannot read missing.flat: No such file or directory", 2},
+        {"--flat text.qrp render", "is not flat project data", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run("--quiet " + c.args, &out), c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+        if (c.status == 1) {
+            EXPECT_NE(out.find("dmxhost: exit status 1: "), std::string::npos) << c.args << "\n" << out;
+        }
+    }
+    // A project whose scene holds nothing to draw renders an empty frame and says so.
+    std::ofstream(dir + "/nothing.qrp") << "begin SceneX\nend SceneX\n";
+    EXPECT_EQ(Run("--quiet --project nothing.qrp render --size 32x24 --out x.png", &out), 1) << out;
+    EXPECT_NE(out.find("warning: frame 0 of nothing.qrp has no triangles"), std::string::npos) << out;
+    // The flat file itself renders and exits 0.
+    EXPECT_EQ(Run("--quiet resetup demo.flat render --size 32x24 --out x.png", &out), 0) << out;
+}
+
+TEST_F(Dmxhost, EveryMessageBoxOfACommandInOrder)
+{
+    // Three misspelt settings: one warning box each, in the order of the text.
+    std::string text = ReadPath(DMX_TEST_DATA "/../../examples/demo.qrp");
+    for (const char* word : {"RenderFields", "MotionBlurOffset", "RenderLowerThird"}) {
+        size_t at = text.find(word);
+        ASSERT_NE(at, std::string::npos) << word;
+        text[at + 1] = 'X';
+    }
+    std::ofstream(dir + "/three.qrp") << text;
+    std::string out;
+    EXPECT_EQ(Run("--quiet --project three.qrp resetup setdown", &out), 1) << out;
+    size_t a = out.find("  message box \"Attention !\": \"Warning: Recovering from scene data error for command "
+                        "<<RXnderFields>>");
+    size_t b = out.find("<<MXtionBlurOffset>>");
+    size_t c = out.find("<<RXnderLowerThird>>");
+    ASSERT_NE(a, std::string::npos) << out;
+    EXPECT_LT(a, b) << out;
+    EXPECT_LT(b, c) << out;
+    EXPECT_NE(c, std::string::npos) << out;
+    EXPECT_NE(out.find("dmxhost: exit status 1: sequence resetup reported \"Warning: Recovering from scene data "
+                       "error for command <<RXnderFields>>"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(Dmxhost, ParamsListsTheDeclaredParameters)
+{
+    std::string out;
+    ASSERT_EQ(Run("params", &out), 0) << out;
+    EXPECT_NE(out.find("116 parameters after the input layer"), std::string::npos) << out;
+    for (const char* line : {"  13  (O,H) Camera Tumble Left             slider       -500000 to 500000              30",
+                             "   2  Use Comp Camera                      check box    on or off                      off",
+                             "   5  Camera Type                          popup        1 to 3: Orbit|Look At|Hand Held 1"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_NE(out.find("Set 1 Y Rotation"), std::string::npos);
+    // An old host gets the fixed tier: no composition switches, no groups.
+    ASSERT_EQ(Run("--version 11.0 params", &out), 0) << out;
+    EXPECT_EQ(out.find("Use Comp Camera"), std::string::npos) << out;
+    EXPECT_EQ(out.find("group start"), std::string::npos) << out;
+    EXPECT_NE(out.find("(O,H) Camera Tumble Left"), std::string::npos) << out;
 }
 
 } // namespace

@@ -224,32 +224,92 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
     Write("bad4.comp", "camera\nmatrix 1 2 3\n");
     Write("bad5.comp", "light spot\ncolour 1 nan 1 1\n");
     const std::string project = "--project '" + Data("host/sphere.qrp") + "' render --size 16x12 ";
+    // Refused before any command runs: 2; failing while the effect runs: 1.
     struct Case {
         std::string args, message;
+        int status;
     } cases[] = {
-        {project + "--frames 5-2", "--frames needs A-B"},
-        {project + "--out x.bmp", "must end in .png, .tga or .jpg"},
-        {project + "--out 'x%s.png'", "one frame-number conversion"},
-        {project + "--input missing.png", "cannot read missing.png"},
-        {project + "--input cut.png", "cannot read cut.png"},
-        {project + "--input fake.tga", "cannot read fake.tga"},
-        {project + "--param 'No Such Thing=1'", "no parameter named or numbered \"No Such Thing\""},
-        {project + "--param 'Light 1 Color=300,0,0'", "needs R,G,B from 0 to 255"},
-        {project + "--params bad.params", "bad.params line 1: expected NAME=VALUE"},
-        {project + "--shutter x", "--shutter needs"},
-        {project + "--out nofolder/x.png", "cannot write nofolder/x.png"},
-        {project + "--comp missing.comp", "cannot read the composition file missing.comp"},
-        {project + "--comp bad1.comp", "bad1.comp line 2: a second camera"},
-        {project + "--comp bad2.comp", "bad2.comp line 1: light needs a type"},
-        {project + "--comp bad3.comp", "bad3.comp line 1: 'zoom' before a camera or light line"},
-        {project + "--comp bad4.comp", "bad4.comp line 2: matrix needs 16 numbers"},
-        {project + "--comp bad5.comp", "bad5.comp line 2: colour needs A R G B"},
+        {project + "--frames 5-2", "--frames needs A-B", 2},
+        {project + "--out x.bmp", "must end in .png, .tga or .jpg", 2},
+        {project + "--out 'x%s.png'", "one frame-number conversion", 2},
+        {project + "--input missing.png", "cannot read missing.png: No such file", 2},
+        {project + "--input cut.png", "cannot read cut.png", 2},
+        {project + "--input fake.tga", "cannot read fake.tga", 2},
+        {project + "--layer-map 2=missing.png", "cannot read missing.png: No such file", 2},
+        {project + "--param 'No Such Thing=1'", "no parameter named or numbered \"No Such Thing\" (dmxhost params", 1},
+        {project + "--param 'Light 1 Color=300,0,0'", "needs R,G,B from 0 to 255", 1},
+        {project + "--params bad.params", "bad.params line 1: expected NAME=VALUE", 2},
+        {project + "--shutter x", "--shutter needs", 2},
+        {project + "--out nofolder/x.png", "cannot write nofolder/x.png: the folder nofolder does not exist", 2},
+        {project + "--comp missing.comp", "cannot read the composition file missing.comp", 2},
+        {project + "--comp bad1.comp", "bad1.comp line 2: a second camera", 2},
+        {project + "--comp bad2.comp", "bad2.comp line 1: light needs a type", 2},
+        {project + "--comp bad3.comp", "bad3.comp line 1: 'zoom' before a camera or light line", 2},
+        {project + "--comp bad4.comp", "bad4.comp line 2: matrix needs 16 numbers", 2},
+        {project + "--comp bad5.comp", "bad5.comp line 2: colour needs A R G B", 2},
+        {"--size 100000x100000 " + project, "from 1x1 to 30000x30000", 2},
+        {"--size 0x0 " + project, "from 1x1 to 30000x30000", 2},
+        {"--project missing.qrp render", "cannot read missing.qrp: No such file", 2},
     };
     for (const Case& c : cases) {
         std::string out;
-        EXPECT_EQ(Run(c.args, &out), 1) << c.args << "\n" << out;
+        EXPECT_EQ(Run(c.args, &out), c.status) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+        // Refused runs load no effect and render nothing.
+        if (c.status == 2) {
+            EXPECT_EQ(out.find("global setup"), std::string::npos) << c.args << "\n" << out;
+        }
     }
+}
+
+TEST_F(DmxhostRender, ResultsOnStandardOutputAndTheEffectsLinesOnStandardError)
+{
+    // One stream of the two at a time; the renderer's console lines ("Scene
+    // contains N triangles.") are the effect's.
+    auto only = [&](const std::string& args, const char* drop) {
+        std::string out;
+        EXPECT_EQ(Shell(std::string("bash -c 'exec ") + drop + "; exec \"$@\"' _ '" DMXHOST_PATH "' " + args, &out), 0)
+            << out;
+        return out;
+    };
+    const std::string render = "--project '" + Data("host/sphere.qrp") + "' render --size 48x36 --out o.png";
+    std::string out = only(render, "2>/dev/null");
+    EXPECT_NE(out.find("frame 0: time 0.000 s"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Scene contains"), std::string::npos) << out;
+    out = only(render, ">/dev/null");
+    EXPECT_NE(out.find("Scene contains"), std::string::npos) << out;
+    EXPECT_EQ(out.find("frame 0:"), std::string::npos) << out;
+    EXPECT_EQ(only("--quiet " + render, ">/dev/null"), "");
+    // A draft frame is complete when it returns.
+    ASSERT_EQ(Run("--quiet --project '" + Demo() + "' render --quality draft --size 32x24 --out d.png", &out), 0)
+        << out;
+    EXPECT_NE(out.find("1 pass, progress 100%"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostRender, ShutterInDegreesAndTheOnePassNote)
+{
+    // The sphere project renders 3 passes: 180deg is half a frame, as 0.5.
+    const std::string common = "--project '" + Data("host/sphere.qrp") +
+                               "' render --size 48x36 --param 'Set 1 X Position=0@0;3000@1' ";
+    std::string out;
+    ASSERT_EQ(Run(common + "--shutter 180deg --out deg.png", &out), 0) << out;
+    EXPECT_NE(out.find("3 passes"), std::string::npos) << out;
+    ASSERT_EQ(Run(common + "--shutter 0.5 --out half.png", &out), 0) << out;
+    EXPECT_EQ(Differing("deg.png", "half.png"), 0);
+    // One pass with the shutter open: said once, for the first frame.
+    std::string text = ReadPath(Data("host/sphere.qrp"));
+    size_t at = text.find("MotionBlurPasses");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at, "MotionBlurPasses 1");
+    Write("one.qrp", text);
+    ASSERT_EQ(Run("--quiet --project one.qrp render --size 48x36 --frames 0-1 --shutter 180deg "
+                  "--param 'Set 1 X Position=0@0;3000@1' --out 'one%d.png'",
+                  &out),
+              0)
+        << out;
+    size_t note = out.find("rendered 1 pass: motion blur needs the project's \"MotionBlurPasses\" above 1");
+    EXPECT_NE(note, std::string::npos) << out;
+    EXPECT_EQ(out.find("rendered 1 pass", note + 1), std::string::npos) << out;
 }
 
 } // namespace

@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/export/tool_hooks.h"
 #include "platform/hostsdk/FakeHost.h"
+#include "tools/dmxhost/console.h"
+#include "tools/dmxhost/param_list.h"
 #include "tools/dmxhost/render_step.h"
 
 namespace {
@@ -35,12 +38,14 @@ const char kUsage[] =
     "  setdown          Sequence Setdown\n"
     "  about            About\n"
     "  render           Render: frames into image files (see the render step below)\n"
+    "  params           lists the parameters the effect declared for this host version\n"
+    "                   (index, name, kind, values, default): the names --param takes"
     "\n"
     "options:\n"
     "  --lib PATH            the effect library (default: the one built with dmxhost)\n"
     "  --version MAJOR.MINOR the host's interface version (default 13.0)\n"
     "  --app CODE            the host's application id, four characters (default FXTC)\n"
-    "  --size WxH            the layer size (default 640x480)\n"
+    "  --size WxH            the layer size, 1x1 to 30000x30000 (default 640x480)\n"
     "  --aspect N/D          the layer's pixel aspect ratio (default 1/1)\n"
     "  --artwork FILE        the Illustrator artwork that answers the start-up offer\n"
     "  --answer LINE         one answer of the scripted user, as an \"answer\" line of a\n"
@@ -49,11 +54,25 @@ const char kUsage[] =
     "  --script FILE         a script of the scripted user (answers and input events)\n"
     "  --flat FILE           the instance's sequence data at start: a flat file\n"
     "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
+    "  --quiet               hides the effect's console lines (standard error)\n"
     "  --help                this text\n"
     "\n"
     "Without --artwork the start-up offer is cancelled and the effect is not applied.\n"
-    "Example: dmxhost --artwork logo.ai setup flatten a.flat setdown\n"
-    "         dmxhost --project examples/demo.dmx render --frames 0-2 --out out/f%d.png\n";
+    "\n"
+    "Results (each command's result, the message boxes it showed, the frames written)\n"
+    "go to standard output; the effect's console lines, the progress of long renders,\n"
+    "warnings and errors to standard error.\n"
+    "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
+    "command failed, showed an error message (an error box of the effect, a scene\n"
+    "reader's error or recovery warning) or rendered an empty scene, or a frame could\n"
+    "not be written (the last line says which command reported what); 2 when nothing\n"
+    "was run: a bad option, or a file that cannot be read or an output folder that\n"
+    "cannot be written.\n"
+    "\n"
+    "Examples (from the repository root):\n"
+    "  dmxhost --artwork examples/logo.ai setup flatten out/logo.flat setdown\n"
+    "  dmxhost --project examples/demo.qrp render --frames 0-2 --out out/f%d.png\n"
+    "  dmxhost params\n";
 
 struct Step {
     std::string name;
@@ -67,13 +86,11 @@ bool ReadFile(const std::string& path, std::string* out, std::string* error)
         *error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        *error = "cannot read " + path;
+        *error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    *out = s.str();
     return true;
 }
 
@@ -87,13 +104,53 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::string* e
     return true;
 }
 
-// A flat file as the effect writes it: "FLAT", its size, the project text.
+// A flat file as the effect writes it: "FLAT", its size (little-endian), the project text.
 bool CheckFlat(const std::string& bytes, const std::string& path, std::string* error)
 {
     if (bytes.size() < 8 || bytes.compare(0, 4, "FLAT") != 0) {
         *error = path + " is not flat project data (it does not start with FLAT and its size)";
         return false;
     }
+    uint32_t size = 0;
+    for (int k = 0; k < 4; ++k)
+        size |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + k])) << (8 * k);
+    if (size != bytes.size()) {
+        *error = path + " is damaged: its header gives " + std::to_string(size) + " bytes, the file holds " +
+                 std::to_string(bytes.size());
+        return false;
+    }
+    return true;
+}
+
+// Illustrator files are PostScript-based ("%!PS") or PDF-based ("%PDF"); a
+// PostScript file may sit behind a DOS EPS header (C5 D0 D3 C6).  Illustrator
+// ends both with "%%EOF" (PostScript files with a trailer before it); a file
+// with neither near its end was cut off, and warning says so.
+bool CheckArtwork(const std::string& path, std::string* error, std::string* warning)
+{
+    std::string bytes;
+    if (!ReadFile(path, &bytes, error))
+        return false;
+    if (bytes.empty()) {
+        *error = path + " is empty";
+        return false;
+    }
+    std::string start = bytes.substr(0, 1024);
+    size_t at = start.find_first_not_of(" \t\r\n");
+    bool ps = at != std::string::npos && start.compare(at, 2, "%!") == 0;
+    bool pdf = start.find("%PDF") != std::string::npos;
+    bool eps = start.size() >= 4 && start.compare(0, 4, "\xC5\xD0\xD3\xC6") == 0;
+    if (!ps && !pdf && !eps) {
+        *error = path + " is not Illustrator artwork: it starts neither as PostScript (%!PS) nor as PDF (%PDF)";
+        return false;
+    }
+    std::string end = bytes.substr(bytes.size() > 1024 ? bytes.size() - 1024 : 0);
+    bool ended = false;
+    for (const char* mark : {"%%EOF", "%%Trailer", "%%PageTrailer", "%%EndDocument"})
+        ended = ended || end.find(mark) != std::string::npos;
+    if (!ended)
+        *warning = path + " ends without %%EOF or a trailer: the file seems cut off, and only the artwork "
+                          "before the cut is read";
     return true;
 }
 
@@ -124,7 +181,7 @@ std::string Printable(const char* text)
 bool IsStep(const std::string& word)
 {
     return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about" ||
-           word == "render";
+           word == "render" || word == "params";
 }
 
 std::string DefaultLibrary()
@@ -139,10 +196,36 @@ std::string DefaultLibrary()
     return "libdimensiator.so";
 }
 
-int Fail(const std::string& message)
+// Nothing was run: a bad command line, or a file that cannot be used.
+int Refuse(const std::string& message)
 {
     std::fprintf(stderr, "dmxhost: %s\n", message.c_str());
-    return 1;
+    return 2;
+}
+
+// What a command reported: its label and the message.
+struct Problem {
+    std::string command;
+    std::string message;
+};
+
+// The scene a run works on, for messages.
+std::string SceneName(const std::string& artwork, const std::string& project, const std::string& flat,
+                      const std::vector<Step>& steps)
+{
+    std::string name;
+    for (const Step& s : steps)
+        if (s.name == "resetup" && !s.file.empty())
+            name = s.file;
+    if (!name.empty())
+        return name;
+    if (!project.empty())
+        return project;
+    if (!flat.empty())
+        return flat;
+    if (!artwork.empty())
+        return "the new document of " + artwork;
+    return "the instance";
 }
 
 } // namespace
@@ -159,7 +242,7 @@ int main(int argc, char** argv)
     std::vector<std::string> answers, scripts;
     std::vector<Step> steps;
     RenderOptions render;
-    bool sizeGiven = false;
+    bool sizeGiven = false, quiet = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -179,46 +262,50 @@ int main(int argc, char** argv)
             return 0;
         } else if (a == "--lib") {
             if (!value(&lib))
-                return Fail("--lib needs a path");
+                return Refuse("--lib needs a path");
         } else if (a == "--version") {
             int ma = 0, mi = 0;
             if (!value(&v) || std::sscanf(v.c_str(), "%d.%d", &ma, &mi) != 2 || ma < 0 || ma > 999 || mi < 0 ||
                 mi > 999)
-                return Fail("--version needs MAJOR.MINOR, for example 13.0");
+                return Refuse("--version needs MAJOR.MINOR, for example 13.0");
             major = static_cast<short>(ma);
             minor = static_cast<short>(mi);
         } else if (a == "--app") {
             if (!value(&app) || app.size() != 4)
-                return Fail("--app needs four characters, for example FXTC");
+                return Refuse("--app needs four characters, for example FXTC");
         } else if (a == "--size") {
-            if (!value(&v) || std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 ||
-                width > 30000 || height > 30000)
-                return Fail("--size needs WIDTHxHEIGHT, for example 640x480");
+            char tail = 0;
+            if (!value(&v) || std::sscanf(v.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 ||
+                height < 1 || width > kMaxFrameSide || height > kMaxFrameSide)
+                return Refuse("--size needs WIDTHxHEIGHT from 1x1 to " + std::to_string(kMaxFrameSide) + "x" +
+                              std::to_string(kMaxFrameSide) + ", for example 640x480, not '" + v + "'");
             sizeGiven = true;
         } else if (a == "--aspect") {
             if (!value(&v) || std::sscanf(v.c_str(), "%d/%u", &aspectNum, &aspectDen) != 2 || aspectNum <= 0 ||
                 aspectDen == 0)
-                return Fail("--aspect needs N/D, for example 10/11");
+                return Refuse("--aspect needs N/D, for example 10/11");
         } else if (a == "--artwork") {
             if (!value(&artwork))
-                return Fail("--artwork needs a file");
+                return Refuse("--artwork needs a file");
         } else if (a == "--answer") {
             if (!value(&v))
-                return Fail("--answer needs an answer, for example 1 or 2");
+                return Refuse("--answer needs an answer, for example 1 or 2");
             answers.push_back(v);
         } else if (a == "--script") {
             if (!value(&v))
-                return Fail("--script needs a file");
+                return Refuse("--script needs a file");
             scripts.push_back(v);
         } else if (a == "--flat") {
             if (!value(&flatPath))
-                return Fail("--flat needs a file");
+                return Refuse("--flat needs a file");
         } else if (a == "--project") {
             if (!value(&projectPath))
-                return Fail("--project needs a file");
+                return Refuse("--project needs a file");
+        } else if (a == "--quiet") {
+            quiet = true;
         } else if (int taken = ParseRenderOption(argc, argv, i, render, &error)) {
             if (taken < 0)
-                return Fail(error);
+                return Refuse(error);
         } else if (IsStep(a)) {
             Step step{a, ""};
             if ((a == "resetup" || a == "flatten") && i + 1 < argc && !IsStep(argv[i + 1]) &&
@@ -226,23 +313,43 @@ int main(int argc, char** argv)
                 step.file = argv[++i];
             steps.push_back(step);
         } else {
-            return Fail("unknown option or step '" + a + "' (see dmxhost --help)");
+            return Refuse("unknown option or step '" + a + "' (see dmxhost --help)");
         }
     }
 
-    // The sequence data to start from.
+    // Every file named is read, and every output folder checked, before any command runs.
     std::string startBytes;
+    std::string artworkWarning;
+    if (!artwork.empty() && !CheckArtwork(artwork, &error, &artworkWarning))
+        return Refuse(error);
     if (!flatPath.empty()) {
         if (!ReadFile(flatPath, &startBytes, &error) || !CheckFlat(startBytes, flatPath, &error))
-            return Fail(error);
+            return Refuse(error);
     } else if (!projectPath.empty()) {
         std::string text;
         if (!ReadFile(projectPath, &text, &error))
-            return Fail(error);
+            return Refuse(error);
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+            return Refuse(projectPath + " is empty: it holds no project text");
+        if (text.compare(0, 2, "%!") == 0 || text.compare(0, 4, "%PDF") == 0)
+            return Refuse(projectPath + " is Illustrator artwork, not project text (give it with --artwork)");
         startBytes = std::string("FLAT", 4) + std::string(4, '\0') + text + std::string(1, '\0');
         uint32_t n = static_cast<uint32_t>(startBytes.size());
         for (int k = 0; k < 4; ++k)
             startBytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+    }
+    for (const std::string& s : scripts) {
+        std::string text;
+        if (!ReadFile(s, &text, &error))
+            return Refuse(error);
+    }
+    for (const Step& s : steps) {
+        std::string bytes;
+        if (s.name == "resetup" && !s.file.empty() &&
+            (!ReadFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)))
+            return Refuse(error);
+        if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
+            return Refuse(error);
     }
     // A render step gets its instance made before it and taken down after it.
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -269,37 +376,31 @@ int main(int argc, char** argv)
             render.height = height;
         }
         if (!PrepareRender(render, &error))
-            return Fail(error);
+            return Refuse(error);
         RenderLayerSize(render, &width, &height);
         if (render.aspectNum > 0) {
             aspectNum = render.aspectNum;
             aspectDen = render.aspectDen;
         }
     }
-    std::vector<std::string> flatFiles;
-    for (Step& s : steps)
-        if (s.name == "resetup" && !s.file.empty()) {
-            std::string bytes;
-            if (!ReadFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error))
-                return Fail(error);
-        }
+    render.sceneName = SceneName(artwork, projectPath, flatPath, steps);
 
     char resolved[PATH_MAX];
     std::string libPath = realpath(lib.c_str(), resolved) ? std::string(resolved) : lib;
     void* handle = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        return Fail(std::string("cannot load the effect: ") + dlerror());
+        return Refuse(std::string("cannot load the effect: ") + dlerror());
     PF_EntryPoint entry = reinterpret_cast<PF_EntryPoint>(dlsym(handle, "main"));
     DmxToolHooksFunc hooksFunc = reinterpret_cast<DmxToolHooksFunc>(dlsym(handle, "DimensiatorToolHooks"));
     if (!entry)
-        return Fail(libPath + " exports no \"main\"");
+        return Refuse(libPath + " exports no \"main\"");
     const DmxToolHooks* hooks = hooksFunc ? hooksFunc() : nullptr;
 
     // The scripted user's answers, in order: the artwork first (the start-up offer).
     auto queue = [&](const std::string& text) {
         char reason[256] = "";
         if (!hooks || hooks->queueScript(text.c_str(), reason, sizeof reason) != 0) {
-            Fail("bad answer '" + text + "': " + reason);
+            Refuse("bad answer '" + text + "': " + reason);
             return false;
         }
         return true;
@@ -312,19 +413,25 @@ int main(int argc, char** argv)
             escaped += c;
         }
         if (!queue("answer 1 file \"" + escaped + "\"\n"))
-            return 1;
+            return 2;
     }
     for (const std::string& a : answers)
         if (!queue("answer " + a + "\n"))
-            return 1;
+            return 2;
     for (const std::string& s : scripts) {
         char reason[256] = "";
         if (!hooks || hooks->queueScriptFile(s.c_str(), reason, sizeof reason) != 0)
-            return Fail("bad script " + s + ": " + reason);
+            return Refuse("bad script " + s + ": " + reason);
     }
 
-    int exitCode = 0;
+    std::vector<Problem> problems;
+    bool failed = false;
+    if (!artworkWarning.empty()) {
+        std::fprintf(stderr, "dmxhost: warning: %s\n", artworkWarning.c_str());
+        problems.push_back(Problem{"the artwork check", artworkWarning});
+    }
     {
+        EffectConsole console(quiet);
         FakeHost host(entry);
         host.setVersion(major, minor);
         host.setApplId(app.c_str());
@@ -334,48 +441,71 @@ int main(int argc, char** argv)
         if (!startBytes.empty())
             host.setSequenceData(FakeHost::HandleFromBytes(startBytes));
         int boxes = hooks ? hooks->messageBoxCount() : 0;
+        FILE* out = Results();
 
-        auto run = [&](const char* label, int cmd) {
-            PF_Err err = host.call(cmd);
-            PF_Handle seq = host.sequenceData();
-            std::printf("%s: result %d, out flags 0x%08x, out flags 2 0x%x, message \"%s\", sequence data ", label,
-                        err, static_cast<unsigned>(host.out().out_flags), static_cast<unsigned>(host.out().out_flags2),
-                        Printable(host.out().return_msg).c_str());
-            if (seq)
-                std::printf("%s %d bytes\n", Tag(seq).c_str(), HostHandleSize(seq));
-            else
-                std::printf("none\n");
-            if (hooks && hooks->messageBoxCount() != boxes) {
+        // Every message box shown since the last look, in order; the effect's
+        // error and warning boxes are titled "Attention !".
+        auto reportBoxes = [&](const std::string& label) {
+            int count = hooks ? hooks->messageBoxCount() : boxes;
+            for (int n = boxes + 1; n <= count; ++n) {
                 const char* text = "";
                 const char* title = "";
                 int answer = 0;
-                hooks->lastMessageBox(&text, &title, &answer);
-                std::printf("  message box \"%s\": \"%s\", answered %d\n", Printable(title).c_str(),
-                            Printable(text).c_str(), answer);
-                boxes = hooks->messageBoxCount();
+                bool kept = hooks->messageBox && hooks->messageBox(n, &text, &title, &answer) == 0;
+                if (!kept && n == count) {
+                    hooks->lastMessageBox(&text, &title, &answer);
+                    kept = true;
+                }
+                if (!kept) {
+                    std::fprintf(out, "  message box %d: no longer kept\n", n);
+                    continue;
+                }
+                std::fprintf(out, "  message box \"%s\": \"%s\", answered %d\n", Printable(title).c_str(),
+                             Printable(text).c_str(), answer);
+                if (std::strcmp(title, "Attention !") == 0)
+                    problems.push_back(Problem{label, Printable(text)});
             }
-            std::fflush(stdout);
+            boxes = count;
+            std::fflush(out);
+        };
+        auto run = [&](const char* label, int cmd) {
+            PF_Err err = host.call(cmd);
+            console.sync();
+            PF_Handle seq = host.sequenceData();
+            std::fprintf(out,
+                         "%s: result %d, out flags 0x%08x, out flags 2 0x%x, message \"%s\", sequence data ",
+                         label, err, static_cast<unsigned>(host.out().out_flags),
+                         static_cast<unsigned>(host.out().out_flags2), Printable(host.out().return_msg).c_str());
+            if (seq)
+                std::fprintf(out, "%s %d bytes\n", Tag(seq).c_str(), HostHandleSize(seq));
+            else
+                std::fprintf(out, "none\n");
+            reportBoxes(label);
             return err;
         };
+        auto fail = [&](const std::string& command, const std::string& message) {
+            Say("dmxhost: " + message);
+            problems.push_back(Problem{command, message});
+            failed = true;
+        };
 
-        if (run("global setup", PF_Cmd_GLOBAL_SETUP) != 0 || run("params setup", PF_Cmd_PARAMS_SETUP) != 0) {
-            exitCode = Fail("the effect could not be set up");
-        }
-        for (size_t k = 0; exitCode == 0 && k < steps.size(); ++k) {
+        if (run("global setup", PF_Cmd_GLOBAL_SETUP) != 0 || run("params setup", PF_Cmd_PARAMS_SETUP) != 0)
+            fail("set-up", "the effect could not be set up");
+        for (size_t k = 0; !failed && k < steps.size(); ++k) {
             const Step& s = steps[k];
             PF_Err err = 0;
             if (s.name == "setup") {
                 err = run("sequence setup", PF_Cmd_SEQUENCE_SETUP);
                 if (err == 512 && artwork.empty() && answers.empty() && scripts.empty()) {
-                    exitCode = Fail("the effect was not applied: no artwork was chosen for the start-up offer "
-                                    "(give one with --artwork FILE)");
+                    fail("sequence setup", "the effect was not applied: no artwork was chosen for the start-up "
+                                           "offer (give one with --artwork FILE)");
                     break;
                 }
             } else if (s.name == "resetup") {
                 if (!s.file.empty()) {
                     std::string bytes;
                     if (!ReadFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)) {
-                        exitCode = Fail(error);
+                        fail("sequence resetup", error);
                         break;
                     }
                     host.setSequenceData(FakeHost::HandleFromBytes(bytes));
@@ -385,23 +515,31 @@ int main(int argc, char** argv)
                 err = run("sequence flatten", PF_Cmd_SEQUENCE_FLATTEN);
                 if (err == 0 && !s.file.empty()) {
                     if (!WriteFile(s.file, FakeHost::HandleBytes(host.sequenceData()), &error)) {
-                        exitCode = Fail(error);
+                        fail("sequence flatten", error);
                         break;
                     }
-                    std::printf("  wrote %s\n", s.file.c_str());
+                    std::fprintf(out, "  wrote %s\n", s.file.c_str());
                 }
             } else if (s.name == "setdown") {
                 err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
             } else if (s.name == "about") {
                 err = run("about", PF_Cmd_ABOUT);
+            } else if (s.name == "params") {
+                PrintParams(host.params(), out);
+                std::fflush(out);
             } else if (s.name == "render") {
-                if (RunRender(host, render) != 0) {
-                    exitCode = 1;
+                RenderReport report;
+                RunRender(host, render, console, &report);
+                reportBoxes("render");
+                for (const std::string& m : report.problems)
+                    problems.push_back(Problem{"render", m});
+                if (report.failed) {
+                    failed = true;
                     break;
                 }
             }
             if (err != 0) {
-                exitCode = Fail(s.name + " failed with result " + std::to_string(err));
+                fail(s.name, s.name + " failed with result " + std::to_string(err));
                 break;
             }
         }
@@ -410,7 +548,15 @@ int main(int argc, char** argv)
         if (host.sequenceData())
             run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
         run("global setdown", PF_Cmd_GLOBAL_SETDOWN);
+        std::fflush(out);
     }
     // The library stays loaded to the end of the process (its objects may still be referenced).
-    return exitCode;
+    if (problems.empty())
+        return 0;
+    std::string more;
+    if (problems.size() > 1)
+        more = " (and " + std::to_string(problems.size() - 1) + " more above)";
+    std::fprintf(stderr, "dmxhost: exit status 1: %s reported \"%s\"%s\n", problems[0].command.c_str(),
+                 problems[0].message.c_str(), more.c_str());
+    return 1;
 }

@@ -9,11 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include <set>
+#include <unistd.h>
+
 #include "platform/hostsdk/FakeHost.h"
+#include "tools/dmxhost/console.h"
 #include "tools/dmxhost/image_files.h"
+#include "tools/dmxhost/param_list.h"
 
 const char kRenderUsage[] =
     "render step (render [options]):\n"
@@ -24,12 +30,16 @@ const char kRenderUsage[] =
     "  --frames A-B          frames A to B (default 0-0) at the frame rate\n"
     "  --rate R              frames a second (default 30)\n"
     "  --times T1,T2,...     times in seconds instead of frames (files numbered 0, 1, ...)\n"
-    "  --size WxH            the output frame (default: the input image's size, else 640x480)\n"
+    "  --size WxH            the output frame, 1x1 to 30000x30000 (default: the input\n"
+    "                        image's size, else 640x480); a frame larger than the memory\n"
+    "                        the machine has available is refused before rendering\n"
     "  --pixel-aspect N:D    the layer's pixel aspect ratio (default 1:1)\n"
     "  --quality full|draft  (default full)\n"
-    "  --shutter A[,P]       shutter angle and phase in fractions of a frame (default 0,0);\n"
-    "                        with an open shutter and motion, motion-blur passes are rendered\n"
-    "  --param NAME=VALUE    a parameter by its name or its index in the host's array:\n"
+    "  --shutter A[,P]       shutter angle and phase in fractions of a frame (default 0,0),\n"
+    "                        or in degrees with a deg suffix (180deg is 0.5); with an open\n"
+    "                        shutter and motion, the project's motion-blur passes are\n"
+    "                        rendered (its \"MotionBlurPasses\", 1 in a new document)\n"
+    "  --param NAME=VALUE    a parameter by its name or its index (dmxhost params lists them):\n"
     "                        a number for sliders, R,G,B (0-255) for colours, on or off for\n"
     "                        check boxes, the item number (from 1) for popups; a slider may\n"
     "                        change over time as V@T;V@T;... (T in seconds, linear between,\n"
@@ -45,9 +55,11 @@ const char kRenderUsage[] =
     "                        or .jpg.  Without a conversion, frames after the first get\n"
     "                        -N before the extension.\n"
     "  --comp FILE           the composition's camera and light layers (see below)\n"
-    "  One line a frame: frame, time, passes, the last progress percentage, seconds.\n"
-    "  The exit status is 1 when a frame's result is not 0 or a file cannot be read or\n"
-    "  written.\n";
+    "  One line a frame on standard output: frame, time, passes, the progress reached,\n"
+    "  seconds, the file.  A frame taking longer than a second shows its progress on\n"
+    "  standard error (frame i of n, pass, per cent of the tiles).  A frame of a scene\n"
+    "  with no triangles is written and warned about; the exit status is then 1, as when\n"
+    "  a frame's result is not 0 or its file cannot be written.\n";
 
 namespace {
 
@@ -73,6 +85,20 @@ bool ParseInt(const std::string& s, long* out, long lo, long hi)
         return false;
     *out = v;
     return true;
+}
+
+// A shutter angle or phase: fractions of a frame, or degrees with a "deg" suffix.
+bool ParseShutter(const std::string& s, double* out)
+{
+    const std::string deg = "deg";
+    if (s.size() > deg.size() && s.compare(s.size() - deg.size(), deg.size(), deg) == 0) {
+        double d = 0;
+        if (!ParseDouble(s.substr(0, s.size() - deg.size()), &d))
+            return false;
+        *out = d / 360.0;
+        return true;
+    }
+    return ParseDouble(s, out);
 }
 
 std::vector<std::string> Split(const std::string& s, char sep)
@@ -147,9 +173,9 @@ int FindParam(FakeHost& host, const std::string& name)
     if (ParseInt(name, &index, 0, 100000))
         return index < static_cast<long>(params.size()) ? static_cast<int>(index) : -1;
     for (size_t i = 1; i < params.size(); ++i) {
-        if (name == params[i].name)
+        if (name == params[i].name || name == ParamName(params[i]))
             return static_cast<int>(i);
-        // Check boxes show their label in place of a name.
+        // Check boxes show their label beside their name.
         if (params[i].param_type == PF_Param_CHECKBOX && params[i].u.bd.label && name == params[i].u.bd.label)
             return static_cast<int>(i);
     }
@@ -178,7 +204,42 @@ std::vector<unsigned char> ToARGB(const FrameImage& f)
     return out;
 }
 
-FrameImage InputImage;  // read by PrepareRender
+FrameImage InputImage;                   // read by PrepareRender
+std::vector<FrameImage> LayerMapImages;  // read by PrepareRender, one a --layer-map
+
+// The file number and time in seconds of every frame of the step.
+std::vector<std::pair<int, double>> FrameList(const RenderOptions& o)
+{
+    std::vector<std::pair<int, double>> frames;
+    if (!o.times.empty()) {
+        for (size_t k = 0; k < o.times.size(); ++k)
+            frames.push_back(std::make_pair(static_cast<int>(k), o.times[k]));
+    } else {
+        for (int f = o.firstFrame; f <= o.lastFrame; ++f)
+            frames.push_back(std::make_pair(f, f / o.rate));
+    }
+    return frames;
+}
+
+// The memory this machine has available, in bytes (0 when unknown).
+double AvailableMemory()
+{
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    double kb = 0;
+    std::string unit;
+    while (in >> key >> kb >> unit)
+        if (key == "MemAvailable:")
+            return kb * 1024.0;
+    return 0;
+}
+
+std::string Gigabytes(double bytes)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0));
+    return buf;
+}
 
 } // namespace
 
@@ -237,9 +298,10 @@ int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::stri
     } else if (a == "--shutter") {
         std::vector<std::string> p = Split(v, ',');
         o.phase = 0;
-        if (p.size() > 2 || !ParseDouble(p[0], &o.shutter) || o.shutter < 0 || o.shutter > 100 ||
-            (p.size() == 2 && (!ParseDouble(p[1], &o.phase) || std::fabs(o.phase) > 100)))
-            return bad("ANGLE[,PHASE] in fractions of a frame, for example 0.5 or 0.5,0.25");
+        if (p.size() > 2 || !ParseShutter(p[0], &o.shutter) || o.shutter < 0 || o.shutter > 100 ||
+            (p.size() == 2 && (!ParseShutter(p[1], &o.phase) || std::fabs(o.phase) > 100)))
+            return bad("ANGLE[,PHASE] in fractions of a frame or in degrees, for example 0.5, 0.5,0.25 or "
+                       "180deg");
     } else if (a == "--param") {
         ParamSetting s;
         if (!SplitSetting(v, &s))
@@ -355,6 +417,14 @@ bool FramePath(const std::string& pattern, int frame, std::string* out, std::str
     return true;
 }
 
+double FrameMemoryEstimate(int w, int h)
+{
+    // Measured on 2000 x 2000 to 8000 x 8000 frames of the demo: about 12 bytes
+    // a pixel for the render's image, the host's frame and the layer, taken
+    // with room to spare.
+    return 16.0 * w * h + 64.0 * 1024 * 1024;
+}
+
 bool PrepareRender(RenderOptions& o, std::string* error)
 {
     if (!o.inputPath.empty()) {
@@ -365,9 +435,46 @@ bool PrepareRender(RenderOptions& o, std::string* error)
         if (!ReadFrameImage(o.inputPath, &InputImage, error))
             return false;
     }
+    LayerMapImages.assign(o.layerMaps.size(), FrameImage());
+    for (size_t k = 0; k < o.layerMaps.size(); ++k)
+        if (!ReadFrameImage(o.layerMaps[k].second, &LayerMapImages[k], error))
+            return false;
     if (o.width <= 0 || o.height <= 0) {
         o.width = o.inputPath.empty() ? 640 : InputImage.width;
         o.height = o.inputPath.empty() ? 480 : InputImage.height;
+    }
+    int layerW = 0, layerH = 0;
+    RenderLayerSize(o, &layerW, &layerH);
+    double need = FrameMemoryEstimate(o.width, o.height) + 4.0 * layerW * layerH;
+    double have = AvailableMemory();
+    if (have > 0 && need > have) {
+        *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame needs about " +
+                 Gigabytes(need) + " of memory; this machine has " + Gigabytes(have) +
+                 " available (give a smaller --size)";
+        return false;
+    }
+    // Every frame file's folder is there and writable before the first frame renders.
+    std::set<std::string> checked;
+    for (const auto& fr : FrameList(o)) {
+        std::string path;
+        if (!FramePath(o.outPattern, fr.first, &path, error))
+            return false;
+        size_t slash = path.rfind('/');
+        if (checked.insert(slash == std::string::npos ? "" : path.substr(0, slash)).second &&
+            !CheckOutputFolder(path, error))
+            return false;
+    }
+    return true;
+}
+
+bool CheckOutputFolder(const std::string& path, std::string* error)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *error = "cannot write " + path + ": the folder " + folder + " " +
+                 (errno == ENOENT ? "does not exist" : std::string("is not writable: ") + std::strerror(errno));
+        return false;
     }
     return true;
 }
@@ -378,11 +485,16 @@ void RenderLayerSize(const RenderOptions& o, int* width, int* height)
     *height = o.inputPath.empty() ? o.height : InputImage.height;
 }
 
-int RunRender(FakeHost& host, const RenderOptions& o)
+void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, RenderReport* report)
 {
-    auto fail = [](const std::string& m) {
-        std::fprintf(stderr, "dmxhost: %s\n", m.c_str());
-        return 1;
+    FILE* out = Results();
+    auto warn = [&](const std::string& m) {
+        Say("dmxhost: " + m);
+        report->problems.push_back(m);
+    };
+    auto fail = [&](const std::string& m) {
+        warn(m);
+        report->failed = true;
     };
     std::string error;
     int layerW = 0, layerH = 0;
@@ -403,17 +515,32 @@ int RunRender(FakeHost& host, const RenderOptions& o)
     }
     PF_LayerDef inputWorld = WorldOf(inputPixels, layerW, layerH);
     host.params()[0].u.ld.world = &inputWorld;
+    // However the step ends, the host keeps no pointer to this step's pixels or callbacks.
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        host.onCheckout = nullptr;
+        host.onProgress = nullptr;
+        host.params()[0].u.ld.world = nullptr;
+        for (const auto& m : o.layerMaps) {
+            int index = FindParam(host, "Layer Map " + std::to_string(m.first));
+            if (index >= 0)
+                host.params()[static_cast<size_t>(index)].u.ld.world = nullptr;
+        }
+        PF_LayerDef none{};
+        host.setOutputWorld(none);
+    }};
 
     // Layer maps.
     std::vector<std::vector<unsigned char>> mapPixels(o.layerMaps.size());
     std::vector<PF_LayerDef> mapWorlds(o.layerMaps.size());
     for (size_t k = 0; k < o.layerMaps.size(); ++k) {
-        FrameImage image;
-        if (!ReadFrameImage(o.layerMaps[k].second, &image, &error))
-            return fail(error);
+        const FrameImage& image = LayerMapImages[k];
         int index = FindParam(host, "Layer Map " + std::to_string(o.layerMaps[k].first));
         if (index < 0)
-            return fail("this host has no parameter \"Layer Map " + std::to_string(o.layerMaps[k].first) + "\"");
+            return fail("this host has no parameter \"Layer Map " + std::to_string(o.layerMaps[k].first) +
+                        "\" (dmxhost params lists them)");
         mapPixels[k] = ToARGB(image);
         mapWorlds[k] = WorldOf(mapPixels[k], image.width, image.height);
         host.params()[static_cast<size_t>(index)].u.ld.world = &mapWorlds[k];
@@ -424,7 +551,8 @@ int RunRender(FakeHost& host, const RenderOptions& o)
     for (const ParamSetting& s : o.params) {
         int index = FindParam(host, s.name);
         if (index <= 0)
-            return fail("no parameter named or numbered \"" + s.name + "\" (see the names the effect declares)");
+            return fail("no parameter named or numbered \"" + s.name +
+                        "\" (dmxhost params lists the names and numbers this host version has)");
         PF_ParamDef& p = host.params()[static_cast<size_t>(index)];
         auto badValue = [&](const char* what) {
             return fail("parameter \"" + s.name + "\" needs " + what + ", not '" + s.value + "'");
@@ -507,6 +635,10 @@ int RunRender(FakeHost& host, const RenderOptions& o)
     // A render starts with a progress report of (0, 0) before its tiles report (i, tiles).
     int passes = 0, lastPercent = 0;
     bool atStart = false;
+    std::vector<std::pair<int, double>> frames = FrameList(o);
+    size_t frameIndex = 0;
+    ProgressLine progress;
+    auto frameStart = std::chrono::steady_clock::now();
     host.onProgress = [&](int32_t done, int32_t total) -> PF_Err {
         if (total == 0 && done == 0) {
             if (!atStart)
@@ -520,6 +652,13 @@ int RunRender(FakeHost& host, const RenderOptions& o)
             if (lastPercent > 100)
                 lastPercent = 100;
         }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() >= 1.0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "frame %d (%zu of %zu): pass %d, %d%% of the tiles",
+                          frames[frameIndex].first, frameIndex + 1, frames.size(), passes > 0 ? passes : 1,
+                          lastPercent);
+            progress.show(line);
+        }
         return PF_Err_NONE;
     };
 
@@ -527,16 +666,10 @@ int RunRender(FakeHost& host, const RenderOptions& o)
     PF_LayerDef outWorld = WorldOf(outPixels, o.width, o.height);
     host.setOutputWorld(outWorld);
 
-    std::vector<std::pair<int, double>> frames;  // file number, seconds
-    if (!o.times.empty()) {
-        for (size_t k = 0; k < o.times.size(); ++k)
-            frames.push_back(std::make_pair(static_cast<int>(k), o.times[k]));
-    } else {
-        for (int f = o.firstFrame; f <= o.lastFrame; ++f)
-            frames.push_back(std::make_pair(f, f / o.rate));
-    }
-    int result = 0;
-    for (const auto& fr : frames) {
+    int emptyBefore = console.emptyScenes();
+    bool onePassSaid = false;
+    for (frameIndex = 0; frameIndex < frames.size(); ++frameIndex) {
+        const auto& fr = frames[frameIndex];
         double t = std::floor(fr.second * scaleD + 0.5);
         if (t > 2147483647.0 - 2.0 * step)
             return fail("the time " + std::to_string(fr.second) + " s is past the host's time range at this rate");
@@ -551,20 +684,23 @@ int RunRender(FakeHost& host, const RenderOptions& o)
         lastPercent = 0;
         atStart = false;
         std::fill(outPixels.begin(), outPixels.end(), 0);
-        auto start = std::chrono::steady_clock::now();
+        frameStart = std::chrono::steady_clock::now();
         PF_Err err = host.call(PF_Cmd_RENDER);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (passes == 0 && err == 0)
-            passes = 1;  // a draft frame reports no progress
-        std::printf("frame %d: time %.3f s, %d pass%s, progress %d%%, %.2f s", fr.first, fr.second, passes,
-                    passes == 1 ? "" : "es", lastPercent, seconds);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+        progress.end();
+        console.sync();
+        if (passes == 0 && err == 0) {
+            passes = 1;  // a draft frame reports no progress: it is done when it returns
+            lastPercent = 100;
+        }
+        std::fprintf(out, "frame %d: time %.3f s, %d pass%s, progress %d%%, %.2f s", fr.first, fr.second, passes,
+                     passes == 1 ? "" : "es", lastPercent, seconds);
         if (err != 0) {
-            std::printf("\n");
-            std::fflush(stdout);
+            std::fprintf(out, "\n");
+            std::fflush(out);
             std::string message = host.out().return_msg;
-            result = fail("frame " + std::to_string(fr.first) + " failed with result " + std::to_string(err) +
-                          (message.empty() ? std::string() : " (\"" + message + "\")"));
+            fail("frame " + std::to_string(fr.first) + " failed with result " + std::to_string(err) +
+                 (message.empty() ? std::string() : " (\"" + message + "\")"));
             break;
         }
         FrameImage image;
@@ -578,24 +714,27 @@ int RunRender(FakeHost& host, const RenderOptions& o)
             image.rgba[i + 3] = outPixels[i];
         }
         if (!WriteFrameImage(path, image, &error)) {
-            std::printf("\n");
-            result = fail(error);
+            std::fprintf(out, "\n");
+            std::fflush(out);
+            fail(error);
             break;
         }
-        std::printf(" -> %s\n", path.c_str());
-        std::fflush(stdout);
+        std::fprintf(out, " -> %s\n", path.c_str());
+        std::fflush(out);
+        // The software renderer says when a scene has no triangles; a scene with
+        // nothing in it reports no tile at all.
+        int empty = console.emptyScenes();
+        if (empty != emptyBefore || (!o.draft && lastPercent == 0))
+            warn("warning: frame " + std::to_string(fr.first) + " of " + o.sceneName +
+                 " has no triangles: the scene shows nothing, the frame is empty");
+        emptyBefore = empty;
+        if (o.shutter > 0 && passes == 1 && !o.draft && !onePassSaid) {
+            Say("dmxhost: note: the shutter is open but frame " + std::to_string(fr.first) +
+                " rendered 1 pass: motion blur needs the project's \"MotionBlurPasses\" above 1 (a new "
+                "document holds 1) and something that moves within the shutter");
+            onePassSaid = true;
+        }
     }
-    host.onCheckout = nullptr;
-    host.onProgress = nullptr;
-    host.params()[0].u.ld.world = nullptr;
-    for (const auto& m : o.layerMaps) {
-        int index = FindParam(host, "Layer Map " + std::to_string(m.first));
-        if (index >= 0)
-            host.params()[static_cast<size_t>(index)].u.ld.world = nullptr;
-    }
-    PF_LayerDef none{};
-    host.setOutputWorld(none);
-    return result;
 }
 
 // Mesa keeps its frame buffers of each size and format for the life of the

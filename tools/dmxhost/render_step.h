@@ -6,7 +6,11 @@
 
 #include "tools/dmxhost/comp_file.h"
 
+class EffectConsole;
 class FakeHost;
+
+// The largest frame side, in pixels.
+const int kMaxFrameSide = 30000;
 
 struct ParamSetting {
     std::string name;   // a parameter name, or its index in the host's array
@@ -32,6 +36,14 @@ struct RenderOptions {
     std::string outPattern = "frame%04d.png";
     bool compGiven = false;
     CompDescription comp;
+    std::string sceneName;            // what the instance was made from, for messages
+};
+
+// What a render step met: problems the frames reported (each also printed as
+// it happened), and whether it stopped.
+struct RenderReport {
+    bool failed = false;
+    std::vector<std::string> problems;
 };
 
 // Reads one render option at argv[i] (advancing i past its value).  Answers
@@ -42,12 +54,19 @@ bool ReadParamFile(const std::string& path, std::vector<ParamSetting>* out, std:
 // The file of one frame: the pattern's printf conversion with the frame number.
 bool FramePath(const std::string& pattern, int frame, std::string* out, std::string* error);
 // Validates the options against each other and the files they name (the
-// input image is read here).  Answers false with error.
+// input image and the layer maps are read here), checks the folders of the
+// frame files, and refuses a frame larger than the machine's memory holds.
+// Answers false with error.
 bool PrepareRender(RenderOptions& o, std::string* error);
+// The folder of an output file exists and can be written; else the reason in error.
+bool CheckOutputFolder(const std::string& path, std::string* error);
 // The layer size the host gives the effect.
 void RenderLayerSize(const RenderOptions& o, int* width, int* height);
-// Renders the frames with the host (already set up with an instance);
-// answers 0, or 1 after printing the failure.
-int RunRender(FakeHost& host, const RenderOptions& o);
+// Renders the frames with the host (already set up with an instance): one
+// result line a frame on Results(), the progress of long frames, warnings and
+// failures on standard error, and in report.
+void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, RenderReport* report);
+// The estimated peak memory of rendering one frame of w x h pixels, in bytes.
+double FrameMemoryEstimate(int w, int h);
 
 extern const char kRenderUsage[];

@@ -1,0 +1,189 @@
+// dmxhost's two streams and the pipe that carries the effect's console lines.
+#include "tools/dmxhost/console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+FILE* results = nullptr;
+
+// Standard error is shared by the reader thread and the render loop.
+std::mutex errLock;
+bool progressOpen = false;   // a progress line stands unfinished on a terminal
+std::string progressText;
+std::chrono::steady_clock::time_point progressShown;
+
+// The pipe's bookkeeping.
+std::mutex pipeLock;
+std::condition_variable pipeSeen;
+long syncsSent = 0, syncsSeen = 0;
+int emptyCount = 0;
+bool consoleQuiet = false;
+
+const char kSyncLine[] = "\x01" "dmxhost sync\x01";
+const char kEmptyScene[] = "Scene contains 0 triangles.";
+
+bool Terminal()
+{
+    static const bool tty = isatty(2) != 0;
+    return tty;
+}
+
+// Writes a line on standard error with the progress line out of its way (errLock held).
+void WriteLineLocked(const std::string& line)
+{
+    if (progressOpen)
+        std::fputs("\r\033[K", stderr);
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+    if (progressOpen)
+        std::fputs(progressText.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+FILE* Results()
+{
+    return results ? results : stdout;
+}
+
+void Say(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(errLock);
+    WriteLineLocked(line);
+}
+
+void ProgressLine::show(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(errLock);
+    auto now = std::chrono::steady_clock::now();
+    // A terminal is rewritten a few times a second; a log gets a line every few seconds.
+    double gap = Terminal() ? 0.2 : 5.0;
+    if (!progressText.empty() && std::chrono::duration<double>(now - progressShown).count() < gap)
+        return;
+    progressShown = now;
+    progressText = text;
+    if (Terminal()) {
+        std::fputs(("\r\033[K" + text).c_str(), stderr);
+        progressOpen = true;
+    } else {
+        std::fputs((text + "\n").c_str(), stderr);
+    }
+    std::fflush(stderr);
+}
+
+void ProgressLine::end()
+{
+    std::lock_guard<std::mutex> lock(errLock);
+    if (progressOpen)
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+    progressOpen = false;
+    progressText.clear();
+}
+
+EffectConsole::EffectConsole(bool quiet)
+{
+    consoleQuiet = quiet;
+    std::fflush(stdout);
+    int fds[2];
+    savedStdout_ = dup(1);
+    if (savedStdout_ < 0 || pipe(fds) != 0)
+        return;
+    results = fdopen(savedStdout_, "w");
+    if (!results) {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
+    dup2(fds[1], 1);
+    close(fds[1]);
+    readEnd_ = fds[0];
+    // The effect's lines reach the pipe as they are printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    reader_ = std::thread([this] { pump(); });
+}
+
+EffectConsole::~EffectConsole()
+{
+    if (readEnd_ < 0)
+        return;
+    std::fflush(stdout);
+    // Whatever the library prints while it unloads goes where its lines went.
+    int target = consoleQuiet ? open("/dev/null", O_WRONLY) : dup(2);
+    dup2(target, 1);
+    close(target);
+    reader_.join();
+    close(readEnd_);
+    std::fflush(results);
+}
+
+void EffectConsole::sync()
+{
+    if (readEnd_ < 0)
+        return;
+    std::fflush(stdout);
+    long want;
+    {
+        std::lock_guard<std::mutex> lock(pipeLock);
+        want = ++syncsSent;
+    }
+    std::string line = std::string(kSyncLine) + "\n";
+    if (write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        return;
+    std::unique_lock<std::mutex> lock(pipeLock);
+    pipeSeen.wait(lock, [&] { return syncsSeen >= want; });
+}
+
+int EffectConsole::emptyScenes() const
+{
+    std::lock_guard<std::mutex> lock(pipeLock);
+    return emptyCount;
+}
+
+void EffectConsole::pump()
+{
+    std::string pending;
+    char buffer[4096];
+    auto pass = [&](const std::string& line) {
+        if (line == kSyncLine) {
+            std::lock_guard<std::mutex> lock(pipeLock);
+            ++syncsSeen;
+            pipeSeen.notify_all();
+            return;
+        }
+        if (line.find(kEmptyScene) != std::string::npos) {
+            std::lock_guard<std::mutex> lock(pipeLock);
+            ++emptyCount;
+        }
+        if (!consoleQuiet)
+            Say(line);
+    };
+    for (;;) {
+        ssize_t n = read(readEnd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pending.append(buffer, static_cast<size_t>(n));
+        size_t start = 0;
+        for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
+            pass(pending.substr(start, end - start));
+        pending.erase(0, start);
+        // A console line without its end is passed on once it grows long.
+        if (pending.size() > 65536) {
+            pass(pending);
+            pending.clear();
+        }
+    }
+    if (!pending.empty())
+        pass(pending);
+}

@@ -1,0 +1,51 @@
+// What dmxhost prints, on two streams: its results (command results, frames
+// written, parameter lists) on standard output, and everything else (the
+// effect's console lines, the progress line, its own errors and warnings) on
+// standard error.
+//
+// The effect prints its console lines on the process's standard output.
+// While an EffectConsole is open, that output goes through a pipe that a
+// reader thread passes on to standard error, or drops when quiet; dmxhost's
+// results are written to the original standard output through Results().
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+// dmxhost's results: the original standard output (stdout before a console opens).
+FILE* Results();
+
+// dmxhost's own message on standard error, ending the progress line first.
+void Say(const std::string& line);
+
+// The one updating progress line on standard error (a terminal gets it
+// rewritten in place; otherwise each update is a line of its own).  End()
+// finishes it with a line end when one was shown.
+class ProgressLine {
+public:
+    void show(const std::string& text);
+    void end();
+};
+
+class EffectConsole {
+public:
+    // quiet: the effect's console lines are dropped.
+    explicit EffectConsole(bool quiet);
+    ~EffectConsole();
+
+    EffectConsole(const EffectConsole&) = delete;
+    EffectConsole& operator=(const EffectConsole&) = delete;
+
+    // Waits until every console line printed so far has been passed on.
+    void sync();
+    // The number of "Scene contains 0 triangles." lines passed so far.
+    int emptyScenes() const;
+
+private:
+    void pump();
+
+    int readEnd_ = -1;
+    int savedStdout_ = -1;
+    std::thread reader_;
+};
