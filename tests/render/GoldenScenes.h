@@ -98,12 +98,13 @@ inline void AddMesh(Digest& d, const MeshBuilder& mesh)
     }
 }
 
-// The scene block of the demo project read into the scene as the document
-// reader reads it, going on after a command that fails (its artwork "load"
+// The scene block of the demo project (the copy kept with the golden files,
+// so that the example can change) read into the scene as the document reader
+// reads it, going on after a command that fails (its artwork "load"
 // line fails by design): true when the scene block was entered.
 inline bool LoadDemoScene(SceneX* scene)
 {
-    std::string text = dmxtest::ReadFileText(dmxtest::SourcePath("examples/demo.qrp"));
+    std::string text = dmxtest::ReadFileText(dmxtest::TestDataPath("golden/demo.qrp"));
     size_t begin = text.find("begin SceneX");
     if (begin == std::string::npos)
         return false;
