@@ -24,13 +24,13 @@ bool SmoothJoint(const Vector2& a, const Vector2& b, double crease)
 
 CompositeCurve2::CompositeCurve2() : curves(0, 2)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &CompositeCurve2::registerKeywords);
 }
 
 CompositeCurve2::CompositeCurve2(const CompositeCurve2& source)
     : SceneRecord(source), curves(0, 2)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &CompositeCurve2::registerKeywords);
     *this = source;
 }
 

@@ -28,14 +28,14 @@ Vector2 LeftPerpendicular(const Vector2& v) { return Vector2(-v.y, v.x); }
 
 Curve2::Curve2() : points_(0, 4)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &Curve2::registerKeywords);
 }
 
 Curve2::Curve2(const Curve2& source)
     : SceneRecord(source), flags_(source.flags_), type_(source.type_), points_(source.points_),
       length_(source.length_)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &Curve2::registerKeywords);
 }
 
 Curve2& Curve2::operator=(const Curve2& source)

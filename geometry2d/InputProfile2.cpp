@@ -177,12 +177,12 @@ int InputProfile2::write(SceneStream* stream)
 
 InputProfile2::InputProfile2() : loops(0, 2)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &InputProfile2::registerKeywords);
 }
 
 InputProfile2::InputProfile2(const InputProfile2& source) : SceneRecord(source), loops(0, 2)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &InputProfile2::registerKeywords);
     for (int i = 0; i < source.loops.count(); ++i) {
         int k = loops.appendSlot();
         loops.item(k) = source.loops.item(i);

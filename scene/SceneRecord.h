@@ -61,6 +61,15 @@ protected:
     virtual ~SceneRecord() {}
 };
 
+// Runs a record class's keyword registration the first time one of its
+// records is made: the table belongs to the class, so once serves them all.
+template <class Record>
+void RegisterKeywordsOnce(Record* record, void (Record::*registerKeywords)())
+{
+    static const bool registered = ((record->*registerKeywords)(), true);
+    (void)registered;
+}
+
 // Looks a keyword up in a table without adding it; null when absent.
 KeywordHandler FindKeywordHandler(Registry* table, const char* keyword);
 

@@ -2,6 +2,7 @@
 // Curve2 loops.
 #include "scene/text/Font.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cstdio>
@@ -164,7 +165,7 @@ void Font::init()
 {
     fontName_[0] = '\0';
     path_[0] = '\0';
-    registerKeywords();
+    RegisterKeywordsOnce(this, &Font::registerKeywords);
 }
 
 Font::Font(int loadFlag, int kind, const char* name, const char* path,
@@ -194,6 +195,7 @@ Font::Font(int loadFlag, int kind, const char* name, const char* path,
             list.insertAfter(77, at - 1);
         codes_ = list;
         hasCodes_ = 1;
+        indexCodes();
         slots = codes_.count();
     }
     outlines_.setCount(slots);
@@ -252,6 +254,7 @@ void Font::copyFrom(const Font& other)
     emAdvance_ = other.emAdvance_;
     hasCodes_ = other.hasCodes_;
     codes_ = other.codes_;
+    slotTable_ = other.slotTable_;
     outlines_ = other.outlines_;
     advances_ = other.advances_;
     sideBearings_ = other.sideBearings_;
@@ -269,11 +272,20 @@ int Font::codeSlot(int code, bool mapHigh) const
         code = MapAnsiToMac(code);
     if (!hasCodes_)
         return code;
-    for (int i = 0; i < codes_.count(); ++i) {
-        if (codes_.item(i) == code)
-            return i;
-    }
-    return -1;
+    if (code < 0 || code > 0xFFFF)
+        return -1;
+    auto at = std::lower_bound(slotTable_.begin(), slotTable_.end(),
+                               std::make_pair(static_cast<unsigned short>(code), -1));
+    return at != slotTable_.end() && at->first == code ? at->second : -1;
+}
+
+void Font::indexCodes()
+{
+    slotTable_.clear();
+    slotTable_.reserve(static_cast<size_t>(codes_.count()));
+    for (int i = 0; i < codes_.count(); ++i)
+        slotTable_.push_back(std::make_pair(codes_.item(i), i));
+    std::sort(slotTable_.begin(), slotTable_.end());
 }
 
 int Font::lookupSlot(int code) const

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/qrqrArray.h"
 #include "geometry2d/InputProfile2.h"
@@ -112,6 +114,8 @@ private:
     void registerKeywords();
     void convertOutline(const Glyph& glyph, InputProfile2& outline, double s, bool quadratic);
     int lookupSlot(int code) const;
+    // Rebuilds the code-to-slot table from the code set.
+    void indexCodes();
     static int handleFontName(SceneStream* stream, SceneRecord* record);
     static int handleFontInfo(SceneStream* stream, SceneRecord* record);
     static int handleEnd(SceneStream* stream, SceneRecord* record);
@@ -127,6 +131,9 @@ private:
     double emAdvance_ = 0.0;
     unsigned char hasCodes_ = 0;
     qrqrArray<unsigned short> codes_;
+    // (code, slot) of the code set, ordered by code and then slot, so that a
+    // code's first slot is found by a binary search.
+    std::vector<std::pair<unsigned short, int>> slotTable_;
     qrqrArray<InputProfile2> outlines_;
     qrqrArray<float> advances_;
     qrqrArray<float> sideBearings_;

@@ -74,13 +74,13 @@ TextAttr::TextAttr() : kernPairs(0, 10)
 {
     std::strcpy(fontName, "Times New Roman");
     rebuildFont();
-    registerKeywords();
+    RegisterKeywordsOnce(this, &TextAttr::registerKeywords);
 }
 
 TextAttr::TextAttr(const TextAttr& source) : SceneRecord(source), kernPairs(0, 10)
 {
     std::strcpy(fontName, "Times New Roman");
-    registerKeywords();
+    RegisterKeywordsOnce(this, &TextAttr::registerKeywords);
     copyFrom(source);
 }
 
@@ -224,12 +224,12 @@ void TextAttr::registerKeywords()
 
 TextChar::TextChar()
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &TextChar::registerKeywords);
 }
 
 TextChar::TextChar(const TextChar& source) : SceneRecord(source)
 {
-    registerKeywords();
+    RegisterKeywordsOnce(this, &TextChar::registerKeywords);
     copyFrom(source);
 }
 
