@@ -110,6 +110,10 @@ public:
     void closeScene(bool clearLibraries);
     void ensureSceneDefaults();
     void applyLoadedSettings(bool refreshTabs);
+    // Brings every text block of the scene just read up to date with its
+    // character objects (making them for a block that has none) and says what
+    // could not be made.
+    void rebuildTextAfterRead();
     void upgradeOldObjects(SceneX* scene);
     void captureSwatchViews() {}
     void restoreSwatchViews() {}

@@ -141,8 +141,16 @@ int DimenSceneManager::importProjectFile(File* file, bool importCamera, bool imp
     delete temp;
     if (!silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
-    RebuildAllTextObjects(scene_, 1);
+    rebuildTextAfterRead();
     return result;
+}
+
+void DimenSceneManager::rebuildTextAfterRead()
+{
+    std::string missing;
+    RebuildAllTextObjects(scene_, 1, &missing);
+    if (!missing.empty())
+        ShowMessage(missing.c_str());
 }
 
 int DimenSceneManager::readFromMemoryMerging(PF_Handle first, PF_Handle second, bool askForImages)

@@ -292,6 +292,7 @@ int DimenSceneManager::readFromMemory(PF_Handle handle, bool refreshTabs, int of
     ensureSceneDefaults();
     if (!silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, askForImages);
+    rebuildTextAfterRead();
     applyLoadedSettings(refreshTabs);
     return 0;
 }

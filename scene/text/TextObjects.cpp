@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/text/TextBlock.h"
+#include "scene/text/DimenTextManager.h"
 #include "scene/text/TextBlockFonts.h"
 
 namespace {
@@ -89,12 +91,62 @@ int CreateTextObjects(TextBlock* block, SceneItem* style, int, bool variant, int
     return 0;
 }
 
-int RebuildTextObjects(TextBlock* block, int)
+namespace {
+
+// The scene's "defaultObjXStyle", made first when the scene lacks its defaults; null when there is none.
+SceneItem* DefaultObjectStyle(SceneX* scene)
+{
+    if (gDefaults)
+        gDefaults(scene);
+    SceneItem* style = scene->findItem("defaultObjXStyle");
+    return style && std::strcmp(style->typeTag(), "ObjectXStyle") == 0 ? style : nullptr;
+}
+
+// A block read with its characters but no character objects (written by hand,
+// or by a program that leaves the objects to the reader) gets them: its fonts
+// are found among the installed ones and one object a character is made with
+// the default object style.  What stops it goes into problem.
+void BuildMissingObjects(TextBlock* block, std::string* problem)
+{
+    auto report = [&](const std::string& why) {
+        if (problem)
+            *problem += std::string(problem->empty() ? "" : "\r") + "The text block \"" + block->name() +
+                        "\" has no character objects, and " + why + ": its text is not shown.";
+    };
+    BuildFontCatalogue();
+    qrqrArray<TextAttr*>& attrs = block->attrs();
+    for (int i = 0; i < attrs.count(); ++i) {
+        int found = 0;
+        DimenTextManager::findFontByName(attrs.item(i)->fontName, &found);
+        if (!found) {
+            report(std::string("its font \"") + attrs.item(i)->fontName + "\" is not installed");
+            return;
+        }
+    }
+    SceneItem* style = DefaultObjectStyle(block->owner());
+    if (!style) {
+        report("the scene has no \"defaultObjXStyle\"");
+        return;
+    }
+    AssignCatalogueIndices(block);
+    BuildTextBlockFonts(block);
+    NumberOrigIndices(block);
+    CreateTextObjects(block, style, 1, false, -1, 0);
+}
+
+} // namespace
+
+int RebuildTextObjects(TextBlock* block, int flag, std::string* problem)
 {
     if (!block)
         return 0;
     SceneItemList objects(0, 10);
     block->findCharObjects(objects);
+    if (objects.count() == 0 && block->charCount() > 0) {
+        BuildMissingObjects(block, problem);
+        return 0;
+    }
+    (void)flag;
     for (int k = 0; k < objects.count(); ++k) {
         SceneItem* object = objects.item(k);
         SceneItem* face = object->profileItem();
@@ -119,14 +171,14 @@ int RebuildTextObjects(TextBlock* block, int)
     return 0;
 }
 
-int RebuildAllTextObjects(SceneX* scene, int flag)
+int RebuildAllTextObjects(SceneX* scene, int flag, std::string* problems)
 {
     if (!scene)
         return 0;
     for (int i = 0; i < scene->textBlockCount(); ++i) {
         SceneItem* item = scene->textBlock(i);
         if (item && std::strcmp(item->typeTag(), "TextBlock") == 0)
-            RebuildTextObjects(static_cast<TextBlock*>(item), flag);
+            RebuildTextObjects(static_cast<TextBlock*>(item), flag, problems);
     }
     return 0;
 }
@@ -134,10 +186,8 @@ int RebuildAllTextObjects(SceneX* scene, int flag)
 TextBlock* DuplicateTextBlock(TextBlock* source, const Vector3& offset, SceneItemList* copies)
 {
     SceneX* scene = source->owner();
-    if (gDefaults)
-        gDefaults(scene);
-    SceneItem* style = scene->findItem("defaultObjXStyle");
-    if (!style || std::strcmp(style->typeTag(), "ObjectXStyle") != 0) {
+    SceneItem* style = DefaultObjectStyle(scene);
+    if (!style) {
         std::fprintf(stderr, "The scene has no \"defaultObjXStyle\"; the text is not duplicated.\n");
         return nullptr;
     }

@@ -3,6 +3,8 @@
 // holding the glyph outline of the character's font, scaled to its run.
 #pragma once
 
+#include <string>
+
 #include "core/Vector.h"
 #include "scene/SceneX.h"
 
@@ -22,8 +24,12 @@ int CreateTextObjects(TextBlock* block, SceneItem* style, int placement, bool va
 // follow the characters, and an object whose face has no outline yet takes
 // the glyph of the block's font when that font was read from a file (fonts
 // read from a scene carry only names, so outlines read with the scene stay).
-int RebuildTextObjects(TextBlock* block, int flag);
-int RebuildAllTextObjects(SceneX* scene, int flag);
+// A block with characters and no character objects gets them, made with the
+// scene's "defaultObjXStyle" from its installed fonts; when a font is not
+// installed or the style is missing, nothing is made and the reason is added
+// to problem (lines separated by CR) when given.
+int RebuildTextObjects(TextBlock* block, int flag, std::string* problem = nullptr);
+int RebuildAllTextObjects(SceneX* scene, int flag, std::string* problems = nullptr);
 // Called by the importers before RebuildAllTextObjects; nothing to prepare.
 int PrepareTextRebuild();
 

@@ -17,7 +17,8 @@ protected:
     DmxhostRender() : DmxhostFolderTest("dmxrender") {}
 
     static std::string Data(const std::string& name) { return std::string(DMX_TEST_DATA) + "/" + name; }
-    static std::string Demo() { return std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp"; }
+    static std::string Demo() { return Example("demo.qrp"); }
+    static std::string Example(const std::string& name) { return std::string(DMX_TEST_DATA) + "/../../examples/" + name; }
 
     void Write(const std::string& name, const std::string& bytes)
     {
@@ -43,6 +44,15 @@ protected:
             s >> comma;
         }
         return v;
+    }
+    // The share of a picture's pixels that are not the background colour (ImageMagick's count).
+    double Covered(const std::string& file, const char* background = "rgb(45,76,127)")
+    {
+        std::string out;
+        Shell("convert '" + file + "' -alpha off -fill black -opaque '" + background +
+                  "' -fill white +opaque black -colorspace Gray -format '%[fx:mean]' info:",
+              &out);
+        return std::atof(out.c_str());
     }
     // Pixels differing by more than one step in some channel.
     int Differing(const std::string& a, const std::string& b)
@@ -310,6 +320,44 @@ TEST_F(DmxhostRender, ShutterInDegreesAndTheOnePassNote)
     size_t note = out.find("rendered 1 pass: motion blur needs the project's \"MotionBlurPasses\" above 1");
     EXPECT_NE(note, std::string::npos) << out;
     EXPECT_EQ(out.find("rendered 1 pass", note + 1), std::string::npos) << out;
+}
+
+TEST_F(DmxhostRender, TheTextExampleAndTextBlocksWithoutTheirObjects)
+{
+    // The example holds the text block "3D" and its two bevelled character objects.
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Example("text.qrp") + "' render --size 160x120 --out t.png", &out), 0)
+        << out;
+    double covered = Covered("t.png");
+    EXPECT_GT(covered, 0.05) << out;
+    EXPECT_LT(covered, 0.5) << out;
+
+    // The same block without its objects and their glyph faces: they are made on load.
+    std::string text = ReadPath(Example("text.qrp"));
+    for (const char* kind : {"ObjectX", "ProfileT"}) {
+        std::string begin = std::string("  begin ") + kind + "\n", end = std::string("  end ") + kind + "\n";
+        for (size_t at; (at = text.find(begin)) != std::string::npos;) {
+            size_t stop = text.find(end, at);
+            ASSERT_NE(stop, std::string::npos) << kind;
+            text.erase(at, stop + end.size() - at);
+        }
+    }
+    ASSERT_NE(text.find("begin TextBlock"), std::string::npos);
+    Write("bare.qrp", text);
+    ASSERT_EQ(Run("--quiet --project bare.qrp render --size 160x120 --out b.png", &out), 0) << out;
+    EXPECT_LT(Differing("t.png", "b.png"), 160 * 120 / 100) << out;
+    EXPECT_GT(Covered("b.png"), 0.05);
+
+    // A font that is not installed: nothing is made, and the run says why.
+    size_t font = text.find("\"DejaVu Sans Bold\"");
+    ASSERT_NE(font, std::string::npos);
+    text.replace(font, 18, "\"No Such Face Bold\"");
+    Write("nofont.qrp", text);
+    EXPECT_EQ(Run("--quiet --project nofont.qrp render --size 160x120 --out n.png", &out), 1) << out;
+    EXPECT_NE(out.find("The text block \"3D\" has no character objects, and its font \"No Such Face Bold\" is not "
+                       "installed: its text is not shown."),
+              std::string::npos)
+        << out;
 }
 
 } // namespace

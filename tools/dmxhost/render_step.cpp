@@ -221,6 +221,21 @@ std::vector<std::pair<int, double>> FrameList(const RenderOptions& o)
     return frames;
 }
 
+// The number of passes of a frame from its groups of progress reports.  The
+// last group is the image's own, and each pass renders the image in as many
+// tiles (shadow maps before it take as many tiles as their view of the scene
+// needs, so a map may now and then be counted as a pass of its own).
+int PassCount(const std::vector<int>& groups)
+{
+    if (groups.empty())
+        return 0;
+    int image = groups.back();
+    int passes = 0;
+    for (int g : groups)
+        passes += g == image ? 1 : 0;
+    return image > 0 ? passes : 1;
+}
+
 // The memory this machine has available, in bytes (0 when unknown).
 double AvailableMemory()
 {
@@ -632,7 +647,10 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
         if (it != keyed.end())
             SetSlider(p, KeyValue(it->second, static_cast<double>(time) / scaleD));
     };
-    // A render starts with a progress report of (0, 0) before its tiles report (i, tiles).
+    // Each pass of a frame reports (0, 0) as it starts and after each light,
+    // and (i, tiles) for the tiles of each shadow map and of the image: the
+    // reports between two (0, 0) make a group.
+    std::vector<int> groups;  // the tile count of each group
     int passes = 0, lastPercent = 0;
     bool atStart = false;
     std::vector<std::pair<int, double>> frames = FrameList(o);
@@ -642,11 +660,15 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
     host.onProgress = [&](int32_t done, int32_t total) -> PF_Err {
         if (total == 0 && done == 0) {
             if (!atStart)
-                ++passes;
+                groups.push_back(0);
             atStart = true;
         } else {
+            if (groups.empty())
+                groups.push_back(0);
+            groups.back() = total;
             atStart = false;
         }
+        passes = PassCount(groups);
         if (total > 0) {
             lastPercent = static_cast<int>(100.0 * (done + 1) / total);
             if (lastPercent > 100)
@@ -681,6 +703,7 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
         if (!FramePath(o.outPattern, fr.first, &path, &error))
             return fail(error);
         passes = 0;
+        groups.clear();
         lastPercent = 0;
         atStart = false;
         std::fill(outPixels.begin(), outPixels.end(), 0);
