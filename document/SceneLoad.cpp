@@ -87,7 +87,7 @@ SceneItem* CloneItemByTag(SceneX* target, SceneItem* source, const char* name)
     if (std::strcmp(tag, "AnimGlobals") == 0) {
         AnimGlobals* mine = target->getAnimGlobals();
         if (mine)
-            *mine = *static_cast<AnimGlobals*>(source);
+            mine->copyFrom(*static_cast<AnimGlobals*>(source));
         return mine;
     }
     const char* use = nullptr;

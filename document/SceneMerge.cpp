@@ -238,7 +238,7 @@ SceneItem* CopyItemToScene(SceneX* target, SceneItem* item, int mode, const char
         // Never a second one: the target's own item takes the settings.
         AnimGlobals* mine = target->getAnimGlobals();
         if (mine && mine != item)
-            *mine = *static_cast<AnimGlobals*>(item);
+            mine->copyFrom(*static_cast<AnimGlobals*>(item));
         return mine;
     }
     if (std::strcmp(tag, "Gradient") == 0)

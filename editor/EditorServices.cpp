@@ -1,9 +1,11 @@
 // The editor's side of the host bridge: what the bridge needs of an instance.
+#include "animation/AnimKeywords.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/CameraViews.h"
 #include "document/Managers.h"
 #include "editor/EditorApp.h"
+#include "editor/UIStrings.h"
 #include "host/EffectServices.h"
 #include "host/LayerMaps.h"
 #include "host/ParamExchange.h"
@@ -165,6 +167,8 @@ void InstallRendererHooks()
 void InstallEditorServices()
 {
     InstallRendererHooks();
+    // The animation records show interface texts of the current editor.
+    SetAnimTextHook(getUIString);
     static EditorServicesImpl services;
     InstallEffectInstanceServices(&services);
     InstallCompSwitchesAccess([]() -> CompSwitches {

@@ -159,8 +159,14 @@ public:
     // after the node keywords).
     void registerObjectKeywords();
 
-    // The names the exporters and the layout code use.
-    Box3 layoutBox(Vector3* anchor) { return groundedBounds(anchor); }
+    // The names the exporters and the layout code use.  layoutBox: the local
+    // box re-centred on x and z with y from 0 to the height, and its anchor;
+    // a text character laid out apart from a line (forLine false) takes its
+    // width and the anchor's height from its font metrics.
+    Box3 layoutBox(Vector3* anchor, bool forLine = false)
+    {
+        return forLine ? SceneObject::groundedBounds(anchor) : groundedBounds(anchor);
+    }
     Box3 spacingBounds() { return previewBounds(); }
 
 protected:

@@ -1,0 +1,127 @@
+// AnimPathAction: the action a segment plays on each of its elements while
+// it lasts (a turn, a title roll or crawl, following the path, a wander),
+// with its random seed, the part of the segment it runs in, four amounts,
+// the common-centre option and the face a following element turns forward.
+// Written as the nested block "AnimPathAction" of its segment.
+//
+// The evaluation here is that of an action without effect: every element
+// keeps its transform (the identity is answered for every action type).
+#pragma once
+
+#include "core/Transform.h"
+#include "core/Vector.h"
+#include "scene/SceneRecord.h"
+
+class SceneX;
+
+// What a pose hands its action for one element at one frame.
+struct PoseActionInput {
+    SceneX* scene = nullptr;
+    double progress = 0.0;             // the action's progress, 0 to 1 (or by time for titles)
+    int index = 0;                     // the element's place in the segment's list
+    const Transform* other = nullptr;  // the element's transform in the pose
+    const Transform* current = nullptr;
+    const Transform* base = nullptr;
+};
+
+class AnimPathAction : public SceneRecord {
+public:
+    enum ActionType {
+        None = 10145,
+        Pitch = 10146,
+        Spin = 10147,
+        Twirl = 10148,
+        FreeTumble = 10149,
+        Follow2D = 10150,
+        Follow3D = 10151,
+        Follow3DTwirl = 10152,
+        FaceCamera = 10153,
+        PathWander = 10167,
+        PathFreeWander = 10168,
+        PathFreeWanderTumble = 10169,
+        PathFreeWanderTumble2 = 10170,
+        PoseNone = 10231,
+        PoseTitleRollUp = 10232,
+        PoseTitleRollDown = 10233,
+        PoseTitleCrawlRight = 10234,
+        PoseTitleCrawlLeft = 10235,
+        PosePitch = 10236,
+        PoseSpin = 10237,
+        PoseTwirl = 10238,
+        PoseFreeTumble = 10239,
+        PoseWander = 10240,
+        PoseFreeWander = 10241,
+        PoseFreeWanderTumble = 10242,
+        PoseFreeWanderTumble2 = 10243
+    };
+    enum FaceValue { Front = 10161, Back = 10162, Top = 10163, Bottom = 10164, Left = 10165, Right = 10166 };
+
+    // The defaults; the common centre is (0, 0, 0) until its owner sets it.
+    AnimPathAction();
+    ~AnimPathAction() override;
+    AnimPathAction(const AnimPathAction& source);
+    // Every field but the common centre; a source seed of 0 keeps this
+    // record's seed, and a resulting seed of 1 is replaced by the tick count.
+    AnimPathAction& operator=(const AnimPathAction& source);
+
+    // The defaults again (the common centre stays).
+    void reset();
+
+    int write(SceneStream* stream) override;
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "AnimPathAction"; }
+
+    int actionType() const { return actionType_; }
+    int randomSeed() const { return randomSeed_; }
+    double startTime() const { return startTime_; }
+    double endTime() const { return endTime_; }
+    double amount1() const { return amount1_; }
+    double amount2() const { return amount2_; }
+    double amount3() const { return amount3_; }
+    double amount4() const { return amount4_; }
+    bool useCommonCenter() const { return useCommonCenter_; }
+    int faceValue() const { return faceValue_; }
+    const Vector3& commonCenter() const { return commonCenter_; }
+    void setActionType(int type) { actionType_ = type; }
+    void setRandomSeed(int seed) { randomSeed_ = seed; }
+    // The reals arrive in single precision.
+    void setStartTime(float t) { startTime_ = t; }
+    void setEndTime(float t) { endTime_ = t; }
+    void setAmount1(float v) { amount1_ = v; }
+    void setAmount2(float v) { amount2_ = v; }
+    void setAmount3(float v) { amount3_ = v; }
+    void setAmount4(float v) { amount4_ = v; }
+    void setUseCommonCenter(bool flag) { useCommonCenter_ = flag; }
+    void setFaceValue(int face) { faceValue_ = face; }
+    void setCommonCenter(const Vector3& c) { commonCenter_ = c; }
+
+    // Pose-mode evaluation of the current and the earlier form: the
+    // transform the action adds, and in *centreUsed whether it turns about
+    // a centre (0 here).
+    Transform evaluateV4(const PoseActionInput& input, int* centreUsed) const;
+    Transform evaluateV3(const PoseActionInput& input) const;
+
+    // Names and codes; unknown names give None and Front, unknown codes the
+    // names "None" and "Front".
+    static int actionTypeCode(const char* name);
+    static const char* actionTypeName(int code);
+    static int faceValueCode(const char* name);
+    static const char* faceValueName(int code);
+
+private:
+    struct Reader;
+    // Resets the fields (not the common centre), then registers the keywords.
+    void registerKeywords();
+
+    int actionType_;
+    int randomSeed_;
+    double startTime_;
+    double endTime_;
+    double amount1_;
+    double amount2_;
+    double amount3_;
+    double amount4_;
+    Vector3 commonCenter_;
+    bool useCommonCenter_;
+    int faceValue_;
+};

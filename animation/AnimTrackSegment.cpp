@@ -1,0 +1,515 @@
+#include "animation/AnimTrackSegment.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/errors.h"
+#include "scene/SceneItem.h"
+#include "scene/SceneStream.h"
+
+namespace {
+
+template <class T>
+T* Created(T* p)
+{
+    if (!p)
+        ThrowOutOfMemory();
+    return p;
+}
+
+// The first entry of the list for which match answers true, with its index.
+template <class T, class Match>
+T* FindIn(const qrqrArray<T*>& list, int* index, Match match)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        T* entry = list.item(i);
+        if (entry && match(entry)) {
+            if (index)
+                *index = i;
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AnimTrackSegment::AnimTrackSegment(SceneX* scene, void*)
+    : needsRecompute_(false),
+      scene_(scene),
+      frameStart_(0),
+      frameCount_(0),
+      groups_(0, 10),
+      elements_(0, 10),
+      controlFlag1_(false),
+      controlFlag2_(false),
+      versionMajor_(4),
+      versionMinor_(0)
+{
+    description_[0] = 0;
+    resetBase();
+}
+
+void AnimTrackSegment::resetBase()
+{
+    versionMajor_ = 4;
+    versionMinor_ = 0;
+    description_[0] = 0;
+    needsRecompute_ = false;
+    groups_.clear();
+    elements_.clear();
+}
+
+AnimTrackSegment::~AnimTrackSegment()
+{
+    for (int i = groups_.count() - 1; i >= 0; --i)
+        delete groups_.item(i);
+    for (int i = elements_.count() - 1; i >= 0; --i)
+        delete elements_.item(i);
+    groups_.freeAll();
+    elements_.freeAll();
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+int AnimTrackSegment::write(SceneStream* stream)
+{
+    char version[32];
+    snprintf(version, sizeof version, "%d.%d", versionMajor_, versionMinor_);
+    writeQuotedLine(stream, "animVersion", version);
+    stream->formatLine("frameStart %f\n", static_cast<double>(frameStart_));
+    stream->writeLine();
+    stream->formatLine("frameEnd %f\n", static_cast<double>(frameEnd()));
+    stream->writeLine();
+    writeQuotedLine(stream, "description", description_);
+    for (int i = 0; i < groups_.count(); ++i)
+        groups_.item(i)->writeBlock(stream);
+    for (int i = 0; i < elements_.count(); ++i)
+        elements_.item(i)->writeBlock(stream);
+    return 0;
+}
+
+int AnimTrackSegment::storeTweaks(double, const SceneItemList&, const qrqrArray<Transform>*)
+{
+    return 0;
+}
+
+// ---- Frames and description ---------------------------------------------------------------
+
+bool AnimTrackSegment::setFrameEnd(int frame)
+{
+    long long count = static_cast<long long>(frame) - frameStart_ + 1;
+    if (count > 2147483647LL)
+        count = 2147483647LL;
+    if (count < -2147483647LL)
+        count = -2147483647LL;
+    frameCount_ = static_cast<int>(count);
+    return frameCount_ < 0;
+}
+
+int AnimTrackSegment::setDescription(const char* text)
+{
+    int n = 0;
+    for (const char* p = text ? text : ""; *p && n < kSegmentDescriptionCapacity - 1; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"')
+            c = '\'';
+        else if (c < 32 || c > 126)
+            c = '_';
+        description_[n++] = static_cast<char>(c);
+    }
+    description_[n] = 0;
+    return n;
+}
+
+// ---- Copying ------------------------------------------------------------------------------
+
+void AnimTrackSegment::copyBaseFrom(AnimTrackSegment* segment)
+{
+    if (!segment || segment == this)
+        return;
+    scene_ = segment->scene_;
+    needsRecompute_ = segment->needsRecompute_;
+    frameStart_ = segment->frameStart_;
+    frameCount_ = segment->frameCount_;
+    controlFlag1_ = segment->controlFlag1_;
+    controlFlag2_ = segment->controlFlag2_;
+    setDescription(segment->description_);
+    for (int i = 0; i < segment->groups_.count(); ++i)
+        *groups_.item(addGroup(nullptr)) = *segment->groups_.item(i);
+    for (int i = 0; i < segment->elements_.count(); ++i)
+        elements_.item(addElementCache())->copyFromOtherScene(*segment->elements_.item(i));
+}
+
+int AnimTrackSegment::remapFrom(AnimTrackSegment* segment, const SceneItemList& oldObjects,
+                                const SceneItemList& newObjects, const AnimGroupList& oldGroups,
+                                const std::vector<std::string>& newGroupNames)
+{
+    if (!segment)
+        return elements_.count();
+    setDescription(segment->description_);
+    for (int i = 0; i < groups_.count() && i < segment->groups_.count(); ++i) {
+        *groups_.item(i) = *segment->groups_.item(i);
+        groups_.item(i)->remapReferences(oldObjects, newObjects, oldGroups, newGroupNames);
+    }
+    for (int i = 0; i < elements_.count() && i < segment->elements_.count(); ++i) {
+        *elements_.item(i) = *segment->elements_.item(i);
+        elements_.item(i)->remapReferences(oldObjects, newObjects, oldGroups, newGroupNames);
+    }
+    return elements_.count();
+}
+
+int AnimTrackSegment::copyElements(const AnimElementList& sourceElements, const AnimGroupList& sourceGroups,
+                                   AnimElementList& targetElements, AnimGroupList& targetGroups)
+{
+    if (&sourceElements == &targetElements || &sourceGroups == &targetGroups)
+        return 0;
+    // Copies first: the source lists may share entries with the targets.
+    AnimElementList elements(0, 10);
+    for (int i = 0; i < sourceElements.count(); ++i) {
+        const AnimElementCache* from = sourceElements.item(i);
+        AnimElementCache* e = Created(new AnimElementCache(scene_, versionMajor_, versionMinor_));
+        elements.append(e);
+        e->setAnimated(from->isAnimated());
+        e->setGroup(from->groupItem());
+        e->setObject(from->objectItem());
+        e->setCamera(from->cameraItem());
+        e->setStartTransform(from->startTransform());
+        e->setInherited(this, from->isInherited());
+    }
+    AnimGroupList groups(0, 10);
+    for (int i = 0; i < sourceGroups.count(); ++i) {
+        const AnimGroup* from = sourceGroups.item(i);
+        Group* node = from->groupNode();
+        SceneX* where = node ? node->owner() : scene_;
+        AnimGroup* g = Created(new AnimGroup(where, from->groupRef().name(), 0));
+        *g = *from;
+        groups.append(g);
+    }
+    for (int i = targetGroups.count() - 1; i >= 0; --i)
+        delete targetGroups.item(i);
+    for (int i = targetElements.count() - 1; i >= 0; --i)
+        delete targetElements.item(i);
+    targetGroups.clear();
+    targetElements.clear();
+    targetElements.appendAll(elements);
+    targetGroups.appendAll(groups);
+    return 0;
+}
+
+int AnimTrackSegment::copyElementsFrom(AnimTrackSegment* segment)
+{
+    if (!segment)
+        return 0;
+    return copyElements(segment->elements_, segment->groups_, elements_, groups_);
+}
+
+int AnimTrackSegment::copyElementSettingsFrom(AnimTrackSegment* segment)
+{
+    if (!segment || segment == this)
+        return 0;
+    setDescription(segment->description_);
+    int n = segment->elements_.count();
+    for (int i = 0; n > 0 && i < elements_.count(); ++i) {
+        AnimElementCache* e = elements_.item(i);
+        Transform start = e->startTransform();
+        e->copySettings(*segment->elements_.item(i < n ? i : n - 1));
+        e->setStartTransform(start);
+    }
+    return 0;
+}
+
+// ---- Elements and groups ------------------------------------------------------------------
+
+int AnimTrackSegment::addGroup(const char* name)
+{
+    return groups_.append(Created(new AnimGroup(scene_, name ? name : "__grp", 0)));
+}
+
+int AnimTrackSegment::addElementCache()
+{
+    return elements_.append(Created(new AnimElementCache(scene_, versionMajor_, versionMinor_)));
+}
+
+int AnimTrackSegment::setObjectElementsIn(const SceneItemList& objects, AnimElementList& elements)
+{
+    if (objects.count() == 0)
+        return 0;
+    for (int i = elements.count() - 1; i >= 0; --i)
+        delete elements.item(i);
+    elements.clear();
+    for (int i = 0; i < objects.count(); ++i) {
+        SceneItem* item = objects.item(i);
+        if (!item || !item->isPlaceable())
+            continue;
+        AnimElementCache* e = Created(new AnimElementCache(scene_, versionMajor_, versionMinor_));
+        elements.append(e);
+        e->setObject(item);
+        e->setStartTransform(static_cast<SceneNode*>(item)->transform());
+        e->setAnimated(true);
+        e->setInherited(this, true);
+    }
+    return 0;
+}
+
+int AnimTrackSegment::setCameraElementsIn(const SceneItemList& cameras, AnimElementList& elements)
+{
+    if (cameras.count() == 0)
+        return 0;
+    for (int i = elements.count() - 1; i >= 0; --i)
+        delete elements.item(i);
+    elements.clear();
+    for (int i = 0; i < cameras.count(); ++i) {
+        SceneItem* item = cameras.item(i);
+        if (!item || !item->isPlaceable())
+            continue;
+        AnimElementCache* e = Created(new AnimElementCache(scene_, versionMajor_, versionMinor_));
+        elements.append(e);
+        e->setCamera(item);
+        e->setStartTransform(static_cast<SceneNode*>(item)->transform());
+        e->setAnimated(true);
+        e->setInherited(this, true);
+    }
+    return 0;
+}
+
+int AnimTrackSegment::markAllInherited()
+{
+    for (int i = 0; i < elements_.count(); ++i)
+        elements_.item(i)->setInherited(this, true);
+    return 0;
+}
+
+void AnimTrackSegment::elementObjects(SceneItemList* out)
+{
+    out->clear();
+    for (int i = 0; i < elements_.count(); ++i) {
+        if (SceneNode* o = elements_.item(i)->objectItem())
+            out->append(o);
+    }
+}
+
+void AnimTrackSegment::elementGroupNodes(SceneItemList* out)
+{
+    out->clear();
+    for (int i = 0; i < elements_.count(); ++i) {
+        if (SceneNode* g = elements_.item(i)->groupItem())
+            out->append(g);
+    }
+}
+
+bool AnimTrackSegment::hasElementFor(SceneItem* object)
+{
+    return findElementByObject(elements_, object) != nullptr;
+}
+
+int AnimTrackSegment::resolveIndexedObjects(SceneItemList* out, const SceneItemList& objects)
+{
+    out->clear();
+    for (int i = 0; i < elements_.count(); ++i) {
+        SceneNode* o = elements_.item(i)->objectItem();
+        if (!o)
+            continue;
+        char* end = nullptr;
+        long n = std::strtol(o->name(), &end, 10);
+        if (end != o->name() && n >= 0 && n < objects.count() && objects.item(static_cast<int>(n)))
+            out->append(objects.item(static_cast<int>(n)));
+    }
+    return elements_.count();
+}
+
+int AnimTrackSegment::groupNames(std::vector<std::string>* out)
+{
+    out->clear();
+    for (int i = 0; i < groups_.count(); ++i) {
+        Group* node = groups_.item(i)->groupNode();
+        out->push_back(node ? node->name() : groups_.item(i)->groupRef().name());
+    }
+    return groups_.count();
+}
+
+int AnimTrackSegment::ensureGroupNodes()
+{
+    for (int i = 0; i < groups_.count(); ++i)
+        groups_.item(i)->ensureGroupNode();
+    return groups_.count();
+}
+
+int AnimTrackSegment::resetTweaks()
+{
+    for (int i = 0; i < elements_.count(); ++i)
+        elements_.item(i)->setTweakTransform(Transform("trs", "xyz"));
+    return elements_.count();
+}
+
+int AnimTrackSegment::clearPathPoints()
+{
+    for (int i = 0; i < elements_.count(); ++i)
+        elements_.item(i)->clearPathPoints();
+    return elements_.count();
+}
+
+int AnimTrackSegment::copyLiveTransformsFrom(AnimTrackSegment* segment)
+{
+    if (!segment)
+        return 0;
+    for (int i = 0; i < segment->elements_.count(); ++i) {
+        AnimElementCache* from = segment->elements_.item(i);
+        AnimElementCache* to = nullptr;
+        if (SceneNode* o = from->objectItem())
+            to = findElementByObject(elements_, o);
+        else if (SceneNode* g = from->groupItem())
+            to = findElementByGroup(elements_, g);
+        if (to && to != from && (to->objectItem() || to->groupItem() || to->cameraItem()))
+            to->elementTransform() = Transform(from->elementTransform());
+    }
+    return segment->elements_.count();
+}
+
+int AnimTrackSegment::applyStartState()
+{
+    apply(frameStart_, false);
+    for (int i = 0; i < elements_.count(); ++i) {
+        AnimElementCache* e = elements_.item(i);
+        if (e->objectItem() || e->cameraItem() || e->groupItem())
+            e->elementTransform() = e->startTransform();
+    }
+    return elements_.count();
+}
+
+int AnimTrackSegment::reparentElements(const AnimElementList& elements, const AnimGroupList& groups)
+{
+    SceneNode* root = scene_->root();
+    for (int i = 0; i < elements.count(); ++i) {
+        AnimElementCache* e = elements.item(i);
+        if (SceneNode* o = e->objectItem()) {
+            AnimGroup* g = findGroupContaining(groups, o);
+            Group* node = g ? g->groupNode() : nullptr;
+            if (!node || !ParentToNode(o, node))
+                ParentToNode(o, root);
+        } else if (SceneNode* n = e->groupItem()) {
+            ParentToNode(n, root);
+        }
+    }
+    return elements.count();
+}
+
+int AnimTrackSegment::listElements(std::vector<std::string>* out)
+{
+    reparentElements(elements_, groups_);
+    SceneNode* root = scene_->root();
+    char line[300];
+    for (int i = 0; i < elements_.count(); ++i) {
+        AnimElementCache* e = elements_.item(i);
+        SceneNode* node = e->groupItem();
+        SceneNode* object = e->objectItem();
+        if (!node && !(object && object->parent() == root))
+            continue;
+        SceneNode* item = node ? node : object;
+        char label[5] = {e->isInherited() ? 'i' : ' ', e->isAnimated() ? 'a' : ' ', ' ',
+                         item->isSelected() ? 's' : ' ', 0};
+        const char* open = e->isInherited() ? "( " : "";
+        const char* close = e->isInherited() ? " )" : "";
+        if (node) {
+            AnimGroup* g = findGroupByNode(groups_, node);
+            snprintf(line, sizeof line, "%s%s%s%s%s", label, open, g && g->groupType() != 0 ? "*" : "",
+                     node->name(), close);
+            out->push_back(line);
+            SceneItemList members(0, 10);
+            if (g)
+                g->memberObjects(&members);
+            for (int m = 0; m < members.count(); ++m) {
+                SceneItem* member = members.item(m);
+                if (!member)
+                    continue;
+                label[2] = 'n';
+                label[3] = member->isSelected() ? 's' : ' ';
+                snprintf(line, sizeof line, "%s%s", label, member->name());
+                out->push_back(line);
+            }
+        } else {
+            snprintf(line, sizeof line, "%s%s%s%s", label, open, object->name(), close);
+            out->push_back(line);
+        }
+    }
+    return elements_.count();
+}
+
+// ---- Look-ups -----------------------------------------------------------------------------
+
+AnimGroup* AnimTrackSegment::findGroupContaining(const AnimGroupList& groups, SceneItem* object, int* index)
+{
+    if (!object)
+        return nullptr;
+    return FindIn(groups, index, [object](AnimGroup* g) { return g->contains(object); });
+}
+
+AnimGroup* AnimTrackSegment::findGroupByNode(const AnimGroupList& groups, SceneItem* node, int* index)
+{
+    if (!node)
+        return nullptr;
+    return FindIn(groups, index, [node](AnimGroup* g) { return g->groupNode() == node; });
+}
+
+AnimElementCache* AnimTrackSegment::findElementByGroup(const AnimElementList& elements, SceneItem* node,
+                                                       int* index)
+{
+    if (!node)
+        return nullptr;
+    return FindIn(elements, index, [node](AnimElementCache* e) { return e->groupItem() == node; });
+}
+
+AnimElementCache* AnimTrackSegment::findElementByObject(const AnimElementList& elements, SceneItem* object,
+                                                        int* index)
+{
+    if (!object)
+        return nullptr;
+    return FindIn(elements, index, [object](AnimElementCache* e) { return e->objectItem() == object; });
+}
+
+AnimElementCache* AnimTrackSegment::findElementByCamera(const AnimElementList& elements, SceneItem* camera,
+                                                        int* index)
+{
+    if (!camera)
+        return nullptr;
+    return FindIn(elements, index, [camera](AnimElementCache* e) { return e->cameraItem() == camera; });
+}
+
+// ---- Centre of items ----------------------------------------------------------------------
+
+Vector3 AnimTrackSegment::itemsCenter(SceneX*, const SceneItemList& items)
+{
+    if (versionMajor_ > 3) {
+        if (items.count() == 0)
+            return Vector3(0, 0, 0);
+        if (items.count() == 1) {
+            SceneItem* item = items.item(0);
+            if (!item || !item->isPlaceable())
+                return Vector3(0, 0, 0);
+            SceneNode* node = static_cast<SceneNode*>(item);
+            return node->worldMatrix().transformPoint(node->transform().origin());
+        }
+        Box3 box;
+        box.setEmpty();
+        for (int i = 0; i < items.count(); ++i) {
+            SceneItem* item = items.item(i);
+            if (!item || !item->isPlaceable())
+                continue;
+            Box3 b;
+            static_cast<SceneNode*>(item)->worldBounds(&b);
+            box.extend(b);
+        }
+        return box.x.isEmpty() ? Vector3(0, 0, 0) : box.center();
+    }
+    Vector3 sum(0, 0, 0);
+    int n = 0;
+    for (int i = 0; i < items.count(); ++i) {
+        SceneItem* item = items.item(i);
+        if (!item || !item->isPlaceable())
+            continue;
+        SceneNode* node = static_cast<SceneNode*>(item);
+        sum += node->worldMatrix().transformPoint(node->transform().origin());
+        ++n;
+    }
+    return n > 0 ? sum / n : sum;
+}

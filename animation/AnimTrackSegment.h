@@ -1,0 +1,149 @@
+// AnimTrackSegment: the base of the two kinds of track segment, the pose and
+// the transition.  A segment covers a range of frames of its track and owns
+// the elements it animates (one AnimElementCache per object, camera, light
+// or group) and the animation groups that bind objects under group nodes.
+// It keeps derived data cached; every edit marks it for recomputation and
+// its update rebuilds that data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "animation/AnimElementCache.h"
+#include "animation/AnimGroup.h"
+#include "core/Transform.h"
+#include "core/qrqrArray.h"
+#include "scene/SceneRecord.h"
+#include "scene/SceneX.h"
+
+class AnimTrackSegment;
+typedef qrqrArray<AnimTrackSegment*> AnimSegmentList;
+typedef qrqrArray<AnimElementCache*> AnimElementList;
+typedef qrqrArray<AnimGroup*> AnimGroupList;
+
+// Capacity of a segment's description, with its terminator.
+constexpr int kSegmentDescriptionCapacity = 256;
+
+class AnimTrackSegment : public SceneRecord {
+public:
+    // The track is not kept.
+    AnimTrackSegment(SceneX* scene, void* track);
+    // Groups from last to first, then the element caches from last to first.
+    ~AnimTrackSegment() override;
+    AnimTrackSegment(const AnimTrackSegment&) = delete;
+    AnimTrackSegment& operator=(const AnimTrackSegment&) = delete;
+
+    // ---- Virtual operations ----
+    // The segment lines: "animVersion", "frameStart", "frameEnd",
+    // "description", then every group's and every element's block.  0.
+    int write(SceneStream* stream) override;
+    const char* typeTag() override { return "AnimTrackSegment"; }
+    // Scene, flags, frames, description, then copies of the groups and the
+    // elements (a segment without groups and elements expected).
+    virtual void copyBaseFrom(AnimTrackSegment* segment);
+    // The description; groups and elements re-pointed through the lists.
+    // Returns the element count.
+    virtual int remapFrom(AnimTrackSegment* segment, const SceneItemList& oldObjects,
+                          const SceneItemList& newObjects, const AnimGroupList& oldGroups,
+                          const std::vector<std::string>& newGroupNames);
+    // 0 pose, 1 transition.
+    virtual int segmentType() = 0;
+    virtual int setObjectElements(const SceneItemList& objects) = 0;
+    virtual int setCameraElements(const SceneItemList& cameras) = 0;
+    // Rebuilds the cached data when marked; segments is the track's list
+    // (null: this segment alone) and index this segment's place in it.
+    virtual int update(AnimSegmentList* segments, int index, bool force) = 0;
+    virtual int copy(int mode, AnimTrackSegment* segment) = 0;
+    virtual int copyLayoutFrom(AnimTrackSegment* segment) = 0;
+    // The user's edits at a frame into tweaks; the base does nothing.
+    virtual int storeTweaks(double frame, const SceneItemList& items, const qrqrArray<Transform>* transforms);
+    virtual int apply(double frame, bool startOnly) = 0;
+
+    // ---- Frames and state ----
+    bool needsRecompute() const { return needsRecompute_; }
+    void setNeedsRecompute(bool flag) { needsRecompute_ = flag; }
+    SceneX* scene() const { return scene_; }
+    int frameStart() const { return frameStart_; }
+    // Keeps the count, so the end moves with the start.
+    void setFrameStart(int frame) { frameStart_ = frame; }
+    int frameEnd() const { return frameStart_ + frameCount_ - 1; }
+    // Stores the count end - start + 1; true when it became negative.
+    bool setFrameEnd(int frame);
+    int frameCount() const { return frameCount_; }
+    const char* description() const { return description_; }
+    // Printable characters kept ('"' becomes '\''), every other byte '_';
+    // at most 255 characters.  Returns the length.
+    int setDescription(const char* text);
+    bool controlFlag1() const { return controlFlag1_; }
+    bool controlFlag2() const { return controlFlag2_; }
+    void setControlFlag1(bool flag) { controlFlag1_ = flag; }
+    void setControlFlag2(bool flag) { controlFlag2_ = flag; }
+    int versionMajor() const { return versionMajor_; }
+    int versionMinor() const { return versionMinor_; }
+    void setVersionMajor(int v) { versionMajor_ = v; }
+    void setVersionMinor(int v) { versionMinor_ = v; }
+
+    // ---- Copying ----
+    int copyElements(const AnimElementList& sourceElements, const AnimGroupList& sourceGroups,
+                     AnimElementList& targetElements, AnimGroupList& targetGroups);
+    int copyElementsFrom(AnimTrackSegment* segment);
+    // Description, and each element the settings of the other's element of
+    // the same place (its last one when the other has fewer).
+    int copyElementSettingsFrom(AnimTrackSegment* segment);
+
+    // ---- Elements and groups ----
+    // A new soft group ("__grp" for null) and a new element cache; their index.
+    int addGroup(const char* name);
+    int addElementCache();
+    AnimGroupList& groups() { return groups_; }
+    AnimElementList& elements() { return elements_; }
+    int markAllInherited();
+    void elementObjects(SceneItemList* out);
+    void elementGroupNodes(SceneItemList* out);
+    bool hasElementFor(SceneItem* object);
+    int resolveIndexedObjects(SceneItemList* out, const SceneItemList& objects);
+    int groupNames(std::vector<std::string>* out);
+    int ensureGroupNodes();
+    int resetTweaks();
+    int clearPathPoints();
+    int copyLiveTransformsFrom(AnimTrackSegment* segment);
+    int applyStartState();
+    // Element objects under the node of the first group containing them (or
+    // the root); group nodes under the root.  Returns the element count.
+    int reparentElements(const AnimElementList& elements, const AnimGroupList& groups);
+    // The timeline's element list lines.  Returns the element count.
+    int listElements(std::vector<std::string>* out);
+
+    // ---- Look-ups: null when nothing matches; *index written on success ----
+    static AnimGroup* findGroupContaining(const AnimGroupList& groups, SceneItem* object, int* index = nullptr);
+    static AnimGroup* findGroupByNode(const AnimGroupList& groups, SceneItem* node, int* index = nullptr);
+    static AnimElementCache* findElementByGroup(const AnimElementList& elements, SceneItem* node,
+                                                int* index = nullptr);
+    static AnimElementCache* findElementByObject(const AnimElementList& elements, SceneItem* object,
+                                                 int* index = nullptr);
+    static AnimElementCache* findElementByCamera(const AnimElementList& elements, SceneItem* camera,
+                                                 int* index = nullptr);
+
+    // The centre of the items: by the world bounds of the placeable ones
+    // (one item: its world pivot) for versions above 3, the mean of their
+    // world pivots for older ones.
+    Vector3 itemsCenter(SceneX* scene, const SceneItemList& items);
+
+protected:
+    // The element builders the subclasses' slots 6 and 7 call.
+    int setObjectElementsIn(const SceneItemList& objects, AnimElementList& elements);
+    int setCameraElementsIn(const SceneItemList& cameras, AnimElementList& elements);
+    void resetBase();
+
+    bool needsRecompute_;
+    SceneX* scene_;
+    int frameStart_;
+    int frameCount_;
+    char description_[kSegmentDescriptionCapacity];
+    AnimGroupList groups_;
+    AnimElementList elements_;
+    bool controlFlag1_;
+    bool controlFlag2_;
+    int versionMajor_;
+    int versionMinor_;
+};
