@@ -164,6 +164,9 @@ public:
     int buildCapShape(int quality, PolyShape2& shape);
     // The build flags and style stamps of a mesh just built at the quality.
     void markBuilt(int quality, ObjectXStyle* s);
+    // Ends a build that leaves the full mesh empty: marked built, zero
+    // bounds, a new change count; 0.
+    int finishEmpty(int quality, ObjectXStyle* s);
     // The distance the front-face offset step is given for a style offset.
     static double FrontOffsetDistance(double frontFaceOffset);
     void offsetFaceOutline(PolyShape2& shape, double distance, double creaseAngle);

@@ -363,6 +363,15 @@ void ObjectX::markBuilt(int quality, ObjectXStyle* s)
     stamps_[2] = s->changeCount(1);
 }
 
+int ObjectX::finishEmpty(int quality, ObjectXStyle* s)
+{
+    markBuilt(quality, s);
+    bounds_.set(Vector3(0.0, 0.0, 0.0), Vector3(0.0, 0.0, 0.0));
+    buildFlags_ &= ~BoundsStale;
+    BumpChangeCount(meshChangeCount_);
+    return 0;
+}
+
 int ObjectX::rebuild(int quality)
 {
     fullMesh_.clear();
@@ -378,13 +387,8 @@ int ObjectX::rebuild(int quality)
     bool capChanged = !face || face->stamp() != stamps_[0] || s->changeCount(0) != stamps_[1] ||
                       (quality == 1) != builtBest || (buildFlags_ & RebuildMesh);
     PolyShape2 outline;
-    if (buildCapShape(quality, outline) != 0) {
-        markBuilt(quality, s);
-        bounds_.set(Vector3(0.0, 0.0, 0.0), Vector3(0.0, 0.0, 0.0));
-        buildFlags_ &= ~BoundsStale;
-        BumpChangeCount(meshChangeCount_);
-        return 0;
-    }
+    if (buildCapShape(quality, outline) != 0)
+        return finishEmpty(quality, s);
     int parts = s->parts();
     double depth = s->depth();
     double tx = 0.0, ty = 0.0;
@@ -521,6 +525,19 @@ int ObjectX::rebuild(int quality)
                     }
                 }
             }
+        }
+    }
+
+    // Damaged settings (a depth, offset or scale that is not a number or
+    // overflows) must not hand out points the renderer cannot place.
+    for (int i = 0; i < fullMesh_.pointCount(); ++i) {
+        const Vector3& p = fullMesh_.point(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            std::printf("'%s' has geometry out of range.\n", name());
+            fullMesh_.clear();
+            stamps_[3] = s->perimStamp();
+            stamps_[4] = s->holeStamp();
+            return finishEmpty(quality, s);
         }
     }
 

@@ -107,6 +107,34 @@ TEST_F(ObjectXBuild, MissingBevelProfileLeavesTheCaps)
     EXPECT_EQ(r.frontFaces + r.backFaces + 4, mesh->polygonCount());
 }
 
+TEST_F(ObjectXBuild, SettingsOutOfRangeLeaveAnEmptyMesh)
+{
+    struct Case {
+        const char* name;
+        void (*apply)(ObjectXStyle*);
+    } cases[] = {
+        {"depth nan", [](ObjectXStyle* s) { s->setDepth(std::nan("")); }},
+        {"front offset 1e308", [](ObjectXStyle* s) { s->setFrontFaceOffset(1e308); }},
+        {"x scale 1e308", [](ObjectXStyle* s) { s->setPerimXScale(1e308); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectXStyle* s = style(bevel(kBevel45));
+        ObjectX* o = object(framedSquare(), s);
+        c.apply(s);
+        testing::internal::CaptureStdout();
+        PolyMesh* mesh = o->mesh(1, nullptr);
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->pointCount(), 0);
+        EXPECT_NE(out.find("has geometry out of range.\n"), std::string::npos) << out;
+        Box3 box;
+        o->localBounds(&box, 1);
+        EXPECT_EQ(box.x.max, 0.0);
+        EXPECT_FALSE(o->needsRebuild(1));
+    }
+}
+
 TEST_F(ObjectXBuild, TiledCapsStayClosed)
 {
     // Outline edges that lie within the front-face offset of a tile line (a
