@@ -158,6 +158,18 @@ BOOL CloseHandle(HANDLE handle) {
     return TRUE;
 }
 
+DWORD GetFileSize(HANDLE file, LPDWORD high) {
+    struct stat st;
+    if (!Handles().count(file) || ::fstat(static_cast<FileHandle*>(file)->fd, &st) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    if (high) *high = static_cast<DWORD>(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
 DWORD GetFileAttributesA(LPCSTR path) {
     struct stat st;
     if (!path || stat(path, &st) != 0) {

@@ -43,6 +43,10 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, void* overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, void* overlapped);
 BOOL CloseHandle(HANDLE handle);
+#define INVALID_FILE_SIZE (static_cast<DWORD>(0xFFFFFFFF))
+// The size of an open file: its low 32 bits, the high ones in *high when given;
+// INVALID_FILE_SIZE for a handle that is not an open file.
+DWORD GetFileSize(HANDLE file, LPDWORD high);
 DWORD GetFileAttributesA(LPCSTR path);
 // Patterns hold '*' and '?' in the file name part; names match without regard to case.
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);

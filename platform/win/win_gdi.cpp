@@ -647,6 +647,19 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
         if (!out) return sizeof(BITMAP);
         if (size < static_cast<int>(sizeof(BITMAP))) return 0;
         auto* b = static_cast<HBITMAP>(o);
+        if (b->section && size >= static_cast<int>(sizeof(DIBSECTION))) {
+            DIBSECTION ds{};
+            ds.dsBm.bmWidth = b->header.biWidth;
+            ds.dsBm.bmHeight = std::abs(b->header.biHeight);
+            ds.dsBm.bmWidthBytes = b->stride;
+            ds.dsBm.bmPlanes = 1;
+            ds.dsBm.bmBitsPixel = b->header.biBitCount;
+            ds.dsBm.bmBits = b->pixels.data();
+            ds.dsBmih = b->header;
+            ds.dsBmih.biSizeImage = static_cast<DWORD>(b->pixels.size());
+            std::memcpy(out, &ds, sizeof ds);
+            return sizeof ds;
+        }
         BITMAP bm{};
         bm.bmWidth = b->header.biWidth;
         bm.bmHeight = std::abs(b->header.biHeight);
@@ -746,6 +759,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
         return nullptr;
     }
     if (bits) *bits = b->pixels.empty() ? nullptr : b->pixels.data();
+    b->section = true;
     return Track(b);
 }
 
@@ -756,7 +770,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    if (bitmap) bitmap->section = false;
+    return bitmap;
 }
 
 // ---- State ------------------------------------------------------------------------------

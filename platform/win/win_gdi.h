@@ -69,6 +69,17 @@ struct BITMAP {
     LPVOID bmBits;
 };
 
+// What GetObjectA answers for a DIB section asked with this size: the bitmap,
+// its information header (biSizeImage filled in; biHeight negative for rows
+// stored top-down), the colour masks and the section handle and offset.
+struct DIBSECTION {
+    BITMAP dsBm;
+    BITMAPINFOHEADER dsBmih;
+    DWORD dsBitfields[3];
+    HANDLE dshSection;
+    DWORD dsOffset;
+};
+
 #define LF_FACESIZE 32
 struct LOGFONTA {
     LONG lfHeight;

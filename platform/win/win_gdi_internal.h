@@ -47,6 +47,7 @@ struct DmxBitmap_ : dmxwin::internal::GdiObject {
     std::vector<RGBQUAD> colors;
     std::vector<std::uint8_t> pixels;
     int stride = 0;
+    bool section = false;  // made by CreateDIBSection (not a compatible bitmap)
 };
 
 struct DmxRegion_ : dmxwin::internal::GdiObject {

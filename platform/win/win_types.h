@@ -42,6 +42,8 @@ typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef BOOL* LPBOOL;
 typedef LONG* LPLONG;
+// COM-style result: 0 for success, negative for failure.
+typedef LONG HRESULT;
 typedef int* LPINT;
 typedef WORD* LPWORD;
 
