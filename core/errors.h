@@ -32,8 +32,9 @@
 //   OperationCancelled    the user abandoned a long operation through the progress hook
 //                         (objects/SceneObject.h).  Caught by the guards' catch-all.
 //   SceneParentError      a re-parent onto a missing node, the node itself or a descendant
-//                         (scene/SceneItem.h); nothing has changed.  Callers that record
-//                         undo catch it and refuse the edit; otherwise the guards' catch-all.
+//                         (scene/SceneItem.h); nothing has changed.  Editing code that
+//                         records undo asks acceptsParent first and refuses the edit, so it
+//                         is not thrown there; otherwise the guards' catch-all.
 //
 // Code that holds resources between a throw and a guard catches with catch (...),
 // releases them and throws on.
