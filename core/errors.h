@@ -19,9 +19,10 @@
 //   long                  a host error code (PF_Err_*), thrown by the host bridge when a host
 //                         callback or suite fails (EffectEntry's missing suite, Do Dialog,
 //                         the composition's cameras and lights), after it records the code
-//                         as the command's result.  The composition's cameras and lights
-//                         catch their own per layer; otherwise the host-call guard's
-//                         catch-all answers with the recorded code.
+//                         as the command's result.  The registration with the host and
+//                         the composition's cameras and lights (per layer) catch their own;
+//                         otherwise the host-call guard's catch-all answers with the
+//                         recorded code.
 //   int                   a status inside the editor and toolkit: kBitmapNotMade when a
 //                         bitmap's pixels cannot be made (qrBitmap's constructor, the render
 //                         view's own bitmaps).  Caught by the toolkit's bitmap access (which
