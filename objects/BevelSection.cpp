@@ -2,6 +2,7 @@
 #include "objects/ObjectX.h"
 
 #include "geometry2d/PolyShape2.h"
+#include "geometry2d/SegmentGrid2.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 
@@ -152,8 +153,25 @@ bool NearSegment(const Vector2& q, const qrqrArray<Vector2>& p, double r, int i)
     return r > distance;
 }
 
-bool NearOutline(const Vector2& q, const qrqrArray<Vector2>& p, double r, int* index)
+namespace {
+
+// The first segment (lowest index) near q, through the grid when it was
+// built: the grid lists every segment whose grown box holds q, ascending,
+// so the answer is the scan's.
+bool NearOutlineIn(const Vector2& q, const qrqrArray<Vector2>& p, double r, int* index, const SegmentGrid2* grid)
 {
+    if (grid && grid->built()) {
+        int count = 0;
+        const int* segments = grid->candidates(q, &count);
+        for (int k = 0; k < count; ++k) {
+            if (NearSegment(q, p, r, segments[k])) {
+                if (index)
+                    *index = segments[k];
+                return true;
+            }
+        }
+        return false;
+    }
     for (int i = 0; i < p.count(); ++i) {
         if (NearSegment(q, p, r, i)) {
             if (index)
@@ -164,8 +182,8 @@ bool NearOutline(const Vector2& q, const qrqrArray<Vector2>& p, double r, int* i
     return false;
 }
 
-void BisectToOutline(const Vector2& a, const Vector2& b, const qrqrArray<Vector2>& outline, double r,
-                     Vector2* point, int* segmentEnd)
+void BisectToOutlineIn(const Vector2& a, const Vector2& b, const qrqrArray<Vector2>& outline, double r,
+                       Vector2* point, int* segmentEnd, const SegmentGrid2* grid)
 {
     double lo = 0.0;
     double hi = 1.0;
@@ -176,7 +194,7 @@ void BisectToOutline(const Vector2& a, const Vector2& b, const qrqrArray<Vector2
         int s = -1;
         if (last >= 0 && NearSegment(p, outline, r, last)) {
             hi = mid;
-        } else if (NearOutline(p, outline, r, &s)) {
+        } else if (NearOutlineIn(p, outline, r, &s, grid)) {
             hi = mid;
             if (segmentEnd)
                 *segmentEnd = s + 1;
@@ -186,6 +204,19 @@ void BisectToOutline(const Vector2& a, const Vector2& b, const qrqrArray<Vector2
         }
     }
     *point = a * (1.0 - lo) + b * lo;
+}
+
+}  // namespace
+
+bool NearOutline(const Vector2& q, const qrqrArray<Vector2>& p, double r, int* index)
+{
+    return NearOutlineIn(q, p, r, index, nullptr);
+}
+
+void BisectToOutline(const Vector2& a, const Vector2& b, const qrqrArray<Vector2>& outline, double r,
+                     Vector2* point, int* segmentEnd)
+{
+    BisectToOutlineIn(a, b, outline, r, point, segmentEnd, nullptr);
 }
 
 // ---- Offset rings -----------------------------------------------------------------------------
@@ -245,13 +276,14 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
     // Stage 2: points that came too close to the outline.  The near radius
     // is a magnitude, so inward rings collapse like outward ones.
     double r = std::fabs(0.999 * d);
+    const SegmentGrid2 grid(p, r);
     qrqrArray<unsigned char> bad(n, 10);
     qrqrArray<unsigned char> bad2(n, 10);
     bad.setCount(n);
     bad2.setCount(n);
     int start = -1;
     for (int i = 0; i < n; ++i) {
-        bad.item(i) = NearOutline(ring.item(i), p, r, nullptr) ? 1 : 0;
+        bad.item(i) = NearOutlineIn(ring.item(i), p, r, nullptr, &grid) ? 1 : 0;
         if (start < 0 && !bad.item(i))
             start = i;
     }
@@ -263,7 +295,7 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
             Line2 a = IncomingEdgeLine(i, p).offsetBy(-d);
             Line2 b = OutgoingEdgeLine(i, p).offsetBy(-d);
             Vector2 q;
-            if (!a.intersectLine(b, &q) || NearOutline(q, p, r, nullptr))
+            if (!a.intersectLine(b, &q) || NearOutlineIn(q, p, r, nullptr, &grid))
                 continue;
             ring.item(i) = q;
             ring.item(Wrap(i + 1, n)) = q;
@@ -286,7 +318,7 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
         bad2.item(i) = 0;
         if (bad.item(i) && bad.item(j)) {
             Vector2 mid = (ring.item(i) + ring.item(j)) * 0.5;
-            bad2.item(i) = NearOutline(mid, p, r, nullptr) ? 1 : 0;
+            bad2.item(i) = NearOutlineIn(mid, p, r, nullptr, &grid) ? 1 : 0;
         }
     }
     for (int k = start; k < start + n; ++k) {
@@ -304,7 +336,7 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
         Vector2 b = ring.item(cur);
         Vector2 hit;
         int h = -1;
-        BisectToOutline(a, b, p, r, &hit, &h);
+        BisectToOutlineIn(a, b, p, r, &hit, &h, &grid);
         int j = k + 1;
         while (j < k + n && bad.item(Wrap(j, n)) && bad2.item(Wrap(j - 1, n)))
             ++j;
