@@ -110,6 +110,26 @@ bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot 
     return true;
 }
 
+void LinkCornerUVs(PolyMesh& mesh)
+{
+    if (mesh.uvCount() == 0 || mesh.uvCount() != mesh.pointCount())
+        return;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        MeshFace& face = mesh.face(i);
+        if (!face.uvIndices && face.count > 0) {
+            std::vector<int> corners(face.vertexIndices, face.vertexIndices + face.count);
+            mesh.setUVIndices(face, face.count, corners.data());
+        }
+    }
+}
+
+MaterialX* SectionMaterial(SceneObject* object, int part)
+{
+    if (part < 0 || part > 5 || std::strcmp(object->typeTag(), "ObjectX") != 0)
+        return nullptr;
+    return object->material(part, true);
+}
+
 bool IsTimeSwitched(SceneObject* object)
 {
     if (std::strcmp(object->typeTag(), "ObjectX") != 0)

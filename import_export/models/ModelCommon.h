@@ -64,6 +64,10 @@ private:
     int unnamed_ = 1;
 };
 
+// Gives the polygons without texture coordinates their corner indices as
+// texture indices, when the mesh holds one texture coordinate per point.
+void LinkCornerUVs(PolyMesh& mesh);
+
 // ---- Export ----
 
 // True for an ObjectX whose face profile is time-switched (ProfileM).
@@ -112,6 +116,10 @@ struct SectionNaming {
 };
 std::vector<ExportSection> PlanSections(const PartCounts& counts, const ExportFrame& frame,
                                         const SectionNaming& naming);
+
+// The material of a section: the object's material of the part for an
+// ObjectX, none for other objects and for part -1.
+MaterialX* SectionMaterial(SceneObject* object, int part);
 
 // printf into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

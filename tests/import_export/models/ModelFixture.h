@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,19 @@ inline bool SamePoints(const PolyMesh& a, const std::vector<Vector3>& b, double 
             return false;
     }
     return true;
+}
+
+// Calls read with damaged copies of good: every byte flipped in turn, and
+// the file cut at every length.
+inline void ForEachDamagedCopy(const std::vector<unsigned char>& good,
+                               const std::function<void(const std::vector<unsigned char>&)>& read)
+{
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<unsigned char> bytes = good;
+        bytes[i] ^= 0xFF;
+        read(bytes);
+        read(std::vector<unsigned char>(good.begin(), good.begin() + i));
+    }
 }
 
 // Signed volume enclosed by the fan triangles of the faces.
