@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include <set>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/hostsdk/FakeHost.h"
@@ -236,17 +237,27 @@ int PassCount(const std::vector<int>& groups)
     return image > 0 ? passes : 1;
 }
 
-// The memory this machine has available, in bytes (0 when unknown).
+// The memory this process can have, in bytes: the machine's available memory,
+// or the process's address-space limit when that is lower (0 when unknown).
 double AvailableMemory()
 {
+    double available = 0;
     std::ifstream in("/proc/meminfo");
     std::string key;
     double kb = 0;
     std::string unit;
     while (in >> key >> kb >> unit)
-        if (key == "MemAvailable:")
-            return kb * 1024.0;
-    return 0;
+        if (key == "MemAvailable:") {
+            available = kb * 1024.0;
+            break;
+        }
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        double cap = static_cast<double>(limit.rlim_cur);
+        if (available == 0 || cap < available)
+            available = cap;
+    }
+    return available;
 }
 
 std::string Gigabytes(double bytes)
@@ -464,8 +475,8 @@ bool PrepareRender(RenderOptions& o, std::string* error)
     double have = AvailableMemory();
     if (have > 0 && need > have) {
         *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame needs about " +
-                 Gigabytes(need) + " of memory; this machine has " + Gigabytes(have) +
-                 " available (give a smaller --size)";
+                 Gigabytes(need) + " of memory, and only " + Gigabytes(have) +
+                 " is available to this process (give a smaller --size)";
         return false;
     }
     // Every frame file's folder is there and writable before the first frame renders.
