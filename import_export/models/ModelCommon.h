@@ -39,6 +39,7 @@ public:
 
     SceneX* scene() const { return scene_; }
     const char* path() const { return path_; }
+    SceneNode* parent() const { return parent_; }
 
     // A MaterialX named after name (unique with the '.' rule).
     MaterialX* createMaterial(const std::string& name);

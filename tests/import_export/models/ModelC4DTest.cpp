@@ -298,8 +298,7 @@ TEST_F(ModelC4D, HeaderVersionAndDamagedFiles)
         EXPECT_EQ(in.count(), 2);
         EXPECT_NE(in.material("M"), nullptr);
     }
-    ForEachDamagedCopy(small, [&](const std::vector<unsigned char>& bytes) {
-        ASSERT_TRUE(dmxtest::WriteFileBytes(bad, bytes));
+    ForEachDamagedCopy(small, bad, [&] {
         ImportScene in;
         read_c4d(bad.c_str(), in.parent(), in.created);
     });

@@ -137,16 +137,22 @@ inline bool SamePoints(const PolyMesh& a, const std::vector<Vector3>& b, double 
     return true;
 }
 
-// Calls read with damaged copies of good: every byte flipped in turn, and
-// the file cut at every length.
-inline void ForEachDamagedCopy(const std::vector<unsigned char>& good,
-                               const std::function<void(const std::vector<unsigned char>&)>& read)
+// Writes damaged copies of good to path and calls read for each: every
+// byte flipped in turn, and the file cut at every length.  The file is
+// removed before each write (an overwritten file would be flushed to disk).
+inline void ForEachDamagedCopy(const std::vector<unsigned char>& good, const std::string& path,
+                               const std::function<void()>& read)
 {
+    auto write = [&](const std::vector<unsigned char>& bytes) {
+        std::remove(path.c_str());
+        ASSERT_TRUE(dmxtest::WriteFileBytes(path, bytes));
+        read();
+    };
     for (size_t i = 0; i < good.size(); ++i) {
         std::vector<unsigned char> bytes = good;
         bytes[i] ^= 0xFF;
-        read(bytes);
-        read(std::vector<unsigned char>(good.begin(), good.begin() + i));
+        write(bytes);
+        write(std::vector<unsigned char>(good.begin(), good.begin() + i));
     }
 }
 
