@@ -260,6 +260,11 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
         {"--size 100000x100000 " + project, "from 1x1 to 30000x30000", 2},
         {"--size 0x0 " + project, "from 1x1 to 30000x30000", 2},
         {"--project missing.qrp render", "cannot read missing.qrp: No such file", 2},
+        // A folder where a file belongs.
+        {"--project . render", "cannot read .: Is a directory", 2},
+        {"--artwork . setup", "cannot read .: Is a directory", 2},
+        {project + "--params .", "cannot read the parameter file .: Is a directory", 2},
+        {project + "--comp .", "cannot read the composition file .: Is a directory", 2},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/dmxhost/whole_file.h"
+
 const char kCompFileHelp[] =
     "composition file (--comp FILE): one statement a line, # starts a comment.\n"
     "  duration SECONDS        length of the layers that follow (default: no end)\n"
@@ -55,11 +57,12 @@ AEGP_StreamVal One(double v)
 
 bool ReadCompFile(const std::string& path, CompDescription* out, std::string* error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        *error = "cannot read the composition file " + path;
+    std::string text;
+    if (!ReadWholeFile(path, &text, error)) {
+        *error = "cannot read the composition file " + path + error->substr(("cannot read " + path).size());
         return false;
     }
+    std::istringstream file(text);
     std::string line;
     int number = 0;
     double duration = 1e6;

@@ -22,6 +22,7 @@
 #include "tools/dmxhost/console.h"
 #include "tools/dmxhost/param_list.h"
 #include "tools/dmxhost/render_step.h"
+#include "tools/dmxhost/whole_file.h"
 
 namespace {
 
@@ -79,21 +80,6 @@ struct Step {
     std::string file;
 };
 
-bool ReadFile(const std::string& path, std::string* out, std::string* error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 bool WriteFile(const std::string& path, const std::string& bytes, std::string* error)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -129,7 +115,7 @@ bool CheckFlat(const std::string& bytes, const std::string& path, std::string* e
 bool CheckArtwork(const std::string& path, std::string* error, std::string* warning)
 {
     std::string bytes;
-    if (!ReadFile(path, &bytes, error))
+    if (!ReadWholeFile(path, &bytes, error))
         return false;
     if (bytes.empty()) {
         *error = path + " is empty";
@@ -323,11 +309,11 @@ int main(int argc, char** argv)
     if (!artwork.empty() && !CheckArtwork(artwork, &error, &artworkWarning))
         return Refuse(error);
     if (!flatPath.empty()) {
-        if (!ReadFile(flatPath, &startBytes, &error) || !CheckFlat(startBytes, flatPath, &error))
+        if (!ReadWholeFile(flatPath, &startBytes, &error) || !CheckFlat(startBytes, flatPath, &error))
             return Refuse(error);
     } else if (!projectPath.empty()) {
         std::string text;
-        if (!ReadFile(projectPath, &text, &error))
+        if (!ReadWholeFile(projectPath, &text, &error))
             return Refuse(error);
         if (text.find_first_not_of(" \t\r\n") == std::string::npos)
             return Refuse(projectPath + " is empty: it holds no project text");
@@ -340,13 +326,13 @@ int main(int argc, char** argv)
     }
     for (const std::string& s : scripts) {
         std::string text;
-        if (!ReadFile(s, &text, &error))
+        if (!ReadWholeFile(s, &text, &error))
             return Refuse(error);
     }
     for (const Step& s : steps) {
         std::string bytes;
         if (s.name == "resetup" && !s.file.empty() &&
-            (!ReadFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)))
+            (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)))
             return Refuse(error);
         if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
             return Refuse(error);
@@ -504,7 +490,7 @@ int main(int argc, char** argv)
             } else if (s.name == "resetup") {
                 if (!s.file.empty()) {
                     std::string bytes;
-                    if (!ReadFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)) {
+                    if (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)) {
                         fail("sequence resetup", error);
                         break;
                     }

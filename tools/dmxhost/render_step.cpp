@@ -21,6 +21,7 @@
 #include "tools/dmxhost/console.h"
 #include "tools/dmxhost/image_files.h"
 #include "tools/dmxhost/param_list.h"
+#include "tools/dmxhost/whole_file.h"
 
 const char kRenderUsage[] =
     "render step (render [options]):\n"
@@ -371,11 +372,12 @@ int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::stri
 
 bool ReadParamFile(const std::string& path, std::vector<ParamSetting>* out, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read the parameter file " + path;
+    std::string text;
+    if (!ReadWholeFile(path, &text, error)) {
+        *error = "cannot read the parameter file " + path + error->substr(("cannot read " + path).size());
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

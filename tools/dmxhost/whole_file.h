@@ -1,0 +1,8 @@
+// Whole files for dmxhost: read at once, with the reason when they cannot be.
+#pragma once
+
+#include <string>
+
+// The bytes of a regular file; false with "cannot read PATH: reason" in error
+// (a missing file, a folder, a read error).
+bool ReadWholeFile(const std::string& path, std::string* out, std::string* error);
