@@ -303,3 +303,274 @@ int read_fact(const char* path, SceneNode* parent, SceneItemList& created)
     }
     return 0;
 }
+
+namespace {
+
+// An IFF chunk (or form) whose size is patched when its content is complete.
+size_t OpenFactChunk(ByteWriter& w, const char* id, const char* type = nullptr)
+{
+    w.putBytes(id, 4);
+    size_t at = w.size();
+    w.put32BE(0);
+    if (type)
+        w.putBytes(type, 4);
+    return at;
+}
+
+void CloseFactChunk(ByteWriter& w, size_t at)
+{
+    w.patch32BE(at, static_cast<uint32_t>(w.size() - at - 4));
+}
+
+void PutFactMatrix(ByteWriter& w, const Matrix4& m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            PutFactReal(w, m.m[r][k]);
+}
+
+void PutFactReals(ByteWriter& w, std::initializer_list<double> values)
+{
+    for (double v : values)
+        PutFactReal(w, v);
+}
+
+unsigned ColorByte(double channel)
+{
+    return static_cast<unsigned>(static_cast<int>(channel * 255.99)) & 0xFF;
+}
+
+// A colour as the bytes alpha, red, green, blue.
+void PutFactColor(ByteWriter& w, double r, double g, double b, double a)
+{
+    w.put8(ColorByte(a));
+    w.put8(ColorByte(r));
+    w.put8(ColorByte(g));
+    w.put8(ColorByte(b));
+}
+
+// Three floats, z negated when mirrored.
+void PutFloats(ByteWriter& w, const Vector3& v, bool mirrored)
+{
+    w.putFloatBE(static_cast<float>(v.x));
+    w.putFloatBE(static_cast<float>(v.y));
+    w.putFloatBE(static_cast<float>(mirrored ? -v.z : v.z));
+}
+
+struct SectionFact {
+    const PolyMesh* mesh;
+    int part;
+    std::string name;
+    unsigned children;
+    Matrix4 world;
+    Matrix4 local;
+    const Transform* transform;
+    ColorRGBA colour;
+    MaterialX* material;
+};
+
+void WriteGroupHeader(ByteWriter& w, const SectionFact& s, size_t vertices, size_t polygons, const Box3& box)
+{
+    size_t header = OpenFactChunk(w, "FORM", "GHDR");
+    size_t info = OpenFactChunk(w, "GINF");
+    w.put32BE(static_cast<uint32_t>(vertices));
+    w.put32BE(static_cast<uint32_t>(polygons));
+    w.put32BE(0);
+    for (double v : {box.x.min, box.y.min, -box.z.max, box.x.max, box.y.max, -box.z.min})
+        w.putFloatBE(static_cast<float>(v));
+    w.put32BE(0x24600007);
+    size_t length = s.name.size() < 31 ? s.name.size() : 31;
+    w.put8(static_cast<unsigned>(length));
+    w.putBytes(s.name.data(), length);
+    w.putZeros(31 - length);
+    w.put32BE(0);
+    w.put16BE(0);
+    Matrix4 h = FactConvert(s.world), i = FactConvert(s.local);
+    for (const Matrix4& m : {h, FactConvert(h.inverse().transposed()), i, FactConvert(i.inverse().transposed())})
+        PutFactMatrix(w, m);
+    w.put32BE(s.children);
+    w.put32BE(s.children);
+    w.put32BE(0);
+    CloseFactChunk(w, info);
+
+    const Transform& t = *s.transform;
+    Vector3 o = t.origin();
+    const bool first = s.part == 0;
+    size_t link = OpenFactChunk(w, "GLNK");
+    w.put16BE(first ? 0 : 9);
+    for (int k = 0; k < 12; ++k)
+        PutFactReal(w, 0.0);
+    PutFactReals(w, {o.x, o.y, -o.z});
+    if (first)
+        PutFactReals(w, {-o.x, -o.y, o.z});
+    else
+        PutFactReals(w, {0.0, 0.0, 0.0});
+    for (int k = 0; k < 6; ++k)
+        PutFactReal(w, 0.0);
+    PutFactMatrix(w, Matrix4::identity());
+    w.put32BE(0xC0000001u);
+    Vector3 scale = first ? Vector3(1.0, 1.0, 1.0) : t.scale();
+    PutFactReals(w, {scale.x, scale.y, scale.z});
+    CloseFactChunk(w, link);
+
+    size_t placement = OpenFactChunk(w, "GSTR");
+    if (first) {
+        Vector3 position = t.translate() + o;
+        Transform yxz("trs", "yxz");
+        yxz.setOrigin(o);
+        yxz.setMatrix(t.matrix());
+        Vector3 angles = yxz.rotate();
+        Vector3 size = t.scale();
+        PutFactReals(w, {position.x, position.y, -position.z, 0.0, 0.0, 0.0, -angles.x, -angles.y, angles.z,
+                         size.x, size.y, size.z});
+    } else {
+        PutFactReals(w, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1});
+    }
+    CloseFactChunk(w, placement);
+
+    if (MaterialX* m = s.material) {
+        double s1 = 0.0, s2 = 0.0;
+        m->specular(&s1, &s2);
+        ColorRGBA d = m->diffuse();
+        double t2 = m->transparency();
+        size_t attributes = OpenFactChunk(w, "GATR");
+        w.put16BE(10);
+        PutFactColor(w, d.r, d.g, d.b, 1);
+        PutFactColor(w, 1, 1, 1, 1);
+        PutFactColor(w, s2, s2, s2, 1);
+        w.putFloatBE(static_cast<float>(s1));
+        PutFactColor(w, t2, t2, t2, 1);
+        w.putFloatBE(0.0f);
+        PutFactColor(w, s2, s2, s2, 1);
+        PutFactColor(w, 0, 0, 0, 0);
+        w.putFloatBE(0.0f);
+        w.putFloatBE(0.0f);
+        PutFactColor(w, t2, t2, t2, 1);
+        PutFactColor(w, 1, 1, 1, 1);
+        w.putFloatBE(1.0f);
+        w.putFloatBE(1.0f);
+        CloseFactChunk(w, attributes);
+    }
+    CloseFactChunk(w, header);
+}
+
+void PutElement(ByteWriter& w, const ColorRGBA& colour, int width, std::initializer_list<int> corners)
+{
+    w.put8(0);
+    w.put8(0);
+    w.put8(255);
+    w.put8(ColorByte(colour.r));
+    w.put8(ColorByte(colour.g));
+    w.put8(ColorByte(colour.b));
+    for (int k = 0; k < 4; ++k) {
+        uint32_t v = k < static_cast<int>(corners.size()) ? static_cast<uint32_t>(corners.begin()[k]) + 1 : 0;
+        for (int b = width - 1; b >= 0; --b)
+            w.put8((v >> (8 * b)) & 0xFF);
+    }
+}
+
+// One "GRUP" form: the section's distinct corners become its vertices.
+void WriteGroup(ByteWriter& w, const SectionFact& s)
+{
+    const PolyMesh& mesh = *s.mesh;
+    std::vector<VertexTripleKey> keys;
+    std::vector<size_t> starts;  // of each polygon in keys
+    std::vector<int> counts;
+    Box3 box;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        const MeshFace& f = mesh.face(i);
+        if (f.kind != MeshFaceKind || f.part != s.part)
+            continue;
+        starts.push_back(keys.size());
+        counts.push_back(f.count);
+        for (int k = 0; k < f.count; ++k) {
+            keys.emplace_back(f.vertexIndices[k], f.uvIndices ? f.uvIndices[k] : -1,
+                              f.normalIndices ? f.normalIndices[k] : -1);
+            box.extendByPoint(mesh.point(f.vertexIndices[k]));
+        }
+    }
+    qrqrArray<ListItem*> input(static_cast<int>(keys.size()), 10);
+    for (VertexTripleKey& key : keys)
+        input.append(&key);
+    UniqueList unique(input);
+    const qrqrArray<ListItem*>& vertices = unique.items();
+    const qrqrArray<int>& number = unique.indexMap();
+
+    size_t group = OpenFactChunk(w, "FORM", "GRUP");
+    WriteGroupHeader(w, s, static_cast<size_t>(vertices.count()), starts.size(), box);
+    auto pick = [](int index, int count, const Vector3& (PolyMesh::*get)(int) const, const PolyMesh& m) {
+        return index >= 0 && index < count ? (m.*get)(index) : Vector3(0.0, 0.0, 0.0);
+    };
+    for (const char* id : {"CORD", "NVRT", "TVRT"}) {
+        size_t chunk = OpenFactChunk(w, id);
+        for (int v = 0; v < vertices.count(); ++v) {
+            const VertexTripleKey& key = static_cast<const VertexTripleKey&>(*vertices.item(v));
+            if (id[0] == 'C')
+                PutFloats(w, pick(key.point, mesh.pointCount(), &PolyMesh::point, mesh), true);
+            else if (id[0] == 'N')
+                PutFloats(w, pick(key.normal, mesh.normalCount(), &PolyMesh::normal, mesh), true);
+            else
+                PutFloats(w, pick(key.uv, mesh.uvCount(), &PolyMesh::uv, mesh), false);
+        }
+        CloseFactChunk(w, chunk);
+    }
+    const int width = FactElementWidth(vertices.count());
+    size_t elements = OpenFactChunk(w, "ELEM");
+    for (size_t p = 0; p < starts.size(); ++p) {
+        auto c = [&](int k) { return number.item(static_cast<int>(starts[p]) + k); };
+        const int n = counts[p];
+        int k = 1;
+        for (; n - k >= 3; k += 2)
+            PutElement(w, s.colour, width, {c(0), c(k), c(k + 1), c(k + 2)});
+        if (n - k == 2)
+            PutElement(w, s.colour, width, {c(0), c(k), c(k + 1)});
+    }
+    CloseFactChunk(w, elements);
+    CloseFactChunk(w, group);
+}
+
+}  // namespace
+
+int write_fact(const char* path, qrqrArray<SceneObject*> objects, int quality)
+{
+    if (CreateOutputFile(path) != 0)
+        return -1;
+    BusyCursor cursor(true);
+    ByteWriter w;
+    size_t file = OpenFactChunk(w, "FORM", "3DFL");
+    size_t header = OpenFactChunk(w, "FORM", "FHDR");
+    size_t version = OpenFactChunk(w, "TVER");
+    w.put32BE(0);
+    for (unsigned b : {0xB6u, 0x63u, 0xF2u, 0x2Fu})
+        w.put8(b);
+    CloseFactChunk(w, version);
+    CloseFactChunk(w, header);
+    int running = 0;
+    ForEachExportFrame(objects, quality, [&](const ExportFrame& f) {
+        if (!f.mesh || f.mesh->polygonCount() == 0)
+            return 0;
+        PartCounts counts = CountFacesByPart(*f.mesh, &running, &cursor);
+        if (counts.total() == 0) {
+            std::printf("write_fact: no geometry to export!\n");
+            return 0;
+        }
+        std::vector<ExportSection> sections = PlanSections(counts, f, SectionNaming());
+        const Transform& t = f.object->transform();
+        for (const ExportSection& e : sections) {
+            MaterialX* m = SectionMaterial(f.object, e.part);
+            SectionFact s{f.mesh,
+                          e.part,
+                          e.name,
+                          e.first ? static_cast<unsigned>(sections.size() - 1) : 0u,
+                          f.object->worldMatrix(),
+                          e.first ? t.matrix() : Matrix4::identity(),
+                          &t,
+                          m ? m->diffuse() : ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f),
+                          m};
+            WriteGroup(w, s);
+        }
+        return 0;
+    });
+    CloseFactChunk(w, file);
+    return WriteWholeFile(path, w.bytes().data(), w.size());
+}

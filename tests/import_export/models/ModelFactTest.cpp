@@ -3,6 +3,7 @@
 // back, the writer's layout, and damaged files.
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "import_export/models/ModelBytes.h"
@@ -223,6 +224,226 @@ TEST_F(ModelFact, DamagedFilesNeverCrash)
     });
     ImportScene in;
     EXPECT_EQ(read_fact(path("missing.fac").c_str(), in.parent(), in.created), -1);
+}
+
+struct FactChunk {
+    std::string id;  // a form's type for "FORM"
+    size_t at;       // of the data after the size (after the type for a form)
+    uint32_t size;
+};
+
+// Every chunk of a file in order, descending into forms.
+std::vector<FactChunk> WalkFact(const std::vector<unsigned char>& bytes)
+{
+    std::vector<FactChunk> out;
+    ByteReader r(bytes.data(), bytes.size());
+    while (r.left() >= 8) {
+        std::string id(reinterpret_cast<const char*>(r.here()), 4);
+        r.skip(4);
+        uint32_t size = r.u32BE();
+        if (id == "FORM") {
+            out.push_back({std::string(reinterpret_cast<const char*>(r.here()), 4), r.pos() + 4, size});
+            r.skip(4);
+        } else {
+            out.push_back({id, r.pos(), size});
+            r.skip(size);
+        }
+    }
+    return out;
+}
+
+std::vector<FactChunk> Only(const std::vector<FactChunk>& all, const std::string& id)
+{
+    std::vector<FactChunk> out;
+    for (const FactChunk& c : all)
+        if (c.id == id)
+            out.push_back(c);
+    return out;
+}
+
+std::string InfoName(const std::vector<unsigned char>& bytes, const FactChunk& info)
+{
+    return std::string(reinterpret_cast<const char*>(&bytes[info.at + 41]), bytes[info.at + 40]);
+}
+
+TEST_F(ModelFact, SceneRoundTrip)
+{
+    ObjectP* c = cube();
+    ObjectX* x = logo();
+    SetProfileFrame(2);
+    std::string file = path("scene.fac");
+    ASSERT_EQ(write_fact(file.c_str(), list({c, x}), 1), 0);
+    EXPECT_EQ(GetProfileMFrame(), 2);
+    SetProfileFrame(0);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(file);
+    EXPECT_EQ(ByteReader(&bytes[4], 4).u32BE(), bytes.size() - 8);
+    const unsigned char tver[] = {'T', 'V', 'E', 'R', 0, 0, 0, 8, 0, 0, 0, 0, 0xB6, 0x63, 0xF2, 0x2F};
+    EXPECT_TRUE(std::equal(tver, tver + 16, bytes.begin() + 24));
+
+    ImportScene in;
+    ASSERT_EQ(read_fact(file.c_str(), in.parent(), in.created), 0);
+    ASSERT_EQ(in.count(), 5);
+    ObjectP* front = in.named("Cube-Section 1");
+    ObjectP* back = in.named("Cube-Section 2");
+    ASSERT_TRUE(front && back);
+    EXPECT_EQ(FaceCount(front->polyMesh()), 3);
+    EXPECT_EQ(FaceCount(back->polyMesh()), 3);
+    std::vector<Vector3> cubePoints;
+    for (int i = 0; i < 8; ++i)
+        cubePoints.push_back(c->polyMesh().point(i));
+    EXPECT_TRUE(SamePoints(front->polyMesh(), cubePoints));
+    for (int f = 0; f < 3; ++f) {
+        std::string name = "Logo-Frm" + std::to_string(f + 1) + "-Section 1";
+        ObjectP* o = in.named(name);
+        ASSERT_NE(o, nullptr) << name;
+        PolyMesh m = meshAt(x, f);
+        int records = 0;
+        for (int i = 0; i < m.polygonCount(); ++i)
+            records += m.face(i).kind == 0 && m.face(i).count >= 3 ? (m.face(i).count - 1) / 2 : 0;
+        EXPECT_EQ(FaceCount(o->polyMesh()), records);
+        std::vector<Vector3> points;
+        for (int i = 0; i < m.pointCount(); ++i)
+            points.push_back(m.point(i));
+        EXPECT_TRUE(SamePoints(o->polyMesh(), points));
+        MaterialX* mat = in.material((name + " Material").c_str());
+        ASSERT_NE(mat, nullptr);
+        EXPECT_STREQ(o->materialRef(0, true)->name(), mat->name());
+        EXPECT_NEAR(mat->diffuse().r, 1.0, 1e-9);
+        EXPECT_NEAR(mat->diffuse().b, 0.0, 1e-9);
+        EXPECT_EQ(mat->transparency(), 0.0);
+    }
+    // The ObjectP's sections carry no material.
+    EXPECT_STREQ(front->materialRef(0, true)->name(), "defaultMtl");
+}
+
+TEST_F(ModelFact, WriterLayout)
+{
+    ObjectP* o = new ObjectP(&scene, "A name of forty characters, for the GINF");
+    ASSERT_EQ(std::strlen(o->name()), 40u);
+    PolyMesh& m = o->polyMesh();
+    for (int i = 0; i < 6; ++i)
+        m.addPoint(Vector3(std::cos(i), std::sin(i), 0.5 * i));
+    m.addUV(Vector3(0, 0, 0));
+    m.addUV(Vector3(1, 0, 0));
+    const int quad[4] = {0, 1, 2, 3}, penta[5] = {0, 1, 2, 3, 4};
+    const int t1[3] = {0, 4, 5}, t2[3] = {0, 5, 1}, uv1[3] = {0, 0, 0}, uv2[3] = {1, 0, 0};
+    m.addPolygon(0, 0, 4, quad, 0, nullptr, 0, nullptr, -1);
+    m.addPolygon(0, 3, 5, penta, 0, nullptr, 0, nullptr, -1);
+    m.addPolygon(0, 3, 3, t1, 3, uv1, 0, nullptr, -1);  // point 0 with UV 0 here, UV 1 below
+    m.addPolygon(0, 3, 3, t2, 3, uv2, 0, nullptr, -1);
+    const int line[2] = {0, 1};
+    m.addPolygon(MeshLineKind, 0, 2, line, 0, nullptr, 0, nullptr, -1);
+    o->updateMesh(1);
+    std::string file = path("layout.fac");
+    ASSERT_EQ(write_fact(file.c_str(), list({o}), 1), 0);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(file);
+    std::vector<FactChunk> all = WalkFact(bytes);
+    std::vector<FactChunk> infos = Only(all, "GINF");
+    ASSERT_EQ(infos.size(), 2u);
+    for (const FactChunk& info : infos)
+        EXPECT_EQ(info.size, 858u);
+    EXPECT_EQ(bytes[infos[0].at + 40], 31);
+    EXPECT_EQ(InfoName(bytes, infos[0]), "A name of forty characters, for");
+    EXPECT_EQ(ByteReader(&bytes[infos[0].at + 36], 4).u32BE(), 0x24600007u);
+    EXPECT_EQ(ByteReader(&bytes[infos[0].at + 846], 4).u32BE(), 1u);  // children of -Section 1
+    EXPECT_EQ(ByteReader(&bytes[infos[1].at + 846], 4).u32BE(), 0u);
+    // The second section's local matrix (the third) is the identity.
+    ByteReader local(&bytes[infos[1].at + 78 + 2 * 192], 192);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(ReadFactReal(local), r == k ? 1.0 : 0.0);
+    for (const char* id : {"GLNK", "GSTR"})
+        for (const FactChunk& c : Only(all, id))
+            EXPECT_EQ(c.size, std::string(id) == "GLNK" ? 522u : 144u);
+    EXPECT_TRUE(Only(all, "GATR").empty());  // an ObjectP has no material
+    // The quad: four vertices, zero normals and UVs, one element.
+    std::vector<FactChunk> cord = Only(all, "CORD"), nvrt = Only(all, "NVRT"), tvrt = Only(all, "TVRT");
+    std::vector<FactChunk> elem = Only(all, "ELEM");
+    ASSERT_EQ(cord.size(), 2u);
+    EXPECT_EQ(cord[0].size, 48u);
+    EXPECT_EQ(nvrt[0].size, 48u);
+    EXPECT_TRUE(std::all_of(&bytes[tvrt[0].at], &bytes[tvrt[0].at + 48], [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(std::vector<unsigned char>(&bytes[elem[0].at], &bytes[elem[0].at + elem[0].size]),
+              (std::vector<unsigned char>{0, 0, 255, 127, 127, 127, 1, 2, 3, 4}));
+    // Part 3: the pentagon is (1st, 2nd, 3rd, 4th) and (1st, 4th, 5th, 0);
+    // point 0 with UVs 0 and 1 gives two vertices.
+    EXPECT_GE(cord[1].size, 7u * 12);
+    ByteReader e(&bytes[elem[1].at], elem[1].size);
+    std::vector<std::vector<unsigned>> records;
+    while (e.left() >= 10) {
+        e.skip(6);
+        records.push_back({e.u8(), e.u8(), e.u8(), e.u8()});
+    }
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1][0], records[0][0]);
+    EXPECT_EQ(records[1][1], records[0][3]);
+    EXPECT_NE(records[1][2], 0u);
+    EXPECT_EQ(records[1][3], 0u);
+    EXPECT_NE(records[2][0], records[3][0]);
+
+    // Names: a part 3 section after part 0.
+    std::vector<FactChunk> groups = Only(all, "GRUP");
+    ASSERT_EQ(groups.size(), 2u);
+    ImportScene in;
+    ASSERT_EQ(read_fact(file.c_str(), in.parent(), in.created), 0);
+    ASSERT_EQ(in.count(), 2);
+    EXPECT_STREQ(in.object(1)->name(), "A name of forty characters, for.1");
+
+    // Only lines: the message, the object skipped, the file valid.
+    ObjectP* lines = new ObjectP(&scene, "Lines");
+    lines->polyMesh().addPoint(Vector3(0, 0, 0));
+    lines->polyMesh().addPoint(Vector3(1, 0, 0));
+    lines->polyMesh().addPolygon(MeshLineKind, 0, 2, line, 0, nullptr, 0, nullptr, -1);
+    lines->updateMesh(1);
+    ASSERT_EQ(write_fact(file.c_str(), list({lines}), 1), 0);
+    EXPECT_TRUE(Only(WalkFact(dmxtest::ReadFileBytes(file)), "GRUP").empty());
+    EXPECT_EQ(write_fact(path("no/such/folder/x.fac").c_str(), list({o}), 1), -1);
+}
+
+TEST_F(ModelFact, WideElementsReadAndWritten)
+{
+    // 256 vertices written: two-byte numbers.
+    ObjectP* o = new ObjectP(&scene, "Wide");
+    for (int i = 0; i < 256; ++i)
+        o->polyMesh().addPoint(Vector3(std::cos(i * 0.02), std::sin(i * 0.02), 0));
+    for (int i = 1; i + 1 < 256; ++i) {
+        const int t[3] = {0, i, i + 1};
+        o->polyMesh().addPolygon(0, 0, 3, t, 0, nullptr, 0, nullptr, -1);
+    }
+    o->updateMesh(1);
+    std::string file = path("wide.fac");
+    ASSERT_EQ(write_fact(file.c_str(), list({o}), 1), 0);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(file);
+    std::vector<FactChunk> elem = Only(WalkFact(bytes), "ELEM");
+    ASSERT_EQ(elem.size(), 1u);
+    EXPECT_EQ(elem[0].size, 254u * (6 + 4 * 2));
+
+    // A generated group of 65,536 vertices read with three-byte numbers.
+    ByteWriter w;
+    Form(w, "3DFL", [&] {
+        Form(w, "GRUP", [&] {
+            Chunk(w, "CORD", [&] {
+                for (int i = 0; i < 65536; ++i) {
+                    w.putFloatBE(static_cast<float>(i));
+                    w.putFloatBE(static_cast<float>(i % 3));
+                    w.putFloatBE(0.0f);
+                }
+            });
+            Chunk(w, "ELEM", [&] {
+                for (unsigned b : {0u, 0u, 255u, 0u, 0u, 0u, 0u, 0u, 1u, 0u, 0u, 2u, 1u, 0u, 0u, 0u, 0u, 0u})
+                    w.put8(b);
+            });
+        });
+    });
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    ASSERT_EQ(read_fact(file.c_str(), in.parent(), in.created), 0);
+    ASSERT_EQ(in.count(), 1);
+    const PolyMesh& m = in.object(0)->polyMesh();
+    ASSERT_EQ(m.polygonCount(), 1);
+    EXPECT_EQ(m.face(0).vertexIndices[0], 0);
+    EXPECT_EQ(m.face(0).vertexIndices[1], 1);
+    EXPECT_EQ(m.face(0).vertexIndices[2], 65535);
 }
 
 }  // namespace
