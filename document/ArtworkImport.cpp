@@ -18,11 +18,11 @@
 #include "objects/Profile.h"
 #include "objects/ProfileProperty.h"
 #include "objects/mesh/MeshBuilder.h"
-#include "platform/win/scripted_user.h"
 #include "platform/win/win32.h"
 #include "platform/win/win_file_dialogs.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
+#include "toolkit/qrFileDialog.h"
 
 const char kNoUsablePathsMessage[] =
     "There were no usable vector paths in this file. Make sure that you save Illustrator files "
@@ -188,36 +188,16 @@ int ArtworkCommands::importIllustratorFile(bool recordUndo, bool layerCycle, voi
     return kArtworkOk;
 }
 
-int ArtworkCommands::chooseArtworkFile(char* path, ArtworkOptions& options, bool replaceMode, void*)
+int ArtworkCommands::chooseArtworkFile(char* path, ArtworkOptions& options, bool replaceMode, void* owner)
 {
-    // The Illustrator open dialog, answered by the scripted user.
-    dmxwin::DialogAnswer answer;
-    if (!dmxwin::TakeAnswer(&answer) || answer.button == IDCANCEL || answer.filePath.empty() ||
-        answer.filePath.size() > 259)
+    // The Illustrator open dialog; in replace mode its options are greyed. The layer-cycle box
+    // is not shown: that value stays the caller's.
+    qrFileDialog file;
+    bool layerCycle = options.layerCycle;
+    if (!file.openIllustrator(replaceMode, false, &options.asLayers, &layerCycle, &options.useColours,
+                              &options.dismantleGroups, &options.moveToCentre, static_cast<HWND>(owner)))
         return kArtworkCancelled;
-    CopyName(path, answer.filePath.c_str(), 260);
-    if (replaceMode)
-        return kArtworkOk;
-    for (const auto& check : answer.checks) {
-        bool on = check.second != 0;
-        switch (check.first) {
-        case kArtworkOpenAsLayersBox:
-            options.asLayers = on;
-            break;
-        case kArtworkUseColoursBox:
-            options.useColours = on;
-            break;
-        case kArtworkDismantleBox:
-            options.dismantleGroups = on;
-            break;
-        case kArtworkMoveToCentreBox:
-            options.moveToCentre = on;
-            break;
-        default:
-            // The layer-cycle box is hidden: its value stays the caller's.
-            break;
-        }
-    }
+    CopyName(path, file.path(), 260);
     return kArtworkOk;
 }
 

@@ -63,15 +63,6 @@ extern const char kLayerGoneMessage[];
 extern const char kLocateModelPrompt[];    // "Please locate the file: %s"
 extern const char kLocateArtworkPrompt[];  // "Please locate Adobe Illustrator\250 file: %s"
 
-// Check boxes of the Illustrator open dialog, as the scripted user answers them.
-enum {
-    kArtworkOpenAsLayersBox = 1101,
-    kArtworkLayerCycleBox = 1102,
-    kArtworkUseColoursBox = 1103,
-    kArtworkDismantleBox = 1104,
-    kArtworkMoveToCentreBox = 1105
-};
-
 struct ArtworkOptions {
     bool asLayers = false;
     bool layerCycle = false;

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/System.h"
+#include "toolkit/IllustratorThumbnail.h"
+#include "toolkit/qrBitmap.h"
 
 namespace {
 
@@ -346,14 +349,14 @@ int qrFileDialog::modelFormat(int position) { return position >= 0 && position <
 // ---- Dialogs --------------------------------------------------------------------------------
 
 bool qrFileDialog::runDialog(bool save, const char* filter, int filterIndex, const char* templateId, void* hook,
-                             void*, const char* title, const char* defaultExtension, const char* initialName,
-                             DWORD flags, int* chosenIndex) {
+                             void* data, const char* title, const char* defaultExtension, const char* initialName,
+                             DWORD flags, int* chosenIndex, HWND owner) {
     char file[260] = "";
     char fileTitle[260] = "";
     if (initialName) Fits(file, initialName);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetForegroundWindow();
+    ofn.hwndOwner = owner ? owner : GetForegroundWindow();
     ofn.hInstance = GetOwnModuleHandle();
     ofn.lpstrFilter = filter;
     ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
@@ -366,6 +369,7 @@ bool qrFileDialog::runDialog(bool save, const char* filter, int filterIndex, con
     ofn.lpstrDefExt = defaultExtension;
     ofn.lpfnHook = reinterpret_cast<LPOFNHOOKPROC>(hook);
     ofn.lpTemplateName = templateId;
+    ofn.lCustData = reinterpret_cast<LPARAM>(data);
     const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
     if (chosenIndex) *chosenIndex = static_cast<int>(ofn.nFilterIndex);
     if (!chosen) {
@@ -494,10 +498,148 @@ bool qrFileDialog::exportModel(const char* prompt, int formatNumber, int* object
     return true;
 }
 
-bool qrFileDialog::openIllustrator() {
-    // The Illustrator open dialog with its preview comes with the standard controls.
-    const int types[1] = {0};
-    return openFile(1, types, nullptr);
+namespace {
+
+// The options block the Illustrator dialog's hook reads and writes, in this order.
+struct IllustratorOptions {
+    bool openAsLayers;
+    bool layerCycle;
+    bool useIllustratorColors;
+    bool dismantleGroups;
+    bool moveToCenter;
+    bool optionsDisabled;
+    bool showLayerCycle;
+};
+
+// What the hook keeps while its dialog is open (one at a time).
+IllustratorOptions* illustratorOptions = nullptr;
+qrBitmap* previewBitmap = nullptr;
+HWND previewWindow = nullptr;
+
+const char* const kPreviewClass = "qrAiThumb";
+
+void SetBox(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+bool BoxOn(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void DropPreview() {
+    setIllustratorPreview(nullptr);
+    delete previewBitmap;
+    previewBitmap = nullptr;
+}
+
+}  // namespace
+
+UINT_PTR CALLBACK qrFileDialog::illustratorHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+            illustratorOptions = ofn ? reinterpret_cast<IllustratorOptions*>(ofn->lCustData) : nullptr;
+            DropPreview();
+            previewWindow = nullptr;
+            IllustratorOptions* o = illustratorOptions;
+            if (!o) return TRUE;
+            if (o->moveToCenter) SetBox(dialog, 1018, true);
+            if (o->optionsDisabled) {
+                for (int id : {1005, 1006, 1007, 1008, 1018}) EnableWindow(GetDlgItem(dialog, id), FALSE);
+            } else {
+                SetBox(dialog, 1005, o->openAsLayers);
+                SetBox(dialog, 1008, o->layerCycle);
+            }
+            if (!o->showLayerCycle) ShowWindow(GetDlgItem(dialog, 1008), SW_HIDE);
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = aiThumbPreviewProc;
+            wc.hInstance = GetOwnModuleHandle();
+            wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
+            wc.lpszClassName = kPreviewClass;
+            RegisterClassA(&wc);
+            HWND place = GetDlgItem(dialog, 1010);
+            if (place) {
+                ShowWindow(place, SW_HIDE);
+                RECT r;
+                GetWindowRect(place, &r);
+                MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+                previewWindow = CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top,
+                                                r.right - r.left, r.bottom - r.top, dialog, nullptr,
+                                                GetOwnModuleHandle(), nullptr);
+            }
+            return TRUE;
+        }
+        case WM_COMMAND: {
+            IllustratorOptions* o = illustratorOptions;
+            if (!o) return TRUE;
+            switch (LOWORD(wParam)) {
+                case 1005:
+                    o->openAsLayers = BoxOn(dialog, 1005);
+                    if (!o->openAsLayers && o->layerCycle) {
+                        o->layerCycle = false;
+                        SetBox(dialog, 1008, false);
+                    }
+                    break;
+                case 1008:
+                    o->layerCycle = BoxOn(dialog, 1008);
+                    if (o->layerCycle && !o->openAsLayers) {
+                        o->openAsLayers = true;
+                        SetBox(dialog, 1005, true);
+                    }
+                    break;
+                case 1006: o->useIllustratorColors = BoxOn(dialog, 1006); break;
+                case 1007: o->dismantleGroups = BoxOn(dialog, 1007); break;
+                case 1018: o->moveToCenter = BoxOn(dialog, 1018); break;
+                default: break;
+            }
+            return TRUE;
+        }
+        case WM_NOTIFY: {
+            const auto* note = reinterpret_cast<const OFNOTIFYA*>(lParam);
+            if (note && note->hdr.code == CDN_SELCHANGE) {
+                DropPreview();
+                char path[260] = "";
+                if (SendMessageA(GetParent(dialog), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path)) > 0) {
+                    // A damaged file, or one too large to decode, shows the empty frame.
+                    try {
+                        previewBitmap = readIllustratorThumbnail(path);
+                    } catch (...) {
+                        previewBitmap = nullptr;
+                    }
+                    setIllustratorPreview(previewBitmap);
+                }
+                if (previewWindow) InvalidateRect(previewWindow, nullptr, TRUE);
+            }
+            return TRUE;
+        }
+        case WM_DESTROY:
+            DropPreview();
+            if (previewWindow) DestroyWindow(previewWindow);
+            previewWindow = nullptr;
+            return 0;
+        default: return 0;
+    }
+}
+
+bool qrFileDialog::openIllustrator(bool optionsDisabled, bool showLayerCycle, bool* openAsLayers, bool* layerCycle,
+                                   bool* useIllustratorColors, bool* dismantleGroups, bool* moveToCenter, HWND owner) {
+    if (useIllustratorColors) *useIllustratorColors = false;
+    if (dismantleGroups) *dismantleGroups = false;
+    if (moveToCenter) *moveToCenter = true;
+    IllustratorOptions block{openAsLayers && *openAsLayers, layerCycle && *layerCycle, false, false, true,
+                             optionsDisabled, showLayerCycle};
+    std::string filter;
+    AddFilter(filter, "Adobe Illustrator Files", "*.ai");
+    AddFilter(filter, "All files", "*.*");
+    filter += '\0';
+    const bool chosen = runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(173),
+                                  reinterpret_cast<void*>(&qrFileDialog::illustratorHook), &block, nullptr, "ai",
+                                  nullptr, kOpenFlags, nullptr, owner);
+    illustratorOptions = nullptr;
+    if (chosen && !optionsDisabled) {
+        if (openAsLayers) *openAsLayers = block.openAsLayers;
+        if (layerCycle) *layerCycle = block.layerCycle;
+        if (useIllustratorColors) *useIllustratorColors = block.useIllustratorColors;
+        if (dismantleGroups) *dismantleGroups = block.dismantleGroups;
+        if (moveToCenter) *moveToCenter = block.moveToCenter;
+    }
+    return chosen;
 }
 
 // ---- qrFile ---------------------------------------------------------------------------------

@@ -15,7 +15,14 @@ public:
     qrFileDialog& operator=(const qrFileDialog& other);
 
     virtual ~qrFileDialog();
-    virtual bool openIllustrator();
+    // The Illustrator open dialog with its import options and the preview of the file under the
+    // cursor.  openAsLayers and layerCycle go in and come back; the other three come back (false,
+    // false and true unless the user changes them).  With optionsDisabled the boxes are greyed
+    // and no option is read back; without showLayerCycle the layer-cycle box is hidden.
+    virtual bool openIllustrator(bool optionsDisabled, bool showLayerCycle, bool* openAsLayers, bool* layerCycle,
+                                 bool* useIllustratorColors, bool* dismantleGroups, bool* moveToCenter, HWND owner);
+    // The Illustrator dialog's hook procedure.
+    static UINT_PTR CALLBACK illustratorHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     // Filters from the file-type table in the given order (the first preselected).  False with
     // the reference cleared after Cancel; false and the reference untouched with no types.
     virtual bool openFile(int count, const int* types, const char* prompt);
@@ -55,7 +62,7 @@ public:
 private:
     bool runDialog(bool save, const char* filter, int filterIndex, const char* templateId, void* hook,
                    void* data, const char* title, const char* defaultExtension, const char* initialName,
-                   DWORD flags, int* chosenIndex);
+                   DWORD flags, int* chosenIndex, HWND owner = nullptr);
 
     char path_[260];
     char fileName_[260];

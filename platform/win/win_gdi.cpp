@@ -1264,6 +1264,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
 
 // ---- Rectangles -------------------------------------------------------------------------
 
+DWORD GetSysColor(int index) { return index >= 0 && index <= 30 ? SystemColor(static_cast<std::uintptr_t>(index)) : 0; }
+
 BOOL PtInRect(const RECT* rect, POINT point) {
     return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
 }

@@ -112,6 +112,14 @@ struct TEXTMETRICA {
 #define BI_RGB 0
 #define DIB_RGB_COLORS 0
 
+// System colours: GetSysColor's indexes; a class background of index + 1 paints that colour.
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_BTNHIGHLIGHT 20
+DWORD GetSysColor(int index);
+
 // Stock objects.
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1

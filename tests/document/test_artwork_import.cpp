@@ -109,7 +109,7 @@ TEST_F(ArtworkImportTest, ThreePathsBecomeThreeSelectedObjects)
     dmxwin::QueueAnswer(cancel);
     EXPECT_EQ(commands.importIllustratorFile(true, false, nullptr), 209);
     EXPECT_EQ(commands.importIllustratorFile(true, false, nullptr), 209);
-    QueueFile(Fixture("three-paths.ai"), {{kArtworkMoveToCentreBox, 0}});
+    QueueFile(Fixture("three-paths.ai"), {{1018, 0}});
     ASSERT_EQ(commands.importIllustratorFile(false, false, nullptr), 0);
     EXPECT_EQ(host.createdSteps, 1);
     EXPECT_NE(Object("Object 6"), nullptr);
@@ -120,11 +120,11 @@ TEST_F(ArtworkImportTest, ThreePathsBecomeThreeSelectedObjects)
 // options (the layer-cycle box is hidden and keeps the caller's value).
 TEST_F(ArtworkImportTest, DialogAnswersSetTheOptions)
 {
-    QueueFile("/tmp/a.ai", {{kArtworkOpenAsLayersBox, 1},
-                            {kArtworkLayerCycleBox, 1},
-                            {kArtworkUseColoursBox, 1},
-                            {kArtworkDismantleBox, 1},
-                            {kArtworkMoveToCentreBox, 0}});
+    QueueFile("/tmp/a.ai", {{1005, 1},
+                            {1008, 1},
+                            {1006, 1},
+                            {1007, 1},
+                            {1018, 0}});
     ArtworkOptions options;
     char path[260];
     ASSERT_EQ(commands.chooseArtworkFile(path, options, false, nullptr), 0);
@@ -135,11 +135,15 @@ TEST_F(ArtworkImportTest, DialogAnswersSetTheOptions)
     EXPECT_TRUE(options.dismantleGroups);
     EXPECT_FALSE(options.moveToCentre);
 
-    QueueFile("/tmp/b.ai", {{kArtworkOpenAsLayersBox, 0}, {kArtworkUseColoursBox, 0}});
+    // Replace mode greys the options: the boxes cannot change them, and the three that the
+    // dialog presets come back as it set them.
+    QueueFile("/tmp/b.ai", {{1005, 0}, {1006, 1}});
     ASSERT_EQ(commands.chooseArtworkFile(path, options, true, nullptr), 0);
     EXPECT_STREQ(path, "/tmp/b.ai");
     EXPECT_TRUE(options.asLayers);
-    EXPECT_TRUE(options.useColours);
+    EXPECT_FALSE(options.useColours);
+    EXPECT_FALSE(options.dismantleGroups);
+    EXPECT_TRUE(options.moveToCentre);
 
     QueueFile(std::string(300, 'x'));
     EXPECT_EQ(commands.chooseArtworkFile(path, options, false, nullptr), 209);
@@ -406,7 +410,7 @@ protected:
 
 TEST_F(ArtworkObjectManagerTest, ImportGoesIntoTheDefaultSetAndUndoesAsOneStep)
 {
-    QueueFile(Fixture("three-paths.ai"), {{kArtworkMoveToCentreBox, 0}});
+    QueueFile(Fixture("three-paths.ai"), {{1018, 0}});
     int steps = UndoCount();
     ASSERT_EQ(managed.importIllustratorFile(true, false, nullptr), 0);
     const char* names[3] = {"Object 1", "Object 2", "Object 3"};
@@ -432,7 +436,7 @@ TEST_F(ArtworkObjectManagerTest, ImportGoesIntoTheDefaultSetAndUndoesAsOneStep)
 
     // The start-up offer records nothing of its own.
     steps = UndoCount();
-    QueueFile(Fixture("three-paths.ai"), {{kArtworkMoveToCentreBox, 0}});
+    QueueFile(Fixture("three-paths.ai"), {{1018, 0}});
     ASSERT_EQ(managed.importIllustratorFile(false, false, nullptr), 0);
     EXPECT_TRUE(InDefaultSet(Object("Object 4")));
     EXPECT_EQ(UndoCount(), steps);

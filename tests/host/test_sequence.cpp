@@ -188,6 +188,7 @@ TEST_F(SequenceTest, TwoFlattenedInstancesKeepTheirOwnEditors)
     ASSERT_EQ(SequenceSetupCall(), 0);
     EditorApp* first = theApp();
     dmxwin::DialogAnswer answer;
+    answer.button = IDOK;
     answer.filePath = ArtworkFixture();
     dmxwin::QueueAnswer(answer);
     ASSERT_EQ(second.call(PF_Cmd_SEQUENCE_SETUP), 0);
