@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the library's own small bitmaps (cursors, icon, placeholder and test skins) as BMP files.
+"""Draws the library's own small bitmaps (cursors, icon, placeholder, skins and test skins) as BMP
+files into resources/.
 
-Run from this folder; the files it writes are committed.  Each picture is plain geometry in a
-few flat colours so that every frame and size stays consistent.
+Run from anywhere: python3 tools/art/make_art.py; the files it writes are committed.  Each
+picture is plain geometry in a few flat colours so that every frame and size stays consistent.
+The skins are listed in one table (SKINS: id, width, height, drawing).
 """
 import math
+import os
 import struct
 
 
@@ -84,7 +87,107 @@ def crosshair():
     return px
 
 
+FACE = (236, 233, 216)
+DARK = (64, 64, 64)
+SHADE = (172, 168, 153)
+LIGHT = (255, 255, 255)
+BLUE = (40, 90, 170)
+PALE = (150, 190, 235)
+GREY = (150, 150, 150)
+
+
+def canvas(w, h, colour):
+    return [[colour] * w for _ in range(h)]
+
+
+def bevel(px, pressed):
+    """A one-pixel raised (or sunken) frame around the picture."""
+    h, w = len(px), len(px[0])
+    top, bottom = (DARK, LIGHT) if pressed else (LIGHT, DARK)
+    for x in range(w):
+        px[0][x] = top
+        px[h - 1][x] = bottom
+    for y in range(h):
+        px[y][0] = top
+        px[y][w - 1] = bottom
+
+
+def fill(px, x0, y0, x1, y1, colour):
+    for y in range(max(0, y0), min(len(px), y1)):
+        for x in range(max(0, x0), min(len(px[0]), x1)):
+            px[y][x] = colour
+
+
+def line(px, x0, y0, x1, y1, colour):
+    n = max(abs(x1 - x0), abs(y1 - y0), 1)
+    for i in range(n + 1):
+        x = round(x0 + (x1 - x0) * i / n)
+        y = round(y0 + (y1 - y0) * i / n)
+        if 0 <= y < len(px) and 0 <= x < len(px[0]):
+            px[y][x] = colour
+
+
+def camera(state):
+    """Tool palette camera-mode button, 24 x 22: normal, on (pressed) or disabled."""
+    px = canvas(24, 22, SHADE if state == "on" else FACE)
+    ink = GREY if state == "disabled" else DARK
+    body = FACE if state == "disabled" else BLUE
+    fill(px, 5, 8, 17, 16, ink)
+    fill(px, 6, 9, 16, 15, body)
+    fill(px, 17, 9, 20, 15, ink)     # lens hood
+    fill(px, 8, 5, 12, 8, ink)       # viewfinder
+    bevel(px, state == "on")
+    return px
+
+
+def display_style(kind):
+    """Tool palette display-style states, 24 x 22: wire frame, flat shaded and smooth shaded cube."""
+    px = canvas(24, 22, FACE)
+    front = [(6, 8), (15, 8), (15, 17), (6, 17)]
+    back = [(x + 4, y - 4) for x, y in front]
+    if kind != "wire":
+        fill(px, 7, 9, 15, 17, BLUE if kind == "flat" else PALE)
+        for y in range(5, 9):
+            fill(px, 7 + (8 - y), y, 19 - (8 - y) + (8 - y), y + 1, PALE if kind == "flat" else LIGHT)
+        fill(px, 16, 5, 19, 13, DARK if kind == "flat" else BLUE)
+    for a, b in zip(front, front[1:] + front[:1]):
+        line(px, a[0], a[1], b[0], b[1], DARK)
+    for a, b in zip(back, back[1:] + back[:1]):
+        line(px, a[0], a[1], b[0], b[1], DARK)
+    for a, b in zip(front, back):
+        line(px, a[0], a[1], b[0], b[1], DARK)
+    bevel(px, False)
+    return px
+
+
+def host_layer():
+    """A picture well's stand-in for a host layer, 34 x 30: three stacked sheets."""
+    px = canvas(34, 30, (200, 200, 200))
+    for i, colour in enumerate([(120, 120, 120), PALE, BLUE]):
+        x0, y0 = 4 + i * 4, 4 + i * 4
+        fill(px, x0, y0, x0 + 18, y0 + 14, DARK)
+        fill(px, x0 + 1, y0 + 1, x0 + 17, y0 + 13, colour)
+    return px
+
+
+# Skin bitmaps named by the interface: id, width, height, drawing.
+SKINS = [
+    (103, 24, 22, lambda: camera("on")),
+    (104, 24, 22, lambda: camera("normal")),
+    (356, 24, 22, lambda: camera("disabled")),
+    (114, 24, 22, lambda: display_style("wire")),
+    (1021, 24, 22, lambda: display_style("flat")),
+    (208, 24, 22, lambda: display_style("smooth")),
+    (358, 34, 30, host_layer),
+]
+
+
 def main():
+    os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources"))
+    for number, width, height, draw in SKINS:
+        px = draw()
+        assert len(px) == height and all(len(row) == width for row in px), number
+        bmp("bitmaps/%d.bmp" % number, width, height, 24, px)
     for n in range(8):
         bmp("cursors/%d.bmp" % (209 + n), 32, 32, 4, busy_frame(n), CURSOR_PALETTE)
     bmp("cursors/208.bmp", 32, 32, 4, arrow(), CURSOR_PALETTE)
