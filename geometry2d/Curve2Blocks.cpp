@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/NumberText.h"
 #include "core/Registry.h"
 #include "geometry2d/Curve2.h"
 #include "scene/SceneStream.h"
@@ -98,8 +99,19 @@ int Curve2::write(SceneStream* stream)
         return -1;
     }
     stream->writeLine();
+    // "p %f %f\n", written without the formatter: outlines hold most of a
+    // scene file's lines.
+    char* line = stream->lineBuffer();
+    const int room = stream->lineCapacity() - 3;
     for (int i = 0; i < points_.count(); ++i) {
-        stream->formatLine("p %f %f\n", points_.item(i).x, points_.item(i).y);
+        int n = 0;
+        line[n++] = 'p';
+        line[n++] = ' ';
+        n += FormatFixed6(points_.item(i).x, line + n, room - n);
+        line[n++] = ' ';
+        n += FormatFixed6(points_.item(i).y, line + n, room - n);
+        line[n++] = '\n';
+        line[n] = 0;
         stream->writeLine();
     }
     stream->formatLine("attachedHead %d\n", testFlag(AttachedHead) ? 1 : 0);

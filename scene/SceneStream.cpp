@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/NumberText.h"
 #include "scene/SceneRecord.h"
 
 const char kEndOfStreamToken[] = "**EndOfStream**";
@@ -50,7 +51,7 @@ int SceneStream::readDouble(double* value)
     char token[kNumberTokenCapacity];
     if (readToken(token, kNumberTokenCapacity) != kSceneOk)
         return kSceneBad;
-    return sscanf(token, "%lf", value) == 1 ? kSceneOk : kSceneBad;
+    return ParseDouble(token, value) ? kSceneOk : kSceneBad;
 }
 
 int SceneStream::readDouble3(double* values)

@@ -1,0 +1,16 @@
+// NumberText: numbers to and from the text of keyword files, fast for the
+// common forms and exactly as the C library's "%f" and "%lf" for all.
+#pragma once
+
+// Writes v as printf's "%f" writes it (six decimals, the exact binary value
+// rounded half to even, "-" for every negative value including -0) into out,
+// which holds capacity bytes, and answers the length.  Values of magnitude
+// 1e12 and above, infinities and NaN go through snprintf.
+int FormatFixed6(double v, char* out, int capacity);
+
+// Reads a number from the start of the text as sscanf's "%lf" does: true and
+// the value, or false when no number begins the text.  A plain decimal
+// ("-12.345", at most 19 digits, at most 22 after the point) is converted
+// directly (one correctly rounded division); every other text goes through
+// the C library.
+bool ParseDouble(const char* text, double* value);
