@@ -95,9 +95,7 @@ void AnimElementCache::copyFromOtherScene(const AnimElementCache& source)
 {
     versionMajor_ = source.versionMajor_;
     versionMinor_ = source.versionMinor_;
-    reRegister(&group_, owner_, source.group_);
-    reRegister(&object_, owner_, source.object_);
-    reRegister(&camera_, owner_, source.camera_);
+    takeReferencesFrom(source);
     copySettings(source);
     for (int i = 0; i < source.poseTransforms_.count(); ++i)
         poseTransforms_.append(source.poseTransforms_.item(i));
@@ -161,6 +159,13 @@ SceneNode* AnimElementCache::objectItem() const
 SceneNode* AnimElementCache::cameraItem() const
 {
     return BoundNode(camera_, kItemCamera, kItemLight);
+}
+
+void AnimElementCache::takeReferencesFrom(const AnimElementCache& source)
+{
+    reRegister(&group_, owner_, source.group_);
+    reRegister(&object_, owner_, source.object_);
+    reRegister(&camera_, owner_, source.camera_);
 }
 
 void AnimElementCache::remapReferences(const SceneItemList& oldObjects, const SceneItemList& newObjects,

@@ -59,6 +59,8 @@ public:
     bool isGroupElement() const { return groupItem() != nullptr; }
     bool isObjectElement() const { return objectItem() != nullptr; }
     bool isCameraElement() const { return cameraItem() != nullptr; }
+    // The other cache's three references, registered in this cache's scene.
+    void takeReferencesFrom(const AnimElementCache& source);
     // After elements were duplicated: an object reference equal to old
     // object i becomes new object i's name; else a group reference equal to
     // the node of group i becomes new group name i.  Every match applies.

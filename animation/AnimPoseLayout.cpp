@@ -19,6 +19,12 @@ Vector3 NonZeroScale(const Vector3& s)
     return r;
 }
 
+// seed + k with the wrap of 32-bit arithmetic (a seed read from a file may be the largest int).
+int SeedPlus(int seed, int k)
+{
+    return static_cast<int>(static_cast<unsigned>(seed) + static_cast<unsigned>(k));
+}
+
 bool AnyDiffers(const Vector3& v, double value)
 {
     return v.x != value || v.y != value || v.z != value;
@@ -110,7 +116,7 @@ int AnimPose::update(AnimSegmentList* segments, int index, bool)
     // Shuffle, within runs of shuffleType candidates (-1: the whole list).
     const int type = settings_.shuffleType();
     if (type != 0) {
-        RandomFraction(settings_.shuffleSeed() + 1);
+        RandomFraction(SeedPlus(settings_.shuffleSeed(), 1));
         int counter = 0;
         for (int f = 0; f < candidates.count(); ++f) {
             if (type > 0 && counter == type)
@@ -263,7 +269,7 @@ void AnimPose::layoutElements(const SceneItemList& objects)
     if (d > 0.0) {
         const int seed = settings_.randomizeSeed();
         each([&](int i, Transform& t) {
-            RandomFraction(seed + i + 1);
+            RandomFraction(SeedPlus(seed, i + 1));
             double rx = RandomFraction(0), ry = RandomFraction(0), rz = RandomFraction(0);
             t.setTranslate(t.translate() + Vector3(2 * d * rx - d, 2 * d * ry - d, 2 * d * rz - d));
         });

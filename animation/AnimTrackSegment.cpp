@@ -96,14 +96,27 @@ int AnimTrackSegment::storeTweaks(double, const SceneItemList&, const qrqrArray<
 
 // ---- Frames and description ---------------------------------------------------------------
 
+namespace {
+
+int ClampLong(long long v)
+{
+    if (v > 2147483647LL)
+        return 2147483647;
+    if (v < -2147483647LL)
+        return -2147483647;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+int AnimTrackSegment::frameEnd() const
+{
+    return ClampLong(static_cast<long long>(frameStart_) + frameCount_ - 1);
+}
+
 bool AnimTrackSegment::setFrameEnd(int frame)
 {
-    long long count = static_cast<long long>(frame) - frameStart_ + 1;
-    if (count > 2147483647LL)
-        count = 2147483647LL;
-    if (count < -2147483647LL)
-        count = -2147483647LL;
-    frameCount_ = static_cast<int>(count);
+    frameCount_ = ClampLong(static_cast<long long>(frame) - frameStart_ + 1);
     return frameCount_ < 0;
 }
 
@@ -153,7 +166,7 @@ int AnimTrackSegment::remapFrom(AnimTrackSegment* segment, const SceneItemList& 
         groups_.item(i)->remapReferences(oldObjects, newObjects, oldGroups, newGroupNames);
     }
     for (int i = 0; i < elements_.count() && i < segment->elements_.count(); ++i) {
-        *elements_.item(i) = *segment->elements_.item(i);
+        elements_.item(i)->takeReferencesFrom(*segment->elements_.item(i));
         elements_.item(i)->remapReferences(oldObjects, newObjects, oldGroups, newGroupNames);
     }
     return elements_.count();

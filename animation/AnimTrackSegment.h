@@ -66,7 +66,8 @@ public:
     int frameStart() const { return frameStart_; }
     // Keeps the count, so the end moves with the start.
     void setFrameStart(int frame) { frameStart_ = frame; }
-    int frameEnd() const { return frameStart_ + frameCount_ - 1; }
+    // start + count - 1, held within the int range.
+    int frameEnd() const;
     // Stores the count end - start + 1; true when it became negative.
     bool setFrameEnd(int frame);
     int frameCount() const { return frameCount_; }

@@ -11,6 +11,7 @@
 #include "core/Registry.h"
 #include "fuzz/FuzzSupport.h"
 #include "materials/Camera.h"
+#include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "platform/win/scripted_user.h"
 #include "scene/AnimGlobals.h"
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20))
         return 0;
+    static const bool registered = (RegisterObjectClasses(), RegisterMaterialClasses(), true);
+    (void)registered;
     dmxwin::UseVirtualClock(true);
     const bool indexed = (data[0] & 1) != 0;
     std::string path = fuzz::WriteInput("pose.txt", data + 1, size - 1);

@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "materials/MaterialX.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
 #include "platform/win/scripted_user.h"
 #include "scene/SceneFileStream.h"
 #include "tests/support/TempFolder.h"
@@ -53,7 +56,20 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-AnimTest::AnimTest() : scene("anim")
+void RegisterItemClasses()
+{
+    // The scene deletes its items through their registered classes.
+    static const bool registered = [] {
+        RegisterObjectClasses();
+        ObjectX::registerClass();
+        RegisterObjectXStyleClass();
+        RegisterMaterialClasses();
+        return true;
+    }();
+    (void)registered;
+}
+
+AnimTest::AnimTest() : scene((RegisterItemClasses(), "anim"))
 {
     dmxwin::UseVirtualClock(true);
 }

@@ -26,6 +26,9 @@ int ReadInto(SceneRecord* record, const std::string& text, bool indexed = false,
 // Trimmed lines of a text without the empty ones.
 std::vector<std::string> Lines(const std::string& text);
 
+// The item classes of the objects and materials, once.
+void RegisterItemClasses();
+
 class AnimTest : public ::testing::Test {
 protected:
     AnimTest();

@@ -102,6 +102,29 @@ TEST_F(HostileBlocks, ManyElementsAndMembers)
     pose.apply(3, false);
 }
 
+TEST_F(HostileBlocks, ExtremeNumbersStayInRange)
+{
+    ObjectP* a = cube("a");
+    ObjectP* b = cube("b");
+    AnimPose* pose = poseOf({a, b});
+    ASSERT_EQ(ReadInto(pose, "frameStart 2000000000\nframeEnd -2000000000\nbegin AnimPoseSettings\n"
+                             "shuffleType -1\nshuffleSeed 2147483647\nrandomizeSeed 2147483647\n"
+                             "randomizeDistance 1e300\ndistributeType \"VerticalLine\"\n"
+                             "distributeParam1 1e300\nend AnimPoseSettings\nend AnimPose\n"),
+              0);
+    EXPECT_EQ(pose->frameStart(), 2000000000);
+    EXPECT_TRUE(pose->frameCount() < 0);
+    pose->setFrameEnd(2147483647);
+    pose->setFrameStart(2147483647);
+    EXPECT_EQ(pose->frameEnd(), 2147483647);
+    pose->setFrameStart(0);
+    pose->setFrameEnd(10);
+    pose->setNeedsRecompute(true);
+    pose->update(nullptr, 0, false);
+    pose->apply(5, false);
+    EXPECT_FALSE(pose->needsRecompute());
+}
+
 TEST_F(HostileBlocks, NestingStopsAtTheStreamsLimit)
 {
     AnimPose pose(&scene, nullptr);

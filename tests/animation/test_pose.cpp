@@ -62,10 +62,13 @@ int ReadHandleText(AnimPose* pose, const std::string& text)
     PF_Handle h = HostNewHandle(static_cast<int>(text.size()) + 1);
     std::memcpy(HostLockHandle(h), text.c_str(), text.size() + 1);
     HostUnlockHandle(h);
-    PoseHolder holder(pose);
-    SceneHandleStream in(&holder);
-    in.attachInput(h, 0);
-    int result = dmxtest::ReadCommands(in);
+    int result;
+    {
+        PoseHolder holder(pose);
+        SceneHandleStream in(&holder);
+        in.attachInput(h, 0);
+        result = dmxtest::ReadCommands(in);
+    }
     HostDisposeHandle(h);
     return result;
 }

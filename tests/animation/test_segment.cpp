@@ -72,6 +72,32 @@ TEST_F(Segments, ElementListsAndCopies)
     EXPECT_EQ(index, 1);
 }
 
+TEST_F(Segments, RemapPointsCopiesAtTheDuplicates)
+{
+    ObjectP* a = cube("a");
+    ObjectP* a2 = cube("a2");
+    new Group(&scene, "G2");
+    AnimPose* source = poseOf({a});
+    source->addGroup("G");
+    source->groups().item(0)->addMember(a);
+    source->elements().item(source->addElementCache())->setGroup(scene.findGroup("G"));
+    source->setDescription("original");
+    AnimPose copy(&scene, nullptr);
+    copy.copyBaseFrom(source);
+    ASSERT_EQ(copy.elements().count(), 2);
+    SceneItemList oldObjects(0, 10), newObjects(0, 10);
+    oldObjects.append(a);
+    newObjects.append(a2);
+    EXPECT_EQ(copy.remapFrom(source, oldObjects, newObjects, source->groups(), {"G2"}), 2);
+    EXPECT_EQ(copy.elements().item(0)->objectItem(), a2);
+    EXPECT_EQ(copy.elements().item(1)->groupItem(), scene.findGroup("G2"));
+    EXPECT_EQ(copy.groups().item(0)->groupNode(), scene.findGroup("G2"));
+    EXPECT_TRUE(copy.groups().item(0)->contains(a2));
+    EXPECT_STREQ(copy.description(), "original");
+    // The source keeps its own.
+    EXPECT_EQ(source->elements().item(0)->objectItem(), a);
+}
+
 TEST_F(Segments, ListsGroupsWithTheirMembers)
 {
     ObjectP* m = cube("M");
