@@ -83,12 +83,14 @@ HRESULT SetFrameFormat(AviWriter* writer, const DIBSECTION& section)
     const DWORD colors = std::min(section.dsBmih.biClrUsed, kMostColors);
     std::vector<unsigned char> format(sizeof(BITMAPINFOHEADER) + colors * 4, 0);
     std::memcpy(format.data(), &section.dsBmih, sizeof(BITMAPINFOHEADER));
-    return Checked(writer, AVIStreamSetFormat(writer->compressed, 0, format.data(), static_cast<LONG>(format.size())));
+    return Checked(writer,
+                   AVIStreamSetFormat(writer->compressed, 0, format.data(), static_cast<LONG>(format.size())));
 }
 
 HRESULT MakeCompressedStream(AviWriter* writer, const DIBSECTION& section, AVICOMPRESSOPTIONS* options)
 {
-    const HRESULT made = Checked(writer, AVIMakeCompressedStream(&writer->compressed, writer->video, options, nullptr));
+    const HRESULT made = Checked(writer,
+                                 AVIMakeCompressedStream(&writer->compressed, writer->video, options, nullptr));
     if (made != AVIERR_OK)
         return made;
     return SetFrameFormat(writer, section);
@@ -116,15 +118,16 @@ HRESULT WriteSound(AviWriter* writer, const void* data, DWORD bytes)
         info.dwSampleSize = format.nBlockAlign;
         HRESULT result = Checked(writer, AVIFileCreateStreamA(writer->file, &writer->audio, &info));
         if (result == AVIERR_OK)
-            result = Checked(writer, AVIStreamSetFormat(writer->audio, 0, &writer->audioFormat, sizeof(WAVEFORMATEX)));
+            result = Checked(writer,
+                             AVIStreamSetFormat(writer->audio, 0, &writer->audioFormat, sizeof(WAVEFORMATEX)));
         if (result != AVIERR_OK)
             return result;
     }
     if (samples == 0)
         return AVIERR_OK;
-    const HRESULT written =
-        Checked(writer, AVIStreamWrite(writer->audio, static_cast<LONG>(writer->sampleCount), static_cast<LONG>(samples),
-                                       const_cast<void*>(data), static_cast<LONG>(bytes), 0, nullptr, nullptr));
+    const HRESULT written = Checked(writer, AVIStreamWrite(writer->audio, static_cast<LONG>(writer->sampleCount),
+                                                           static_cast<LONG>(samples), const_cast<void*>(data),
+                                                           static_cast<LONG>(bytes), 0, nullptr, nullptr));
     if (written == AVIERR_OK)
         writer->sampleCount += samples;
     return written;
@@ -194,7 +197,8 @@ bool SameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
 // Reads a whole file into bytes.
 HRESULT ReadWholeFile(const char* path, std::vector<unsigned char>* bytes)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return AVIERR_FILEOPEN;
     DWORD high = 0;

@@ -122,17 +122,10 @@ int modulatorRed(RasterImage* modulator, int x, int y)
 {
     unsigned char p[4] = {0, 0, 0, 0};
     switch (modulator->getKind()) {
-    case PIXEL_RGB8:
-        modulator->getPixelRGB(x, y, p);
-        return p[0];
-    case PIXEL_RGBA8:
-        modulator->getPixelRGBA(x, y, p);
-        return p[0];
-    case PIXEL_ARGB8:
-        modulator->getPixelARGB(x, y, p);
-        return p[1];
-    default:
-        return 255;
+    case PIXEL_RGB8: modulator->getPixelRGB(x, y, p); return p[0];
+    case PIXEL_RGBA8: modulator->getPixelRGBA(x, y, p); return p[0];
+    case PIXEL_ARGB8: modulator->getPixelARGB(x, y, p); return p[1];
+    default: return 255;
     }
 }
 
@@ -191,7 +184,8 @@ void RasterImage::buildSummedArea(RasterImage* sums, qrqrArray<int>* counts, int
             }
             rowCount += covered ? 1 : 0;
             sums->setPixelARGB32I(x, y, out);
-            const std::uint32_t countBelow = y > 0 ? static_cast<std::uint32_t>(counts->item(x + (y - 1) * width_)) : 0;
+            const std::uint32_t countBelow = y > 0 ? static_cast<std::uint32_t>(counts->item(x + (y - 1) * width_))
+                                                   : 0;
             counts->item(x + y * width_) = static_cast<int>(rowCount + countBelow);
         }
     }
@@ -267,8 +261,8 @@ int RasterImage::boxBlur(float radius, Box2* region, int flags, RasterImage* sum
             int color[3] = {in.color[0], in.color[1], in.color[2]};
             int alpha = in.alpha;
             if (twoBoxes) {
-                const BoxValue out =
-                    boxValue(table, t, width_, height_, x, y, BoxReach{inner.high + 1, inner.low + 1});
+                const BoxValue out = boxValue(table, t, width_, height_, x, y,
+                                              BoxReach{inner.high + 1, inner.low + 1});
                 alpha = mixValues(in.alpha, out.alpha, outerWeight);
                 for (int c = 0; c < 3; ++c) {
                     if (in.alpha != 0 && out.alpha != 0)
@@ -305,8 +299,8 @@ int RasterImage::gaussianBlur(float radius, Box2* region, int flags, RasterImage
     const float box = radius * kGaussianBoxScale;
     if (!(box > 0.0f) || (!kindIs(PIXEL_RGBA8) && !kindIs(PIXEL_RECORD16)))
         return 0;
-    const int c = static_cast<int>(std::ceil(std::min(static_cast<double>(box),
-                                                      static_cast<double>(radiusCap(width_, height_)))));
+    const int c = static_cast<int>(
+        std::ceil(std::min(static_cast<double>(box), static_cast<double>(radiusCap(width_, height_)))));
     qrqrArray<double> reciprocals;
     ensureReciprocals(&reciprocals, reciprocalEntries(3LL * c + 9, c + 3LL, width_, height_));
     RasterImage sums(width_, height_, PIXEL_ARGB32I);

@@ -189,8 +189,8 @@ int RasterImage::edgeDirections(double scale, int reach, Box2* region, RasterIma
                     if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width_ || ny >= height_)
                         continue;
                     unsigned char m[4];
-                    mask->getPixelRGBA(scaledCoordinate(scale, nx, maskWidth), scaledCoordinate(scale, ny, maskHeight),
-                                       m);
+                    mask->getPixelRGBA(scaledCoordinate(scale, nx, maskWidth),
+                                       scaledCoordinate(scale, ny, maskHeight), m);
                     if (m[3] != 0)
                         continue;
                     const double h = angles[(dx + k) + static_cast<std::size_t>(dy + k) * side];

@@ -12,7 +12,7 @@ namespace {
 const char* const kAlphaSources[] = {"None",   "Alpha",       "Brightness", "BrightnessAlpha",
                                      "Circle", "CircleAlpha", "Square",     "SquareAlpha"};
 const char* const kEdgeModes[] = {"None", "Invert", "EdgesOnly", "InnerGlow", "OuterGlow"};
-const char* const kBlendModes[] = {"Normal", "Screen", "Multiply", "Overlay",
+const char* const kBlendModes[] = {"Normal", "Screen",     "Multiply",   "Overlay",
                                    "Add",    "MagicGlue1", "MagicGlue2", "MagicGlue3"};
 const char* const kWipeModes[] = {"None", "WipeOn", "WipeOff", "WipeOnOff", "WipeOffOn"};
 
@@ -53,8 +53,7 @@ int coverage(const LayerMaskSettings& s, const unsigned char* argb, int c, int r
 {
     const int alpha = argb[0];
     switch (s.alphaSource) {
-    case LAYER_ALPHA_NONE:
-        return 255;
+    case LAYER_ALPHA_NONE: return 255;
     case LAYER_ALPHA_BRIGHTNESS:
     case LAYER_ALPHA_BRIGHTNESS_ALPHA: {
         const int level = brightness(argb);
@@ -72,7 +71,8 @@ int coverage(const LayerMaskSettings& s, const unsigned char* argb, int c, int r
             return 0;
         const double shift = s.skew != 0.0 ? 2.0 * s.skew * (r - s.centerY) : 0.0;
         const bool circle = s.alphaSource == LAYER_ALPHA_CIRCLE || s.alphaSource == LAYER_ALPHA_CIRCLE_ALPHA;
-        const int value = (s.alphaSource == LAYER_ALPHA_CIRCLE || s.alphaSource == LAYER_ALPHA_SQUARE) ? 255 : alpha;
+        const int value = (s.alphaSource == LAYER_ALPHA_CIRCLE || s.alphaSource == LAYER_ALPHA_SQUARE) ? 255
+                                                                                                       : alpha;
         if (circle) {
             const double radius = std::max(w, h);
             const double sx = w < h ? h / w : 1.0;
@@ -98,8 +98,7 @@ int coverage(const LayerMaskSettings& s, const unsigned char* argb, int c, int r
             return partial(value, fy);
         return value;
     }
-    default:
-        return alpha;
+    default: return alpha;
     }
 }
 
@@ -127,8 +126,8 @@ int rasterizeLayerMask(RasterImage* mask, LayerMaskSettings* settings, const uns
         colorImage = nullptr;  // an image of another kind takes no colour
     }
     LayerMaskSettings& s = *settings;
-    const bool byBrightness =
-        s.alphaSource == LAYER_ALPHA_BRIGHTNESS || s.alphaSource == LAYER_ALPHA_BRIGHTNESS_ALPHA;
+    const bool byBrightness = s.alphaSource == LAYER_ALPHA_BRIGHTNESS ||
+                              s.alphaSource == LAYER_ALPHA_BRIGHTNESS_ALPHA;
     if (byBrightness && s.softness == 0.0)
         s.softness = 1.0;
     const std::size_t stride = static_cast<std::size_t>(width) + static_cast<std::size_t>(rowGap);
@@ -168,9 +167,7 @@ int rasterizeLayerMask(RasterImage* mask, LayerMaskSettings* settings, const uns
             k = 0.0;
         }
         break;
-    case LAYER_EDGE_EDGES_ONLY:
-        mask->edgeBand(s.edgeWidth, affected, BLUR_ALPHA);
-        break;
+    case LAYER_EDGE_EDGES_ONLY: mask->edgeBand(s.edgeWidth, affected, BLUR_ALPHA); break;
     case LAYER_EDGE_INNER_GLOW:
     case LAYER_EDGE_OUTER_GLOW: {
         const bool inner = s.edgeMode == LAYER_EDGE_INNER_GLOW;
@@ -183,8 +180,7 @@ int rasterizeLayerMask(RasterImage* mask, LayerMaskSettings* settings, const uns
         k = 0.0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (colorImage && s.colorSharp && byBrightness) {
         s.softness = 1.0;
@@ -195,11 +191,35 @@ int rasterizeLayerMask(RasterImage* mask, LayerMaskSettings* settings, const uns
     return 0;
 }
 
-const char* alphaSourceName(int value) { return wordOf(kAlphaSources, value, LAYER_ALPHA_ALPHA); }
-int parseAlphaSource(const char* word) { return valueOf(kAlphaSources, word, LAYER_ALPHA_ALPHA); }
-const char* edgeModeName(int value) { return wordOf(kEdgeModes, value, 1); }
-int parseEdgeMode(const char* word) { return valueOf(kEdgeModes, word, 1); }
-const char* blendModeName(int value) { return wordOf(kBlendModes, value, 1); }
-int parseBlendMode(const char* word) { return valueOf(kBlendModes, word, 1); }
-const char* wipeModeName(int value) { return wordOf(kWipeModes, value, 1); }
-int parseWipeMode(const char* word) { return valueOf(kWipeModes, word, 1); }
+const char* alphaSourceName(int value)
+{
+    return wordOf(kAlphaSources, value, LAYER_ALPHA_ALPHA);
+}
+int parseAlphaSource(const char* word)
+{
+    return valueOf(kAlphaSources, word, LAYER_ALPHA_ALPHA);
+}
+const char* edgeModeName(int value)
+{
+    return wordOf(kEdgeModes, value, 1);
+}
+int parseEdgeMode(const char* word)
+{
+    return valueOf(kEdgeModes, word, 1);
+}
+const char* blendModeName(int value)
+{
+    return wordOf(kBlendModes, value, 1);
+}
+int parseBlendMode(const char* word)
+{
+    return valueOf(kBlendModes, word, 1);
+}
+const char* wipeModeName(int value)
+{
+    return wordOf(kWipeModes, value, 1);
+}
+int parseWipeMode(const char* word)
+{
+    return valueOf(kWipeModes, word, 1);
+}

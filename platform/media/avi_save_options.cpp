@@ -63,7 +63,8 @@ INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             o.dwFlags |= AVICOMPRESSF_DATARATE;
         o.dwKeyFrameEvery = FieldNumber(dialog, kAviOptionsKeyFrameEvery);
         const DWORD kilobytes = FieldNumber(dialog, kAviOptionsBytesPerSecond);
-        o.dwBytesPerSecond = kilobytes > 0xFFFFFFFFu / kBytesPerKilobyte ? 0xFFFFFFFFu : kilobytes * kBytesPerKilobyte;
+        o.dwBytesPerSecond = kilobytes > 0xFFFFFFFFu / kBytesPerKilobyte ? 0xFFFFFFFFu
+                                                                         : kilobytes * kBytesPerKilobyte;
         EndDialog(dialog, TRUE);
         return TRUE;
     }

@@ -293,7 +293,8 @@ HRESULT SetFrameFormat(DmxAviStream_* compressed, const void* format, LONG size)
     h.biHeight = std::abs(h.biHeight);
     h.biSizeImage = RowBytes(h) * static_cast<DWORD>(h.biHeight);
     compressed->imageSize = h.biSizeImage;
-    record.format.assign(static_cast<const unsigned char*>(format), static_cast<const unsigned char*>(format) + bytes);
+    record.format.assign(static_cast<const unsigned char*>(format),
+                         static_cast<const unsigned char*>(format) + bytes);
     std::memcpy(record.format.data(), &h, sizeof h);
     record.formatSet = true;
     compressed->formatSet = true;
@@ -302,9 +303,13 @@ HRESULT SetFrameFormat(DmxAviStream_* compressed, const void* format, LONG size)
 
 }  // namespace
 
-void AVIFileInit() {}
+void AVIFileInit()
+{
+}
 
-void AVIFileExit() {}
+void AVIFileExit()
+{
+}
 
 HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, LPVOID)
 {
@@ -405,7 +410,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG, LPVOID format, LONG size)
     projected[static_cast<std::size_t>(stream->number)].format.resize(static_cast<std::size_t>(size));
     if (HeaderBytes(projected) + 8 > kHeaderReserve)
         return AVIERR_BADFORMAT;
-    record.format.assign(static_cast<const unsigned char*>(format), static_cast<const unsigned char*>(format) + size);
+    record.format.assign(static_cast<const unsigned char*>(format),
+                         static_cast<const unsigned char*>(format) + size);
     record.formatSet = true;
     return AVIERR_OK;
 }

@@ -14,7 +14,7 @@
 #include "platform/win/win_types.h"
 
 typedef DWORD FOURCC;
-#define mmioFOURCC(a, b, c, d)                                                                     \
+#define mmioFOURCC(a, b, c, d)                                                                      \
     (static_cast<FOURCC>(static_cast<BYTE>(a)) | (static_cast<FOURCC>(static_cast<BYTE>(b)) << 8) | \
      (static_cast<FOURCC>(static_cast<BYTE>(c)) << 16) | (static_cast<FOURCC>(static_cast<BYTE>(d)) << 24))
 #define streamtypeVIDEO mmioFOURCC('v', 'i', 'd', 's')

@@ -229,7 +229,8 @@ TEST_F(AviWriterTest, MovieOf24BitBottomUpFramesWithStereoSound)
     EXPECT_EQ(v["streams.stream.1.codec_name"], "rawvideo");
     EXPECT_EQ(v["streams.stream.1.nb_frames"], "10");
     EXPECT_EQ(capture("ffmpeg -v error -i " + movie + " -f null - 2>&1"), "");
-    ASSERT_TRUE(run("ffmpeg -v error -y -i " + movie + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + movie + ".rgb"));
+    ASSERT_TRUE(
+        run("ffmpeg -v error -y -i " + movie + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + movie + ".rgb"));
     EXPECT_EQ(dmxtest::ReadFileBytes(movie + ".rgb"), section.picture());
 }
 
@@ -257,7 +258,8 @@ TEST_F(AviWriterTest, CompressionChosenInTheCodecDialog)
     EXPECT_EQ(options.fccHandler, comptypeDIB);
     EXPECT_EQ(options.dwKeyFrameEvery, 15u);
     EXPECT_EQ(options.dwBytesPerSecond, 300u * 1024);
-    EXPECT_EQ(options.dwFlags, static_cast<DWORD>(AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE));
+    EXPECT_EQ(options.dwFlags,
+              static_cast<DWORD>(AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE));
     EXPECT_EQ(setAviVideoCompression(writer, section.bitmap, nullptr, 1000, false, nullptr), AVIERR_COMPRESSOR);
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(addAviFrame(writer, section.bitmap), AVIERR_OK);

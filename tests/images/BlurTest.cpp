@@ -45,7 +45,8 @@ Pixel holeyPixel(int x, int y)
 {
     const bool hole = (x - 10) * (x - 10) + (y - 8) * (y - 8) < 20 || (x >= 25 && x <= 29 && y >= 12);
     const unsigned char alpha = hole ? 0 : static_cast<unsigned char>(255 - ((x * 7 + y * 13) % 5) * 40);
-    return {static_cast<unsigned char>((x * 37 + y * 11) & 0xFF), static_cast<unsigned char>((200 + x * 5 - y * 9) & 0xFF),
+    return {static_cast<unsigned char>((x * 37 + y * 11) & 0xFF),
+            static_cast<unsigned char>((200 + x * 5 - y * 9) & 0xFF),
             static_cast<unsigned char>((x * y * 3 + 17) & 0xFF), alpha};
 }
 
@@ -79,7 +80,10 @@ TEST(BoxBlur, OpaqueSingleColourStaysEverywhere)
         for (int flags : {0xF, 0xF | BLUR_EXACT_BOX, 0xF | BLUR_SINGLE_BOX}) {
             auto image = makeImage(12, 9, [](int, int) { return Pixel{90, 180, 45, 255}; });
             image->boxBlur(radius, nullptr, flags);
-            EXPECT_EQ(allPixels(*image), allPixels(*makeImage(12, 9, [](int, int) { return Pixel{90, 180, 45, 255}; })))
+            EXPECT_EQ(allPixels(*image), allPixels(*makeImage(12, 9,
+                                                              [](int, int) {
+                                                                  return Pixel{90, 180, 45, 255};
+                                                              })))
                 << "radius " << radius << " flags " << flags;
         }
         auto image = makeImage(12, 9, [](int, int) { return Pixel{90, 180, 45, 255}; });
@@ -177,13 +181,14 @@ TEST(BoxBlur, AgreesWithTheNumpyReference)
     const struct {
         const char* mode;
         float radius;
-    } cases[] = {{"exact", 1}, {"exact", 2}, {"exact", 3}, {"exact", 4}, {"mix", 2},  {"mix", 2.5f},
+    } cases[] = {{"exact", 1}, {"exact", 2}, {"exact", 3},   {"exact", 4}, {"mix", 2},     {"mix", 2.5f},
                  {"mix", 3},   {"mix", 4},   {"mix", 7.25f}, {"gauss", 2}, {"gauss", 4.5f}};
     for (const auto& c : cases) {
         const std::string mode = c.mode;
         const std::string command = python() + " " + dmxtest::SourcePath("tests/images/blur_reference.py") + " " +
-                                    std::to_string(width) + " " + std::to_string(height) + " " + dir.file("in.rgba") +
-                                    " " + dir.file("out.rgba") + " " + mode + " " + std::to_string(c.radius);
+                                    std::to_string(width) + " " + std::to_string(height) + " " +
+                                    dir.file("in.rgba") + " " + dir.file("out.rgba") + " " + mode + " " +
+                                    std::to_string(c.radius);
         ASSERT_TRUE(run(command)) << command;
         const auto expected = dmxtest::ReadFileBytes(dir.file("out.rgba"));
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(width * height * 4));
@@ -211,7 +216,8 @@ TEST(BoxBlur, BoxSumsStayExactBeyondTwoToThe31)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
             const std::uint32_t s = static_cast<std::uint32_t>((x + 1) * (y + 1)) * k;
-            const std::int32_t argb[4] = {static_cast<std::int32_t>(s), static_cast<std::int32_t>(s / 2 + 1), 0, -1};
+            const std::int32_t argb[4] = {static_cast<std::int32_t>(s), static_cast<std::int32_t>(s / 2 + 1), 0,
+                                          -1};
             sums.setPixelARGB32I(x, y, argb);
         }
     std::uint32_t box[4];

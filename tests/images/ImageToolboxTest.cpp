@@ -15,7 +15,8 @@ void fillOpaque(RasterImage& image)
 {
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x) {
-            const unsigned char p[4] = {static_cast<unsigned char>(x * 30), static_cast<unsigned char>(y * 40), 90, 255};
+            const unsigned char p[4] = {static_cast<unsigned char>(x * 30), static_cast<unsigned char>(y * 40), 90,
+                                        255};
             image.setPixelRGBA(x, y, p);
         }
 }
@@ -75,8 +76,8 @@ TEST(ImageToolbox, SoftenColorEdgesWithThresholdZeroReplacesEveryPixel)
 TEST(ImageToolbox, EdgeDirectionsPointTowardsTransparentMaskPixels)
 {
     // The degrees-per-radian factor is given to 12 digits.
-    EXPECT_NEAR(directionAt(3, 1, {{1, 2}}), 0.0, 1e-5);    // next higher row
-    EXPECT_NEAR(directionAt(3, 1, {{2, 1}}), 90.0, 1e-5);   // next higher column
+    EXPECT_NEAR(directionAt(3, 1, {{1, 2}}), 0.0, 1e-5);   // next higher row
+    EXPECT_NEAR(directionAt(3, 1, {{2, 1}}), 90.0, 1e-5);  // next higher column
     EXPECT_NEAR(directionAt(3, 1, {{1, 0}}), 180.0, 1e-5);
     EXPECT_NEAR(directionAt(3, 1, {{0, 1}}), 270.0, 1e-5);
     // Offsets (-1, 6) and (1, 6) lie at about 350.5 and 9.5 degrees: their

@@ -17,7 +17,10 @@ namespace {
 struct Layer {
     int width, height, gap;
     std::vector<unsigned char> bytes;
-    Layer(int w, int h, int g = 0) : width(w), height(h), gap(g), bytes(static_cast<std::size_t>((w + g) * h * 4), 0) {}
+    Layer(int w, int h, int g = 0)
+        : width(w), height(h), gap(g), bytes(static_cast<std::size_t>((w + g) * h * 4), 0)
+    {
+    }
     unsigned char* at(int c, int r) { return &bytes[static_cast<std::size_t>((r * (width + gap) + c) * 4)]; }
     void fill(unsigned char a, unsigned char red, unsigned char green, unsigned char blue)
     {
@@ -277,8 +280,8 @@ TEST(LayerMask, PictureOfEverySourceAndEdgeMode)
             s.brightnessLow = 80;
             s.brightnessHigh = 200;
             RasterImage mask(side, side, PIXEL_RGBA8);
-            ASSERT_EQ(rasterizeLayerMask(&mask, &s, layer.bytes.data(), 0, side, side, 1.0, false, nullptr, nullptr,
-                                         nullptr, nullptr, LAYER_COLOR_GIVEN, nullptr),
+            ASSERT_EQ(rasterizeLayerMask(&mask, &s, layer.bytes.data(), 0, side, side, 1.0, false, nullptr,
+                                         nullptr, nullptr, nullptr, LAYER_COLOR_GIVEN, nullptr),
                       0);
             std::vector<unsigned char> grey;  // the alpha as grey, top line first
             for (int y = side - 1; y >= 0; --y)

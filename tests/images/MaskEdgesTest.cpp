@@ -19,12 +19,24 @@ RasterImage* fill(RasterImage* image, bool (*inside)(int, int))
     return image;
 }
 
-bool everywhere(int, int) { return true; }
-bool centrePixel(int x, int y) { return x == 5 && y == 5; }
+bool everywhere(int, int)
+{
+    return true;
+}
+bool centrePixel(int x, int y)
+{
+    return x == 5 && y == 5;
+}
 // A disc of radius 10 about (20, 20).
-bool disc(int x, int y) { return (x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100; }
+bool disc(int x, int y)
+{
+    return (x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100;
+}
 
-int channel(RasterImage& image, int x, int y, int c) { return pixelRGBA(image, x, y)[c]; }
+int channel(RasterImage& image, int x, int y, int c)
+{
+    return pixelRGBA(image, x, y)[c];
+}
 
 }  // namespace
 

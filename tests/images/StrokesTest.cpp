@@ -14,7 +14,10 @@ namespace {
 const unsigned char kRed[3] = {255, 0, 0};
 const unsigned char kBlue[3] = {0, 0, 255};
 
-int alphaAt(RasterImage& image, int x, int y) { return pixelRGBA(image, x, y)[3]; }
+int alphaAt(RasterImage& image, int x, int y)
+{
+    return pixelRGBA(image, x, y)[3];
+}
 
 // Sum of alpha over the whole image.
 int totalAlpha(RasterImage& image)
@@ -53,7 +56,7 @@ TEST(Strokes, HorizontalLineCoversItsRowWithHalfEnds)
 TEST(Strokes, LinesOutsideOrNotFiniteChangeNothing)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double cases[][4] = {{-20, -5, -3, -9},  {30, 2, 50, 4},   {2, 40, 8, 90},     {-1e300, 3, 1e300, 3},
+    const double cases[][4] = {{-20, -5, -3, -9},       {30, 2, 50, 4}, {2, 40, 8, 90},    {-1e300, 3, 1e300, 3},
                                {std::nan(""), 1, 5, 5}, {1, 1, inf, 5}, {-5, -1e9, 5, 1e9}};
     for (const auto& c : cases) {
         RasterImage image(12, 10, PIXEL_RGBA8);

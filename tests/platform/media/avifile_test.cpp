@@ -106,7 +106,7 @@ TEST(AviFile, WritesARiffMovieWhenTheLastReferenceGoes)
     const std::size_t chunk = Find(b, "00db");
     ASSERT_NE(chunk, std::string::npos);
     EXPECT_EQ(Le32(b, chunk + 4), 48u);
-    EXPECT_EQ(Le32(b, chunk + 8), 0xFF000002u);   // stored bottom-up: the picture's last row first
+    EXPECT_EQ(Le32(b, chunk + 8), 0xFF000002u);  // stored bottom-up: the picture's last row first
     EXPECT_EQ(Le32(b, chunk + 8 + 32), 0xFF000000u);
     const std::size_t idx = Find(b, "idx1");
     ASSERT_NE(idx, std::string::npos);
@@ -119,7 +119,8 @@ TEST(AviFile, RefusesWhatItCannotWrite)
     dmxtest::TempFolder dir;
     PAVIFILE file = nullptr;
     EXPECT_EQ(AVIFileOpenA(&file, dir.file("r.avi").c_str(), OF_READ, nullptr), AVIERR_UNSUPPORTED);
-    EXPECT_EQ(AVIFileOpenA(&file, dir.file("no/such/r.avi").c_str(), OF_CREATE | OF_WRITE, nullptr), AVIERR_FILEOPEN);
+    EXPECT_EQ(AVIFileOpenA(&file, dir.file("no/such/r.avi").c_str(), OF_CREATE | OF_WRITE, nullptr),
+              AVIERR_FILEOPEN);
     ASSERT_EQ(AVIFileOpenA(&file, dir.file("r.avi").c_str(), OF_CREATE | OF_WRITE, nullptr), AVIERR_OK);
     PAVISTREAM stream = nullptr;
     AVISTREAMINFOA info = VideoInfo();
@@ -139,12 +140,41 @@ TEST(AviFile, RefusesWhatItCannotWrite)
         BITMAPINFOHEADER header;
         HRESULT expected;
     } formats[] = {
-        {[] { auto h = FrameHeader(3); h.biCompression = 1; return h; }(), AVIERR_UNSUPPORTED},
-        {[] { auto h = FrameHeader(0); return h; }(), AVIERR_BADFORMAT},
-        {[] { auto h = FrameHeader(3); h.biWidth = 1 << 20; return h; }(), AVIERR_BADFORMAT},
-        {[] { auto h = FrameHeader(3); h.biBitCount = 7; return h; }(), AVIERR_BADFORMAT},
-        {[] { auto h = FrameHeader(3); h.biClrUsed = 200; return h; }(), AVIERR_BADFORMAT},
-        {[] { auto h = FrameHeader(3); h.biSize = 4000; return h; }(), AVIERR_BADFORMAT},
+        {[] {
+             auto h = FrameHeader(3);
+             h.biCompression = 1;
+             return h;
+         }(),
+         AVIERR_UNSUPPORTED},
+        {[] {
+             auto h = FrameHeader(0);
+             return h;
+         }(),
+         AVIERR_BADFORMAT},
+        {[] {
+             auto h = FrameHeader(3);
+             h.biWidth = 1 << 20;
+             return h;
+         }(),
+         AVIERR_BADFORMAT},
+        {[] {
+             auto h = FrameHeader(3);
+             h.biBitCount = 7;
+             return h;
+         }(),
+         AVIERR_BADFORMAT},
+        {[] {
+             auto h = FrameHeader(3);
+             h.biClrUsed = 200;
+             return h;
+         }(),
+         AVIERR_BADFORMAT},
+        {[] {
+             auto h = FrameHeader(3);
+             h.biSize = 4000;
+             return h;
+         }(),
+         AVIERR_BADFORMAT},
     };
     for (const auto& f : formats)
         EXPECT_EQ(AVIStreamSetFormat(compressed, 0, const_cast<BITMAPINFOHEADER*>(&f.header), sizeof f.header),
