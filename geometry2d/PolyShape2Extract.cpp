@@ -386,9 +386,9 @@ int PolyShape2::cutByGrid(double stepX, double stepY, double originX, double ori
         first[axis] = lo;
         last[axis] = hi;
     }
-    // No crossing of a line that keeps clear of every vertex by this much is
-    // snapped, so the cap (mode 0) and the sides (mode 1) get the same
-    // crossings.
+    // A line that keeps clear of every vertex by this much crosses no
+    // outline edge close enough to an end to be snapped there, so the cap
+    // (mode 0) and the sides (mode 1) get the same crossings of the outline.
     double clearance = kCrossingSnap * LongestEdge(*this);
     for (int axis = 0; axis < 2; ++axis) {
         if (!any[axis] || range[axis]->isEmpty())
