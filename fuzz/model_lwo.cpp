@@ -1,0 +1,11 @@
+// LightWave models read into scene objects and materials.
+#include "fuzz/ModelInput.h"
+#include "import_export/models/ModelFormats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::ImportModel("model.lwo", data, size, [](const char* path, SceneNode* parent, SceneItemList& created) {
+        read_lwo(path, parent, created, nullptr);
+    });
+    return 0;
+}

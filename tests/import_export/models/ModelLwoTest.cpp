@@ -1,0 +1,376 @@
+// LightWave models: our files read back and by assimp, hand-made LWO2 and
+// LWOB files (layers, surfaces, maps, smoothing), the winding both ways,
+// wide indices and damaged files.
+#include <cstring>
+
+#include "import_export/models/ModelBytes.h"
+#include "import_export/models/ModelCommon.h"
+#include "tests/import_export/models/ModelFixture.h"
+
+namespace {
+
+class ModelLwo : public ModelTest {};
+
+void Chunk(ByteWriter& w, const char* id, const std::function<void()>& body)
+{
+    w.putBytes(id, 4);
+    size_t at = w.size();
+    w.put32BE(0);
+    body();
+    w.patch32BE(at, static_cast<uint32_t>(w.size() - at - 4));
+}
+
+void S0(ByteWriter& w, const std::string& s)
+{
+    w.putBytes(s.data(), s.size());
+    w.putZeros(s.size() % 2 == 0 ? 2 : 1);
+}
+
+void Sub(ByteWriter& w, const char* tag, std::initializer_list<float> values, bool envelope)
+{
+    w.putBytes(tag, 4);
+    w.put16BE(static_cast<unsigned>(4 * values.size() + (envelope ? 2 : 0)));
+    for (float v : values)
+        w.putFloatBE(v);
+    if (envelope)
+        w.put16BE(0);
+}
+
+std::vector<Vector3> Points(const PolyMesh& m)
+{
+    std::vector<Vector3> out;
+    for (int i = 0; i < m.pointCount(); ++i)
+        out.push_back(m.point(i));
+    return out;
+}
+
+// The cube of the fixture as file numbers: its own points and faces, whose
+// cross products point outward in the file's (left-handed) numbers, as
+// LightWave's clockwise-from-outside order does.
+void CubeLayer(ByteWriter& w, const PolyMesh& cube, const char* name, unsigned tag)
+{
+    Chunk(w, "LAYR", [&] {
+        w.put16BE(0);
+        w.put16BE(0);
+        w.putZeros(12);
+        S0(w, name);
+    });
+    Chunk(w, "PNTS", [&] {
+        for (int i = 0; i < cube.pointCount(); ++i)
+            for (double v : {cube.point(i).x, cube.point(i).y, cube.point(i).z})
+                w.putFloatBE(static_cast<float>(v));
+    });
+    Chunk(w, "POLS", [&] {
+        w.putBytes("FACE", 4);
+        for (int f = 0; f < cube.polygonCount(); ++f) {
+            w.put16BE(static_cast<unsigned>(cube.face(f).count) | 0xC000);  // flag bits masked off
+            for (int k = 0; k < cube.face(f).count; ++k)
+                w.put16BE(static_cast<unsigned>(cube.face(f).vertexIndices[k]));
+        }
+    });
+    Chunk(w, "PTAG", [&] {
+        w.putBytes("SURF", 4);
+        for (int f = 0; f < cube.polygonCount(); ++f) {
+            w.put16BE(static_cast<unsigned>(f));
+            w.put16BE(tag == 9 ? (f < 3 ? 0 : 1) : tag);
+        }
+    });
+}
+
+TEST_F(ModelLwo, SceneRoundTripAssimpAndWinding)
+{
+    ObjectP* c = cube();
+    ObjectX* x = logo();
+    ASSERT_GT(EnclosedVolume(c->polyMesh()), 0.0);
+    SetProfileFrame(1);
+    std::string file = path("scene.lwo");
+    ASSERT_EQ(write_lwo(file.c_str(), list({c, x}), 40.0, true, 1), 0);
+    EXPECT_EQ(GetProfileMFrame(), 1);
+    SetProfileFrame(0);
+
+    int faces = 6, corners = 24;
+    for (int f = 0; f < 3; ++f) {
+        PolyMesh m = meshAt(x, f);
+        for (int i = 0; i < m.polygonCount(); ++i)
+            if (m.face(i).kind == 0) {
+                ++faces;
+                corners += m.face(i).count;
+            }
+    }
+    if (HaveAssimp()) {
+        AssimpCounts counts = AssimpInfo(file);
+        EXPECT_EQ(counts.faces, faces);
+        EXPECT_EQ(counts.vertices, corners);
+    }
+
+    ImportScene in;
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, nullptr), 0);
+    ASSERT_EQ(in.count(), 5);
+    ObjectP* front = in.named("Cube-Section 1");
+    ObjectP* back = in.named("Cube-Section 2");
+    ASSERT_TRUE(front && back);
+    EXPECT_STREQ(front->origName(), "Cube-Section 1");
+    EXPECT_EQ(FaceCount(front->polyMesh()) + FaceCount(back->polyMesh()), 6);
+    EXPECT_TRUE(SamePoints(front->polyMesh(), Points(c->polyMesh())));
+    // The halves of the cube enclose its volume: the faces point outward.
+    EXPECT_NEAR(EnclosedVolume(front->polyMesh()) + EnclosedVolume(back->polyMesh()), 8.0, 1e-4);
+    for (int f = 0; f < 3; ++f) {
+        ObjectP* o = in.named("Logo-Frm" + std::to_string(f + 1) + "-Section 1");
+        ASSERT_NE(o, nullptr);
+        EXPECT_STREQ(o->materialRef(0, true)->name(), "Red");
+        EXPECT_TRUE(SamePoints(o->polyMesh(), Points(meshAt(x, f))));
+    }
+    MaterialX* red = in.material("Red");
+    MaterialX* blue = in.material("Blue");
+    ASSERT_TRUE(red && blue);
+    EXPECT_FLOAT_EQ(red->diffuse().r, 1.0f);
+    EXPECT_FLOAT_EQ(blue->diffuse().b, 1.0f);
+    EXPECT_NEAR(blue->transparency(), 0.25, 1e-6);
+    double s1 = 0, s2 = 0;
+    blue->specular(&s1, &s2);
+    EXPECT_NEAR(s1, 81.2, 1e-4);  // "GLOS" 0.4 and back
+    EXPECT_NEAR(s2, 0.5, 1e-6);
+    red->specular(&s1, &s2);
+    EXPECT_NEAR(s1, 40.0, 1e-4);
+
+    // The bytes: "GLOS" 0.4 for 81.2, "SMAN" 0.6981 for 40 degrees, the
+    // quad's corners reversed.
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(file);
+    auto floatAfter = [&](const std::string& tag, size_t skip) {
+        auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+        size_t k = static_cast<size_t>(at - bytes.begin()) + 6 + skip;
+        return ByteReader(&bytes[k], 4).floatBE();
+    };
+    EXPECT_NEAR(floatAfter("SMAN", 0), 0.6981, 1e-4);
+    // The surfaces follow the table: Red, then Blue.
+    const std::string tag = "GLOS";
+    auto glos = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(glos, bytes.end());
+    glos = std::search(glos + 4, bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(glos, bytes.end());
+    EXPECT_NEAR(ByteReader(&*(glos + 6), 4).floatBE(), 0.4, 1e-6);
+    auto pols = std::search(bytes.begin(), bytes.end(), std::begin("POLSxxxxFACE"), std::begin("POLSxxxxFACE") + 4);
+    ASSERT_NE(pols, bytes.end());
+    ByteReader q(&*(pols + 12), 10);
+    EXPECT_EQ(q.u16BE(), 4u);
+    std::vector<unsigned> quad{q.u16BE(), q.u16BE(), q.u16BE(), q.u16BE()};
+    EXPECT_EQ(quad, (std::vector<unsigned>{3, 2, 1, 0}));  // unified vertices 0..3, reversed
+}
+
+TEST_F(ModelLwo, HandMadeLayersSurfacesAndMaps)
+{
+    PolyMesh cubeMesh;
+    cubeMesh.copyFrom(cube()->polyMesh());
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWO2", 4);
+        Chunk(w, "TAGS", [&] {
+            S0(w, "Gold");
+            S0(w, "Silver");
+            S0(w, "Rough9");
+        });
+        CubeLayer(w, cubeMesh, "", 9);  // parts 0 and 1: two objects
+        Chunk(w, "VMAP", [&] {  // only point 5
+            w.putBytes("TXUV", 4);
+            w.put16BE(2);
+            S0(w, "uv");
+            w.put16BE(5);
+            w.putFloatBE(0.25f);
+            w.putFloatBE(0.75f);
+        });
+        Chunk(w, "VMAP", [&] {  // a second map is ignored
+            w.putBytes("TXUV", 4);
+            w.put16BE(2);
+            S0(w, "uv2");
+            w.put16BE(1);
+            w.putFloatBE(0.5f);
+            w.putFloatBE(0.5f);
+        });
+        CubeLayer(w, cubeMesh, "Box", 2);
+        Chunk(w, "SURF", [&] {
+            S0(w, "Gold");
+            S0(w, "");
+            Sub(w, "COLR", {1.0f, 0.5f, 0.0f}, true);
+            Sub(w, "DIFF", {0.5f}, true);
+            Sub(w, "GLOS", {0.4f}, true);
+            Sub(w, "XXXX", {1.0f, 2.0f}, false);
+        });
+        Chunk(w, "SURF", [&] {
+            S0(w, "Silver");
+            S0(w, "");
+        });
+        Chunk(w, "SURF", [&] {
+            S0(w, "Rough9");
+            S0(w, "");
+            Sub(w, "SMAN", {0.5236f}, false);  // the last layer smooths at 30 degrees
+        });
+    });
+    std::string file = path("hand.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    new MaterialX(&in.scene, "Rough9");
+    float crease = 100.0f;
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, &crease), 0);
+    ASSERT_EQ(in.count(), 3);
+    EXPECT_STREQ(in.object(0)->name(), "Object 1");
+    EXPECT_STREQ(in.object(1)->name(), "Object 2");
+    EXPECT_STREQ(in.object(2)->name(), "Box");
+    EXPECT_STREQ(in.object(0)->materialRef(0, true)->name(), "Gold");
+    EXPECT_STREQ(in.object(1)->materialRef(0, true)->name(), "Silver");
+    EXPECT_STREQ(in.object(2)->materialRef(0, true)->name(), "Rough9.1");
+    MaterialX* gold = in.material("Gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_FLOAT_EQ(gold->diffuse().r, 0.5f);
+    EXPECT_FLOAT_EQ(gold->diffuse().g, 0.25f);
+    double s1 = 0, s2 = 0;
+    gold->specular(&s1, &s2);
+    EXPECT_NEAR(s1, 81.2, 1e-4);
+    EXPECT_EQ(s2, 1.0);
+    EXPECT_NEAR(in.material("Silver")->diffuse().r, 200.0 / 255, 1e-6);
+    // The map: point 5 at (0.25, 0.75), the others at (0, 0).
+    const PolyMesh& m = in.object(0)->polyMesh();
+    ASSERT_GT(m.uvCount(), 0);
+    for (int f = 0; f < m.polygonCount(); ++f)
+        for (int k = 0; k < m.face(f).count; ++k) {
+            ASSERT_NE(m.face(f).uvIndices, nullptr);
+            const Vector3& p = m.point(m.face(f).vertexIndices[k]);
+            const Vector3& uv = m.uv(m.face(f).uvIndices[k]);
+            bool five = p.x == 1 && p.y == -1 && p.z == -1;  // point 5 mirrored
+            EXPECT_EQ(uv.x, five ? 0.25 : 0.0);
+            EXPECT_EQ(uv.y, five ? 0.75 : 0.0);
+        }
+    // Winding: LightWave's order reads as outward faces.
+    EXPECT_NEAR(EnclosedVolume(in.object(2)->polyMesh()), 8.0, 1e-9);
+    // Smoothed at 30 degrees, not the caller's 100: hard corners.
+    EXPECT_EQ(in.object(2)->polyMesh().normalCount(), 24);
+}
+
+TEST_F(ModelLwo, LwobAndFilesWithoutSurfaceNames)
+{
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWOB", 4);
+        Chunk(w, "SRFS", [&] {
+            S0(w, "First");
+            S0(w, "Second");
+        });
+        Chunk(w, "PNTS", [&] {
+            for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 2.f, 3.f})
+                w.putFloatBE(v);
+        });
+        Chunk(w, "POLS", [&] {
+            for (unsigned v : {3u, 0u, 1u, 2u, 2u, 3u, 3u, 2u, 1u, 2u})
+                w.put16BE(v);
+        });
+        Chunk(w, "SURF", [&] {
+            S0(w, "Second");
+            w.putBytes("COLR", 4);
+            w.put16BE(4);
+            for (unsigned b : {255u, 0u, 51u, 0u})
+                w.put8(b);
+            w.putBytes("TRAN", 4);
+            w.put16BE(2);
+            w.put16BE(128);
+        });
+    });
+    std::string file = path("old.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    new ObjectP(&in.scene, "LWO group");
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, nullptr), 0);
+    ASSERT_EQ(in.count(), 1);
+    ObjectP* o = in.object(0);
+    EXPECT_STREQ(o->name(), "LWO group.1");
+    EXPECT_STREQ(o->origName(), "LWO group");
+    EXPECT_STREQ(o->materialRef(0, true)->name(), "Second");
+    EXPECT_EQ(FaceCount(o->polyMesh()), 2);
+    bool mirrored = false;
+    for (int i = 0; i < o->polyMesh().pointCount(); ++i)
+        mirrored = mirrored || (o->polyMesh().point(i).y == 2.0 && o->polyMesh().point(i).z == -3.0);
+    EXPECT_TRUE(mirrored);
+    MaterialX* second = in.material("Second");
+    EXPECT_FLOAT_EQ(second->diffuse().b, 0.2f);
+    EXPECT_EQ(second->transparency(), 0.5);
+
+    // No "TAGS": each layer's polygons make one object without a material.
+    ObjectP* c = cube();
+    PolyMesh cubeMesh;
+    cubeMesh.copyFrom(c->polyMesh());
+    ByteWriter bare;
+    Chunk(bare, "FORM", [&] {
+        bare.putBytes("LWO2", 4);
+        CubeLayer(bare, cubeMesh, "Bare", 9);
+    });
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, bare.bytes()));
+    ImportScene none;
+    ASSERT_EQ(read_lwo(file.c_str(), none.parent(), none.created, nullptr), 0);
+    ASSERT_EQ(none.count(), 1);
+    EXPECT_EQ(FaceCount(none.object(0)->polyMesh()), 6);
+    EXPECT_STREQ(none.object(0)->materialRef(0, true)->name(), "defaultMtl");
+}
+
+TEST_F(ModelLwo, WideIndicesAndDamagedFiles)
+{
+    // 65,282 points in a fan of triangles: indices from 65,280 take 4 bytes.
+    ObjectP* fan = new ObjectP(&scene, "Fan");
+    PolyMesh& m = fan->polyMesh();
+    const int n = 65282;
+    for (int i = 0; i < n; ++i)
+        m.addPoint(Vector3(std::cos(i * 1e-4), std::sin(i * 1e-4), 0));
+    for (int i = 1; i + 1 < n; ++i) {
+        const int t[3] = {0, i, i + 1};
+        m.addPolygon(0, 0, 3, t, 0, nullptr, 0, nullptr, -1);
+    }
+    std::string file = path("fan.lwo");
+    ASSERT_EQ(write_lwo(file.c_str(), list({fan}), 30.0, false, 1), 0);
+    std::vector<unsigned char> bytes = dmxtest::ReadFileBytes(file);
+    const unsigned char wide[] = {0xFF, 0x00, 0xFF, 0x00};
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), wide, wide + 4), bytes.end());
+
+    // A small file damaged at every byte.
+    PolyMesh cubeMesh;
+    cubeMesh.copyFrom(cube()->polyMesh());
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWO2", 4);
+        Chunk(w, "TAGS", [&] { S0(w, "S"); });
+        CubeLayer(w, cubeMesh, "L", 0);
+        Chunk(w, "POLS", [&] {  // a triangle with its corners as 4-byte indices
+            w.putBytes("FACE", 4);
+            w.put16BE(3);
+            for (uint32_t v : {0xFF000001u, 0xFF000002u, 0xFF000003u})
+                w.put32BE(v);
+        });
+        Chunk(w, "VMAP", [&] {
+            w.putBytes("TXUV", 4);
+            w.put16BE(2);
+            S0(w, "uv");
+            w.put16BE(1);
+            w.putFloatBE(0.5f);
+            w.putFloatBE(0.5f);
+        });
+        Chunk(w, "SURF", [&] {
+            S0(w, "S");
+            S0(w, "");
+            Sub(w, "COLR", {1.0f, 0.5f, 0.0f}, true);
+            Sub(w, "SMAN", {0.5f}, false);
+        });
+    });
+    std::string bad = path("bad.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(bad, w.bytes()));
+    {
+        ImportScene in;
+        ASSERT_EQ(read_lwo(bad.c_str(), in.parent(), in.created, nullptr), 0);
+        ASSERT_EQ(in.count(), 1);
+        EXPECT_EQ(FaceCount(in.object(0)->polyMesh()), 7);
+    }
+    ForEachDamagedCopy(w.bytes(), bad, [&] {
+        ImportScene damaged;
+        EXPECT_EQ(read_lwo(bad.c_str(), damaged.parent(), damaged.created, nullptr), 0);
+    });
+    ImportScene missing;
+    EXPECT_EQ(read_lwo(path("missing.lwo").c_str(), missing.parent(), missing.created, nullptr), -1);
+    EXPECT_EQ(write_lwo(path("no/such/folder/x.lwo").c_str(), list({fan}), 30.0, false, 1), -1);
+}
+
+}  // namespace
