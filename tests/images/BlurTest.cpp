@@ -243,3 +243,37 @@ TEST(BoxBlur, HugeRadiiAreCappedToTheWholeImage)
         EXPECT_EQ(pixelRGBA(*image, 3, 3), (Pixel{60, 0, 0, 127}));
     }
 }
+
+TEST(BoxBlur, ModulatorScalesTheRadiusPerPixel)
+{
+    // Red 255 (and above 165) keeps the whole radius, red 0 none of it with
+    // amount 1 (transparent pixels then take their neighbours' colour); a negative amount reads the red the other
+    // way round, and an amount beyond 1 acts as 1.
+    auto full = makeImage(20, 12, [](int, int) { return Pixel{255, 0, 0, 255}; });
+    auto none = makeImage(20, 12, [](int, int) { return Pixel{0, 0, 0, 255}; });
+    auto reference = makeImage(20, 12, holeyPixel);
+    reference->boxBlur(3.5f, nullptr, 0xF);
+    const auto original = allPixels(*makeImage(20, 12, holeyPixel));
+    const struct {
+        RasterImage* modulator;
+        double amount;
+        bool blurred;
+    } cases[] = {{full.get(), 1.0, true},   {none.get(), 1.0, false}, {none.get(), -1.0, true},
+                 {full.get(), -1.0, false}, {none.get(), 5.0, false}, {none.get(), 0.0, true}};
+    for (const auto& c : cases) {
+        auto image = makeImage(20, 12, holeyPixel);
+        image->boxBlur(3.5f, nullptr, 0xF, nullptr, nullptr, nullptr, c.modulator, c.amount);
+        if (c.blurred) {
+            EXPECT_EQ(allPixels(*image), allPixels(*reference)) << "amount " << c.amount;
+            continue;
+        }
+        // A radius of 0: every covered pixel keeps its own colour and alpha.
+        const auto after = allPixels(*image);
+        for (std::size_t i = 0; i < after.size(); i += 4) {
+            if (original[i + 3] != 0) {
+                EXPECT_TRUE(std::equal(after.begin() + i, after.begin() + i + 4, original.begin() + i))
+                    << "amount " << c.amount << " pixel " << i / 4;
+            }
+        }
+    }
+}
