@@ -6,6 +6,7 @@
 #include "materials/Camera.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/scripted_user.h"
+#include "platform/win/win_system.h"
 #include "scene/SceneHandleStream.h"
 #include "tests/animation/AnimTest.h"
 
@@ -169,6 +170,38 @@ TEST_F(PoseRecord, VersionsAbove44AreRefusedWithTheMessage)
     int before = dmxwin::LastMessageBox().count;
     EXPECT_EQ(ReadInto(&action, "animVersion 4.5\nend AnimPathAction\n"), -1);
     EXPECT_EQ(dmxwin::LastMessageBox().count, before + 1);
+}
+
+TEST_F(PoseRecord, ActionCopiesFollowTheSeedRule)
+{
+    dmxwin::AdvanceClock(777);
+    AnimPathAction source, target;
+    target.setRandomSeed(42);
+    target.setCommonCenter(Vector3(1, 2, 3));
+    source.setActionType(AnimPathAction::PoseWander);
+    source.setStartTime(12.3f);
+    target = source;
+    EXPECT_EQ(target.randomSeed(), 42);
+    EXPECT_EQ(target.actionType(), AnimPathAction::PoseWander);
+    EXPECT_EQ(target.startTime(), static_cast<double>(12.3f));
+    EXPECT_EQ(target.commonCenter().y, 2.0);
+    source.setRandomSeed(1);
+    target = source;
+    EXPECT_EQ(target.randomSeed(), static_cast<int>(GetTickCount()));
+    source.setRandomSeed(7);
+    target = source;
+    EXPECT_EQ(target.randomSeed(), 7);
+    target.reset();
+    EXPECT_EQ(target.actionType(), AnimPathAction::None);
+    EXPECT_EQ(target.commonCenter().z, 3.0);
+
+    AnimPathAction read;
+    ASSERT_EQ(ReadInto(&read, "actionType \"Bogus\"\nfaceValue \"Up\"\nend AnimPathAction\n"), 0);
+    EXPECT_EQ(read.actionType(), AnimPathAction::None);
+    EXPECT_EQ(read.faceValue(), AnimPathAction::Front);
+    EXPECT_EQ(read.endTime(), 100.0);
+    read.setActionType(99);
+    EXPECT_NE(BlockText(&read).find("actionType \"None\""), std::string::npos);
 }
 
 TEST_F(PoseRecord, TheTextHookSuppliesTheMessage)
