@@ -1,0 +1,136 @@
+// The four kinds of swatch: materials, object styles, lights and lighting
+// styles.  Each writes the base's thumbnail lines and then its item in a scene
+// block of its own ("Material Swatch", "Object Style Swatch", "Light Swatch";
+// a lighting style writes its "Description" line and its private scene), and
+// reads "Name", "begin" and "end" after the base keys.  None renders a
+// thumbnail yet: renderThumbnail answers null.
+//
+// Constructors of the three item kinds:
+// - (owner): empty, under a provisional unique name from the base name
+//   ("New Material.", "New Object Style.", "New Light."); used while a swatch
+//   file or a manager block is read.
+// - (owner, source, new name, copy mode): the source's thumbnail and a copy of
+//   its item (the base name when the new name is empty), kept.
+// - (owner, item, copy mode): bound to the item, or to a copy when the item
+//   belongs to another scene; kept.
+#pragma once
+
+#include "document/DimenSwatch.h"
+
+class SceneX;
+class ObjectXStyle;
+
+class DimenMaterialStyle : public DimenSwatch {
+public:
+    explicit DimenMaterialStyle(SceneX* owner);
+    DimenMaterialStyle(SceneX* owner, DimenSwatch* source, const char* newName, int copyMode);
+    DimenMaterialStyle(SceneX* owner, SceneItem* material, int copyMode);
+    ~DimenMaterialStyle() override;
+
+    int write(SceneStream* stream) override;
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "DimenMaterialStyle"; }
+    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
+    bool hasMissingMaps() override;
+    void collectMissingImageFiles(qrqrArray<ImageFile*>* list) override;
+
+protected:
+    SceneItem* findKindItem(const char* name) override;
+
+private:
+    void registerKeywords();
+};
+
+class DimenObjectStyle : public DimenSwatch {
+public:
+    explicit DimenObjectStyle(SceneX* owner);
+    DimenObjectStyle(SceneX* owner, DimenSwatch* source, const char* newName, int copyMode);
+    DimenObjectStyle(SceneX* owner, SceneItem* style, int copyMode);
+    ~DimenObjectStyle() override;
+
+    int write(SceneStream* stream) override;
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "DimenObjectStyle"; }
+    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
+    bool hasMissingMaps() override;
+    void collectMissingImageFiles(qrqrArray<ImageFile*>* list) override;
+    virtual ObjectXStyle* style();
+
+    const char* description() const { return description_; }
+    bool needsUpdate() const { return needsUpdate_; }
+    void setNeedsUpdate(bool flag) { needsUpdate_ = flag; }
+    bool useDefaultScene() const { return useDefaultScene_; }
+
+protected:
+    SceneItem* findKindItem(const char* name) override;
+
+private:
+    void registerKeywords();
+
+    char description_[256] = {};
+    bool needsUpdate_ = false;
+    bool useDefaultScene_ = false;
+};
+
+class DimenLightStyle : public DimenSwatch {
+public:
+    explicit DimenLightStyle(SceneX* owner);
+    DimenLightStyle(SceneX* owner, DimenSwatch* source, const char* newName, int copyMode);
+    DimenLightStyle(SceneX* owner, SceneItem* light, int copyMode);
+    ~DimenLightStyle() override;
+
+    int write(SceneStream* stream) override;
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "DimenLightStyle"; }
+    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
+    bool hasMissingMaps() override { return false; }
+    void collectMissingImageFiles(qrqrArray<ImageFile*>*) override {}
+
+protected:
+    SceneItem* findKindItem(const char* name) override;
+
+private:
+    void registerKeywords();
+};
+
+// A lighting style: copies of lights in a scene of its own, which carries the
+// style's name; the name is registered in the owner scene without an item.
+class DimenLightingStyle : public DimenSwatch {
+public:
+    // Empty (no lights source) or made from the lights of the source scene,
+    // under the next unique name from "New Lighting Style.".
+    DimenLightingStyle(SceneX* owner, SceneX* lightsSource);
+    // A copy: description, thumbnail, and the source's lights copied with the
+    // copy mode into a scene of the new name (the next unique name from the
+    // base name when empty; made unique from itself when the owner has it).
+    DimenLightingStyle(SceneX* owner, DimenLightingStyle* source, const char* newName, int copyMode);
+    ~DimenLightingStyle() override;
+
+    // Nothing and -1 without a scene; else the base lines, "Description" and
+    // the scene written whole.
+    int write(SceneStream* stream) override;
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "DimenLightingStyle"; }
+    bool rename(char* newName) override;
+    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
+    bool hasMissingMaps() override { return false; }
+    void collectMissingImageFiles(qrqrArray<ImageFile*>*) override {}
+    virtual SceneX* scene() { return scene_; }
+
+    const char* description() const { return description_; }
+    // Texts of 255 characters or more are ignored.
+    void setDescription(const char* text);
+
+protected:
+    SceneItem* findKindItem(const char*) override { return nullptr; }
+
+private:
+    friend struct LightingStyleKeys;
+    void registerKeywords();
+    // The name registered in the owner without an item; the scene follows it.
+    void takeName(const char* name);
+    void copyLightsFrom(SceneX* source, int copyMode, bool keepDisabled);
+
+    SceneX* scene_ = nullptr;
+    char description_[256] = {};
+};
