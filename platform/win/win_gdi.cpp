@@ -869,18 +869,12 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-    DC_OR(FALSE);
-    Target t;
-    if (!Resolve(dc, &t)) return TRUE;
-    OrderCorners(left, top, right, bottom);
-    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
-    if (rx <= 0 || ry <= 0) return TRUE;
-    auto inside = [&](int x, int y) {
-        const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
-        return u * u + v * v <= 1.0;
-    };
+namespace {
+
+// Paints the pixels of a box that a shape test accepts: the outer ones (a neighbour outside)
+// with the pen when the context draws outlines, the rest with the brush.
+template <typename Inside>
+void PaintShape(const Target& t, HDC dc, int left, int top, int right, int bottom, Inside inside) {
     const bool pen = DrawsOutline(dc);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
@@ -893,6 +887,42 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
             }
         }
     }
+}
+
+}  // namespace
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    DC_OR(FALSE);
+    Target t;
+    if (!Resolve(dc, &t)) return TRUE;
+    OrderCorners(left, top, right, bottom);
+    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+    if (rx <= 0 || ry <= 0) return TRUE;
+    PaintShape(t, dc, left, top, right, bottom, [&](int x, int y) {
+        const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+        return u * u + v * v <= 1.0;
+    });
+    return TRUE;
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+    DC_OR(FALSE);
+    Target t;
+    if (!Resolve(dc, &t)) return TRUE;
+    OrderCorners(left, top, right, bottom);
+    if (right <= left || bottom <= top) return TRUE;
+    // Corner ellipses of width x height, no larger than the rectangle.
+    const double rx = std::min(std::abs(width), right - left) / 2.0, ry = std::min(std::abs(height), bottom - top) / 2.0;
+    PaintShape(t, dc, left, top, right, bottom, [&](int x, int y) {
+        if (x < left || x >= right || y < top || y >= bottom) return false;
+        if (rx <= 0 || ry <= 0) return true;
+        const double px = x + 0.5, py = y + 0.5;
+        const double cx = px < left + rx ? left + rx : (px > right - rx ? right - rx : px);
+        const double cy = py < top + ry ? top + ry : (py > bottom - ry ? bottom - ry : py);
+        const double u = (px - cx) / rx, v = (py - cy) / ry;
+        return u * u + v * v <= 1.0;
+    });
     return TRUE;
 }
 

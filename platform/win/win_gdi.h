@@ -196,6 +196,8 @@ DWORD GetSysColor(int index);
 #define ANTIALIASED_QUALITY 4
 #define DEFAULT_PITCH 0
 #define FF_DONTCARE 0
+#define VARIABLE_PITCH 2
+#define FF_SWISS 0x20
 
 // DrawText.
 #define DT_TOP 0x00000000
@@ -255,6 +257,8 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// A rectangle with corners rounded by ellipses of width x height: outlined with the pen, filled with the brush.
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
