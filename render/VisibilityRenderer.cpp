@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "materials/Camera.h"
 #include "materials/MaterialX.h"
@@ -35,7 +36,58 @@ double PlaneAt(const Vector3& p, double x, double y)
     return p.x * x + p.y * y + p.z;
 }
 
+// The pool's free blocks (most recently given back last) and its counts.
+struct FragmentPool {
+    std::vector<Fragment*> free;
+    size_t blocks = 0;
+    size_t peak = 0;
+};
+
+FragmentPool& Pool()
+{
+    static FragmentPool pool;
+    return pool;
+}
+
+Fragment* TakeBlock()
+{
+    FragmentPool& pool = Pool();
+    if (!pool.free.empty()) {
+        Fragment* block = pool.free.back();
+        pool.free.pop_back();
+        return block;
+    }
+    Fragment* block = new (std::nothrow) Fragment[kFragmentBlock];
+    if (!block) {
+        ReleaseFragmentPool();
+        block = new Fragment[kFragmentBlock];
+    }
+    if (++pool.blocks > pool.peak)
+        pool.peak = pool.blocks;
+    return block;
+}
+
 }  // namespace
+
+size_t FragmentPoolBytes()
+{
+    return Pool().blocks * kFragmentBlock * sizeof(Fragment);
+}
+
+size_t FragmentPoolPeakBytes()
+{
+    return Pool().peak * kFragmentBlock * sizeof(Fragment);
+}
+
+void ReleaseFragmentPool()
+{
+    FragmentPool& pool = Pool();
+    for (Fragment* block : pool.free)
+        delete[] block;
+    pool.blocks -= pool.free.size();
+    pool.free.clear();
+    pool.free.shrink_to_fit();
+}
 
 // ---- VisibilityTile ----------------------------------------------------------------------------
 
@@ -51,8 +103,23 @@ VisibilityTile::VisibilityTile(VisibilityRenderer* renderer, int x0, int x1, int
 
 VisibilityTile::~VisibilityTile()
 {
-    for (Fragment* b : blocks_)
-        delete[] b;
+    giveBackBlocks();
+}
+
+void VisibilityTile::giveBackBlocks()
+{
+    // The first block taken goes back last, to be taken first by the next tile.
+    std::vector<Fragment*>& free = Pool().free;
+    for (size_t i = blocks_.size(); i-- > 0;) {
+        try {
+            free.push_back(blocks_[i]);
+        } catch (const std::bad_alloc&) {
+            delete[] blocks_[i];
+            --Pool().blocks;
+        }
+    }
+    blocks_.clear();
+    blockUsed_ = kFragmentBlock;
 }
 
 Fragment* VisibilityTile::newFragment()
@@ -60,7 +127,7 @@ Fragment* VisibilityTile::newFragment()
     if (blockUsed_ >= kFragmentBlock) {
         if (blocks_.size() == blocks_.capacity())
             blocks_.reserve(blocks_.size() + 256);
-        blocks_.push_back(new Fragment[kFragmentBlock]);
+        blocks_.push_back(TakeBlock());
         blockUsed_ = 0;
     }
     return &blocks_.back()[blockUsed_++];
@@ -78,12 +145,14 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
     const VisibilityRenderer& r = *renderer_;
     if (r.farClip_ > 0.0 && (f.depth < r.nearClip_ || f.depth > r.farClip_))
         return;
-    Fragment** link = &heads_[(y - subY0) * (subX1 - subX0 + 1) + (x - subX0)];
+    const size_t at = static_cast<size_t>(y - subY0) * (subX1 - subX0 + 1) + (x - subX0);
+    Fragment** link = &heads_[at];
     while (*link && (*link)->depth <= f.depth) {
         if ((*link)->opaque && !(*link)->faded && !f.faded)
             return;
         link = &(*link)->next;
     }
+    ++inserted_[at];
     Fragment* n = newFragment();
     *n = f;
     if (!f.opaque) {
@@ -115,8 +184,10 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
 
 void VisibilityTile::rasterise()
 {
+    giveBackBlocks();
     size_t count = static_cast<size_t>(subX1 - subX0 + 1) * static_cast<size_t>(subY1 - subY0 + 1);
     heads_.assign(count, nullptr);
+    inserted_.assign(count, 0);
     rowSpans_.assign(static_cast<size_t>(subY1 - subY0 + 1), Interval());
     renderer_->segmentObject_ = nullptr;
     renderer_->segmentPolygon_ = -1;
@@ -310,23 +381,28 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
     if (heads_.empty() || x < pixelX0 || x > pixelX1 || y < pixelY0 || y > pixelY1)
         return nullptr;
     const int n = subsamples;
-    std::vector<Fragment*> heads;
-    std::vector<int> cols, rows;
-    heads.reserve(n * n);
-    cols.reserve(n * n);
-    rows.reserve(n * n);
+    std::vector<Fragment*>& heads = pixelHeads_;
+    std::vector<int>& cols = pixelCols_;
+    std::vector<int>& rows = pixelRows_;
+    heads.clear();
+    cols.clear();
+    rows.clear();
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             int sx = x * n + i, sy = y * n + j;
             if (sx < subX0 || sx > subX1 || sy < subY0 || sy > subY1)
                 continue;
-            Fragment* h = heads_[(sy - subY0) * (subX1 - subX0 + 1) + (sx - subX0)];
-            // Cut overlong lists after their 257th fragment.
-            Fragment* w = h;
-            for (int k = 1; w && k < kMaxListLength; ++k)
-                w = w->next;
-            if (w)
-                w->next = nullptr;
+            const size_t at = static_cast<size_t>(sy - subY0) * (subX1 - subX0 + 1) + (sx - subX0);
+            Fragment* h = heads_[at];
+            // Cut overlong lists after their 257th fragment (a list that never
+            // had that many inserted is not walked).
+            if (inserted_[at] > kMaxListLength) {
+                Fragment* w = h;
+                for (int k = 1; w && k < kMaxListLength; ++k)
+                    w = w->next;
+                if (w)
+                    w->next = nullptr;
+            }
             heads.push_back(h);
             cols.push_back(i);
             rows.push_back(j);

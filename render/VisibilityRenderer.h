@@ -46,12 +46,12 @@ struct TileTriangle {
 };
 
 struct Fragment {
-    int id;
     double depth;
-    int opaque;
-    int faded;
-    int objectIndex;
     Fragment* next;
+    int id;
+    int objectIndex;
+    unsigned char opaque;
+    unsigned char faded;
 };
 
 // One visible piece of one surface in one pixel.  others and behind are
@@ -75,6 +75,17 @@ struct LineSegment {
 };
 
 class VisibilityRenderer;
+
+// The fragment pool: blocks of fragments kept for the process, which the
+// tiles take while they are rasterised and give back when released, so that
+// every tile after the first writes into memory already in use.  The pool
+// grows to the largest tile's need; a block that cannot be had empties the
+// pool and is asked for once more.
+// The bytes of the pool's blocks, in use and free, and their peak.
+size_t FragmentPoolBytes();
+size_t FragmentPoolPeakBytes();
+// Frees the blocks no tile holds (when the render view goes, or memory is short).
+void ReleaseFragmentPool();
 
 class VisibilityTile {
 public:
@@ -115,10 +126,17 @@ private:
     void baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const;
 
     VisibilityRenderer* renderer_;
+    void giveBackBlocks();
+
     std::vector<Fragment*> blocks_;
     int blockUsed_ = 1024;
     std::vector<Fragment*> heads_;
+    // Fragments inserted into each subpixel's list: a bound of its length.
+    std::vector<int> inserted_;
     std::vector<PixelSample> samples_;
+    // The subpixel lists of the pixel being resolved, with their columns and rows.
+    std::vector<Fragment*> pixelHeads_;
+    std::vector<int> pixelCols_, pixelRows_;
     std::vector<Interval> rowSpans_;
     std::vector<TileTriangle> triangles_;
 };
