@@ -294,11 +294,15 @@ void LwoReader::createObjects(double creaseAngle)
         if (surfaces_.empty())
             for (int i = 0; i < g->mesh.polygonCount(); ++i)
                 g->mesh.face(i).part = 0;
+        // The surfaces the group's polygons use, in table order.
+        std::vector<bool> used(surfaces, false);
+        for (int i = 0; i < g->mesh.polygonCount(); ++i) {
+            int part = g->mesh.face(i).part;
+            if (part >= 0 && static_cast<size_t>(part) < surfaces)
+                used[static_cast<size_t>(part)] = true;
+        }
         for (size_t s = 0; s < surfaces; ++s) {
-            bool used = false;
-            for (int i = 0; i < g->mesh.polygonCount() && !used; ++i)
-                used = g->mesh.face(i).part == static_cast<int>(s);
-            if (!used)
+            if (!used[s])
                 continue;
             std::string origName = import_.objectName(g->fileName);
             ObjectP* object = import_.createObject(g->fileName.empty() ? origName : g->name, false, &origName);

@@ -368,6 +368,33 @@ TEST_F(ModelLwo, WideIndicesAndDamagedFiles)
         ImportScene damaged;
         EXPECT_EQ(read_lwo(bad.c_str(), damaged.parent(), damaged.created, nullptr), 0);
     });
+    // Forms nested 100,000 deep around a layer of one triangle: read
+    // without recursion.
+    ByteWriter tail;
+    Chunk(tail, "LAYR", [&] { tail.putZeros(4 + 12 + 2); });
+    Chunk(tail, "PNTS", [&] {
+        for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+            tail.putFloatBE(v);
+    });
+    Chunk(tail, "POLS", [&] {
+        tail.putBytes("FACE", 4);
+        for (unsigned v : {3u, 0u, 1u, 2u})
+            tail.put16BE(v);
+    });
+    const int depth = 100000;
+    ByteWriter nested;
+    for (int i = 0; i < depth; ++i) {
+        nested.putBytes("FORM", 4);
+        nested.put32BE(static_cast<uint32_t>(4 + 12 * (depth - i - 1) + tail.size()));
+        nested.putBytes("LWO2", 4);
+    }
+    nested.putBytes(tail.bytes().data(), tail.size());
+    ASSERT_TRUE(dmxtest::WriteFileBytes(bad, nested.bytes()));
+    {
+        ImportScene in;
+        EXPECT_EQ(read_lwo(bad.c_str(), in.parent(), in.created, nullptr), 0);
+        EXPECT_EQ(in.count(), 1);
+    }
     ImportScene missing;
     EXPECT_EQ(read_lwo(path("missing.lwo").c_str(), missing.parent(), missing.created, nullptr), -1);
     EXPECT_EQ(write_lwo(path("no/such/folder/x.lwo").c_str(), list({fan}), 30.0, false, 1), -1);
