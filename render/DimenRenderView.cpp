@@ -10,6 +10,7 @@
 #include "platform/win/win32.h"
 #include "render/AbortState.h"
 #include "render/SceneRenderer.h"
+#include "render/VisibilityRenderer.h"
 
 const AntiAliasLevel kAntiAliasLevels[17] = {
     {1, 0, 0.0f, "No AntiAliasing"}, {2, 0, 0.0f, "2x2"},      {2, 1, 0.6f, "2x2 +0.6"},
@@ -117,6 +118,7 @@ DimenRenderView::DimenRenderView()
 
 DimenRenderView::~DimenRenderView()
 {
+    ReleaseFragmentPool();
     releaseGLResources();
     delete drawState_;
     delete settings_;

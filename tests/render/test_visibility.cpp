@@ -340,3 +340,29 @@ TEST(VisibilityTest, RenderSelectedOnlyFilesTheFirstSelectedObject)
     t.scene.select(t.scene.findObject("floor"));
     EXPECT_EQ(filed(), 2);
 }
+
+TEST(VisibilityTest, FragmentPoolIsReusedAcrossTilesAndFrames)
+{
+    // Small tiles: many tiles a frame, each taking blocks the last gave back.
+    SlabScene t;
+    RenderSettings s = SmallSettings(240, 180, 3);
+    s.limit = 40 * 40;
+    ReleaseFragmentPool();
+    size_t before = FragmentPoolBytes();
+    testing::internal::CaptureStdout();
+    std::unique_ptr<RasterImage> first(RenderSceneImage(&t.scene, &s, false, 0));
+    size_t afterFirst = FragmentPoolBytes();
+    std::unique_ptr<RasterImage> second(RenderSceneImage(&t.scene, &s, false, 0));
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(afterFirst, before);
+    // One tile's worth is kept, not a frame's: the second frame takes no more.
+    EXPECT_EQ(afterFirst, FragmentPoolBytes());
+    EXPECT_GE(FragmentPoolPeakBytes(), afterFirst);
+    ReleaseFragmentPool();
+    EXPECT_EQ(before, FragmentPoolBytes());
+    {
+        DimenRenderView view;  // a render view that goes frees the pool
+    }
+    EXPECT_EQ(0u, FragmentPoolBytes());
+}
