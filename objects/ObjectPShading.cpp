@@ -16,15 +16,15 @@ int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const 
         return -1;
     double du1 = uv1.x - uv0.x, du2 = uv2.x - uv0.x;
     double dv1 = uv1.y - uv0.y, dv2 = uv2.y - uv0.y;
-    Matrix4 m = Matrix4::identity();
-    const Vector3* rows[3] = {&e1, &e2, &n};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m.m[i][j] = rows[i]->component(j);
-    if (m.invert() != 0)
-        return -1;
-    if (tangent) *tangent = m.transformPointColumn(Vector3(du1, du2, 0.0));
-    if (bitangent) *bitangent = m.transformPointColumn(Vector3(dv1, dv2, 0.0));
+    // The inverse of the matrix of rows e1, e2 and n has the columns
+    // (e2 x n, n x e1, n) / |n|^2, n being perpendicular to e1 and e2; the
+    // texture differences weigh the first two.
+    double nn = n.lengthSquared();
+    Vector3 c0 = e2.cross(n) * (1.0 / nn), c1 = n.cross(e1) * (1.0 / nn);
+    if (tangent)
+        *tangent = c0 * du1 + c1 * du2;
+    if (bitangent)
+        *bitangent = c0 * dv1 + c1 * dv2;
     return 0;
 }
 

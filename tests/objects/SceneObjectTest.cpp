@@ -149,6 +149,20 @@ TEST_F(SceneObjects, SphericalUVsAndTangents)
                            Vector3(1, 0, 0), Vector3(0, 1, 0), &t, &b), 0);
     EXPECT_NEAR(t.x, 0.5, 1e-12);
     EXPECT_NEAR(b.y, 0.25, 1e-12);
+    // Slanted triangles: the tangent and bitangent solve e1.t = du1,
+    // e2.t = du2, n.t = 0 (and the same for v).
+    for (int k = 1; k <= 20; ++k) {
+        Vector3 p0(k, -k * 0.5, 3), p1(7 + k, 2, k * 0.25), p2(-1, 5 + k * 0.3, -k);
+        Vector3 a(0.1 * k, 0.2, 0), c(0.5, -0.3 * k, 0), d(-0.7, 0.05 * k, 0);
+        ASSERT_EQ(TangentFrame(p0, p1, p2, a, c, d, &t, &b), 0);
+        Vector3 e1 = p1 - p0, e2 = p2 - p0, n = e1.cross(e2);
+        EXPECT_NEAR(e1.dot(t), c.x - a.x, 1e-12);
+        EXPECT_NEAR(e2.dot(t), d.x - a.x, 1e-12);
+        EXPECT_NEAR(n.dot(t) / n.length(), 0.0, 1e-12);
+        EXPECT_NEAR(e1.dot(b), c.y - a.y, 1e-12);
+        EXPECT_NEAR(e2.dot(b), d.y - a.y, 1e-12);
+        EXPECT_NEAR(n.dot(b) / n.length(), 0.0, 1e-12);
+    }
 
     // A collinear face adds nothing; a face with bad UV indices is skipped.
     ObjectP* flat = Model(scene, "flat", [](PolyMesh& mm) {
