@@ -96,6 +96,9 @@ public:
             swatches_.append(swatch);
         } else if (existing != swatch) {
             existing->setNameRef(swatch->nameRef(), swatch->ownerScene());
+            // The given swatch lets go of the item, so that deleting it leaves
+            // the item's kept mark to the listed swatch.
+            swatch->setNameRef(NameRef(), nullptr);
             placed = existing;
         }
         placed->setBinPosition(row, column);
