@@ -838,14 +838,59 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
     DC_OR(FALSE);
     if (old) *old = dc->position;
     dc->position = POINT{x, y};
+    if (dc->inPath) dc->path.push_back({dc->position});
     return TRUE;
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
     DC_OR(FALSE);
-    Target t;
-    if (Resolve(dc, &t)) DeviceLine(t, dc, DX(dc, dc->position.x), DY(dc, dc->position.y), DX(dc, x), DY(dc, y), false);
+    if (dc->inPath) {
+        if (dc->path.empty()) dc->path.push_back({dc->position});
+        dc->path.back().push_back(POINT{x, y});
+    } else {
+        Target t;
+        if (Resolve(dc, &t)) DeviceLine(t, dc, DX(dc, dc->position.x), DY(dc, dc->position.y), DX(dc, x), DY(dc, y), false);
+    }
     dc->position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL AngleArc(HDC dc, int x, int y, DWORD radius, float startAngle, float sweepAngle) {
+    DC_OR(FALSE);
+    // A line from the current position to the arc's start, then the arc (counter-clockwise on
+    // the screen for a positive sweep) in short lines; the position ends at the arc's end.
+    const double kDegree = 3.14159265358979323846 / 180.0;
+    const int steps = std::max(8, static_cast<int>(std::fabs(sweepAngle) / 5.0f));
+    const double r = static_cast<double>(std::min<DWORD>(radius, 1u << 20));
+    for (int i = 0; i <= steps; ++i) {
+        const double a = (startAngle + sweepAngle * i / steps) * kDegree;
+        LineTo(dc, static_cast<int>(std::lround(x + r * std::cos(a))), static_cast<int>(std::lround(y - r * std::sin(a))));
+    }
+    return TRUE;
+}
+
+BOOL BeginPath(HDC dc) {
+    DC_OR(FALSE);
+    dc->inPath = true;
+    dc->path.clear();
+    return TRUE;
+}
+
+BOOL EndPath(HDC dc) {
+    DC_OR(FALSE);
+    if (!dc->inPath) return FALSE;
+    dc->inPath = false;
+    return TRUE;
+}
+
+BOOL StrokeAndFillPath(HDC dc) {
+    DC_OR(FALSE);
+    if (dc->inPath) return FALSE;
+    // Each figure closed by a line back to its start: filled with the brush, outlined with the pen.
+    std::vector<std::vector<POINT>> figures;
+    figures.swap(dc->path);
+    for (const std::vector<POINT>& figure : figures)
+        if (figure.size() >= 2) Polygon(dc, figure.data(), static_cast<int>(figure.size()));
     return TRUE;
 }
 

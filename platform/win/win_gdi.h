@@ -257,6 +257,14 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// A line from the current position to the arc's start, then the arc of the circle (angles in
+// degrees counter-clockwise from +x as seen on the screen); the position ends at its end.
+BOOL AngleArc(HDC dc, int x, int y, DWORD radius, float startAngle, float sweepAngle);
+// Paths: between BeginPath and EndPath, MoveToEx, LineTo and AngleArc record figures;
+// StrokeAndFillPath closes each, fills it with the brush and outlines it with the pen.
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL StrokeAndFillPath(HDC dc);
 // A rectangle with corners rounded by ellipses of width x height: outlined with the pen, filled with the brush.
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL Polygon(HDC dc, const POINT* points, int count);

@@ -79,6 +79,10 @@ struct DmxDC_ {
     POINT brushOrg{0, 0};
     HRGN clip = nullptr;               // owned copy, device coordinates
     bool paint = false;
+    // Between BeginPath and EndPath lines and arcs are recorded as figures (logical points)
+    // instead of drawn.
+    bool inPath = false;
+    std::vector<std::vector<POINT>> path;
 };
 
 namespace dmxwin {
