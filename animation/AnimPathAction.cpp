@@ -128,18 +128,6 @@ const char* AnimPathAction::faceValueName(int code)
     return NameOf(kFaceNames, code);
 }
 
-Transform AnimPathAction::evaluateV4(const PoseActionInput&, int* centreUsed) const
-{
-    if (centreUsed)
-        *centreUsed = 0;
-    return Transform("trs", "xyz");
-}
-
-Transform AnimPathAction::evaluateV3(const PoseActionInput&) const
-{
-    return Transform("trs", "xyz");
-}
-
 int AnimPathAction::write(SceneStream* stream)
 {
     writeQuotedLine(stream, "actionType", actionTypeName(actionType_));

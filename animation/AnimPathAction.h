@@ -4,8 +4,9 @@
 // the common-centre option and the face a following element turns forward.
 // Written as the nested block "AnimPathAction" of its segment.
 //
-// The evaluation here is that of an action without effect: every element
-// keeps its transform (the identity is answered for every action type).
+// Evaluation works in pose mode (no per-element memory: the result is the
+// transform the action adds) or in transition mode (captured memory given:
+// the result is the element's whole transform).
 #pragma once
 
 #include "core/Transform.h"
@@ -14,14 +15,29 @@
 
 class SceneX;
 
-// What a pose hands its action for one element at one frame.
-struct PoseActionInput {
+class SceneNode;
+
+// What a segment hands its action for one element at one moment.  Pose mode
+// leaves captured null; transition mode passes captured, targetRotation and
+// capturedFlag (one set per element, kept by the caller between frames).
+struct PathActionInput {
     SceneX* scene = nullptr;
-    double progress = 0.0;             // the action's progress, 0 to 1 (or by time for titles)
-    int index = 0;                     // the element's place in the segment's list
-    const Transform* other = nullptr;  // the element's transform in the pose
+    double g = 0.0;  // progress of the start-to-target blend and the 75 % tests (evaluateV4)
+    double u = 0.0;  // the action's progress, 0 to 1 (or by time for titles)
+    int index = 0;   // the element's place in the segment's list
+    bool centreFromOther = true;
+    bool useOtherPosition = true;
+    const Transform* other = nullptr;
     const Transform* current = nullptr;
     const Transform* base = nullptr;
+    const Transform* target = nullptr;
+    const Transform* frame = nullptr;
+    const Vector3* normal = nullptr;
+    const Vector3* tangent = nullptr;
+    Vector3* captured = nullptr;
+    Vector3 quarterRotation;
+    Vector3* targetRotation = nullptr;
+    bool* capturedFlag = nullptr;
 };
 
 class AnimPathAction : public SceneRecord {
@@ -95,11 +111,21 @@ public:
     void setFaceValue(int face) { faceValue_ = face; }
     void setCommonCenter(const Vector3& c) { commonCenter_ = c; }
 
-    // Pose-mode evaluation of the current and the earlier form: the
-    // transform the action adds, and in *centreUsed whether it turns about
-    // a centre (0 here).
-    Transform evaluateV4(const PoseActionInput& input, int* centreUsed) const;
-    Transform evaluateV3(const PoseActionInput& input) const;
+    // The element's transform (transition mode) or the transform the action
+    // adds (pose mode).  evaluateV3 serves versions up to 3 and reads u for
+    // every progress; evaluateV4 reads g for the blend toward the target and
+    // the 75 % tests, and sets *centreUsed to 1 when a turn of Pitch, Spin or
+    // Twirl about the common centre is in the result.
+    Transform evaluateV4(const PathActionInput& input, int* centreUsed) const;
+    Transform evaluateV3(const PathActionInput& input) const;
+
+    // Euler angles ("xyz", degrees) that point this action's face along the
+    // path given by normal and tangent (carried into the scene by frame's
+    // matrix), with a * b added to the z angle.
+    Vector3 faceRotation(const Transform& element, const Transform& frame, const Vector3& normal,
+                         const Vector3& tangent, double a, double b) const;
+    // The angle in [0, 360).
+    static double wrapAngle360(double angle);
 
     // Names and codes; unknown names give None and Front, unknown codes the
     // names "None" and "Front".
@@ -110,6 +136,7 @@ public:
 
 private:
     struct Reader;
+    Transform evaluate(const PathActionInput& input, bool v4, int* centreUsed) const;
     // Resets the fields (not the common centre), then registers the keywords.
     void registerKeywords();
 

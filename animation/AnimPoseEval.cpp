@@ -80,9 +80,10 @@ Transform AnimPose::elementTransformAt(double frame, AnimElementCache* cache, in
                 rate = 30.0;
             t *= frameCount_ / rate;
         }
-        PoseActionInput input;
+        PathActionInput input;
         input.scene = scene_;
-        input.progress = t;
+        input.g = t;
+        input.u = t;
         input.index = position;
         input.other = &p;
         input.current = &cache->firstPoseTransform();
