@@ -395,12 +395,16 @@ int Font::convertGlyphs()
 // quadratic outline splits a run of four or more points into three-point pieces.
 void Font::convertOutline(const Glyph& glyph, InputProfile2& outline, double s, bool quadratic)
 {
+    // Room for the loops and their pieces (a piece a point at most), so that
+    // the arrays never copy their curves to grow.
+    outline.loops.reserve(outline.loops.count() + glyph.contours.count());
     for (int c = 0; c < glyph.contours.count(); ++c) {
         const GlyphContour& contour = glyph.contours.item(c);
         int n = contour.count();
         outline.loops.appendSlot();
         CompositeCurve2& loop = outline.loops.item(outline.loops.count() - 1);
         loop = CompositeCurve2();
+        loop.curves.reserve(n);
         loop.setFlag(CompositeCurve2::Closed, 1);
         Curve2* cur = &AppendCurve(loop);
         bool control = false;

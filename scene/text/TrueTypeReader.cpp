@@ -497,6 +497,9 @@ void TrueTypeReader::parseGlyf(const Table& t)
     BusyCursor cursor(true);
     std::vector<int> chain;
     std::unordered_map<int, int> firstPosition;
+    firstPosition.reserve(fGlyphIndexMap.size());
+    // Room for every glyph at once: growing the table copies every glyph read.
+    font_->fGlyphs.reserve(font_->fGlyphs.count() + static_cast<int>(fGlyphIndexMap.size()));
     for (size_t i = 0; i < fGlyphIndexMap.size(); ++i) {
         if (i % 100 == 0)
             cursor.step(1);
@@ -592,6 +595,8 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
             out.contours.appendSlot();
             GlyphContour& contour = out.contours.item(out.contours.count() - 1);
             contour.freeAll();
+            if (endPts[c] >= begin)
+                contour.reserve(endPts[c] - begin + 2);
             for (int i = begin; i <= endPts[c]; ++i) {
                 GlyphPoint gp;
                 gp.x = xs[i];
