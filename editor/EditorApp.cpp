@@ -8,6 +8,7 @@
 #include "core/BusyCursor.h"
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
+#include "document/ThumbnailBackgrounds.h"
 #include "document/ItemClasses.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
@@ -80,9 +81,9 @@ bool EditorApp::init(bool withInterface, bool)
     savedUIState.viewerTool = 0;
     savedUIState.setUpTab = 2;
     RegisterDocumentItemClasses();
-    // The defaults library, once per process (a second call finds it loaded).
-    if (!DefaultsLibrary())
-        LoadDefaultsLibrary();
+    // The defaults library and the thumbnail backgrounds, once per process
+    // (a second call finds them made).
+    CreateBuiltInImages();
     sceneManager = Made(new DimenSceneManager());
     document_.sceneManager = sceneManager;
     prefs = Made(new DimenEditorPrefs());

@@ -170,6 +170,108 @@ def host_layer():
     return px
 
 
+def ball_room():
+    """The material ball's room, 50 x 50 greys: dark beams converging on the open end's
+    back wall, bright walls and floor, a window onto hills in the middle."""
+    size, near, far = 50, 0, 14
+    px = [[0] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            inside = far <= x < size - far and far <= y < size - far
+            dx, dy = x + 0.5 - 25, y + 0.5 - 25
+            if inside:
+                g = 176                                     # back wall
+                if 18 <= x < 32 and 18 <= y < 30:
+                    g = 228 - (y - 18) * 2                  # sky
+                    if y > 25 - 2 * math.sin((x - 18) / 3.0):
+                        g = 120 + (x % 3) * 6               # hills
+                if x in (18, 31) or y in (18, 30):
+                    g = 90                                  # window frame
+            elif abs(dy) >= abs(dx) and dy < 0:             # ceiling with its beams
+                g = 103 + ((x + y) % 3 == 1)
+                t = dx / -dy if dy else 0
+                if any(abs(t - b) < 0.07 for b in (-0.75, -0.25, 0.25, 0.75)):
+                    g = 40
+            elif abs(dy) >= abs(dx):                        # floor, brighter towards the front
+                g = 200 + int(dy)
+            else:                                           # the two walls
+                g = 199 + int(abs(dy)) // 2
+            px[y][x] = max(0, min(255, g))
+    px[0][:5] = [7, 59, 103, 104, 103]
+    px[25][0] = px[25][49] = 199
+    return px
+
+
+def light_arches():
+    """The light swatch's backdrop, 50 x 50 greys: nearly black arches curving down to the
+    lower corners."""
+    size = 50
+    px = [[0] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            g = 14 + y // 5
+            for r in (20, 31, 42):
+                d = math.hypot(x + 0.5 - 25, y + 0.5 - 52) - r
+                if abs(d) < 2.2:
+                    g = max(g, int(70 - 18 * abs(d)))
+            px[y][x] = g
+    return px
+
+
+def direction_disc():
+    """The direction arrow's ground, 45 x 45 greys: a white disc with a thin black rim filling
+    the square, on light grey."""
+    size = 45
+    px = [[238] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - 22, y - 22)
+            if d <= 20.6:
+                px[y][x] = 255
+            elif d <= 22.4:
+                px[y][x] = 0
+    px[22] = [0, 204] + [255] * 41 + [85, 84]
+    return px
+
+
+def ball_skin(kind):
+    """The ball swatch of a material that renders no ball, 50 x 50: a flat grey disc (matte) or
+    a white disc casting a dark shadow on a light floor (shadow catcher)."""
+    px = canvas(50, 50, (210, 210, 210))
+    for y in range(50):
+        for x in range(50):
+            if kind == "shadow" and y > 30 and ((x - 27) / 20.0) ** 2 + ((y - 40) / 7.0) ** 2 <= 1:
+                px[y][x] = (70, 70, 80)
+            d = math.hypot(x + 0.5 - 25, y + 0.5 - 24)
+            if d <= 16:
+                if kind == "matte":
+                    px[y][x] = (128, 128, 128)
+                else:
+                    shade = int(250 - 4 * max(0.0, x - 25 + y - 24))
+                    px[y][x] = (shade, shade, shade)
+            elif d <= 17:
+                px[y][x] = DARK
+    return px
+
+
+def write_grey_tables(path):
+    """The three thumbnail backgrounds as grey tables of the document library's source."""
+    tables = [("kBallBackgroundGreys", 50, ball_room()), ("kLightBackgroundGreys", 50, light_arches()),
+              ("kDirectionBackgroundGreys", 45, direction_disc())]
+    out = ["// The grey levels of the three thumbnail backgrounds, one byte a pixel, row after row.",
+           "// Written by tools/art/make_art.py; do not edit.",
+           '#include "document/ThumbnailBackgrounds.h"', ""]
+    for name, size, px in tables:
+        assert len(px) == size and all(len(row) == size for row in px), name
+        out.append("const unsigned char %s[%d] = {" % (name, size * size))
+        for row in px:
+            out.append("    " + ", ".join(str(v) for v in row) + ",")
+        out.append("};")
+        out.append("")
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
 # Skin bitmaps named by the interface: id, width, height, drawing.
 SKINS = [
     (103, 24, 22, lambda: camera("on")),
@@ -179,6 +281,8 @@ SKINS = [
     (1021, 24, 22, lambda: display_style("flat")),
     (208, 24, 22, lambda: display_style("smooth")),
     (358, 34, 30, host_layer),
+    (1150, 50, 50, lambda: ball_skin("matte")),
+    (1151, 50, 50, lambda: ball_skin("shadow")),
 ]
 
 
@@ -188,6 +292,7 @@ def main():
         px = draw()
         assert len(px) == height and all(len(row) == width for row in px), number
         bmp("bitmaps/%d.bmp" % number, width, height, 24, px)
+    write_grey_tables(os.path.join("..", "document", "ThumbnailBackgroundTables.cpp"))
     for n in range(8):
         bmp("cursors/%d.bmp" % (209 + n), 32, 32, 4, busy_frame(n), CURSOR_PALETTE)
     bmp("cursors/208.bmp", 32, 32, 4, arrow(), CURSOR_PALETTE)
