@@ -503,7 +503,9 @@ int ArtworkCommands::reloadSelected()
     SceneX* scene = host_->scene();
     if (!scene)
         return kArtworkNotArtwork;
-    SceneX cache("reload cache");
+    // Models that come from one file read it once; the cache goes with the command.
+    SceneX* cache = nullptr;
+    std::unique_ptr<SceneX*, void (*)(SceneX**)> cacheOwner(&cache, [](SceneX** c) { delete *c; });
     qrqrArray<SceneItem*> selected(0, 10);
     for (int i = 0; i < scene->selectionCount(); ++i)
         selected.append(scene->selectedItem(i));
@@ -540,7 +542,7 @@ int ArtworkCommands::reloadSelected()
 
         int r;
         if (model) {
-            r = host_->reloadModel(model, path, &cache);
+            r = host_->reloadModel(model, path, cache);
         } else if (cycle) {
             cycle->setCurrentFileName(path);
             r = reloadLayerCycle(path, cycle);

@@ -106,9 +106,10 @@ public:
     virtual void recordItemsCreated(const qrqrArray<SceneItem*>&) {}
     virtual void recordUndoForItem(SceneItem*) {}
     virtual void rebuildObjectList() {}
-    // Reloads a model object from its file (0 when it reloaded); the model
-    // branch of the reload waits for the model commands.
-    virtual int reloadModel(SceneItem*, const char*, SceneX*) { return -1; }
+    // Reloads a model object from the file at path (0 when it reloaded)
+    // through the cache scene, which it may replace; without an object
+    // manager nothing reloads.
+    virtual int reloadModel(SceneItem*, const char*, SceneX*&) { return -1; }
 };
 
 class ArtworkCommands {

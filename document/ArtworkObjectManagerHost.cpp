@@ -1,11 +1,14 @@
 // The Illustrator import's object-manager operations.
 #include "document/ArtworkObjectManagerHost.h"
 
+#include <cstring>
+
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DocumentContext.h"
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
+#include "objects/ObjectP.h"
 #include "objects/SceneObject.h"
 #include "scene/SceneX.h"
 
@@ -78,4 +81,12 @@ void ArtworkObjectManagerHost::recordUndoForItem(SceneItem* item)
 {
     if (item)
         RecordUndoForItem(item);
+}
+
+int ArtworkObjectManagerHost::reloadModel(SceneItem* model, const char* path, SceneX*& cache)
+{
+    DimenObjectManager* m = manager();
+    if (!m || !model || std::strcmp(model->typeTag(), "ObjectP") != 0)
+        return -1;
+    return m->reloadModel(cache, path, static_cast<ObjectP*>(model));
 }

@@ -24,6 +24,7 @@ public:
     void selectPresetView(int view) override;
     void recordItemsCreated(const qrqrArray<SceneItem*>& items) override;
     void recordUndoForItem(SceneItem* item) override;
+    int reloadModel(SceneItem* model, const char* path, SceneX*& cache) override;
 
 private:
     DimenObjectManager* manager();

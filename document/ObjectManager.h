@@ -13,6 +13,8 @@ class SceneNode;
 class SceneObject;
 class ObjectXStyle;
 class Transform;
+class ObjectP;
+class FilePath;
 typedef qrqrArray<SceneItem*> SceneItemList;
 
 // Lowers by one the original index of the character now at index of a text
@@ -134,6 +136,30 @@ public:
     // The Illustrator import command (ArtworkCommands): 0, -1 when the file
     // gave no usable paths, 209 for Cancel.  The start-up offer passes (0, 0).
     int importIllustratorFile(int recordUndo, int layerCycle, void* ownerWindow);
+
+    // ---- Model objects (result codes in document/ModelExchange.h) ----
+    // A sphere "Primitive.1" (made unique when taken) in the scene (null: the
+    // current one); interactive also builds its mesh, selects it and records
+    // its creation.  0.
+    int newPrimitive(SceneX* scene, bool interactive);
+    // Reads a model file of a format code under parent; formatName (16 bytes,
+    // may be null) receives the format's name.  The reader's result, -1 for a
+    // code without a reader.
+    int importModel(int format, char* formatName, const char* path, SceneNode* parent, SceneItemList& newItems);
+    // The model open dialog: 0 with the path and the file's format code, 209 for Cancel.
+    int chooseModelFile(FilePath& path, int* format);
+    // The import command into the scene (null: the current scene, with
+    // selection, object set, centring and one undo step); path (260 bytes)
+    // and format receive the choice when given.
+    int importModelFile(SceneX* scene, char* path, int* format);
+    // Replaces the mesh and materials of the selected imported model by another file's.
+    int replaceModelObject();
+    int replaceModelFrom(SceneX* temporary, ObjectP* target);
+    // Reloads the target's mesh from the file at path through a cache scene
+    // named after the target's model file (replaced when it names another).
+    int reloadModel(SceneX*& cache, const char* path, ObjectP* target);
+    int exportObjects();
+    int editTextBlock(SceneItem* block, bool interactive);
 
 private:
     // The object given, or without one every selected object (groups expanded).

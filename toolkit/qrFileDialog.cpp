@@ -448,7 +448,7 @@ bool qrFileDialog::importModel(int formatNumber, double* scale, bool* moveToCent
     o.percent = (scale ? *scale : 1.0) * 100.0;
     OptionsScope scope(&o);
     const bool chosen = runDialog(false, filter.c_str(), start, MAKEINTRESOURCE(302), reinterpret_cast<void*>(&ImportHook),
-                                  nullptr, nullptr, nullptr, nullptr, kOpenFlags, nullptr);
+                                  nullptr, "Import file", nullptr, nullptr, kOpenFlags, nullptr);
     if (chosen) {
         if (scale) *scale = o.percent * 0.01;
         if (moveToCenter) *moveToCenter = o.moveToCenter;

@@ -5,6 +5,7 @@
 #include "editor/EditorApp.h"
 #include "host/export/tool_hooks.h"
 #include "import_export/AIParserArtwork.h"
+#include "import_export/ModelFormatsInstall.h"
 #include "platform/win/win32.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct Startup {
     {
         InstallEditorServices();
         InstallArtworkReader();
+        InstallModelFormats();
     }
 } startup;
 

@@ -1,0 +1,36 @@
+// What the document asks of the editor's windows: the preview redraw, the
+// viewer window's invalidate-and-update, the object list rebuild, the
+// profile view and the interface texts of the document's messages.  The
+// editor installs its own link at start-up; until then (and in programs
+// without an editor) the defaults do nothing, there is no profile view, and
+// the texts are the document's own.
+#pragma once
+
+class ObjectXStyle;
+class MaterialX;
+
+// The editor's profile view of the current style, as the document uses it.
+class DocumentProfileView {
+public:
+    virtual ~DocumentProfileView() {}
+    virtual void setStyle(ObjectXStyle* style) = 0;
+    virtual ObjectXStyle* style() = 0;
+    // The material intervals picked in the view: bits 1 front, 2 back, 4 perimeter, 8 hole.
+    virtual int intervals() = 0;
+    virtual void setMaterial(MaterialX* material) = 0;
+};
+
+class DocumentEditorLink {
+public:
+    virtual ~DocumentEditorLink() {}
+    virtual void requestPreviewRedraw() {}
+    virtual void updateViewer() {}
+    virtual void rebuildObjectList() {}
+    virtual DocumentProfileView* profileView() { return nullptr; }
+    // Interface text n (236, 246 and 247 are the document's); null for another number.
+    virtual const char* uiString(int n);
+};
+
+// Installs the editor's link (null: the defaults); the caller keeps it alive.
+void SetDocumentEditorLink(DocumentEditorLink* link);
+DocumentEditorLink& EditorLink();
