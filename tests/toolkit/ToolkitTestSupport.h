@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/win/win32.h"
 
 class ToolkitTest : public ::testing::Test {
@@ -36,6 +39,13 @@ protected:
     static void MouseDown(int x, int y, int button = 0) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, x, y, button)); }
     static void MouseUp(int x, int y, int button = 0) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, x, y, button)); }
     static void MouseMove(int x, int y) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, x, y)); }
+    // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.
+    static std::string ScreenshotFile(const std::string& name) {
+        const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
+        const std::string folder = dir ? dir : "screenshots";
+        if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0) return name;
+        return folder + "/" + name;
+    }
     // Screen point of a client point of a window.
     static POINT ScreenOf(HWND window, int x, int y) {
         POINT p{x, y};
