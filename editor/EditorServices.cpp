@@ -1,5 +1,6 @@
 // The editor's side of the host bridge: what the bridge needs of an instance.
 #include "animation/AnimKeywords.h"
+#include "document/DefaultsLibrary.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/CameraViews.h"
@@ -155,6 +156,7 @@ void InstallRendererHooks()
         EditorApp* app = theApp();
         return app && app->prefs && app->prefs->highQualityGLTextures != 0;
     };
+    hooks.libraryObject = LibraryObject;
     SetGLEditorHooks(hooks);
     SetPickSettingsAccessor([]() -> RenderSettings* {
         DimenSceneManager* m = CurrentManager();

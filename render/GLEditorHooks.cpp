@@ -66,3 +66,8 @@ unsigned GLBannerTexture(int* width, int* height)
     *width = *height = 0;
     return 0;
 }
+
+SceneItem* GLLibraryObject(const char* name)
+{
+    return gHooks.libraryObject ? gHooks.libraryObject(name) : nullptr;
+}

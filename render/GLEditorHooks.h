@@ -11,6 +11,7 @@
 class Camera;
 class DimenRenderView;
 class ImageMap;
+class SceneItem;
 class SceneX;
 
 struct GLEditorHooks {
@@ -22,6 +23,8 @@ struct GLEditorHooks {
     bool (*highQualityTextures)() = nullptr;
     // The offline banner's texture in the current context (0 when none) and its size.
     unsigned (*bannerTexture)(int* width, int* height) = nullptr;
+    // An object of the built-in defaults library by name ("lightIcon", "sphere"), or null.
+    SceneItem* (*libraryObject)(const char* name) = nullptr;
 };
 
 void SetGLEditorHooks(const GLEditorHooks& hooks);
@@ -38,3 +41,4 @@ bool GLIsOffline();
 Camera* GLActiveCamera();
 bool GLHighQualityTexturesPreference();
 unsigned GLBannerTexture(int* width, int* height);
+SceneItem* GLLibraryObject(const char* name);

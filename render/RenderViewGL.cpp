@@ -12,12 +12,14 @@
 #include "images/RasterImage.h"
 #include "materials/Camera.h"
 #include "materials/ImageMap.h"
+#include "materials/LightX.h"
 #include "platform/gl/wgl.h"
 #include "render/DimenRenderView.h"
 #include "render/FrameDriver.h"
 #include "render/GLContexts.h"
 #include "render/GLEditorHooks.h"
 #include "render/GLTextures.h"
+#include "render/LightingView.h"
 #include "render/Overlays.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneX.h"
@@ -36,6 +38,7 @@ void dropContext(HGLRC* context, qrDC* dc)
         return;
     if (dc && wglMakeCurrent(dc->getHDC(), *context))
         releaseContextTextures(*context);
+    forgetIconLists(*context);
     wglDeleteContext(*context);
     wglMakeCurrent(nullptr, nullptr);
     *context = nullptr;
@@ -165,13 +168,15 @@ void DimenRenderView::computeFrameExtent(int windowWidth, int windowHeight)
     drawState_->frameExtentHeight = frame.bottom - frame.top;
 }
 
-void DimenRenderView::drawToWindow(qrWindow* window, int mode, void*)
+void DimenRenderView::drawToWindow(qrWindow* window, int mode, void* light)
 {
     if (!window)
         return;
     qrWindow* root = window->rootWindow();
     HWND rootHandle = root ? root->hwnd() : window->hwnd();
+    bool contextMade = false;
     if (!windowContext_ || rootHandle != lastRootWindow_ || contextStale_) {
+        contextMade = true;
         lastRootWindow_ = rootHandle;
         contextStale_ = 0;
         window_ = window;
@@ -200,8 +205,21 @@ void DimenRenderView::drawToWindow(qrWindow* window, int mode, void*)
             drawScene(scene, drawState_, nullptr, nullptr, 1.0, true);
         drawFrameMask(drawState_);
         drawGuides(drawState_);
+    } else if (mode == 2 || mode == 3) {
+        settings_->pixelAspect = 1.0;
+        setDrawSize(client.width(), client.height());
+        SceneX* scene = sceneOf(this);
+        if (mode == 2) {
+            if (contextMade)
+                buildIconLists();
+            Camera* camera = scene ? dynamic_cast<Camera*>(scene->findCamera("lighting_cam")) : nullptr;
+            drawLightingView(scene, camera, drawState_, static_cast<LightX*>(light));
+        } else {
+            Camera* camera = scene ? dynamic_cast<Camera*>(scene->findCamera("profile_cam")) : nullptr;
+            clearFrame(2, drawState_, nullptr);
+            (void)camera;
+        }
     } else {
-        // The lighting and profile views come with the editor's views.
         return;
     }
     SwapBuffers(windowDC_->getHDC());
