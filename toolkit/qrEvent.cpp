@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "toolkit/ModalLoop.h"
+#include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrWindow.h"
-
-int (*qrEvent::popupMenuValueHook)(qrWindow* menuControl) = nullptr;
 
 namespace {
 
@@ -122,8 +121,9 @@ qrEvent::qrEvent(qrWindow* target, UINT message, WPARAM wParam, LPARAM lParam)
                     }
                     break;
                 case 1: {
-                    qrWindow* menu = WindowFromHandle(reinterpret_cast<HWND>(lParam));
-                    if (menu && popupMenuValueHook) value_ = popupMenuValueHook(menu);
+                    // A pop-up menu control reports its current item's value.
+                    auto* menu = dynamic_cast<qrPopupMenu*>(WindowFromHandle(reinterpret_cast<HWND>(lParam)));
+                    if (menu) value_ = menu->value();
                     break;
                 }
                 case 3: case 7: case 8: case 9:

@@ -72,10 +72,6 @@ public:
     void setShift(bool on) { shift_ = on; }
     void setCtrl(bool on) { ctrl_ = on; }
 
-    // The pop-up menu control answers its current item value through this hook (notification
-    // code 1 of WM_COMMAND); unset, the value stays 0.
-    static int (*popupMenuValueHook)(qrWindow* menuControl);
-
 private:
     void readKeyboard();
 

@@ -1,0 +1,311 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ToolkitTestSupport.h"
+#include "toolkit/qrPaletteColor.h"
+#include "toolkit/qrPanel.h"
+#include "toolkit/qrPopupMenu.h"
+
+namespace {
+
+class Notes : public qrPanel {
+public:
+    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
+    std::vector<std::pair<int, int>> notes;
+    bool onCommand(qrEvent& e) override {
+        notes.emplace_back(e.id(), e.value());
+        return qrPanel::onCommand(e);
+    }
+};
+
+std::uint32_t Pixel(HWND w, int x, int y) {
+    std::uint32_t rgb = 0xFFFFFFFF;
+    dmxwin::WindowPixel(w, x, y, &rgb);
+    return rgb;
+}
+
+std::uint32_t Palette(int i) {
+    const COLORREF c = qrPaletteColor(i);
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+std::string Shell(const std::string& command) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) out += line;
+    pclose(p);
+    return out;
+}
+
+std::string ItemText(HMENU menu, int i) {
+    char text[300] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+class PopupMenuTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        root.reset(new Notes(qrRect(100, 100, 500, 400)));
+        ASSERT_EQ(root->create(), 0);
+    }
+    void TearDown() override {
+        root.reset();
+        ToolkitTest::TearDown();
+    }
+    // A menu "Small", "Medium", a submenu "More" (Huge, Giant), "---", "Tiny".
+    void Fill(qrPopupMenu& menu, qrPopupMenu& more) {
+        menu.addItem("Small", 1);
+        menu.addItem("Medium", 2);
+        more.addItem("Huge", 10);
+        more.addItem("Giant", 11);
+        menu.addSubmenu("More", &more);
+        menu.addSeparator();
+        menu.addItem("Tiny", 3);
+    }
+    void Press(qrWindow& w) {
+        const POINT p = ScreenOf(w.hwnd(), 10, 8);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+        dmxwin::AdvanceClock(1000);
+    }
+    std::unique_ptr<Notes> root;
+};
+
+TEST_F(PopupMenuTest, DisplayTextAndSelection) {
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    EXPECT_EQ(menu.displayText(), "");
+    menu.setCaption("Size", true, true);
+    EXPECT_EQ(menu.displayText(), "");  // no items: no text, even with a caption
+    menu.addItem("Size: Large", 1);
+    menu.addItem("Small", 2);
+    EXPECT_EQ(menu.displayText(), "Size");
+    menu.selectIndex(1);
+    EXPECT_EQ(menu.displayText(), "Small");
+    menu.setCaption(nullptr, true, false);
+    menu.selectIndex(0);
+    EXPECT_EQ(menu.displayText(), " Large");
+    menu.selectItem(2);
+    EXPECT_EQ(menu.value(), 2);
+    menu.selectItem(77);
+    EXPECT_EQ(menu.selectedIndex(), 0);
+    EXPECT_EQ(menu.value(), 1);
+    // Indexes outside the items change nothing.
+    menu.selectIndex(5);
+    menu.selectIndex(-1);
+    menu.setItemName(9, "x");
+    EXPECT_EQ(menu.selectedIndex(), 0);
+    char name[300];
+    EXPECT_FALSE(menu.itemName(9, name));
+    menu.setItemName(1, std::string(400, 'n').c_str());
+    ASSERT_TRUE(menu.itemName(1, name));
+    EXPECT_EQ(std::strlen(name), 255u);
+    // Styles answer item 0 too.
+    ASSERT_NE(menu.itemStyleAt(0), nullptr);
+    EXPECT_EQ(menu.itemStyleAt(0)->value, 1);
+    EXPECT_EQ(menu.itemStyleAt(2), nullptr);
+    bool found = false;
+    EXPECT_EQ(menu.valueOfName("SMALL", &found), -1);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(menu.valueOfName("size: large", &found), 1);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PopupMenuTest, MenuWithSubmenusAndAChoiceInside) {
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    qrPopupMenu more(qrRect(-100, -100, 43, -82), root.get(), -1, false, false, true, nullptr, false);
+    Fill(menu, more);
+    menu.selectItem(11);
+    EXPECT_EQ(menu.currentSubmenu(), 2);
+    EXPECT_EQ(menu.value(), 11);
+    EXPECT_EQ(menu.displayText(), "Giant");
+    HMENU built = menu.buildMenu(true, 11, 2, true);
+    ASSERT_EQ(GetMenuItemCount(built), 5);
+    EXPECT_EQ(ItemText(built, 0), "  Small");
+    EXPECT_EQ(ItemText(built, 2), ">More");
+    EXPECT_EQ(GetMenuState(built, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    HMENU inner = GetSubMenu(built, 2);
+    EXPECT_EQ(ItemText(inner, 1), "Giant");
+    EXPECT_EQ(GetMenuState(inner, 1, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(built, 0, MF_BYPOSITION) & MF_CHECKED, 0u);
+    DestroyMenu(built);
+    menu.selectItem(1);
+    built = menu.buildMenu(true, 1, -1, true);
+    EXPECT_EQ(ItemText(built, 2), "   More");
+    EXPECT_EQ(GetMenuState(built, 0, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    DestroyMenu(built);
+
+    // Opened by a press, answered with a command inside the submenu; PNGs of both levels.
+    const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
+    const std::string folder = dir ? dir : "screenshots";
+    std::system(("mkdir -p " + folder).c_str());
+    dmxwin::DialogAnswer answer;
+    answer.button = 10;
+    answer.screenshotPath = folder + "/popup_menu.png";
+    bool inverted = false;
+    answer.inspect = [&](HWND submenu) {
+        // The chosen item is drawn inverted: its first row lies in the inverse of the face.
+        RECT r;
+        GetClientRect(submenu, &r);
+        inverted = Pixel(submenu, 4, 4) != Pixel(submenu, 4, r.bottom - 4);
+    };
+    dmxwin::QueueAnswer(answer);
+    Press(menu);
+    EXPECT_EQ(menu.value(), 10);
+    EXPECT_EQ(menu.currentSubmenu(), 2);
+    ASSERT_EQ(root->notes.size(), 1u);
+    EXPECT_EQ(root->notes[0], std::make_pair(7, 10));
+    EXPECT_TRUE(inverted);
+    for (const std::string& png : {answer.screenshotPath, folder + "/popup_menu-submenu.png"}) {
+        const std::string size = Shell("identify -format '%w %h' " + png);
+        EXPECT_FALSE(size.empty() || size.find("error") != std::string::npos) << png << ": " << size;
+    }
+
+    // Nothing queued: the menu closes without a choice.
+    Press(menu);
+    EXPECT_EQ(menu.value(), 10);
+    EXPECT_EQ(root->notes.size(), 1u);
+}
+
+TEST_F(PopupMenuTest, ArrowKeysStepThroughSubmenusAndSkipGreyedItems) {
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    qrPopupMenu more(qrRect(-100, -100, 43, -82), root.get(), -1, false, false, true, nullptr, false);
+    Fill(menu, more);
+    auto key = [&](int vk) {
+        SetFocus(menu.hwnd());
+        Key(vk);
+    };
+    menu.selectItem(11);
+    // Down on the submenu's last item: the parent's next item (the separator, an item like any).
+    key(VK_DOWN);
+    EXPECT_EQ(menu.currentSubmenu(), -1);
+    EXPECT_EQ(menu.selectedIndex(), 3);
+    key(VK_UP);
+    // Up onto the submenu item enters it at its last item.
+    EXPECT_EQ(menu.currentSubmenu(), 2);
+    EXPECT_EQ(menu.selectedIndex(), 1);
+    EXPECT_EQ(menu.value(), 11);
+    root->notes.clear();
+    // Item 0 greyed: Up from item 1 finds nothing and notifies nothing.
+    menu.setItemEnabled(0, false);
+    menu.selectItem(2);
+    key(VK_UP);
+    EXPECT_TRUE(root->notes.empty());
+    // Greyed items in the way are skipped.
+    menu.setItemEnabled(0, true);
+    menu.setItemEnabled(1, false);
+    menu.selectItem(10);
+    key(VK_UP);
+    EXPECT_EQ(menu.value(), 1);
+    ASSERT_EQ(root->notes.size(), 1u);
+    EXPECT_EQ(root->notes.back(), std::make_pair(7, 1));
+    key(VK_UP);
+    EXPECT_EQ(root->notes.size(), 1u);
+    root->notes.clear();
+    menu.selectItem(3);
+    key(VK_DOWN);
+    EXPECT_TRUE(root->notes.empty());
+}
+
+TEST_F(PopupMenuTest, SplitGroupsAndMultiSelection) {
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    for (int i = 0; i < 6; ++i) menu.addItem(("Item " + std::to_string(i)).c_str(), 100 + i);
+    menu.setSplitIndex(3);
+    menu.selectIndex(1);
+    dmxwin::QueueButton(104);
+    Press(menu);
+    int second = 0;
+    EXPECT_EQ(menu.value(&second), 101);
+    EXPECT_EQ(second, 104);
+    HMENU built = menu.buildMenu(true, 101, -1, true);
+    EXPECT_EQ(GetMenuState(built, 1, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(built, 4, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(built, 3, MF_BYPOSITION) & MF_CHECKED, 0u);
+    DestroyMenu(built);
+
+    qrPopupMenu multi(qrRect(10, 40, 150, 60), root.get(), 8, false, false, false, nullptr, false);
+    multi.setMultiSelect(true);
+    multi.addItem("Red", 1);
+    multi.addItem("Green", 2);
+    multi.addItem("Blue", 3);
+    dmxwin::QueueButton(2);
+    Press(multi);
+    dmxwin::QueueButton(3);
+    Press(multi);
+    dmxwin::QueueButton(2);
+    Press(multi);
+    EXPECT_FALSE(multi.isChecked(1));
+    EXPECT_TRUE(multi.isChecked(2));
+    built = multi.buildMenu(true, 2, -1, true);
+    // The marks follow the flags, not the current item.
+    EXPECT_EQ(GetMenuState(built, 1, MF_BYPOSITION) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(built, 2, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    DestroyMenu(built);
+    // Cleared and refilled, the items start unchecked.
+    multi.clear();
+    multi.addItem("Cyan", 4);
+    multi.addItem("Magenta", 5);
+    multi.addItem("Yellow", 6);
+    EXPECT_FALSE(multi.isChecked(2));
+}
+
+TEST_F(PopupMenuTest, OwnerDrawnMeasureDisabledLookAndBlink) {
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    menu.addItem("Perspective", 1);
+    MEASUREITEMSTRUCT m{ODT_MENU, 0, 1, 0, 0, 0};
+    SendMessageA(menu.hwnd(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m));
+    HDC screen = GetDC(nullptr);
+    HFONT arial = CreateFontA(14, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+    HGDIOBJ old = SelectObject(screen, arial);
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(screen, "     Perspective", 16, &size);
+    SelectObject(screen, old);
+    DeleteObject(arial);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(m.itemWidth, static_cast<UINT>(size.cx + 10));
+    EXPECT_EQ(m.itemHeight, static_cast<UINT>(size.cy));
+
+    // Raised frame: black outline, palette-2 face; disabled: palette-7 outline and no pop-up.
+    menu.redraw();
+    EXPECT_EQ(Pixel(menu.hwnd(), 60, 0), 0u);
+    menu.disable();
+    EXPECT_EQ(Pixel(menu.hwnd(), 60, 0), Palette(7));
+    dmxwin::QueueButton(1);
+    Press(menu);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 1u);
+    dmxwin::ClearAnswers();
+    menu.enable();
+
+    // After a choice with focus-after-choice the arrows blink blue every 500 ms.
+    menu.setFocusAfterChoice(true);
+    dmxwin::QueueButton(1);
+    Press(menu);
+    EXPECT_TRUE(menu.isFocused());
+    auto arrowBlue = [&]() {
+        for (int y = 0; y < 20; ++y)
+            for (int x = 118; x < 140; ++x)
+                if (Pixel(menu.hwnd(), x, y) == 0x6666CCu) return true;
+        return false;
+    };
+    menu.idle();
+    const bool first = menu.blinkOn();
+    EXPECT_EQ(arrowBlue(), first);
+    dmxwin::AdvanceClock(499);
+    menu.idle();
+    EXPECT_EQ(menu.blinkOn(), first);
+    dmxwin::AdvanceClock(2);
+    menu.idle();
+    EXPECT_NE(menu.blinkOn(), first);
+    EXPECT_EQ(arrowBlue(), !first);
+}
+
+}  // namespace
