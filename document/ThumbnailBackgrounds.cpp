@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
+#include "document/ThumbnailRenders.h"
 #include "images/ImageCache.h"
 #include "images/RasterImage.h"
 
@@ -42,6 +43,7 @@ int CreateBuiltInImages()
         gLight = GreyImage(kLightBackgroundGreys, 50);
     if (!gDirection)
         gDirection = GreyImage(kDirectionBackgroundGreys, 45);
+    InstallThumbnailRenderer();
     return loaded == 0 ? 0 : -1;
 }
 

@@ -7,8 +7,9 @@
 
 class RasterImage;
 
-// Grey levels, one byte a pixel, row after row (ThumbnailBackgroundTables.cpp,
-// written by the art script).
+// Grey levels, one byte a pixel, row after row, the picture's bottom row first
+// as the renders they lie under (ThumbnailBackgroundTables.cpp, written by the
+// art script).
 extern const unsigned char kBallBackgroundGreys[2500];
 extern const unsigned char kLightBackgroundGreys[2500];
 extern const unsigned char kDirectionBackgroundGreys[2025];
@@ -17,7 +18,8 @@ extern const unsigned char kDirectionBackgroundGreys[2025];
 // images that does not exist yet.  0, or -1 when the library already existed
 // (the images are made all the same when missing, so that a process whose
 // library was loaded first still gets them) or could not be loaded (nothing
-// made).  Throws on a failed allocation; images made before it stay.
+// made).  With the images, installs the render view's thumbnail renderer.
+// Throws on a failed allocation; images made before it stay.
 int CreateBuiltInImages();
 // The ball background into *ball; answers the light background (both kept by
 // the process, possibly null).

@@ -197,8 +197,10 @@ def ball_room():
             else:                                           # the two walls
                 g = 199 + int(abs(dy)) // 2
             px[y][x] = max(0, min(255, g))
-    px[0][:5] = [7, 59, 103, 104, 103]
-    px[25][0] = px[25][49] = 199
+    # The sample greys of the table's first row (the picture's bottom row, a dark floor
+    # corner) and of its middle row.
+    px[49][:5] = [7, 59, 103, 104, 103]
+    px[24][0] = px[24][49] = 199
     return px
 
 
@@ -255,16 +257,18 @@ def ball_skin(kind):
 
 
 def write_grey_tables(path):
-    """The three thumbnail backgrounds as grey tables of the document library's source."""
+    """The three thumbnail backgrounds as grey tables of the document library's source, rows
+    bottom first as the renders they lie under (the thumbnail is flipped after compositing)."""
     tables = [("kBallBackgroundGreys", 50, ball_room()), ("kLightBackgroundGreys", 50, light_arches()),
               ("kDirectionBackgroundGreys", 45, direction_disc())]
-    out = ["// The grey levels of the three thumbnail backgrounds, one byte a pixel, row after row.",
+    out = ["// The grey levels of the three thumbnail backgrounds, one byte a pixel, row after row,",
+           "// the picture's bottom row first.",
            "// Written by tools/art/make_art.py; do not edit.",
            '#include "document/ThumbnailBackgrounds.h"', ""]
     for name, size, px in tables:
         assert len(px) == size and all(len(row) == size for row in px), name
         out.append("const unsigned char %s[%d] = {" % (name, size * size))
-        for row in px:
+        for row in reversed(px):
             out.append("    " + ", ".join(str(v) for v in row) + ",")
         out.append("};")
         out.append("")
