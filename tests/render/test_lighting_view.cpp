@@ -137,10 +137,9 @@ TEST_F(LightingViewTest, DirectionalLightsLightTheSphereAndShowIcons)
     EXPECT_EQ(w.countColour(0xFF0000u), 0);
 
     // A new window context (another root window) builds its own icon lists.
-    HGLRC first = view.windowContext();
     ViewWindow second(300);
     view.drawToWindow(&second.window, 2, right);
-    EXPECT_NE(view.windowContext(), first);
+    EXPECT_EQ(dmxgl::LiveContextCount(), 1);
     EXPECT_NE(iconListsOfCurrentContext().lightIcon, 0u);
     EXPECT_GT(second.countColour(0xFF0000u), 10);
     EXPECT_EQ(brightness(second.at(82, 100)), leftSide);
