@@ -153,6 +153,8 @@ TEST_F(LightingViewTest, OtherLightsLeaveTheAmbientSumAlone)
     LightX* ambient = t.light("ambient", LightAmbient);
     ambient->setColor(ColorRGBA(1, 1, 1, 1));
     ambient->setIntensity(0.5);
+    LightX* off = t.light("off", LightDirectional, Vector3(0, 90, 0), Vector3(1.0, 0, 0));
+    off->SceneNode::setFlags(1, kNodeDisabled);
     DimenRenderView view;
     ViewWindow w(40);
     view.drawToWindow(&w.window, 2, nullptr);
