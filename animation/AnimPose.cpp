@@ -222,41 +222,6 @@ Registry* AnimPose::keywordTable()
 struct AnimPose::Reader {
     static AnimPose* P(SceneRecord* r) { return static_cast<AnimPose*>(r); }
 
-    static int animVersion(SceneStream* s, SceneRecord* r)
-    {
-        double v;
-        if (!animkw::ReadNumber(s, &v))
-            return kSceneOk;
-        int major = P(r)->versionMajor_, minor = P(r)->versionMinor_;
-        if (!AcceptAnimVersion(v, &major, &minor))
-            return kSceneBad;
-        P(r)->versionMajor_ = major;
-        P(r)->versionMinor_ = minor;
-        return kSceneOk;
-    }
-    static int frameStart(SceneStream* s, SceneRecord* r)
-    {
-        double v;
-        if (animkw::ReadNumber(s, &v))
-            P(r)->setFrameStart(TruncToInt(v));
-        P(r)->needsRecompute_ = true;
-        return kSceneOk;
-    }
-    static int frameEnd(SceneStream* s, SceneRecord* r)
-    {
-        double v;
-        if (animkw::ReadNumber(s, &v))
-            P(r)->setFrameEnd(TruncToInt(v));
-        P(r)->needsRecompute_ = true;
-        return kSceneOk;
-    }
-    static int animateTextBy(SceneStream* s, SceneRecord* r)
-    {
-        int dropped;
-        animkw::ReadInt(s, &dropped);
-        P(r)->needsRecompute_ = true;
-        return kSceneOk;
-    }
     static int startCenter(SceneStream* s, SceneRecord* r)
     {
         animkw::ReadVector(s, &P(r)->startCenter_);
@@ -268,13 +233,6 @@ struct AnimPose::Reader {
         bool ok = animkw::ReadVector(s, &lo);
         if (animkw::ReadVector(s, &hi) && ok)
             P(r)->setStartBounds(lo, hi);
-        return kSceneOk;
-    }
-    static int description(SceneStream* s, SceneRecord* r)
-    {
-        char text[kSegmentDescriptionCapacity];
-        if (s->readToken(text, sizeof text) == kSceneOk)
-            P(r)->setDescription(text);
         return kSceneOk;
     }
     static int begin(SceneStream* s, SceneRecord* r)
@@ -309,13 +267,9 @@ void AnimPose::registerKeywords()
         return;
     registered = true;
     typedef Reader R;
-    registerKeyword("animVersion", R::animVersion);
-    registerKeyword("frameStart", R::frameStart);
-    registerKeyword("frameEnd", R::frameEnd);
-    registerKeyword("animateTextBy", R::animateTextBy);
+    registerSegmentKeywords();
     registerKeyword("startCenter", R::startCenter);
     registerKeyword("startBounds", R::startBounds);
-    registerKeyword("description", R::description);
     registerKeyword("begin", R::begin);
     registerKeyword("end", R::end);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/AnimKeywords.h"
 #include "core/errors.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneStream.h"
@@ -87,6 +88,65 @@ int AnimTrackSegment::write(SceneStream* stream)
     for (int i = 0; i < elements_.count(); ++i)
         elements_.item(i)->writeBlock(stream);
     return 0;
+}
+
+int AnimTrackSegment::readVersion(SceneStream* s, SceneRecord* r)
+{
+    AnimTrackSegment* segment = static_cast<AnimTrackSegment*>(r);
+    double v;
+    if (!animkw::ReadNumber(s, &v))
+        return kSceneOk;
+    int major = segment->versionMajor_, minor = segment->versionMinor_;
+    if (!AcceptAnimVersion(v, &major, &minor))
+        return kSceneBad;
+    segment->versionMajor_ = major;
+    segment->versionMinor_ = minor;
+    return kSceneOk;
+}
+
+int AnimTrackSegment::readFrameStart(SceneStream* s, SceneRecord* r)
+{
+    AnimTrackSegment* segment = static_cast<AnimTrackSegment*>(r);
+    double v;
+    if (animkw::ReadNumber(s, &v))
+        segment->setFrameStart(TruncToInt(v));
+    segment->needsRecompute_ = true;
+    return kSceneOk;
+}
+
+int AnimTrackSegment::readFrameEnd(SceneStream* s, SceneRecord* r)
+{
+    AnimTrackSegment* segment = static_cast<AnimTrackSegment*>(r);
+    double v;
+    if (animkw::ReadNumber(s, &v))
+        segment->setFrameEnd(TruncToInt(v));
+    segment->needsRecompute_ = true;
+    return kSceneOk;
+}
+
+int AnimTrackSegment::readAnimateTextBy(SceneStream* s, SceneRecord* r)
+{
+    int dropped;
+    animkw::ReadInt(s, &dropped);
+    static_cast<AnimTrackSegment*>(r)->needsRecompute_ = true;
+    return kSceneOk;
+}
+
+int AnimTrackSegment::readDescription(SceneStream* s, SceneRecord* r)
+{
+    char text[kSegmentDescriptionCapacity];
+    if (s->readToken(text, sizeof text) == kSceneOk)
+        static_cast<AnimTrackSegment*>(r)->setDescription(text);
+    return kSceneOk;
+}
+
+void AnimTrackSegment::registerSegmentKeywords()
+{
+    registerKeyword("animVersion", readVersion);
+    registerKeyword("frameStart", readFrameStart);
+    registerKeyword("frameEnd", readFrameEnd);
+    registerKeyword("animateTextBy", readAnimateTextBy);
+    registerKeyword("description", readDescription);
 }
 
 int AnimTrackSegment::storeTweaks(double, const SceneItemList&, const qrqrArray<Transform>*)

@@ -115,6 +115,55 @@ public:
     // The timeline's element list lines.  Returns the element count.
     int listElements(std::vector<std::string>* out);
 
+    // ---- Grouping and inheritance ----
+    // Selections are lists of scene items: group nodes (kind 4) and objects
+    // (kind 0); items of other kinds are ignored.  groupType 1 hard, 0 soft.
+    // A new group of the selection's objects (and the child objects of its
+    // group nodes), its element placed where the first member's was; one
+    // selected group node only changes its group's type (with a beep).
+    // Null when nothing could become a member (no node is left behind).
+    AnimGroup* groupSelection(SceneX* scene, const char* name, const SceneItemList& selection, int groupType);
+    int ungroupSelection(const SceneItemList& selection);
+    int setAnimatedForSelection(const SceneItemList& selection, bool flag);
+    int setInheritedForSelection(const SceneItemList& selection, bool flag);
+    // The objects join the group of node; 0 when there is none, else the
+    // element count.
+    int addToGroup(SceneItem* node, const SceneItemList& objects);
+    // The objects leave every group (back under the scene root).
+    int removeFromGroups(const SceneItemList& objects);
+    // The objects leave the groups and lose their elements.
+    void removeElementsFor(const SceneItemList& objects);
+    // A new inherited, animated element of the object next to the anchor's
+    // (after it, or before it), else at the end; nothing when it has one.
+    void addObjectElement(SceneItem* object, SceneItem* anchor, bool after);
+    // Carries the previous segment's groups and animated flags into this
+    // one; true when anything changed.
+    bool inheritFrom(AnimTrackSegment* previous);
+    // Some member has an inherited element here that is in no group here.
+    bool groupNeedsCreating(AnimGroup* group);
+    // Every group re-centred on its members and the start state recorded.
+    void regroupAll();
+    // Groups without members from this segment on go, with their nodes
+    // once no segment of the list uses them.
+    void pruneGroups(AnimSegmentList& segments, int index);
+    void removeGroupsFor(AnimSegmentList& segments, int index, AnimGroupList& list, bool collect);
+    // The characters of a text object grouped: 0 whole, 1 by line, 2 by
+    // character, 3 by word, 4 not at all.  An object without a text block
+    // is left alone.
+    void groupText(int mode, SceneItem* textObject, AnimSegmentList& segments, int index);
+    int collectGroupNodesOf(SceneItemList& nodes, const SceneItemList& objects);
+    int expandGroupNodes(const SceneItemList& nodes, SceneItemList& objects);
+    void rebaseObjects(const SceneItemList& objects);
+    void rebaseGroups(const SceneItemList& nodes);
+    int centerAllGroups();
+    // The motion paths of the selected elements (one flag per element in
+    // each list); false, with every path emptied, when Escape cancels.
+    bool computePathPoints(const std::vector<bool>& selected, const std::vector<bool>& clear,
+                           AnimTrackSegment* previous, AnimTrackSegment* next);
+    Vector3 elementsCenterAt(Vector3* out, const SceneItemList& objects, bool atEnd);
+    Transform elementStateTransform(Transform* out, AnimElementCache* element, bool atEnd,
+                                    AnimTrackSegment* neighbour);
+
     // ---- Look-ups: null when nothing matches; *index written on success ----
     static AnimGroup* findGroupContaining(const AnimGroupList& groups, SceneItem* object, int* index = nullptr);
     static AnimGroup* findGroupByNode(const AnimGroupList& groups, SceneItem* node, int* index = nullptr);
@@ -131,6 +180,26 @@ public:
     Vector3 itemsCenter(SceneX* scene, const SceneItemList& items);
 
 protected:
+    // The keyword handlers both kinds of segment share: "animVersion",
+    // "frameStart", "frameEnd", "animateTextBy" and "description".
+    static int readVersion(SceneStream* stream, SceneRecord* record);
+    static int readFrameStart(SceneStream* stream, SceneRecord* record);
+    static int readFrameEnd(SceneStream* stream, SceneRecord* record);
+    static int readAnimateTextBy(SceneStream* stream, SceneRecord* record);
+    static int readDescription(SceneStream* stream, SceneRecord* record);
+    // Registers them in the segment's table.
+    void registerSegmentKeywords();
+
+    // The group type a segment of this kind gives inherited and text groups.
+    int inheritedGroupType() { return segmentType() == 0 ? 1 : 0; }
+    // A group element of node: not inherited, animated.
+    AnimElementCache* newGroupElement(SceneItem* node);
+    // Elements re-parented; those of node's group record their start.
+    void recordGroupStarts(SceneItem* node);
+    void setLiveToStart();
+    // Removes and deletes group g (at index gi) and its element.
+    void dropGroup(int gi);
+
     // The element builders the subclasses' slots 6 and 7 call.
     int setObjectElementsIn(const SceneItemList& objects, AnimElementList& elements);
     int setCameraElementsIn(const SceneItemList& cameras, AnimElementList& elements);

@@ -1,5 +1,6 @@
 #include "document/ItemClasses.h"
 
+#include "animation/AnimTrack.h"
 #include "materials/LightX.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
@@ -24,6 +25,7 @@ void RegisterDocumentItemClasses()
     RegisterObjectClasses();
     RegisterObjectXClasses();
     RegisterTextClasses();
+    RegisterAnimationClasses();
     // Deleting a character object lowers the original indices of the
     // characters after it in its block.
     SetTextCharIndexHook(&LowerTextCharOrigIndex);

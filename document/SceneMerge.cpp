@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/AnimTrack.h"
 #include "core/Registry.h"
 #include "core/errors.h"
 #include "document/ItemNames.h"
@@ -131,6 +132,8 @@ void RegisterBuiltInCopiers()
     RegisterMergeCopier("ProfileL", CopyByMode<ProfileL>, PlainAssign<ProfileL>);
     RegisterMergeCopier("ProfileM", CopyByMode<ProfileM>, nullptr);
     RegisterMergeCopier("ProfileT", CopyByMode<ProfileT>, PlainAssign<ProfileT>);
+    // Into an existing track both modes assign; the target keeps its lane states.
+    RegisterMergeCopier("AnimTrack", CopyByMode<AnimTrack>, PlainAssign<AnimTrack>);
 }
 
 const Copier* FindCopier(const char* tag)
@@ -245,12 +248,11 @@ SceneItem* CopyItemToScene(SceneX* target, SceneItem* item, int mode, const char
         return nullptr;
     const Copier* copier = FindCopier(tag);
     if (!copier) {
-        // Text blocks and tracks belong to libraries above this one: until
-        // they register a copier, copies are made through the item class
-        // table.  A new copy takes a free variant of a taken name; in modes 0
+        // Text blocks belong to a library above this one: until they
+        // register a copier, copies are made through the item class table.  A new copy takes a free variant of a taken name; in modes 0
         // and 4 the namesake is replaced by a copy under its name (items
         // refer to each other by name, so the references follow).
-        bool known = std::strcmp(tag, "TextBlock") == 0 || std::strcmp(tag, "AnimTrack") == 0;
+        bool known = std::strcmp(tag, "TextBlock") == 0;
         const SceneItemClass* cls = known ? FindSceneItemClass(tag) : nullptr;
         if (!cls || !cls->namedCopy)
             return nullptr;
