@@ -1,18 +1,162 @@
+// The editor preferences: defaults, setters with their effects, recent
+// projects, the thumbnail renderers and the user edge styles.
 #include "document/DimenEditorPrefs.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/FilePath.h"
+#include "core/UserFolders.h"
+#include "core/errors.h"
+#include "document/ArtworkImport.h"
+#include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
+#include "document/DocumentTexts.h"
+#include "document/NewScene.h"
+#include "materials/ImageFile.h"
+#include "render/DimenRenderView.h"
+#include "scene/SceneX.h"
 
 namespace {
-bool realtimeSliders = true;
+
+const int kMaxRecentProjects = 10;
+const int kAnimatorPresetsText = 327;
 
 std::string LastChars(const char* path)
 {
     size_t n = std::strlen(path);
     return n > 255 ? std::string(path + n - 255) : std::string(path);
 }
-} // namespace
+
+DimenSceneManager* CurrentManager()
+{
+    DocumentContext* context = CurrentDocument();
+    return context ? context->sceneManager : nullptr;
+}
+
+// A scene of the preview factory and its render view of the kind.
+void MakeRenderer(SceneX* (*factory)(const char*, SceneX*), const char* name, int kind, SceneX** scene,
+                  DimenRenderView** view)
+{
+    *scene = factory(name, nullptr);
+    if (!*scene)
+        ThrowOutOfMemory();
+    *view = new (std::nothrow) DimenRenderView();
+    if (!*view)
+        ThrowOutOfMemory();
+    (*view)->setSource(*scene, kind);
+}
+
+// A typed path component made legal; false for an empty name, "." or "..".
+bool LegalComponent(const char* text, char* out)
+{
+    if (!text || !text[0] || std::strlen(text) > 255)
+        return false;
+    std::strcpy(out, text);
+    MakeLegalFileName(out);
+    return out[0] && std::strcmp(out, ".") != 0 && std::strcmp(out, "..") != 0;
+}
+
+}  // namespace
+
+DimenEditorPrefs::DimenEditorPrefs() {}
+
+DimenEditorPrefs::~DimenEditorPrefs()
+{
+    delete ballsView_;
+    delete ballsScene_;
+    delete directionView_;
+    delete directionScene_;
+    delete styleView_;
+    delete styleScene_;
+    delete userEdgeStyles_;
+    recentProjects.clear();
+}
+
+bool DimenEditorPrefs::initThumbnailRenderers()
+{
+    MakeRenderer(NewBallPreviewScene, "renderBalls", RenderKindBall, &ballsScene_, &ballsView_);
+    MakeRenderer(NewDirectionPreviewScene, "direction", RenderKindDirection, &directionScene_, &directionView_);
+    MakeRenderer(NewStylePreviewScene, "oStyleScene", RenderKindObjectStyle, &styleScene_, &styleView_);
+    loadUserEdgeStyles();
+    return true;
+}
+
+bool DimenEditorPrefs::loadUserEdgeStyles()
+{
+    delete userEdgeStyles_;
+    userEdgeStyles_ = new (std::nothrow) SceneX("UserEdgeStyles");
+    if (!userEdgeStyles_)
+        return false;
+    FilePath folder;
+    GetDocumentsSubfolder(folder, kProductFolder, "Custom Edges", true);
+    for (int n = 1;; ++n) {
+        std::unique_ptr<FilePath> entry(FindFolderEntry(folder, n));
+        if (!entry)
+            break;
+        if (!entry->cStr()[0])
+            continue;
+        std::unique_ptr<ArtworkReader> reader(NewArtworkReader(userEdgeStyles_, entry->cStr()));
+        if (reader)
+            reader->parse(false, nullptr, true, false);
+    }
+    return true;
+}
+
+bool DimenEditorPrefs::animatorPresetPath(const char* folder, const char* file, FilePath& out)
+{
+    out = FilePath();
+    const char* presets = DocumentText(kAnimatorPresetsText);
+    char legalFolder[256], legalFile[256];
+    if (!presets || !LegalComponent(folder, legalFolder) || !LegalComponent(file, legalFile))
+        return false;
+    FilePath base;
+    GetDocumentsSubfolder(base, kProductFolder, nullptr, true);
+    std::string path = std::string(base.cStr()) + "/" + presets + "/" + legalFolder + "/" + legalFile;
+    if (!base.cStr()[0] || path.size() > static_cast<size_t>(FilePath::kMaxLength))
+        return false;
+    out = FilePath(path.c_str());
+    return true;
+}
+
+void DimenEditorPrefs::setShadowQuality(int size)
+{
+    shadowQuality = size;
+    if (DimenSceneManager* manager = CurrentManager())
+        if (DimenRenderView* view = manager->getRenderView())
+            view->setShadowQuality(size);
+}
+
+void DimenEditorPrefs::setGroundPlane(bool shown, int offset)
+{
+    groundPlaneShown = shown;
+    groundPlaneLevel = offset;
+    if (DimenSceneManager* manager = CurrentManager())
+        if (DimenRenderView* view = manager->getRenderView())
+            view->setGroundPlane(shown, offset);
+}
+
+void DimenEditorPrefs::setNumberUndos(int depth)
+{
+    numberUndos_ = depth;
+    if (DimenSceneManager* manager = CurrentManager())
+        manager->setUndoDepth(depth);
+}
+
+void DimenEditorPrefs::setSaveMode(bool text)
+{
+    saveMode = text;
+    SetSaveMode(text ? 1 : 0);
+}
 
 void DimenEditorPrefs::addRecentProject(const char* path)
+{
+    if (path && recentProjectCount() < kMaxRecentProjects)
+        recentProjects.push_back(LastChars(path));
+}
+
+void DimenEditorPrefs::pushRecentProject(const char* path)
 {
     if (!path)
         return;
@@ -23,22 +167,6 @@ void DimenEditorPrefs::addRecentProject(const char* path)
             break;
         }
     recentProjects.insert(recentProjects.begin(), p);
-    if (recentProjects.size() > 10)
-        recentProjects.resize(10);
-}
-
-void DimenEditorPrefs::appendRecentProject(const char* path)
-{
-    if (path && recentProjects.size() < 10)
-        recentProjects.push_back(LastChars(path));
-}
-
-void SetRealtimeSliders(bool on)
-{
-    realtimeSliders = on;
-}
-
-bool RealtimeSliders()
-{
-    return realtimeSliders;
+    if (recentProjects.size() > static_cast<size_t>(kMaxRecentProjects))
+        recentProjects.resize(kMaxRecentProjects);
 }

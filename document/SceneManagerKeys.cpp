@@ -17,6 +17,7 @@
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
+#include "toolkit/RealtimeSliders.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ struct SceneManagerKeys {
     DMX_INT_KEY(DefaultGroup, Prefs()->defaultGroup, Prefs()->defaultGroup = value)
     DMX_INT_KEY(ShadowQuality, Prefs()->shadowQuality, Prefs()->shadowQuality = value;
                 v->setShadowQuality(value))
-    DMX_INT_KEY(NumberUndos, Prefs()->numberUndos, Prefs()->numberUndos = value; M(r)->setUndoDepth(value))
+    DMX_INT_KEY(NumberUndos, Prefs()->numberUndos(), Prefs()->numberUndos_ = value; M(r)->setUndoDepth(value))
     DMX_INT_KEY(ShowTexturesECW, Prefs()->showTexturesECW, Prefs()->showTexturesECW = value != 0)
     DMX_INT_KEY(ShowTexturesComp, Prefs()->showTexturesComp, Prefs()->showTexturesComp = value != 0)
     DMX_INT_KEY(ShowTexturesSetup, Prefs()->showTexturesSetup, Prefs()->showTexturesSetup = value != 0)
@@ -415,7 +416,7 @@ struct SceneManagerKeys {
                 }
             }
         }
-        Prefs()->appendRecentProject(token);
+        Prefs()->addRecentProject(token);
         return kSceneOk;
     }
 
@@ -604,7 +605,7 @@ int DimenSceneManager::write(SceneStream* s)
     line("ShadowQuality \"%d\"\n", p->shadowQuality);
     line("DuplicationOffset %lf %lf %lf\n", p->duplicationOffset.x, p->duplicationOffset.y, p->duplicationOffset.z);
     line("GroundPlane %d %d\n", p->groundPlaneShown, p->groundPlaneLevel);
-    line("NumberUndos %d\n", p->numberUndos);
+    line("NumberUndos %d\n", p->numberUndos());
     line("ShowTexturesECW %d\n", p->showTexturesECW);
     line("ShowTexturesComp %d\n", p->showTexturesComp);
     line("ShowTexturesSetup %d\n", p->showTexturesSetup);
