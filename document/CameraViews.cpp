@@ -11,6 +11,7 @@
 #include "materials/Camera.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
+#include "toolkit/qrPopupMenu.h"
 
 const char kCurrentCameraViewName[] = "##DimenCurrentCameraView##";
 
@@ -505,7 +506,7 @@ void DimenCameraViewList::reset()
     views.clear();
 }
 
-void DimenCameraViewList::buildViewMenu(ViewMenu* menu)
+void DimenCameraViewList::buildViewMenu(qrPopupMenu* menu)
 {
     if (!menu)
         return;
@@ -517,16 +518,16 @@ void DimenCameraViewList::buildViewMenu(ViewMenu* menu)
                    {kViewLowRight, "Low Right"},  {kViewLowLeft, "Low Left"},     {kViewRight, "Right"},
                    {kViewLeft, "Left"},           {kViewTop, "Top"}};
     for (const auto& p : presets)
-        menu->push_back({p.command, p.text});
+        menu->addItem(p.text, p.command);
     if (views.count() > 1) {
-        menu->push_back({0, ""});
+        menu->addSeparator();
         for (int i = 1; i < views.count(); ++i)
-            menu->push_back({kViewStoredBase + i, views.item(i)->name});
+            menu->addItem(views.item(i)->name, kViewStoredBase + i);
     }
-    menu->push_back({0, ""});
-    menu->push_back({kViewFitAll, "Fit All"});
-    menu->push_back({kViewFitSelected, "Fit Selected"});
-    menu->push_back({kViewSaveView, "Save View..."});
+    menu->addSeparator();
+    menu->addItem("Fit All", kViewFitAll);
+    menu->addItem("Fit Selected", kViewFitSelected);
+    menu->addItem("Save View...", kViewSaveView);
 }
 
 CameraX* DimenCameraViewList::copyActiveCameraTo(SceneX* scene)

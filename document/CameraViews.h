@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class qrPopupMenu;
+
 class Camera;
 class CameraX;
 class SceneX;
@@ -64,14 +66,6 @@ private:
 
     DimenCameraViewList* owner_ = nullptr;
 };
-
-// A menu under construction: entries of a command and a text, a command of 0
-// being a separator.  The viewer turns it into its menu control.
-struct ViewMenuEntry {
-    int command;
-    std::string text;
-};
-typedef std::vector<ViewMenuEntry> ViewMenu;
 
 enum ViewMenuCommand {
     kViewFront = 10512,
@@ -131,7 +125,9 @@ public:
     static double pixelAspectForFrame(int width, int height, double aspect);
     void refit();
     void reset();
-    void buildViewMenu(ViewMenu* menu);
+    // Empties the menu control and fills it: the preset views, the stored views, the fitting
+    // commands and "Save View...", with separators between the groups.
+    void buildViewMenu(qrPopupMenu* menu);
     // The scene's camera of the active camera's name, made when missing and
     // set from the active camera; the active camera when there is none or no scene.
     CameraX* copyActiveCameraTo(SceneX* scene);

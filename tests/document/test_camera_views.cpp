@@ -10,6 +10,8 @@
 #include "materials/Camera.h"
 #include "scene/SceneLineStreams.h"
 #include "scene/SceneX.h"
+#include "toolkit/qrPanel.h"
+#include "toolkit/qrPopupMenu.h"
 
 namespace {
 
@@ -158,26 +160,37 @@ TEST_F(CameraViewsTest, FittingToTheFrame)
 TEST_F(CameraViewsTest, TheViewMenu)
 {
     views.currentViewEntry();
-    ViewMenu menu;
+    qrPanel panel(qrRect(0, 0, 200, 100), nullptr, "panel", true, true, 0, false, false);
+    ASSERT_EQ(panel.create(), 0);
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), &panel, 1, false, false, false, nullptr, false);
     views.buildViewMenu(&menu);
-    std::vector<int> commands;
-    for (const auto& e : menu)
-        commands.push_back(e.command);
-    EXPECT_EQ(commands, (std::vector<int>{10512, 10513, 10514, 10515, 10516, 10517, 10518, 10519, 0, 10520, 10521,
-                                          10522}));
-    EXPECT_EQ(menu[0].text, "Front");
-    EXPECT_EQ(menu[7].text, "Top");
-    EXPECT_EQ(menu[11].text, "Save View...");
+    auto commands = [&]() {
+        std::vector<int> out;
+        for (int i = 0; i < menu.count(); ++i)
+            out.push_back(menu.valueAt(i));
+        return out;
+    };
+    EXPECT_EQ(commands(), (std::vector<int>{10512, 10513, 10514, 10515, 10516, 10517, 10518, 10519, 9999, 10520,
+                                            10521, 10522}));
+    char text[300];
+    ASSERT_TRUE(menu.itemName(0, text));
+    EXPECT_STREQ(text, "Front");
+    ASSERT_TRUE(menu.itemName(7, text));
+    EXPECT_STREQ(text, "Top");
+    ASSERT_TRUE(menu.itemName(11, text));
+    EXPECT_STREQ(text, "Save View...");
 
+    // Built again: emptied first.
     views.addView("A");
     views.addView("B");
     views.buildViewMenu(&menu);
-    ASSERT_EQ(menu.size(), 15u);
-    EXPECT_EQ(menu[8].command, 0);
-    EXPECT_EQ(menu[9].command, 10524);
-    EXPECT_EQ(menu[9].text, "A");
-    EXPECT_EQ(menu[10].command, 10525);
-    EXPECT_EQ(menu[11].command, 0);
+    ASSERT_EQ(menu.count(), 15);
+    EXPECT_EQ(menu.valueAt(8), 9999);
+    EXPECT_EQ(menu.valueAt(9), 10524);
+    ASSERT_TRUE(menu.itemName(9, text));
+    EXPECT_STREQ(text, "A");
+    EXPECT_EQ(menu.valueAt(10), 10525);
+    EXPECT_EQ(menu.valueAt(11), 9999);
 
     // The preset commands and their views.
     struct {
