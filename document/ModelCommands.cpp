@@ -289,6 +289,8 @@ int DimenObjectManager::replaceModelFrom(SceneX* temporary, ObjectP* target)
     if (!temporary || !target || temporary->objectCount() == 0 || !IsModel(temporary->object(0)))
         return kModelNoUsableObject;
     ObjectP* source = static_cast<ObjectP*>(temporary->object(0));
+    // A primitive that takes a model's mesh keeps it (no rebuild from its settings).
+    target->setPrimitiveType(source->primitiveType());
     target->copyMeshFrom(source);
     TakeMaterials(target, source);
     return kModelOk;
@@ -319,13 +321,14 @@ int DimenObjectManager::reloadModel(SceneX*& cache, const char* path, ObjectP* t
             std::strcmp(static_cast<ObjectP*>(o)->origName(), target->origName()) == 0)
             ++rank;
     }
-    ObjectP* source = nullptr;
-    for (int i = 0; i < cache->objectCount() && !source; ++i) {
+    // The file imported more than once repeats its pieces in that order.
+    qrqrArray<ObjectP*> pieces;
+    for (int i = 0; i < cache->objectCount(); ++i) {
         SceneNode* o = cache->object(i);
-        if (IsModel(o) && std::strcmp(static_cast<ObjectP*>(o)->origName(), target->origName()) == 0 &&
-            rank-- == 0)
-            source = static_cast<ObjectP*>(o);
+        if (IsModel(o) && std::strcmp(static_cast<ObjectP*>(o)->origName(), target->origName()) == 0)
+            pieces.append(static_cast<ObjectP*>(o));
     }
+    ObjectP* source = pieces.count() > 0 ? pieces.item(rank % pieces.count()) : nullptr;
     if (!source)
         return kModelFailed;
     RecordUndoForItem(target);

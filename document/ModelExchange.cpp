@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "document/ObjectFiles.h"
+#include "objects/SceneObject.h"
+
 
 const char kNoValidObjectsMessage[] =
     "No valid objects were found in this file.\rPerhaps the wrong format was selected,\ror the file is of an "
@@ -14,11 +17,25 @@ const char kImportFailedMessage[] =
 
 namespace {
 
+// The program's own object files, format 0.
+int ReadObjectFile(const char* path, SceneNode* parent, SceneItemList& created, float)
+{
+    return ImportObjectFile(path, parent, created);
+}
+
+int WriteObjectFile(const char* path, const qrqrArray<SceneObject*>& objects, const ModelWriteOptions& options)
+{
+    SceneItemList items;
+    for (int i = 0; i < objects.count(); ++i)
+        items.append(objects.item(i));
+    return ExportObjectFile(path, items, options.bestQuality);
+}
+
 struct ModelFormatEntry {
     ModelReadFunction read = nullptr;
     ModelWriteFunction write = nullptr;
 };
-ModelFormatEntry gFormats[kModelFormatCount];
+ModelFormatEntry gFormats[kModelFormatCount] = {{&ReadObjectFile, &WriteObjectFile}};
 
 const char* const kFormatNames[kModelFormatCount] = {"QRO", "FACT", "C4D", "OBJ", "DXF", "LWO", "3DS"};
 

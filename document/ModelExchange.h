@@ -4,7 +4,7 @@
 //
 // The readers and writers of other programs' formats (codes 1 to 6) live in a
 // higher library, which fills the table at start-up (InstallModelFormats);
-// code 0, the program's own object file, is filled by the document itself.
+// code 0, the program's own object file, is the document's own from the start.
 #pragma once
 
 #include "core/qrqrArray.h"

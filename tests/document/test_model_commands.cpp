@@ -3,7 +3,10 @@
 // reload and export.
 #include "DocumentFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +21,8 @@
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
 #include "import_export/ModelFormatsInstall.h"
+#include "import_export/models/ModelFormats.h"
+#include "objects/ObjectX.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "platform/win/scripted_user.h"
@@ -331,4 +336,293 @@ TEST_F(ModelCommandsTest, MoveToCentreCentresTheNewObjects)
     EXPECT_TRUE(Near(centre, Vector3(0, 0, 0), 1e-3)) << centre.x << " " << centre.y << " " << centre.z;
 }
 
+
+// The largest x of an object's mesh points (in its own coordinates).
+double MaxX(ObjectP* o)
+{
+    double x = -1e30;
+    for (int i = 0; i < o->polyMesh().pointCount(); ++i)
+        x = std::max(x, o->polyMesh().point(i).x);
+    return x;
+}
+
+int gReads = 0;
+int Counting3dsRead(const char* path, SceneNode* parent, SceneItemList& created, float angle)
+{
+    ++gReads;
+    return read_3ds(path, parent, created, &angle);
+}
+
+TEST_F(ModelCommandsTest, ReplaceChecksTheSelectionAndTakesTheNewModel)
+{
+    objects.clearSelection();
+    objects.updateCurrentObject();
+    EXPECT_EQ(objects.replaceModelObject(), kModelNoCurrentObject);
+    ObjectP* a = Primitive(scene, "A", PrimitiveSphere, 30);
+    ObjectP* b = Primitive(scene, "B", PrimitiveSphere, 30);
+    scene->addToSelection(a);
+    scene->addToSelection(b);
+    EXPECT_EQ(objects.replaceModelObject(), kModelNeedsOneSelected);
+    scene->clearSelection();
+    ObjectX* x = new ObjectX(scene, "X");
+    scene->addToSelection(x);
+    EXPECT_EQ(objects.replaceModelObject(), kModelWrongKind);
+
+    scene->clearSelection();
+    scene->addToSelection(a);
+    int oldFaces = a->polyMesh().polygonCount();
+    std::string path = WriteModel(kModel3DS, 50.0, "other");
+    QueueFile(path);
+    ASSERT_EQ(objects.replaceModelObject(), 0);
+    EXPECT_EQ(a->fileType(), kModel3DS);
+    EXPECT_EQ(std::string(a->fileName()), path);
+    EXPECT_STREQ(a->origName(), "Box");
+    EXPECT_EQ(SelectedNames(scene), std::vector<std::string>{"A"});
+    EXPECT_NEAR(MaxX(a), 50.0, 1e-4);
+    ASSERT_NE(a->material(0, true), nullptr);
+    EXPECT_STREQ(a->material(0, true)->name(), "Red");
+    EXPECT_NE(scene->findMaterial("Red"), nullptr);
+    ASSERT_GE(UndoLastStep(scene), 0);
+    ObjectP* restored = dynamic_cast<ObjectP*>(scene->findObject("A"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->polyMesh().polygonCount(), oldFaces);
+}
+
+TEST_F(ModelCommandsTest, ReloadTakesEachPieceOfASplitMeshOnce)
+{
+    // One cube of two materials: the 3DS reader makes two pieces with one source name.
+    std::string path = WriteModel(kModel3DS, 50.0, "two");
+    ModelSettings().importMoveToCentre = false;
+    QueueFile(path);
+    ASSERT_EQ(objects.importModelFile(nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(scene->selectionCount(), 2);
+    ObjectP* first = static_cast<ObjectP*>(scene->selectedItem(0));
+    ObjectP* second = static_cast<ObjectP*>(scene->selectedItem(1));
+    ASSERT_STREQ(first->origName(), second->origName());
+
+    // The file rewritten with a larger cube; the pieces reload from one read.
+    WriteModel(kModel3DS, 80.0, "two");
+    SceneX fresh("fresh");
+    SceneItemList pieces;
+    ASSERT_EQ(ModelReader(kModel3DS)(path.c_str(), fresh.root(), pieces, 40.0f), 0);
+    ASSERT_EQ(pieces.count(), 2);
+    SetModelFormat(kModel3DS, &Counting3dsRead, nullptr);
+    gReads = 0;
+    int steps = UndoCount(scene);
+    ArtworkCommands commands;
+    ASSERT_EQ(commands.reloadSelected(), 0);
+    EXPECT_EQ(gReads, 1);
+    EXPECT_EQ(UndoCount(scene), steps + 2);
+    for (int i = 0; i < 2; ++i) {
+        ObjectP* target = i == 0 ? first : second;
+        ObjectP* piece = static_cast<ObjectP*>(pieces.item(i));
+        EXPECT_EQ(target->polyMesh().polygonCount(), piece->polyMesh().polygonCount());
+        for (int k = 0; k < piece->polyMesh().pointCount(); ++k)
+            EXPECT_TRUE(Near(target->polyMesh().point(k), piece->polyMesh().point(k), 1e-4)) << i << " " << k;
+    }
+    ASSERT_GE(UndoLastStep(scene), 0);
+    ASSERT_GE(UndoLastStep(scene), 0);
+    for (const char* name : {first->name(), second->name()}) {
+        ObjectP* back = dynamic_cast<ObjectP*>(scene->findObject(name));
+        ASSERT_NE(back, nullptr);
+        EXPECT_NEAR(MaxX(back), 50.0, 1e-4);
+    }
+}
+
+TEST_F(ModelCommandsTest, ReloadAsksForAMovedFileAndKeepsTheStoredPath)
+{
+    for (int format : {kModelOBJ, kModelDXF}) {
+        SCOPED_TRACE(ModelFormatName(format));
+        objects.deleteAllObjects();
+        // Two imports of one file: the second object's name is made unique.
+        std::string path = WriteModel(format, 50.0, "moved");
+        QueueFile(path);
+        ASSERT_EQ(objects.importModelFile(nullptr, nullptr, nullptr), 0);
+        QueueFile(path);
+        ASSERT_EQ(objects.importModelFile(nullptr, nullptr, nullptr), 0);
+        ObjectP* o = static_cast<ObjectP*>(scene->selectedItem(0));
+        EXPECT_STRNE(o->name(), o->origName());
+
+        std::string moved = Path(std::string("elsewhere") + kExtensions[format]);
+        WriteModel(format, 70.0, "elsewhere");
+        std::remove(path.c_str());
+        dmxwin::DialogAnswer answer;
+        answer.button = IDOK;
+        answer.filePath = moved;
+        std::string title;
+        answer.inspect = [&title](HWND dialog) {
+            char text[300] = "";
+            GetWindowTextA(dialog, text, sizeof text);
+            title = text;
+        };
+        dmxwin::QueueAnswer(answer);
+        ArtworkCommands commands;
+        ASSERT_EQ(commands.reloadSelected(), 0);
+        EXPECT_EQ(title, std::string("Please locate the file: moved") + kExtensions[format]);
+        EXPECT_EQ(std::string(o->fileName()), path);
+        Box3 box;
+        o->localBounds(&box, 1);
+        EXPECT_NEAR(box.x.max - box.x.min, 140.0, 1e-3);
+    }
+}
+
+// "assimp info" counts of a file: {vertices, faces}; {-1, -1} without assimp.
+std::pair<int, int> AssimpCounts(const std::string& path)
+{
+    std::pair<int, int> counts{-1, -1};
+    FILE* pipe = popen(("assimp info '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return counts;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::sscanf(line, "Vertices: %d", &counts.first);
+        std::sscanf(line, "Faces: %d", &counts.second);
+    }
+    pclose(pipe);
+    return counts;
+}
+
+// The child dialog of a file dialog's template, which holds the options.
+HWND OptionsOf(HWND dialog)
+{
+    HWND found = dialog;
+    EnumChildWindows(
+        dialog,
+        [](HWND w, LPARAM data) -> BOOL {
+            char name[32];
+            GetClassNameA(w, name, sizeof name);
+            if (std::strcmp(name, "#32770") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(data) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+class ExportTest : public ModelCommandsTest {
+protected:
+    // Answers the export dialog with a file name, a filter entry and options.
+    void QueueExport(const std::string& name, int entry, std::vector<std::pair<int, int>> checks = {},
+                     std::vector<std::pair<int, std::string>> texts = {}, const std::string& shot = "",
+                     std::function<void(HWND)> inspect = nullptr)
+    {
+        dmxwin::DialogAnswer answer;
+        answer.button = IDOK;
+        answer.filePath = Path(name);
+        answer.filterIndex = entry;
+        answer.checks = checks;
+        answer.texts = texts;
+        answer.screenshotPath = shot;
+        answer.inspect = inspect;
+        dmxwin::QueueAnswer(answer);
+    }
+    Vector3 RootScale() { return scene->root()->transform().scale(); }
+};
+
+TEST_F(ExportTest, EachFilterWritesItsOwnExtension)
+{
+    Cube(scene, "Box", 50.0);
+    const char* entryExtensions[] = {"", ".qro", ".obj", ".3ds", ".lwo", ".fac", ".c4d", ".dxf"};
+    const int entryCodes[] = {0, 0, 3, 6, 5, 1, 2, 4};
+    for (int entry = 2; entry <= 7; ++entry) {
+        SCOPED_TRACE(entry);
+        std::string base = "box" + std::to_string(entry);
+        QueueExport(base + ".obj", entry);
+        ASSERT_EQ(objects.exportObjects(), 0);
+        std::string written = Path(base + entryExtensions[entry]);
+        EXPECT_FALSE(dmxtest::ReadFileBytes(written).empty()) << written;
+        EXPECT_EQ(ModelSettings().exportFormat, entryCodes[entry]);
+    }
+    // The cube's eight corners and six sides as assimp sees them (triangulated or not).
+    for (const char* name : {"box2.obj", "box3.3ds", "box4.lwo", "box7.dxf"}) {
+        std::pair<int, int> counts = AssimpCounts(Path(name));
+        if (counts.second < 0)
+            continue;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(counts.second == 6 || counts.second == 12) << counts.second;
+        EXPECT_GE(counts.first, 8);
+        EXPECT_LE(counts.first, 36);
+    }
+    dmxwin::DialogAnswer cancel;
+    cancel.button = IDCANCEL;
+    dmxwin::QueueAnswer(cancel);
+    EXPECT_EQ(objects.exportObjects(), 0);
+}
+
+TEST_F(ExportTest, PreviewQualityWritesFewerFacesOfASphere)
+{
+    Primitive(scene, "Ball", PrimitiveSphere, 50.0);
+    QueueExport("final.obj", 2, {{1014, 1}});
+    ASSERT_EQ(objects.exportObjects(), 0);
+    QueueExport("preview.obj", 2, {{1015, 1}});
+    ASSERT_EQ(objects.exportObjects(), 0);
+    EXPECT_EQ(ModelSettings().exportQuality, 1);
+    SceneX a("a"), b("b");
+    SceneItemList fa, fb;
+    ASSERT_EQ(ModelReader(kModelOBJ)(Path("final.obj").c_str(), a.root(), fa, 40.f), 0);
+    ASSERT_EQ(ModelReader(kModelOBJ)(Path("preview.obj").c_str(), b.root(), fb, 40.f), 0);
+    ASSERT_EQ(fa.count(), 1);
+    ASSERT_EQ(fb.count(), 1);
+    EXPECT_LT(static_cast<ObjectP*>(fb.item(0))->polyMesh().polygonCount(),
+              static_cast<ObjectP*>(fa.item(0))->polyMesh().polygonCount());
+}
+
+TEST_F(ExportTest, SelectionGroupsScaleAndAThrowingWriter)
+{
+    ObjectP* box = Cube(scene, "Box", 50.0);
+    box->setParent("|DIMEN_GROUP1");
+    Vector3 rootScale = RootScale();
+
+    // Selected Objects with nothing selected.
+    scene->clearSelection();
+    QueueExport("none.obj", 2, {{1012, 1}});
+    EXPECT_EQ(objects.exportObjects(), kModelNoCurrentObject);
+    EXPECT_TRUE(Near(RootScale(), rootScale));
+
+    // A selected group exports its objects, at twice the size.
+    scene->addToSelection(scene->findGroup("|DIMEN_GROUP1"));
+    QueueExport("group.obj", 2, {{1012, 1}}, {{1017, "200.000"}});
+    ASSERT_EQ(objects.exportObjects(), 0);
+    EXPECT_TRUE(Near(RootScale(), rootScale));
+    SceneX back("back");
+    SceneItemList read;
+    ASSERT_EQ(ModelReader(kModelOBJ)(Path("group.obj").c_str(), back.root(), read, 40.f), 0);
+    // One group per material section; together they span the doubled cube.
+    ASSERT_GE(read.count(), 1);
+    double low = 1e30, high = -1e30;
+    for (int i = 0; i < read.count(); ++i) {
+        Box3 part;
+        static_cast<ObjectP*>(read.item(i))->worldBounds(&part);
+        low = std::min(low, part.x.min);
+        high = std::max(high, part.x.max);
+    }
+    EXPECT_NEAR(high - low, 200.0, 1e-3);
+
+    // A writer that throws leaves the root's scale as it was.
+    SetModelFormat(kModelOBJ, nullptr,
+                   [](const char*, const qrqrArray<SceneObject*>&, const ModelWriteOptions&) -> int {
+                       throw std::runtime_error("cancelled");
+                   });
+    QueueExport("throws.obj", 2);
+    EXPECT_THROW(objects.exportObjects(), std::runtime_error);
+    EXPECT_TRUE(Near(RootScale(), rootScale));
+}
+
+TEST_F(ExportTest, DialogShowsTheOptionsAndTheObjectFileFilterDisablesThem)
+{
+    Cube(scene, "Box", 50.0);
+    std::vector<bool> enabled;
+    auto look = [&enabled](HWND dialog) {
+        enabled.clear();
+        for (int id = 1014; id <= 1017; ++id)
+            enabled.push_back(IsWindowEnabled(GetDlgItem(OptionsOf(dialog), id)) != 0);
+    };
+    QueueExport("shown.obj", 2, {}, {}, Shot("model_export_dialog.png"), look);
+    ASSERT_EQ(objects.exportObjects(), 0);
+    EXPECT_EQ(enabled, std::vector<bool>(4, true));
+    QueueExport("own.qro", 1, {}, {}, "", look);
+    objects.exportObjects();
+    EXPECT_EQ(enabled, std::vector<bool>(4, false));
+}
 }  // namespace
