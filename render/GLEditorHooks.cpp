@@ -71,3 +71,8 @@ SceneItem* GLLibraryObject(const char* name)
 {
     return gHooks.libraryObject ? gHooks.libraryObject(name) : nullptr;
 }
+
+const ProfileDrawingSource* GLProfileDrawingSource()
+{
+    return gHooks.profileView ? gHooks.profileView() : nullptr;
+}

@@ -11,6 +11,7 @@
 class Camera;
 class DimenRenderView;
 class ImageMap;
+class ProfileDrawingSource;
 class SceneItem;
 class SceneX;
 
@@ -25,6 +26,8 @@ struct GLEditorHooks {
     unsigned (*bannerTexture)(int* width, int* height) = nullptr;
     // An object of the built-in defaults library by name ("lightIcon", "sphere"), or null.
     SceneItem* (*libraryObject)(const char* name) = nullptr;
+    // The bevel-profile view of the set-up pane's preview controller, or null.
+    const ProfileDrawingSource* (*profileView)() = nullptr;
 };
 
 void SetGLEditorHooks(const GLEditorHooks& hooks);
@@ -42,3 +45,4 @@ Camera* GLActiveCamera();
 bool GLHighQualityTexturesPreference();
 unsigned GLBannerTexture(int* width, int* height);
 SceneItem* GLLibraryObject(const char* name);
+const ProfileDrawingSource* GLProfileDrawingSource();

@@ -21,6 +21,7 @@
 #include "render/GLTextures.h"
 #include "render/LightingView.h"
 #include "render/Overlays.h"
+#include "render/ProfileViewDrawing.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmap.h"
@@ -216,8 +217,7 @@ void DimenRenderView::drawToWindow(qrWindow* window, int mode, void* light)
             drawLightingView(scene, camera, drawState_, static_cast<LightX*>(light));
         } else {
             Camera* camera = scene ? dynamic_cast<Camera*>(scene->findCamera("profile_cam")) : nullptr;
-            clearFrame(2, drawState_, nullptr);
-            (void)camera;
+            drawProfileView(scene, camera, GLProfileDrawingSource(), drawState_);
         }
     } else {
         return;

@@ -276,6 +276,101 @@ def write_grey_tables(path):
         f.write("\n".join(out))
 
 
+# A 5 x 7 pixel font for the profile view's words and marker numbers (rows top first).
+FONT5X7 = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+}
+
+LABEL_INK = (170, 170, 170)
+
+
+def stamp(px, text, x0, y0, colour):
+    """Draws the glyph at (x0, y0), its top-left corner."""
+    for gy, bits in enumerate(FONT5X7[text]):
+        for gx, bit in enumerate(bits):
+            y, x = y0 + gy, x0 + gx
+            if bit == "1" and 0 <= y < len(px) and 0 <= x < len(px[0]):
+                px[y][x] = colour
+
+
+def word_label(word, width, height, vertical):
+    """Light-grey letters on white, stacked top to bottom or written left to right, centred."""
+    px = canvas(width, height, LIGHT)
+    n = len(word)
+    if vertical:
+        step = (height - 7) / max(n - 1, 1)
+        for i, ch in enumerate(word):
+            stamp(px, ch, (width - 5) // 2, int(round(i * step)), LABEL_INK)
+    else:
+        step = (width - 5) / max(n - 1, 1)
+        for i, ch in enumerate(word):
+            stamp(px, ch, int(round(i * step)), (height - 7) // 2, LABEL_INK)
+    return px
+
+
+def material_marker(index):
+    """A 13 x 13 round button on white: green with the number 1 to 6, or red with a cross."""
+    px = canvas(13, 13, LIGHT)
+    face = (40, 160, 60) if index < 6 else (200, 40, 40)
+    edge = (20, 90, 30) if index < 6 else (120, 20, 20)
+    for y in range(13):
+        for x in range(13):
+            d = math.hypot(x - 6, y - 6)
+            if d <= 6.3:
+                px[y][x] = edge if d > 5.2 else face
+    if index < 6:
+        stamp(px, str(index + 1), 4, 3, LIGHT)
+    else:
+        for k in range(-3, 4):
+            for dx in (0, 1):
+                px[6 + k][6 + k + dx - (1 if dx and k == 3 else 0)] = LIGHT
+                px[6 + k][6 - k - dx + (1 if dx and k == -3 else 0)] = LIGHT
+    return px
+
+
+def write_profile_view_art(path):
+    """The profile view's word labels and material markers as RGB rows, bottom row first, for
+    glDrawPixels."""
+    images = [("kProfileLabelHoles", word_label("HOLES", 10, 57, True)),
+              ("kProfileLabelOutside", word_label("OUTSIDE", 10, 81, True)),
+              ("kProfileLabelBack", word_label("BACK", 35, 9, False)),
+              ("kProfileLabelFront", word_label("FRONT", 46, 9, False))]
+    images += [("kProfileMarker%d" % i, material_marker(i)) for i in range(7)]
+    out = ["// The profile view's word labels and material markers: RGB, one byte a channel, row after",
+           "// row, the picture's bottom row first.",
+           "// Written by tools/art/make_art.py; do not edit.",
+           '#include "render/ProfileViewArt.h"', ""]
+    for name, px in images:
+        out.append("const unsigned char %s[%d] = {" % (name, len(px) * len(px[0]) * 3))
+        for row in reversed(px):
+            out.append("    " + ", ".join("%d, %d, %d" % c for c in row) + ",")
+        out.append("};")
+        out.append("")
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
 # Skin bitmaps named by the interface: id, width, height, drawing.
 SKINS = [
     (103, 24, 22, lambda: camera("on")),
@@ -297,6 +392,7 @@ def main():
         assert len(px) == height and all(len(row) == width for row in px), number
         bmp("bitmaps/%d.bmp" % number, width, height, 24, px)
     write_grey_tables(os.path.join("..", "document", "ThumbnailBackgroundTables.cpp"))
+    write_profile_view_art(os.path.join("..", "render", "ProfileViewArt.cpp"))
     for n in range(8):
         bmp("cursors/%d.bmp" % (209 + n), 32, 32, 4, busy_frame(n), CURSOR_PALETTE)
     bmp("cursors/208.bmp", 32, 32, 4, arrow(), CURSOR_PALETTE)
