@@ -482,9 +482,12 @@ void AnimTrackSegment::removeGroupsFor(AnimSegmentList& segments, int index, Ani
 
 void AnimTrackSegment::groupText(int mode, SceneItem* textObject, AnimSegmentList& segments, int index)
 {
-    TextBlock* block = textObject ? static_cast<TextBlock*>(textObject->textBlockItem()) : nullptr;
-    if (!block)
+    // The text block of the object's face profile.
+    SceneItem* profile = textObject ? textObject->profileItem() : nullptr;
+    SceneItem* blockItem = profile ? profile->textBlockItem() : nullptr;
+    if (!blockItem || blockItem->itemKind() != kItemTextBlock)
         return;
+    TextBlock* block = static_cast<TextBlock*>(blockItem);
     AnimGroupList list(0, 10);
     removeGroupsFor(segments, index, list, true);
     needsRecompute_ = true;

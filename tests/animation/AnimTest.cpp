@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "animation/AnimTrack.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
@@ -64,6 +65,7 @@ void RegisterItemClasses()
         ObjectX::registerClass();
         RegisterObjectXStyleClass();
         RegisterMaterialClasses();
+        RegisterAnimationClasses();
         return true;
     }();
     (void)registered;
