@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,10 @@
 #include "document/ArtworkImport.h"
 #include "document/DimenSceneManager.h"
 #include "document/ModelExchange.h"
+#include "document/ObjectFiles.h"
+#include "materials/ImageMap.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
 #include "document/NewScene.h"
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
@@ -624,5 +629,182 @@ TEST_F(ExportTest, DialogShowsTheOptionsAndTheObjectFileFilterDisablesThem)
     QueueExport("own.qro", 1, {}, {}, "", look);
     objects.exportObjects();
     EXPECT_EQ(enabled, std::vector<bool>(4, false));
+}
+
+class ObjectFileTest : public ModelCommandsTest {
+protected:
+    // "Logo": an ObjectX with its own profile and style, whose material has an image map.
+    ObjectX* Logo()
+    {
+        ImageMap* map = new ImageMap(scene, "GoldMap");
+        (void)map;
+        MaterialX* gold = new MaterialX(scene, "Gold");
+        gold->setColorMap("GoldMap");
+        new ProfileI(scene, "LogoFace");
+        ObjectXStyle* style = new ObjectXStyle(scene, "LogoStyle");
+        style->setMaterial(0, "Gold", true);
+        ObjectX* logo = new ObjectX(scene, "Logo");
+        logo->setFace("LogoFace");
+        logo->setStyle("LogoStyle");
+        return logo;
+    }
+    // The positions of the "begin <tag>" lines (the whole tag).
+    static std::vector<size_t> Blocks(const std::string& text, const std::string& tag)
+    {
+        std::vector<size_t> found;
+        const std::string what = "begin " + tag;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            char next = at + what.size() < text.size() ? text[at + what.size()] : '\n';
+            if (!std::isalnum(static_cast<unsigned char>(next)))
+                found.push_back(at);
+        }
+        return found;
+    }
+    static size_t BlockAt(const std::string& text, const std::string& tag)
+    {
+        std::vector<size_t> found = Blocks(text, tag);
+        return found.empty() ? std::string::npos : found.front();
+    }
+    static int Count(const std::string& text, const std::string& tag)
+    {
+        return static_cast<int>(Blocks(text, tag).size());
+    }
+};
+
+TEST_F(ObjectFileTest, OneCharacterBringsItsWholeTextInKindOrder)
+{
+    TextWithCharObjects(scene, "Hello", "Hello", [](ObjectX*, int) {});
+    Logo();
+    SceneItemList one;
+    one.append(scene->findObject("Hello l2"));
+    one.append(scene->findObject("Logo"));
+    std::string path = Path("text.qro");
+    ASSERT_EQ(ExportObjectFile(path.c_str(), one, true), 0);
+    std::string text = dmxtest::ReadFileText(path);
+    EXPECT_EQ(Count(text, "ObjectX"), 6) << text;
+    EXPECT_EQ(Count(text, "TextBlock"), 1);
+    std::vector<size_t> order;
+    for (const char* tag : {"ImageMap", "MaterialX", "TextBlock", "ObjectXStyle", "ObjectX", "ProfileT"})
+        order.push_back(BlockAt(text, tag));
+    for (size_t k = 0; k < order.size(); ++k)
+        ASSERT_NE(order[k], std::string::npos) << k;
+    for (size_t k = 1; k < order.size(); ++k)
+        EXPECT_LT(order[k - 1], order[k]) << k;
+
+    SceneItemList none;
+    ASSERT_EQ(ExportObjectFile(Path("empty.qro").c_str(), none, true), 0);
+    EXPECT_TRUE(dmxtest::ReadFileBytes(Path("empty.qro")).empty());
+    EXPECT_EQ(ExportObjectFile(Path("no/such/folder/x.qro").c_str(), one, true), -1);
+}
+
+TEST_F(ObjectFileTest, ImportRenamesClashesAndHangsObjectsUnderTheParent)
+{
+    ObjectX* logo = Logo();
+    ObjectP* ball = Primitive(scene, "Ball", PrimitiveSphere, 20);
+    ball->transform().setTranslate(Vector3(10, 20, 30));
+    ball->updateWorldMatrix();
+    SceneItemList both;
+    both.append(logo);
+    both.append(ball);
+    std::string path = Path("two.qro");
+    ASSERT_EQ(ExportObjectFile(path.c_str(), both, true), 0);
+    int materials = scene->materialCount();
+    int styles = scene->objectStyleCount();
+
+    SceneNode* parent = scene->findGroup("|DIMEN_GROUP1");
+    ASSERT_NE(parent, nullptr);
+    SceneItemList made;
+    ASSERT_EQ(ImportObjectFile(path.c_str(), parent, made), 0);
+    ASSERT_EQ(made.count(), 2);
+    ObjectX* logo2 = dynamic_cast<ObjectX*>(scene->findObject("Logo.1"));
+    ObjectP* ball2 = dynamic_cast<ObjectP*>(scene->findObject("Ball.1"));
+    ASSERT_NE(logo2, nullptr);
+    ASSERT_NE(ball2, nullptr);
+    ASSERT_NE(logo2->style(), nullptr);
+    EXPECT_STREQ(logo2->style()->name(), "LogoStyle.1");
+    ASSERT_NE(logo2->profile(), nullptr);
+    EXPECT_EQ(std::string(logo2->profile()->name()).rfind("LogoFace.", 0), 0u);
+    EXPECT_NE(scene->findProfile("LogoFace"), logo2->profile());
+    EXPECT_NE(scene->findMaterial("Gold.1"), nullptr);
+    EXPECT_NE(scene->findImageMap("GoldMap.1"), nullptr);
+    EXPECT_EQ(scene->findMaterial("defaultMtl.1"), nullptr);
+    EXPECT_EQ(scene->findObjectStyle("defaultObjXStyle.1"), nullptr);
+    EXPECT_EQ(scene->materialCount(), materials + 1);
+    EXPECT_EQ(scene->objectStyleCount(), styles + 1);
+    for (int i = 0; i < made.count(); ++i)
+        EXPECT_EQ(static_cast<SceneNode*>(made.item(i))->parent(), parent);
+    Vector3 pivot;
+    Matrix4 m = ball2->worldMatrix();
+    pivot = m.transformPoint(ball2->transform().origin());
+    EXPECT_TRUE(Near(pivot, Vector3(10, 20, 30), 1e-6));
+    // The sphere's mesh carries normals.
+    EXPECT_EQ(ball2->hardShadingAngle(), -1.0);
+}
+
+TEST_F(ObjectFileTest, WarningsReadOnAndErrorsMergeNothing)
+{
+    ObjectP* ball = Primitive(scene, "Ball", PrimitiveSphere, 20);
+    SceneItemList one;
+    one.append(ball);
+    std::string path = Path("ball.qro");
+    ASSERT_EQ(ExportObjectFile(path.c_str(), one, true), 0);
+    std::string text = dmxtest::ReadFileText(path);
+
+    // An unknown keyword inside the object: a warning, and the object still comes in.
+    size_t at = text.find("begin ObjectP");
+    ASSERT_NE(at, std::string::npos);
+    size_t line = text.find('\n', at);
+    std::string odd = text.substr(0, line + 1) + "frobnicate 1 2 3\n" + text.substr(line + 1);
+    Write("odd.qro", odd);
+    int boxes = dmxwin::LastMessageBox().count;
+    SceneItemList made;
+    ASSERT_EQ(ImportObjectFile(Path("odd.qro").c_str(), scene->root(), made), 0);
+    EXPECT_EQ(made.count(), 1);
+    EXPECT_GT(dmxwin::LastMessageBox().count, boxes);
+
+    // A truncated file and a missing one change nothing.
+    int objectsBefore = scene->objectCount();
+    int itemsBefore = scene->materialCount();
+    int failures = 0;
+    for (const std::string& bad : {text.substr(0, text.size() / 2) + "\nbegin ObjectP\nbegin ObjectP\n",
+                                   std::string("begin NoSuchKind\nend NoSuchKind\n")}) {
+        Write("bad.qro", bad);
+        SceneItemList none;
+        int r = ImportObjectFile(Path("bad.qro").c_str(), scene->root(), none);
+        if (r != 0) {
+            ++failures;
+            EXPECT_EQ(none.count(), 0);
+            EXPECT_EQ(scene->objectCount(), objectsBefore);
+            EXPECT_EQ(scene->materialCount(), itemsBefore);
+        }
+    }
+    EXPECT_GE(failures, 1);
+    SceneItemList none;
+    EXPECT_EQ(ImportObjectFile(Path("missing.qro").c_str(), scene->root(), none), -1);
+}
+
+TEST_F(ObjectFileTest, ImportCommandAndReplacementWithObjectFiles)
+{
+    ObjectX* logo = Logo();
+    SceneItemList one;
+    one.append(logo);
+    ASSERT_EQ(ExportObjectFile(Path("logo.qro").c_str(), one, true), 0);
+
+    // Through the import command: selected, in the object set, no file type set.
+    QueueFile(Path("logo.qro"));
+    int code = -1;
+    ASSERT_EQ(objects.importModelFile(nullptr, nullptr, &code), 0);
+    EXPECT_EQ(code, kModelQRO);
+    EXPECT_EQ(SelectedNames(scene), std::vector<std::string>{"Logo.1"});
+
+    // A replacement whose first object is an ObjectX.
+    ObjectP* target = Primitive(scene, "Target", PrimitiveSphere, 20);
+    int faces = target->polyMesh().polygonCount();
+    scene->clearSelection();
+    scene->addToSelection(target);
+    QueueFile(Path("logo.qro"));
+    EXPECT_EQ(objects.replaceModelObject(), kModelNoUsableObject);
+    EXPECT_EQ(target->polyMesh().polygonCount(), faces);
+    EXPECT_EQ(target->primitiveType(), PrimitiveSphere);
 }
 }  // namespace
