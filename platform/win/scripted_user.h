@@ -83,6 +83,9 @@ struct InputEvent {
     std::u16string text;        // Composition: the result string of the input method
 };
 InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button = 0);
+// Added to a key event's virtual key: the key is an extended one (lParam bit 24), as the
+// keypad's Enter (script key name "KeypadEnter").
+const int kExtendedKeyFlag = 0x100;
 InputEvent KeyEvent(InputEvent::Kind kind, int virtualKey);
 InputEvent CharEvent(unsigned ch);
 InputEvent WaitEvent(DWORD ms);

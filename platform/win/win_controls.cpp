@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/win/win_clipboard.h"
 #include "platform/win/win_gdi.h"
 #include "platform/win/win_gdi_internal.h"
+#include "platform/win/win_resources.h"
 #include "platform/win/win_window.h"
 #include "platform/win/win_window_internal.h"
 
@@ -273,13 +276,96 @@ void ReplaceSelection(HWND w, const std::string& text) {
     NotifyParent(w, EN_CHANGE);
 }
 
+// The lines of an edit's text (CR LF separates them in a multi-line edit), with where each starts.
+struct EditLine {
+    int start;
+    std::string text;
+};
+
+std::vector<EditLine> EditLines(HWND w, const std::string& shown) {
+    std::vector<EditLine> lines;
+    if (!(w->style & ES_MULTILINE)) {
+        lines.push_back({0, shown});
+        return lines;
+    }
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t crlf = shown.find("\r\n", at);
+        if (crlf == std::string::npos) {
+            lines.push_back({static_cast<int>(at), shown.substr(at)});
+            return lines;
+        }
+        lines.push_back({static_cast<int>(at), shown.substr(at, crlf - at)});
+        at = crlf + 2;
+    }
+}
+
+// Pixel x of a text position within its line, before scrolling.
+int EditX(HFONT font, const EditLine& line, int position) {
+    const int n = std::max(0, std::min(position - line.start, static_cast<int>(line.text.size())));
+    return dmxwin::internal::MeasureText(font, line.text.substr(0, static_cast<std::size_t>(n)));
+}
+
+int LineOf(const std::vector<EditLine>& lines, int position) {
+    int found = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].start <= position) found = static_cast<int>(i);
+    return found;
+}
+
+// Keeps the caret inside the visible width (sideways scrolling).
+void EditKeepCaretVisible(HWND w) {
+    if (!(w->style & ES_AUTOHSCROLL) || (w->style & ES_MULTILINE)) return;
+    RECT r;
+    GetClientRect(w, &r);
+    const std::vector<EditLine> lines = EditLines(w, w->text);
+    const int x = EditX(ControlFont(w), lines[0], w->selEnd);
+    const int visible = std::max(1, static_cast<int>(r.right) - 6);
+    if (x - w->editScroll > visible) w->editScroll = x - visible;
+    if (x - w->editScroll < 0) w->editScroll = x;
+}
+
+// The text position under a client point.
+int EditPositionAt(HWND w, int px, int py) {
+    HFONT font = ControlFont(w);
+    int height = 0;
+    dmxwin::internal::FontLineMetrics(font, &height, nullptr, nullptr);
+    const std::vector<EditLine> lines = EditLines(w, w->text);
+    int row = (w->style & ES_MULTILINE) ? (py - 3) / std::max(1, height) : 0;
+    row = std::max(0, std::min(row, static_cast<int>(lines.size()) - 1));
+    const EditLine& line = lines[static_cast<std::size_t>(row)];
+    const int x = px - 3 + w->editScroll;
+    int best = 0;
+    for (int i = 0; i <= static_cast<int>(line.text.size()); ++i) {
+        const int here = EditX(font, line, line.start + i);
+        if (here <= x) best = i;
+        const int next = i < static_cast<int>(line.text.size()) ? EditX(font, line, line.start + i + 1) : here;
+        if (x < here + (next - here) / 2) {
+            best = i;
+            break;
+        }
+    }
+    return line.start + best;
+}
+
 void PaintEdit(HWND w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
     RECT r;
     GetClientRect(w, &r);
     FillSolid(dc, r, w->enabled ? RGB(255, 255, 255) : DMX_FACE_COLOR);
-    Frame(dc, r, RGB(127, 157, 185));
+    if (w->exStyle & WS_EX_CLIENTEDGE) {
+        // The sunken 2-pixel border.
+        Frame(dc, r, RGB(128, 128, 128));
+        RECT in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        Frame(dc, in, RGB(64, 64, 64));
+        FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, RGB(255, 255, 255));
+        FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, RGB(255, 255, 255));
+        FillSolid(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, RGB(212, 208, 200));
+        FillSolid(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, RGB(212, 208, 200));
+    } else {
+        Frame(dc, r, RGB(127, 157, 185));
+    }
     HFONT font = ControlFont(w);
     HGDIOBJ oldFont = SelectObject(dc, font);
     int height = 0;
@@ -288,27 +374,90 @@ void PaintEdit(HWND w) {
     std::string shown = w->text;
     if (w->style & ES_PASSWORD) shown.assign(shown.size(), '*');
     const int a = std::min(w->selStart, w->selEnd), b = std::max(w->selStart, w->selEnd);
-    const int y = (r.bottom - height) / 2;
-    int x = 3;
-    const std::string parts[3] = {shown.substr(0, static_cast<std::size_t>(a)),
-                                  shown.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)),
-                                  shown.substr(static_cast<std::size_t>(b))};
-    RECT clip{1, 1, r.right - 1, r.bottom - 1};
-    for (int i = 0; i < 3; ++i) {
-        const bool selected = i == 1 && GetFocus() == w;
-        SetBkMode(dc, selected ? OPAQUE : TRANSPARENT);
-        SetBkColor(dc, RGB(49, 106, 197));
-        SetTextColor(dc, selected ? RGB(255, 255, 255) : (w->enabled ? RGB(0, 0, 0) : RGB(160, 160, 160)));
-        const int width = dmxwin::internal::MeasureText(font, parts[i]);
-        RECT cell{x, y, x + width, y + height};
-        RECT cut;
-        if (IntersectRect(&cut, &cell, &clip)) {
-            DrawTextA(dc, parts[i].c_str(), -1, &cut, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    const bool focused = GetFocus() == w;
+    const bool multi = (w->style & ES_MULTILINE) != 0;
+    const std::vector<EditLine> lines = EditLines(w, shown);
+    RECT clip{2, 2, r.right - 2, r.bottom - 2};
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const EditLine& line = lines[li];
+        const int y = multi ? 3 + static_cast<int>(li) * height : (r.bottom - height) / 2;
+        const int end = line.start + static_cast<int>(line.text.size());
+        const int sa = std::max(a, line.start), sb = std::min(b, end);
+        const int cuts[4] = {line.start, std::max(line.start, std::min(sa, end)), std::max(line.start, std::min(std::max(sb, sa), end)), end};
+        int x = 3 - w->editScroll;
+        for (int i = 0; i < 3; ++i) {
+            const std::string part = line.text.substr(static_cast<std::size_t>(cuts[i] - line.start),
+                                                      static_cast<std::size_t>(cuts[i + 1] - cuts[i]));
+            const bool selected = i == 1 && focused && !part.empty();
+            const int width = dmxwin::internal::MeasureText(font, part);
+            RECT cell{x, y, x + width, y + height};
+            RECT cut;
+            if (selected && IntersectRect(&cut, &cell, &clip)) FillSolid(dc, cut, RGB(49, 106, 197));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, selected ? RGB(255, 255, 255) : (w->enabled ? RGB(0, 0, 0) : RGB(128, 128, 128)));
+            if (IntersectRect(&cut, &cell, &clip)) {
+                // Drawn from the cell's own left so that a part scrolled partly away stays in place.
+                HRGN saved = CreateRectRgn(0, 0, 0, 0);
+                const bool hadClip = GetClipRgn(dc, saved) == 1;
+                IntersectClipRect(dc, cut.left, cut.top, cut.right, cut.bottom);
+                RECT whole = cell;
+                DrawTextA(dc, part.c_str(), -1, &whole, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+                SelectClipRgn(dc, hadClip ? saved : nullptr);
+                DeleteObject(saved);
+            }
+            x += width;
         }
-        x += width;
+        // The caret: a black line at the caret while focused.
+        if (focused && w->selEnd >= line.start && w->selEnd <= end && LineOf(lines, w->selEnd) == static_cast<int>(li)) {
+            const int cx = 3 - w->editScroll + EditX(font, line, w->selEnd);
+            if (cx >= clip.left && cx < clip.right) FillSolid(dc, RECT{cx, y, cx + 1, y + height}, RGB(0, 0, 0));
+        }
     }
     SelectObject(dc, oldFont);
     EndPaint(w, &ps);
+}
+
+std::string SelectedText(HWND w) {
+    ClampSelection(w);
+    const int a = std::min(w->selStart, w->selEnd), b = std::max(w->selStart, w->selEnd);
+    return w->text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+}
+
+void EditCopy(HWND w) {
+    const std::string text = SelectedText(w);
+    if (text.empty() || (w->style & ES_PASSWORD) || !OpenClipboard(w)) return;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block) {
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        SetClipboardData(CF_TEXT, block);
+    }
+    CloseClipboard();
+}
+
+void EditPaste(HWND w) {
+    if (!OpenClipboard(w)) return;
+    HANDLE block = GetClipboardData(CF_TEXT);
+    std::string text;
+    if (block) {
+        const char* p = static_cast<const char*>(GlobalLock(block));
+        if (p) text.assign(p, strnlen(p, GlobalSize(block)));
+    }
+    CloseClipboard();
+    if (!(w->style & ES_MULTILINE)) {
+        // A single line takes the text up to its first line break.
+        const std::size_t br = text.find_first_of("\r\n");
+        if (br != std::string::npos) text.resize(br);
+    }
+    if (!text.empty()) ReplaceSelection(w, text);
+}
+
+// Moves the caret; with extend the selection's anchor stays.
+void MoveCaret(HWND w, int to, bool extend) {
+    w->selEnd = to;
+    if (!extend) w->selStart = to;
+    EditKeepCaretVisible(w);
+    InvalidateRect(w, nullptr, TRUE);
 }
 
 LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -316,6 +465,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE:
             w->selStart = w->selEnd = 0;
             w->editLimit = 0;
+            w->editScroll = 0;
             return 0;
         case WM_PAINT:
             PaintEdit(w);
@@ -327,6 +477,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             if (text.size() > kEditLimit) text.resize(kEditLimit);
             w->text = text;
             w->selStart = w->selEnd = 0;
+            w->editScroll = 0;
             InvalidateRect(w, nullptr, TRUE);
             NotifyParent(w, EN_CHANGE);
             return TRUE;
@@ -346,49 +497,107 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
                 w->selStart = start < 0 ? n : static_cast<int>(std::min<long>(start, n));
                 w->selEnd = end < 0 ? n : static_cast<int>(std::min<long>(end, n));
             }
+            EditKeepCaretVisible(w);
             InvalidateRect(w, nullptr, TRUE);
             return 0;
         }
         case EM_REPLACESEL:
             ReplaceSelection(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            EditKeepCaretVisible(w);
             return 0;
         case EM_LIMITTEXT:
             w->editLimit = static_cast<std::size_t>(wParam ? std::min<WPARAM>(wParam, kEditLimit) : kEditLimit);
             return 0;
         case EM_GETLIMITTEXT:
             return static_cast<LRESULT>(w->editLimit > 0 ? w->editLimit : kEditLimit);
+        case WM_COPY:
+            EditCopy(w);
+            return 0;
+        case WM_CUT:
+            if (!(w->style & ES_PASSWORD) && !SelectedText(w).empty()) {
+                EditCopy(w);
+                ReplaceSelection(w, "");
+            }
+            return 0;
+        case WM_PASTE:
+            EditPaste(w);
+            EditKeepCaretVisible(w);
+            return 0;
         case WM_CHAR: {
             const unsigned c = static_cast<unsigned>(wParam);
+            if (c == 3) return EditProc(w, WM_COPY, 0, 0);
+            if (c == 24) return EditProc(w, WM_CUT, 0, 0);
+            if (c == 22) return EditProc(w, WM_PASTE, 0, 0);
             if (c == 8) {
                 ClampSelection(w);
-                if (w->selStart == w->selEnd && w->selStart > 0) --w->selStart;
+                if (w->selStart == w->selEnd && w->selStart > 0) {
+                    --w->selStart;
+                    // A line break goes whole.
+                    if (w->selStart > 0 && w->text.compare(static_cast<std::size_t>(w->selStart - 1), 2, "\r\n") == 0)
+                        --w->selStart;
+                }
                 ReplaceSelection(w, "");
+            } else if (c == 13) {
+                if (w->style & ES_MULTILINE) ReplaceSelection(w, "\r\n");
             } else if (c >= 32 && c != 127) {
                 if ((w->style & ES_NUMBER) && (c < '0' || c > '9')) return 0;
                 ReplaceSelection(w, std::string(1, static_cast<char>(c)));
             }
+            EditKeepCaretVisible(w);
             return 0;
         }
         case WM_KEYDOWN: {
             ClampSelection(w);
             const int n = static_cast<int>(w->text.size());
             const int caret = w->selEnd;
+            const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            const std::vector<EditLine> lines = EditLines(w, w->text);
+            const EditLine& line = lines[static_cast<std::size_t>(LineOf(lines, caret))];
             switch (wParam) {
-                case VK_LEFT: w->selStart = w->selEnd = std::max(0, caret - 1); break;
-                case VK_RIGHT: w->selStart = w->selEnd = std::min(n, caret + 1); break;
-                case VK_HOME: w->selStart = w->selEnd = 0; break;
-                case VK_END: w->selStart = w->selEnd = n; break;
+                case VK_LEFT: {
+                    int to = std::max(0, caret - 1);
+                    if (to > 0 && w->text.compare(static_cast<std::size_t>(to - 1), 2, "\r\n") == 0) --to;
+                    if (!shift && w->selStart != w->selEnd) to = std::min(w->selStart, w->selEnd);
+                    MoveCaret(w, to, shift);
+                    break;
+                }
+                case VK_RIGHT: {
+                    int to = std::min(n, caret + 1);
+                    if (caret < n && w->text.compare(static_cast<std::size_t>(caret), 2, "\r\n") == 0) to = caret + 2;
+                    if (!shift && w->selStart != w->selEnd) to = std::max(w->selStart, w->selEnd);
+                    MoveCaret(w, to, shift);
+                    break;
+                }
+                case VK_HOME: MoveCaret(w, line.start, shift); break;
+                case VK_END: MoveCaret(w, line.start + static_cast<int>(line.text.size()), shift); break;
                 case VK_DELETE:
-                    if (w->selStart == w->selEnd && w->selEnd < n) ++w->selEnd;
+                    if (w->selStart == w->selEnd && w->selEnd < n) {
+                        ++w->selEnd;
+                        if (w->text.compare(static_cast<std::size_t>(caret), 2, "\r\n") == 0) ++w->selEnd;
+                    }
                     ReplaceSelection(w, "");
                     break;
                 default: return 0;
             }
-            InvalidateRect(w, nullptr, TRUE);
             return 0;
         }
-        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDOWN: {
             SetFocus(w);
+            const int at = EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            MoveCaret(w, at, (wParam & MK_SHIFT) != 0);
+            w->editDragging = true;
+            SetCapture(w);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (w->editDragging && (wParam & MK_LBUTTON))
+                MoveCaret(w, EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), true);
+            return 0;
+        case WM_LBUTTONUP:
+            if (w->editDragging) {
+                w->editDragging = false;
+                ReleaseCapture();
+            }
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:

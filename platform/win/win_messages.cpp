@@ -153,6 +153,8 @@ void Perform(const dmxwin::InputEvent& e) {
             const bool alt = q.keys[VK_MENU] && !q.keys[VK_CONTROL];
             const bool system = alt || vk == VK_MENU;
             LPARAM lParam = 1 | (alt ? (1 << 29) : 0);
+            // Keys of the keypad's own block (keypad Enter) carry the extended-key bit.
+            if (e.key & dmxwin::kExtendedKeyFlag) lParam |= (1 << 24);
             if (down && wasDown) lParam |= (1 << 30);
             if (!down) lParam |= static_cast<LPARAM>(3u << 30);
             UINT message;

@@ -26,7 +26,7 @@ struct Resources {
     std::map<int, std::unique_ptr<DmxAccel_>> accelerators;
     bool stringsParsed = false;
     std::map<int, std::string> strings;
-    std::set<void*> globals;
+    std::map<void*, std::size_t> globals;  // block -> size
 };
 
 Resources& R() {
@@ -121,7 +121,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    R().globals.insert(block);
+    R().globals[block] = bytes;
     return block;
 }
 
@@ -136,6 +136,11 @@ LPVOID GlobalLock(HGLOBAL memory) {
 }
 
 BOOL GlobalUnlock(HGLOBAL) { return FALSE; }
+
+SIZE_T GlobalSize(HGLOBAL memory) {
+    auto it = R().globals.find(memory);
+    return it == R().globals.end() ? 0 : it->second;
+}
 
 int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;

@@ -34,6 +34,8 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalFree(HGLOBAL memory);
 LPVOID GlobalLock(HGLOBAL memory);
 BOOL GlobalUnlock(HGLOBAL memory);
+// The size a block was made with; 0 for a handle that is not a live block.
+SIZE_T GlobalSize(HGLOBAL memory);
 
 // Copies string id into the buffer (at most size - 1 characters and a terminator); answers the
 // number of characters copied, 0 when there is no such string.

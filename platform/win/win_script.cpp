@@ -72,7 +72,7 @@ int KeyCode(const std::string& name) {
         {"Alt", VK_MENU},      {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"Up", VK_UP},
         {"Down", VK_DOWN},     {"Home", VK_HOME},      {"End", VK_END},       {"PageUp", VK_PRIOR},
         {"PageDown", VK_NEXT}, {"Delete", VK_DELETE},  {"Backspace", VK_BACK}, {"CapsLock", VK_CAPITAL},
-        {"Insert", VK_INSERT},
+        {"Insert", VK_INSERT}, {"KeypadEnter", VK_RETURN | dmxwin::kExtendedKeyFlag},
     };
     for (const auto& n : names) {
         if (name == n.first) return n.second;

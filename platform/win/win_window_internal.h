@@ -63,6 +63,8 @@ struct DmxWindow_ {
     int selEnd = 0;
     bool defaultButton = false;
     std::size_t editLimit = 0;
+    int editScroll = 0;             // EDIT: pixels scrolled sideways (ES_AUTOHSCROLL)
+    bool editDragging = false;      // EDIT: a mouse selection is under way
     bool ownsFont = false;          // EM_LIMITTEXT; 0 = the default
 };
 
