@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "animation/AnimPathAction.h"
+#include "core/Angles.h"
 #include "core/Matrix4.h"
 #include "core/Random.h"
 #include "scene/SceneX.h"
@@ -86,12 +87,7 @@ struct Draws {
 
 double AnimPathAction::wrapAngle360(double angle)
 {
-    if (!std::isfinite(angle))
-        return 0.0;
-    angle = std::fmod(angle, 360.0);
-    if (angle < 0.0)
-        angle += 360.0;
-    return angle >= 360.0 ? 0.0 : angle;
+    return WrapDegrees(angle);
 }
 
 Vector3 AnimPathAction::faceRotation(const Transform& element, const Transform& frame, const Vector3& normal,

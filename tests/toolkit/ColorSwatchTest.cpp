@@ -6,19 +6,9 @@
 
 #include "ToolkitTestSupport.h"
 #include "toolkit/qrColorSwatch.h"
-#include "toolkit/qrPanel.h"
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
 
 std::uint32_t Pixel(qrWindow& w, int x, int y) {
     std::uint32_t rgb = 0xFFFFFFFF;
@@ -45,7 +35,7 @@ class ColorSwatchTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
+        root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
     void TearDown() override {
@@ -60,7 +50,7 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<Notes> root;
+    std::unique_ptr<RecordingPanel> root;
 };
 
 TEST_F(ColorSwatchTest, HoldsRGBWhateverItWasBuiltWith) {

@@ -7,25 +7,15 @@
 #include "ToolkitTestSupport.h"
 #include "toolkit/RealtimeSliders.h"
 #include "toolkit/qrDirectionControl.h"
-#include "toolkit/qrPanel.h"
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<int> values;
-    bool onCommand(qrEvent& e) override {
-        values.push_back(e.value());
-        return qrPanel::onCommand(e);
-    }
-};
 
 class DirectionControlTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
+        root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
         control.reset(new qrDirectionControl("", qrRect(10, 10, 111, 111), root.get(), 5, 0.0, 0.0, true));
     }
@@ -71,7 +61,7 @@ protected:
         control->getAngles(nullptr, &a);
         return a;
     }
-    std::unique_ptr<Notes> root;
+    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrDirectionControl> control;
 };
 
@@ -90,12 +80,12 @@ TEST_F(DirectionControlTest, ClicksPickMarksOrTheFrontHemisphere) {
         Click(c.x, c.y);
         EXPECT_NEAR(Elevation(), c.elevation, 1e-9) << c.x << "," << c.y;
         EXPECT_NEAR(Azimuth(), c.azimuth, 1e-9) << c.x << "," << c.y;
-        root->values.clear();
+        root->notes.clear();
         DoubleClick(c.x, c.y);
         EXPECT_NEAR(Elevation(), c.elevation, 1e-9) << c.x << "," << c.y;
         EXPECT_NEAR(Azimuth(), c.backAzimuth, 1e-9) << c.x << "," << c.y;
         // The double click tells 1 and then 0 after its angles are set.
-        const std::vector<int>& v = root->values;
+        const std::vector<int> v = root->values();
         const std::vector<int> oneThenZero = {1, 0};
         EXPECT_TRUE(std::search(v.begin(), v.end(), oneThenZero.begin(), oneThenZero.end()) != v.end());
     }
@@ -200,7 +190,7 @@ TEST_F(DirectionControlTest, RealtimeRule) {
     };
     for (const Case& c : cases) {
         SetRealtimeSliders(c.flag);
-        root->values.clear();
+        root->notes.clear();
         if (c.shift) KeyDown(VK_SHIFT);
         const POINT p = At(30, 30);
         MouseMove(p.x, p.y);
@@ -211,7 +201,7 @@ TEST_F(DirectionControlTest, RealtimeRule) {
         MouseUp(end.x, end.y);
         if (c.shift) KeyUp(VK_SHIFT);
         dmxwin::AdvanceClock(1000);
-        EXPECT_EQ(root->values, c.heard) << c.flag << c.shift << c.outside;
+        EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
     }
 }
 
@@ -221,7 +211,7 @@ TEST_F(DirectionControlTest, DisabledIgnoresTheMouse) {
     Drag(49, 49, 0, -40);
     EXPECT_EQ(Elevation(), 0.0);
     EXPECT_EQ(Azimuth(), 0.0);
-    EXPECT_TRUE(root->values.empty());
+    EXPECT_TRUE(root->values().empty());
 }
 
 }  // namespace

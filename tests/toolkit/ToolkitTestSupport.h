@@ -6,7 +6,28 @@
 #include <cstdlib>
 #include <string>
 
+#include <utility>
+#include <vector>
+
 #include "platform/win/win32.h"
+#include "toolkit/qrEvent.h"
+#include "toolkit/qrPanel.h"
+
+// A top-level panel that records the (id, value) of every notification its children send.
+class RecordingPanel : public qrPanel {
+public:
+    explicit RecordingPanel(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
+    std::vector<std::pair<int, int>> notes;
+    std::vector<int> values() const {
+        std::vector<int> out;
+        for (const auto& n : notes) out.push_back(n.second);
+        return out;
+    }
+    bool onCommand(qrEvent& e) override {
+        notes.emplace_back(e.id(), e.value());
+        return qrPanel::onCommand(e);
+    }
+};
 
 class ToolkitTest : public ::testing::Test {
 protected:
