@@ -17,6 +17,7 @@
 #include "materials/ImageFile.h"
 #include "render/DimenRenderView.h"
 #include "scene/SceneX.h"
+#include "toolkit/RealtimeSliders.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void MakeRenderer(SceneX* (*factory)(const char*, SceneX*), const char* name, in
 // A typed path component made legal; false for an empty name, "." or "..".
 bool LegalComponent(const char* text, char* out)
 {
-    if (!text || !text[0] || std::strlen(text) > 255)
+    if (!text || !text[0] || std::strlen(text) > 255 || std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0)
         return false;
     std::strcpy(out, text);
     MakeLegalFileName(out);
@@ -60,7 +61,10 @@ bool LegalComponent(const char* text, char* out)
 
 }  // namespace
 
-DimenEditorPrefs::DimenEditorPrefs() {}
+DimenEditorPrefs::DimenEditorPrefs()
+{
+    SetRealtimeSliders(true);
+}
 
 DimenEditorPrefs::~DimenEditorPrefs()
 {

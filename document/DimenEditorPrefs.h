@@ -20,7 +20,7 @@ class SceneX;
 
 class DimenEditorPrefs {
 public:
-    // The defaults.
+    // The defaults; also turns the program-wide realtime-sliders switch on.
     DimenEditorPrefs();
     // Deletes each view and then its scene (balls, direction, style), then the
     // user edge styles.

@@ -177,7 +177,7 @@ void DimenSceneManager::applyLoadedSettings(bool)
         return;
     DocumentContext* c = CurrentDocument();
     if (c && c->prefs)
-        setUndoDepth(c->prefs->numberUndos);
+        setUndoDepth(c->prefs->numberUndos());
     ColorRGBA background = renderView_->backgroundColor();
     if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
         map->setBuiltIn(true);

@@ -214,7 +214,7 @@ int DimenSceneManager::startSession(const char* projectPath, bool refreshTabs, b
             if (readSceneFile(&file, true, true, false, true) != 0)
                 projectFailed = true;
             if (prefs)
-                prefs->addRecentProject(projectPath);
+                prefs->pushRecentProject(projectPath);
         } else {
             char text[600];
             std::snprintf(text, sizeof text, "Unable to open:\r%s", projectPath);
@@ -350,7 +350,7 @@ int DimenSceneManager::writeProject(File* file)
     FilePath::fileName(file->pathText(), name, sizeof name);
     if (std::strcmp(name, kStartupFileName) != 0 && std::strcmp(name, kPrefsFileName) != 0)
         if (DimenEditorPrefs* prefs = PrefsOrNull())
-            prefs->addRecentProject(file->pathText());
+            prefs->pushRecentProject(file->pathText());
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
 #include "document/ThumbnailBackgrounds.h"
+#include "document/DocumentTexts.h"
 #include "document/ItemClasses.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
@@ -84,10 +85,12 @@ bool EditorApp::init(bool withInterface, bool)
     // The defaults library and the thumbnail backgrounds, once per process
     // (a second call finds them made).
     CreateBuiltInImages();
+    SetDocumentTextLookup(getUIString);
     sceneManager = Made(new DimenSceneManager());
     document_.sceneManager = sceneManager;
     prefs = Made(new DimenEditorPrefs());
     document_.prefs = prefs;
+    prefs->initThumbnailRenderers();
     cameraViews = Made(new DimenCameraViewList());
     document_.cameraViews = cameraViews;
     objectManager = Made(new DimenObjectManager());

@@ -78,7 +78,7 @@ TEST_F(DocumentTest, PreferencesCarrySettingsRecentProjectsAndAnimationGlobalsOn
 {
     ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
     for (int i = 0; i < 12; ++i)
-        prefs.addRecentProject(("/projects/p" + std::to_string(i) + ".qrp").c_str());
+        prefs.pushRecentProject(("/projects/p" + std::to_string(i) + ".qrp").c_str());
     ASSERT_EQ(manager->writePrefs(), 0);
     char path[300];
     ASSERT_TRUE(DimenSceneManager::PrefsFilePath(path, sizeof path));
@@ -263,7 +263,7 @@ TEST_F(DocumentTest, SettingsKeysClampAndIgnoreAsTheyShould)
     EXPECT_TRUE(v->useBackgroundMedia());
     ASSERT_EQ(ReadSettings(manager.get(), "UseBackgroundMedia 0\nNumberUndos 9\nRealtimeSliders off\n"), 0);
     EXPECT_FALSE(v->useBackgroundMedia());
-    EXPECT_EQ(prefs.numberUndos, 9);
+    EXPECT_EQ(prefs.numberUndos(), 9);
     EXPECT_EQ(prefs.realtimeSliders, 0);
 
     // Window placements: stored without the set-up window; Control held keeps them.

@@ -1,0 +1,15 @@
+#include "document/DocumentTexts.h"
+
+namespace {
+DocumentTextLookup gLookup = nullptr;
+}  // namespace
+
+void SetDocumentTextLookup(DocumentTextLookup lookup)
+{
+    gLookup = lookup;
+}
+
+const char* DocumentText(int number)
+{
+    return gLookup ? gLookup(number) : nullptr;
+}
