@@ -224,14 +224,19 @@ int SceneFileStream::readToken(char* buffer, int capacity)
     if (!input_ && !(cursor_ && cursor_ < chunk_ + chunkLength_))
         return kSceneEnd;
 
-    // Separators and comments.
+    // Separators and comments, passed over a run of the chunk at a time.
     int c;
     for (;;) {
         c = peekChar();
         if (c < 0)
             return kSceneEnd;
         if (IsWhitespace(c)) {
-            takeChar();
+            const char* end = chunk_ + chunkLength_;
+            char* p = cursor_;
+            while (p < end && IsWhitespace(static_cast<unsigned char>(*p)))
+                ++p;
+            byteCounter_ += static_cast<int>(p - cursor_);
+            cursor_ = p;
             continue;
         }
         if (c == '#') {
@@ -275,14 +280,28 @@ int SceneFileStream::readToken(char* buffer, int capacity)
             keep(c);
         }
     } else {
+        // A run of the chunk at a time: the token ends at a separator (taken
+        // with it) or with the input.
         for (;;) {
-            c = peekChar();
-            if (c < 0)
-                break;  // the token ends with the input
-            takeChar();
-            if (IsWhitespace(c))
+            if (peekChar() < 0)
                 break;
-            keep(c);
+            const char* end = chunk_ + chunkLength_;
+            char* p = cursor_;
+            while (p < end && !IsWhitespace(static_cast<unsigned char>(*p)))
+                ++p;
+            int run = static_cast<int>(p - cursor_);
+            int room = kSceneTokenBufferSize - 1 - n;
+            int k = run < room ? run : room;
+            if (k > 0) {
+                memcpy(token_ + n, cursor_, static_cast<size_t>(k));
+                n += k;
+            }
+            byteCounter_ += run;
+            cursor_ = p;
+            if (p < end) {
+                takeChar();  // the separator
+                break;
+            }
         }
     }
     token_[n] = 0;
@@ -349,8 +368,9 @@ int SceneFileStream::writeIndented(File* file)
     int spaces = depth();
     int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
     if (file == output_) {
-        for (int i = 0; i < spaces; ++i)
-            bufferOutput(" ", 1);
+        static const std::string kSpaces(256, ' ');
+        for (int left = spaces; left > 0; left -= 256)
+            bufferOutput(kSpaces.data(), left < 256 ? left : 256);
         bufferOutput(line_, length);
         bufferOutput("\n", 1);
         return outFailed_ ? -1 : 0;
