@@ -1,0 +1,14 @@
+// Filled shapes drawn with a pen and a brush of their own, for the hand-drawn value controls.
+#pragma once
+
+#include "platform/win/win32.h"
+#include "toolkit/qrRect.h"
+
+// An ellipse in the rectangle, outlined with a pen of the given width and filled.
+void FillEllipse(HDC dc, const qrRect& r, COLORREF pen, COLORREF brush, int penWidth = 1);
+// A polygon outlined and filled in one colour.
+void FillPolygon(HDC dc, const POINT* points, int count, COLORREF color);
+// A polyline with a pen of the given width and colour.
+void StrokeLine(HDC dc, const POINT* points, int count, COLORREF color, int penWidth);
+// Truncation towards zero that saturates instead of overflowing (NaN gives 0).
+int TruncToInt(double v);
