@@ -371,8 +371,36 @@ def write_profile_view_art(path):
         f.write("\n".join(out))
 
 
+def tab_strip(widths, selected, width):
+    """A strip of tabs side by side from x 0, 14 pixels high, the selected one in front."""
+    px = canvas(width, 14, FACE)
+    x0 = 0
+    for i, w in enumerate(widths):
+        front = i == selected
+        top = 1 if front else 3
+        fill(px, x0 + 2, top, x0 + w - 2, 14, LIGHT if front else SHADE)
+        line(px, x0, 13, x0 + 2, top, DARK)
+        line(px, x0 + 2, top, x0 + w - 3, top, DARK)
+        line(px, x0 + w - 3, top, x0 + w - 1, 13, DARK)
+        # A small mark per tab (one to three bars) so the tabs are told apart.
+        for k in range(i + 1):
+            fill(px, x0 + w // 2 - 4 + 3 * k, 6, x0 + w // 2 - 3 + 3 * k, 11, BLUE if front else DARK)
+        if not front:
+            line(px, x0, 13, x0 + w - 1, 13, DARK)
+        x0 += w
+    return px
+
+
+SETUP_TABS = [51, 70, 58]
+OBJECT_TABS = [49, 143]
+
 # Skin bitmaps named by the interface: id, width, height, drawing.
 SKINS = [
+    (134, 191, 14, lambda: tab_strip(SETUP_TABS, 0, 191)),
+    (135, 191, 14, lambda: tab_strip(SETUP_TABS, 1, 191)),
+    (133, 191, 14, lambda: tab_strip(SETUP_TABS, 2, 191)),
+    (187, 153, 14, lambda: tab_strip(OBJECT_TABS, 0, 153)),
+    (186, 153, 14, lambda: tab_strip(OBJECT_TABS, 1, 153)),
     (103, 24, 22, lambda: camera("on")),
     (104, 24, 22, lambda: camera("normal")),
     (356, 24, 22, lambda: camera("disabled")),
