@@ -41,6 +41,12 @@ struct FragmentPool {
     std::vector<Fragment*> free;
     size_t blocks = 0;
     size_t peak = 0;
+
+    ~FragmentPool()
+    {
+        for (Fragment* block : free)
+            delete[] block;
+    }
 };
 
 FragmentPool& Pool()
