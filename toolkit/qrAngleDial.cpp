@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/Angles.h"
 #include "core/Vector.h"
@@ -12,6 +10,7 @@
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrShapes.h"
+#include "toolkit/qrValueFields.h"
 
 namespace {
 
@@ -47,17 +46,6 @@ double GrabOffset(double p, double angle) {
     else if (g < -25.0)
         g += 360.0;
     return g;
-}
-
-// A field's text read as a float; false (nothing stored) when it holds no finite number.
-bool ReadAngle(qrEditField* field, double* out) {
-    if (!field) return false;
-    char text[64];
-    field->getText(text);
-    float v = 0.0f;
-    if (std::sscanf(text, "%f", &v) != 1 || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
 }
 
 qrRect Shrunk(const qrRect& r, int by) { return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by); }
@@ -127,13 +115,8 @@ void qrAngleDial::setHasSweep(bool on) {
 
 void qrAngleDial::refreshFields() {
     if (!angle1Field_) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", TruncToInt(angle1_));
-    angle1Field_->setText(text);
-    if (angle2Field_) {
-        std::snprintf(text, sizeof text, "%d", TruncToInt(angle2_));
-        angle2Field_->setText(text);
-    }
+    ShowFieldInteger(angle1Field_, angle1_);
+    ShowFieldInteger(angle2Field_, angle2_);
 }
 
 void qrAngleDial::focusFirstField() {
@@ -267,8 +250,8 @@ bool qrAngleDial::onMouseUp(qrEvent& event) {
 
 bool qrAngleDial::onCommand(qrEvent& event) {
     if (event.value() != kEditCommitted && event.value() != kNotifyTab) return false;
-    ReadAngle(angle1Field_, &angle1_);
-    ReadAngle(angle2Field_, &angle2_);
+    ReadFieldNumber(angle1Field_, &angle1_);
+    ReadFieldNumber(angle2Field_, &angle2_);
     redraw();
     notifyParent(event.value(), kEventOther);
     return false;
@@ -289,31 +272,13 @@ void qrAngleDial::enable() {
 }
 
 bool qrAngleDial::focusForward() {
-    if (!angle1Field_) return false;
-    const bool first = angle1Field_->hasFocus(), second = angle2Field_ && angle2Field_->hasFocus();
-    if (!first && !second) {
-        angle1Field_->takeFocus(0);
-        return true;
-    }
-    if (first && angle2Field_) {
-        angle2Field_->takeFocus(0);
-        return true;
-    }
-    return false;
+    qrEditField* const fields[2] = {angle1Field_, angle2Field_};
+    return StepFieldFocus(fields, 2, true);
 }
 
 bool qrAngleDial::focusBackward() {
-    if (!angle1Field_) return false;
-    const bool first = angle1Field_->hasFocus(), second = angle2Field_ && angle2Field_->hasFocus();
-    if (!first && !second) {
-        (angle2Field_ ? angle2Field_ : angle1Field_)->takeFocus(0);
-        return true;
-    }
-    if (second) {
-        angle1Field_->takeFocus(0);
-        return true;
-    }
-    return false;
+    qrEditField* const fields[2] = {angle1Field_, angle2Field_};
+    return StepFieldFocus(fields, 2, false);
 }
 
 void qrAngleDial::drawPointer(HDC dc, double angle, int cx, int cy, int radius, COLORREF color) {

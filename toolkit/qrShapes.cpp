@@ -37,6 +37,13 @@ void FillEllipse(HDC dc, const qrRect& r, COLORREF pen, COLORREF brush, int penW
     Ellipse(dc, r.left(), r.top(), r.right(), r.bottom());
 }
 
+void OutlineEllipse(HDC dc, const qrRect& r, COLORREF pen, int penWidth) {
+    PenAndBrush tools(dc, pen, penWidth, nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, r.left(), r.top(), r.right(), r.bottom());
+    SelectObject(dc, old);
+}
+
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
     PenAndBrush tools(dc, color, 1, &color);
     Polygon(dc, points, count);

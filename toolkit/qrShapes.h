@@ -6,6 +6,8 @@
 
 // An ellipse in the rectangle, outlined with a pen of the given width and filled.
 void FillEllipse(HDC dc, const qrRect& r, COLORREF pen, COLORREF brush, int penWidth = 1);
+// The outline of an ellipse (a full turn) with a pen of the given width.
+void OutlineEllipse(HDC dc, const qrRect& r, COLORREF pen, int penWidth);
 // A polygon outlined and filled in one colour.
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF color);
 // A polyline with a pen of the given width and colour.
