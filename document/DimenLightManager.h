@@ -1,7 +1,10 @@
 // DimenLightManager: the light manager as the document and the host bridge
-// call it.  It copies the lights between the current scene and another scene.
-// The light swatches are not built yet, so clearSwatches has nothing to empty.
+// call it.  It copies the lights between the current scene and another scene
+// and keeps the light swatches in a grid of five columns.
 #pragma once
+
+#include "document/SwatchGrid.h"
+#include "document/SwatchKinds.h"
 
 class SceneX;
 
@@ -13,7 +16,23 @@ public:
     void copyLightsTo(SceneX* target);
     // The same from the source into the current scene.
     void copyLightsFrom(SceneX* source);
-    void clearSwatches() {}
+    // Deletes every light swatch.
+    void clearSwatches() { swatches_.deleteAll(); }
+    SwatchGrid<DimenLightStyle>& swatches() { return swatches_; }
+
+private:
+    SwatchGrid<DimenLightStyle> swatches_{5};
+};
+
+// The lighting styles: swatches in a grid of one column.
+class DimenLightingStyleManager {
+public:
+    SwatchGrid<DimenLightingStyle>& swatches() { return swatches_; }
+    // Deletes the selected styles, or all of them; the grid recounts its rows.
+    void removeSwatches(bool onlySelected);
+
+private:
+    SwatchGrid<DimenLightingStyle> swatches_{1};
 };
 
 // Copies lights from one scene into another as the light manager does.

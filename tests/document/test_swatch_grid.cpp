@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "document/DimenLightManager.h"
 #include "document/ItemClasses.h"
 #include "document/SwatchGrid.h"
 #include "document/SwatchKinds.h"
+#include "materials/LightX.h"
 #include "materials/MaterialX.h"
 #include "scene/SceneX.h"
 
@@ -209,6 +211,41 @@ TEST_F(SwatchGridTest, DuplicateCopiesTheItemUnderAUniqueName)
     DimenMaterialStyle* off = grid.duplicate(a, false);
     ASSERT_NE(nullptr, off);
     EXPECT_EQ(Cell(-1, -1), Cell(off->binRow(), off->binColumn()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LightSwatchManagers, ClearingAndRemovingSwatches)
+{
+    RegisterDocumentItemClasses();
+    SceneX bin("light bin");
+    DimenLightManager lights;
+    for (const char* name : {"Key", "Fill", "Rim"})
+        lights.swatches().place(new DimenLightStyle(&bin, new LightX(&bin, name), 1), -2, -2);
+    EXPECT_EQ(3, lights.swatches().count());
+    EXPECT_EQ(5, lights.swatches().columns());
+    EXPECT_TRUE(bin.findLight("Key")->isBuiltIn());
+    lights.clearSwatches();
+    EXPECT_EQ(0, lights.swatches().count());
+    EXPECT_FALSE(bin.findLight("Key")->isBuiltIn());
+
+    DimenLightingStyleManager styles;
+    EXPECT_EQ(1, styles.swatches().columns());
+    DimenLightingStyle* kept = new DimenLightingStyle(&bin, &bin);
+    DimenLightingStyle* gone = new DimenLightingStyle(&bin, &bin);
+    styles.swatches().place(kept, -2, -2);
+    styles.swatches().place(gone, -2, -2);
+    EXPECT_EQ(2, styles.swatches().rows());
+    styles.swatches().select(gone, false);
+    styles.removeSwatches(true);
+    ASSERT_EQ(1, styles.swatches().count());
+    EXPECT_EQ(kept, styles.swatches().at(0));
+    EXPECT_EQ(0, styles.swatches().selectedCount());
+    styles.removeSwatches(false);
+    EXPECT_EQ(0, styles.swatches().count());
+    EXPECT_EQ(0, styles.swatches().rows());
 }
 
 }  // namespace
