@@ -38,10 +38,17 @@ bool ParentToNode(SceneNode* node, SceneNode* parent)
 }
 
 AnimGroup::AnimGroup(SceneX* owner, const char* name, int groupType)
-    : owner_(owner), groupObject_(kUnnamed, nullptr), members_(0, 10), groupType_(0), autoGroup_(false)
+    : owner_(owner),
+      groupObject_(kUnnamed, nullptr),
+      members_(0, 10),
+      groupType_(0),
+      autoGroup_(false),
+      placeholderNode_(false)
 {
     registerKeywords();
-    Group* node = FindOrMakeGroupNode(owner, name ? name : "__grp");
+    const char* wanted = name ? name : "__grp";
+    placeholderNode_ = std::strcmp(wanted, "__grp") == 0 && !owner->findGroup(wanted);
+    Group* node = FindOrMakeGroupNode(owner, wanted);
     groupObject_ = node->nameRef();
     groupType_ = groupType;
 }
@@ -308,8 +315,15 @@ struct AnimGroup::Reader {
         Group* node = g->owner_->findGroup(name);
         if (!node && s->referencesByIndex())
             node = FindOrMakeGroupNode(g->owner_, name);
-        if (node)
+        if (node) {
+            Group* placeholder = g->placeholderNode_ ? g->groupNode() : nullptr;
             g->setGroupNode(node);
+            // The node made for the group before its name was read goes
+            // unless something was put under it.
+            if (placeholder && placeholder != node && placeholder->childCount() == 0)
+                g->owner_->deleteItem(placeholder);
+            g->placeholderNode_ = false;
+        }
         return kSceneOk;
     }
     static int groupType(SceneStream* s, SceneRecord* r)

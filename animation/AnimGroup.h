@@ -89,6 +89,9 @@ private:
     qrqrArray<NameRef> members_;
     int groupType_;
     bool autoGroup_;
+    // The node was made by the constructor as a placeholder for a group
+    // read from a block; it goes when the block names the group's own node.
+    bool placeholderNode_;
 };
 
 // Puts the node under the scene root unless it is there already; false when

@@ -1,14 +1,15 @@
-// The animation records of a track: one "AnimPose" block with its groups,
-// element caches, layout settings, action and visibility, read into a scene
-// that holds a few objects, a group and a camera (the first byte chooses
-// references by name or by index), then laid out, applied at a few frames
-// and written back out.  The text also goes through the time-code parser.
+// An animation track's block: its lines, poses and transitions with their
+// groups, element caches, layout settings, path shapes, launch sequencing,
+// smoothing, actions and visibility, read into a track of a scene that holds
+// a few objects, a group and a camera (the first byte chooses references by
+// name or by index).  The track is then updated, its groupings carried
+// forward, evaluated at a few frames, copied into another scene and written
+// back out.  The text also goes through the time-code parser.
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "animation/AnimPose.h"
-#include "core/Registry.h"
+#include "animation/AnimTrack.h"
 #include "fuzz/FuzzSupport.h"
 #include "materials/Camera.h"
 #include "materials/MaterialX.h"
@@ -18,44 +19,17 @@
 #include "scene/SceneFileStream.h"
 #include "scene/SceneX.h"
 
-namespace {
-
-// The track's part: "begin AnimPose" pushes the pose.
-class PoseReader : public SceneRecord {
-public:
-    explicit PoseReader(AnimPose* pose) : pose_(pose) { registerKeyword("begin", Begin); }
-    int write(SceneStream*) override { return 0; }
-    Registry* keywordTable() override
-    {
-        static Registry table(kKeywordTableBuckets);
-        return &table;
-    }
-    const char* typeTag() override { return "AnimTrack"; }
-
-private:
-    static int Begin(SceneStream* s, SceneRecord* r)
-    {
-        char tag[64];
-        if (s->readToken(tag, sizeof tag) != kSceneOk || std::strcmp(tag, "AnimPose") != 0 ||
-            s->commandStackFull())
-            return kSceneBad;
-        return s->pushCommandStack(static_cast<PoseReader*>(r)->pose_);
-    }
-    AnimPose* pose_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20))
         return 0;
-    static const bool registered = (RegisterObjectClasses(), RegisterMaterialClasses(), true);
+    static const bool registered =
+        (RegisterObjectClasses(), RegisterMaterialClasses(), RegisterAnimationClasses(), true);
     (void)registered;
     dmxwin::UseVirtualClock(true);
     const bool indexed = (data[0] & 1) != 0;
-    std::string path = fuzz::WriteInput("pose.txt", data + 1, size - 1);
-    std::string out = fuzz::ScratchFolder() + "/pose-out.txt";
+    std::string path = fuzz::WriteInput("track.txt", data + 1, size - 1);
+    std::string out = fuzz::ScratchFolder() + "/track-out.txt";
 
     SceneX scene("fuzz");
     for (const char* name : {"a", "b", "c"}) {
@@ -66,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     new Group(&scene, "G");
     new CameraX(&scene, "cam");
     try {
-        AnimPose pose(&scene, nullptr);
-        PoseReader reader(&pose);
+        AnimTrack* track = new AnimTrack(&scene, "fuzz track");
         {
-            SceneFileStream in(&reader, indexed);
+            SceneFileStream in(track, indexed);
             if (in.openInput(path.c_str()) == 0) {
                 while (in.hasInput() && in.depth() > 0) {
                     int result = in.processNextCommand();
@@ -78,12 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
         }
-        pose.update(nullptr, 0, false);
-        for (double frame : {-1.0, 0.0, 0.5 * (pose.frameStart() + pose.frameEnd()), 1e9})
-            pose.apply(frame, false);
-        SceneFileStream write(&pose, indexed);
+        track->updateSegments(-1);
+        track->propagateFrom(-1);
+        track->pruneGroups();
+        AnimTrackSegment* first = track->segment(0);
+        double middle = first ? 0.5 * (first->frameStart() + static_cast<double>(first->frameEnd())) : 0.0;
+        for (double frame : {-1.0, 0.0, middle, 1e9})
+            track->evaluateAt(frame);
+        {
+            SceneX other("other");
+            AnimTrack copy(&other, "copy", track);
+            copy.evaluateAt(middle);
+        }
+        SceneFileStream write(track, indexed);
         if (write.openOutput(out.c_str()) == 0)
-            pose.writeBlock(&write);
+            track->writeBlock(&write);
     } catch (const std::bad_alloc&) {
     }
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
