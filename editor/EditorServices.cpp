@@ -5,7 +5,9 @@
 #include "document/DimenSceneManager.h"
 #include "document/CameraViews.h"
 #include "document/Managers.h"
+#include "editor/DimenPreviewController.h"
 #include "editor/EditorApp.h"
+#include "editor/ProfileView.h"
 #include "editor/UIStrings.h"
 #include "host/EffectServices.h"
 #include "host/LayerMaps.h"
@@ -157,6 +159,10 @@ void InstallRendererHooks()
         return app && app->prefs && app->prefs->highQualityGLTextures != 0;
     };
     hooks.libraryObject = LibraryObject;
+    hooks.profileView = []() -> const ProfileDrawingSource* {
+        DimenPreviewController* controller = CurrentPreviewController();
+        return controller ? controller->profileView : nullptr;
+    };
     SetGLEditorHooks(hooks);
     SetPickSettingsAccessor([]() -> RenderSettings* {
         DimenSceneManager* m = CurrentManager();

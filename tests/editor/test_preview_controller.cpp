@@ -1,0 +1,214 @@
+// The preview controller with its viewer, palettes, manipulators and profile
+// view: defaults, viewer tools and modes as the manipulator takes them, keys,
+// profile tools, profile mode refused without profile items or in the compact
+// form, and the views made over the viewer's client rectangle.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/Color.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenProfileToolBar.h"
+#include "editor/DimenToolPalette.h"
+#include "editor/DimenViewerWindow.h"
+#include "editor/DragManipulator.h"
+#include "editor/ProfileView.h"
+#include "materials/Camera.h"
+#include "platform/win/scripted_user.h"
+#include "render/DimenRenderView.h"
+#include "render/GLEditorHooks.h"
+#include "scene/SceneX.h"
+#include "toolkit/qrWindow.h"
+
+namespace {
+
+class PreviewControllerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmxwin::ResetTestState();
+        new CameraX(&scene, "dflt_cam");
+        new CameraX(&scene, "profile_cam");
+        SetGLCurrentScene(&scene);
+        SetGLSceneManagerView(&view);
+        parent.create();
+    }
+    void TearDown() override
+    {
+        SetGLCurrentScene(nullptr);
+        SetGLSceneManagerView(nullptr);
+    }
+    DimenPreviewController* make(bool compact)
+    {
+        auto* c = new DimenPreviewController(&parent, nullptr, qrRect(10, 10, 210, 160), &parent, compact,
+                                             ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+        c->setUpViews();
+        return c;
+    }
+    SceneX scene{"preview"};
+    DimenRenderView view;
+    qrWindow parent{qrRect(0, 0, 400, 300), nullptr, "pane", true, true, false, false};
+};
+
+}  // namespace
+
+TEST_F(PreviewControllerTest, DefaultsAndViewsOverTheViewer)
+{
+    DimenPreviewController c(&parent, nullptr, qrRect(10, 10, 210, 160), &parent, false, ColorRGBA());
+    EXPECT_EQ(c.viewerMode, ViewerCamera);
+    EXPECT_EQ(c.viewerTool, ToolTumble);
+    EXPECT_EQ(c.mouseTarget, TargetNone);
+    EXPECT_EQ(c.toolActive, 0);
+    ASSERT_NE(c.profileToolBar, nullptr);
+    EXPECT_FALSE(c.profileToolBar->visible());
+    EXPECT_EQ(c.sceneController, nullptr);
+
+    ColorRGBA background(0.1f, 0.2f, 0.3f, 0.4f);
+    view.setBackgroundColor(background);
+    view.setDrawStyle(true);
+    c.setUpViews();
+    ASSERT_NE(c.sceneController, nullptr);
+    ASSERT_NE(c.profileView, nullptr);
+    EXPECT_EQ(c.sceneController->camera(), scene.findCamera("dflt_cam"));
+    EXPECT_EQ(c.profileController->camera(), scene.findCamera("profile_cam"));
+    EXPECT_EQ(c.profileView->camera(), scene.findCamera("profile_cam"));
+    qrRect client;
+    c.viewer->getClientRect(client);
+    EXPECT_EQ(c.sceneController->viewport().right - c.sceneController->viewport().left, client.width());
+    EXPECT_EQ(c.sceneController->viewport().top - c.sceneController->viewport().bottom, client.height());
+    EXPECT_EQ(c.mouseTarget, TargetSceneManipulator);
+    EXPECT_EQ(c.viewer->refreshCount(), 1);
+    EXPECT_EQ(view.getDrawState()->shadingStyle, 2);  // the viewer's refresh
+    const ColorRGBA& kept = view.getDrawState()->backgroundColor;
+    EXPECT_EQ(kept.r, background.r);
+    EXPECT_EQ(kept.a, background.a);
+    EXPECT_EQ(c.toolActive, 1);  // setViewerTool (TUMBLE) applied
+
+    int redraws = c.viewer->redrawCount();
+    c.requestPreviewRedraw();
+    EXPECT_EQ(c.redrawRequested, 1);
+    EXPECT_EQ(c.viewer->redrawCount(), redraws + 1);
+    EXPECT_TRUE(IsWindowVisible(c.viewer->hwnd()));
+}
+
+TEST_F(PreviewControllerTest, ToolsAndModesAsTheManipulatorTakesThem)
+{
+    std::unique_ptr<DimenPreviewController> c(make(false));
+    struct Case {
+        int tool, manipulatorTool, active;
+    } tools[] = {{ToolTumble, 0, 1}, {ToolRoll, 1, 1}, {ToolTrack, 2, 1}, {ToolDolly, 3, 1},
+                 {ToolPick, 5, 1},   {ToolZoom, 4, 0}, {ToolScale, 6, 1}};
+    for (const Case& k : tools) {
+        c->setViewerTool(k.tool);
+        EXPECT_EQ(c->viewerTool, k.tool);
+        EXPECT_EQ(c->sceneController->tool(), k.manipulatorTool) << k.tool;
+        EXPECT_EQ(c->toolActive, k.active) << k.tool;
+    }
+    c->setViewerTool(9);
+    EXPECT_EQ(c->viewerTool, ToolNone);
+    EXPECT_EQ(c->toolActive, 0);
+    EXPECT_EQ(c->sceneController->tool(), 6) << "nothing given";
+
+    const int modes[][2] = {{ViewerObject, 0}, {ViewerCamera, 2}, {ViewerLight, 1}};
+    for (const auto& m : modes) {
+        c->setViewerMode(m[0]);
+        EXPECT_EQ(c->sceneController->mode(), m[1]);
+    }
+    c->setObjectAxisMode(2);
+    EXPECT_EQ(c->sceneController->axisMode(), 2);
+
+    struct ProfileCase {
+        int tool, target, cameraMode, cameraTool, active;
+    } profileTools[] = {{0, TargetProfileView, -1, -1, 1},  {2, TargetProfileView, -1, -1, 1},
+                        {3, TargetProfileCamera, 2, 3, 1}, {4, TargetProfileCamera, 2, 2, 1},
+                        {5, TargetProfileCamera, 2, 4, 1}, {8, TargetNone, -1, -1, 0}};
+    for (const ProfileCase& k : profileTools) {
+        c->profileController->setMode(0);
+        c->setProfileTool(k.tool);
+        EXPECT_EQ(c->mouseTarget, k.target) << k.tool;
+        EXPECT_EQ(c->toolActive, k.active) << k.tool;
+        EXPECT_EQ(c->profileToolBar->selectedTool(), k.tool);
+        EXPECT_EQ(c->profileToolCode, k.tool);
+        if (k.cameraMode >= 0) {
+            EXPECT_EQ(c->profileController->mode(), k.cameraMode);
+            EXPECT_EQ(c->profileController->tool(), k.cameraTool);
+        } else if (k.target == TargetProfileView) {
+            EXPECT_EQ(c->profileView->tool(), k.tool);
+        }
+    }
+}
+
+TEST_F(PreviewControllerTest, KeysChooseModesToolsAndNudge)
+{
+    std::unique_ptr<DimenPreviewController> c(make(false));
+    EXPECT_TRUE(c->handleKey('c', false, false, false));
+    EXPECT_TRUE(c->handleKey('L', false, false, false));
+    EXPECT_TRUE(c->handleKey('o', false, false, false));
+    EXPECT_EQ(c->toolPalette->commands(), (std::vector<int>{10401, 10402, 10403}));
+    EXPECT_EQ(c->viewerMode, ViewerObject);
+
+    const std::pair<int, int> keys[] = {{'T', ToolTumble}, {'r', ToolRoll}, {'M', ToolTrack}, {'d', ToolDolly},
+                                        {'V', ToolPick},   {'z', ToolZoom}, {'S', ToolScale}};
+    for (const auto& k : keys) {
+        EXPECT_TRUE(c->handleKey(k.first, false, false, false));
+        EXPECT_EQ(c->viewerTool, k.second) << static_cast<char>(k.first);
+        EXPECT_EQ(c->toolPalette->selectedTool(), k.second);
+    }
+    EXPECT_FALSE(c->handleKey('Q', false, false, false));
+
+    // Arrows nudge left, up, right, down as directions 0, 2, 1, 3 with the modifiers by meaning.
+    const std::pair<int, int> arrows[] = {{1037, 0}, {1038, 2}, {1039, 1}, {1040, 3}};
+    for (const auto& a : arrows) {
+        c->redrawRequested = 0;
+        EXPECT_TRUE(c->handleKey(a.first, true, false, true));
+        EXPECT_EQ(c->sceneController->lastNudge().direction, a.second);
+        EXPECT_TRUE(c->sceneController->lastNudge().shift);
+        EXPECT_FALSE(c->sceneController->lastNudge().ctrl);
+        EXPECT_TRUE(c->sceneController->lastNudge().alt);
+        EXPECT_EQ(c->redrawRequested, 1);
+    }
+    EXPECT_EQ(c->sceneController->nudgeCount(), 4);
+
+    // In profile mode D, G, S, Z choose profile tools; other keys are not used.
+    c->profileMode = 1;
+    const std::pair<int, int> profileKeys[] = {{'D', 3}, {'g', 4}, {'s', 0}, {'Z', 5}};
+    for (const auto& k : profileKeys) {
+        EXPECT_TRUE(c->handleKey(k.first, false, false, false));
+        EXPECT_EQ(c->profileToolCode, k.second);
+        EXPECT_EQ(c->profileToolBar->selectedTool(), k.second);
+    }
+    EXPECT_EQ(c->viewerTool, ToolScale) << "Z in profile mode is not the zoom tool";
+    EXPECT_FALSE(c->handleKey('T', false, false, false));
+    EXPECT_EQ(c->sceneController->nudgeCount(), 4);
+    EXPECT_FALSE(c->handleKey(1037, false, false, false));
+}
+
+TEST_F(PreviewControllerTest, ProfileModeNeedsProfilesAndTheFullForm)
+{
+    std::unique_ptr<DimenPreviewController> c(make(false));
+    int selects = c->toolPalette->selectCount();
+    c->toggleProfileMode(1, true);  // no profile items (nor a current style)
+    EXPECT_EQ(c->profileMode, 0);
+    EXPECT_EQ(c->toolPalette->selectCount(), selects);
+    EXPECT_FALSE(c->profileToolBar->visible());
+    EXPECT_TRUE(c->toolPalette->visible());
+
+    // Leaving profile mode hands the mouse back to the scene and shows the palette again.
+    c->profileMode = 1;
+    c->mouseTarget = TargetProfileView;
+    c->toolPalette->hide();
+    c->profileToolBar->show();
+    c->toggleProfileMode(0, true);
+    EXPECT_EQ(c->profileMode, 0);
+    EXPECT_EQ(c->mouseTarget, TargetSceneManipulator);
+    EXPECT_TRUE(c->toolPalette->visible());
+    EXPECT_FALSE(c->profileToolBar->visible());
+    EXPECT_EQ(c->toolPalette->selectedMode(), c->viewerMode);
+
+    std::unique_ptr<DimenPreviewController> panel(make(true));
+    EXPECT_EQ(panel->profileToolBar, nullptr);
+    panel->toggleProfileMode(1, true);
+    EXPECT_EQ(panel->profileMode, 0);
+    panel->setProfileTool(4);
+    EXPECT_EQ(panel->mouseTarget, TargetProfileCamera);
+}
