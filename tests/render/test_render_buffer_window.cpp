@@ -1,0 +1,51 @@
+// The on-screen render buffer window: a hidden pop-up filled with its colour,
+// shown and hidden on the render view's requests, gone once deleted.
+#include <gtest/gtest.h>
+
+#include "GLFixtures.h"
+#include "render/DimenRenderBufferWindow.h"
+#include "toolkit/qrRect.h"
+
+using namespace gltest;
+
+TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
+{
+    dmxwin::ResetTestState();
+    auto* window = new DimenRenderBufferWindow(qrRect(300, 200, 500, 350),
+                                               "3D Dimensiator OpenGL Render Buffer - Please Wait",
+                                               ColorRGBA(0.2f, 0.6f, 0.2f, 1.0f));
+    HWND handle = window->hwnd();
+    ASSERT_TRUE(IsWindow(handle));
+    EXPECT_FALSE(IsWindowVisible(handle));
+    char name[64] = {0};
+    window->className(name);
+    EXPECT_STREQ(name, "qrWindow");
+    EXPECT_STREQ(window->title(), "3D Dimensiator OpenGL Render Buffer - Please Wait");
+    EXPECT_EQ(window->parent(), nullptr);
+
+    window->showWindow();
+    window->showWindow();
+    EXPECT_TRUE(IsWindowVisible(handle));
+    window->invalidateAll();
+    UpdateWindow(handle);
+    std::string path = TempPath("render_buffer_window");
+    ASSERT_TRUE(dmxwin::SaveWindowPNG(handle, path));
+    std::printf("render buffer window: %s\n", path.c_str());
+    // 16-bit channels 13107, 39321, 13107 are 51, 153, 51 on the 8-bit screen.
+    qrRect client;
+    window->getClientRect(client);
+    RECT frame;
+    GetWindowRect(handle, &frame);
+    for (POINT p : {POINT{0, 0}, POINT{client.width() / 2, client.height() / 2}, POINT{client.width() - 1, client.height() - 1}}) {
+        POINT s = p;
+        ClientToScreen(handle, &s);
+        std::uint32_t rgb = 0;
+        ASSERT_TRUE(dmxwin::WindowPixel(handle, s.x - frame.left, s.y - frame.top, &rgb));
+        EXPECT_EQ(rgb, 0x339933u) << p.x << ", " << p.y;
+    }
+
+    window->hideChildren();
+    EXPECT_FALSE(IsWindowVisible(handle));
+    delete window;
+    EXPECT_FALSE(IsWindow(handle));
+}
