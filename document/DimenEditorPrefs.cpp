@@ -52,7 +52,8 @@ void MakeRenderer(SceneX* (*factory)(const char*, SceneX*), const char* name, in
 // A typed path component made legal; false for an empty name, "." or "..".
 bool LegalComponent(const char* text, char* out)
 {
-    if (!text || !text[0] || std::strlen(text) > 255 || std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0)
+    if (!text || !text[0] || std::strlen(text) > 255 || std::strcmp(text, ".") == 0 ||
+        std::strcmp(text, "..") == 0)
         return false;
     std::strcpy(out, text);
     MakeLegalFileName(out);

@@ -164,7 +164,8 @@ public:
     // name), listed at the first free cell or without a cell; kept by the grid.
     Swatch* duplicate(Swatch* swatch, bool placeAutomatically)
     {
-        Swatch* copy = new (std::nothrow) Swatch(swatch->ownerScene(), swatch, swatch->name(), kSwatchDuplicateCopyMode);
+        Swatch* copy = new (std::nothrow)
+            Swatch(swatch->ownerScene(), swatch, swatch->name(), kSwatchDuplicateCopyMode);
         if (!copy)
             ThrowOutOfMemory();
         if (placeAutomatically)

@@ -273,7 +273,8 @@ DimenLightingStyle::DimenLightingStyle(SceneX* owner, SceneX* lightsSource) : Di
     }
 }
 
-DimenLightingStyle::DimenLightingStyle(SceneX* owner, DimenLightingStyle* source, const char* newName, int copyMode)
+DimenLightingStyle::DimenLightingStyle(SceneX* owner, DimenLightingStyle* source, const char* newName,
+                                       int copyMode)
     : DimenSwatch(owner)
 {
     RegisterKeywordsOnce(this, &DimenLightingStyle::registerKeywords);

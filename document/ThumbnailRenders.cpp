@@ -77,12 +77,9 @@ RasterImage* RenderBallThumbnail(SceneX* scene)
     MaterialX* material = static_cast<MaterialX*>(scene->findMaterial("ballMtl"));
     if (material) {
         switch (material->style()) {
-        case MaterialMatte:
-            return SkinPicture(kMatteBallBitmap);
-        case MaterialShadowCatcher:
-            return SkinPicture(kShadowCatcherBallBitmap);
-        default:
-            break;
+        case MaterialMatte: return SkinPicture(kMatteBallBitmap);
+        case MaterialShadowCatcher: return SkinPicture(kShadowCatcherBallBitmap);
+        default: break;
         }
         if (scene->lightCount() > 2)
             scene->light(2)->setFlags(material->style() == MaterialCartoon, kNodeDisabled);
@@ -111,16 +108,11 @@ RasterImage* RenderStyleThumbnail(SceneX* scene)
 RasterImage* RenderThumbnailOfKind(int kind, SceneX* scene)
 {
     switch (kind) {
-    case RenderKindBall:
-        return RenderBallThumbnail(scene);
-    case RenderKindLightBall:
-        return RenderLightThumbnail(scene);
-    case RenderKindDirection:
-        return RenderDirectionThumbnail(scene);
-    case RenderKindObjectStyle:
-        return RenderStyleThumbnail(scene);
-    default:
-        return nullptr;
+    case RenderKindBall: return RenderBallThumbnail(scene);
+    case RenderKindLightBall: return RenderLightThumbnail(scene);
+    case RenderKindDirection: return RenderDirectionThumbnail(scene);
+    case RenderKindObjectStyle: return RenderStyleThumbnail(scene);
+    default: return nullptr;
     }
 }
 

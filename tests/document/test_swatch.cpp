@@ -145,8 +145,8 @@ TEST_F(SwatchTest, AJpegFromImageMagickIsACleanThumbnailShownWithoutRendering)
     std::vector<unsigned char> jpeg = ReadFileBytes(TestDataPath("swatches/red-64x73.jpg"));
     ASSERT_FALSE(jpeg.empty());
     CountingSwatch swatch(&scene);
-    std::string text = "BinPosition 2 3\nThumbnailSize 64 73\nJPEGBinaryThumbnail\n" + std::to_string(jpeg.size()) +
-                       "\n" + Bytes(jpeg) + "\nend CountingSwatch\n";
+    std::string text = "BinPosition 2 3\nThumbnailSize 64 73\nJPEGBinaryThumbnail\n" +
+                       std::to_string(jpeg.size()) + "\n" + Bytes(jpeg) + "\nend CountingSwatch\n";
     ASSERT_EQ(0, dmxtest::ReadBlockText(&swatch, text));
     // "BinPosition" changes nothing.
     EXPECT_EQ(-2, swatch.binRow());

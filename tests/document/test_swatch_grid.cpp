@@ -164,13 +164,8 @@ TEST_F(SwatchGridTest, SelectionCountsAndStates)
         int count;
         int stateA, stateB, stateC;
     } steps[] = {
-        {b, false, 1, 0, 1, 0},
-        {c, true, 2, 0, 1, 2},
-        {c, true, 1, 0, 1, 0},
-        {b, true, 0, 0, 0, 0},
-        {a, true, 1, 1, 0, 0},
-        {nullptr, true, 1, 1, 0, 0},
-        {nullptr, false, 0, 0, 0, 0},
+        {b, false, 1, 0, 1, 0}, {c, true, 2, 0, 1, 2},       {c, true, 1, 0, 1, 0},        {b, true, 0, 0, 0, 0},
+        {a, true, 1, 1, 0, 0},  {nullptr, true, 1, 1, 0, 0}, {nullptr, false, 0, 0, 0, 0},
     };
     for (const Step& step : steps) {
         grid.select(step.swatch, step.extend);

@@ -264,7 +264,7 @@ def write_grey_tables(path):
     out = ["// The grey levels of the three thumbnail backgrounds, one byte a pixel, row after row,",
            "// the picture's bottom row first.",
            "// Written by tools/art/make_art.py; do not edit.",
-           '#include "document/ThumbnailBackgrounds.h"', ""]
+           '#include "document/ThumbnailBackgrounds.h"', "", "// clang-format off"]
     for name, size, px in tables:
         assert len(px) == size and all(len(row) == size for row in px), name
         out.append("const unsigned char %s[%d] = {" % (name, size * size))
@@ -272,8 +272,9 @@ def write_grey_tables(path):
             out.append("    " + ", ".join(str(v) for v in row) + ",")
         out.append("};")
         out.append("")
+    out.append("// clang-format on")
     with open(path, "w") as f:
-        f.write("\n".join(out))
+        f.write("\n".join(out) + "\n")
 
 
 # A 5 x 7 pixel font for the profile view's words and marker numbers (rows top first).
