@@ -10,6 +10,7 @@
 #include "platform/win/win_controls.h"
 #include "platform/win/win_menus.h"
 #include "platform/win/win_clipboard.h"
+#include "platform/win/win_scrollbar.h"
 #include "platform/win/win_resources.h"
 #include "platform/win/win_dialogs.h"
 #include "platform/win/win_files.h"

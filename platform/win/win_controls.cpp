@@ -617,6 +617,7 @@ namespace dmxwin {
 namespace internal {
 
 LRESULT DialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScrollBarClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void RegisterControlClasses(std::map<std::string, WindowClass>& classes) {
     auto add = [&classes](const char* name, WNDPROC proc, UINT style) {
@@ -633,6 +634,7 @@ void RegisterControlClasses(std::map<std::string, WindowClass>& classes) {
     add("Static", StaticProc, 0);
     add("Edit", EditProc, CS_DBLCLKS);
     add("#32770", DialogClassProc, CS_DBLCLKS);
+    add("ScrollBar", ScrollBarClassProc, CS_DBLCLKS);
 }
 
 }  // namespace internal
