@@ -12,6 +12,8 @@ class DimenEditorPrefs;
 class DimenCameraViewList;
 class DimenObjectManager;
 class DimenLightManager;
+class DimenObjectStyleManager;
+class DimenMaterialManager;
 class SceneX;
 
 struct DocumentContext {
@@ -20,6 +22,8 @@ struct DocumentContext {
     DimenCameraViewList* cameraViews = nullptr;
     DimenObjectManager* objectManager = nullptr;
     DimenLightManager* lightManager = nullptr;
+    DimenObjectStyleManager* objectStyleManager = nullptr;
+    DimenMaterialManager* materialManager = nullptr;
     // The set-up window and the effect-controls panel (absent until the editor has them).
     bool setUpWindowExists = false;
     bool panelExists = false;

@@ -8,6 +8,7 @@
 
 class ObjectXStyle;
 class MaterialX;
+struct ProfileIntervals;
 
 // The editor's profile view of the current style, as the document uses it.
 class DocumentProfileView {
@@ -15,9 +16,10 @@ public:
     virtual ~DocumentProfileView() {}
     virtual void setStyle(ObjectXStyle* style) = 0;
     virtual ObjectXStyle* style() = 0;
-    // The material intervals picked in the view: bits 1 front, 2 back, 4 perimeter, 8 hole.
-    virtual int intervals() = 0;
-    virtual void setMaterial(MaterialX* material) = 0;
+    // The view's material interval list of a perimeter (or hole) profile loop, or null.
+    virtual ProfileIntervals* intervals(bool hole, int index) = 0;
+    // Sets the shown style's material of a slot, as a pick in the view does.
+    virtual void setMaterial(int slot, MaterialX* material) = 0;
 };
 
 class DocumentEditorLink {

@@ -15,6 +15,11 @@ class ObjectXStyle;
 class Transform;
 class ObjectP;
 class FilePath;
+class MaterialX;
+class ProfileI;
+class Profile;
+class NameRef;
+struct Vector2;
 typedef qrqrArray<SceneItem*> SceneItemList;
 
 // Lowers by one the original index of the character now at index of a text
@@ -161,7 +166,51 @@ public:
     int exportObjects();
     int editTextBlock(SceneItem* block, bool interactive);
 
+    // ---- Styles, materials and meshing of the selection ----
+    // Value codes: 3 front face offset, 4 perimeter X scale, 5 hole X scale,
+    // 6 depth, 7 spike angle (of the styles); 8 preview and 9 render flatness
+    // (of the objects).  0 without a current style or for another code.
+    double styleValue(int code);
+    void setStyleValue(int code, double value, bool recordUndo);
+    // Parts bits: 1 front, 2 back, 4 perimeter, 8 hole.
+    void setStyleParts(int parts, bool on);
+    bool styleHasParts(int parts);
+    // which: 0 trackProfile, 1 trackProperties, 2 trackXScale.
+    void setStyleTracking(int which, bool on);
+    // Edge profile index: 0 to n - 1 the user's edge library, then the built-in library.
+    void setEdgeProfile(bool hole, int index);
+    static Profile* edgeProfile(SceneX* scene, int index);
+    static bool customEdgeName(int& index, char* out);
+    static bool builtinEdgeName(int& index, char* out);
+    // "<file name and extension>:<layer>" of a user edge profile; out holds 256 characters.
+    static void artworkLabel(ProfileI* profile, char* out);
+    bool applyStyleToSelection(SceneItem* style, bool share);
+    void giveOwnStyles();
+    void resetStyles();
+    void clearMaterialIntervals();
+    void resetMaterials();
+    // what: 1 front index, 2 back index, 4 perimeter intervals, 8 hole intervals.
+    void applyProfileViewMaterial(int interval, int what, bool recordUndo);
+    bool setDockMaterialOnSelection(int dock, const char* material);
+    bool setDockMaterial(SceneItem* item, int dock, const char* material);
+    NameRef* currentDockMaterial(int dock);
+    void unlinkSelectedDockMaterials();
+    bool meshingInfo(bool best, Vector2* tileResolution, double* edgeMeshing, bool* meshingOn);
+    struct MeshingRecord {
+        bool best = true;
+        double tileX = 0.0, tileY = 0.0;
+        double edgeMeshing = 0.0;
+        bool meshingOn = false;
+    };
+    void setMeshing(const MeshingRecord& record);
+    void setHardShadingOnSelection(double angle);
+
 private:
+    // Records a step for the styles the selection uses.
+    void recordStyleStep();
+    // Every selected style, each told to the style manager after edit(style) ran.
+    template <class Edit>
+    void editSelectedStyles(Edit edit);
     // The object given, or without one every selected object (groups expanded).
     SceneItemList objectOrSelection(SceneObject* object);
 

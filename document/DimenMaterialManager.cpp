@@ -1,0 +1,6 @@
+// The material manager.
+#include "document/DimenMaterialManager.h"
+
+void DimenMaterialManager::unlinkDockMaterials(SceneObject*)
+{
+}
