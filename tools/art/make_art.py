@@ -392,11 +392,33 @@ def tab_strip(widths, selected, width):
     return px
 
 
+def spin(pressed):
+    """A spin button, 14 x 17: an up and a down arrow; the pressed half sunken and dark."""
+    px = canvas(14, 17, FACE)
+    for half, (y0, y1) in enumerate([(0, 8), (9, 17)]):
+        down = pressed == half + 1
+        fill(px, 0, y0, 14, y1, SHADE if down else FACE)
+        for x in range(14):
+            px[y0][x] = DARK if down else LIGHT
+            px[y1 - 1][x] = LIGHT if down else DARK
+        for y in range(y0, y1):
+            px[y][0] = DARK if down else LIGHT
+            px[y][13] = LIGHT if down else DARK
+        cy = (y0 + y1) // 2
+        for i in range(3):
+            row = cy - 1 + i if half == 0 else cy + 1 - i
+            fill(px, 7 - i, row, 8 + i, row + 1, BLUE if down else DARK)
+    return px
+
+
 SETUP_TABS = [51, 70, 58]
 OBJECT_TABS = [49, 143]
 
 # Skin bitmaps named by the interface: id, width, height, drawing.
 SKINS = [
+    (1087, 14, 17, lambda: spin(0)),
+    (1088, 14, 17, lambda: spin(1)),
+    (1089, 14, 17, lambda: spin(2)),
     (134, 191, 14, lambda: tab_strip(SETUP_TABS, 0, 191)),
     (135, 191, 14, lambda: tab_strip(SETUP_TABS, 1, 191)),
     (133, 191, 14, lambda: tab_strip(SETUP_TABS, 2, 191)),

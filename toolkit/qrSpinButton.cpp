@@ -1,0 +1,112 @@
+#include "toolkit/qrSpinButton.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/qrBitmap.h"
+#include "toolkit/qrDC.h"
+#include "toolkit/qrEditField.h"
+
+qrSpinButton::qrSpinButton(const qrRect& frame, qrWindow* parent, int controlId, qrEditField* target, double smallUp,
+                           double smallDown, double largeUp, double largeDown)
+    : qrBitmapButton(frame, parent, controlId, 0), upPressed_(nullptr), downPressed_(nullptr) {
+    qrSpinButton::resetFields();
+    target_ = target;
+    smallUp_ = smallUp;
+    smallDown_ = smallDown;
+    largeUp_ = largeUp;
+    largeDown_ = largeDown;
+}
+
+qrSpinButton::~qrSpinButton() { qrSpinButton::releaseBitmaps(); }
+
+void qrSpinButton::resetFields() {
+    pressedHalf_ = 0;
+    target_ = nullptr;
+    smallUp_ = smallDown_ = largeUp_ = largeDown_ = 0.0;
+    upPressedId_ = downPressedId_ = 0;
+    upPressed_ = downPressed_ = nullptr;
+}
+
+void qrSpinButton::releaseBitmaps() {
+    delete upPressed_;
+    upPressed_ = nullptr;
+    delete downPressed_;
+    downPressed_ = nullptr;
+    upPressedId_ = downPressedId_ = 0;
+    qrBitmapButton::releaseBitmaps();
+}
+
+void qrSpinButton::setUpPressedBitmap(int id) {
+    if (ReplaceSkinBitmap(upPressedId_, upPressed_, id)) update();
+}
+
+void qrSpinButton::setDownPressedBitmap(int id) {
+    if (ReplaceSkinBitmap(downPressedId_, downPressed_, id)) update();
+}
+
+bool qrSpinButton::isUpPressed() { return pressedHalf_ == 1; }
+bool qrSpinButton::isDownPressed() { return pressedHalf_ == 2; }
+
+void qrSpinButton::pressUp() {
+    pressedHalf_ = 1;
+    refresh();
+}
+
+void qrSpinButton::pressDown() {
+    pressedHalf_ = 2;
+    refresh();
+}
+
+qrBitmap* qrSpinButton::upPressedBitmap() { return upPressed_; }
+qrBitmap* qrSpinButton::downPressedBitmap() { return downPressed_; }
+void qrSpinButton::spinHook(int) {}
+
+bool qrSpinButton::onPaint(qrEvent&) {
+    qrPaintDC dc(this);
+    qrBitmap* image = isDisabled() ? disabledBitmap() : pressedHalf_ == 1 ? upPressed_ : pressedHalf_ == 2 ? downPressed_ : normalBitmap();
+    if (!image) image = normalBitmap();
+    if (image) {
+        image->drawAt(dc, 0, 0);
+    } else {
+        qrRect client;
+        getClientRect(client);
+        DrawMissingImageCross(dc, client);
+    }
+    return true;
+}
+
+bool qrSpinButton::onMouseDown(qrEvent& event) {
+    if (isDisabled() || !target_) return true;
+    char text[64];
+    target_->getText(text);
+    const std::size_t n = std::strlen(text);
+    if (n >= 2 && text[0] == '(' && text[n - 1] == ')') {
+        text[n - 1] = '\0';
+        target_->setDouble(std::atof(text + 1));
+    } else if (!(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.')) {
+        return true;
+    }
+    qrRect client;
+    getClientRect(client);
+    pressedHalf_ = event.point().y() > client.height() / 2 ? 2 : 1;
+    refresh();
+    const bool up = pressedHalf_ == 1;
+    const double step = event.shift() ? (up ? largeUp_ : largeDown_) : (up ? smallUp_ : smallDown_);
+    target_->setDouble(target_->getDouble() + step);
+    if (parent()) parent()->sendEvent(target_->menuId(), 0, kEventOther);
+    return false;
+}
+
+bool qrSpinButton::onDoubleClick(qrEvent& event) {
+    onMouseDown(event);
+    return false;
+}
+
+bool qrSpinButton::onMouseUp(qrEvent&) {
+    if (isDisabled()) return true;
+    pressedHalf_ = 0;
+    refresh();
+    return false;
+}
