@@ -161,6 +161,27 @@ TEST_F(ActionEval, RandomDrawsFollowSeedAndIndex)
     ExpectNear(r.translate(), (d - Vector3(0.5, 0.5, 0.5)) * 2.0 * 5.0, 1e-9);
 }
 
+TEST_F(ActionEval, BlocksKeepTheDefaultsAndCheckTheVersion)
+{
+    AnimPathAction empty;
+    ASSERT_EQ(animtest::ReadInto(&empty, "end AnimPathAction\n"), 0);
+    EXPECT_EQ(empty.actionType(), AnimPathAction::None);
+    EXPECT_EQ(empty.startTime(), 0.0);
+    EXPECT_EQ(empty.endTime(), 100.0);
+    EXPECT_EQ(empty.faceValue(), AnimPathAction::Front);
+    const struct {
+        const char* version;
+        int result;
+    } cases[] = {{"4.4", 0}, {"3.0", 0}, {"\"4.3\"", 0}, {"4.5", -1}, {"5.0", -1}};
+    for (const auto& c : cases) {
+        AnimPathAction a;
+        EXPECT_EQ(animtest::ReadInto(&a, std::string("animVersion ") + c.version + "\nend AnimPathAction\n"),
+                  c.result)
+            << c.version;
+    }
+    EXPECT_EQ(animtest::BlockText(&empty).find("animVersion"), std::string::npos);
+}
+
 TEST_F(ActionEval, WrapAngle)
 {
     const double cases[][2] = {{-30, 330}, {720, 0}, {360, 0}, {359.5, 359.5}, {-720, 0}, {0, 0}};
