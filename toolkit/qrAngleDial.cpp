@@ -295,10 +295,11 @@ void qrAngleDial::drawPointer(HDC dc, double angle, int cx, int cy, int radius, 
 bool qrAngleDial::onPaint(qrEvent&) {
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
-    paintBackground(off);
     HDC dc = off.getHDC();
     qrRect client;
     getClientRect(client);
+    FillRectColor(dc, client, fillColor());
+    paintBackground(off);
     int side = std::min(client.height(), client.width() - kTitleBand);
     if (side < 0) side = 0;
     const int half = side / 2;

@@ -6,6 +6,7 @@
 #include "toolkit/RealtimeSliders.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEvent.h"
+#include "toolkit/qrShapes.h"
 
 namespace {
 
@@ -165,6 +166,9 @@ void qrDirectionControl::anglesAtPress(bool backSide) {
 bool qrDirectionControl::onPaint(qrEvent&) {
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
+    qrRect client;
+    getClientRect(client);
+    FillRectColor(off.getHDC(), client, fillColor());
     paintBackground(off);
     off.blitTo(&paint);
     return true;

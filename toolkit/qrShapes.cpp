@@ -32,6 +32,14 @@ private:
 
 }  // namespace
 
+void FillRectColor(HDC dc, const qrRect& r, COLORREF color) {
+    RECT rect;
+    r.getRECT(rect);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
 void FillEllipse(HDC dc, const qrRect& r, COLORREF pen, COLORREF brush, int penWidth) {
     PenAndBrush tools(dc, pen, penWidth, &brush);
     Ellipse(dc, r.left(), r.top(), r.right(), r.bottom());

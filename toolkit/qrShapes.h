@@ -4,6 +4,8 @@
 #include "platform/win/win32.h"
 #include "toolkit/qrRect.h"
 
+// A rectangle filled in one colour (an off-screen buffer's ground before the background).
+void FillRectColor(HDC dc, const qrRect& r, COLORREF color);
 // An ellipse in the rectangle, outlined with a pen of the given width and filled.
 void FillEllipse(HDC dc, const qrRect& r, COLORREF pen, COLORREF brush, int penWidth = 1);
 // The outline of an ellipse (a full turn) with a pen of the given width.
