@@ -31,6 +31,7 @@
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "platform/win/scripted_user.h"
+#include "platform/win/win_file_dialogs.h"
 #include "scene/SceneX.h"
 
 namespace {
@@ -259,7 +260,7 @@ TEST_F(ModelCommandsTest, ImportScaleKeepsRotationAndHalvesPivotDistance)
     ModelSettings().importMoveToCentre = false;
 
     // Scale 1: untouched.
-    QueueFile(Path("a.obj"));
+    QueueFile(Path("a.obj"), Shot("model_import_dialog.png"));
     ASSERT_EQ(objects.importModelFile(nullptr, nullptr, nullptr), 0);
     SceneNode* one = scene->findObject("fake 0");
     ASSERT_NE(one, nullptr);
@@ -272,7 +273,6 @@ TEST_F(ModelCommandsTest, ImportScaleKeepsRotationAndHalvesPivotDistance)
     answer.button = IDOK;
     answer.filePath = Path("a.obj");
     answer.texts = {{1017, "50.000"}};
-    answer.screenshotPath = Shot("model_import_dialog.png");
     answer.inspect = [](HWND dialog) {
         char text[64] = "";
         GetWindowTextA(dialog, text, sizeof text);
@@ -623,7 +623,18 @@ TEST_F(ExportTest, DialogShowsTheOptionsAndTheObjectFileFilterDisablesThem)
         for (int id = 1014; id <= 1017; ++id)
             enabled.push_back(IsWindowEnabled(GetDlgItem(OptionsOf(dialog), id)) != 0);
     };
-    QueueExport("shown.obj", 2, {}, {}, Shot("model_export_dialog.png"), look);
+    // As it opens: "Untitled" and the remembered options.
+    dmxwin::DialogAnswer first;
+    first.button = IDCANCEL;
+    first.screenshotPath = Shot("model_export_dialog.png");
+    first.inspect = [](HWND dialog) {
+        char name[64] = "";
+        GetDlgItemTextA(dialog, edt1, name, sizeof name);
+        EXPECT_STREQ(name, "Untitled");
+    };
+    dmxwin::QueueAnswer(first);
+    EXPECT_EQ(objects.exportObjects(), 0);
+    QueueExport("shown.obj", 2, {}, {}, "", look);
     ASSERT_EQ(objects.exportObjects(), 0);
     EXPECT_EQ(enabled, std::vector<bool>(4, true));
     QueueExport("own.qro", 1, {}, {}, "", look);
