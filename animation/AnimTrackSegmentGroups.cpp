@@ -129,9 +129,10 @@ AnimGroup* AnimTrackSegment::groupSelection(SceneX* scene, const char* name, con
             minIndex = std::min(minIndex, index);
         }
         if (g->hasNoMembers()) {
+            // Nothing could join: the node goes when it was made here.
             Group* n = g->groupNode();
             delete g;
-            if (n)
+            if (n && n != node)
                 scene->deleteItem(n);
             return nullptr;
         }

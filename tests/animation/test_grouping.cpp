@@ -76,6 +76,9 @@ TEST_F(Grouping, AGroupOfNothingLeavesNothing)
     EXPECT_EQ(scene.groupCount(), groups);
     EXPECT_EQ(pose->groups().count(), 0);
     EXPECT_EQ(pose->elements().count(), 2);
+    // A node of that name that was there before stays.
+    EXPECT_EQ(pose->groupSelection(&scene, "E1", List({light}), 1), nullptr);
+    EXPECT_EQ(scene.findGroup("E1"), e1);
 }
 
 TEST_F(Grouping, ABigSegmentPutsTheGroupElementWhereItsMembersWere)
