@@ -98,6 +98,11 @@ void SetThumbnailRenderer(ThumbnailRenderFunc func)
     gThumbnailRenderer = func;
 }
 
+void AbortOnRenderKeys(void* context, int done, int total)
+{
+    AbortOnKeys(context, done, total);
+}
+
 void SetRenderKeyProbes(RenderKeyProbe escape, RenderKeyProbe capsLock)
 {
     gEscape = escape ? escape : DefaultEscape;

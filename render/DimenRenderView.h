@@ -6,6 +6,9 @@
 // bitmap slots below are its seams).
 #pragma once
 
+#include <vector>
+
+#include "core/Vector.h"
 #include "render/GLDrawState.h"
 #include "render/RenderSettings.h"
 
@@ -35,6 +38,10 @@ void SetThumbnailRenderer(ThumbnailRenderFunc func);
 // Keys polled while a render runs (tests script them).
 typedef bool (*RenderKeyProbe)();
 void SetRenderKeyProbes(RenderKeyProbe escape, RenderKeyProbe capsLock);
+// The abort poll of draft, preview and OpenGL final renders: Escape or Caps Lock held stops.
+void AbortOnRenderKeys(void* context, int done, int total);
+// The pass offsets of the last OpenGL final frame, in drawing order.
+const std::vector<Vector2>& LastFinalFramePassOffsets();
 
 class DimenRenderView {
 public:
@@ -127,7 +134,8 @@ public:
     void deleteViewContext();
     void setBackgroundQrColor(qrColor& c);
     void getBackgroundQrColor(qrColor& c);
-    // Mode 0 draws the scene; modes 2 and 3 (lighting and profile views) draw nothing yet.
+    // Mode 0 draws the scene, mode 2 the lighting view (light: the selected LightX or null),
+    // mode 3 the profile view of the editor's preview controller.
     void drawToWindow(qrWindow* window, int mode, void* light);
     void computeFrameExtent(int windowWidth, int windowHeight);
     // The snapshot and draft bitmaps are the view's own (made on first use, remade at a new
@@ -140,6 +148,13 @@ public:
     // A new 32-bit bitmap of the scene; the caller deletes it.
     qrBitmap* renderToBitmap(int width, int height, bool fit, bool noPbuffer, float pixelAspect);
     void renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pixelAspect);
+    // The final frame drawn with OpenGL, one jittered pass per sample averaged in an accumulation
+    // buffer, softened and composed into the bitmap.  0 when rendered; -1 for an empty frame, a
+    // frame-driver failure or an abort at the first poll; a later abort or any failure inside
+    // cleans up and throws the allocation failure (PollAbort tells an abort from a failure).
+    int renderFinalFrame(qrBitmap* bitmap, bool fit, bool keepRowOrder, bool noPbuffer, float pixelAspect);
+    qrWindow* renderBufferWindow() const { return renderBufferWindow_; }
+    HGLRC renderBufferContext() const { return renderBufferContext_; }
     qrBitmap* draftBitmap() const { return draftBitmap_; }
     qrBitmap* snapshotBitmap() const { return snapshotBitmap_; }
     HGLRC windowContext() const { return windowContext_; }

@@ -13,7 +13,11 @@
 #include "materials/Camera.h"
 #include "materials/ImageMap.h"
 #include "materials/LightX.h"
+#include "images/Soften.h"
 #include "platform/gl/wgl.h"
+#include "render/AbortState.h"
+#include "render/AccumulationBuffer.h"
+#include "render/DimenRenderBufferWindow.h"
 #include "render/DimenRenderView.h"
 #include "render/FrameDriver.h"
 #include "render/GLContexts.h"
@@ -67,6 +71,32 @@ ColorRGBA backdrop(ImageMap* map, const ColorRGBA& fallback, int x, int y, int w
         result = sampler->areaAverage(x, row, x + 1, row + 1, &c);
     }
     return result == 0 ? c : fallback;
+}
+
+// Writes the pixel (colour bytes red, green, blue and alpha as floats from 0 to 255) blended
+// over B into p as blue, green, red, alpha.  keepAlpha: the alpha byte becomes the pixel's alpha
+// plus B's alpha over the uncovered part, else 255; a partial alpha divides the colours by it.
+void blendOverBackdrop(const float colour[3], float alpha, const ColorRGBA& B, bool keepAlpha, std::uint8_t* p)
+{
+    float a = alpha / 255.0f;
+    float back[3] = {B.r, B.g, B.b};
+    float out[3];
+    for (int k = 0; k < 3; ++k)
+        out[k] = colour[k] * a + back[k] * 255.0f * (1.0f - a);
+    float outAlpha = keepAlpha ? alpha + (1.0f - a) * B.a * 255.0f : 255.0f;
+    if (outAlpha > 255.0f)
+        outAlpha = 255.0f;
+    std::uint8_t ab = static_cast<std::uint8_t>(outAlpha);
+    if (ab != 0 && ab != 255)
+        for (float& v : out) {
+            v = v / (ab / 255.0f);
+            if (v > 255.0f)
+                v = 255.0f;
+        }
+    p[0] = static_cast<std::uint8_t>(out[2]);
+    p[1] = static_cast<std::uint8_t>(out[1]);
+    p[2] = static_cast<std::uint8_t>(out[0]);
+    p[3] = ab;
 }
 
 // The scene the view draws: the editor's current scene, or (until the document installs its
@@ -324,7 +354,7 @@ void DimenRenderView::makeDraftContextCurrent()
         wglMakeCurrent(draftDC_->getHDC(), draftContext_);
 }
 
-qrBitmap* DimenRenderView::renderToBitmap(int width, int height, bool fit, bool, float pixelAspect)
+qrBitmap* DimenRenderView::renderToBitmap(int width, int height, bool fit, bool noPbuffer, float pixelAspect)
 {
     qrBitmap* bitmap = nullptr;
     try {
@@ -332,9 +362,18 @@ qrBitmap* DimenRenderView::renderToBitmap(int width, int height, bool fit, bool,
     } catch (...) {
         ThrowOutOfMemory();
     }
+    // The software render is the method chosen here; the OpenGL final frame (method 2) is
+    // reached by calling renderFinalFrame.
     setRenderMethod(1);
-    // Render method 2 (the render buffer) comes with the final-frame render.
-    renderToBitmapDirect(bitmap, fit, pixelAspect);
+    try {
+        if (renderMethod_ == 2)
+            renderFinalFrame(bitmap, fit, false, noPbuffer, pixelAspect);
+        else
+            renderToBitmapDirect(bitmap, fit, pixelAspect);
+    } catch (...) {
+        delete bitmap;
+        throw;
+    }
     return bitmap;
 }
 
@@ -396,25 +435,7 @@ void DimenRenderView::renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pix
                     continue;
                 }
                 ColorRGBA B = map ? backdrop(map, B0, x, y, iw, ih) : B0;
-                float a = alpha / 255.0f;
-                float back[3] = {B.r, B.g, B.b};
-                float out[3];
-                for (int k = 0; k < 3; ++k)
-                    out[k] = colour[k] * a + back[k] * 255.0f * (1.0f - a);
-                float outAlpha = (useBackgroundMedia_ && s.channels == 4) ? alpha + (1.0f - a) * B.a * 255.0f : 255.0f;
-                if (outAlpha > 255.0f)
-                    outAlpha = 255.0f;
-                std::uint8_t ab = static_cast<std::uint8_t>(outAlpha);
-                if (ab != 0 && ab != 255)
-                    for (float& v : out) {
-                        v = v / (ab / 255.0f);
-                        if (v > 255.0f)
-                            v = 255.0f;
-                    }
-                p[0] = static_cast<std::uint8_t>(out[2]);
-                p[1] = static_cast<std::uint8_t>(out[1]);
-                p[2] = static_cast<std::uint8_t>(out[0]);
-                p[3] = ab;
+                blendOverBackdrop(colour, alpha, B, useBackgroundMedia_ && s.channels == 4, p);
             }
         }
     }
@@ -428,4 +449,267 @@ void DimenRenderView::renderToBitmapDirect(qrBitmap* bitmap, bool fit, float pix
         s.pixelAspect = savedPixelAspect;
     }
     freeImage();
+}
+
+namespace {
+
+const char kRenderBufferTitle[] = "3D Dimensiator OpenGL Render Buffer - Please Wait";
+const char kNoRenderDCText[] = "Unable to obtain the render device context. Unable to proceed.";
+
+std::vector<Vector2>& passOffsets()
+{
+    static std::vector<Vector2> offsets;
+    return offsets;
+}
+
+// The abort of the render inside: caught by the render, which cleans up and throws the
+// allocation failure.
+struct FinalFrameAborted {};
+
+}  // namespace
+
+const std::vector<Vector2>& LastFinalFramePassOffsets()
+{
+    return passOffsets();
+}
+
+int DimenRenderView::renderFinalFrame(qrBitmap* bitmap, bool fit, bool keepRowOrder, bool noPbuffer,
+                                      float pixelAspect)
+{
+    if (!bitmap || !bitmap->hasPixels())
+        return -1;
+    SceneX* scene = sceneOf(this);
+    Camera* camera = scene && scene->cameraCount() > 0 ? dynamic_cast<Camera*>(scene->camera(0)) : nullptr;
+    double savedAspect = camera ? camera->aspect() : 0.0;
+    if (camera && camera->projection() == CameraPerspective)
+        camera->setAspect(1000.0);
+
+    const int W = bitmap->width(), H = bitmap->height();
+    int w = W, h = H, o = 0, t = 0;
+    const float savedPixelAspect = drawState_->drawPixelAspect;
+    if (fit) {
+        double m = settings_->height > 0.0 ? settings_->width / settings_->height : 0.0;
+        double v = pixelAspect * m;
+        if (v >= static_cast<double>(W) / H) {
+            w = W;
+            h = v > 0.0 ? static_cast<int>(W / v) : 0;
+        } else {
+            h = H;
+            w = static_cast<int>(m * H * pixelAspect);
+        }
+        o = static_cast<int>((W - w) * 0.5);
+        t = static_cast<int>((H - h) * 0.5);
+        drawState_->drawPixelAspect = 1.0f;
+    }
+    SetAbortCallback(AbortOnRenderKeys, this);
+    SetAbortRequested(0, 0);
+    if (w < 1 || h < 1 || w > W || h > H) {
+        if (camera)
+            camera->setAspect(savedAspect);
+        drawState_->drawPixelAspect = savedPixelAspect;
+        SetAbortCallback(nullptr, nullptr);
+        return -1;
+    }
+
+    // The exact background colour goes back at the end (not a 16-bit rounding of it).
+    const ColorRGBA savedBackground = drawState_->backgroundColor;
+    drawState_->backgroundColor = ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+    FlushImageCache();
+    passOffsets().clear();
+
+    DimenPbufferContext* pbuffer = nullptr;
+    qrDC* dc = nullptr;
+    GLAccumulationBuffer* accumulation = nullptr;
+    GLDrawState copy = *drawState_;
+    bool failed = false;
+    int result = 0;
+    std::uint8_t* row0 = bitmap->pixelAddress(0, 0);
+    std::uint8_t* row1 = H > 1 ? bitmap->pixelAddress(0, 1) : row0 + bitmap->stride();
+    const std::ptrdiff_t rowDistance = row1 - row0;
+    try {
+        BusyCursor busy(true);
+        // The surface: a pbuffer, else a render-buffer window in the work area's lower right
+        // corner, else the bitmap itself.
+        if (!noPbuffer)
+            pbuffer = makePbufferContext(bitmap);
+        if (!pbuffer) {
+            RECT area;
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+            int cx = GetSystemMetrics(SM_CXDLGFRAME), cy = GetSystemMetrics(SM_CYDLGFRAME);
+            int c = GetSystemMetrics(SM_CYCAPTION);
+            if (area.right - area.left - 2 * cx >= w && area.bottom - area.top - 2 * cy - c >= h) {
+                qrRect client(area.right - w - 2 * cx, area.bottom - h - 2 * cy - c, area.right - 2 * cx,
+                              area.bottom - 2 * cy - c);
+                qrRect current;
+                if (renderBufferWindow_)
+                    renderBufferWindow_->getClientRect(current);
+                if (!renderBufferWindow_) {
+                    renderBufferWindow_ =
+                        new DimenRenderBufferWindow(client, kRenderBufferTitle, ColorRGBA(0.2f, 0.6f, 0.2f, 1.0f));
+                    renderBufferWindow_->moveTo(client.left(), client.top());
+                    renderBufferWindow_->resize(w + 2 * cx, h + 2 * cy + c);
+                } else if (current.width() != w || current.height() != h) {
+                    renderBufferWindow_->moveTo(client.left(), client.top());
+                    renderBufferWindow_->resize(w + 2 * cx, h + 2 * cy + c);
+                    renderBufferWindow_->setFrame(client);
+                }
+                dc = new qrDC(renderBufferWindow_, true);
+                if (!dc->getHDC())
+                    throw kNoRenderDCText;
+                if (!choosePixelFormat(dc->getHDC(), false)) {
+                    showOpenGLProblem(3);
+                    throw static_cast<const char*>(kOpenGLErrorText);
+                }
+                if (!renderBufferContext_)
+                    renderBufferContext_ = wglCreateContext(dc->getHDC());
+                if (renderBufferContext_) {
+                    static_cast<DimenRenderBufferWindow*>(renderBufferWindow_)->showWindow();
+                } else {
+                    delete dc;
+                    dc = nullptr;
+                    delete renderBufferWindow_;
+                    renderBufferWindow_ = nullptr;
+                }
+            }
+            if (!dc) {
+                dc = new qrDC(*bitmap);
+                if (!renderBufferContext_) {
+                    if (!choosePixelFormat(dc->getHDC(), true)) {
+                        showOpenGLProblem(4);
+                        throw static_cast<const char*>(kOpenGLErrorText);
+                    }
+                    renderBufferContext_ = wglCreateContext(dc->getHDC());
+                }
+            }
+        }
+        accumulation = new GLAccumulationBuffer(w, static_cast<int>(rowDistance), h, row0);
+        // A surface that cannot be made current fails like any other surface failure, never
+        // drawing into another view's context.
+        if (pbuffer) {
+            if (!pbuffer->makeCurrent())
+                throw static_cast<const char*>(kOpenGLErrorText);
+        } else {
+            if (!renderBufferContext_ || !wglMakeCurrent(dc->getHDC(), renderBufferContext_))
+                throw static_cast<const char*>(kOpenGLErrorText);
+            glReadBuffer(GL_BACK);
+        }
+        glViewport(0, 0, w, h);
+        setDraftMeshing(false);
+
+        copy = *drawState_;
+        copy.drawModeFlags = 0;
+        copy.displayFlags = DisplayColorMaps | DisplayReflectionMaps | DisplayHighQualityTextures;
+        copy.outputMode = 1;
+        copy.drawSize = Vector2(w, h);
+        copy.frameAspect = static_cast<float>(w) / h;
+
+        if (PollAbort()) {
+            result = -1;
+        } else {
+            SetAbortRequested(0, 0);
+            if (PollAbort())
+                throw FinalFrameAborted();
+            SetAbortRequested(0, 0);
+            accumulation->begin();
+            const int n = settings_->samplesPerAxis < 1 ? 1 : settings_->samplesPerAxis;
+            for (int i = 0; i < n && result == 0; ++i) {
+                for (int j = 0; j < n && result == 0; ++j) {
+                    Vector2 offset(static_cast<double>(j) / n - 0.5, static_cast<double>(i) / n - 0.5);
+                    passOffsets().push_back(offset);
+                    if (PollAbort())
+                        throw FinalFrameAborted();
+                    copy.passOffset = offset;
+                    busy.step(1);
+                    if (drawScene(scene, &copy, &busy, nullptr, 1.0, true) != 0) {
+                        result = -1;
+                        break;
+                    }
+                    if (pbuffer)
+                        pbuffer->swapBuffers();
+                    else
+                        SwapBuffers(dc->getHDC());
+                    accumulation->accumulate();
+                }
+            }
+        }
+        if (result == 0) {
+            if (PollAbort())
+                throw FinalFrameAborted();
+            if (!pbuffer)
+                glReadBuffer(GL_BACK);
+            busy.step(1);
+            accumulation->finish(!keepRowOrder);
+            delete accumulation;
+            accumulation = nullptr;
+            if (settings_->softenMode != 0) {
+                busy.step(1);
+                softenBGRA(settings_->softenMode == 2, settings_->softenRadius, settings_->softenContrast, w,
+                           static_cast<int>(rowDistance), h, row0, 0);
+            }
+            drawState_->backgroundColor = savedBackground;
+            ImageMap* map = useBackgroundMedia_ ? GLBackgroundImageMap() : nullptr;
+            bool blend = map || settings_->channels == 3 || fit;
+            if (blend || o != 0 || t != 0) {
+                const ColorRGBA& B0 = drawState_->backgroundColor;
+                bool keepAlpha = useBackgroundMedia_ && settings_->channels == 4;
+                // From the bottom right backwards: the frame moves down and right in place.
+                for (int y = t + h - 1; y >= 0; --y) {
+                    if (y % 25 == 0)
+                        busy.step(1);
+                    std::uint8_t* out = row0 + y * rowDistance;
+                    if (y < t) {
+                        std::memset(out, 0, static_cast<std::size_t>(w) * 4);
+                        continue;
+                    }
+                    const std::uint8_t* in = row0 + (y - t) * rowDistance;
+                    for (int x = o + w - 1; x >= 0; --x) {
+                        std::uint8_t* p = out + x * 4;
+                        if (x < o) {
+                            std::memset(p, 0, 4);
+                            continue;
+                        }
+                        std::memmove(p, in + (x - o) * 4, 4);
+                        if (!blend)
+                            continue;
+                        ColorRGBA B = map ? backdrop(map, B0, x - o, y - t, w, h) : B0;
+                        float colour[3] = {static_cast<float>(p[2]), static_cast<float>(p[1]),
+                                           static_cast<float>(p[0])};
+                        blendOverBackdrop(colour, p[3], B, keepAlpha, p);
+                    }
+                }
+            }
+            if (PollAbort())
+                throw FinalFrameAborted();
+        }
+    } catch (const char* text) {
+        // Surface failures: their message was shown where there is one.
+        (void)text;
+        failed = true;
+    } catch (...) {
+        failed = true;
+    }
+
+    releaseBackgroundTexture(&copy);
+    if (camera)
+        camera->setAspect(savedAspect);
+    drawState_->drawPixelAspect = savedPixelAspect;
+    delete accumulation;
+    delete dc;
+    if (pbuffer) {
+        delete pbuffer;
+    } else {
+        if (renderBufferContext_)
+            purgeStaleTextures(renderBufferContext_);
+        wglMakeCurrent(nullptr, nullptr);
+    }
+    if (renderBufferWindow_) {
+        renderBufferWindow_->hideChildren();
+        delete renderBufferWindow_;
+        renderBufferWindow_ = nullptr;
+    }
+    drawState_->backgroundColor = savedBackground;
+    SetAbortCallback(nullptr, nullptr);
+    if (failed)
+        ThrowOutOfMemory();
+    return result;
 }

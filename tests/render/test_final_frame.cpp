@@ -1,0 +1,294 @@
+// The OpenGL final frame: the picture against the software render, the pass
+// offsets, fitting into a larger bitmap with composing, the three surfaces
+// (pbuffer, render-buffer window, the bitmap) with the window's place, the
+// failing window pixel format, aborts and the empty frame.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+
+#include "GLFixtures.h"
+#include "document/DefaultsLibrary.h"
+#include "render/AbortState.h"
+#include "toolkit/qrRect.h"
+#include "toolkit/qrWindow.h"
+
+using namespace rendertest;
+using namespace gltest;
+
+namespace {
+
+// A red ABSOLUTE quad and the library's unit sphere (scaled up) before "dflt_cam".
+struct FrameScene : TestScene {
+    ObjectP* quad;
+    FrameScene() : TestScene(Vector3(0, 0, 500), Vector3(0, 0, 0))
+    {
+        MaterialX* red = material("red", ColorRGBA(1, 0, 0, 1), MaterialAbsolute);
+        quad = mesh("quad", {Vector3(-120, -20, 0), Vector3(-20, -20, 0), Vector3(-20, 80, 0), Vector3(-120, 80, 0)},
+                    {{0, 1, 2, 3}}, red);
+        light("key", LightDirectional);  // shining along -z, from the camera's side
+        SceneItem* sphere = CreateLibraryObject(&scene, "sphere");
+        if (auto* node = dynamic_cast<SceneNode*>(sphere)) {
+            node->transform().setTranslate(Vector3(70, -10, 0));
+            node->transform().setScale(Vector3(50, 50, 50));
+        }
+        SetGLCurrentScene(&scene);
+    }
+};
+
+// What the escape probe sees at each abort poll of the render.
+struct PollWatch {
+    DimenRenderView* view = nullptr;
+    int calls = 0;
+    int abortAt = -1;
+    bool windowSeen = false;
+    bool windowVisible = false;
+    std::string title;
+    int abortAtPass = -1;
+    RECT windowClient{0, 0, 0, 0};
+    RECT windowFrame{0, 0, 0, 0};
+};
+PollWatch gWatch;
+
+bool WatchingEscape()
+{
+    ++gWatch.calls;
+    if (qrWindow* w = gWatch.view ? gWatch.view->renderBufferWindow() : nullptr) {
+        gWatch.windowSeen = true;
+        gWatch.windowVisible = IsWindowVisible(w->hwnd()) != 0;
+        gWatch.title = w->title();
+        GetClientRect(w->hwnd(), &gWatch.windowClient);
+        GetWindowRect(w->hwnd(), &gWatch.windowFrame);
+    }
+    return gWatch.calls == gWatch.abortAt ||
+           static_cast<int>(LastFinalFramePassOffsets().size()) == gWatch.abortAtPass;
+}
+bool NoCapsLock() { return false; }
+
+class FinalFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGLState();
+        RegisterClassesOnce();
+        if (!DefaultsLibrary()) {
+            ASSERT_EQ(LoadDefaultsLibrary(), 0);
+        }
+        gWatch = PollWatch();
+        gWatch.view = &view;
+        SetRenderKeyProbes(WatchingEscape, NoCapsLock);
+    }
+    void TearDown() override
+    {
+        SetRenderKeyProbes(nullptr, nullptr);
+        ResetGLState();
+    }
+    void prepare(FrameScene& t, int width, int height, int samples)
+    {
+        view.setSource(&t.scene, 0);
+        view.setRenderSize(width, height);
+        view.getRenderSettings()->samplesPerAxis = static_cast<unsigned char>(samples);
+        view.getRenderSettings()->softenMode = 0;
+    }
+    DimenRenderView view;
+};
+
+bool Covered(qrBitmap& b, int x, int y)
+{
+    return b.pixelAddress(x, y)[3] > 127;
+}
+
+}  // namespace
+
+TEST_F(FinalFrameTest, MatchesTheSoftwareRenderAndJittersEachSample)
+{
+    FrameScene t;
+    view.setAntiAliasLevel(1);
+    prepare(t, 320, 240, 2);
+    qrBitmap gl(320, 240, 32), soft(320, 240, 32);
+    ASSERT_EQ(view.renderFinalFrame(&gl, false, false, true, 1.0f), 0);
+    testing::internal::CaptureStdout();
+    view.renderToBitmapDirect(&soft, false, 1.0f);
+    testing::internal::GetCapturedStdout();
+    WritePNG(TempPath("final_frame"), gl.pixelAddress(0, 0), 320, 240, gl.stride(), false);
+    WritePNG(TempPath("final_frame_software"), soft.pixelAddress(0, 0), 320, 240, soft.stride(), false);
+
+    // Same silhouette within one pixel: a pixel covered in one is covered near it in the other.
+    int covered = 0, stray = 0;
+    for (int y = 1; y < 239; ++y)
+        for (int x = 1; x < 319; ++x) {
+            bool a = Covered(gl, x, y), b = Covered(soft, x, y);
+            covered += a;
+            if (a == b)
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    near = near || Covered(a ? soft : gl, x + dx, y + dy) == a;
+            stray += !near;
+        }
+    EXPECT_GT(covered, 5000);
+    EXPECT_TRUE(Covered(gl, 224, 130));  // the sphere's middle
+    EXPECT_TRUE(Covered(soft, 224, 130));
+    EXPECT_EQ(stray, 0);
+    // The ABSOLUTE quad's colour within two levels (row 0 is the top: the quad lies left, upper).
+    const std::uint8_t* g = gl.pixelAddress(100, 90);
+    const std::uint8_t* s = soft.pixelAddress(100, 90);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(g[k], s[k], 2) << k;
+    EXPECT_EQ(g[2], 255);
+
+    const std::vector<Vector2> four = {{-0.5, -0.5}, {0, -0.5}, {-0.5, 0}, {0, 0}};
+    const std::vector<Vector2>& offsets = LastFinalFramePassOffsets();
+    ASSERT_EQ(offsets.size(), four.size());
+    for (std::size_t i = 0; i < four.size(); ++i) {
+        EXPECT_EQ(offsets[i].x, four[i].x) << i;
+        EXPECT_EQ(offsets[i].y, four[i].y) << i;
+    }
+    view.getRenderSettings()->samplesPerAxis = 1;
+    ASSERT_EQ(view.renderFinalFrame(&gl, false, false, true, 1.0f), 0);
+    ASSERT_EQ(LastFinalFramePassOffsets().size(), 1u);
+    EXPECT_EQ(LastFinalFramePassOffsets()[0].x, -0.5);
+    EXPECT_EQ(LastFinalFramePassOffsets()[0].y, -0.5);
+}
+
+TEST_F(FinalFrameTest, FitsIntoALargerBitmapAndComposes)
+{
+    FrameScene t;
+    prepare(t, 640, 480, 1);
+    qrBitmap bitmap(320, 320, 32);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x)
+            std::memcpy(bitmap.pixelAddress(x, y), "\x11\x22\x33\x44", 4);
+    view.getRenderSettings()->channels = 3;
+    view.setBackgroundColor(ColorRGBA(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_EQ(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), 0);
+    WritePNG(TempPath("final_frame_fit"), bitmap.pixelAddress(0, 0), 320, 320, bitmap.stride(), false);
+    int marker = 0, cleared = 0, opaque = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const std::uint8_t* p = bitmap.pixelAddress(x, y);
+            bool isMarker = std::memcmp(p, "\x11\x22\x33\x44", 4) == 0;
+            bool zero = p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0;
+            if (y < 40)
+                cleared += zero;
+            else if (y >= 280)
+                marker += isMarker;
+            else
+                opaque += p[3] == 255;
+        }
+    EXPECT_EQ(cleared, 320 * 40);
+    EXPECT_EQ(marker, 320 * 40);
+    EXPECT_EQ(opaque, 320 * 240);
+    // The empty background shows as the background colour blended in (blue).
+    const std::uint8_t* corner = bitmap.pixelAddress(2, 42);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[2], 0);
+}
+
+TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
+{
+    FrameScene t;
+    prepare(t, 200, 150, 1);
+    qrBitmap small(200, 150, 32);
+    ASSERT_EQ(view.renderFinalFrame(&small, false, false, false, 1.0f), 0);
+    EXPECT_FALSE(gWatch.windowSeen) << "the pbuffer draws without a window";
+    EXPECT_EQ(view.renderBufferContext(), nullptr);
+
+    gWatch = PollWatch();
+    gWatch.view = &view;
+    ASSERT_EQ(view.renderFinalFrame(&small, false, false, true, 1.0f), 0);
+    ASSERT_TRUE(gWatch.windowSeen);
+    EXPECT_TRUE(gWatch.windowVisible);
+    EXPECT_EQ(gWatch.title, "3D Dimensiator OpenGL Render Buffer - Please Wait");
+    EXPECT_EQ(gWatch.windowClient.right, 200);
+    EXPECT_EQ(gWatch.windowClient.bottom, 150);
+    RECT area;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    int cx = GetSystemMetrics(SM_CXDLGFRAME), cy = GetSystemMetrics(SM_CYDLGFRAME), c = GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(gWatch.windowFrame.left, area.right - 200 - 2 * cx);
+    EXPECT_EQ(gWatch.windowFrame.top, area.bottom - 150 - 2 * cy - c);
+    EXPECT_EQ(gWatch.windowFrame.right, area.right);
+    EXPECT_EQ(gWatch.windowFrame.bottom, area.bottom);
+    EXPECT_EQ(view.renderBufferWindow(), nullptr);
+    HGLRC kept = view.renderBufferContext();
+    ASSERT_NE(kept, nullptr);
+    int contexts = dmxgl::LiveContextCount();
+    EXPECT_NEAR(small.pixelAddress(40, 55)[2], 255, 1);  // the red quad drawn through the window
+
+    // A second render reuses the kept context.
+    ASSERT_EQ(view.renderFinalFrame(&small, false, false, true, 1.0f), 0);
+    EXPECT_EQ(view.renderBufferContext(), kept);
+    EXPECT_EQ(dmxgl::LiveContextCount(), contexts);
+
+    // Wider than the work area: the bitmap's own context, no window.
+    {
+        DimenRenderView wideView;
+        wideView.setSource(&t.scene, 0);
+        wideView.setRenderSize(2000, 100);
+        wideView.getRenderSettings()->samplesPerAxis = 1;
+        gWatch = PollWatch();
+        gWatch.view = &wideView;
+        qrBitmap wide(2000, 100, 32);
+        ASSERT_EQ(wideView.renderFinalFrame(&wide, false, false, true, 1.0f), 0);
+        EXPECT_FALSE(gWatch.windowSeen);
+        EXPECT_NE(wideView.renderBufferContext(), nullptr);
+    }
+
+    // A window pixel format that fails: message (3), clean-up, the allocation failure.
+    DimenRenderView failing;
+    failing.setSource(&t.scene, 0);
+    failing.setRenderSize(200, 150);
+    gWatch = PollWatch();
+    gWatch.view = &failing;
+    dmxgl::TestSwitches().failChoosePixelFormat = 2;
+    EXPECT_THROW(failing.renderFinalFrame(&small, false, false, true, 1.0f), std::bad_alloc);
+    dmxgl::TestSwitches().failChoosePixelFormat = 0;
+    EXPECT_EQ(dmxwin::LastMessageBox().text,
+              "There has been a problem with OpenGL. Please update your video card drivers and try again. (3)");
+    EXPECT_EQ(failing.renderBufferWindow(), nullptr);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(CurrentAbortCallback(), nullptr);
+}
+
+TEST_F(FinalFrameTest, AbortsAndTheEmptyFrameLeaveTheViewAsItWas)
+{
+    FrameScene t;
+    prepare(t, 160, 120, 2);
+    t.camera->setAspect(1.25);
+    const ColorRGBA background(0.3f, 0.55f, 0.8f, 0.4f);
+    view.setBackgroundColor(background);
+    view.getDrawState()->drawPixelAspect = 0.9f;
+    qrBitmap bitmap(160, 120, 32);
+    auto expectUnchanged = [&]() {
+        EXPECT_EQ(t.camera->aspect(), 1.25);
+        const ColorRGBA& b = view.getDrawState()->backgroundColor;
+        EXPECT_EQ(b.r, background.r);
+        EXPECT_EQ(b.g, background.g);
+        EXPECT_EQ(b.b, background.b);
+        EXPECT_EQ(b.a, background.a);
+        EXPECT_EQ(view.getDrawState()->drawPixelAspect, 0.9f);
+        EXPECT_EQ(CurrentAbortCallback(), nullptr);
+        EXPECT_EQ(view.renderBufferWindow(), nullptr);
+    };
+
+    gWatch.abortAt = 1;
+    EXPECT_EQ(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), -1);
+    expectUnchanged();
+
+    // Escape held at the third sample's poll.
+    gWatch = PollWatch();
+    gWatch.view = &view;
+    gWatch.abortAtPass = 3;
+    EXPECT_THROW(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), std::bad_alloc);
+    EXPECT_NE(PollAbort(), 0) << "an abort, not a failure";
+    EXPECT_EQ(LastFinalFramePassOffsets().size(), 3u);
+    SetAbortRequested(0, 0);
+    expectUnchanged();
+
+    gWatch = PollWatch();
+    prepare(t, 0, 120, 2);
+    EXPECT_EQ(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), -1);
+    expectUnchanged();
+    EXPECT_EQ(gWatch.calls, 0);
+}
