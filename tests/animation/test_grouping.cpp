@@ -65,6 +65,7 @@ TEST_F(Grouping, AGroupOfNothingLeavesNothing)
 {
     std::vector<SceneItem*> c = cubes(2);
     AnimPose* pose = poseOf(c, 0, 10);
+    LightX::registerClass();  // the scene deletes its light through the class
     LightX* light = new LightX(&scene, "lamp");
     EXPECT_EQ(pose->groupSelection(&scene, "L", List({light}), 1), nullptr);
     EXPECT_EQ(scene.findGroup("L"), nullptr);

@@ -206,7 +206,6 @@ TEST_F(TrackScene, DeletingTracksAndScenesTakesTheGroupNodes)
     EXPECT_EQ(s->findGroup("G"), nullptr);
     EXPECT_EQ(a->parent(), s->root());
     EXPECT_EQ(s->trackCount(), 0);
-    richTrack(new SceneX("other"));
     SceneX* again = new SceneX("again");
     richTrack(again);
     delete again;
