@@ -64,8 +64,7 @@ AnimPath::AnimPath() : amountShuffle_(0, 10), directionShuffle_(0, 10)
     registerKeywords();
 }
 
-AnimPath::AnimPath(const AnimPath& source)
-    : SceneRecord(source), amountShuffle_(0, 10), directionShuffle_(0, 10)
+AnimPath::AnimPath(const AnimPath& source) : SceneRecord(source), amountShuffle_(0, 10), directionShuffle_(0, 10)
 {
     registerKeywords();
     *this = source;
@@ -168,20 +167,15 @@ double AnimPath::styleValue(int style, int i, int n, double a, double b, const q
         return a;
     const double d = b - a;
     switch (style) {
-    case Even:
-        return a + i * d / (n - 1);
-    case Reverse:
-        return a + (static_cast<double>(n) - i - 1) * d / (n - 1);
-    case TwoPoint:
-        return i % 2 == 0 ? a : b;
-    case ThreePoint:
-        return i % 3 == 0 ? a : (i % 3 == 1 ? a + 0.5 * d : b);
+    case Even: return a + i * d / (n - 1);
+    case Reverse: return a + (static_cast<double>(n) - i - 1) * d / (n - 1);
+    case TwoPoint: return i % 2 == 0 ? a : b;
+    case ThreePoint: return i % 3 == 0 ? a : (i % 3 == 1 ? a + 0.5 * d : b);
     case Random:
         if (i < 0 || i >= shuffle.count())
             return a;
         return a + shuffle.item(i) * d / (n - 1);
-    default:
-        return a;
+    default: return a;
     }
 }
 
@@ -278,8 +272,8 @@ Vector3 AnimPath::pointOnPath(float t, int i, int n, Vector3* normalOut, Vector3
     ensureShuffle(&directionShuffle_, bowDirectionStyle_, bowDirectionStyleSeed_, n);
     const double sign = negateDirection ? -1.0 : 1.0;
     const double twist = twist_ * t;
-    const double angle =
-        styleValue(bowDirectionStyle_, i, n, sign * bowDirection_, sign * bowDirection2_, directionShuffle_);
+    const double angle = styleValue(bowDirectionStyle_, i, n, sign * bowDirection_, sign * bowDirection2_,
+                                    directionShuffle_);
     auto turn = [&](const Vector3& v) { return TurnAboutChord(TurnAboutChord(v, twist), angle); };
     pos = turn(pos);
     if (normalOut) {

@@ -99,24 +99,12 @@ Vector3 AnimPathAction::faceRotation(const Transform& element, const Transform& 
     Vector3 Z = f.transformPoint(tangent);
     Vector3 rows[3];
     switch (faceValue_) {
-    case Back:
-        rows[0] = X * -1.0, rows[1] = Y, rows[2] = Z * -1.0;
-        break;
-    case Top:
-        rows[0] = X * -1.0, rows[1] = Z, rows[2] = Y;
-        break;
-    case Bottom:
-        rows[0] = X, rows[1] = Z * -1.0, rows[2] = Y;
-        break;
-    case Left:
-        rows[0] = Z * -1.0, rows[1] = Y, rows[2] = X;
-        break;
-    case Right:
-        rows[0] = Z, rows[1] = Y, rows[2] = X * -1.0;
-        break;
-    default:
-        rows[0] = X, rows[1] = Y, rows[2] = Z;
-        break;
+    case Back: rows[0] = X * -1.0, rows[1] = Y, rows[2] = Z * -1.0; break;
+    case Top: rows[0] = X * -1.0, rows[1] = Z, rows[2] = Y; break;
+    case Bottom: rows[0] = X, rows[1] = Z * -1.0, rows[2] = Y; break;
+    case Left: rows[0] = Z * -1.0, rows[1] = Y, rows[2] = X; break;
+    case Right: rows[0] = Z, rows[1] = Y, rows[2] = X * -1.0; break;
+    default: rows[0] = X, rows[1] = Y, rows[2] = Z; break;
     }
     Matrix4 m = element.matrix();
     for (int i = 0; i < 3; ++i) {
@@ -287,9 +275,7 @@ Transform AnimPathAction::evaluate(const PathActionInput& in, bool v4, int* cent
         rotating = true;
         break;
     }
-    default:
-        rot = transition ? result.rotate() : Vector3(0, 0, 0);
-        break;
+    default: rot = transition ? result.rotate() : Vector3(0, 0, 0); break;
     }
 
     if (following && transition && u < 0.25) {

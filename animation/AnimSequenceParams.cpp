@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kLaunchNames[] = {"Birth",        "RevBirth",  "Random",    "Selection", "RevSelection",
-                                    "TopBottom",    "BottomTop", "LeftRight", "RightLeft"};
+const char* const kLaunchNames[] = {"Birth",     "RevBirth",  "Random",    "Selection", "RevSelection",
+                                    "TopBottom", "BottomTop", "LeftRight", "RightLeft"};
 
 }  // namespace
 
@@ -72,8 +72,8 @@ int AnimSequenceParams::write(SceneStream* stream)
     const struct {
         const char* keyword;
         double value;
-    } reals[] = {{"overlap", overlap_}, {"startGaps", startGaps_}, {"endGaps", endGaps_},
-                 {"clumps", clumps_},   {"startEase", startEase_}, {"endEase", endEase_},
+    } reals[] = {{"overlap", overlap_},      {"startGaps", startGaps_}, {"endGaps", endGaps_},
+                 {"clumps", clumps_},        {"startEase", startEase_}, {"endEase", endEase_},
                  {"easeAmount", easeAmount_}};
     for (const auto& line : reals) {
         stream->formatLine("%s %f\n", line.keyword, line.value);

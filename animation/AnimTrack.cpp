@@ -246,7 +246,8 @@ AnimTrackSegment* AnimTrack::findSegment(int frame, bool backward, int* index, A
     return segments_.item(found);
 }
 
-int AnimTrack::insertSegment(const SceneItemList& objects, const SceneItemList& items, int kind, int start, int end)
+int AnimTrack::insertSegment(const SceneItemList& objects, const SceneItemList& items, int kind, int start,
+                             int end)
 {
     int k = -1;
     AnimTrackSegment* covering = segmentAtFrame(start, &k);
@@ -296,8 +297,9 @@ int AnimTrack::insertSegment(const SceneItemList& objects, const SceneItemList& 
 int AnimTrack::evaluateAt(double frame)
 {
     const double truncated = std::isfinite(frame) ? std::trunc(frame) : 0.0;
-    const int f = truncated >= 2147483647.0 ? 2147483647 : (truncated <= -2147483648.0 ? -2147483647 - 1
-                                                                                       : static_cast<int>(truncated));
+    const int f = truncated >= 2147483647.0
+                      ? 2147483647
+                      : (truncated <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(truncated));
     AnimTrackSegment* s = findSegment(f, true, nullptr, nullptr);
     if (!s)
         s = findSegment(f, false, nullptr, nullptr);
@@ -625,9 +627,9 @@ struct AnimTrack::Reader {
         char text[256];
         if (s->readToken(text, sizeof text) != kSceneOk)
             return kSceneBad;
-        T(r)->trackType_ = std::strcmp(text, "camera") == 0 ? CameraTrack
+        T(r)->trackType_ = std::strcmp(text, "camera") == 0  ? CameraTrack
                            : std::strcmp(text, "light") == 0 ? LightTrack
-                                                              : ObjectTrack;
+                                                             : ObjectTrack;
         return kSceneOk;
     }
     static int associatedObject(SceneStream* s, SceneRecord* r)

@@ -215,8 +215,8 @@ int AnimTrackSegment::setAnimatedForSelection(const SceneItemList& selection, bo
             g->memberObjects(&members);
             AnimElementCache* groupElement = findElementByGroup(elements_, item);
             for (int m = 0; m <= members.count(); ++m) {
-                AnimElementCache* e =
-                    m < members.count() ? findElementByObject(elements_, members.item(m)) : groupElement;
+                AnimElementCache* e = m < members.count() ? findElementByObject(elements_, members.item(m))
+                                                          : groupElement;
                 if (!e)
                     continue;
                 needsRecompute_ = true;
@@ -503,15 +503,9 @@ void AnimTrackSegment::groupText(int mode, SceneItem* textObject, AnimSegmentLis
             more = firstWhole && block->charObjects(unit);
             firstWhole = false;
             break;
-        case 1:
-            more = block->selectNextParagraph(unit);
-            break;
-        case 2:
-            more = block->selectNextChar(unit);
-            break;
-        default:
-            more = block->selectNextWord(unit);
-            break;
+        case 1: more = block->selectNextParagraph(unit); break;
+        case 2: more = block->selectNextChar(unit); break;
+        default: more = block->selectNextWord(unit); break;
         }
         if (!more || unit.count() == 0)
             break;
@@ -604,7 +598,9 @@ bool AnimTrackSegment::computePathPoints(const std::vector<bool>& selected, cons
                                          AnimTrackSegment* previous, AnimTrackSegment* next)
 {
     const int count = elements_.count();
-    auto flag = [](const std::vector<bool>& flags, int i) { return i < static_cast<int>(flags.size()) && flags[i]; };
+    auto flag = [](const std::vector<bool>& flags, int i) {
+        return i < static_cast<int>(flags.size()) && flags[i];
+    };
     for (int i = 0; i < count; ++i) {
         if (flag(clear, i))
             elements_.item(i)->clearPathPoints();

@@ -193,7 +193,8 @@ TEST_F(ActionEval, FaceRotationChoosesTheRows)
 {
     Transform identity;
     AnimPathAction action;
-    ExpectNear(action.faceRotation(identity, identity, Vector3(0, 1, 0), Vector3(0, 0, 1), 0, 0), Vector3(0, 0, 0));
+    ExpectNear(action.faceRotation(identity, identity, Vector3(0, 1, 0), Vector3(0, 0, 1), 0, 0),
+               Vector3(0, 0, 0));
     action.setFaceValue(AnimPathAction::Back);
     Vector3 back = action.faceRotation(identity, identity, Vector3(0, 1, 0), Vector3(0, 0, 1), 0.5, 10);
     Matrix4 m = Matrix4::rotationEuler(back.x, back.y, back.z - 5.0);

@@ -191,8 +191,8 @@ TEST_F(PathShape, DirectionTwistAndNegation)
         Vector3 q = path.pointOnPath(0.5f, 0, 1, &normal, &tangent, false, 1.0, negate, 2.0);
         double phi = (40 * 0.5 + (negate ? -30 : 30)) * 0.01745329278;
         ExpectNear(q, Vector3(flat.x, 2 * h * std::cos(phi), -2 * h * std::sin(phi)), 1e-9);
-        ExpectNear(normal, Vector3(planarNormal.x, planarNormal.y * std::cos(phi), -planarNormal.y * std::sin(phi)),
-                   1e-9);
+        ExpectNear(normal,
+                   Vector3(planarNormal.x, planarNormal.y * std::cos(phi), -planarNormal.y * std::sin(phi)), 1e-9);
         ExpectNear(tangent,
                    Vector3(planarTangent.x, planarTangent.y * std::cos(phi), -planarTangent.y * std::sin(phi)),
                    1e-9);

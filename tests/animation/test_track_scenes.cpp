@@ -192,7 +192,8 @@ TEST_F(TrackScene, RemappingMakesNewGroupNodes)
     EXPECT_STRNE(g->groupNode()->name(), "G");
     EXPECT_TRUE(g->contains(a2));
     EXPECT_FALSE(g->contains(scene.findObject("a")));
-    AnimElementCache* groupElement = AnimTrackSegment::findElementByGroup(copy->segment(0)->elements(), g->groupNode());
+    AnimElementCache* groupElement = AnimTrackSegment::findElementByGroup(copy->segment(0)->elements(),
+                                                                          g->groupNode());
     EXPECT_NE(groupElement, nullptr);
 }
 

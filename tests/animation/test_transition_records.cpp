@@ -61,8 +61,8 @@ TEST_F(TransitionRecords, SmoothingBlock)
     EXPECT_EQ(read.startSmooth(), -25.5);
     EXPECT_EQ(read.endSmooth(), 100.0);
     EXPECT_EQ(Lines(BlockText(&read)),
-              (std::vector<std::string>{"begin AnimSmoothingParams", "startSmooth -25.500000", "endSmooth 100.000000",
-                                        "end AnimSmoothingParams"}));
+              (std::vector<std::string>{"begin AnimSmoothingParams", "startSmooth -25.500000",
+                                        "endSmooth 100.000000", "end AnimSmoothingParams"}));
 }
 
 AnimElementPath Straight(const Vector3& step)
