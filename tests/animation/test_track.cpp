@@ -152,6 +152,55 @@ TEST_F(TrackTest, TwoPosesPlaceTheirObjects)
     ExpectNear(pivot(b), Vector3(-1, -1, -1));
 }
 
+TEST_F(TrackTest, UpdatesAndGroupingsRunForward)
+{
+    ObjectP* a = cube("a", Vector3(0, 0, 0));
+    ObjectP* b = cube("b", Vector3(4, 0, 0));
+    AnimTrack* t = new AnimTrack(&scene, "t");
+    SceneItemList none(0, 1);
+    SceneItemList objects = List({a, b});
+    t->insertSegment(objects, none, 0, 0, 9);
+    t->insertSegment(objects, none, 1, 10, 19);
+    t->insertSegment(objects, none, 0, 20, 29);
+    t->updateSegments(-1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(t->segment(i)->needsRecompute()) << i;
+    // A marked pose marks the transition after it; both are updated.
+    t->segment(0)->setNeedsRecompute(true);
+    t->segment(1)->elements().item(0)->appendPoseTransform(Transform());
+    t->updateSegments(-1);
+    EXPECT_FALSE(t->segment(1)->needsRecompute());
+    EXPECT_EQ(t->segment(1)->elements().item(0)->poseTransforms().count(), 0);
+    t->updateSegments(7);  // no such segment: nothing
+    t->updateSegments(2);
+    EXPECT_FALSE(t->segment(2)->needsRecompute());
+
+    // A group made in the first pose reaches the others.
+    ASSERT_NE(t->segment(0)->groupSelection(&scene, "G", objects, 1), nullptr);
+    t->propagateFrom(-1);
+    ASSERT_EQ(t->segment(1)->groups().count(), 1);
+    EXPECT_EQ(t->segment(1)->groups().item(0)->groupType(), 0);
+    ASSERT_EQ(t->segment(2)->groups().count(), 1);
+    EXPECT_EQ(t->segment(2)->groups().item(0)->groupType(), 1);
+
+    // Rebasing from the transition on: the group of a joins the node list,
+    // its members the objects, and every later segment records the starts.
+    SceneItemList nodes(0, 1);
+    SceneItemList moved = List({a});
+    for (int i = 0; i < 3; ++i)
+        t->segment(i)->setNeedsRecompute(false);
+    t->rebaseStartTransforms(1, nodes, moved);
+    ASSERT_EQ(nodes.count(), 1);
+    EXPECT_EQ(nodes.item(0), scene.findGroup("G"));
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_FALSE(t->segment(0)->needsRecompute());
+    EXPECT_TRUE(t->segment(1)->needsRecompute());
+    EXPECT_TRUE(t->segment(2)->needsRecompute());
+    AnimElementCache* e = AnimTrackSegment::findElementByObject(t->segment(2)->elements(), b);
+    ASSERT_NE(e, nullptr);
+    ExpectNear(e->startTransform().translate(), b->transform().translate());
+}
+
 TEST_F(TrackTest, WithoutSegmentsObjectsGoUnderTheRoot)
 {
     ObjectP* a = cube("a");

@@ -108,6 +108,8 @@ TEST_F(TrackScene, ScenesWithTracksReadBackToTheSameText)
     EXPECT_NE(text.find("begin AnimTransition"), std::string::npos);
     EXPECT_NE(text.find("launchOrder 1"), std::string::npos);
     EXPECT_NE(text.find("bowDirectionStyleSeed 77"), std::string::npos);
+    EXPECT_NE(text.find("camera \"cam\""), std::string::npos);
+    EXPECT_NE(text.find("framesPerSecond"), std::string::npos);
     // Tracks come after every other item.
     EXPECT_GT(text.find("begin AnimTrack"), text.find("begin CameraX"));
 
