@@ -1058,8 +1058,29 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     return color & 0x00FFFFFF;
 }
 
+namespace {
+
+// The colour of the desktop where no window is.
+const COLORREF kDesktopColor = RGB(0x3A, 0x6E, 0xA5);
+
+// What the screen shows at a point: the front visible top-level window there, frame and client
+// area, else the desktop; CLR_INVALID off the screen.
+COLORREF ScreenPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= GetSystemMetrics(SM_CXSCREEN) || y >= GetSystemMetrics(SM_CYSCREEN)) return CLR_INVALID;
+    HWND top = dmxwin::internal::TopLevelOf(WindowFromPoint(POINT{x, y}));
+    if (!top) return kDesktopColor;
+    RECT r;
+    GetWindowRect(top, &r);
+    std::uint32_t rgb = 0;
+    if (!dmxwin::WindowPixel(top, x - r.left, y - r.top, &rgb)) return kDesktopColor;
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+}  // namespace
+
 COLORREF GetPixel(HDC dc, int x, int y) {
     DC_OR(CLR_INVALID);
+    if (dc->kind == DmxDC_::Screen) return ScreenPixel(x, y);
     Target t;
     if (!Resolve(dc, &t)) return CLR_INVALID;
     std::uint8_t* p = PixelAt(t, dc, DX(dc, x), DY(dc, y));

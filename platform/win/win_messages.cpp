@@ -40,6 +40,10 @@ struct Queue {
     bool idleTiming = false;
     DWORD idleSince = 0;
     DWORD idleLimit = 10000;
+    bool askedSincePoll = false;        // the program asked for a message since its last button poll
+    DWORD lastPoll = 0;
+    bool pollIdleTiming = false;
+    DWORD pollIdleSince = 0;
     std::string scriptError;
     std::u16string composition;
 };
@@ -311,6 +315,9 @@ void ResetMessages() {
     q.lastClick = LastClick();
     q.idleTiming = false;
     q.idleLimit = 10000;
+    q.askedSincePoll = false;
+    q.lastPoll = 0;
+    q.pollIdleTiming = false;
     q.scriptError.clear();
     q.composition.clear();
 }
@@ -394,6 +401,7 @@ void PostQuitMessage(int exitCode) { Post(nullptr, WM_QUIT, static_cast<WPARAM>(
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     if (!msg) return FALSE;
     Queue& q = Q();
+    q.askedSincePoll = true;
     const bool unfiltered = !window && filterMin == 0 && filterMax == 0;
     for (;;) {
         if (TakeMatching(msg, window, filterMin, filterMax, remove)) {
@@ -497,8 +505,48 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 
 // ---- Keys and cursor --------------------------------------------------------------------
 
+namespace {
+
+// A program that polls the mouse buttons without asking for messages in between (and lets time
+// pass between polls, as a loop that naps does) waits for the user too: the scripted user acts,
+// one event per poll.  When the input has run out for longer than the idle limit, Escape is
+// pressed (released at the next poll) and the loop that waits for messages is told to quit, so
+// that a polling loop ends like a waiting one.  Loops that ask for messages are fed by
+// PeekMessageA as before.
+void PollInput() {
+    Queue& q = Q();
+    const DWORD now = GetTickCount();
+    const bool asked = q.askedSincePoll;
+    const bool polling = !asked && now != q.lastPoll;
+    q.askedSincePoll = false;
+    q.lastPoll = now;
+    if (asked) q.pollIdleTiming = false;
+    if (!polling) return;
+    if (FeedInput()) {
+        q.pollIdleTiming = false;
+        return;
+    }
+    if (!q.inputs.empty() || q.waiting || q.idleLimit == 0) return;
+    if (!q.pollIdleTiming) {
+        q.pollIdleTiming = true;
+        q.pollIdleSince = now;
+        return;
+    }
+    if (now - q.pollIdleSince <= q.idleLimit) return;
+    q.pollIdleTiming = false;
+    q.scriptError = "the scripted input ran out while the program polled the mouse buttons (" +
+                    std::to_string(now - q.pollIdleSince) + " ms idle); Escape was pressed";
+    std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
+    Perform(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_ESCAPE));
+    q.inputs.push_back(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_ESCAPE));
+    PostQuitMessage(-1);
+}
+
+}  // namespace
+
 SHORT GetAsyncKeyState(int virtualKey) {
     const int vk = virtualKey & 0xff;
+    if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) PollInput();
     return static_cast<SHORT>((Q().keys[vk] ? 0x8000 : 0) | (Q().toggled[vk] ? 1 : 0));
 }
 
