@@ -76,3 +76,8 @@ const ProfileDrawingSource* GLProfileDrawingSource()
 {
     return gHooks.profileView ? gHooks.profileView() : nullptr;
 }
+
+bool GLSetUpPaneKey(qrEvent& event)
+{
+    return gHooks.setUpPaneKey ? gHooks.setUpPaneKey(event) : false;
+}

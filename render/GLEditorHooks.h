@@ -12,6 +12,7 @@ class Camera;
 class DimenRenderView;
 class ImageMap;
 class ProfileDrawingSource;
+class qrEvent;
 class SceneItem;
 class SceneX;
 
@@ -28,6 +29,8 @@ struct GLEditorHooks {
     SceneItem* (*libraryObject)(const char* name) = nullptr;
     // The bevel-profile view of the set-up pane's preview controller, or null.
     const ProfileDrawingSource* (*profileView)() = nullptr;
+    // Hands a key event to the set-up pane while it is open; false when not used.
+    bool (*setUpPaneKey)(qrEvent& event) = nullptr;
 };
 
 void SetGLEditorHooks(const GLEditorHooks& hooks);
@@ -46,3 +49,4 @@ bool GLHighQualityTexturesPreference();
 unsigned GLBannerTexture(int* width, int* height);
 SceneItem* GLLibraryObject(const char* name);
 const ProfileDrawingSource* GLProfileDrawingSource();
+bool GLSetUpPaneKey(qrEvent& event);

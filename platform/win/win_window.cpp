@@ -1066,6 +1066,7 @@ int GetSystemMetrics(int index) {
         case SM_CXSCREEN: return S().screenW;
         case SM_CYSCREEN: return S().screenH;
         case SM_CXVSCROLL: case SM_CYHSCROLL: return 16;
+        case SM_CXHTHUMB: case SM_CYVTHUMB: return 16;
         case SM_CYCAPTION: return kCaption;
         case SM_CXBORDER: case SM_CYBORDER: return 1;
         case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
