@@ -6,6 +6,13 @@
 
 #include "ToolkitTestSupport.h"
 #include "toolkit/qrBitmapButton.h"
+#include "toolkit/qrBitmapTabBar.h"
+#include "toolkit/qrEditField.h"
+#include "toolkit/qrFill.h"
+#include "toolkit/qrPopupMenu.h"
+#include "toolkit/qrRulerMarker.h"
+#include "toolkit/qrScrollBar.h"
+#include "toolkit/qrSpinButton.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrLabel.h"
@@ -28,7 +35,7 @@ std::string Shell(const std::string& command) {
 class ControlPanelTest : public ToolkitTest {};
 
 TEST_F(ControlPanelTest, EveryControlInItsMainStates) {
-    qrPanel panel(qrRect(100, 100, 500, 340), nullptr, "Controls", true, true, 0, false, false);
+    qrPanel panel(qrRect(100, 100, 560, 400), nullptr, "Controls", true, true, 0, false, false);
     ASSERT_EQ(panel.create(), 0);
     qrLabel ok(qrRect(10, 10, 80, 32), &panel, "OK", 1, false, nullptr);
     qrColor orange(0xFFFF, 0x8080, 0, 0);
@@ -64,6 +71,33 @@ TEST_F(ControlPanelTest, EveryControlInItsMainStates) {
     qrPictureWell layer(qrRect(10, 156, 70, 206), &panel, 14, false, "");
     layer.setImage("|Layer 1", nullptr);
     qrPictureWell well(qrRect(80, 156, 140, 206), &panel, 15, false, "");
+    qrPopupMenu menu(qrRect(160, 124, 300, 144), &panel, 16, false, false, false, nullptr, false);
+    menu.addItem("Size: Large", 1);
+    menu.addItem("Small", 2);
+    menu.selectIndex(0);
+    qrPopupMenu greyMenu(qrRect(310, 124, 440, 144), &panel, 17, false, false, false, nullptr, false);
+    greyMenu.addItem("Disabled", 1);
+    greyMenu.disable();
+    qrEditField edit(qrRect(160, 156, 260, 176), &panel, 18, false, false, false, false, false);
+    edit.setText("12.5");
+    qrSpinButton spin(qrRect(262, 157, 276, 174), &panel, 19, &edit, 1, -1, 10, -10);
+    spin.setNormalBitmap(1087);
+    spin.setUpPressedBitmap(1088);
+    spin.setDownPressedBitmap(1089);
+    qrEditField focused(qrRect(290, 156, 440, 176), &panel, 20, false, false, false, false, false);
+    focused.setText("selected text");
+    qrFill fill(qrRect(160, 186, 200, 206), &panel, qrColor(0x6666, 0x6666, 0xCCCC, 0), false);
+    qrFill frame(qrRect(210, 186, 250, 206), &panel, qrColor(0xFFFF, 0, 0, 0), true);
+    qrScrollBar vertical(qrRect(450, 10, 466, 150), &panel, 21, true, 0, 100, 30);
+    qrScrollBar horizontal(qrRect(10, 216, 200, 232), &panel, 22, false, 0, 100, 70);
+    qrBitmapTabBar tabs(qrRect(10, 242, 201, 256), &panel, 23);
+    tabs.addTab(134, 51);
+    tabs.addTab(135, 70);
+    tabs.addTab(133, 58);
+    tabs.setSelectedTab(1);
+    qrRulerMarker ruler(qrRect(10, 266, 250, 276), &panel, 24, 50, 10000, 120);
+    Pump();
+    SetFocus(focused.hwnd());
     Pump();
     for (int i = 0; i < panel.childCount(); ++i) panel.child(i)->redraw();
 
