@@ -61,6 +61,47 @@ TEST_F(Grouping, TheGroupElementTakesThePlaceOfTheFirstMember)
     EXPECT_EQ(static_cast<SceneNode*>(c[3])->parent(), scene.root());
 }
 
+TEST_F(Grouping, ElementsJoinLeaveAndChangeTheirFlags)
+{
+    std::vector<SceneItem*> c = cubes(4);
+    AnimPose* pose = poseOf({c[0], c[1], c[2]}, 0, 10);
+    ASSERT_NE(pose->groupSelection(&scene, "G", List({c[0], c[1]}), 1), nullptr);
+    ASSERT_EQ(pose->elements().count(), 4);  // G, c0, c1, c2
+
+    // A new element goes next to its anchor's, and next to it in the group.
+    pose->addObjectElement(c[3], c[1], false);
+    ASSERT_EQ(pose->elements().count(), 5);
+    EXPECT_EQ(pose->elements().item(2)->objectItem(), c[3]);
+    EXPECT_TRUE(pose->elements().item(2)->isInherited());
+    pose->addObjectElement(c[3], c[0], true);  // has one already
+    EXPECT_EQ(pose->elements().count(), 5);
+    SceneItemList members(0, 10);
+    pose->groups().item(0)->memberObjects(&members);
+    ASSERT_EQ(members.count(), 3);
+    EXPECT_EQ(members.item(1), c[3]);
+
+    // The group's elements change their animated flag together.
+    pose->setAnimatedForSelection(List({scene.findGroup("G")}), false);
+    EXPECT_FALSE(AnimTrackSegment::findElementByObject(pose->elements(), c[0])->isAnimated());
+    EXPECT_FALSE(AnimTrackSegment::findElementByGroup(pose->elements(), scene.findGroup("G"))->isAnimated());
+    EXPECT_TRUE(AnimTrackSegment::findElementByObject(pose->elements(), c[2])->isAnimated());
+    pose->setInheritedForSelection(List({c[2]}), true);
+    EXPECT_TRUE(AnimTrackSegment::findElementByObject(pose->elements(), c[2])->isInherited());
+
+    // An object taken out of the group alone goes under the root.
+    pose->setAnimatedForSelection(List({c[3]}), true);
+    EXPECT_FALSE(pose->groups().item(0)->contains(c[3]));
+    EXPECT_EQ(static_cast<SceneNode*>(c[3])->parent(), scene.root());
+    EXPECT_EQ(pose->addToGroup(scene.findGroup("G"), List({c[3], c[2]})), 5);
+    EXPECT_TRUE(pose->groups().item(0)->contains(c[2]));
+    EXPECT_EQ(pose->addToGroup(c[0], List({c[3]})), 0);
+
+    pose->removeElementsFor(List({c[0], c[3]}));
+    EXPECT_EQ(pose->elements().count(), 3);
+    EXPECT_FALSE(pose->groups().item(0)->contains(c[0]));
+    EXPECT_EQ(AnimTrackSegment::findElementByObject(pose->elements(), c[0]), nullptr);
+}
+
 TEST_F(Grouping, AGroupOfNothingLeavesNothing)
 {
     std::vector<SceneItem*> c = cubes(2);
