@@ -63,27 +63,42 @@ def busy_frame(step):
     return px
 
 
-def arrow():
+def segment_distance(x, y, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy))
+
+
+def eyedropper():
+    """An eyedropper cursor: a white glass tube from its tip at the bottom left (the hot spot)
+    up to a blue rubber bulb at the top right, outlined in black."""
     size = 32
     px = [[0] * size for _ in range(size)]
-    for y in range(18):
-        for x in range(y // 1 + 1):
-            if x <= y * 0.62:
-                px[y + 1][x + 1] = 2
-    for y in range(18):
+    for y in range(size):
         for x in range(size):
-            if px[y + 1][x] == 2 and (x == 1 or px[y + 1][x + 1] == 0 or y == 17):
-                px[y + 1][x] = 1
+            cx, cy = x + 0.5, y + 0.5
+            bulb = math.hypot(cx - 25, cy - 7)
+            tube = segment_distance(cx, cy, 2, 30, 22, 10)
+            width = 1.2 + min(2.0, 0.25 * math.hypot(cx - 2, cy - 30))
+            if bulb <= 4.5:
+                px[y][x] = 1 if bulb > 3.5 else 3
+            elif tube <= width + 1.0:
+                px[y][x] = 1 if tube > width else 2
+    px[30][1] = 1
     return px
 
 
-def crosshair():
+def ring():
+    """A small ring cursor, its hot spot at the centre (16, 16)."""
     size = 32
     px = [[0] * size for _ in range(size)]
-    for i in range(4, 28):
-        if abs(i - 16) > 2:
-            px[16][i] = 1
-            px[i][16] = 1
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - 16, y - 16)
+            if 3.5 <= d <= 5.5:
+                px[y][x] = 1
+            elif 2.5 <= d < 3.5 or 5.5 < d <= 6.5:
+                px[y][x] = 2
     return px
 
 
@@ -411,6 +426,33 @@ def spin(pressed):
     return px
 
 
+def dropper_button(highlighted):
+    """The dropper button, 20 x 20: an eyedropper across a raised face (pale blue when on)."""
+    px = canvas(20, 20, PALE if highlighted else FACE)
+    bevel(px, highlighted)
+    for y in range(20):
+        for x in range(20):
+            tube = segment_distance(x + 0.5, y + 0.5, 4, 16, 13, 7)
+            if math.hypot(x + 0.5 - 14.5, y + 0.5 - 5.5) <= 2.6:
+                px[y][x] = BLUE
+            elif tube <= 1.2:
+                px[y][x] = LIGHT
+            elif tube <= 2.0:
+                px[y][x] = DARK
+    px[16][3] = DARK
+    return px
+
+
+def step_arrow(up, pressed):
+    """A step button, 14 x 9: an arrow up or down on a raised face, sunken and blue when pressed."""
+    px = canvas(14, 9, SHADE if pressed else FACE)
+    bevel(px, pressed)
+    for i in range(3):
+        row = 3 + i if up else 5 - i
+        fill(px, 6 - i, row, 8 + i, row + 1, BLUE if pressed else DARK)
+    return px
+
+
 SETUP_TABS = [51, 70, 58]
 OBJECT_TABS = [49, 143]
 
@@ -433,6 +475,12 @@ SKINS = [
     (358, 34, 30, host_layer),
     (1150, 50, 50, lambda: ball_skin("matte")),
     (1151, 50, 50, lambda: ball_skin("shadow")),
+    (323, 20, 20, lambda: dropper_button(False)),
+    (324, 20, 20, lambda: dropper_button(True)),
+    (1170, 14, 9, lambda: step_arrow(True, False)),
+    (1171, 14, 9, lambda: step_arrow(True, True)),
+    (1172, 14, 9, lambda: step_arrow(False, False)),
+    (1173, 14, 9, lambda: step_arrow(False, True)),
 ]
 
 
@@ -446,8 +494,8 @@ def main():
     write_profile_view_art(os.path.join("..", "render", "ProfileViewArt.cpp"))
     for n in range(8):
         bmp("cursors/%d.bmp" % (209 + n), 32, 32, 4, busy_frame(n), CURSOR_PALETTE)
-    bmp("cursors/208.bmp", 32, 32, 4, arrow(), CURSOR_PALETTE)
-    bmp("cursors/218.bmp", 32, 32, 4, crosshair(), CURSOR_PALETTE)
+    bmp("cursors/208.bmp", 32, 32, 4, eyedropper(), CURSOR_PALETTE)
+    bmp("cursors/218.bmp", 32, 32, 4, ring(), CURSOR_PALETTE)
 
     # The program icon: a blue cube corner on white, 8 bits.
     icon_palette = [(255, 255, 255), (30, 60, 120), (60, 110, 190), (120, 170, 230), (0, 0, 0)]
