@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "GLFixtures.h"
@@ -27,10 +28,22 @@ struct FrameScene : TestScene {
         quad = mesh("quad", {Vector3(-120, -20, 0), Vector3(-20, -20, 0), Vector3(-20, 80, 0), Vector3(-120, 80, 0)},
                     {{0, 1, 2, 3}}, red);
         light("key", LightDirectional);  // shining along -z, from the camera's side
-        SceneItem* sphere = CreateLibraryObject(&scene, "sphere");
-        if (auto* node = dynamic_cast<SceneNode*>(sphere)) {
-            node->transform().setTranslate(Vector3(70, -10, 0));
-            node->transform().setScale(Vector3(50, 50, 50));
+        // The library's unit sphere, its points and faces copied into a mesh of this scene.
+        auto* library = dynamic_cast<ObjectP*>(LibraryObject("sphere"));
+        if (library) {
+            PolyMesh& source = library->polyMesh();
+            std::vector<Vector3> points;
+            for (int i = 0; i < source.pointCount(); ++i)
+                points.push_back(source.point(i) * 50.0 + Vector3(70, -10, 0));
+            std::vector<std::vector<int>> faces;
+            for (int i = 0; i < source.polygonCount(); ++i) {
+                int kind = 0, part = 0, n = 0, nUV = 0, nNormals = 0, group = 0;
+                const int *vertices = nullptr, *uvs = nullptr, *normals = nullptr;
+                source.getPolygonRefs(i, &kind, &part, &n, &vertices, &nUV, &uvs, &nNormals, &normals, &group);
+                if (kind == 0 && vertices)
+                    faces.emplace_back(vertices, vertices + n);
+            }
+            mesh("sphere", points, faces, defaultMaterial);
         }
         SetGLCurrentScene(&scene);
     }
@@ -71,26 +84,34 @@ protected:
     {
         ResetGLState();
         RegisterClassesOnce();
-        if (!DefaultsLibrary()) {
+        // A library loaded here goes again at the end: other tests render without one.
+        loadedLibrary = !DefaultsLibrary();
+        if (loadedLibrary) {
             ASSERT_EQ(LoadDefaultsLibrary(), 0);
         }
+        owned.reset(new DimenRenderView());
         gWatch = PollWatch();
-        gWatch.view = &view;
+        gWatch.view = &view();
         SetRenderKeyProbes(WatchingEscape, NoCapsLock);
     }
     void TearDown() override
     {
         SetRenderKeyProbes(nullptr, nullptr);
+        owned.reset();
         ResetGLState();
+        if (loadedLibrary)
+            DeleteDefaultsLibrary();
     }
     void prepare(FrameScene& t, int width, int height, int samples)
     {
-        view.setSource(&t.scene, 0);
-        view.setRenderSize(width, height);
-        view.getRenderSettings()->samplesPerAxis = static_cast<unsigned char>(samples);
-        view.getRenderSettings()->softenMode = 0;
+        view().setSource(&t.scene, 0);
+        view().setRenderSize(width, height);
+        view().getRenderSettings()->samplesPerAxis = static_cast<unsigned char>(samples);
+        view().getRenderSettings()->softenMode = 0;
     }
-    DimenRenderView view;
+    std::unique_ptr<DimenRenderView> owned;
+    DimenRenderView& view() { return *owned; }
+    bool loadedLibrary = false;
 };
 
 bool Covered(qrBitmap& b, int x, int y)
@@ -103,12 +124,12 @@ bool Covered(qrBitmap& b, int x, int y)
 TEST_F(FinalFrameTest, MatchesTheSoftwareRenderAndJittersEachSample)
 {
     FrameScene t;
-    view.setAntiAliasLevel(1);
+    view().setAntiAliasLevel(1);
     prepare(t, 320, 240, 2);
     qrBitmap gl(320, 240, 32), soft(320, 240, 32);
-    ASSERT_EQ(view.renderFinalFrame(&gl, false, false, true, 1.0f), 0);
+    ASSERT_EQ(view().renderFinalFrame(&gl, false, false, true, 1.0f), 0);
     testing::internal::CaptureStdout();
-    view.renderToBitmapDirect(&soft, false, 1.0f);
+    view().renderToBitmapDirect(&soft, false, 1.0f);
     testing::internal::GetCapturedStdout();
     WritePNG(TempPath("final_frame"), gl.pixelAddress(0, 0), 320, 240, gl.stride(), false);
     WritePNG(TempPath("final_frame_software"), soft.pixelAddress(0, 0), 320, 240, soft.stride(), false);
@@ -145,8 +166,8 @@ TEST_F(FinalFrameTest, MatchesTheSoftwareRenderAndJittersEachSample)
         EXPECT_EQ(offsets[i].x, four[i].x) << i;
         EXPECT_EQ(offsets[i].y, four[i].y) << i;
     }
-    view.getRenderSettings()->samplesPerAxis = 1;
-    ASSERT_EQ(view.renderFinalFrame(&gl, false, false, true, 1.0f), 0);
+    view().getRenderSettings()->samplesPerAxis = 1;
+    ASSERT_EQ(view().renderFinalFrame(&gl, false, false, true, 1.0f), 0);
     ASSERT_EQ(LastFinalFramePassOffsets().size(), 1u);
     EXPECT_EQ(LastFinalFramePassOffsets()[0].x, -0.5);
     EXPECT_EQ(LastFinalFramePassOffsets()[0].y, -0.5);
@@ -160,9 +181,9 @@ TEST_F(FinalFrameTest, FitsIntoALargerBitmapAndComposes)
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 320; ++x)
             std::memcpy(bitmap.pixelAddress(x, y), "\x11\x22\x33\x44", 4);
-    view.getRenderSettings()->channels = 3;
-    view.setBackgroundColor(ColorRGBA(0.0f, 0.0f, 1.0f, 1.0f));
-    ASSERT_EQ(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), 0);
+    view().getRenderSettings()->channels = 3;
+    view().setBackgroundColor(ColorRGBA(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_EQ(view().renderFinalFrame(&bitmap, true, false, true, 1.0f), 0);
     WritePNG(TempPath("final_frame_fit"), bitmap.pixelAddress(0, 0), 320, 320, bitmap.stride(), false);
     int marker = 0, cleared = 0, opaque = 0;
     for (int y = 0; y < 320; ++y)
@@ -191,13 +212,13 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
     FrameScene t;
     prepare(t, 200, 150, 1);
     qrBitmap small(200, 150, 32);
-    ASSERT_EQ(view.renderFinalFrame(&small, false, false, false, 1.0f), 0);
+    ASSERT_EQ(view().renderFinalFrame(&small, false, false, false, 1.0f), 0);
     EXPECT_FALSE(gWatch.windowSeen) << "the pbuffer draws without a window";
-    EXPECT_EQ(view.renderBufferContext(), nullptr);
+    EXPECT_EQ(view().renderBufferContext(), nullptr);
 
     gWatch = PollWatch();
-    gWatch.view = &view;
-    ASSERT_EQ(view.renderFinalFrame(&small, false, false, true, 1.0f), 0);
+    gWatch.view = &view();
+    ASSERT_EQ(view().renderFinalFrame(&small, false, false, true, 1.0f), 0);
     ASSERT_TRUE(gWatch.windowSeen);
     EXPECT_TRUE(gWatch.windowVisible);
     EXPECT_EQ(gWatch.title, "3D Dimensiator OpenGL Render Buffer - Please Wait");
@@ -210,15 +231,15 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
     EXPECT_EQ(gWatch.windowFrame.top, area.bottom - 150 - 2 * cy - c);
     EXPECT_EQ(gWatch.windowFrame.right, area.right);
     EXPECT_EQ(gWatch.windowFrame.bottom, area.bottom);
-    EXPECT_EQ(view.renderBufferWindow(), nullptr);
-    HGLRC kept = view.renderBufferContext();
+    EXPECT_EQ(view().renderBufferWindow(), nullptr);
+    HGLRC kept = view().renderBufferContext();
     ASSERT_NE(kept, nullptr);
     int contexts = dmxgl::LiveContextCount();
     EXPECT_NEAR(small.pixelAddress(40, 55)[2], 255, 1);  // the red quad drawn through the window
 
     // A second render reuses the kept context.
-    ASSERT_EQ(view.renderFinalFrame(&small, false, false, true, 1.0f), 0);
-    EXPECT_EQ(view.renderBufferContext(), kept);
+    ASSERT_EQ(view().renderFinalFrame(&small, false, false, true, 1.0f), 0);
+    EXPECT_EQ(view().renderBufferContext(), kept);
     EXPECT_EQ(dmxgl::LiveContextCount(), contexts);
 
     // Wider than the work area: the bitmap's own context, no window.
@@ -257,30 +278,30 @@ TEST_F(FinalFrameTest, AbortsAndTheEmptyFrameLeaveTheViewAsItWas)
     prepare(t, 160, 120, 2);
     t.camera->setAspect(1.25);
     const ColorRGBA background(0.3f, 0.55f, 0.8f, 0.4f);
-    view.setBackgroundColor(background);
-    view.getDrawState()->drawPixelAspect = 0.9f;
+    view().setBackgroundColor(background);
+    view().getDrawState()->drawPixelAspect = 0.9f;
     qrBitmap bitmap(160, 120, 32);
     auto expectUnchanged = [&]() {
         EXPECT_EQ(t.camera->aspect(), 1.25);
-        const ColorRGBA& b = view.getDrawState()->backgroundColor;
+        const ColorRGBA& b = view().getDrawState()->backgroundColor;
         EXPECT_EQ(b.r, background.r);
         EXPECT_EQ(b.g, background.g);
         EXPECT_EQ(b.b, background.b);
         EXPECT_EQ(b.a, background.a);
-        EXPECT_EQ(view.getDrawState()->drawPixelAspect, 0.9f);
+        EXPECT_EQ(view().getDrawState()->drawPixelAspect, 0.9f);
         EXPECT_EQ(CurrentAbortCallback(), nullptr);
-        EXPECT_EQ(view.renderBufferWindow(), nullptr);
+        EXPECT_EQ(view().renderBufferWindow(), nullptr);
     };
 
     gWatch.abortAt = 1;
-    EXPECT_EQ(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), -1);
+    EXPECT_EQ(view().renderFinalFrame(&bitmap, true, false, true, 1.0f), -1);
     expectUnchanged();
 
     // Escape held at the third sample's poll.
     gWatch = PollWatch();
-    gWatch.view = &view;
+    gWatch.view = &view();
     gWatch.abortAtPass = 3;
-    EXPECT_THROW(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), std::bad_alloc);
+    EXPECT_THROW(view().renderFinalFrame(&bitmap, true, false, true, 1.0f), std::bad_alloc);
     EXPECT_NE(PollAbort(), 0) << "an abort, not a failure";
     EXPECT_EQ(LastFinalFramePassOffsets().size(), 3u);
     SetAbortRequested(0, 0);
@@ -288,7 +309,7 @@ TEST_F(FinalFrameTest, AbortsAndTheEmptyFrameLeaveTheViewAsItWas)
 
     gWatch = PollWatch();
     prepare(t, 0, 120, 2);
-    EXPECT_EQ(view.renderFinalFrame(&bitmap, true, false, true, 1.0f), -1);
+    EXPECT_EQ(view().renderFinalFrame(&bitmap, true, false, true, 1.0f), -1);
     expectUnchanged();
     EXPECT_EQ(gWatch.calls, 0);
 }

@@ -36,14 +36,22 @@ protected:
     {
         ResetGLState();
         RegisterClassesOnce();
-        if (!DefaultsLibrary()) {
+        // A library loaded here goes again at the end: other tests render without one.
+        loadedLibrary = !DefaultsLibrary();
+        if (loadedLibrary) {
             ASSERT_EQ(LoadDefaultsLibrary(), 0);
         }
         GLEditorHooks hooks;
         hooks.libraryObject = LibraryObject;
         SetGLEditorHooks(hooks);
     }
-    void TearDown() override { ResetGLState(); }
+    void TearDown() override
+    {
+        ResetGLState();
+        if (loadedLibrary)
+            DeleteDefaultsLibrary();
+    }
+    bool loadedLibrary = false;
 };
 
 // A shown 200 x 200 client-area window.

@@ -83,7 +83,9 @@ protected:
     {
         ResetGLState();
         RegisterClassesOnce();
-        if (!DefaultsLibrary()) {
+        // A library loaded here goes again at the end: other tests render without one.
+        loadedLibrary = !DefaultsLibrary();
+        if (loadedLibrary) {
             ASSERT_EQ(LoadDefaultsLibrary(), 0);
         }
         GLEditorHooks hooks;
@@ -100,8 +102,11 @@ protected:
     {
         gSource = nullptr;
         ResetGLState();
+        if (loadedLibrary)
+            DeleteDefaultsLibrary();
     }
     TestProfileSource source;
+    bool loadedLibrary = false;
 };
 
 struct ProfileWindow {
