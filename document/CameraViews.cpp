@@ -6,6 +6,7 @@
 
 #include "core/Registry.h"
 #include "document/DocumentContext.h"
+#include "document/DocumentEditorLink.h"
 #include "document/NewScene.h"
 #include "document/UndoRecorder.h"
 #include "materials/Camera.h"
@@ -260,8 +261,10 @@ DimenCameraViewList::~DimenCameraViewList()
 
 CameraX* DimenCameraViewList::activeCamera()
 {
-    // No preview controller exists without the editor's viewer: the first
-    // camera of the current scene.
+    // The preview controller's scene camera while the editor has one; else the first camera
+    // of the current scene.
+    if (CameraX* camera = EditorLink().previewCamera())
+        return camera;
     SceneX* scene = CurrentScene();
     if (!scene || scene->cameraCount() == 0)
         return nullptr;

@@ -6,6 +6,7 @@
 // the texts are the document's own.
 #pragma once
 
+class CameraX;
 class ObjectXStyle;
 class MaterialX;
 struct ProfileIntervals;
@@ -29,6 +30,14 @@ public:
     virtual void updateViewer() {}
     virtual void rebuildObjectList() {}
     virtual DocumentProfileView* profileView() { return nullptr; }
+    // The set-up pane's preview controller: its viewer mode (0 OBJECT, 1 CAMERA, 2 LIGHT), tool
+    // (0 TUMBLE ... 6 SCALE, 7 none) and object axis mode; false without a controller.
+    virtual bool previewSettings(int* /*mode*/, int* /*tool*/, int* /*axisMode*/) { return false; }
+    virtual void setViewerMode(int) {}
+    virtual void setViewerTool(int) {}
+    virtual void setObjectAxisMode(int) {}
+    // The camera of the preview controller's scene view, or null.
+    virtual CameraX* previewCamera() { return nullptr; }
     // Interface text n (236, 246 and 247 are the document's); null for another number.
     virtual const char* uiString(int n);
 };

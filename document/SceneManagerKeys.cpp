@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
+#include "document/DocumentEditorLink.h"
 #include "document/DocumentContext.h"
 #include "document/Managers.h"
 #include "document/SceneLoad.h"
@@ -28,6 +29,9 @@ DimenEditorPrefs* Prefs()
     DocumentContext* c = CurrentDocument();
     return c && c->prefs ? c->prefs : &fallbackPrefs;
 }
+
+const char* const kViewerModeNames[3] = {"OBJECT", "CAMERA", "LIGHT"};
+const char* const kViewerToolNames[7] = {"TUMBLE", "ROLL", "TRACK", "DOLLY", "PICK", "ZOOM", "SCALE"};
 
 bool SetUpWindowExists()
 {
@@ -132,10 +136,12 @@ struct SceneManagerKeys {
         s->readToken(token, sizeof token);
         if (!SetUpWindowExists())
             return kSceneOk;
-        return std::strcmp(token, "OBJECT") == 0 || std::strcmp(token, "CAMERA") == 0 ||
-                       std::strcmp(token, "LIGHT") == 0
-                   ? kSceneOk
-                   : kSceneBad;
+        for (int mode = 0; mode < 3; ++mode)
+            if (std::strcmp(token, kViewerModeNames[mode]) == 0) {
+                EditorLink().setViewerMode(mode);
+                return kSceneOk;
+            }
+        return kSceneBad;
     }
 
     static int ViewerTool(SceneStream* s, SceneRecord*)
@@ -145,17 +151,21 @@ struct SceneManagerKeys {
         s->readToken(token, sizeof token);
         if (!SetUpWindowExists())
             return kSceneOk;
-        static const char* const tools[7] = {"TUMBLE", "ROLL", "TRACK", "DOLLY", "PICK", "ZOOM", "SCALE"};
-        for (const char* t : tools)
-            if (std::strcmp(token, t) == 0)
+        for (int tool = 0; tool < 7; ++tool)
+            if (std::strcmp(token, kViewerToolNames[tool]) == 0) {
+                EditorLink().setViewerTool(tool);
                 return kSceneOk;
+            }
         return kSceneBad;
     }
 
     static int ObjectAxisMode(SceneStream* s, SceneRecord*)
     {
         int v = 0;
-        return Int(s, &v);
+        int result = Int(s, &v);
+        if (SetUpWindowExists())
+            EditorLink().setObjectAxisMode(v != 0 ? 1 : 0);
+        return result;
     }
 
     static int RenderSize(SceneStream* s, SceneRecord* r)
@@ -563,6 +573,14 @@ int DimenSceneManager::write(SceneStream* s)
     };
     if (!prefs)
         line("Version \"%s\"\n", kProjectVersion);
+    int mode = 0, tool = 0, axisMode = 0;
+    if (SetUpWindowExists() && EditorLink().previewSettings(&mode, &tool, &axisMode)) {
+        if (mode >= 0 && mode < 3)
+            line("ViewerMode \"%s\"\n", kViewerModeNames[mode]);
+        if (tool >= 0 && tool < 7)
+            line("ViewerTool \"%s\"\n", kViewerToolNames[tool]);
+        line("ObjectAxisMode \"%d\"\n", axisMode != 0 ? 1 : 0);
+    }
     double w = 0, h = 0;
     v->getRenderSize(&w, &h);
     line("RenderSize %f %f\n", w, h);

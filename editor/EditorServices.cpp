@@ -7,6 +7,7 @@
 #include "document/Managers.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/EditorApp.h"
+#include "editor/EditorDocumentLink.h"
 #include "editor/ProfileView.h"
 #include "editor/UIStrings.h"
 #include "host/EffectServices.h"
@@ -175,6 +176,7 @@ void InstallRendererHooks()
 void InstallEditorServices()
 {
     InstallRendererHooks();
+    SetDocumentEditorLink(&TheEditorDocumentLink());
     // The animation records show interface texts of the current editor.
     SetAnimTextHook(getUIString);
     static EditorServicesImpl services;

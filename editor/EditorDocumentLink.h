@@ -1,0 +1,19 @@
+// The editor's answers to the document: the set-up pane's preview controller's
+// viewer mode, tool and object axis mode (read and written with the settings),
+// its scene camera (the active camera), and its preview redraw.
+#pragma once
+
+#include "document/DocumentEditorLink.h"
+
+class EditorDocumentLink : public DocumentEditorLink {
+public:
+    void requestPreviewRedraw() override;
+    bool previewSettings(int* mode, int* tool, int* axisMode) override;
+    void setViewerMode(int mode) override;
+    void setViewerTool(int tool) override;
+    void setObjectAxisMode(int mode) override;
+    CameraX* previewCamera() override;
+};
+
+// The link the editor installs at start-up.
+EditorDocumentLink& TheEditorDocumentLink();
