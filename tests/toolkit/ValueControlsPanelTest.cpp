@@ -4,7 +4,9 @@
 
 #include "ToolkitTestSupport.h"
 #include "toolkit/qrAngleDial.h"
+#include "toolkit/qrColorPicker.h"
 #include "toolkit/qrColorSwatch.h"
+#include "toolkit/qrDropper.h"
 #include "toolkit/qrDirectionControl.h"
 #include "toolkit/qrRotationBall.h"
 #include "toolkit/qrScaleBox.h"
@@ -34,7 +36,7 @@ class ValueControlsPanelTest : public ToolkitTest {};
 // Every value control in its states on one panel, saved for people to look at: once while the
 // ball is dragged, once while the scale box is.
 TEST_F(ValueControlsPanelTest, PanelOfValueControls) {
-    RecordingPanel panel(qrRect(20, 20, 760, 560));
+    RecordingPanel panel(qrRect(20, 20, 1000, 560));
     ASSERT_EQ(panel.create(), 0);
     qrColorSwatch red(qrRect(10, 10, 50, 30), &panel, "", 1, qrColor(0xFFFF, 0, 0, qrColor::RGBModel));
     qrColorSwatch hsv(qrRect(60, 10, 100, 30), &panel, "", 2, qrColor(21845, 65535, 52000, qrColor::HSVModel));
@@ -69,6 +71,12 @@ TEST_F(ValueControlsPanelTest, PanelOfValueControls) {
     qrScaleBox scaleOff("Off", qrRect(210, 440, 296, 517), &panel, 18, 100, 100, 100, true);
     scaleOff.disable();
 
+    qrDropper dropper(qrRect(160, 10, 180, 30), &panel, 19, &red);
+    qrColorPicker colour(qrRect(760, 10, 960, 160), &panel, 20, 21);
+    colour.setColor(qrColor(0x2000, 0x8000, 0xC000, qrColor::RGBModel), true, true);
+    qrColorPicker opacity(qrRect(760, 180, 960, 330), &panel, 22, 23);
+    opacity.setAlpha(0.6);
+    qrColorPicker fresh(qrRect(760, 350, 960, 500), &panel, 24, 25);
     Pump();
     RedrawTree(panel);
     // Press on the ball's equator and on the scale box's top edge and hold.
