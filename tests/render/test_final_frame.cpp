@@ -313,3 +313,24 @@ TEST_F(FinalFrameTest, AbortsAndTheEmptyFrameLeaveTheViewAsItWas)
     expectUnchanged();
     EXPECT_EQ(gWatch.calls, 0);
 }
+
+TEST_F(FinalFrameTest, ASurfaceThatCannotBeMadeCurrentFailsWithoutDrawingElsewhere)
+{
+    FrameScene t;
+    prepare(t, 64, 48, 1);
+    // Another view's context is current on its own bitmap, cleared to white.
+    BitmapSurface other(64, 48);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    qrBitmap bitmap(64, 48, 32);
+    dmxgl::TestSwitches().failMakeCurrent = true;
+    EXPECT_THROW(view().renderFinalFrame(&bitmap, false, false, true, 1.0f), std::bad_alloc);
+    dmxgl::TestSwitches().failMakeCurrent = false;
+    EXPECT_EQ(PollAbort(), 0) << "a failure, not an abort";
+    EXPECT_EQ(view().renderBufferWindow(), nullptr);
+    // The other view's pixels are untouched (the red quad would be at its left).
+    for (int x : {10, 32, 54})
+        EXPECT_EQ(other.bitmap.pixelAddress(x, 24)[2], 255) << x;
+    EXPECT_EQ(other.bitmap.pixelAddress(20, 30)[1], 255);
+}
