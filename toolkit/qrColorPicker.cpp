@@ -217,7 +217,7 @@ void qrColorPicker::setActiveParts(bool colorOn, bool alphaOn) {
 }
 
 void qrColorPicker::buildImages() {
-    if (!hueImage_) {
+    if (!hueImage_ && hueRect_.width() > 0 && hueRect_.height() > 0) {
         const int w = hueRect_.width(), h = hueRect_.height();
         hueImage_ = new qrBitmap(w, h, 24);
         for (int i = 0; i < w; ++i) {
@@ -225,7 +225,7 @@ void qrColorPicker::buildImages() {
             for (int j = 0; j < h; ++j) PutPixel(hueImage_, i, j, c);
         }
     }
-    if (!fieldImage_) {
+    if (!fieldImage_ && fieldRect_.width() > 0 && fieldRect_.height() > 0) {
         const int w = fieldRect_.width(), h = fieldRect_.height();
         fieldImage_ = new qrBitmap(w, h, 24);
         for (int j = 0; j < h; ++j) {
@@ -240,7 +240,7 @@ void qrColorPicker::buildImages() {
             }
         }
     }
-    if (!alphaImage_) {
+    if (!alphaImage_ && alphaRect_.width() > 0 && alphaRect_.height() > 0) {
         const int w = alphaRect_.width(), h = alphaRect_.height();
         alphaImage_ = new qrBitmap(w, h, 24);
         for (int j = 0; j < h; ++j) {
@@ -281,9 +281,10 @@ bool qrColorPicker::onPaint(qrEvent&) {
     qrBrush face{qrColor(1)};
     off.fillRect(client, face);
     buildImages();
-    hueImage_->drawAt(off, hueRect_.left(), hueRect_.top());
-    fieldImage_->drawAt(off, fieldRect_.left(), fieldRect_.top());
-    alphaImage_->drawAt(off, alphaRect_.left(), alphaRect_.top());
+    // A picker too small for a strip or the field leaves it out.
+    if (hueImage_) hueImage_->drawAt(off, hueRect_.left(), hueRect_.top());
+    if (fieldImage_) fieldImage_->drawAt(off, fieldRect_.left(), fieldRect_.top());
+    if (alphaImage_) alphaImage_->drawAt(off, alphaRect_.left(), alphaRect_.top());
     FrameIn(off, hueRect_, colorOn_);
     FrameIn(off, fieldRect_, colorOn_);
     FrameIn(off, alphaRect_, alphaOn_);

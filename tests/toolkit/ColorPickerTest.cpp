@@ -260,6 +260,25 @@ TEST_F(ColorPickerTest, DropperPicks) {
     DestroyWindow(target);
 }
 
+TEST_F(ColorPickerTest, StripsTooSmallReadAsZero) {
+    // 30 x 40: the hue strip is 14 wide and 1 high, the field and opacity strip have no room.
+    qrColorPicker tiny(qrRect(250, 10, 280, 50), root.get(), 7, kChangeId);
+    tiny.setColor(qrColor(0xFFFF, 0x8000, 0, qrColor::RGBModel), true, true);
+    tiny.redraw();
+    const POINT p = ScreenOf(tiny.hwnd(), 12, 12);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    MouseMove(p.x + 3, p.y + 3);
+    MouseUp(p.x + 3, p.y + 3);
+    EXPECT_GE(tiny.saturation(), 0.0);
+    EXPECT_LE(tiny.saturation(), 1.0);
+    EXPECT_GE(tiny.valueY(), 0.0);
+    EXPECT_LE(tiny.valueY(), 1.0);
+    tiny.setAlpha(0.5);
+    tiny.redraw();
+    EXPECT_EQ(tiny.alpha(), 0.5);
+}
+
 TEST_F(ColorPickerTest, ImagesAgreeWithPythonColorsys) {
     picker->setColor(qrColor(0x8000, 0x4000, 0x2000, qrColor::RGBModel), true, true);
     const qrRect& h = picker->hueRect();
