@@ -2,7 +2,11 @@
 
 #include "editor/DimenPreviewController.h"
 #include "editor/DragManipulator.h"
+#include "document/DimenSceneManager.h"
+#include "editor/EditorApp.h"
 #include "materials/Camera.h"
+#include "render/GLEditorHooks.h"
+#include "scene/SceneX.h"
 
 void EditorDocumentLink::requestPreviewRedraw()
 {
@@ -41,10 +45,14 @@ void EditorDocumentLink::setObjectAxisMode(int mode)
 
 CameraX* EditorDocumentLink::previewCamera()
 {
+    // The controller's scene view looks through the current scene's "dflt_cam"; it is looked
+    // up again because a new session replaces the scene before the views are made anew.
     DimenPreviewController* c = CurrentPreviewController();
     if (!c || !c->sceneController)
         return nullptr;
-    return dynamic_cast<CameraX*>(c->sceneController->camera());
+    EditorApp* app = theApp();
+    SceneX* scene = app && app->sceneManager ? app->sceneManager->getScene() : GLCurrentScene();
+    return scene ? dynamic_cast<CameraX*>(scene->findCamera("dflt_cam")) : nullptr;
 }
 
 EditorDocumentLink& TheEditorDocumentLink()

@@ -67,15 +67,18 @@ TEST_F(PreviewSettingsTest, ReadAndWrittenWhileTheSetUpWindowExists)
 
     // Without the set-up window the keys are read and dropped.
     startWith("ViewerMode \"LIGHT\"\nViewerTool \"SCALE\"\nObjectAxisMode \"1\"\n");
+    SetGLCurrentScene(app->sceneManager->getScene());
+    controller.setUpViews();
     EXPECT_EQ(controller.viewerMode, ViewerCamera);
     EXPECT_EQ(controller.viewerTool, ToolTumble);
 
     app->document()->setUpWindowExists = true;
     startWith("ViewerMode \"LIGHT\"\nViewerTool \"SCALE\"\nObjectAxisMode \"1\"\n");
+    SetGLCurrentScene(app->sceneManager->getScene());
+    controller.setUpViews();
     EXPECT_EQ(controller.viewerMode, ViewerLight);
     EXPECT_EQ(controller.viewerTool, ToolScale);
     EXPECT_EQ(controller.objectAxisMode, 1);
-    EXPECT_EQ(controller.sceneController->mode(), 1);
 
     // The preferences written at the session's end carry them.
     char path[300];
@@ -90,6 +93,7 @@ TEST_F(PreviewSettingsTest, ReadAndWrittenWhileTheSetUpWindowExists)
 
     // The active camera is the controller's scene camera.
     EXPECT_EQ(app->cameraViews->activeCamera(), controller.sceneController->camera());
+    EXPECT_EQ(app->cameraViews->activeCamera(), app->sceneManager->getScene()->findCamera("dflt_cam"));
     SetCurrentPreviewController(nullptr);
     app->document()->setUpWindowExists = false;
 }

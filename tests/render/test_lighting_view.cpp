@@ -106,9 +106,11 @@ TEST_F(LightingViewTest, DirectionalLightsLightTheSphereAndShowIcons)
     // Lights on either side shining inwards (a light shines along its local -z).
     LightX* right = t.light("right", LightDirectional, Vector3(0, 90, 0), Vector3(1.0, 0, 0));
     t.light("left", LightDirectional, Vector3(0, -90, 0), Vector3(-1.0, 0, 0));
+    // Windows first: the view's window context goes before its windows.
+    ViewWindow w(40);
+    ViewWindow second(300);
     DimenRenderView view;
     view.getRenderSettings()->pixelAspect = 0.9f;
-    ViewWindow w(40);
     view.drawToWindow(&w.window, 2, right);
     w.save("lighting_view");
     EXPECT_EQ(view.getRenderSettings()->pixelAspect, 1.0f);
@@ -145,7 +147,6 @@ TEST_F(LightingViewTest, DirectionalLightsLightTheSphereAndShowIcons)
     EXPECT_EQ(w.countColour(0xFF0000u), 0);
 
     // A new window context (another root window) builds its own icon lists.
-    ViewWindow second(300);
     view.drawToWindow(&second.window, 2, right);
     EXPECT_EQ(dmxgl::LiveContextCount(), 1);
     EXPECT_NE(iconListsOfCurrentContext().lightIcon, 0u);
@@ -163,8 +164,8 @@ TEST_F(LightingViewTest, OtherLightsLeaveTheAmbientSumAlone)
     ambient->setIntensity(0.5);
     LightX* off = t.light("off", LightDirectional, Vector3(0, 90, 0), Vector3(1.0, 0, 0));
     off->SceneNode::setFlags(1, kNodeDisabled);
-    DimenRenderView view;
     ViewWindow w(40);
+    DimenRenderView view;
     view.drawToWindow(&w.window, 2, nullptr);
     w.save("lighting_view_ambient");
     // Uniform over the sphere's disc, and not black.
@@ -183,8 +184,8 @@ TEST_F(LightingViewTest, WithoutTheLibraryTheListsAreEmpty)
     SetGLEditorHooks(GLEditorHooks());
     LightingScene t;
     t.light("right", LightDirectional, Vector3(0, 90, 0), Vector3(2.5, 0, 0));
-    DimenRenderView view;
     ViewWindow w(40);
+    DimenRenderView view;
     view.drawToWindow(&w.window, 2, nullptr);
     EXPECT_EQ(w.countColour(0x000000u), 200 * 200);
 }

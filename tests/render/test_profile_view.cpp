@@ -166,11 +166,11 @@ TEST_F(ProfileViewTest, DrawsTheStyleWithLabelsLinesAndMarkers)
     ProfileScene t;
     source.edited = t.style;
     t.style->setBackMtlIdx(7);
+    ProfileWindow w;
     DimenRenderView view;
     view.getRenderSettings()->pixelAspect = 0.9f;
     GLDrawState& state = *view.getDrawState();
     state.plainObjectColor = ColorRGBA(0, 0, 1, 1);
-    ProfileWindow w;
     view.drawToWindow(&w.window, 3, nullptr);
     w.save("profile_view");
     EXPECT_EQ(view.getRenderSettings()->pixelAspect, 1.0f);
@@ -215,9 +215,9 @@ TEST_F(ProfileViewTest, HoleSideOfItsOwnHasHandlesInFullColour)
     ProfileScene t;
     t.style->setTrackProperties(false);
     source.edited = t.style;
+    ProfileWindow w;
     DimenRenderView view;
     view.getDrawState()->plainObjectColor = ColorRGBA(0, 0, 1, 1);
-    ProfileWindow w;
     view.drawToWindow(&w.window, 3, nullptr);
     w.save("profile_view_hole");
     EXPECT_GT(w.count(kBlue, 16.5, 25, 18.5, 75), 60);
@@ -228,8 +228,8 @@ TEST_F(ProfileViewTest, HoleSideOfItsOwnHasHandlesInFullColour)
 TEST_F(ProfileViewTest, EmptyAndMissingStylesDrawWithoutFault)
 {
     ProfileScene t;
-    DimenRenderView view;
     ProfileWindow w;
+    DimenRenderView view;
     // No style, then a style whose profiles do not resolve, then empty curves.
     view.drawToWindow(&w.window, 3, nullptr);
     EXPECT_EQ(w.count(kInk, -100, -40, 70, 140), 0);
