@@ -52,6 +52,7 @@ void ResetTestState() {
     internal::ResetWindows();
     internal::ResetMessages();
     internal::ResetGdi();
+    internal::ResetClipboard();
 }
 
 }  // namespace dmxwin

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/win/win_internal.h"
 #include "platform/win/win_resources.h"
 
 namespace {
@@ -47,6 +48,18 @@ void FreeAll() {
 }
 
 }  // namespace
+
+namespace dmxwin {
+namespace internal {
+
+void ResetClipboard() {
+    FreeAll();
+    C().open = false;
+    C().owner = nullptr;
+}
+
+}  // namespace internal
+}  // namespace dmxwin
 
 BOOL OpenClipboard(HWND owner) {
     if (C().open) return FALSE;

@@ -22,5 +22,8 @@ void ResetGdi();
 // True when the library holds a cursor resource of this number.
 bool HasCursorResource(int id);
 
+// Empties and closes the clipboard, freeing its blocks.
+void ResetClipboard();
+
 }  // namespace internal
 }  // namespace dmxwin
