@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "document/ItemClasses.h"
+#include "document/ThumbnailBackgrounds.h"
 #include "editor/EditorApp.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/Bridge.h"
@@ -28,6 +30,8 @@ FakeHost* StartedHost()
         ResetBridgeForTests();
         dmxwin::ResetTestState();
         InstallLayerMapPlaceholder();
+        RegisterDocumentItemClasses();
+        CreateBuiltInImages();  // process-long, like the placeholder
         FakeHost* made = new FakeHost(&DimensiatorEntry);
         made->setPluginPath(plugin);
         HostSetPluginPath(plugin.c_str());

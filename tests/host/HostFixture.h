@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/UserFolders.h"
+#include "document/ItemClasses.h"
+#include "document/ThumbnailBackgrounds.h"
 #include "editor/EditorApp.h"
 #include "host/Bridge.h"
 #include "host/LayerMaps.h"
@@ -29,11 +31,13 @@ protected:
         InstallArtworkReader();
         ResetBridgeForTests();
         dmxwin::ResetTestState();
-        // The layer-map placeholder is the image cache's fallback, kept for
-        // the whole process: make it before counting, so that a test run
-        // alone in its own process counts the same handles as one run after
-        // others.
+        // The layer-map placeholder (the image cache's fallback) and the
+        // thumbnail backgrounds are kept for the whole process: make them
+        // before counting, so that a test run alone in its own process counts
+        // the same handles as one run after others.
         InstallLayerMapPlaceholder();
+        RegisterDocumentItemClasses();
+        CreateBuiltInImages();
         liveHandles = HostLiveHandleCount();
         host.reset(new FakeHost(&DimensiatorEntry));
         host->setPluginPath(home.root() + "/plugin/libdimensiator.so");
