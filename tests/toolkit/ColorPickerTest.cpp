@@ -101,6 +101,17 @@ TEST_F(ColorPickerTest, LayoutAndTheFreshLook) {
     EXPECT_NEAR(int((pale >> 8) & 0xFF), 191, 2);
     EXPECT_NEAR(int(pale & 0xFF), 191, 1);
     EXPECT_EQ(Pixel(*picker, 100, 5), 0xEEEEEEu); // no hue marker above the strip
+    // The inactive opacity strip: one grey frame round a plain gradient from 255 down to 191,
+    // the same across each row (no checkerboard).
+    EXPECT_EQ(Pixel(*picker, a.left(), a.top() + 40), 0x888888u);
+    struct Row {
+        int j;
+        std::uint32_t grey;
+    } rows[] = {{1, 254}, {44, 222}, {a.height() - 2, 191}};
+    for (const Row& r : rows) {
+        for (int i : {1, 2, 6, 10})
+            EXPECT_EQ(Pixel(*picker, a.left() + i, a.top() + r.j), r.grey * 0x010101u) << i << "," << r.j;
+    }
     for (int id : {2, 5, 8, 11}) EXPECT_EQ(Text(picker->field(id)), "") << id;
     EXPECT_EQ(picker->caption(0)->title(), std::string("R"));
     EXPECT_EQ(picker->caption(3)->title(), std::string("A"));
@@ -204,6 +215,18 @@ TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
     const int expect1 = static_cast<int>(alphaAtRow * 255 + (1 - alphaAtRow) * (((2 / 4) % 2 == (j / 4) % 2) ? 64 : 32));
     EXPECT_EQ(g1 & 0xFF, static_cast<std::uint32_t>(expect1));
     EXPECT_NE(g1, g2);
+    // The two black frames cover the strip's outer two rows and columns, its white top row too.
+    EXPECT_EQ(Pixel(*picker, a.left() + 5, a.top()), 0x000000u);
+    EXPECT_EQ(Pixel(*picker, a.left() + 5, a.top() + 1), 0x000000u);
+    EXPECT_EQ(Pixel(*picker, a.left() + 1, a.top() + 40), 0x000000u);
+    // Greys 64 and 32 in 4-pixel squares, alternating across and down, under opacity 85/87 and 81/87.
+    struct Square {
+        int i, j;
+        std::uint32_t grey;
+    } squares[] = {{2, 2, 250},  {5, 2, 249},   {2, 85, 37}, {3, 85, 37},
+                   {6, 85, 68}, {10, 85, 37}, {2, 81, 77}, {6, 81, 47}};
+    for (const Square& q : squares)
+        EXPECT_EQ(Pixel(*picker, a.left() + q.i, a.top() + q.j), q.grey * 0x010101u) << q.i << "," << q.j;
 
     // Tab from the third channel goes back to the first; from the opacity it stays.
     picker->setColor(qrColor(0x8000, 0x4000, 0x2000, qrColor::RGBModel), true, true);

@@ -152,6 +152,17 @@ TEST_F(SliderTest, TwoValues) {
     EXPECT_EQ(grip->value2(), 70.0);
     // Thumb 2 grey 128 under the grip-free thumb 1.
     EXPECT_EQ(Pixel(*grip, 140, 37), 0x808080u);
+    // Thumb 2 grey 96 while it is dragged, back to 128 after the release.
+    auto pair = Make(0, 100, 20, true, false, 60, false, false, 200);
+    const POINT t2 = ScreenOf(pair->hwnd(), 120, 33);
+    MouseMove(t2.x, t2.y);
+    MouseDown(t2.x, t2.y);
+    EXPECT_EQ(pair->dragState(), 2);
+    EXPECT_EQ(Pixel(*pair, 120, 37), 0x606060u);
+    EXPECT_EQ(Pixel(*pair, 40, 37), 0xE4E4E4u);
+    MouseUp(t2.x, t2.y);
+    EXPECT_EQ(pair->value2(), 60.0);
+    EXPECT_EQ(Pixel(*pair, 120, 37), 0x808080u);
 }
 
 TEST_F(SliderTest, CurveGivesTheLowEndRoom) {
