@@ -101,6 +101,7 @@ TEST_F(ColorPickerTest, LayoutAndTheFreshLook) {
     EXPECT_NEAR(int((pale >> 8) & 0xFF), 191, 2);
     EXPECT_NEAR(int(pale & 0xFF), 191, 1);
     EXPECT_EQ(Pixel(*picker, 100, 5), 0xEEEEEEu); // no hue marker above the strip
+    EXPECT_EQ(Pixel(*picker, a.right() + 4, a.top() + 1), 0xEEEEEEu);  // nor an opacity marker
     // The inactive opacity strip: one grey frame round a plain gradient from 255 down to 191,
     // the same across each row (no checkerboard).
     EXPECT_EQ(Pixel(*picker, a.left(), a.top() + 40), 0x888888u);
@@ -188,6 +189,13 @@ TEST_F(ColorPickerTest, DragsOfTheStripsAndTheField) {
 TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
     picker->setAlpha(0.2);
     EXPECT_EQ(Text(picker->field(11)), "51");
+    // The opacity marker points left onto the strip at 1 - opacity.
+    {
+        const qrRect& r = picker->alphaRect();
+        const int y = static_cast<int>((r.height() - 3) * 0.8 + r.top() + 1);
+        EXPECT_EQ(Pixel(*picker, r.right() + 4, y), 0xE1E1E1u);
+        EXPECT_EQ(Pixel(*picker, r.right() + 4, r.top() + 1), 0xEEEEEEu);
+    }
     root->notes.clear();
     KeyDown(VK_SHIFT);
     qrWindow* up = picker->stepButton(12);

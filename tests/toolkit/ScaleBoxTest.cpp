@@ -138,7 +138,16 @@ TEST_F(ScaleBoxTest, PixelsAndDisabled) {
     MouseUp(p.x, p.y);
 
     EXPECT_EQ(Pixel(*box, 10, 50), 0xFFFFFFu);
+    // Dark pixels of the "X", "Y" and "Z" labels left of the boxes.
+    auto labelInk = [&] {
+        int dark = 0;
+        for (int y = 20; y < 76; ++y)
+            for (int x = 43; x < 53; ++x) dark += (Pixel(*box, x, y) & 0x808080u) == 0;
+        return dark;
+    };
+    EXPECT_GT(labelInk(), 10);
     box->disable();
+    EXPECT_EQ(labelInk(), 0);
     EXPECT_EQ(Pixel(*box, 10, 40), 0x969696u);
     EXPECT_EQ(Pixel(*box, 10, 50), 0xFFFFFFu);
     EXPECT_TRUE(IsWindowEnabled(box->box(0)->hwnd()));
