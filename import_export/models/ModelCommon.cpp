@@ -139,6 +139,24 @@ bool IsTimeSwitched(SceneObject* object)
     return face && std::strcmp(face->typeTag(), "ProfileM") == 0;
 }
 
+namespace {
+
+// The mesh of an object at the quality.  A primitive that has never been
+// built answers its empty mesh at quality 0 (only a best build or a change
+// of its settings asks for a build): it is built here at that quality.
+PolyMesh* ExportMesh(SceneObject* object, int quality)
+{
+    PolyMesh* mesh = object->mesh(quality, nullptr);
+    if (mesh && mesh->pointCount() == 0 && std::strcmp(object->typeTag(), "ObjectP") == 0) {
+        ObjectP* primitive = static_cast<ObjectP*>(object);
+        if (primitive->primitiveType() != PrimitiveCustom && primitive->buildPrimitiveMesh(quality) == 0)
+            mesh = &primitive->polyMesh();
+    }
+    return mesh;
+}
+
+}  // namespace
+
 int ForEachExportFrame(qrqrArray<SceneObject*>& objects, int quality,
                        const std::function<int(const ExportFrame&)>& visit)
 {
@@ -154,7 +172,7 @@ int ForEachExportFrame(qrqrArray<SceneObject*>& objects, int quality,
         for (f.frame = 0; f.frame < f.frameCount && result == 0; ++f.frame) {
             if (f.animated)
                 SetProfileFrame(f.frame);
-            f.mesh = f.object->mesh(quality, nullptr);
+            f.mesh = ExportMesh(f.object, quality);
             result = visit(f);
         }
         if (f.animated)
