@@ -1,6 +1,5 @@
 #include "render/DimenRenderBufferWindow.h"
 
-#include "toolkit/qrColor.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrRect.h"
 
@@ -20,13 +19,18 @@ void DimenRenderBufferWindow::hideChildren()
 bool DimenRenderBufferWindow::onPaint(qrEvent&)
 {
     qrPaintDC paint(this);
-    qrColor colour(static_cast<int>(fillColour.r * 65535.0f), static_cast<int>(fillColour.g * 65535.0f),
-                   static_cast<int>(fillColour.b * 65535.0f), qrColor::RGBModel);
-    qrBrush brush(colour);
+    qrBrush brush(paintColour());
     qrRect client;
     getClientRect(client);
     paint.fillRect(client, brush);
     return false;
+}
+
+qrColor DimenRenderBufferWindow::paintColour() const
+{
+    // A channel outside 0..1 (or not a number) is held to the range rather than wrapping.
+    auto channel = [](float c) { return c > 0.0f ? (c < 1.0f ? static_cast<int>(c * 65535.0f) : 65535) : 0; };
+    return qrColor(channel(fillColour.r), channel(fillColour.g), channel(fillColour.b), qrColor::RGBModel);
 }
 
 bool DimenRenderBufferWindow::onDestroy(qrEvent&)

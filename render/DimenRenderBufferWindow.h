@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "toolkit/qrColor.h"
 #include "toolkit/qrWindow.h"
 
 class DimenRenderBufferWindow : public qrWindow {
@@ -19,6 +20,8 @@ public:
 
     void invalidateAll();
     void showWindow();
+    // The fill as the toolkit's 16-bit channels (each channel x 65535, held to 0..65535).
+    qrColor paintColour() const;
 
     ColorRGBA fillColour;
 };

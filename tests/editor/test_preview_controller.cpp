@@ -7,13 +7,20 @@
 #include <memory>
 
 #include "core/Color.h"
+#include "document/DefaultsLibrary.h"
+#include "document/DimenSceneManager.h"
+#include "document/ItemClasses.h"
+#include "document/ObjectManager.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenProfileToolBar.h"
 #include "editor/DimenToolPalette.h"
 #include "editor/DimenViewerWindow.h"
 #include "editor/DragManipulator.h"
+#include "editor/EditorApp.h"
 #include "editor/ProfileView.h"
 #include "materials/Camera.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
 #include "platform/win/scripted_user.h"
 #include "render/DimenRenderView.h"
 #include "render/GLEditorHooks.h"
@@ -211,4 +218,81 @@ TEST_F(PreviewControllerTest, ProfileModeNeedsProfilesAndTheFullForm)
     EXPECT_EQ(panel->profileMode, 0);
     panel->setProfileTool(4);
     EXPECT_EQ(panel->mouseTarget, TargetProfileCamera);
+}
+
+TEST_F(PreviewControllerTest, ProfileModeEditsTheCurrentObjectsStyle)
+{
+    // The editor's document scene: "Bevel, Medium" as its profile item and an ObjectX of a style
+    // over it, selected, so the object manager has a current style.
+    RegisterDocumentItemClasses();
+    const bool loadedLibrary = !DefaultsLibrary();
+    if (loadedLibrary) {
+        ASSERT_EQ(LoadDefaultsLibrary(), 0);
+    }
+    {
+        EditorApp app;
+        app.sceneManager = new DimenSceneManager();
+        app.objectManager = new DimenObjectManager();
+        app.document()->sceneManager = app.sceneManager;
+        app.document()->objectManager = app.objectManager;
+        auto* profiled = new SceneX("profiled");
+        app.sceneManager->setScene(profiled);
+        new CameraX(profiled, "dflt_cam");
+        CameraX* profileCamera = new CameraX(profiled, "profile_cam");
+        profileCamera->setProjection(CameraOrthographic);
+        profileCamera->setOrthoWidth(500.0);
+        SceneItem* edge = CreateLibraryProfile(profiled, FindLibraryProfileIndex("Bevel, Medium"));
+        ASSERT_NE(edge, nullptr);
+        auto* style = new ObjectXStyle(profiled, "edited", StyleAllParts);
+        style->setPerimProfile(edge->name());
+        style->setHoleProfile(edge->name());
+        auto* object = new ObjectX(profiled, "slab");
+        ASSERT_EQ(object->setStyle("edited"), 0);
+        profiled->select(object);
+        app.objectManager->updateCurrentObject();
+        ASSERT_EQ(app.objectManager->currentStyle(), style);
+        SetGLCurrentScene(profiled);
+
+        // The compact panel never enters profile mode, even with a style to edit.
+        std::unique_ptr<DimenPreviewController> panel(make(true));
+        panel->toggleProfileMode(1, true);
+        EXPECT_EQ(panel->profileMode, 0);
+        EXPECT_EQ(panel->profileView->style(), nullptr);
+        panel.reset();
+
+        std::unique_ptr<DimenPreviewController> c(make(false));
+        c->profileTool = 2;
+        c->redrawRequested = 0;
+        int redraws = c->viewer->redrawCount();
+        c->toggleProfileMode(1, true);
+        EXPECT_EQ(c->profileMode, 1);
+        EXPECT_TRUE(c->isProfileMode());
+        EXPECT_EQ(c->profileView->style(), style);
+        // The profile camera frames the profiles (the library profile spans far less than 500).
+        EXPECT_LT(profileCamera->orthoWidth(), 500.0);
+        EXPECT_GT(profileCamera->orthoWidth(), 0.0);
+        // The remembered profile tool is applied.
+        EXPECT_EQ(c->profileToolCode, 2);
+        EXPECT_EQ(c->profileView->tool(), 2);
+        EXPECT_EQ(c->mouseTarget, TargetProfileView);
+        EXPECT_FALSE(c->toolPalette->visible());
+        EXPECT_TRUE(c->profileToolBar->visible());
+        EXPECT_EQ(c->redrawRequested, 1);
+        EXPECT_EQ(c->viewer->redrawCount(), redraws + 1);
+        // Keys now go to the profile tools; "Z" is the profile zoom, not the viewer's.
+        EXPECT_TRUE(c->handleKey('z', false, false, false));
+        EXPECT_EQ(c->profileToolCode, 5);
+        EXPECT_EQ(c->viewerTool, ToolTumble);
+
+        // Asked again while in profile mode, it leaves it.
+        c->toggleProfileMode(1, true);
+        EXPECT_EQ(c->profileMode, 0);
+        EXPECT_EQ(c->mouseTarget, TargetSceneManipulator);
+        EXPECT_TRUE(c->toolPalette->visible());
+        EXPECT_FALSE(c->profileToolBar->visible());
+        c.reset();
+        SetGLCurrentScene(&scene);
+    }
+    if (loadedLibrary)
+        DeleteDefaultsLibrary();
 }

@@ -1,7 +1,7 @@
 // The OpenGL final frame: the picture against the software render, the pass
 // offsets, fitting into a larger bitmap with composing, the three surfaces
 // (pbuffer, render-buffer window, the bitmap) with the window's place, the
-// failing window pixel format, aborts and the empty frame.
+// failing window and bitmap pixel formats, aborts and the empty frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -255,21 +255,51 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
         EXPECT_FALSE(gWatch.windowSeen);
         EXPECT_NE(wideView.renderBufferContext(), nullptr);
     }
+}
 
-    // A window pixel format that fails: message (3), clean-up, the allocation failure.
-    DimenRenderView failing;
-    failing.setSource(&t.scene, 0);
-    failing.setRenderSize(200, 150);
-    gWatch = PollWatch();
-    gWatch.view = &failing;
-    dmxgl::TestSwitches().failChoosePixelFormat = 2;
-    EXPECT_THROW(failing.renderFinalFrame(&small, false, false, true, 1.0f), std::bad_alloc);
-    dmxgl::TestSwitches().failChoosePixelFormat = 0;
-    EXPECT_EQ(dmxwin::LastMessageBox().text,
-              "There has been a problem with OpenGL. Please update your video card drivers and try again. (3)");
-    EXPECT_EQ(failing.renderBufferWindow(), nullptr);
-    EXPECT_EQ(wglGetCurrentContext(), nullptr);
-    EXPECT_EQ(CurrentAbortCallback(), nullptr);
+TEST_F(FinalFrameTest, AFailingPixelFormatShowsItsSurfaceAndCleansUp)
+{
+    // The render-buffer window's pixel format fails with (3); a bitmap too wide for the work area
+    // draws into itself, and its pixel format fails with (4).  Either way: the message, clean-up,
+    // the allocation failure, and the bitmap as it was.
+    FrameScene t;
+    struct Case {
+        int width, height;
+        const char* text;
+    } cases[] = {
+        {200, 150, "There has been a problem with OpenGL. Please update your video card drivers and try again. (3)"},
+        {2000, 100, "There has been a problem with OpenGL. Please update your video card drivers and try again. (4)"},
+    };
+    for (const Case& k : cases) {
+        DimenRenderView failing;
+        failing.setSource(&t.scene, 0);
+        failing.setRenderSize(k.width, k.height);
+        failing.getRenderSettings()->samplesPerAxis = 1;
+        const ColorRGBA background(0.3f, 0.55f, 0.8f, 0.4f);
+        failing.setBackgroundColor(background);
+        qrBitmap bitmap(k.width, k.height, 32);
+        for (int y = 0; y < k.height; ++y)
+            std::memset(bitmap.pixelAddress(0, y), 0x5A, static_cast<std::size_t>(k.width) * 4);
+        gWatch = PollWatch();
+        gWatch.view = &failing;
+        const int boxes = dmxwin::LastMessageBox().count;
+        dmxgl::TestSwitches().failChoosePixelFormat = 2;
+        EXPECT_THROW(failing.renderFinalFrame(&bitmap, false, false, true, 1.0f), std::bad_alloc) << k.width;
+        dmxgl::TestSwitches().failChoosePixelFormat = 0;
+        // The pixel-format set-up failure, then the problem with the surface's number.
+        EXPECT_EQ(dmxwin::LastMessageBox().count, boxes + 2) << k.width;
+        EXPECT_EQ(dmxwin::LastMessageBox().text, k.text);
+        EXPECT_EQ(PollAbort(), 0) << "a failure, not an abort";
+        EXPECT_EQ(failing.renderBufferWindow(), nullptr);
+        EXPECT_EQ(failing.renderBufferContext(), nullptr);
+        EXPECT_EQ(wglGetCurrentContext(), nullptr);
+        EXPECT_EQ(CurrentAbortCallback(), nullptr);
+        const ColorRGBA& b = failing.getDrawState()->backgroundColor;
+        EXPECT_TRUE(b.r == background.r && b.g == background.g && b.b == background.b && b.a == background.a);
+        for (int y : {0, k.height / 2, k.height - 1})
+            for (int x : {0, k.width / 2, k.width - 1})
+                EXPECT_EQ(bitmap.pixelAddress(x, y)[1], 0x5A) << k.width << ": " << x << ", " << y;
+    }
 }
 
 TEST_F(FinalFrameTest, AbortsAndTheEmptyFrameLeaveTheViewAsItWas)

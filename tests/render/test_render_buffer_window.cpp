@@ -2,6 +2,8 @@
 // shown and hidden on the render view's requests, gone once deleted.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GLFixtures.h"
 #include "render/DimenRenderBufferWindow.h"
 #include "toolkit/qrRect.h"
@@ -31,7 +33,11 @@ TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
     std::string path = TempPath("render_buffer_window");
     ASSERT_TRUE(dmxwin::SaveWindowPNG(handle, path));
     std::printf("render buffer window: %s\n", path.c_str());
-    // 16-bit channels 13107, 39321, 13107 are 51, 153, 51 on the 8-bit screen.
+    // The fill's 16-bit channels, and the same as 51, 153, 51 on the 8-bit screen.
+    qrColor fill = window->paintColour();
+    EXPECT_EQ(fill.rawRed(), 13107);
+    EXPECT_EQ(fill.rawGreen(), 39321);
+    EXPECT_EQ(fill.rawBlue(), 13107);
     qrRect client;
     window->getClientRect(client);
     RECT frame;
@@ -48,4 +54,20 @@ TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
     EXPECT_FALSE(IsWindowVisible(handle));
     delete window;
     EXPECT_FALSE(IsWindow(handle));
+}
+
+TEST(RenderBufferWindow, FillChannelsAreHeldToTheSixteenBitRange)
+{
+    dmxwin::ResetTestState();
+    DimenRenderBufferWindow window(qrRect(0, 0, 40, 30), "buffer", ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+    struct Case {
+        float in;
+        int out;
+    } cases[] = {{0.0f, 0}, {1.0f, 65535}, {0.5f, 32767}, {1.5f, 65535}, {-0.25f, 0}, {std::nanf(""), 0}};
+    for (const Case& k : cases) {
+        window.fillColour = ColorRGBA(k.in, k.in, k.in, 1.0f);
+        qrColor fill = window.paintColour();
+        EXPECT_EQ(fill.rawRed(), k.out) << k.in;
+        EXPECT_EQ(fill.rawBlue(), k.out) << k.in;
+    }
 }
