@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Color.h"
+#include "document/CameraViews.h"
 #include "document/DefaultsLibrary.h"
 #include "document/DimenSceneManager.h"
 #include "document/ItemClasses.h"
@@ -28,6 +29,28 @@
 #include "toolkit/qrWindow.h"
 
 namespace {
+
+// An editor with its document: scene, object and camera-view managers over a scene holding
+// "dflt_cam" and "profile_cam", which the controller works on.
+struct EditorDocument {
+    EditorApp app;
+    SceneX* scene;
+    EditorDocument()
+    {
+        RegisterDocumentItemClasses();
+        app.sceneManager = new DimenSceneManager();
+        app.objectManager = new DimenObjectManager();
+        app.cameraViews = new DimenCameraViewList();
+        app.document()->sceneManager = app.sceneManager;
+        app.document()->objectManager = app.objectManager;
+        app.document()->cameraViews = app.cameraViews;
+        scene = new SceneX("document");
+        app.sceneManager->setScene(scene);
+        new CameraX(scene, "dflt_cam");
+        new CameraX(scene, "profile_cam");
+        SetGLCurrentScene(scene);
+    }
+};
 
 class PreviewControllerTest : public testing::Test {
 protected:
@@ -222,36 +245,27 @@ TEST_F(PreviewControllerTest, ProfileModeNeedsProfilesAndTheFullForm)
 
 TEST_F(PreviewControllerTest, ProfileModeEditsTheCurrentObjectsStyle)
 {
-    // The editor's document scene: "Bevel, Medium" as its profile item and an ObjectX of a style
-    // over it, selected, so the object manager has a current style.
-    RegisterDocumentItemClasses();
+    // The document's scene: "Bevel, Medium" as its profile item and an ObjectX of a style over
+    // it, selected, so the object manager has a current style.
     const bool loadedLibrary = !DefaultsLibrary();
     if (loadedLibrary) {
         ASSERT_EQ(LoadDefaultsLibrary(), 0);
     }
     {
-        EditorApp app;
-        app.sceneManager = new DimenSceneManager();
-        app.objectManager = new DimenObjectManager();
-        app.document()->sceneManager = app.sceneManager;
-        app.document()->objectManager = app.objectManager;
-        auto* profiled = new SceneX("profiled");
-        app.sceneManager->setScene(profiled);
-        new CameraX(profiled, "dflt_cam");
-        CameraX* profileCamera = new CameraX(profiled, "profile_cam");
+        EditorDocument doc;
+        CameraX* profileCamera = static_cast<CameraX*>(doc.scene->findCamera("profile_cam"));
         profileCamera->setProjection(CameraOrthographic);
         profileCamera->setOrthoWidth(500.0);
-        SceneItem* edge = CreateLibraryProfile(profiled, FindLibraryProfileIndex("Bevel, Medium"));
+        SceneItem* edge = CreateLibraryProfile(doc.scene, FindLibraryProfileIndex("Bevel, Medium"));
         ASSERT_NE(edge, nullptr);
-        auto* style = new ObjectXStyle(profiled, "edited", StyleAllParts);
+        auto* style = new ObjectXStyle(doc.scene, "edited", StyleAllParts);
         style->setPerimProfile(edge->name());
         style->setHoleProfile(edge->name());
-        auto* object = new ObjectX(profiled, "slab");
+        auto* object = new ObjectX(doc.scene, "slab");
         ASSERT_EQ(object->setStyle("edited"), 0);
-        profiled->select(object);
-        app.objectManager->updateCurrentObject();
-        ASSERT_EQ(app.objectManager->currentStyle(), style);
-        SetGLCurrentScene(profiled);
+        doc.scene->select(object);
+        doc.app.objectManager->updateCurrentObject();
+        ASSERT_EQ(doc.app.objectManager->currentStyle(), style);
 
         // The compact panel never enters profile mode, even with a style to edit.
         std::unique_ptr<DimenPreviewController> panel(make(true));
@@ -295,4 +309,26 @@ TEST_F(PreviewControllerTest, ProfileModeEditsTheCurrentObjectsStyle)
     }
     if (loadedLibrary)
         DeleteDefaultsLibrary();
+}
+
+TEST_F(PreviewControllerTest, ArrowNudgesStoreTheCurrentViewInCameraModeOnly)
+{
+    EditorDocument doc;
+    CameraX* camera = static_cast<CameraX*>(doc.scene->findCamera("dflt_cam"));
+    std::unique_ptr<DimenPreviewController> c(make(false));
+    ASSERT_EQ(c->viewerMode, ViewerCamera);
+    auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    camera->setEye(Vector3(10, 20, 300));
+    EXPECT_TRUE(c->handleKey(1037, false, false, false));
+    DimenCameraView* current = doc.app.cameraViews->currentViewEntry();
+    EXPECT_TRUE(same(current->eye, camera->eye()));
+    EXPECT_EQ(current->eye.x, 10);
+
+    c->setViewerMode(ViewerObject);
+    const Vector3 stored = current->eye;
+    camera->setEye(Vector3(-40, 5, 250));
+    EXPECT_TRUE(c->handleKey(1039, false, false, false));
+    EXPECT_TRUE(same(doc.app.cameraViews->currentViewEntry()->eye, stored)) << "not stored outside CAMERA mode";
+    c.reset();
+    SetGLCurrentScene(&scene);
 }
