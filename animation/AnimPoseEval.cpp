@@ -38,12 +38,7 @@ double AnimPose::poseFraction(double frame) const
 
 double AnimPose::windowFraction(double s, double startTime, double endTime)
 {
-    const double a = startTime * 0.01, b = endTime * 0.01;
-    if (a >= s)
-        return 0.0;
-    if (b > s)
-        return (s - a) / (b - a);
-    return 1.0;
+    return AnimVis::windowFraction(s, startTime, endTime);
 }
 
 Transform AnimPose::elementTransformAt(double frame, AnimElementCache* cache, int position, bool startOnly,
@@ -59,7 +54,7 @@ Transform AnimPose::elementTransformAt(double frame, AnimElementCache* cache, in
     SceneNode* groupNode = cache->groupItem();
     SceneNode* object = cache->objectItem();
     if (withVisibility) {
-        double k = visibility_.opacityAt(windowFraction(s, visibility_.startTime(), visibility_.endTime()));
+        double k = visibility_.opacityAtProgress(s);
         if (groupNode) {
             for (int i = 0; i < groupNode->childCount(); ++i)
                 SetFade(groupNode->child(i), k);

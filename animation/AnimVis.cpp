@@ -1,5 +1,7 @@
 #include "animation/AnimVis.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "animation/AnimKeywords.h"
@@ -37,7 +39,9 @@ AnimVis& AnimVis::assign(const AnimVis& source)
 
 void AnimVis::reset()
 {
-    registerKeywords();
+    visType_ = On;
+    startTime_ = 0.0;
+    endTime_ = 100.0;
 }
 
 double AnimVis::opacityAt(double v) const
@@ -48,6 +52,16 @@ double AnimVis::opacityAt(double v) const
     case FadeOff: return 1.0 - v;
     default: return 1.0;
     }
+}
+
+double AnimVis::windowFraction(double p, double startTime, double endTime, double minWidth)
+{
+    const double s = startTime * 0.01, e = endTime * 0.01;
+    if (s >= p)
+        return 0.0;
+    if (e > p)
+        return e - s < minWidth ? 0.0 : (p - s) / (e - s);
+    return 1.0;
 }
 
 const char* AnimVis::typeName(int type)
@@ -91,14 +105,28 @@ struct AnimVis::Reader {
         V(r)->visType_ = typeCode(token);
         return kSceneOk;
     }
+    // A time that is not a number, or beyond single precision, leaves the
+    // field as it was.
+    static bool readTime(SceneStream* s, float* t)
+    {
+        double v = 0.0;
+        if (!animkw::ReadNumber(s, &v) || std::fabs(v) > FLT_MAX)
+            return false;
+        *t = static_cast<float>(v);
+        return true;
+    }
     static int startTime(SceneStream* s, SceneRecord* r)
     {
-        animkw::ReadNumber(s, &V(r)->startTime_);
+        float t = 0.0f;
+        if (readTime(s, &t))
+            V(r)->setStartTime(t);
         return kSceneOk;
     }
     static int endTime(SceneStream* s, SceneRecord* r)
     {
-        animkw::ReadNumber(s, &V(r)->endTime_);
+        float t = 0.0f;
+        if (readTime(s, &t))
+            V(r)->setEndTime(t);
         return kSceneOk;
     }
     static int end(SceneStream* s, SceneRecord*) { return animkw::ReadEndTag(s, "AnimVis"); }
@@ -106,9 +134,7 @@ struct AnimVis::Reader {
 
 void AnimVis::registerKeywords()
 {
-    visType_ = On;
-    startTime_ = 0.0;
-    endTime_ = 100.0;
+    reset();
     static bool registered = false;
     if (registered)
         return;

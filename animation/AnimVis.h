@@ -22,12 +22,28 @@ public:
     // v for FadeOn, 1 - v for FadeOff, 1 for any other type.
     double opacityAt(double v) const;
 
+    // Where progress p (0 to 1) lies in the window from startTime to endTime
+    // (percent): 0 up to the start, 1 from the end on, linear between.  A
+    // window narrower than minWidth (as a fraction) gives 0 inside it.
+    static double windowFraction(double p, double startTime, double endTime, double minWidth = 0.0);
+    // The fade fraction of progress p through this record's window.
+    double fadeFraction(double p, double minWidth = 0.0) const
+    {
+        return windowFraction(p, startTime_, endTime_, minWidth);
+    }
+    // The opacity of the record's elements at progress p.
+    double opacityAtProgress(double p, double minWidth = 0.0) const
+    {
+        return opacityAt(fadeFraction(p, minWidth));
+    }
+
     int visType() const { return visType_; }
     double startTime() const { return startTime_; }
     double endTime() const { return endTime_; }
     void setVisType(int type) { visType_ = type; }
-    void setStartTime(double t) { startTime_ = t; }
-    void setEndTime(double t) { endTime_ = t; }
+    // The times arrive in single precision and are kept as doubles.
+    void setStartTime(float t) { startTime_ = t; }
+    void setEndTime(float t) { endTime_ = t; }
 
     // "visType", "startTime", "endTime".
     int write(SceneStream* stream) override;
