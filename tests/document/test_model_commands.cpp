@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Transform.h"
+#include "document/CameraViews.h"
 #include "document/ArtworkImport.h"
 #include "document/DimenSceneManager.h"
 #include "document/ModelExchange.h"
@@ -28,6 +29,7 @@
 #include "import_export/ModelFormatsInstall.h"
 #include "import_export/models/ModelFormats.h"
 #include "objects/ObjectX.h"
+#include "materials/Camera.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "platform/win/scripted_user.h"
@@ -324,8 +326,18 @@ TEST_F(ModelCommandsTest, CancelEmptyAndFailedImports)
     EXPECT_EQ(scene->objectCount(), count);
 }
 
-TEST_F(ModelCommandsTest, MoveToCentreCentresTheNewObjects)
+TEST_F(ModelCommandsTest, MoveToCentreCentresTheNewObjectsAndSetsUpTheViewOfAnEmptyScene)
 {
+    // The preset view 4 as a reference, the active camera turned to the front view.
+    Camera* camera = views.activeCamera();
+    ASSERT_NE(camera, nullptr);
+    SceneX other("reference");
+    CameraX* reference = new CameraX(&other, "ref", static_cast<CameraX*>(camera));
+    ApplyCameraPreset(reference, 4);
+    ApplyCameraPreset(camera, 0);
+    ASSERT_NE(camera->tumbleLeftRight(), reference->tumbleLeftRight());
+    ASSERT_EQ(scene->objectCount(), 0);
+
     SetModelFormat(kModelOBJ, &FakeRead, nullptr);
     Transform far;
     far.setTranslate(Vector3(500, 300, -200));
@@ -339,6 +351,17 @@ TEST_F(ModelCommandsTest, MoveToCentreCentresTheNewObjects)
     o->worldBounds(&box);
     Vector3 centre = box.center();
     EXPECT_TRUE(Near(centre, Vector3(0, 0, 0), 1e-3)) << centre.x << " " << centre.y << " " << centre.z;
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), reference->tumbleLeftRight());
+    EXPECT_DOUBLE_EQ(camera->tumbleUpDown(), reference->tumbleUpDown());
+
+    // Into a scene that already holds objects the view stays as it is.
+    ApplyCameraPreset(camera, 0);
+    const double leftRight = camera->tumbleLeftRight();
+    const double upDown = camera->tumbleUpDown();
+    QueueFile(Path("far.obj"));
+    ASSERT_EQ(objects.importModelFile(nullptr, nullptr, nullptr), 0);
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), leftRight);
+    EXPECT_DOUBLE_EQ(camera->tumbleUpDown(), upDown);
 }
 
 

@@ -326,24 +326,60 @@ TEST_F(StyleEditsTest, SelectionEditsRecordOneStepThatRestores)
     ASSERT_GE(UndoLastStep(scene), 0);
     EXPECT_STREQ(static_cast<ObjectX*>(scene->findObject("A"))->style()->name(), "Swatch");
 
-    // The profile view's front index and perimeter intervals go to every selected style.
+    // The profile view's front and back indices and perimeter and hole
+    // intervals go to every selected style, one step each that undo takes back.
     TestProfileView view;
     link.view = &view;
     ObjectX* b = Styled("B", "SB");
-    Select({scene->findObject("A"), b});
-    objects.currentStyle()->setFrontMtlIdx(3);
-    objects.applyProfileViewMaterial(0, 1, true);
-    EXPECT_EQ(Style("SB")->frontMtlIdx(), 3);
+    Style("SB")->setTrackProperties(false);
+    Style("Swatch")->setTrackProperties(false);
     view.list.loopIndex = 0;
     view.list.intervals.append(MaterialInterval(0.0, 0.5, 1));
     view.list.intervals.append(MaterialInterval(0.5, 1.0, 2));
+    // Front and back index, perimeter and hole interval counts of loop 0, for both styles.
+    auto state = [this]() {
+        std::string out;
+        for (const char* name : {"Swatch", "SB"}) {
+            ObjectXStyle* s = Style(name);
+            ProfileIntervals* perim = s->perimIntervals(0);
+            ProfileIntervals* hole = s->holeIntervals(0);
+            out += std::string(name) + " " + std::to_string(s->frontMtlIdx()) + " " +
+                   std::to_string(s->backMtlIdx()) + " " + std::to_string(perim ? perim->count() : -1) + " " +
+                   std::to_string(hole ? hole->count() : -1) + ";";
+        }
+        return out;
+    };
+    for (int what : {1, 2, 4, 8}) {
+        SCOPED_TRACE(what);
+        Select({scene->findObject("A"), scene->findObject("B")});
+        ASSERT_NE(objects.currentStyle(), nullptr);
+        if (what == 1)
+            objects.currentStyle()->setFrontMtlIdx(3);
+        if (what == 2)
+            objects.currentStyle()->setBackMtlIdx(4);
+        const std::string before = state();
+        steps = UndoCount(scene);
+        objects.applyProfileViewMaterial(0, what, true);
+        EXPECT_EQ(UndoCount(scene), steps + 1);
+        EXPECT_NE(state(), before);
+        ObjectXStyle* sb = Style("SB");
+        if (what == 1) {
+            EXPECT_EQ(sb->frontMtlIdx(), 3);
+        } else if (what == 2) {
+            EXPECT_EQ(sb->backMtlIdx(), 4);
+        }
+        if (what == 4 || what == 8) {
+            ProfileIntervals* list = what == 4 ? sb->perimIntervals(0) : sb->holeIntervals(0);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->count(), 2);
+        }
+        ASSERT_GE(UndoLastStep(scene), 0);
+        EXPECT_EQ(state(), before);
+    }
+    Select({scene->findObject("A"), b});
     steps = UndoCount(scene);
-    objects.applyProfileViewMaterial(0, 4, true);
-    EXPECT_EQ(UndoCount(scene), steps + 1);
-    ASSERT_NE(Style("SB")->perimIntervals(0), nullptr);
-    EXPECT_EQ(Style("SB")->perimIntervals(0)->count(), 2);
     objects.applyProfileViewMaterial(0, 16, true);
-    EXPECT_EQ(UndoCount(scene), steps + 1);
+    EXPECT_EQ(UndoCount(scene), steps);
     link.view = nullptr;
 }
 
