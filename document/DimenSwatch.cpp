@@ -57,6 +57,53 @@ int SkipJpegPayload(SceneStream* stream, bool binary)
 
 }  // namespace
 
+int ReadThumbnailSizeKey(SceneStream* stream, int* width, int* height, qrBitmap** made)
+{
+    *made = nullptr;
+    int w = 0, h = 0;
+    if (stream->readInt(&w) != kSceneOk || stream->readInt(&h) != kSceneOk)
+        return kSceneBad;
+    *width = w;
+    *height = h;
+    if (!ValidSide(w) || !ValidSide(h))
+        return kSceneOk;
+    *made = new (std::nothrow) qrBitmap(w, h, 24);
+    if (!*made)
+        ThrowOutOfMemory();
+    return kSceneOk;
+}
+
+int ReadThumbnailRowsKey(SceneStream* stream, qrBitmap* bitmap, int w, int h, bool binary, bool* failed)
+{
+    *failed = false;
+    if (bitmap) {
+        *failed = bitmap->readThumbnail(*stream, binary, MacOriginFile()) != 0;
+        return kSceneOk;
+    }
+    // Rows without a bitmap: read over by the last sides read; sides no
+    // thumbnail may have cannot be read over and are an error.
+    if (w == 0 || h == 0)
+        return kSceneOk;
+    if (!ValidSide(w) || !ValidSide(h))
+        return kSceneBad;
+    if (binary)
+        return SkipBytes(stream, static_cast<std::int64_t>(w) * h * (MacOriginFile() ? 4 : 3));
+    char token[1100];
+    for (int y = 0; y < h; ++y)
+        if (stream->readToken(token, sizeof token) != kSceneOk)
+            return kSceneBad;
+    return kSceneOk;
+}
+
+int ReadThumbnailJpegKey(SceneStream* stream, qrBitmap* bitmap, bool binary, bool* failed)
+{
+    *failed = false;
+    if (!bitmap)
+        return SkipJpegPayload(stream, binary);
+    *failed = bitmap->readJPEGThumbnail(*stream, binary) != 0;
+    return kSceneOk;
+}
+
 // The keyword handlers of the base.
 struct SwatchKeys {
     static DimenSwatch* S(SceneRecord* r) { return static_cast<DimenSwatch*>(r); }
@@ -72,60 +119,32 @@ struct SwatchKeys {
 
     static int thumbnailSize(SceneStream* stream, SceneRecord* record)
     {
-        int width = 0, height = 0;
-        if (stream->readInt(&width) != kSceneOk || stream->readInt(&height) != kSceneOk)
-            return kSceneBad;
         DimenSwatch* s = S(record);
-        s->readWidth_ = width;
-        s->readHeight_ = height;
-        if (!ValidSide(width) || !ValidSide(height)) {
-            s->setThumbnail(nullptr);
-            return kSceneOk;
-        }
-        qrBitmap* bitmap = new (std::nothrow) qrBitmap(width, height, 24);
-        if (!bitmap)
-            ThrowOutOfMemory();
-        s->setThumbnail(bitmap);
-        return kSceneOk;
-    }
-
-    // Raw rows without a bitmap to take them: read over by the size of the
-    // last "ThumbnailSize" line; a size no thumbnail may have cannot be read
-    // over and is an error.
-    static int skipRows(SceneStream* stream, DimenSwatch* s, bool binary)
-    {
-        const int w = s->readWidth_, h = s->readHeight_;
-        if (w == 0 || h == 0)
-            return kSceneOk;
-        if (!ValidSide(w) || !ValidSide(h))
+        qrBitmap* made = nullptr;
+        if (ReadThumbnailSizeKey(stream, &s->readWidth_, &s->readHeight_, &made) != kSceneOk)
             return kSceneBad;
-        if (binary)
-            return SkipBytes(stream, static_cast<std::int64_t>(w) * h * (MacOriginFile() ? 4 : 3));
-        char token[1100];
-        for (int y = 0; y < h; ++y)
-            if (stream->readToken(token, sizeof token) != kSceneOk)
-                return kSceneBad;
+        s->setThumbnail(made);
         return kSceneOk;
     }
 
     static int rows(SceneStream* stream, SceneRecord* record, bool binary)
     {
         DimenSwatch* s = S(record);
-        if (!s->thumbnail_)
-            return skipRows(stream, s, binary);
-        if (s->thumbnail_->readThumbnail(*stream, binary, MacOriginFile()) != 0)
+        bool failed = false;
+        int result = ReadThumbnailRowsKey(stream, s->thumbnail_, s->readWidth_, s->readHeight_, binary, &failed);
+        if (failed)
             s->setThumbnail(nullptr);
-        return kSceneOk;
+        return result;
     }
 
     static int jpeg(SceneStream* stream, SceneRecord* record, bool binary)
     {
         DimenSwatch* s = S(record);
-        if (!s->thumbnail_)
-            return SkipJpegPayload(stream, binary);
-        if (s->thumbnail_->readJPEGThumbnail(*stream, binary) != 0)
+        bool failed = false;
+        int result = ReadThumbnailJpegKey(stream, s->thumbnail_, binary, &failed);
+        if (failed)
             s->setThumbnail(nullptr);
-        return kSceneOk;
+        return result;
     }
 
     static int thumbnail(SceneStream* s, SceneRecord* r) { return rows(s, r, false); }

@@ -40,6 +40,17 @@ constexpr int kSwatchOffBin = -1;
 constexpr int kMinSwatchThumbnailSide = 1;
 constexpr int kMaxSwatchThumbnailSide = 1024;
 
+// Readers of the thumbnail keys shared by swatches and presets.  A
+// "ThumbnailSize" line gives a new blank 24-bit bitmap (*made, the caller's)
+// when both sides lie in 1..1024, else null; the sides read are stored either
+// way.  The pixel keys read into the bitmap given; *failed is set when its
+// reader refused the data (the caller drops the bitmap).  Without a bitmap
+// they read over the payload: pixel rows by the sides last read, JPEG data by
+// its byte count.  kSceneOk, or kSceneBad when the values cannot be read.
+int ReadThumbnailSizeKey(SceneStream* stream, int* width, int* height, qrBitmap** made);
+int ReadThumbnailRowsKey(SceneStream* stream, qrBitmap* bitmap, int width, int height, bool binary, bool* failed);
+int ReadThumbnailJpegKey(SceneStream* stream, qrBitmap* bitmap, bool binary, bool* failed);
+
 class DimenSwatch : public SceneRecord {
 public:
     explicit DimenSwatch(SceneX* owner);
