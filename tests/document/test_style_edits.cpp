@@ -21,6 +21,7 @@
 #include "objects/ProfileProperty.h"
 #include "platform/win/scripted_user.h"
 #include "scene/SceneX.h"
+#include "tests/support/Outlines.h"
 
 namespace {
 
@@ -270,6 +271,11 @@ TEST_F(StyleEditsTest, EdgeProfilesFromTheUserLibraryAndTheBuiltInOne)
         p->setFileName("/home/someone/Custom Edges/edges.ai");
         p->setLayer(layer);
     }
+    // "Chisel" has three loops, so a style taking it needs three interval lists per side.
+    ProfileI* chisel = static_cast<ProfileI*>(user->findItem("Chisel"));
+    ASSERT_NE(chisel, nullptr);
+    for (double x : {0.0, 20.0, 40.0})
+        chisel->curves()->loops.append(dmxtest::OpenRun({{x, 0}, {x + 10, 10}, {x + 10, 90}, {x, 100}}));
     Profile* first = DimenObjectManager::edgeProfile(scene, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->name(), "edges.ai:Round");
@@ -284,9 +290,21 @@ TEST_F(StyleEditsTest, EdgeProfilesFromTheUserLibraryAndTheBuiltInOne)
 
     ObjectX* a = Styled("A", "SA");
     Select({a});
+    ASSERT_EQ(Style("SA")->perimProperties().recordCount(), 1);
     objects.setEdgeProfile(false, 1);
     EXPECT_STREQ(Style("SA")->perimRef().name(), "edges.ai:Chisel");
     EXPECT_EQ(styles.changedStyles().back(), "SA");
+    EXPECT_EQ(Style("SA")->perimProperties().recordCount(), 3);
+    // The hole lists grow likewise for a hole with its own profile and properties.
+    ObjectX* h = Styled("H", "SH");
+    Style("SH")->setTrackProfile(false);
+    Style("SH")->setTrackProperties(false);
+    Select({h});
+    ASSERT_EQ(Style("SH")->holeProperties().recordCount(), 1);
+    objects.setEdgeProfile(true, 1);
+    EXPECT_STREQ(Style("SH")->holeRef().name(), "edges.ai:Chisel");
+    EXPECT_EQ(Style("SH")->holeProperties().recordCount(), 3);
+    EXPECT_EQ(Style("SH")->perimProperties().recordCount(), 1);
 }
 
 TEST_F(StyleEditsTest, SelectionEditsRecordOneStepThatRestores)
