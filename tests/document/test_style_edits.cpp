@@ -325,10 +325,14 @@ TEST_F(StyleEditsTest, SelectionEditsRecordOneStepThatRestores)
     EXPECT_STREQ(static_cast<ObjectP*>(scene->findObject("P"))->materialRef(0, true)->name(), "Gold");
 
     Select({scene->findObject("A"), scene->findObject("P")});
+    const double oldAngle = static_cast<SceneObject*>(scene->findObject("P"))->hardShadingAngle();
+    ASSERT_NE(oldAngle, 12.0);
     steps = UndoCount(scene);
     objects.setHardShadingOnSelection(12.0);
     EXPECT_EQ(UndoCount(scene), steps + 1);
     EXPECT_EQ(static_cast<SceneObject*>(scene->findObject("P"))->hardShadingAngle(), 12.0);
+    ASSERT_GE(UndoLastStep(scene), 0);
+    EXPECT_EQ(static_cast<SceneObject*>(scene->findObject("P"))->hardShadingAngle(), oldAngle);
 
     // A style applied shared, then as copies.
     ObjectXStyle* swatch = new ObjectXStyle(scene, "Swatch");
@@ -343,6 +347,8 @@ TEST_F(StyleEditsTest, SelectionEditsRecordOneStepThatRestores)
     EXPECT_EQ(copy->depth(), 5.0);
     ASSERT_GE(UndoLastStep(scene), 0);
     EXPECT_STREQ(static_cast<ObjectX*>(scene->findObject("A"))->style()->name(), "Swatch");
+    ASSERT_GE(UndoLastStep(scene), 0);
+    EXPECT_STREQ(static_cast<ObjectX*>(scene->findObject("A"))->style()->name(), "SA");
 
     // The profile view's front and back indices and perimeter and hole
     // intervals go to every selected style, one step each that undo takes back.
@@ -350,14 +356,14 @@ TEST_F(StyleEditsTest, SelectionEditsRecordOneStepThatRestores)
     link.view = &view;
     ObjectX* b = Styled("B", "SB");
     Style("SB")->setTrackProperties(false);
-    Style("Swatch")->setTrackProperties(false);
+    Style("SA")->setTrackProperties(false);
     view.list.loopIndex = 0;
     view.list.intervals.append(MaterialInterval(0.0, 0.5, 1));
     view.list.intervals.append(MaterialInterval(0.5, 1.0, 2));
     // Front and back index, perimeter and hole interval counts of loop 0, for both styles.
     auto state = [this]() {
         std::string out;
-        for (const char* name : {"Swatch", "SB"}) {
+        for (const char* name : {"SA", "SB"}) {
             ObjectXStyle* s = Style(name);
             ProfileIntervals* perim = s->perimIntervals(0);
             ProfileIntervals* hole = s->holeIntervals(0);
