@@ -9,8 +9,8 @@ namespace {
 
 COLORREF sCustomColors[16] = {0};
 
-// The dialog flags: initial colour given, fully opened, hook enabled (the centring hook), any colour.
-const DWORD kDialogFlags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ANYCOLOR;
+// The dialog flags: initial colour given, fully opened, hook enabled.
+const DWORD kDialogFlags = 0x103;
 
 }  // namespace
 

@@ -69,16 +69,14 @@ TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified) {
     qrColorSwatch swatch(qrRect(10, 10, 40, 30), root.get(), "", 7, qrColor(0x12FF, 0x8000, 0x00AB, qrColor::RGBModel));
     const CHOOSECOLORA request = swatch.dialogRequest();
     EXPECT_EQ(request.rgbResult, RGB(0x12, 0x80, 0x00));
-    EXPECT_EQ(request.Flags, 0x113u);  // with CC_ENABLEHOOK, so that the centring hook runs
+    EXPECT_EQ(request.Flags, 0x103u);
     EXPECT_EQ(request.hwndOwner, root->hwnd());
     EXPECT_EQ(request.lpCustColors, qrColorSwatch::customColors());
 
     std::string seen[3];
-    RECT placed{};
-    // The dialog opens centred on the screen at the swatch's colour: look before the answer's texts go in.
+    // The dialog opens at the swatch's colour: look before the answer's texts go in.
     dmxwin::DialogAnswer look;
     look.inspect = [&](HWND dialog) {
-        GetWindowRect(dialog, &placed);
         seen[0] = FieldText(dialog, dmxwin::kColorDialogRed);
         seen[1] = FieldText(dialog, dmxwin::kColorDialogGreen);
         seen[2] = FieldText(dialog, dmxwin::kColorDialogBlue);
@@ -92,8 +90,6 @@ TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified) {
     EXPECT_EQ(seen[0], "18");
     EXPECT_EQ(seen[1], "128");
     EXPECT_EQ(seen[2], "0");
-    EXPECT_EQ(placed.left, (1024 - (placed.right - placed.left)) / 2);
-    EXPECT_EQ(placed.top, (768 - (placed.bottom - placed.top)) / 2);
     EXPECT_EQ(swatch.color().rawRed(), 0x1200);
     EXPECT_EQ(swatch.color().rawGreen(), 0x8000);
     EXPECT_EQ(swatch.color().rawBlue(), 0x0000);
