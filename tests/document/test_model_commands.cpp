@@ -553,7 +553,8 @@ TEST_F(ExportTest, EachFilterWritesItsOwnExtension)
     Cube(scene, "Box", 50.0);
     const char* entryExtensions[] = {"", ".qro", ".obj", ".3ds", ".lwo", ".fac", ".c4d", ".dxf"};
     const int entryCodes[] = {0, 0, 3, 6, 5, 1, 2, 4};
-    for (int entry = 2; entry <= 7; ++entry) {
+    // The object-file entry last, so the remembered format changes back to 0.
+    for (int entry : {2, 3, 4, 5, 6, 7, 1}) {
         SCOPED_TRACE(entry);
         std::string base = "box" + std::to_string(entry);
         QueueExport(base + ".obj", entry);
