@@ -10,19 +10,22 @@
 namespace {
 
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
 }
 
-std::string FieldText(HWND dialog, int id) {
+std::string FieldText(HWND dialog, int id)
+{
     char text[64] = {0};
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
 }
 
-dmxwin::DialogAnswer Answer(int button, int r, int g, int b) {
+dmxwin::DialogAnswer Answer(int button, int r, int g, int b)
+{
     dmxwin::DialogAnswer a;
     a.button = button;
     a.texts = {{dmxwin::kColorDialogRed, std::to_string(r)},
@@ -33,17 +36,20 @@ dmxwin::DialogAnswer Answer(int button, int r, int g, int b) {
 
 class ColorSwatchTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         std::memset(qrColorSwatch::customColors(), 0, 16 * sizeof(COLORREF));
         ToolkitTest::TearDown();
     }
-    void Click(qrWindow& w) {
+    void Click(qrWindow& w)
+    {
         const POINT p = ScreenOf(w.hwnd(), 5, 5);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -53,7 +59,8 @@ protected:
     std::unique_ptr<RecordingPanel> root;
 };
 
-TEST_F(ColorSwatchTest, HoldsRGBWhateverItWasBuiltWith) {
+TEST_F(ColorSwatchTest, HoldsRGBWhateverItWasBuiltWith)
+{
     // Pure red given as hue 0, full saturation and value.
     qrColorSwatch swatch(qrRect(10, 10, 40, 30), root.get(), "", 7, qrColor(0, 65535, 65535, qrColor::HSVModel));
     EXPECT_EQ(swatch.color().model(), qrColor::RGBModel);
@@ -65,8 +72,10 @@ TEST_F(ColorSwatchTest, HoldsRGBWhateverItWasBuiltWith) {
     EXPECT_EQ(Pixel(swatch, 0, 0), 0x000000u);  // the outline
 }
 
-TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified) {
-    qrColorSwatch swatch(qrRect(10, 10, 40, 30), root.get(), "", 7, qrColor(0x12FF, 0x8000, 0x00AB, qrColor::RGBModel));
+TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified)
+{
+    qrColorSwatch swatch(qrRect(10, 10, 40, 30), root.get(), "", 7,
+                         qrColor(0x12FF, 0x8000, 0x00AB, qrColor::RGBModel));
     const CHOOSECOLORA request = swatch.dialogRequest();
     EXPECT_EQ(request.rgbResult, RGB(0x12, 0x80, 0x00));
     EXPECT_EQ(request.Flags, 0x103u);
@@ -74,9 +83,12 @@ TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified) {
     EXPECT_EQ(request.lpCustColors, qrColorSwatch::customColors());
 
     std::string seen[3];
-    // The dialog opens at the swatch's colour: look before the answer's texts go in.
+    RECT placed{};
+    // The dialog opens at the swatch's colour: look before the answer's texts go in. Without the
+    // hook flag the centring hook does not run, so the dialog is not centred on the screen.
     dmxwin::DialogAnswer look;
     look.inspect = [&](HWND dialog) {
+        GetWindowRect(dialog, &placed);
         seen[0] = FieldText(dialog, dmxwin::kColorDialogRed);
         seen[1] = FieldText(dialog, dmxwin::kColorDialogGreen);
         seen[2] = FieldText(dialog, dmxwin::kColorDialogBlue);
@@ -90,6 +102,7 @@ TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified) {
     EXPECT_EQ(seen[0], "18");
     EXPECT_EQ(seen[1], "128");
     EXPECT_EQ(seen[2], "0");
+    EXPECT_NE(placed.left, (1024 - (placed.right - placed.left)) / 2);
     EXPECT_EQ(swatch.color().rawRed(), 0x1200);
     EXPECT_EQ(swatch.color().rawGreen(), 0x8000);
     EXPECT_EQ(swatch.color().rawBlue(), 0x0000);
@@ -112,8 +125,10 @@ TEST_F(ColorSwatchTest, ConfirmedColourIsStoredRedrawnThenNotified) {
     EXPECT_EQ(root->notes.size(), 2u);
 }
 
-TEST_F(ColorSwatchTest, CancelAndDisabledChangeNothing) {
-    qrColorSwatch swatch(qrRect(10, 10, 40, 30), root.get(), "", 7, qrColor(0x4000, 0x5000, 0x6000, qrColor::RGBModel));
+TEST_F(ColorSwatchTest, CancelAndDisabledChangeNothing)
+{
+    qrColorSwatch swatch(qrRect(10, 10, 40, 30), root.get(), "", 7,
+                         qrColor(0x4000, 0x5000, 0x6000, qrColor::RGBModel));
     dmxwin::QueueAnswer(Answer(IDCANCEL, 1, 2, 3));
     Click(swatch);
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
@@ -135,8 +150,10 @@ TEST_F(ColorSwatchTest, CancelAndDisabledChangeNothing) {
     dmxwin::ClearAnswers();
 }
 
-TEST_F(ColorSwatchTest, CustomColoursAreSharedBetweenSwatches) {
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(qrColorSwatch::customColors()[i], 0u) << i;
+TEST_F(ColorSwatchTest, CustomColoursAreSharedBetweenSwatches)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(qrColorSwatch::customColors()[i], 0u) << i;
     qrColorSwatch first(qrRect(10, 10, 40, 30), root.get(), "", 7, qrColor(9));
     qrColorSwatch second(qrRect(50, 10, 80, 30), root.get(), "", 8, qrColor(9));
     // The first dialog adds its colour with the dialog's button, then is cancelled: custom
@@ -163,7 +180,8 @@ TEST_F(ColorSwatchTest, CustomColoursAreSharedBetweenSwatches) {
 }
 
 UINT_PTR sHookCalls = 0;
-UINT_PTR CountingHook(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+UINT_PTR CountingHook(HWND dialog, UINT message, WPARAM w, LPARAM l)
+{
     if (message == WM_INITDIALOG) {
         ++sHookCalls;
         EXPECT_FALSE(IsWindowVisible(dialog));
@@ -172,7 +190,8 @@ UINT_PTR CountingHook(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     return centreColorDialogHook(dialog, message, w, l);
 }
 
-TEST_F(ColorSwatchTest, DialogRequestsAndTheCentringHook) {
+TEST_F(ColorSwatchTest, DialogRequestsAndTheCentringHook)
+{
     COLORREF custom[16] = {0};
     CHOOSECOLORA cc{};
     cc.lStructSize = sizeof cc;
@@ -187,7 +206,8 @@ TEST_F(ColorSwatchTest, DialogRequestsAndTheCentringHook) {
     dmxwin::DialogAnswer look;
     look.button = IDOK;
     look.inspect = [&](HWND dialog) { GetWindowRect(dialog, &placed); };
-    for (DWORD flags : {DWORD(CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR), DWORD(CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ANYCOLOR)}) {
+    for (DWORD flags : {DWORD(CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR),
+                        DWORD(CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK | CC_ANYCOLOR)}) {
         sHookCalls = 0;
         cc.Flags = flags;
         dmxwin::QueueAnswer(look);
@@ -211,8 +231,11 @@ TEST_F(ColorSwatchTest, DialogRequestsAndTheCentringHook) {
     for (const Case& c : cases) {
         dmxwin::DialogAnswer a;
         a.button = IDOK;
-        a.texts = {{dmxwin::kColorDialogRed, c.r}, {dmxwin::kColorDialogGreen, c.g}, {dmxwin::kColorDialogBlue, c.b},
-                   {dmxwin::kColorDialogFirstCustom + 3, "7 8"}, {dmxwin::kColorDialogFirstCustom + 4, "700 -1 9"}};
+        a.texts = {{dmxwin::kColorDialogRed, c.r},
+                   {dmxwin::kColorDialogGreen, c.g},
+                   {dmxwin::kColorDialogBlue, c.b},
+                   {dmxwin::kColorDialogFirstCustom + 3, "7 8"},
+                   {dmxwin::kColorDialogFirstCustom + 4, "700 -1 9"}};
         dmxwin::QueueAnswer(a);
         ASSERT_TRUE(ChooseColorA(&cc));
         EXPECT_EQ(cc.rgbResult, c.want) << c.r;
