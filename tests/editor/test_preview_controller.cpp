@@ -249,6 +249,7 @@ TEST_F(PreviewControllerTest, ProfileModeEditsTheCurrentObjectsStyle)
     // it, selected, so the object manager has a current style.
     const bool loadedLibrary = !DefaultsLibrary();
     if (loadedLibrary) {
+        RegisterDocumentItemClasses();  // the library's items are read by class
         ASSERT_EQ(LoadDefaultsLibrary(), 0);
     }
     {
