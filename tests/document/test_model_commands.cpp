@@ -738,9 +738,13 @@ TEST_F(ObjectFileTest, ImportRenamesClashesAndHangsObjectsUnderTheParent)
     ObjectP* ball = Primitive(scene, "Ball", PrimitiveSphere, 20);
     ball->transform().setTranslate(Vector3(10, 20, 30));
     ball->updateWorldMatrix();
+    ObjectP* box = Cube(scene, "Box", 10);
+    ASSERT_EQ(box->polyMesh().normalCount(), 0);
+    box->setHardShadingAngle(-1.0, false);
     SceneItemList both;
     both.append(logo);
     both.append(ball);
+    both.append(box);
     std::string path = Path("two.qro");
     ASSERT_EQ(ExportObjectFile(path.c_str(), both, true), 0);
     int materials = scene->materialCount();
@@ -750,7 +754,7 @@ TEST_F(ObjectFileTest, ImportRenamesClashesAndHangsObjectsUnderTheParent)
     ASSERT_NE(parent, nullptr);
     SceneItemList made;
     ASSERT_EQ(ImportObjectFile(path.c_str(), parent, made), 0);
-    ASSERT_EQ(made.count(), 2);
+    ASSERT_EQ(made.count(), 3);
     ObjectX* logo2 = dynamic_cast<ObjectX*>(scene->findObject("Logo.1"));
     ObjectP* ball2 = dynamic_cast<ObjectP*>(scene->findObject("Ball.1"));
     ASSERT_NE(logo2, nullptr);
@@ -764,7 +768,9 @@ TEST_F(ObjectFileTest, ImportRenamesClashesAndHangsObjectsUnderTheParent)
     EXPECT_NE(scene->findImageMap("GoldMap.1"), nullptr);
     EXPECT_EQ(scene->findMaterial("defaultMtl.1"), nullptr);
     EXPECT_EQ(scene->findObjectStyle("defaultObjXStyle.1"), nullptr);
-    EXPECT_EQ(scene->materialCount(), materials + 1);
+    // "Gold", and the cube's "Red" and "Blue", each come in once more.
+    EXPECT_NE(scene->findMaterial("Red.1"), nullptr);
+    EXPECT_EQ(scene->materialCount(), materials + 3);
     EXPECT_EQ(scene->objectStyleCount(), styles + 1);
     for (int i = 0; i < made.count(); ++i)
         EXPECT_EQ(static_cast<SceneNode*>(made.item(i))->parent(), parent);
@@ -772,8 +778,11 @@ TEST_F(ObjectFileTest, ImportRenamesClashesAndHangsObjectsUnderTheParent)
     Matrix4 m = ball2->worldMatrix();
     pivot = m.transformPoint(ball2->transform().origin());
     EXPECT_TRUE(Near(pivot, Vector3(10, 20, 30), 1e-6));
-    // The sphere's mesh carries normals.
+    // The sphere's mesh carries normals; the cube's has none and takes the default angle.
     EXPECT_EQ(ball2->hardShadingAngle(), -1.0);
+    SceneObject* box2 = dynamic_cast<SceneObject*>(scene->findObject("Box.1"));
+    ASSERT_NE(box2, nullptr);
+    EXPECT_EQ(box2->hardShadingAngle(), DefaultHardShadingAngle());
 }
 
 TEST_F(ObjectFileTest, WarningsReadOnAndErrorsMergeNothing)
