@@ -1,9 +1,12 @@
 #include "animation/AnimTrackSegment.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "animation/AnimKeywords.h"
+#include "objects/SceneObject.h"
+#include "objects/mesh/MeshBuilder.h"
 #include "core/errors.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneStream.h"
@@ -550,39 +553,125 @@ AnimElementCache* AnimTrackSegment::findElementByCamera(const AnimElementList& e
 
 // ---- Centre of items ----------------------------------------------------------------------
 
-Vector3 AnimTrackSegment::itemsCenter(SceneX*, const SceneItemList& items)
+namespace {
+
+// The pivot of a node in world space.
+Vector3 WorldPivot(SceneNode* node)
 {
-    if (versionMajor_ > 3) {
-        if (items.count() == 0)
-            return Vector3(0, 0, 0);
-        if (items.count() == 1) {
-            SceneItem* item = items.item(0);
-            if (!item || !item->isPlaceable())
-                return Vector3(0, 0, 0);
-            SceneNode* node = static_cast<SceneNode*>(item);
-            return node->worldMatrix().transformPoint(node->transform().origin());
-        }
-        Box3 box;
-        box.setEmpty();
-        for (int i = 0; i < items.count(); ++i) {
-            SceneItem* item = items.item(i);
-            if (!item || !item->isPlaceable())
-                continue;
-            Box3 b;
-            static_cast<SceneNode*>(item)->worldBounds(&b);
-            box.extend(b);
-        }
-        return box.x.isEmpty() ? Vector3(0, 0, 0) : box.center();
+    return node->worldMatrix().transformPoint(node->transform().origin());
+}
+
+// Objects take part in a bounds centre only with geometry.
+bool HasGeometry(SceneItem* item)
+{
+    if (item->kind() != kItemObject)
+        return true;
+    int stamp = 0;
+    PolyMesh* mesh = static_cast<SceneObject*>(item)->mesh(0, &stamp);
+    return mesh && mesh->pointCount() > 0;
+}
+
+// Visits the placeable items (with taking part as decided by accept),
+// writing the world matrix of each visited item into the given lists.
+template <typename Accept, typename Visit>
+void VisitPlaceable(const SceneItemList& items, qrqrArray<Matrix4>* a, qrqrArray<Matrix4>* b, Accept accept,
+                    Visit visit)
+{
+    for (qrqrArray<Matrix4>* list : {a, b}) {
+        if (list)
+            list->setCount(items.count());
     }
-    Vector3 sum(0, 0, 0);
-    int n = 0;
     for (int i = 0; i < items.count(); ++i) {
         SceneItem* item = items.item(i);
-        if (!item || !item->isPlaceable())
+        if (!item || !item->isPlaceable() || !accept(item))
             continue;
         SceneNode* node = static_cast<SceneNode*>(item);
-        sum += node->worldMatrix().transformPoint(node->transform().origin());
-        ++n;
+        Matrix4 world = node->worldMatrix();
+        for (qrqrArray<Matrix4>* list : {a, b}) {
+            if (list)
+                list->item(i) = world;
+        }
+        visit(node);
     }
-    return n > 0 ? sum / n : sum;
+}
+
+// No item: the origin; one: its world pivot when it is placeable.  False
+// when there are several.
+bool FewItemsCenter(const SceneItemList& items, Vector3* out)
+{
+    *out = Vector3(0, 0, 0);
+    if (items.count() > 1)
+        return false;
+    SceneItem* item = items.count() == 1 ? items.item(0) : nullptr;
+    if (item && item->isPlaceable())
+        *out = WorldPivot(static_cast<SceneNode*>(item));
+    return true;
+}
+
+}  // namespace
+
+Vector3 AnimTrackSegment::itemsCenter(SceneX* scene, const SceneItemList& items, qrqrArray<Matrix4>* matricesA,
+                                      qrqrArray<Matrix4>* matricesB)
+{
+    if (versionMajor_ <= 3)
+        return itemsPivotAverage(scene, items);
+    Vector3 result;
+    if (FewItemsCenter(items, &result))
+        return result;
+    Box3 box;
+    box.setEmpty();
+    bool any = false;
+    VisitPlaceable(items, matricesA, matricesB, HasGeometry, [&](SceneNode* node) {
+        Box3 b;
+        node->worldBounds(&b);
+        box.extend(b);
+        any = true;
+    });
+    return any && !box.x.isEmpty() ? box.center() : Vector3(0, 0, 0);
+}
+
+Vector3 AnimTrackSegment::itemsPivotAverage(SceneX*, const SceneItemList& items, qrqrArray<Matrix4>* matricesA,
+                                            qrqrArray<Matrix4>* matricesB)
+{
+    Vector3 result;
+    if (FewItemsCenter(items, &result))
+        return result;
+    Vector3 sum(0, 0, 0);
+    int n = 0;
+    VisitPlaceable(
+        items, matricesA, matricesB, [](SceneItem*) { return true; },
+        [&](SceneNode* node) {
+            sum += WorldPivot(node);
+            ++n;
+        });
+    return n > 0 ? sum * (1.0 / n) : Vector3(0, 0, 0);
+}
+
+void AnimTrackSegment::upgradeToVersion4()
+{
+    if (versionMajor_ > 3)
+        return;
+    for (int i = 0; i < elements_.count(); ++i) {
+        AnimElementCache* element = elements_.item(i);
+        SceneNode* object = element->objectItem();
+        if (!object || std::strcmp(object->typeTag(), "ObjectX") != 0)
+            continue;
+        Transform start = element->startTransform();
+        const Vector3 t = start.translate(), o = start.origin();
+        object->transform().setOrigin(Vector3(0, 0, 0));
+        object->transform().setTranslate(Vector3(0, 0, 0));
+        const double z = std::trunc(o.z);
+        start.setTranslate(t + Vector3(0, 0, z));
+        start.setOrigin(o - Vector3(0, 0, z));
+        element->setStartTransform(start);
+    }
+    versionMajor_ = 4;
+    versionMinor_ = 0;
+}
+
+bool AnimTrackSegment::elementHasPoints(int index)
+{
+    if (index < 0 || index >= elements_.count())
+        return true;
+    return elements_.item(index)->pathPoints().count() > 0;
 }

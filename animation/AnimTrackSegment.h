@@ -174,10 +174,27 @@ public:
     static AnimElementCache* findElementByCamera(const AnimElementList& elements, SceneItem* camera,
                                                  int* index = nullptr);
 
-    // The centre of the items: by the world bounds of the placeable ones
-    // (one item: its world pivot) for versions above 3, the mean of their
-    // world pivots for older ones.
-    Vector3 itemsCenter(SceneX* scene, const SceneItemList& items);
+    // The centre of the items: none gives (0, 0, 0), one placeable item its
+    // world pivot.  Several: the centre of the world bounds of the placeable
+    // items that take part (objects only with a built mesh of at least one
+    // point), (0, 0, 0) when none does; each given matrix list gets one
+    // entry per item, the world matrix of each item that took part.
+    // Segments of version 3 and older take itemsPivotAverage instead.
+    Vector3 itemsCenter(SceneX* scene, const SceneItemList& items, qrqrArray<Matrix4>* matricesA = nullptr,
+                        qrqrArray<Matrix4>* matricesB = nullptr);
+    // As itemsCenter, with several items giving the mean of the world pivots
+    // of the placeable ones ((0, 0, 0) when there are none).
+    Vector3 itemsPivotAverage(SceneX* scene, const SceneItemList& items, qrqrArray<Matrix4>* matricesA = nullptr,
+                              qrqrArray<Matrix4>* matricesB = nullptr);
+    // Version 3 and older kept the whole pivot depth in the origin: each
+    // element of an "ObjectX" object moves the integer part of its start
+    // origin's z into its start translation and zeroes the object's own
+    // origin and translation; the segment becomes version 4.0.  Nothing for
+    // version 4 and later.
+    void upgradeToVersion4();
+    // False only for an element within the list whose path point list is
+    // empty; true for an index outside the list.
+    bool elementHasPoints(int index);
 
 protected:
     // The keyword handlers both kinds of segment share: "animVersion",
