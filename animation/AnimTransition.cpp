@@ -1,6 +1,7 @@
 #include "animation/AnimTransition.h"
 
 #include <cstring>
+#include <utility>
 
 #include "animation/AnimKeywords.h"
 #include "core/Registry.h"
@@ -43,14 +44,107 @@ void AnimTransition::copyParameters(AnimTransition* source)
 {
     controlFlag1_ = source->controlFlag1_;
     controlFlag2_ = source->controlFlag2_;
-    setDescription(source->description_);
-    path_ = source->path_;
-    launchOrder_ = source->launchOrder_;
     doAutoSmooth_ = source->doAutoSmooth_;
     smoothing_.copyFrom(source->smoothing_);
+    path_ = source->path_;
     sequence_.copyFrom(source->sequence_);
     action_ = source->action_;
     vis_.assign(source->vis_);
+    setDescription(source->description_);
+    fitLaunchOrder(source->launchOrder_);
+}
+
+void AnimTransition::fitLaunchOrder(const qrqrArray<int>& source)
+{
+    // One entry per element: the source's entries where it has them, then
+    // each element's own index; a longer source keeps only the entries
+    // naming an element, in their order.
+    const int n = elements_.count(), m = source.count();
+    qrqrArray<int> fitted(n, 10);
+    fitted.setCount(n);
+    if (m <= n) {
+        for (int i = 0; i < n; ++i)
+            fitted.item(i) = i < m ? source.item(i) : i;
+    } else {
+        int next = 0;
+        for (int i = 0; i < m && next < n; ++i) {
+            if (source.item(i) < n)
+                fitted.item(next++) = source.item(i);
+        }
+        for (; next < n; ++next)
+            fitted.item(next) = next;
+    }
+    launchOrder_ = fitted;
+}
+
+AnimPath& AnimTransition::setPath(const AnimPath& path)
+{
+    path_ = path;
+    return path_;
+}
+
+AnimSequenceParams& AnimTransition::setSequence(const AnimSequenceParams& sequence)
+{
+    return sequence_.copyFrom(sequence);
+}
+
+AnimSmoothingParams& AnimTransition::setSmoothing(const AnimSmoothingParams& smoothing)
+{
+    return smoothing_.copyFrom(smoothing);
+}
+
+AnimPathAction& AnimTransition::setAction(const AnimPathAction& action)
+{
+    action_ = action;
+    return action_;
+}
+
+AnimVis& AnimTransition::setVis(const AnimVis& vis)
+{
+    return vis_.assign(vis);
+}
+
+void AnimTransition::clearLaunchOrder()
+{
+    launchOrder_.freeAll();
+}
+
+void AnimTransition::reverseLaunchOrder()
+{
+    const int n = launchOrder_.count();
+    for (int i = 0; i < n / 2; ++i)
+        std::swap(launchOrder_.item(i), launchOrder_.item(n - 1 - i));
+}
+
+bool AnimTransition::toggleReverseArch(const SceneItemList& items)
+{
+    bool flipped = false;
+    for (int i = 0; i < elements_.count(); ++i) {
+        AnimElementCache* element = elements_.item(i);
+        SceneNode* object = element->objectItem();
+        if (!object)
+            continue;
+        for (int j = 0; j < items.count(); ++j) {
+            if (items.item(j) == object) {
+                element->setReverseArch(!element->isReverseArch());
+                flipped = true;
+                break;
+            }
+        }
+    }
+    return flipped;
+}
+
+void AnimTransition::resetToDefaults()
+{
+    smoothing_.reset();
+    path_.reset();
+    sequence_.reset();
+    action_.reset();
+    vis_.reset();
+    launchOrder_.clear();
+    for (int i = 0; i < elements_.count(); ++i)
+        elements_.item(i)->setReverseArch(false);
 }
 
 void AnimTransition::copyGroupsAndCaches(AnimTransition* source, bool inScene)
@@ -93,10 +187,10 @@ int AnimTransition::copyLayoutFrom(AnimTrackSegment* segment)
 {
     if (segment && segment != this && segment->segmentType() == 1) {
         AnimTransition* source = static_cast<AnimTransition*>(segment);
+        copyGroupsAndCaches(source, true);
         copyParameters(source);
         controlFlag1_ = false;
         controlFlag2_ = false;
-        copyGroupsAndCaches(source, true);
     }
     needsRecompute_ = true;
     return 0;

@@ -36,6 +36,26 @@ public:
     int copyLayoutFrom(AnimTrackSegment* segment) override;
     int apply(double frame, bool startOnly) override;
 
+    // The record setters copy the given settings; they leave the mark to
+    // their callers.
+    AnimPath& setPath(const AnimPath& path);
+    AnimSequenceParams& setSequence(const AnimSequenceParams& sequence);
+    AnimSmoothingParams& setSmoothing(const AnimSmoothingParams& smoothing);
+    AnimPathAction& setAction(const AnimPathAction& action);
+    AnimVis& setVis(const AnimVis& vis);
+
+    // Empties the launch order and frees its storage.
+    void clearLaunchOrder();
+    // The launch order back to front.
+    void reverseLaunchOrder();
+    // Flips the arch of the object elements whose object is listed (group
+    // elements never); true when any was flipped.
+    bool toggleReverseArch(const SceneItemList& items);
+    // Every setting record back to its defaults, the launch order emptied
+    // (storage kept) and every element's arch cleared; the frames, the
+    // elements, the auto-smooth switch and the mark are kept.
+    void resetToDefaults();
+
     AnimPath& path() { return path_; }
     AnimPathAction& action() { return action_; }
     AnimSmoothingParams& smoothing() { return smoothing_; }
@@ -50,6 +70,7 @@ private:
     void registerKeywords();
     void registerTable();
     void copyParameters(AnimTransition* source);
+    void fitLaunchOrder(const qrqrArray<int>& source);
     void copyGroupsAndCaches(AnimTransition* source, bool inScene);
 
     AnimSmoothingParams smoothing_;
