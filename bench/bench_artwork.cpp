@@ -46,10 +46,16 @@ void ParseArtwork(benchmark::State& state, bool layers)
     unlink(path.c_str());
 }
 
-void BM_ArtworkPaths(benchmark::State& state) { ParseArtwork(state, false); }
-void BM_ArtworkLayers(benchmark::State& state) { ParseArtwork(state, true); }
+void BM_ArtworkPaths(benchmark::State& state)
+{
+    ParseArtwork(state, false);
+}
+void BM_ArtworkLayers(benchmark::State& state)
+{
+    ParseArtwork(state, true);
+}
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ArtworkPaths)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtworkLayers)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);

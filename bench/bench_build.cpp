@@ -78,7 +78,8 @@ int main()
         std::fclose(stdout);
         stdout = saved;
         perPoint.push_back({n, ms * 1000.0 / n});
-        std::printf("bevel build, one outline of %5d points: %8.2f ms, %6.2f us a point\n", n, ms, ms * 1000.0 / n);
+        std::printf("bevel build, one outline of %5d points: %8.2f ms, %6.2f us a point\n", n, ms,
+                    ms * 1000.0 / n);
     }
     double at500 = perPoint[1].second, at8000 = perPoint.back().second;
     std::printf("ratio of the time a point at 8000 points to that at 500: %.2f\n", at8000 / at500);
@@ -92,8 +93,9 @@ int main()
     double glyphs = BestMs(5, [&] { row.build(1); });
     std::fclose(stdout);
     stdout = saved;
-    std::printf("65 glyphs of DejaVu Sans Bold, \"Bevel, Medium\", %ld outline points: %.1f ms (%.2f us a point)\n",
-                row.points, glyphs, glyphs * 1000.0 / row.points);
+    std::printf(
+        "65 glyphs of DejaVu Sans Bold, \"Bevel, Medium\", %ld outline points: %.1f ms (%.2f us a point)\n",
+        row.points, glyphs, glyphs * 1000.0 / row.points);
     std::printf("ratio to three.js (%.0f ms): %.3f\n", kThreeJsGlyphsMs, glyphs / kThreeJsGlyphsMs);
     return 0;
 }

@@ -92,6 +92,6 @@ void BM_ArrayAppendString(benchmark::State& state)
 }
 BENCHMARK(BM_ArrayAppendString)->Arg(1000)->Arg(100000);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -96,9 +96,9 @@ int main()
         freetype = std::min(freetype, Ms([&] { pieces = FreeTypeOutlines(library, codes); }));
         read = std::min(read, Ms([&] { Font font(1, kFontTrueType, "sans", kFont, &codes); }));
         converted = std::min(converted, Ms([&] {
-            Font font(0, kFontTrueType, "sans", kFont, &codes);
-            slots = font.slotCount();
-        }));
+                                 Font font(0, kFontTrueType, "sans", kFont, &codes);
+                                 slots = font.slotCount();
+                             }));
     }
     FT_Done_FreeType(library);
     std::printf("DejaVu Sans, %d codes (%ld outline pieces in FreeType's walk, %d slots)\n", codes.count(), pieces,

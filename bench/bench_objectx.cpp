@@ -21,7 +21,8 @@
 namespace {
 
 // A wobbly rounded outline of n points, clockwise when asked (for counters).
-std::vector<Vector2> Blob(double cx, double cy, double rx, double ry, int n, double wobble, int lobes, bool clockwise)
+std::vector<Vector2> Blob(double cx, double cy, double rx, double ry, int n, double wobble, int lobes,
+                          bool clockwise)
 {
     std::vector<Vector2> p;
     for (int i = 0; i < n; ++i) {

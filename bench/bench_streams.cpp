@@ -83,23 +83,24 @@ int main()
     long long bytes = 0;
     for (int run = 0; run < 3; ++run) {
         best[0] = std::min(best[0], Ms([&] {
-            SceneFileStream stream(&scene);
-            if (stream.openOutput(scenePath.c_str()) == 0)
-                scene.writeBlock(&stream);
-        }));
+                               SceneFileStream stream(&scene);
+                               if (stream.openOutput(scenePath.c_str()) == 0)
+                                   scene.writeBlock(&stream);
+                           }));
         best[1] = std::min(best[1], Ms([&] {
-            int out = open(copyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            bytes = CopyBytes(scenePath, out);
-            close(out);
-        }));
-        best[2] = std::min(best[2], Ms([&] {
-            SceneX read("read");
-            dmxtest::SceneEntry entry(&read);
-            SceneFileStream stream(&entry);
-            if (stream.openInput(scenePath.c_str()) == 0 && (dmxtest::ReadCommands(stream) != 0 ||
-                                                             read.profileCount() != scene.profileCount()))
-                std::printf("the scene text did not read back\n");
-        }));
+                               int out = open(copyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                               bytes = CopyBytes(scenePath, out);
+                               close(out);
+                           }));
+        best[2] = std::min(
+            best[2], Ms([&] {
+                SceneX read("read");
+                dmxtest::SceneEntry entry(&read);
+                SceneFileStream stream(&entry);
+                if (stream.openInput(scenePath.c_str()) == 0 &&
+                    (dmxtest::ReadCommands(stream) != 0 || read.profileCount() != scene.profileCount()))
+                    std::printf("the scene text did not read back\n");
+            }));
         best[3] = std::min(best[3], Ms([&] { CopyBytes(scenePath, -1); }));
     }
     double mb = bytes / 1e6;

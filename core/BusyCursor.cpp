@@ -13,7 +13,7 @@ void ShowFrame(int frame)
     SetCursor(LoadCursorA(GetOwnModuleHandle(), MAKEINTRESOURCE(frame)));
 }
 
-} // namespace
+}  // namespace
 
 BusyCursor::BusyCursor(bool show) : started_(show), frame_(kFirstFrame)
 {

@@ -136,7 +136,7 @@ bool IsTokenBreak(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0;
 }
 
-} // namespace
+}  // namespace
 
 int ByteSource::readToken(char* buffer, int capacity)
 {

@@ -4,8 +4,8 @@
 
 namespace {
 
-const float kFrom8 = 0.00392157f;      // slightly above 1/255
-const float kFrom16 = 0.000015259f;    // slightly below 1/65535
+const float kFrom8 = 0.00392157f;    // slightly above 1/255
+const float kFrom16 = 0.000015259f;  // slightly below 1/65535
 const double kInv255 = 0.00392156862745098;
 const double kTwoInv255 = 0.00784313725490196;
 
@@ -14,9 +14,11 @@ const double* Reciprocals()
 {
     struct Table {
         double v[512];
-        Table() {
+        Table()
+        {
             v[0] = 0.0;
-            for (int i = 1; i < 512; ++i) v[i] = 1.0 / i;
+            for (int i = 1; i < 512; ++i)
+                v[i] = 1.0 / i;
         }
     };
     static const Table table;
@@ -26,8 +28,10 @@ const double* Reciprocals()
 // A value truncated toward zero and clamped to 0..255 (NaN gives 0).
 uint8_t StoreTrunc(double x)
 {
-    if (!(x > 0.0)) return 0;
-    if (x >= 255.0) return 255;
+    if (!(x > 0.0))
+        return 0;
+    if (x >= 255.0)
+        return 255;
     return (uint8_t)(int)x;
 }
 
@@ -39,19 +43,28 @@ uint8_t StoreNearest(double x)
 
 uint16_t Store16(double x)
 {
-    if (!(x > 0.0)) return 0;
-    if (x >= 65535.0) return 65535;
+    if (!(x > 0.0))
+        return 0;
+    if (x >= 65535.0)
+        return 65535;
     return (uint16_t)(int)x;
 }
 
-uint8_t To8(float x) { return StoreTrunc((double)x * 256.0); }
-uint16_t To16(float x) { return Store16((double)x * 65536.0); }
+uint8_t To8(float x)
+{
+    return StoreTrunc((double)x * 256.0);
+}
+uint16_t To16(float x)
+{
+    return Store16((double)x * 65536.0);
+}
 
 template <class P>
 void Unpremultiply(P& p)
 {
     int a = p.a;
-    if (a == 0 || a == 255) return;
+    if (a == 0 || a == 255)
+        return;
     double k = Reciprocals()[a];
     p.r = StoreTrunc(p.r * k * 255.0);
     p.g = StoreTrunc(p.g * k * 255.0);
@@ -71,7 +84,8 @@ void EachChannel(const S& src, D& dst, F f)
 template <class S, class D>
 bool CopyWhenDestinationClear(const S& src, D& dst)
 {
-    if (dst.a != 0) return false;
+    if (dst.a != 0)
+        return false;
     dst.r = src.r;
     dst.g = src.g;
     dst.b = src.b;
@@ -97,11 +111,10 @@ uint8_t OverAlpha(const S& src, const D& dst)
 template <class S, class D>
 void Over(const S& src, D& dst)
 {
-    if (CopyOrKeep(src, dst)) return;
+    if (CopyOrKeep(src, dst))
+        return;
     double sa = src.a * kInv255, da = dst.a * kInv255;
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreNearest(sa * s + da * (1.0 - sa) * c);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreNearest(sa * s + da * (1.0 - sa) * c); });
     dst.a = OverAlpha(src, dst);
     Unpremultiply(dst);
 }
@@ -111,17 +124,14 @@ void Over(const S& src, D& dst)
 template <class F>
 void TwoStage(const PixelRGBA8& src, PixelARGB8& dst, F mode)
 {
-    if (CopyWhenDestinationClear(src, dst)) return;
+    if (CopyWhenDestinationClear(src, dst))
+        return;
     double sa = src.a * kInv255, da = dst.a * kInv255;
     uint8_t alpha = OverAlpha(src, dst);
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreNearest(sa * mode(s, c) + da * (1.0 - sa) * c);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreNearest(sa * mode(s, c) + da * (1.0 - sa) * c); });
     dst.a = alpha;
     Unpremultiply(dst);
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreNearest(da * c + sa * (1.0 - da) * s);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreNearest(da * c + sa * (1.0 - da) * s); });
     Unpremultiply(dst);
 }
 
@@ -139,15 +149,16 @@ void PixelARGB8::unpremultiply()
 
 bool ColorRGBA::equals(const ColorRGBA& c) const
 {
-    return std::fabs(r - c.r) <= 0.001f && std::fabs(g - c.g) <= 0.001f &&
-           std::fabs(b - c.b) <= 0.001f && std::fabs(a - c.a) <= 0.001f;
+    return std::fabs(r - c.r) <= 0.001f && std::fabs(g - c.g) <= 0.001f && std::fabs(b - c.b) <= 0.001f &&
+           std::fabs(a - c.a) <= 0.001f;
 }
 
 void ColorRGBA::compositeOver(const ColorRGBA& behind)
 {
     float front = a;
     float k = 1.0f - front;
-    if (!(k > 0.0f)) return;
+    if (!(k > 0.0f))
+        return;
     r = front * r + k * (behind.a * behind.r);
     g = front * g + k * (behind.a * behind.g);
     b = front * b + k * (behind.a * behind.b);
@@ -164,7 +175,8 @@ void ColorRGBA::compositeOver(const ColorRGBA& behind)
 void ColorRGBA::accumulateBehind(const ColorRGBA& c)
 {
     float k = 1.0f - a;
-    if (!(k > 0.0f)) return;
+    if (!(k > 0.0f))
+        return;
     r += k * c.r;
     g += k * c.g;
     b += k * c.b;
@@ -198,8 +210,7 @@ void ColorRGBA::fromARGB16(const PixelARGB16& p)
 
 void ColorRGBA::fromARGBDouble(const PixelARGBDouble& p)
 {
-    *this = ColorRGBA((float)(p.r * 255.0), (float)(p.g * 255.0), (float)(p.b * 255.0),
-                      (float)(p.a * 255.0));
+    *this = ColorRGBA((float)(p.r * 255.0), (float)(p.g * 255.0), (float)(p.b * 255.0), (float)(p.a * 255.0));
 }
 
 void ColorRGBA::toRGB8(PixelRGB8& out) const
@@ -253,13 +264,17 @@ void ColorRGBA::toRGB8Premultiplied(PixelRGB8& out) const
     double alpha = a;
     auto channel = [alpha](double c) -> uint8_t {
         if (alpha >= 1.0) {
-            if (c >= 1.0) return 255;
-            if (c > 0.0) return StoreTrunc(c * 255.0);
+            if (c >= 1.0)
+                return 255;
+            if (c > 0.0)
+                return StoreTrunc(c * 255.0);
             return 0;
         }
         if (alpha > 0.0) {
-            if (c >= 1.0) return StoreTrunc(alpha * 255.0);
-            if (c > 0.0) return StoreTrunc(c * 255.0 * alpha);
+            if (c >= 1.0)
+                return StoreTrunc(alpha * 255.0);
+            if (c > 0.0)
+                return StoreTrunc(c * 255.0 * alpha);
             return 0;
         }
         return 0;
@@ -271,7 +286,8 @@ void ColorRGBA::toRGB8Premultiplied(PixelRGB8& out) const
 
 void ColorRGBA::toARGB32I(int32_t out[4]) const
 {
-    for (int i = 0; i < 4; ++i) out[i] = 0;
+    for (int i = 0; i < 4; ++i)
+        out[i] = 0;
 }
 
 void ColorRGBA::toRecord16(uint32_t out[4]) const
@@ -292,24 +308,22 @@ void CompositeOverRGBA(const PixelARGB8& src, PixelRGBA8& dst)
 
 void CompositeUnder(const PixelRGBA8& src, PixelARGB8& dst)
 {
-    if (CopyOrKeep(src, dst)) return;
+    if (CopyOrKeep(src, dst))
+        return;
     double sa = src.a * kInv255, da = dst.a * kInv255;
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreNearest(da * c + sa * (1.0 - da) * s);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreNearest(da * c + sa * (1.0 - da) * s); });
     dst.a = StoreNearest(dst.a + (1.0 - da) * src.a);
     Unpremultiply(dst);
 }
 
 void CompositeAddNormalized(const PixelRGBA8& src, PixelARGB8& dst)
 {
-    if (CopyOrKeep(src, dst)) return;
+    if (CopyOrKeep(src, dst))
+        return;
     double sa = src.a * kInv255, da = dst.a * kInv255;
     uint8_t alpha = OverAlpha(src, dst);
     double k = Reciprocals()[alpha] * 255.0;
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreTrunc((sa * s + da * c) * k);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreTrunc((sa * s + da * c) * k); });
     dst.a = alpha;
 }
 
@@ -325,16 +339,13 @@ void CompositeScreen(const PixelRGBA8& src, PixelARGB8& dst)
 
 void CompositeMultiply(const PixelRGBA8& src, PixelARGB8& dst)
 {
-    if (CopyWhenDestinationClear(src, dst)) return;
+    if (CopyWhenDestinationClear(src, dst))
+        return;
     double sa = src.a * kInv255, da = dst.a * kInv255;
     uint8_t alpha = OverAlpha(src, dst);
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreTrunc(sa * s * c * kInv255 + (1.0 - sa) * c);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreTrunc(sa * s * c * kInv255 + (1.0 - sa) * c); });
     dst.a = alpha;
-    EachChannel(src, dst, [=](double s, double c) {
-        return StoreNearest(da * c + sa * (1.0 - da) * s);
-    });
+    EachChannel(src, dst, [=](double s, double c) { return StoreNearest(da * c + sa * (1.0 - da) * s); });
     Unpremultiply(dst);
 }
 
@@ -359,8 +370,10 @@ void CompositeLinearLight(const PixelRGBA8& src, PixelARGB8& dst)
     double sa = src.a * kInv255;
     EachChannel(src, dst, [=](double s, double c) {
         double h = c + 2.0 * s - 255.0;
-        if (h < 0.0) h = 0.0;
-        if (h > 255.0) h = 255.0;
+        if (h < 0.0)
+            h = 0.0;
+        if (h > 255.0)
+            h = 255.0;
         return StoreNearest(sa * h + (1.0 - sa) * c);
     });
 }
@@ -368,17 +381,15 @@ void CompositeLinearLight(const PixelRGBA8& src, PixelARGB8& dst)
 void CompositeLighten(const PixelRGBA8& src, PixelARGB8& dst)
 {
     double sa = src.a * kInv255;
-    EachChannel(src, dst, [=](double s, double c) {
-        return c < s ? StoreTrunc(sa * s + (1.0 - sa) * c) : (uint8_t)c;
-    });
+    EachChannel(src, dst,
+                [=](double s, double c) { return c < s ? StoreTrunc(sa * s + (1.0 - sa) * c) : (uint8_t)c; });
 }
 
 void CompositeDarken(const PixelRGBA8& src, PixelARGB8& dst)
 {
     double sa = src.a * kInv255;
-    EachChannel(src, dst, [=](double s, double c) {
-        return c >= s ? StoreTrunc(sa * s + (1.0 - sa) * c) : (uint8_t)c;
-    });
+    EachChannel(src, dst,
+                [=](double s, double c) { return c >= s ? StoreTrunc(sa * s + (1.0 - sa) * c) : (uint8_t)c; });
 }
 
 void CompositeScreenMultiply(const PixelRGBA8& src, PixelARGB8& dst)
@@ -406,7 +417,8 @@ bool PixelColorDiffers(const PixelRGBA8& p, const PixelRGBA8& q, double toleranc
     const uint8_t qc[3] = {q.r, q.g, q.b};
     for (int i = 0; i < 3; ++i) {
         double diff = std::fabs((double)p.a * pc[i] - (double)q.a * qc[i]) / 255.0;
-        if (diff >= tolerance) return true;
+        if (diff >= tolerance)
+            return true;
     }
     return false;
 }

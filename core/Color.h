@@ -53,10 +53,9 @@ struct ColorRGBA {
     ColorRGBA(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 
     // Channel-wise sums of all four channels, without clamping.
-    ColorRGBA operator+(const ColorRGBA& c) const {
-        return ColorRGBA(r + c.r, g + c.g, b + c.b, a + c.a);
-    }
-    ColorRGBA operator+=(const ColorRGBA& c) {
+    ColorRGBA operator+(const ColorRGBA& c) const { return ColorRGBA(r + c.r, g + c.g, b + c.b, a + c.a); }
+    ColorRGBA operator+=(const ColorRGBA& c)
+    {
         r += c.r;
         g += c.g;
         b += c.b;
@@ -64,13 +63,12 @@ struct ColorRGBA {
         return *this;
     }
     // All four channels times s, without clamping.
-    ColorRGBA scaled(double s) const {
+    ColorRGBA scaled(double s) const
+    {
         return ColorRGBA((float)(r * s), (float)(g * s), (float)(b * s), (float)(a * s));
     }
     // Channel-wise product, alpha included.
-    ColorRGBA modulated(const ColorRGBA& c) const {
-        return ColorRGBA(r * c.r, g * c.g, b * c.b, a * c.a);
-    }
+    ColorRGBA modulated(const ColorRGBA& c) const { return ColorRGBA(r * c.r, g * c.g, b * c.b, a * c.a); }
     // True when every channel differs from c's by at most 0.001.
     bool equals(const ColorRGBA& c) const;
     // True when some channel differs from c's by more than 0.001.
@@ -128,5 +126,11 @@ void CompositeMultiplyScreen(const PixelRGBA8& src, PixelARGB8& dst);
 // |p.a * p.c - q.a * q.c| / 255 is at least the tolerance.
 bool PixelColorDiffers(const PixelRGBA8& p, const PixelRGBA8& q, double tolerance);
 
-inline int MinInt(int a, int b) { return b < a ? b : a; }
-inline int MaxInt(int a, int b) { return a < b ? b : a; }
+inline int MinInt(int a, int b)
+{
+    return b < a ? b : a;
+}
+inline int MaxInt(int a, int b)
+{
+    return a < b ? b : a;
+}

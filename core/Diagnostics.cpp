@@ -53,7 +53,7 @@ double Megabytes(int bytes)
 
 TaskProfiler theTaskProfiler;
 
-} // namespace
+}  // namespace
 
 TaskRecord::TaskRecord(const char* taskName)
 {
@@ -205,8 +205,8 @@ int TaskProfiler::writeReport(const char* path)
         const TaskRecord& t = tasks_.item(i);
         allocated += Megabytes(t.bytesAllocated);
         freed += Megabytes(t.bytesFreed);
-        WriteLine(file, "%-30s%10.3f%10.3f%10.3f%s", t.name, Megabytes(t.bytesAllocated),
-                  Megabytes(t.bytesFreed), Megabytes(t.peakBytes), NL);
+        WriteLine(file, "%-30s%10.3f%10.3f%10.3f%s", t.name, Megabytes(t.bytesAllocated), Megabytes(t.bytesFreed),
+                  Megabytes(t.peakBytes), NL);
     }
     WriteLine(file, "%-30s%10.3f%10.3f%s", "Total", allocated, freed, NL);
 
@@ -224,8 +224,8 @@ int TaskProfiler::writeReport(const char* path)
         Add(writes, t.writes);
         read += Megabytes(t.bytesRead);
         written += Megabytes(t.bytesWritten);
-        WriteLine(file, "%-30s%3d%6d%8.3f%6d%8.3f%s", t.name, t.opens, t.reads, Megabytes(t.bytesRead),
-                  t.writes, Megabytes(t.bytesWritten), NL);
+        WriteLine(file, "%-30s%3d%6d%8.3f%6d%8.3f%s", t.name, t.opens, t.reads, Megabytes(t.bytesRead), t.writes,
+                  Megabytes(t.bytesWritten), NL);
     }
     WriteLine(file, "%-30s%3d%6d%8.3f%6d%8.3f%s", "Total", opens, reads, read, writes, written, NL);
 

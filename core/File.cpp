@@ -143,7 +143,7 @@ int TransferAll(int fd, Byte* p, int n, Io io)
     return done;
 }
 
-} // namespace
+}  // namespace
 
 int File::write(const void* buffer, int n)
 {
@@ -320,7 +320,7 @@ unsigned Swap32(unsigned v)
     return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
 }
 
-} // namespace
+}  // namespace
 
 unsigned short OrderedUInt16(int fileOrder, int hostOrder, unsigned short v)
 {

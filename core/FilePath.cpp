@@ -61,7 +61,7 @@ void CopyAtMost(char* buffer, int n, const char* text, bool fromEnd)
     buffer[keep] = 0;
 }
 
-} // namespace
+}  // namespace
 
 FilePath::FilePath(const char* s, int, int)
 {

@@ -6,21 +6,28 @@
 
 namespace {
 
-const char* OrderOrDefault(const char* order) { return order ? order : "xyz"; }
+const char* OrderOrDefault(const char* order)
+{
+    return order ? order : "xyz";
+}
 
 // asin with its argument kept inside [-1, 1], so that rounding in a rotation
 // matrix never turns an angle into a NaN.
 double SafeAsin(double v)
 {
-    if (v > 1.0) v = 1.0;
-    if (v < -1.0) v = -1.0;
+    if (v > 1.0)
+        v = 1.0;
+    if (v < -1.0)
+        v = -1.0;
     return std::asin(v);
 }
 
 double SafeAcos(double v)
 {
-    if (v > 1.0) v = 1.0;
-    if (v < -1.0) v = -1.0;
+    if (v > 1.0)
+        v = 1.0;
+    if (v < -1.0)
+        v = -1.0;
     return std::acos(v);
 }
 
@@ -34,7 +41,8 @@ Matrix4::Matrix4()
 Matrix4::Matrix4(const double raw[4][4])
 {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m[i][j] = raw[i][j];
+        for (int j = 0; j < 4; ++j)
+            m[i][j] = raw[i][j];
 }
 
 Matrix4::Matrix4(const Quaternion& q)
@@ -44,14 +52,16 @@ Matrix4::Matrix4(const Quaternion& q)
 
 Matrix4 Matrix4::operator=(const Matrix4& b)
 {
-    if (this != &b) std::memcpy(m, b.m, sizeof m);
+    if (this != &b)
+        std::memcpy(m, b.m, sizeof m);
     return *this;
 }
 
 Matrix4 Matrix4::identity()
 {
     Matrix4 r;
-    for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0;
+    for (int i = 0; i < 4; ++i)
+        r.m[i][i] = 1.0;
     return r;
 }
 
@@ -78,8 +88,7 @@ Matrix4 Matrix4::translationMatrix(double tx, double ty, double tz)
     return r;
 }
 
-Matrix4 Matrix4::fromAxes(const Vector3& origin, const Vector3& xAxis, const Vector3& yAxis,
-                          const Vector3& zAxis)
+Matrix4 Matrix4::fromAxes(const Vector3& origin, const Vector3& xAxis, const Vector3& yAxis, const Vector3& zAxis)
 {
     Matrix4 r = identity();
     const Vector3* rows[4] = {&xAxis, &yAxis, &zAxis, &origin};
@@ -94,7 +103,8 @@ Matrix4 Matrix4::fromAxes(const Vector3& origin, const Vector3& xAxis, const Vec
 Matrix4 Matrix4::rotationAxisVector(const Vector3& v)
 {
     double angle = v.length();
-    if (!(angle >= 0.00001)) return identity();
+    if (!(angle >= 0.00001))
+        return identity();
     double x = v.x / angle, y = v.y / angle, z = v.z / angle;
     double s = std::sin(angle), c = std::cos(angle), t = 1.0 - c;
     Matrix4 r = identity();
@@ -122,15 +132,27 @@ Matrix4 Matrix4::rotationEuler(double ax, double ay, double az, const char* orde
     double rx = DegreesToRadians(ax), ry = DegreesToRadians(ay), rz = DegreesToRadians(az);
     for (size_t n = std::strlen(order); n > 0; --n) {
         char ch = (char)std::tolower((unsigned char)order[n - 1]);
-        int a, b;     // the two columns that turn
+        int a, b;  // the two columns that turn
         double s, c;
         bool minusFirst;  // sign of the sine term of the first column
         if (ch == 'x') {
-            a = 1; b = 2; s = std::sin(rx); c = std::cos(rx); minusFirst = true;
+            a = 1;
+            b = 2;
+            s = std::sin(rx);
+            c = std::cos(rx);
+            minusFirst = true;
         } else if (ch == 'y') {
-            a = 0; b = 2; s = std::sin(ry); c = std::cos(ry); minusFirst = false;
+            a = 0;
+            b = 2;
+            s = std::sin(ry);
+            c = std::cos(ry);
+            minusFirst = false;
         } else if (ch == 'z') {
-            a = 0; b = 1; s = std::sin(rz); c = std::cos(rz); minusFirst = true;
+            a = 0;
+            b = 1;
+            s = std::sin(rz);
+            c = std::cos(rz);
+            minusFirst = true;
         } else {
             break;
         }
@@ -152,7 +174,8 @@ Matrix4 Matrix4::rotationEuler(double ax, double ay, double az, const char* orde
 
 Vector3 Matrix4::row(int i) const
 {
-    if (i < 0 || i > 2) return Vector3(0.0, 0.0, 0.0);
+    if (i < 0 || i > 2)
+        return Vector3(0.0, 0.0, 0.0);
     return Vector3(m[i][0], m[i][1], m[i][2]);
 }
 
@@ -160,7 +183,8 @@ Matrix4 Matrix4::transposed() const
 {
     Matrix4 r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = m[j][i];
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = m[j][i];
     return r;
 }
 
@@ -173,9 +197,11 @@ int Matrix4::invert()
         // only when strictly larger, so ties keep the upper row.
         int k = r;
         for (int s = r + 1; s < 4; ++s) {
-            if (std::fabs(a.m[s][r]) > std::fabs(a.m[k][r])) k = s;
+            if (std::fabs(a.m[s][r]) > std::fabs(a.m[k][r]))
+                k = s;
         }
-        if (a.m[k][r] == 0.0) return -1;
+        if (a.m[k][r] == 0.0)
+            return -1;
         if (k != r) {
             for (int j = 0; j < 4; ++j) {
                 std::swap(a.m[r][j], a.m[k][j]);
@@ -188,7 +214,8 @@ int Matrix4::invert()
             b.m[r][j] *= f;
         }
         for (int s = 0; s < 4; ++s) {
-            if (s == r) continue;
+            if (s == r)
+                continue;
             double g = -a.m[s][r];
             for (int j = 0; j < 4; ++j) {
                 a.m[s][j] += g * a.m[r][j];
@@ -211,7 +238,8 @@ bool Matrix4::operator==(const Matrix4& b) const
 {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            if (!(m[i][j] == b.m[i][j])) return false;
+            if (!(m[i][j] == b.m[i][j]))
+                return false;
     return true;
 }
 
@@ -249,7 +277,8 @@ Matrix4 Matrix4Multiply(const Matrix4& a, const Matrix4& b)
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             double s = 0.0;
-            for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                s += a.m[i][k] * b.m[k][j];
             r.m[i][j] = s;
         }
     return r;
@@ -259,7 +288,8 @@ Matrix4 Matrix4ScaleBy(double s, const Matrix4& m)
 {
     Matrix4 r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[i][j] * s;
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = m.m[i][j] * s;
     return r;
 }
 
@@ -272,7 +302,8 @@ Matrix4 Matrix4Add(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = a.m[i][j] + b.m[i][j];
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = a.m[i][j] + b.m[i][j];
     return r;
 }
 
@@ -280,7 +311,8 @@ Matrix4 Matrix4Subtract(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = a.m[i][j] - b.m[i][j];
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = a.m[i][j] - b.m[i][j];
     return r;
 }
 
@@ -288,7 +320,8 @@ Matrix4 Matrix4Negate(const Matrix4& a)
 {
     Matrix4 r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = -a.m[i][j];
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = -a.m[i][j];
     return r;
 }
 
@@ -303,8 +336,7 @@ double Matrix4RotationDistance(const Matrix4& a, const Matrix4& b)
     return s;
 }
 
-void EulerFromMatrix(const Matrix4& mat, double& outX, double& outY, double& outZ,
-                     const char* order)
+void EulerFromMatrix(const Matrix4& mat, double& outX, double& outY, double& outZ, const char* order)
 {
     order = OrderOrDefault(order);
     const double(*m)[4] = mat.m;
@@ -362,8 +394,7 @@ void EulerFromMatrix(const Matrix4& mat, double& outX, double& outY, double& out
     outZ = RadiansToDegrees(z);
 }
 
-int FitEulerAngles(const Matrix4& target, double& ax, double& ay, double& az, const char* order,
-                   double tolerance)
+int FitEulerAngles(const Matrix4& target, double& ax, double& ay, double& az, const char* order, double tolerance)
 {
     order = OrderOrDefault(order);
     double best = Matrix4RotationDistance(target, Matrix4::rotationEuler(ax, ay, az, order));
@@ -378,9 +409,12 @@ int FitEulerAngles(const Matrix4& target, double& ax, double& ay, double& az, co
         for (int k = 0; k < 6; ++k) {
             double x = ax, y = ay, z = az;
             double delta = (k & 1) ? -step : step;
-            if (k < 2) x += delta;
-            else if (k < 4) y += delta;
-            else z += delta;
+            if (k < 2)
+                x += delta;
+            else if (k < 4)
+                y += delta;
+            else
+                z += delta;
             double d = Matrix4RotationDistance(target, Matrix4::rotationEuler(x, y, z, order));
             if (d < winnerDistance) {
                 winnerDistance = d;
@@ -391,12 +425,16 @@ int FitEulerAngles(const Matrix4& target, double& ax, double& ay, double& az, co
             step *= 0.5;
         } else {
             double delta = (winner & 1) ? -step : step;
-            if (winner < 2) ax += delta;
-            else if (winner < 4) ay += delta;
-            else az += delta;
+            if (winner < 2)
+                ax += delta;
+            else if (winner < 4)
+                ay += delta;
+            else
+                az += delta;
         }
         best = winnerDistance;
-        if (best < tolerance) break;
+        if (best < tolerance)
+            break;
     }
     return n;
 }
@@ -431,10 +469,14 @@ Quaternion Quaternion::fromEuler(double ax, double ay, double az, const char* or
     Quaternion q;
     for (size_t n = std::strlen(order); n > 0; --n) {
         char ch = order[n - 1];
-        if (ch == 'x' || ch == 'X') q = QuaternionMultiply(q, rotationX(ax));
-        else if (ch == 'y' || ch == 'Y') q = QuaternionMultiply(q, rotationY(ay));
-        else if (ch == 'z' || ch == 'Z') q = QuaternionMultiply(q, rotationZ(az));
-        else break;
+        if (ch == 'x' || ch == 'X')
+            q = QuaternionMultiply(q, rotationX(ax));
+        else if (ch == 'y' || ch == 'Y')
+            q = QuaternionMultiply(q, rotationY(ay));
+        else if (ch == 'z' || ch == 'Z')
+            q = QuaternionMultiply(q, rotationZ(az));
+        else
+            break;
     }
     return q;
 }
@@ -454,13 +496,16 @@ Quaternion Quaternion::fromMatrix(const Matrix4& mat)
         return q;
     }
     int i = 0;
-    if (m[1][1] > m[0][0]) i = 1;
-    if (m[2][2] > m[i][i]) i = 2;
+    if (m[1][1] > m[0][0])
+        i = 1;
+    if (m[2][2] > m[i][i])
+        i = 2;
     int j = (i + 1) % 3, k = (j + 1) % 3;
     double arg = m[i][i] - (m[j][j] + m[k][k]) + 1.0;
     double s = arg > 0.0 ? std::sqrt(arg) : 0.0;
     q.v[i] = s * 0.5;
-    if (s != 0.0) s = 0.5 / s;
+    if (s != 0.0)
+        s = 0.5 / s;
     q.w = (m[j][k] - m[k][j]) * s;
     q.v[j] = (m[i][j] + m[j][i]) * s;
     q.v[k] = (m[i][k] + m[k][i]) * s;
@@ -501,16 +546,19 @@ Vector3 Quaternion::axis() const
 double Quaternion::angle() const
 {
     double vv = v.dot(v);
-    if (vv < 1e-6) return 0.0;
+    if (vv < 1e-6)
+        return 0.0;
     double n = vv + w * w;
-    if (n == 0.0) return 0.0;
+    if (n == 0.0)
+        return 0.0;
     return RadiansToDegrees(2.0 * SafeAcos(w * std::sqrt(1.0 / n)));
 }
 
 int Quaternion::invert()
 {
     double n = v.dot(v) + w * w;
-    if (n == 0.0) return -1;
+    if (n == 0.0)
+        return -1;
     v = -v / n;
     w = w / n;
     return 0;
@@ -526,7 +574,8 @@ Quaternion Quaternion::inverse() const
 int Quaternion::normalize()
 {
     double n = v.dot(v) + w * w;
-    if (n == 0.0) return -1;
+    if (n == 0.0)
+        return -1;
     double k = std::sqrt(1.0 / n);
     v = v * k;
     w = w * k;

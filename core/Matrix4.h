@@ -12,8 +12,14 @@ struct Quaternion;
 
 // The value of pi used for every degree/radian conversion of the geometry.
 constexpr double kGeometryPi = 3.1415927;
-inline double DegreesToRadians(double deg) { return deg * kGeometryPi / 180.0; }
-inline double RadiansToDegrees(double rad) { return rad * 180.0 / kGeometryPi; }
+inline double DegreesToRadians(double deg)
+{
+    return deg * kGeometryPi / 180.0;
+}
+inline double RadiansToDegrees(double rad)
+{
+    return rad * 180.0 / kGeometryPi;
+}
 
 struct Matrix4 {
     // m[i][j] is row i, column j. Rows 0..2 are the images of the axes,
@@ -50,7 +56,8 @@ struct Matrix4 {
     // Row i's first three elements for i = 0, 1, 2; (0, 0, 0) for any other i.
     Vector3 row(int i) const;
     Vector3 translation() const { return Vector3(m[3][0], m[3][1], m[3][2]); }
-    void setTranslation(const Vector3& t) {
+    void setTranslation(const Vector3& t)
+    {
         m[3][0] = t.x;
         m[3][1] = t.y;
         m[3][2] = t.z;
@@ -85,14 +92,13 @@ double Matrix4RotationDistance(const Matrix4& a, const Matrix4& b);
 // Analytic Euler angles (degrees) of a rotation matrix built by
 // Matrix4::rotationEuler with the same order: "xyz" (also for a null order),
 // "xzy", "yxz", "zxy" or "zyx". Any other order gives (0, 0, 0).
-void EulerFromMatrix(const Matrix4& m, double& outX, double& outY, double& outZ,
-                     const char* order = nullptr);
+void EulerFromMatrix(const Matrix4& m, double& outX, double& outY, double& outZ, const char* order = nullptr);
 // Refines the angles (degrees, in and out) by a bounded pattern search until
 // rotationEuler(ax, ay, az, order) lies within tolerance of the target
 // (squared distance of the 3x3 parts), the step falls below 0.00001 or 1000
 // steps have run. Answers the number of steps run.
-int FitEulerAngles(const Matrix4& target, double& ax, double& ay, double& az,
-                    const char* order = nullptr, double tolerance = 0.00001);
+int FitEulerAngles(const Matrix4& target, double& ax, double& ay, double& az, const char* order = nullptr,
+                   double tolerance = 0.00001);
 
 // Rotation quaternion: vector part v, scalar part w. Angles are degrees.
 struct Quaternion {
@@ -137,6 +143,9 @@ struct Quaternion {
     static Quaternion lerp(const Quaternion& a, const Quaternion& b, double t);
 };
 
-inline Quaternion operator*(double s, const Quaternion& q) { return q * s; }
+inline Quaternion operator*(double s, const Quaternion& q)
+{
+    return q * s;
+}
 // Hamilton product a * b.
 Quaternion QuaternionMultiply(const Quaternion& a, const Quaternion& b);

@@ -24,7 +24,7 @@ int AsInt(std::uint32_t v)
     return static_cast<int>(static_cast<std::int32_t>(v));
 }
 
-} // namespace
+}  // namespace
 
 void MemoryLogAlloc(const void* /*block*/, int bytes)
 {
@@ -79,7 +79,8 @@ std::string FormatMemoryLog()
                   "Gross Allocated %d bytes.\rPeak usage %d blocks, %d bytes.\rCurrently in use %d blocks, "
                   "%d bytes.\rTotal Arrays with wasted space = %d, Amt. of wasted space = %d",
                   AsInt(counters.gross), AsInt(counters.peakBlocks), AsInt(counters.peakBytes),
-                  AsInt(counters.liveBlocks), AsInt(counters.gross - counters.freed), wastefulArrays, AsInt(wasted));
+                  AsInt(counters.liveBlocks), AsInt(counters.gross - counters.freed), wastefulArrays,
+                  AsInt(wasted));
     return text;
 }
 
@@ -132,7 +133,7 @@ int CompareIndexedElements(const void* a, const void* b)
                      s.base + static_cast<std::size_t>(ib) * s.elementSize);
 }
 
-} // namespace qrqr_detail
+}  // namespace qrqr_detail
 
 int* AllocIntBuffer(int n)
 {

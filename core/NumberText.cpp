@@ -24,7 +24,7 @@ int Digits(uint64_t v, int width, char* out)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 int FormatFixed6(double v, char* out, int capacity)
 {

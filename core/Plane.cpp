@@ -10,7 +10,8 @@ int Plane3::setDegenerate()
 int Plane3::setFromNormal(const Vector3& n, double distance)
 {
     double len = n.length();
-    if (len == 0.0) return setDegenerate();
+    if (len == 0.0)
+        return setDegenerate();
     normal = n * (1.0 / len);
     d = distance / len;
     return 0;
@@ -25,7 +26,8 @@ int Plane3::setFromPoints(const Vector3& p, const Vector3& q, const Vector3& r)
 {
     Vector3 n = (q - p).cross(r - p);
     double len = n.length();
-    if (len == 0.0) return setDegenerate();
+    if (len == 0.0)
+        return setDegenerate();
     normal = n * (1.0 / len);
     d = -normal.dot(p);
     return 0;
@@ -33,7 +35,8 @@ int Plane3::setFromPoints(const Vector3& p, const Vector3& q, const Vector3& r)
 
 int Plane3::setFromPolygon(const Vector3* points, int n)
 {
-    if (!points || n < 3) return setDegenerate();
+    if (!points || n < 3)
+        return setDegenerate();
     Vector3 sum(0.0, 0.0, 0.0);
     const Vector3* prev = &points[n - 1];
     for (int i = 0; i < n; ++i) {
@@ -44,10 +47,12 @@ int Plane3::setFromPolygon(const Vector3* points, int n)
         prev = &cur;
     }
     double len = sum.length();
-    if (len == 0.0) return setDegenerate();
+    if (len == 0.0)
+        return setDegenerate();
     normal = sum * (1.0 / len);
     double total = 0.0;
-    for (int i = 0; i < n; ++i) total += normal.dot(points[i]);
+    for (int i = 0; i < n; ++i)
+        total += normal.dot(points[i]);
     d = -total / n;
     return 0;
 }
@@ -55,6 +60,7 @@ int Plane3::setFromPolygon(const Vector3* points, int n)
 int Plane3::setFromPolygon(const qrqrArray<Vector3>& points)
 {
     int n = points.count();
-    if (n < 3) return setDegenerate();
+    if (n < 3)
+        return setDegenerate();
     return setFromPolygon(&points.item(0), n);
 }

@@ -31,7 +31,7 @@ std::int32_t Abs(std::int32_t a)
     return a < 0 ? Sub(0, a) : a;
 }
 
-} // namespace
+}  // namespace
 
 double RandomFraction(int seed)
 {

@@ -32,15 +32,14 @@ bool EqualIgnoringCase(const char* a, const char* b)
     return *a == *b;
 }
 
-} // namespace
+}  // namespace
 
 RegistryEntry::RegistryEntry() : object(nullptr), refCount(0), next(nullptr), forward(nullptr)
 {
     name[0] = '\0';
 }
 
-Registry::Registry(int buckets)
-    : qrqrArray<RegistryEntry*>(0, 10), cursorBucket_(-1), cursorPos_(-1)
+Registry::Registry(int buckets) : qrqrArray<RegistryEntry*>(0, 10), cursorBucket_(-1), cursorPos_(-1)
 {
     setCount(buckets > 0 ? buckets : 1);
     for (int b = 0; b < count(); ++b)

@@ -42,7 +42,7 @@ long long AvailableBytes()
     return static_cast<long long>(pages) * pageSize;
 }
 
-} // namespace
+}  // namespace
 
 bool IsBigEndianHost()
 {

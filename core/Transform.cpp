@@ -22,22 +22,34 @@ char Letter(const char code[4], int index)
 
 void Transform::copyCode(char dst[4], const char* src, const char* fallback)
 {
-    if (!src) src = fallback;
+    if (!src)
+        src = fallback;
     std::memset(dst, 0, 4);
-    for (int i = 0; i < 3 && src[i] != '\0'; ++i) dst[i] = src[i];
+    for (int i = 0; i < 3 && src[i] != '\0'; ++i)
+        dst[i] = src[i];
 }
 
 Transform::Transform(const char* transformOrder, const char* rotationOrder)
-    : origin_(kZero), translate_(kZero), rotate_(kZero), scale_(kOne), componentsStale_(0),
-      matrix_(Matrix4::identity()), matrixDirty_(1)
+    : origin_(kZero),
+      translate_(kZero),
+      rotate_(kZero),
+      scale_(kOne),
+      componentsStale_(0),
+      matrix_(Matrix4::identity()),
+      matrixDirty_(1)
 {
     copyCode(transformOrder_, transformOrder, "trs");
     copyCode(rotationOrder_, rotationOrder, "xyz");
 }
 
 Transform::Transform(const Transform& b)
-    : origin_(b.origin_), translate_(b.translate_), rotate_(b.rotate_), scale_(b.scale_),
-      componentsStale_(b.componentsStale_), matrix_(b.matrix_), matrixDirty_(b.matrixDirty_)
+    : origin_(b.origin_),
+      translate_(b.translate_),
+      rotate_(b.rotate_),
+      scale_(b.scale_),
+      componentsStale_(b.componentsStale_),
+      matrix_(b.matrix_),
+      matrixDirty_(b.matrixDirty_)
 {
     std::memcpy(transformOrder_, b.transformOrder_, 4);
     std::memcpy(rotationOrder_, b.rotationOrder_, 4);
@@ -45,8 +57,13 @@ Transform::Transform(const Transform& b)
 
 Transform::Transform(const Matrix4& m, const Vector3& origin, const char* transformOrder,
                      const char* rotationOrder)
-    : origin_(origin), translate_(m.translation() - origin), rotate_(kZero), scale_(kOne),
-      componentsStale_(0), matrix_(Matrix4::identity()), matrixDirty_(1)
+    : origin_(origin),
+      translate_(m.translation() - origin),
+      rotate_(kZero),
+      scale_(kOne),
+      componentsStale_(0),
+      matrix_(Matrix4::identity()),
+      matrixDirty_(1)
 {
     copyCode(transformOrder_, transformOrder, "trs");
     copyCode(rotationOrder_, rotationOrder, "xyz");
@@ -184,10 +201,8 @@ Matrix4 Transform::stepMatrix(char letter, const Vector3& pivot) const
         Matrix4 s = Matrix4::scaling(scale_.x, scale_.y, scale_.z);
         return Matrix4Multiply(Matrix4Multiply(TranslationOf(-pivot), s), TranslationOf(pivot));
     }
-    case 't':
-        return TranslationOf(translate_);
-    default:
-        return Matrix4::identity();
+    case 't': return TranslationOf(translate_);
+    default: return Matrix4::identity();
     }
 }
 
@@ -207,7 +222,8 @@ Matrix4 Transform::compose() const
 
 void Transform::decompose() const
 {
-    if (!componentsStale_) return;
+    if (!componentsStale_)
+        return;
 
     // Scale from the row lengths; rows become unit axes.
     Vector3 a[3];
@@ -215,19 +231,20 @@ void Transform::decompose() const
     for (int i = 0; i < 3; ++i) {
         a[i] = matrix_.row(i);
         s[i] = a[i].length();
-        if (s[i] > 0.0) a[i] = a[i] * (1.0 / s[i]);
+        if (s[i] > 0.0)
+            a[i] = a[i] * (1.0 / s[i]);
     }
     // Rebuild the shortest axis, then the shorter of the other two, from
     // cross products in cyclic order.
-    auto rebuild = [&a](int idx) {
-        a[idx] = NormalizeVector3(a[(idx + 1) % 3].cross(a[(idx + 2) % 3]));
-    };
+    auto rebuild = [&a](int idx) { a[idx] = NormalizeVector3(a[(idx + 1) % 3].cross(a[(idx + 2) % 3])); };
     int k = 0;
     for (int i = 1; i < 3; ++i)
-        if (s[i] < s[k]) k = i;
+        if (s[i] < s[k])
+            k = i;
     rebuild(k);
     int j = (k + 1) % 3;
-    if (s[(k + 2) % 3] < s[(k + 1) % 3]) j = (k + 2) % 3;
+    if (s[(k + 2) % 3] < s[(k + 1) % 3])
+        j = (k + 2) % 3;
     rebuild(j);
 
     Matrix4 r = Matrix4::fromAxes(kZero, a[0], a[1], a[2]);
@@ -271,7 +288,8 @@ bool Transform::approxEquals(const Transform& b, double tolerance) const
     const Vector3 theirs[3] = {b.translate(), b.rotate(), b.scale()};
     for (int v = 0; v < 3; ++v)
         for (int c = 0; c < 3; ++c)
-            if (!(std::fabs(mine[v][c] - theirs[v][c]) <= tolerance)) return false;
+            if (!(std::fabs(mine[v][c] - theirs[v][c]) <= tolerance))
+                return false;
     return true;
 }
 
@@ -291,7 +309,8 @@ Transform Transform::aimAt(const Transform& target, bool usePivots, bool scaleBy
     Transform result("trs", "xyz");
     EulerFromMatrix(r, result.rotate_.x, result.rotate_.y, result.rotate_.z, "xyz");
     result.rotate_.z += vertical ? 90.0 : 180.0;
-    if (scaleByDistance) result.scale_ = Vector3(dist, dist, dist);
+    if (scaleByDistance)
+        result.scale_ = Vector3(dist, dist, dist);
     result.matrixDirty_ = 1;
     return result;
 }

@@ -65,11 +65,11 @@ struct UndoEntry {
     UndoEntry(const UndoEntry&) = delete;
     UndoEntry& operator=(const UndoEntry&) = delete;
 
-    int kind;                 // 3 in a new entry
-    int value;                // 0 in a new entry
-    int extra;                // 0 in a new entry
-    UndoSnapshot snapshot;    // the state the step restores, or nothing
-    qrqrArray<NameRef> names; // the items the step concerns (capacity 0, step 10)
+    int kind;                  // 3 in a new entry
+    int value;                 // 0 in a new entry
+    int extra;                 // 0 in a new entry
+    UndoSnapshot snapshot;     // the state the step restores, or nothing
+    qrqrArray<NameRef> names;  // the items the step concerns (capacity 0, step 10)
 };
 
 class UndoRing : public qrqrArray<UndoEntry*> {

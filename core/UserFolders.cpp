@@ -57,7 +57,7 @@ void CreateFolder(const std::string& path)
 FilePath pluginFolder;
 bool pluginFolderKnown = false;
 
-} // namespace
+}  // namespace
 
 FilePath& GetDocumentsSubfolder(FilePath& out, const char* sub, const char* name, bool create)
 {
@@ -275,7 +275,7 @@ void CopyLibraryTree(const FilePath& source, const FilePath& target, int depth)
     }
 }
 
-} // namespace
+}  // namespace
 
 void InstallLibraryFolder(const char* sub, const char* name, const FilePath* source, const FilePath* target)
 {

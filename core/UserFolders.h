@@ -49,8 +49,7 @@ void InstallLibraryFolders(const char* sub);
 // Copies a library folder with its sub-folders (regular files only; entries whose
 // names begin with '.' and symbolic links are skipped).  Null source and target
 // default to the plug-in folder's and the documents sub-folder's folder of name.
-void InstallLibraryFolder(const char* sub, const char* name, const FilePath* source,
-                          const FilePath* target);
+void InstallLibraryFolder(const char* sub, const char* name, const FilePath* source, const FilePath* target);
 // Copies the single file name from the plug-in folder into the documents sub-folder.
 void InstallLibraryFile(const char* sub, const char* name);
 // Copies the whole file, replacing the target.  0 on success (an empty source

@@ -3,7 +3,8 @@
 Vector3 NormalizeVector3(const Vector3& v, double* outLength)
 {
     double len = v.length();
-    if (outLength) *outLength = len;
+    if (outLength)
+        *outLength = len;
     // A length of 0 or one that is not a number gives v unchanged.
     if (len != 0.0 && !std::isnan(len)) {
         double k = 1.0 / len;

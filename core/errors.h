@@ -46,10 +46,7 @@
 
 // General failures.  The images throw eBaseErrorUnsupportedPixels for a pixel
 // description they cannot hold.
-enum eBaseError : int {
-    eBaseErrorGeneral = 1,
-    eBaseErrorUnsupportedPixels = 101
-};
+enum eBaseError : int { eBaseErrorGeneral = 1, eBaseErrorUnsupportedPixels = 101 };
 
 // Numbered program errors; the number is shown to the user.
 enum eDimenError : int {

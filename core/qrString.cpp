@@ -11,7 +11,7 @@ const int kStringStep = 128;
 // toDouble and toInt read at most this many characters.
 const int kNumberChars = 255;
 
-} // namespace
+}  // namespace
 
 qrString::qrString() : qrqrArray<char>(0, kStringStep)
 {

@@ -176,7 +176,7 @@ void SortSlots(T* a, int n, Compare compare)
     QuickSort(a, 0, n - 1, depth, compare);
 }
 
-} // namespace qrqr_detail
+}  // namespace qrqr_detail
 
 // ---------------------------------------------------------------------------
 
@@ -324,8 +324,7 @@ void qrqrArray<T>::releaseStorage()
 }
 
 template <class T>
-qrqrArray<T>::qrqrArray(int initialCapacity, int growBy)
-    : data_(nullptr), count_(0), capacity_(0), growBy_(growBy)
+qrqrArray<T>::qrqrArray(int initialCapacity, int growBy) : data_(nullptr), count_(0), capacity_(0), growBy_(growBy)
 {
     if (initialCapacity > 0) {
         data_ = allocStorage(initialCapacity);
@@ -335,8 +334,7 @@ qrqrArray<T>::qrqrArray(int initialCapacity, int growBy)
 }
 
 template <class T>
-qrqrArray<T>::qrqrArray(const T* source, int n)
-    : data_(nullptr), count_(0), capacity_(0), growBy_(1024)
+qrqrArray<T>::qrqrArray(const T* source, int n) : data_(nullptr), count_(0), capacity_(0), growBy_(1024)
 {
     if (n > 0) {
         data_ = copyStorage(n, source, n);
@@ -346,8 +344,7 @@ qrqrArray<T>::qrqrArray(const T* source, int n)
 }
 
 template <class T>
-qrqrArray<T>::qrqrArray(const qrqrArray& source)
-    : data_(nullptr), count_(0), capacity_(0), growBy_(source.growBy_)
+qrqrArray<T>::qrqrArray(const qrqrArray& source) : data_(nullptr), count_(0), capacity_(0), growBy_(source.growBy_)
 {
     if (source.count_ > 0) {
         data_ = copyStorage(source.count_, source.data_, source.count_);

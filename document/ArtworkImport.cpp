@@ -105,7 +105,7 @@ bool FileOpens(const char* path)
     return file.openRead() == 0;
 }
 
-} // namespace
+}  // namespace
 
 void SetArtworkReaderFactory(ArtworkReaderFactory factory)
 {

@@ -13,7 +13,7 @@ namespace {
 
 const char kBackgroundMapName[] = "defaultBGImageMap";
 
-} // namespace
+}  // namespace
 
 SceneItem* DimenSceneManager::backgroundImageMap()
 {

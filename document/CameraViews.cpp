@@ -58,7 +58,7 @@ void CopyText(char* out, int capacity, const char* text)
     out[n] = 0;
 }
 
-} // namespace
+}  // namespace
 
 DimenCameraViewList* CurrentCameraViews()
 {
@@ -104,7 +104,10 @@ struct CameraViewKeys {
     }
     static int Eye(SceneStream* s, SceneRecord* r) { return Vector(s, &V(r)->eye); }
     static int Target(SceneStream* s, SceneRecord* r) { return Vector(s, &V(r)->target); }
-    static int Number(SceneStream* s, double* out) { return s->readDouble(out) != kSceneOk ? kSceneBad : kSceneOk; }
+    static int Number(SceneStream* s, double* out)
+    {
+        return s->readDouble(out) != kSceneOk ? kSceneBad : kSceneOk;
+    }
     static int Distance(SceneStream* s, SceneRecord* r) { return Number(s, &V(r)->distance); }
     static int TumbleLR(SceneStream* s, SceneRecord* r) { return Number(s, &V(r)->tumbleLeftRight); }
     static int TumbleUD(SceneStream* s, SceneRecord* r) { return Number(s, &V(r)->tumbleUpDown); }
@@ -168,7 +171,9 @@ DimenCameraView::DimenCameraView(Camera* camera, const char* viewName) : DimenCa
     storeCamera(camera);
 }
 
-DimenCameraView::~DimenCameraView() {}
+DimenCameraView::~DimenCameraView()
+{
+}
 
 void DimenCameraView::registerKeywords()
 {
@@ -250,7 +255,9 @@ int DimenCameraView::write(SceneStream* s)
 
 // ---- The list ------------------------------------------------------------------------------------
 
-DimenCameraViewList::DimenCameraViewList() : views(0, 10) {}
+DimenCameraViewList::DimenCameraViewList() : views(0, 10)
+{
+}
 
 DimenCameraViewList::~DimenCameraViewList()
 {
@@ -390,7 +397,7 @@ bool DimenCameraViewList::doMenuCommand(int command)
     static const struct {
         int command;
         int preset;
-    } presets[] = {{kViewFront, 0},    {kViewHighRight, 4}, {kViewHighLeft, 6}, {kViewLowRight, 5},
+    } presets[] = {{kViewFront, 0},   {kViewHighRight, 4}, {kViewHighLeft, 6}, {kViewLowRight, 5},
                    {kViewLowLeft, 7}, {kViewRight, 1},     {kViewLeft, 2},     {kViewTop, 3}};
     for (const auto& p : presets) {
         if (p.command == command) {
@@ -488,7 +495,7 @@ double DimenCameraViewList::pixelAspectForFrame(int width, int height, double as
     static const struct {
         int width, height;
         double aspect;
-    } table[] = {{720, 480, 0.9},   {720, 486, 0.9},   {720, 534, 0.9},  {720, 576, 1.07},
+    } table[] = {{720, 480, 0.9},    {720, 486, 0.9},  {720, 534, 0.9},   {720, 576, 1.07},
                  {1440, 1080, 1.33}, {960, 720, 1.33}, {1280, 1080, 1.5}, {1440, 1024, 1.9}};
     for (const auto& t : table)
         if (t.width == width && t.height == height)
@@ -517,9 +524,10 @@ void DimenCameraViewList::buildViewMenu(qrPopupMenu* menu)
     static const struct {
         int command;
         const char* text;
-    } presets[] = {{kViewFront, "Front"},         {kViewHighRight, "High Right"}, {kViewHighLeft, "High Left"},
-                   {kViewLowRight, "Low Right"},  {kViewLowLeft, "Low Left"},     {kViewRight, "Right"},
-                   {kViewLeft, "Left"},           {kViewTop, "Top"}};
+    } presets[] = {{kViewFront, "Front"},        {kViewHighRight, "High Right"},
+                   {kViewHighLeft, "High Left"}, {kViewLowRight, "Low Right"},
+                   {kViewLowLeft, "Low Left"},   {kViewRight, "Right"},
+                   {kViewLeft, "Left"},          {kViewTop, "Top"}};
     for (const auto& p : presets)
         menu->addItem(p.text, p.command);
     if (views.count() > 1) {

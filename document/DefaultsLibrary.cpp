@@ -27,7 +27,7 @@ int ReadTable(SceneStringListStream& stream, const char* const* table)
     return stream.readBlock(library) == kSceneOk ? 0 : -1;
 }
 
-} // namespace
+}  // namespace
 
 int LoadDefaultsLibrary()
 {

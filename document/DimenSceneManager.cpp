@@ -80,28 +80,40 @@ int DimenSceneManager::swatchScroll(int which) const
 void DimenSceneManager::setOptionsWindowRect(int x, int y, int width, int height)
 {
     WindowRect& r = optionsWindowRect_;
-    if (x > -1000000) r.x = x;
-    if (y > -1000000) r.y = y;
-    if (width > -1000000) r.width = width;
-    if (height > -1000000) r.height = height;
+    if (x > -1000000)
+        r.x = x;
+    if (y > -1000000)
+        r.y = y;
+    if (width > -1000000)
+        r.width = width;
+    if (height > -1000000)
+        r.height = height;
 }
 
 void DimenSceneManager::setAnimationWindowRect(int x, int y, int width, int height)
 {
     WindowRect& r = animationWindowRect_;
-    if (x > -1000000) r.x = x;
-    if (y > -1000000) r.y = y;
-    if (width > -1000000) r.width = width;
-    if (height > -1000000) r.height = height;
+    if (x > -1000000)
+        r.x = x;
+    if (y > -1000000)
+        r.y = y;
+    if (width > -1000000)
+        r.width = width;
+    if (height > -1000000)
+        r.height = height;
 }
 
 void DimenSceneManager::setOuterWindowRect(int x, int y, int width, int height)
 {
     WindowRect& r = outerWindowRect_;
-    if (x > -1000) r.x = x;
-    if (y > -1000) r.y = y;
-    if (width > -1000) r.width = width;
-    if (height > -1000) r.height = height;
+    if (x > -1000)
+        r.x = x;
+    if (y > -1000)
+        r.y = y;
+    if (width > -1000)
+        r.width = width;
+    if (height > -1000)
+        r.height = height;
 }
 
 void DimenSceneManager::setUndoDepth(int n)

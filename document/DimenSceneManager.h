@@ -22,10 +22,10 @@ class SceneItem;
 class Camera;
 class qrBitmap;
 
-extern const char kLightBinSceneName[];   // "##Dimensiator Light Bin Scene##"
-extern const char kStartupFileName[];     // "Quorvane Dimensiator Startup"
-extern const char kPrefsFileName[];       // "Quorvane Dimensiator Prefs"
-extern const char kProjectVersion[];      // "Dimensiator WIN32 Scene Format 4.0"
+extern const char kLightBinSceneName[];  // "##Dimensiator Light Bin Scene##"
+extern const char kStartupFileName[];    // "Quorvane Dimensiator Startup"
+extern const char kPrefsFileName[];      // "Quorvane Dimensiator Prefs"
+extern const char kProjectVersion[];     // "Dimensiator WIN32 Scene Format 4.0"
 
 
 struct WindowRect {

@@ -37,7 +37,7 @@ std::string Formatted(const char* format, const char* a, const char* b)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 bool SwatchNameFileExists(int kind, const char* name)
 {
@@ -129,8 +129,8 @@ bool ValidateNewItemName(char* name, int kind)
             char suggestion[256];
             SuggestUniqueName(scene, legal, suggestion, nullptr);
             isLegal = isFree = false;
-            std::string message =
-                Formatted("'%s' already exists.\r\rPlease type a new name.\r\rSuggestion: %s", current, suggestion);
+            std::string message = Formatted("'%s' already exists.\r\rPlease type a new name.\r\rSuggestion: %s",
+                                            current, suggestion);
             AskForNewName(message.c_str(), suggestion);
             CopyName(current, suggestion);
             if (std::strcmp(current, start) == 0)

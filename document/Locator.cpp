@@ -90,7 +90,7 @@ int Maker::LocateQuietly(const char* missing, FilePath* out, qrBitmap** thumbnai
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -111,7 +111,7 @@ qrBitmap* MakeThumbnail(const char* path)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool TryImageCandidate(const char* candidate, FilePath* out, qrBitmap** thumbnail)
 {

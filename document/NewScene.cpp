@@ -46,12 +46,15 @@ struct CameraPreset {
     double ex, ey, ez, distance, left, up;
     bool frame;
 };
-const CameraPreset kCameraPresets[9] = {
-    {0, 0, 500, 500, 0, 0, true},        {500, 0, 0, 500, 90, 0, true},
-    {-500, 0, 0, 500, -90, 0, true},     {0, 500, 0, 500, 0, -90, true},
-    {300, 500, 500, 768, 30, -20, true}, {300, -500, 500, 768, 30, 20, true},
-    {-300, 500, 500, 768, -30, -20, true}, {-300, -500, 500, 768, -30, 20, true},
-    {0, 0, 9, 9, 0, 0, false}};
+const CameraPreset kCameraPresets[9] = {{0, 0, 500, 500, 0, 0, true},
+                                        {500, 0, 0, 500, 90, 0, true},
+                                        {-500, 0, 0, 500, -90, 0, true},
+                                        {0, 500, 0, 500, 0, -90, true},
+                                        {300, 500, 500, 768, 30, -20, true},
+                                        {300, -500, 500, 768, 30, 20, true},
+                                        {-300, 500, 500, 768, -30, -20, true},
+                                        {-300, -500, 500, 768, -30, 20, true},
+                                        {0, 0, 9, 9, 0, 0, false}};
 
 template <class T>
 T* Made(T* item)
@@ -61,7 +64,7 @@ T* Made(T* item)
     return item;
 }
 
-} // namespace
+}  // namespace
 
 void ApplyDefaultLightSettings(SceneX* scene, int mode)
 {
@@ -140,7 +143,7 @@ int LeadingInteger(const char* text)
     }
     return static_cast<int>(value);
 }
-} // namespace
+}  // namespace
 
 void ApplyLensSetting(Camera* camera, const char* text)
 {
@@ -232,7 +235,7 @@ MaterialX* KeptMaterial(SceneX* scene, float grey)
     return material;
 }
 
-} // namespace
+}  // namespace
 
 void CreateDirectionPreviewLights(SceneX* scene)
 {

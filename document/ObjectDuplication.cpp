@@ -128,7 +128,7 @@ int DefaultSet()
     return c && c->prefs ? c->prefs->defaultGroup : 1;
 }
 
-} // namespace
+}  // namespace
 
 void DimenObjectManager::duplicateSelection()
 {

@@ -114,14 +114,16 @@ SceneItem* NextSelectedObject(SceneItemList& snapshot, int& index, const char* t
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void SetTextCharIndexHook(TextCharIndexHook hook)
 {
     gTextCharIndexHook = hook;
 }
 
-DimenObjectManager::DimenObjectManager() : savedSelection_(0, 10), objectSnapshot_(0, 10), styleSnapshot_(0, 10) {}
+DimenObjectManager::DimenObjectManager() : savedSelection_(0, 10), objectSnapshot_(0, 10), styleSnapshot_(0, 10)
+{
+}
 
 DimenObjectManager::~DimenObjectManager()
 {
@@ -542,8 +544,8 @@ void DimenObjectManager::putIntoObjectSet(int set, SceneObject* object, bool rec
         box.extend(bounds);
     }
     if (wasEmpty && !keepPivot && targets.count() > 0 && !box.x.isEmpty())
-        group->transform().setOrigin(Vector3((box.x.min + box.x.max) / 2, (box.y.min + box.y.max) / 2,
-                                             (box.z.min + box.z.max) / 2));
+        group->transform().setOrigin(
+            Vector3((box.x.min + box.x.max) / 2, (box.y.min + box.y.max) / 2, (box.z.min + box.z.max) / 2));
 }
 
 bool DimenObjectManager::selectObjectSet(int set)
@@ -630,7 +632,7 @@ SceneItem* BlockOf(SceneItem* object)
     return face ? face->textBlockItem() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 SceneItemList DimenObjectManager::textObjectsOfBlock(SceneItem* block)
 {

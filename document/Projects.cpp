@@ -35,7 +35,7 @@ bool AskOpen(char* path, int capacity)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int AnswerReplaceForAll(SceneItem*, SceneItem*)
 {

@@ -47,7 +47,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
 {
@@ -103,13 +103,15 @@ SceneItem* CloneItemByTag(SceneX* target, SceneItem* source, const char* name)
     case 'L': use = "LightX"; break;
     case 'M': use = "MaterialX"; break;
     case 'O':
-        use = std::strcmp(tag, "ObjectX") == 0 ? "ObjectX"
-              : std::strcmp(tag, "ObjectXStyle") == 0 ? "ObjectXStyle" : "ObjectP";
+        use = std::strcmp(tag, "ObjectX") == 0        ? "ObjectX"
+              : std::strcmp(tag, "ObjectXStyle") == 0 ? "ObjectXStyle"
+                                                      : "ObjectP";
         break;
     case 'P':
         use = std::strcmp(tag, "ProfileL") == 0   ? "ProfileL"
               : std::strcmp(tag, "ProfileI") == 0 ? "ProfileI"
-              : std::strcmp(tag, "ProfileM") == 0 ? "ProfileM" : "ProfileT";
+              : std::strcmp(tag, "ProfileM") == 0 ? "ProfileM"
+                                                  : "ProfileT";
         break;
     default: return nullptr;
     }

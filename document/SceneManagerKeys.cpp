@@ -74,22 +74,21 @@ struct Header {
     bool mac;
     bool discovery;
 };
-const Header kHeaders[13] = {
-    {"Dimensiator AfterEffects WIN32 Version 2.0", false, true},
-    {"Dimensiator AfterEffects WIN32 Version 2.1", false, true},
-    {"Dimensiator WIN32 Scene Format 2.5", false, true},
-    {"Dimensiator WIN32 Scene Format 3.0", false, false},
-    {"Dimensiator WIN32-Xel Scene Format 3.0", false, true},
-    {"Dimensiator WIN32 Scene Format 4.0", false, true},
-    {"Dimensiator Version 1.0", true, true},
-    {"Dimensiator AfterEffects Mac Version 2.0", true, true},
-    {"Dimensiator AfterEffects Mac Version 2.1", true, true},
-    {"Dimensiator Mac Scene Format 2.5", true, true},
-    {"Dimensiator Mac Scene Format 3.0", true, true},
-    {"Dimensiator Mac-Xel Scene Format 3.0", true, true},
-    {"Dimensiator Mac Scene Format 4.0", true, false}};
+const Header kHeaders[13] = {{"Dimensiator AfterEffects WIN32 Version 2.0", false, true},
+                             {"Dimensiator AfterEffects WIN32 Version 2.1", false, true},
+                             {"Dimensiator WIN32 Scene Format 2.5", false, true},
+                             {"Dimensiator WIN32 Scene Format 3.0", false, false},
+                             {"Dimensiator WIN32-Xel Scene Format 3.0", false, true},
+                             {"Dimensiator WIN32 Scene Format 4.0", false, true},
+                             {"Dimensiator Version 1.0", true, true},
+                             {"Dimensiator AfterEffects Mac Version 2.0", true, true},
+                             {"Dimensiator AfterEffects Mac Version 2.1", true, true},
+                             {"Dimensiator Mac Scene Format 2.5", true, true},
+                             {"Dimensiator Mac Scene Format 3.0", true, true},
+                             {"Dimensiator Mac-Xel Scene Format 3.0", true, true},
+                             {"Dimensiator Mac Scene Format 4.0", true, false}};
 
-} // namespace
+}  // namespace
 
 // The handlers, with access to the manager's fields.
 struct SceneManagerKeys {
@@ -186,7 +185,7 @@ struct SceneManagerKeys {
         int value = GET;                            \
         Int(s, &value);                             \
         SET;                                        \
-        return kSceneOk;                                   \
+        return kSceneOk;                            \
     }
 
     DMX_INT_KEY(RenderResolution, v->getRenderResolution(), v->setRenderResolution(value))
@@ -209,8 +208,7 @@ struct SceneManagerKeys {
     DMX_INT_KEY(UseBackgroundMedia, v->useBackgroundMedia(), v->setUseBackgroundMedia(value != 0))
     DMX_INT_KEY(CompBackgroundMedia, 0, if (value != 0) v->setUseBackgroundMedia(true))
     DMX_INT_KEY(DefaultGroup, Prefs()->defaultGroup, Prefs()->defaultGroup = value)
-    DMX_INT_KEY(ShadowQuality, Prefs()->shadowQuality, Prefs()->shadowQuality = value;
-                v->setShadowQuality(value))
+    DMX_INT_KEY(ShadowQuality, Prefs()->shadowQuality, Prefs()->shadowQuality = value; v->setShadowQuality(value))
     DMX_INT_KEY(NumberUndos, Prefs()->numberUndos(), Prefs()->numberUndos_ = value; M(r)->setUndoDepth(value))
     DMX_INT_KEY(ShowTexturesECW, Prefs()->showTexturesECW, Prefs()->showTexturesECW = value != 0)
     DMX_INT_KEY(ShowTexturesComp, Prefs()->showTexturesComp, Prefs()->showTexturesComp = value != 0)
@@ -302,8 +300,8 @@ struct SceneManagerKeys {
         ColorRGBA c = View(r)->backgroundColor();
         double rgb[3] = {c.r, c.g, c.b};
         s->readDouble3(rgb);
-        View(r)->setBackgroundColor(ColorRGBA(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]),
-                                              static_cast<float>(rgb[2]), 0));
+        View(r)->setBackgroundColor(
+            ColorRGBA(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]), 0));
         return kSceneOk;
     }
 
@@ -449,9 +447,8 @@ struct SceneManagerKeys {
         }
         if (std::strcmp(token, "DimenCameraView") == 0)
             return BeginCameraViewBlock(s);
-        if (std::strcmp(token, "DimenMaterialStyle") == 0 ||
-            std::strcmp(token, "DimenObjectStyle") == 0 || std::strcmp(token, "DimenLightStyle") == 0 ||
-            std::strcmp(token, "DimenLightingStyle") == 0)
+        if (std::strcmp(token, "DimenMaterialStyle") == 0 || std::strcmp(token, "DimenObjectStyle") == 0 ||
+            std::strcmp(token, "DimenLightStyle") == 0 || std::strcmp(token, "DimenLightingStyle") == 0)
             return SkipBlock(s);
         return kSceneBad;
     }
@@ -621,7 +618,8 @@ int DimenSceneManager::write(SceneStream* s)
     }
     line("DefaultGroup \"%d\"\n", p->defaultGroup);
     line("ShadowQuality \"%d\"\n", p->shadowQuality);
-    line("DuplicationOffset %lf %lf %lf\n", p->duplicationOffset.x, p->duplicationOffset.y, p->duplicationOffset.z);
+    line("DuplicationOffset %lf %lf %lf\n", p->duplicationOffset.x, p->duplicationOffset.y,
+         p->duplicationOffset.z);
     line("GroundPlane %d %d\n", p->groundPlaneShown, p->groundPlaneLevel);
     line("NumberUndos %d\n", p->numberUndos());
     line("ShowTexturesECW %d\n", p->showTexturesECW);

@@ -167,7 +167,7 @@ void CopyName(char* out, const char* text)
     out[n] = 0;
 }
 
-} // namespace
+}  // namespace
 
 int RegisterMergeCopier(const char* tag, MergeCopyFunc copy, MergeAssignFunc assign)
 {
@@ -249,9 +249,9 @@ SceneItem* CopyItemToScene(SceneX* target, SceneItem* item, int mode, const char
     const Copier* copier = FindCopier(tag);
     if (!copier) {
         // Text blocks belong to a library above this one: until they
-        // register a copier, copies are made through the item class table.  A new copy takes a free variant of a taken name; in modes 0
-        // and 4 the namesake is replaced by a copy under its name (items
-        // refer to each other by name, so the references follow).
+        // register a copier, copies are made through the item class table.  A new copy takes a free variant of a
+        // taken name; in modes 0 and 4 the namesake is replaced by a copy under its name (items refer to each
+        // other by name, so the references follow).
         bool known = std::strcmp(tag, "TextBlock") == 0;
         const SceneItemClass* cls = known ? FindSceneItemClass(tag) : nullptr;
         if (!cls || !cls->namedCopy)
@@ -347,9 +347,7 @@ int MergeItem(SceneX* target, SceneX* source, SceneX*, MergeDecisionFunc decide,
         decision = decide ? decide(existing, item) : MergeRename;
 
     switch (decision & ~MergeForAll) {
-    case MergeReplace:
-        CopyItemToScene(target, item, 4, nullptr);
-        break;
+    case MergeReplace: CopyItemToScene(target, item, 4, nullptr); break;
     case MergeRename: {
         char name[256];
         CopyName(name, item->name());
@@ -363,11 +361,8 @@ int MergeItem(SceneX* target, SceneX* source, SceneX*, MergeDecisionFunc decide,
         CopyItemToScene(target, item, newCopyMode, nullptr);
         break;
     }
-    case MergeCancel:
-        state = MergeCancel;
-        break;
-    default:
-        break;
+    case MergeCancel: state = MergeCancel; break;
+    default: break;
     }
     if (decision & MergeForAll)
         state = decision;
@@ -398,7 +393,7 @@ void Collect(SceneX* scene, int kind, SceneItemList* out)
         out->appendAll(*list);
 }
 
-} // namespace
+}  // namespace
 
 int MergeScene(SceneX* target, SceneX* source, MergeDecisionFunc decide, SceneX* substitute, bool share)
 {
@@ -427,8 +422,8 @@ int MergeScene(SceneX* target, SceneX* source, MergeDecisionFunc decide, SceneX*
             return state;
     }
 
-    static const int kinds[] = {kItemCamera,   kItemLight,    kItemImageFile,   kItemImageMap,
-                                kItemMaterial, kItemProfile,  kItemObjectStyle, kItemObject};
+    static const int kinds[] = {kItemCamera,   kItemLight,   kItemImageFile,   kItemImageMap,
+                                kItemMaterial, kItemProfile, kItemObjectStyle, kItemObject};
     for (int kind : kinds) {
         SceneItemList items;
         Collect(source, kind, &items);

@@ -16,13 +16,7 @@
 class SceneX;
 class SceneItem;
 
-enum MergeDecision {
-    MergeIgnore = 1,
-    MergeReplace = 2,
-    MergeRename = 4,
-    MergeCancel = 8,
-    MergeForAll = 16
-};
+enum MergeDecision { MergeIgnore = 1, MergeReplace = 2, MergeRename = 4, MergeCancel = 8, MergeForAll = 16 };
 
 // Asked with (existing item, incoming item); answers 1, 2 or 4, optionally
 // with 16 added, or 8.  Asked once with (null, null) before text blocks are

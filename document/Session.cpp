@@ -35,7 +35,7 @@ void SetItemsSaved(SceneX* scene, bool saved)
     scene->setTextBlocksSavedAndMarked(saved);
 }
 
-} // namespace
+}  // namespace
 
 bool DimenSceneManager::StartupFilePath(char* out, int capacity)
 {
@@ -103,7 +103,7 @@ private:
     bool silent_;
 };
 
-} // namespace
+}  // namespace
 
 int DimenSceneManager::readDocumentBlock(SceneStream* stream, SceneRecord* record, int flags)
 {
@@ -364,7 +364,8 @@ int DimenSceneManager::writePrefs()
     int err = path.isEmpty() ? 1 : file.openWrite();
     if (err != 0) {
         char text[300];
-        std::snprintf(text, sizeof text, "Unable to open '%s' file for writing.\r\rSettings may not be saved properly.",
+        std::snprintf(text, sizeof text,
+                      "Unable to open '%s' file for writing.\r\rSettings may not be saved properly.",
                       kPrefsFileName);
         if (!silent_)
             ShowMessage(text);

@@ -154,8 +154,7 @@ void RecordSelectionStep(UndoRing* ring, SceneX* scene, int kind, int listFlag, 
     Finish(ring, slot, advance);
 }
 
-void RecordRenameStep(UndoRing* ring, const char* first, const char* second, int kind, int listFlag,
-                      bool advance)
+void RecordRenameStep(UndoRing* ring, const char* first, const char* second, int kind, int listFlag, bool advance)
 {
     int slot = TakeSlot(ring, advance);
     if (slot < 0)
@@ -341,8 +340,9 @@ int Recreate(SceneX* scene, const UndoEntry* step, bool undo)
         if (SceneNode* group = GroupOfNumber(scene, g))
             ParentUnderIdentity(group, static_cast<SceneNode*>(live));
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) { return a.first < b.first; });
+    std::stable_sort(
+        order.begin(), order.end(),
+        [](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) { return a.first < b.first; });
     for (const auto& p : order) {
         SceneItem* live = LiveItem(scene, names[p.second].c_str());
         if (live && p.first >= 0)
@@ -478,15 +478,9 @@ int Apply(SceneX* scene, UndoRing* ring, bool undo)
     int spare = ring->levels();
     switch (kind) {
     case ItemsCreated:
-    case ItemsDeleted:
-        RecordSnapshotInverse(ring, step, nullptr, kind, listFlag, false, false);
-        break;
-    case SelectionChanged:
-        RecordSelectionStep(ring, scene, kind, listFlag, false);
-        break;
-    case ItemsChanged:
-        RecordSnapshotInverse(ring, step, scene, kind, listFlag, false, step->extra != 0);
-        break;
+    case ItemsDeleted: RecordSnapshotInverse(ring, step, nullptr, kind, listFlag, false, false); break;
+    case SelectionChanged: RecordSelectionStep(ring, scene, kind, listFlag, false); break;
+    case ItemsChanged: RecordSnapshotInverse(ring, step, scene, kind, listFlag, false, step->extra != 0); break;
     case ItemRenamed: {
         std::vector<std::string> names = EntryNames(step);
         if (names.size() < 2)
@@ -494,16 +488,13 @@ int Apply(SceneX* scene, UndoRing* ring, bool undo)
         RecordRenameStep(ring, names[1].c_str(), names[0].c_str(), kind, listFlag, false);
         break;
     }
-    case ItemsRegrouped:
-        RecordRegroupInverse(ring, scene, EntryNames(step), kind, listFlag, false);
-        break;
+    case ItemsRegrouped: RecordRegroupInverse(ring, scene, EntryNames(step), kind, listFlag, false); break;
     case TextEdited:
         // Replacing the text records its own inverse.
         if (step->names.count() < 1)
             return -1;
         break;
-    default:
-        return -1;
+    default: return -1;
     }
     if (undo)
         ring->setPosition(ring->position() - 1);
@@ -549,7 +540,7 @@ int UndoOrRedo(SceneX* scene, bool undo)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 void SetUndoAllocationFailureForTests(int n)
 {

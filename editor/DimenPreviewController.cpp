@@ -47,8 +47,8 @@ void SetCurrentPreviewController(DimenPreviewController* controller)
     gCurrent = controller;
 }
 
-DimenPreviewController::DimenPreviewController(qrWindow* parent, void*, const qrRect& rect, qrWindow* paletteParent,
-                                               bool isCompact, const ColorRGBA&)
+DimenPreviewController::DimenPreviewController(qrWindow* parent, void*, const qrRect& rect,
+                                               qrWindow* paletteParent, bool isCompact, const ColorRGBA&)
     : compact(isCompact ? 1 : 0)
 {
     try {
@@ -222,17 +222,10 @@ bool DimenPreviewController::handleKey(int key, bool shift, bool ctrl, bool alt)
         return true;
     }
     switch (k) {
-    case 'C':
-        toolPalette->command(kCommandCameraMode, 0);
-        return true;
-    case 'L':
-        toolPalette->command(kCommandLightMode, 0);
-        return true;
-    case 'O':
-        toolPalette->command(kCommandObjectMode, 0);
-        return true;
-    default:
-        break;
+    case 'C': toolPalette->command(kCommandCameraMode, 0); return true;
+    case 'L': toolPalette->command(kCommandLightMode, 0); return true;
+    case 'O': toolPalette->command(kCommandObjectMode, 0); return true;
+    default: break;
     }
     int tool = k == 'T'   ? ToolTumble
                : k == 'R' ? ToolRoll

@@ -19,7 +19,10 @@ void DimenToolPalette::select(int mode, int tool, bool, bool)
 void DimenToolPalette::command(int number, int)
 {
     commands_.push_back(number);
-    int mode = number == kCommandCameraMode ? 1 : number == kCommandLightMode ? 2 : number == kCommandObjectMode ? 0 : -1;
+    int mode = number == kCommandCameraMode   ? 1
+               : number == kCommandLightMode  ? 2
+               : number == kCommandObjectMode ? 0
+                                              : -1;
     if (mode < 0)
         return;
     select(mode, -1, false, true);

@@ -11,11 +11,7 @@
 class DimenPreviewController;
 class qrWindow;
 
-enum {
-    kCommandCameraMode = 10401,
-    kCommandLightMode = 10402,
-    kCommandObjectMode = 10403
-};
+enum { kCommandCameraMode = 10401, kCommandLightMode = 10402, kCommandObjectMode = 10403 };
 
 class DimenToolPalette {
 public:

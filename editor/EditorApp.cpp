@@ -40,7 +40,7 @@ void FreeReserve()
     errorReserve = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 EditorApp* theApp()
 {
@@ -66,7 +66,9 @@ int QuickTimeStartAttempts()
     return quickTimeAttempts;
 }
 
-EditorAppBase::~EditorAppBase() {}
+EditorAppBase::~EditorAppBase()
+{
+}
 
 EditorApp::EditorApp()
 {

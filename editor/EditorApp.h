@@ -68,8 +68,8 @@ public:
     DocumentContext* document() { return &document_; }
 
     void* effectControlsPanel = nullptr;
-    SceneX* panelCameraScene = nullptr;   // "## ECW Pushed stuff ##"
-    SceneX* setUpCameraScene = nullptr;   // "## SetupWin Pushed stuff ##"
+    SceneX* panelCameraScene = nullptr;  // "## ECW Pushed stuff ##"
+    SceneX* setUpCameraScene = nullptr;  // "## SetupWin Pushed stuff ##"
     SceneX* hostLightScene = nullptr;
     bool useCompCamera = false;
     bool useCompLights = false;

@@ -171,7 +171,7 @@ void InstallRendererHooks()
     });
 }
 
-} // namespace
+}  // namespace
 
 void InstallEditorServices()
 {

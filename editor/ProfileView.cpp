@@ -8,7 +8,9 @@
 #include "objects/Profile.h"
 #include "objects/SceneObject.h"
 
-ProfileView::ProfileView(Camera* camera, const ViewportRect& viewport) : camera_(camera), viewport_(viewport) {}
+ProfileView::ProfileView(Camera* camera, const ViewportRect& viewport) : camera_(camera), viewport_(viewport)
+{
+}
 
 void ProfileView::setView(Camera* camera, const ViewportRect& viewport)
 {
@@ -90,7 +92,8 @@ void ProfileView::setTool(int tool)
 const std::vector<double>* ProfileView::joints(bool perimeter, int curve) const
 {
     const std::vector<std::vector<double>>& lists = perimeter ? perimJoints_ : holeJoints_;
-    return curve >= 0 && curve < static_cast<int>(lists.size()) ? &lists[static_cast<std::size_t>(curve)] : nullptr;
+    return curve >= 0 && curve < static_cast<int>(lists.size()) ? &lists[static_cast<std::size_t>(curve)]
+                                                                : nullptr;
 }
 
 const ProfileIntervals* ProfileView::intervals(bool perimeter, int curve) const

@@ -12,8 +12,7 @@
 
 namespace fuzz {
 
-inline void ReadFontInput(int kind, const char* evenName, const char* oddName, const uint8_t* data,
-                          size_t size)
+inline void ReadFontInput(int kind, const char* evenName, const char* oddName, const uint8_t* data, size_t size)
 {
     if (size < 1)
         return;

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char token[1100];
     int width = 0, height = 0;
     if (stream.readToken(token, sizeof token) != 0 || std::strcmp(token, "ThumbnailSize") != 0 ||
-        stream.readInt(&width) != 0 || stream.readInt(&height) != 0 ||
-        stream.readToken(token, sizeof token) != 0)
+        stream.readInt(&width) != 0 || stream.readInt(&height) != 0 || stream.readToken(token, sizeof token) != 0)
         return 0;
     if (width < 1 || width > kMaxThumbnailSide || height < 1 || height > kMaxThumbnailSide)
         return 0;

@@ -20,15 +20,14 @@ bool SmoothJoint(const Vector2& a, const Vector2& b, double crease)
     return std::acos(d) * 180.0 / 3.1415927 < crease;
 }
 
-} // namespace
+}  // namespace
 
 CompositeCurve2::CompositeCurve2() : curves(0, 2)
 {
     RegisterKeywordsOnce(this, &CompositeCurve2::registerKeywords);
 }
 
-CompositeCurve2::CompositeCurve2(const CompositeCurve2& source)
-    : SceneRecord(source), curves(0, 2)
+CompositeCurve2::CompositeCurve2(const CompositeCurve2& source) : SceneRecord(source), curves(0, 2)
 {
     RegisterKeywordsOnce(this, &CompositeCurve2::registerKeywords);
     *this = source;
@@ -43,7 +42,9 @@ CompositeCurve2& CompositeCurve2::operator=(const CompositeCurve2& source)
     return *this;
 }
 
-CompositeCurve2::~CompositeCurve2() {}
+CompositeCurve2::~CompositeCurve2()
+{
+}
 
 void CompositeCurve2::setFlag(int bits, int on)
 {
@@ -182,8 +183,7 @@ int CompositeCurve2::emitPaths(double tolerance, double crease, Path2Builder& bu
             int kind;
             if (c.testFlag(Curve2::Closed) || testFlag(Closed)) {
                 kind = 0;
-                if (used > 1 &&
-                    SmoothJoint(pathNormals.item(used - 1), pathNormals.item(0), crease))
+                if (used > 1 && SmoothJoint(pathNormals.item(used - 1), pathNormals.item(0), crease))
                     --used;
             } else {
                 kind = 2;
@@ -210,8 +210,7 @@ int CompositeCurve2::emitPaths(double tolerance, double crease, Path2Builder& bu
                 }
                 uvIds.item(k) = builder.addUV(Vector2(u, 0.0));
             }
-            builder.addSegment(kind, 0, used, pointIds.data(), used, normalIds.data(), used,
-                               uvIds.data());
+            builder.addSegment(kind, 0, used, pointIds.data(), used, normalIds.data(), used, uvIds.data());
             path.clear();
             pathNormals.clear();
         }
@@ -291,8 +290,7 @@ void CompositeCurve2::normalizeToUnitBox()
         const Curve2& c = curves.item(i);
         int m = c.pointCount();
         for (int k = 0; k < m; ++k) {
-            bool control = c.type() == Curve2::Bezier &&
-                           ((m == 3 && k == 1) || (m == 4 && (k == 1 || k == 2)));
+            bool control = c.type() == Curve2::Bezier && ((m == 3 && k == 1) || (m == 4 && (k == 1 || k == 2)));
             if (!control)
                 box.extend(c.point(k));
         }

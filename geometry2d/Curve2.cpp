@@ -22,9 +22,12 @@ qrqrArray<Vector2>& BezierWork()
     return work;
 }
 
-Vector2 LeftPerpendicular(const Vector2& v) { return Vector2(-v.y, v.x); }
+Vector2 LeftPerpendicular(const Vector2& v)
+{
+    return Vector2(-v.y, v.x);
+}
 
-} // namespace
+}  // namespace
 
 Curve2::Curve2() : points_(0, 4)
 {
@@ -32,7 +35,10 @@ Curve2::Curve2() : points_(0, 4)
 }
 
 Curve2::Curve2(const Curve2& source)
-    : SceneRecord(source), flags_(source.flags_), type_(source.type_), points_(source.points_),
+    : SceneRecord(source),
+      flags_(source.flags_),
+      type_(source.type_),
+      points_(source.points_),
       length_(source.length_)
 {
     RegisterKeywordsOnce(this, &Curve2::registerKeywords);
@@ -49,7 +55,9 @@ Curve2& Curve2::operator=(const Curve2& source)
     return *this;
 }
 
-Curve2::~Curve2() {}
+Curve2::~Curve2()
+{
+}
 
 void Curve2::setFlag(int bits, int on)
 {
@@ -207,8 +215,7 @@ void Curve2::flattenLinear(qrqrArray<Vector2>& points, qrqrArray<Vector2>& norma
     }
 }
 
-void Curve2::flattenBezier(double tolerance, qrqrArray<Vector2>& points,
-                           qrqrArray<Vector2>& normals) const
+void Curve2::flattenBezier(double tolerance, qrqrArray<Vector2>& points, qrqrArray<Vector2>& normals) const
 {
     points.clear();
     normals.clear();

@@ -56,8 +56,7 @@ public:
     void tailPoint(Vector2* point, Vector2* direction) const;
     int flatten(double tolerance, qrqrArray<Vector2>& points, qrqrArray<Vector2>& normals) const;
     void flattenLinear(qrqrArray<Vector2>& points, qrqrArray<Vector2>& normals) const;
-    void flattenBezier(double tolerance, qrqrArray<Vector2>& points,
-                       qrqrArray<Vector2>& normals) const;
+    void flattenBezier(double tolerance, qrqrArray<Vector2>& points, qrqrArray<Vector2>& normals) const;
     void updateLength();
     void cleanUp(int* removed);
     int locateVertex(Vector2* point, double tolerance, double* accumulated) const;

@@ -85,18 +85,13 @@ Registry* Curve2::keywordTable()
 int Curve2::write(SceneStream* stream)
 {
     switch (type_) {
-    case Linear:
-        stream->formatLine("type Linear\n");
-        break;
-    case Bezier:
-        stream->formatLine("type Bezier\n");
-        break;
+    case Linear: stream->formatLine("type Linear\n"); break;
+    case Bezier: stream->formatLine("type Bezier\n"); break;
     case Empty:
         stream->formatLine("type Empty");
         stream->writeLine();
         return 0;
-    default:
-        return -1;
+    default: return -1;
     }
     stream->writeLine();
     // "p %f %f\n", written without the formatter: outlines hold most of a

@@ -142,7 +142,7 @@ int ProfileInfileIllustrator(SceneStream* stream, SceneRecord*)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 void SetObjPolygonReader(ObjPolygonReader reader)
 {
@@ -207,7 +207,9 @@ InputProfile2& InputProfile2::operator=(const InputProfile2& source)
     return *this;
 }
 
-InputProfile2::~InputProfile2() {}
+InputProfile2::~InputProfile2()
+{
+}
 
 int InputProfile2::emitPaths(double tolerance, double creaseAngle, Path2Builder& builder) const
 {

@@ -4,22 +4,52 @@
 
 const Vector2 Path2Builder::zeroVector(0.0, 0.0);
 
-int Path2Builder::addPoint(const Vector2&) { return -1; }
-int Path2Builder::addNormal(const Vector2&) { return -1; }
-int Path2Builder::addUV(const Vector2&) { return -1; }
+int Path2Builder::addPoint(const Vector2&)
+{
+    return -1;
+}
+int Path2Builder::addNormal(const Vector2&)
+{
+    return -1;
+}
+int Path2Builder::addUV(const Vector2&)
+{
+    return -1;
+}
 int Path2Builder::addSegment(int, int, int, const int*, int, const int*, int, const int*)
 {
     return -1;
 }
-int Path2Builder::pointCount() { return 0; }
-int Path2Builder::uvCount() { return 0; }
-int Path2Builder::normalCount() { return 0; }
-int Path2Builder::segmentCount() { return 0; }
-const Vector2& Path2Builder::point(int) { return zeroVector; }
-const Vector2& Path2Builder::uv(int) { return zeroVector; }
-const Vector2& Path2Builder::normal(int) { return zeroVector; }
-void Path2Builder::getSegment(int, int* kind, int* flag, int* pointCount, int*, int* normalCount,
-                              int*, int* uvCount, int*)
+int Path2Builder::pointCount()
+{
+    return 0;
+}
+int Path2Builder::uvCount()
+{
+    return 0;
+}
+int Path2Builder::normalCount()
+{
+    return 0;
+}
+int Path2Builder::segmentCount()
+{
+    return 0;
+}
+const Vector2& Path2Builder::point(int)
+{
+    return zeroVector;
+}
+const Vector2& Path2Builder::uv(int)
+{
+    return zeroVector;
+}
+const Vector2& Path2Builder::normal(int)
+{
+    return zeroVector;
+}
+void Path2Builder::getSegment(int, int* kind, int* flag, int* pointCount, int*, int* normalCount, int*,
+                              int* uvCount, int*)
 {
     *kind = -1;
     *flag = -1;
@@ -28,9 +58,8 @@ void Path2Builder::getSegment(int, int* kind, int* flag, int* pointCount, int*, 
     *uvCount = 0;
 }
 
-int Path2::addSegment(int kind, int flag, int pointCount, const int* pointIndices,
-                      int normalCount, const int* normalIndices, int uvCount,
-                      const int* uvIndices)
+int Path2::addSegment(int kind, int flag, int pointCount, const int* pointIndices, int normalCount,
+                      const int* normalIndices, int uvCount, const int* uvIndices)
 {
     int index = segments.appendSlot();
     PathSegment& s = segments.item(index);
@@ -48,8 +77,8 @@ int Path2::addSegment(int kind, int flag, int pointCount, const int* pointIndice
     return index;
 }
 
-void Path2::getSegment(int index, int* kind, int* flag, int* pointCount, int* pointIndices,
-                       int* normalCount, int* normalIndices, int* uvCount, int* uvIndices)
+void Path2::getSegment(int index, int* kind, int* flag, int* pointCount, int* pointIndices, int* normalCount,
+                       int* normalIndices, int* uvCount, int* uvIndices)
 {
     const PathSegment& s = segments.at(index);
     *kind = s.kind;

@@ -15,9 +15,8 @@ public:
     virtual int addPoint(const Vector2& point);
     virtual int addNormal(const Vector2& normal);
     virtual int addUV(const Vector2& uv);
-    virtual int addSegment(int kind, int flag, int pointCount, const int* pointIndices,
-                           int normalCount, const int* normalIndices, int uvCount,
-                           const int* uvIndices);
+    virtual int addSegment(int kind, int flag, int pointCount, const int* pointIndices, int normalCount,
+                           const int* normalIndices, int uvCount, const int* uvIndices);
     virtual int pointCount();
     virtual int uvCount();
     virtual int normalCount();
@@ -26,8 +25,8 @@ public:
     virtual const Vector2& uv(int index);
     virtual const Vector2& normal(int index);
     // Copies segment `index`; the index lists must be large enough.
-    virtual void getSegment(int index, int* kind, int* flag, int* pointCount, int* pointIndices,
-                            int* normalCount, int* normalIndices, int* uvCount, int* uvIndices);
+    virtual void getSegment(int index, int* kind, int* flag, int* pointCount, int* pointIndices, int* normalCount,
+                            int* normalIndices, int* uvCount, int* uvIndices);
 
     virtual ~Path2Builder() {}
 
@@ -68,8 +67,8 @@ public:
     const Vector2& point(int index) override { return points.at(index); }
     const Vector2& uv(int index) override { return uvs.at(index); }
     const Vector2& normal(int index) override { return normals.at(index); }
-    void getSegment(int index, int* kind, int* flag, int* pointCount, int* pointIndices,
-                    int* normalCount, int* normalIndices, int* uvCount, int* uvIndices) override;
+    void getSegment(int index, int* kind, int* flag, int* pointCount, int* pointIndices, int* normalCount,
+                    int* normalIndices, int* uvCount, int* uvIndices) override;
 
     void clear();
     Box2 segmentBounds(int index) const;

@@ -81,19 +81,25 @@ int ClampedCell(double v, int n)
     return static_cast<int>(v);
 }
 
-} // namespace
+}  // namespace
 
-BucketGrid2::BucketGrid2() : slots(0, 10), cells(0, 10) {}
+BucketGrid2::BucketGrid2() : slots(0, 10), cells(0, 10)
+{
+}
 
-BucketGrid2::BucketGrid2(const qrqrArray<Vector2>& points, int nx_, int ny_)
-    : slots(0, 10), cells(0, 10)
+BucketGrid2::BucketGrid2(const qrqrArray<Vector2>& points, int nx_, int ny_) : slots(0, 10), cells(0, 10)
 {
     build(points, nx_, ny_);
 }
 
 BucketGrid2::BucketGrid2(const BucketGrid2& other)
-    : nx(other.nx), ny(other.ny), bounds(other.bounds), scaleX(other.scaleX),
-      scaleY(other.scaleY), slots(other.slots), cells(other.cells)
+    : nx(other.nx),
+      ny(other.ny),
+      bounds(other.bounds),
+      scaleX(other.scaleX),
+      scaleY(other.scaleY),
+      slots(other.slots),
+      cells(other.cells)
 {
     rebaseCells(other);
 }
@@ -169,8 +175,7 @@ int BucketGrid2::build(const qrqrArray<Vector2>& points, int nx_, int ny_)
     return 0;
 }
 
-int BucketGrid2::query(double xmin, double xmax, double ymin, double ymax,
-                       qrqrArray<int>& out) const
+int BucketGrid2::query(double xmin, double xmax, double ymin, double ymax, qrqrArray<int>& out) const
 {
     out.clear();
     if (cells.count() == 0 || nx < 1 || ny < 1)
@@ -204,9 +209,8 @@ UniqueList::UniqueList(qrqrArray<ListItem*> input) : items_(0, 10), indexMap_(0,
     order.setCount(n);
     for (int i = 0; i < n; ++i)
         order.item(i) = i;
-    std::sort(order.data(), order.data() + n, [&input](int a, int b) {
-        return input.item(a)->compare(*input.item(b)) < 0;
-    });
+    std::sort(order.data(), order.data() + n,
+              [&input](int a, int b) { return input.item(a)->compare(*input.item(b)) < 0; });
     indexMap_.setCount(n);
     int first = order.item(0);
     indexMap_.item(first) = items_.append(input.item(first));

@@ -30,10 +30,7 @@ public:
         x.extend(px);
         y.extend(py);
     }
-    bool contains(const Vector2& p) const
-    {
-        return x.min <= p.x && p.x <= x.max && y.min <= p.y && p.y <= y.max;
-    }
+    bool contains(const Vector2& p) const { return x.min <= p.x && p.x <= x.max && y.min <= p.y && p.y <= y.max; }
     // Either interval with min > max.
     bool isEmpty() const { return x.isEmpty() || y.isEmpty(); }
     // Intersects the box with [x0, x1] x [y0, y1]; a bound that is not a

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-PolyLineSet::PolyLineSet() : lines(0, 10) {}
+PolyLineSet::PolyLineSet() : lines(0, 10)
+{
+}
 
 PolyLineSet::PolyLineSet(const PolyShape2& set) : lines(0, 10)
 {
@@ -28,7 +30,9 @@ PolyLineSet& PolyLineSet::operator=(const PolyLineSet& other)
     return *this;
 }
 
-PolyLineSet::~PolyLineSet() {}
+PolyLineSet::~PolyLineSet()
+{
+}
 
 int PolyLineSet::fromPolyShape(const PolyShape2& set)
 {
@@ -97,8 +101,7 @@ int PolyLineSet::thin(double r, int keepCorners)
                 }
             }
         }
-        if (out.count() > 2 &&
-            Vector2::distanceSquared(out.item(out.count() - 1), out.item(0)) <= r2) {
+        if (out.count() > 2 && Vector2::distanceSquared(out.item(out.count() - 1), out.item(0)) <= r2) {
             if (keepCorners) {
                 if (Vector2::distanceSquared(out.item(0), out.item(1)) <= r2)
                     out.setCount(out.count() - 1);
@@ -142,8 +145,8 @@ void ComputeVertexNormals(const qrqrArray<Vector2>& points, qrqrArray<Vector2>& 
     }
 }
 
-int IsShortSharpCorner(const qrqrArray<Vector2>& points, const qrqrArray<int>& flags, int i,
-                       double c, double x, Vector2* a, Vector2* b)
+int IsShortSharpCorner(const qrqrArray<Vector2>& points, const qrqrArray<int>& flags, int i, double c, double x,
+                       Vector2* a, Vector2* b)
 {
     int n = points.count();
     if (n <= 3 || flags.count() < n)
@@ -208,15 +211,13 @@ int PolyShape2::sharpenCorners(double angle, double cutDistance)
             const Vector2 pj = pts.item(j);
             int stopBack = (j + 1) % n;
             int k = (j + n - 1) % n;
-            for (int steps = 0; steps < n && k != stopBack &&
-                                Vector2::distanceSquared(pts.item(k), pj) <= 0.0625;
+            for (int steps = 0; steps < n && k != stopBack && Vector2::distanceSquared(pts.item(k), pj) <= 0.0625;
                  ++steps) {
                 flags.item(k) = 1;
                 k = (k + n - 1) % n;
             }
             k = (j + 2) % n;
-            for (int steps = 0; steps < n && k != j &&
-                                Vector2::distanceSquared(pts.item(k), pj) <= 0.0625;
+            for (int steps = 0; steps < n && k != j && Vector2::distanceSquared(pts.item(k), pj) <= 0.0625;
                  ++steps) {
                 flags.item(k) = 1;
                 k = (k + 1) % n;

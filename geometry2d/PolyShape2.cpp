@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <string>
 
-PolyShape2::PolyShape2() : gridEntries(0, 10), prec(0, 20), positions(0, 20), normals(0, 20) {}
+PolyShape2::PolyShape2() : gridEntries(0, 10), prec(0, 20), positions(0, 20), normals(0, 20)
+{
+}
 
 PolyShape2::PolyShape2(const PolyShape2& other)
-    : BucketGrid2(other), gridEntries(other.gridEntries), prec(other.prec),
-      positions(other.positions), normals(other.normals)
+    : BucketGrid2(other),
+      gridEntries(other.gridEntries),
+      prec(other.prec),
+      positions(other.positions),
+      normals(other.normals)
 {
 }
 
@@ -27,7 +32,9 @@ PolyShape2& PolyShape2::operator=(const PolyShape2& other)
     return *this;
 }
 
-PolyShape2::~PolyShape2() {}
+PolyShape2::~PolyShape2()
+{
+}
 
 void PolyShape2::clear()
 {

@@ -139,5 +139,5 @@ void ComputeVertexNormals(const qrqrArray<Vector2>& points, qrqrArray<Vector2>& 
 
 // 1 when the short edge from point i to point i + 1 is the tip of a convex
 // corner no wider than the limit; a and b receive the cut-back points.
-int IsShortSharpCorner(const qrqrArray<Vector2>& points, const qrqrArray<int>& flags, int i,
-                       double cosLimit, double cutDistance, Vector2* a, Vector2* b);
+int IsShortSharpCorner(const qrqrArray<Vector2>& points, const qrqrArray<int>& flags, int i, double cosLimit,
+                       double cutDistance, Vector2* a, Vector2* b);

@@ -79,7 +79,7 @@ bool SweepEventLess(const SweepEvent& a, const SweepEvent& b)
     return a.kind < b.kind;
 }
 
-} // namespace
+}  // namespace
 
 int CompareSweepEvents(const void* a, const void* b)
 {
@@ -115,8 +115,8 @@ int PolyShape2::jiggleVertices(double tolerance)
         while (sweep.nextPair(&a, &b)) {
             if (!edgePairUsable(a, b))
                 continue;
-            int ids[4] = {prec.item(a).vertexID, prec.item(nextOf(a)).vertexID,
-                          prec.item(b).vertexID, prec.item(nextOf(b)).vertexID};
+            int ids[4] = {prec.item(a).vertexID, prec.item(nextOf(a)).vertexID, prec.item(b).vertexID,
+                          prec.item(nextOf(b)).vertexID};
             Line2 la(positions.item(ids[0]), positions.item(ids[1]));
             Line2 lb(positions.item(ids[2]), positions.item(ids[3]));
             // B and B2 against the line of a, then A and A2 against that of b.
@@ -346,9 +346,8 @@ int PolyShape2::cleanUp()
     order.setCount(n);
     for (int i = 0; i < n; ++i)
         order.item(i) = i;
-    std::sort(order.data(), order.data() + n, [this](int a, int b) {
-        return prec.item(a).vertexID < prec.item(b).vertexID;
-    });
+    std::sort(order.data(), order.data() + n,
+              [this](int a, int b) { return prec.item(a).vertexID < prec.item(b).vertexID; });
     for (int k = 0; k + 1 < n; ++k) {
         int x = order.item(k), y = order.item(k + 1);
         if (!isLive(x) || prec.item(x).vertexID != prec.item(y).vertexID)

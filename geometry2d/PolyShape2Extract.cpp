@@ -52,7 +52,7 @@ double LongestEdge(const PolyShape2& shape)
     return longest;
 }
 
-} // namespace
+}  // namespace
 
 int CompareCutSites(const void* a, const void* b)
 {
@@ -181,8 +181,7 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
                     const Vector2& h = positionOf(f);
                     if (!box.contains(h))
                         continue;
-                    if (!(Vector2::distanceSquared(h, e) >= 0.001 &&
-                          Vector2::distanceSquared(h, m) >= 0.001 &&
+                    if (!(Vector2::distanceSquared(h, e) >= 0.001 && Vector2::distanceSquared(h, m) >= 0.001 &&
                           Vector2::distanceSquared(h, d) >= 0.001))
                         continue;
                     if (!LeftOrOn(l1, h) || !LeftOrOn(l2, h) || !LeftOrOn(l3, h))

@@ -23,7 +23,7 @@ GrownBox Grown(const Vector2& a, const Vector2& b, double margin)
 // At most this many cells a side.
 const int kMaxCellsPerSide = 2048;
 
-} // namespace
+}  // namespace
 
 SegmentGrid2::SegmentGrid2(const qrqrArray<Vector2>& p, double margin)
 {

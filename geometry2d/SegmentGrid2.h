@@ -28,7 +28,7 @@ private:
     int row(double y) const;
 
     double x0_ = 0.0, y0_ = 0.0, x1_ = -1.0, y1_ = -1.0;  // the union of the grown boxes
-    double scale_ = 0.0;                                   // cells per unit
+    double scale_ = 0.0;                                  // cells per unit
     int nx_ = 0, ny_ = 0;
     std::vector<int> start_;     // per cell, its first entry; one more at the end
     std::vector<int> segments_;  // the cells' segment lists, one after the other

@@ -13,11 +13,11 @@ extern "C" PF_Err DimensiatorEntry(int cmd, PF_InData* in_data, PF_OutData* out_
 
 // ---- Process-wide bridge state -------------------------------------------------------
 struct BridgeState {
-    short hostMajor = 0;              // the interface version of the call being served
+    short hostMajor = 0;  // the interface version of the call being served
     short hostMinor = 0;
     bool nested = false;
     int commandResult = 0;
-    int registrationId = 0;           // 0 not yet, -1 failed (never retried)
+    int registrationId = 0;  // 0 not yet, -1 failed (never retried)
     LiveSequenceData* currentLive = nullptr;
     bool mouseEvent = false;
     bool paramsUIUpdated = false;

@@ -37,12 +37,30 @@ void ApplyCamera(PF_ParamDef* params[], DimenCameraViewList* views, int index)
         default: break;
         }
         break;
-    case 6: record.eye.x = v; camera->setEye(record.eye); break;
-    case 7: record.eye.y = v; camera->setEye(record.eye); break;
-    case 8: record.eye.z = v; camera->setEye(record.eye); break;
-    case 9: record.target.x = v; camera->setTarget(record.target); break;
-    case 10: record.target.y = v; camera->setTarget(record.target); break;
-    case 11: record.target.z = v; camera->setTarget(record.target); break;
+    case 6:
+        record.eye.x = v;
+        camera->setEye(record.eye);
+        break;
+    case 7:
+        record.eye.y = v;
+        camera->setEye(record.eye);
+        break;
+    case 8:
+        record.eye.z = v;
+        camera->setEye(record.eye);
+        break;
+    case 9:
+        record.target.x = v;
+        camera->setTarget(record.target);
+        break;
+    case 10:
+        record.target.y = v;
+        camera->setTarget(record.target);
+        break;
+    case 11:
+        record.target.z = v;
+        camera->setTarget(record.target);
+        break;
     case 12: camera->setDistance(v); break;
     case 13: camera->setTumbleLeftRight(v); break;
     case 14: camera->setTumbleUpDown(v); break;
@@ -99,7 +117,7 @@ void ApplySet(PF_ParamDef* params[], SceneX* scene, int index)
     SetObjectSetTransform(scene, n, t);
 }
 
-} // namespace
+}  // namespace
 
 PF_Err ApplyChangedParam(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output, int index)
 {

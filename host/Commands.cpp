@@ -85,10 +85,9 @@ PF_Err QueryDynamicFlags(PF_InData* in, PF_OutData* out, PF_ParamDef*[])
             continue;  // this host's tier did not declare it
         PF_ParamDef param;
         std::memset(&param, 0, sizeof param);
-        PF_Err got = in->inter.checkout_param
-                         ? in->inter.checkout_param(in->effect_ref, index, in->current_time, in->time_step,
-                                                    in->time_scale, &param)
-                         : PF_Err_GENERAL;
+        PF_Err got = in->inter.checkout_param ? in->inter.checkout_param(in->effect_ref, index, in->current_time,
+                                                                         in->time_step, in->time_scale, &param)
+                                              : PF_Err_GENERAL;
         if (got == PF_Err_NONE) {
             if (param.u.bd.value)
                 out->out_flags2 |= bits[k];

@@ -135,7 +135,7 @@ void UpdateGroupUI(PF_InData* in, PF_ParamDef* params[], int first, int last, bo
         p->ReleaseSuite("PF Param Utils Suite", 1);
 }
 
-} // namespace
+}  // namespace
 
 bool CompLinkAvailable(PF_InData* in)
 {
@@ -342,7 +342,8 @@ PF_Err ApplyCompLights(PF_InData* in, int32_t effectTime, bool* applied, bool* i
                     light->setShadowDarkness(v.one_d / 100.0);
                 PF_Err r2 = PF_Err_NONE;
                 if (StreamValue(s, layer, AEGP_LayerStream_SHADOW_DIFFUSION, t, &v, &r2))
-                    light->setShadowSoftness(static_cast<int>(Clamp(v.one_d / 2 + 1, -2147483648.0, 2147483647.0)));
+                    light->setShadowSoftness(
+                        static_cast<int>(Clamp(v.one_d / 2 + 1, -2147483648.0, 2147483647.0)));
                 if (r2 != PF_Err_NONE)
                     result = r2;
                 PF_Err r3 = PF_Err_NONE;

@@ -82,8 +82,8 @@ PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
         AEGP_StreamVal zoom;
         zoom.one_d = 0;
         int32_t type = 0;
-        err = streams->AEGP_GetLayerStreamValue(camera, AEGP_LayerStream_ZOOM, AEGP_LTimeMode_CompTime, &compTime, 0,
-                                                &zoom, &type);
+        err = streams->AEGP_GetLayerStreamValue(camera, AEGP_LayerStream_ZOOM, AEGP_LTimeMode_CompTime, &compTime,
+                                                0, &zoom, &type);
         if (err != PF_Err_NONE) {
             result = err;
             continue;
@@ -96,7 +96,7 @@ PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 PF_Err DoDialog(PF_InData* in, PF_OutData*, PF_ParamDef* params[], PF_LayerDef*, SetUpWindowOps* ops)
 {

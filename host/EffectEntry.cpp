@@ -65,25 +65,18 @@ PF_Err Handle(const Call& c)
     if (c.cmd >= 0 && c.cmd < 32 && overrides[c.cmd])
         return overrides[c.cmd](c.in, c.out, c.params, c.output, c.extra);
     switch (c.cmd) {
-    case PF_Cmd_ABOUT:
-        return ShowAbout(c.in, c.out, c.params, c.output);
-    case PF_Cmd_GLOBAL_SETUP:
-        return GlobalSetup(c.in, c.out, c.params, c.output);
-    case PF_Cmd_PARAMS_SETUP:
-        return ParamsSetup(c.in, c.out, c.params, c.output);
-    case PF_Cmd_SEQUENCE_SETUP:
-        return SequenceSetup(c.in, c.out, c.params, c.output, true);
-    case PF_Cmd_SEQUENCE_RESETUP:
-        return SequenceResetup(c.in, c.out, c.params, c.output, &c.holder);
-    case PF_Cmd_SEQUENCE_FLATTEN:
-        return SequenceFlatten(c.in, c.out, c.params, c.output, &c.holder);
+    case PF_Cmd_ABOUT: return ShowAbout(c.in, c.out, c.params, c.output);
+    case PF_Cmd_GLOBAL_SETUP: return GlobalSetup(c.in, c.out, c.params, c.output);
+    case PF_Cmd_PARAMS_SETUP: return ParamsSetup(c.in, c.out, c.params, c.output);
+    case PF_Cmd_SEQUENCE_SETUP: return SequenceSetup(c.in, c.out, c.params, c.output, true);
+    case PF_Cmd_SEQUENCE_RESETUP: return SequenceResetup(c.in, c.out, c.params, c.output, &c.holder);
+    case PF_Cmd_SEQUENCE_FLATTEN: return SequenceFlatten(c.in, c.out, c.params, c.output, &c.holder);
     case PF_Cmd_SEQUENCE_SETDOWN:
         SequenceSetdown(&c.holder);
         c.out->sequence_data = nullptr;
         c.in->sequence_data = nullptr;
         return PF_Err_NONE;
-    case PF_Cmd_RENDER:
-        return RenderCommand(c.in, c.out, c.params, c.output);
+    case PF_Cmd_RENDER: return RenderCommand(c.in, c.out, c.params, c.output);
     case PF_Cmd_EVENT:
         // The effect-controls panel's events are not built yet: the event
         // only hands the set-up-shown flag to the instance's scene manager.
@@ -99,8 +92,7 @@ PF_Err Handle(const Call& c)
         c.holder.liveRecord()->changedParam = 0;
         return UpdateParamsUICommand(c.in, c.out, c.params, c.output, changed > 0 ? changed : 0);
     }
-    case PF_Cmd_QUERY_DYNAMIC_FLAGS:
-        return QueryDynamicFlags(c.in, c.out, c.params);
+    case PF_Cmd_QUERY_DYNAMIC_FLAGS: return QueryDynamicFlags(c.in, c.out, c.params);
     default:
         // Global Setdown releases nothing; Do Dialog answers 0 while the
         // set-up window is not built; unknown commands do nothing.
@@ -199,13 +191,11 @@ void Dispatch(const Call& c)
         if (FloatHost())
             result = Handle(c);
         break;
-    default:
-        result = Handle(c);
-        break;
+    default: result = Handle(c); break;
     }
 }
 
-} // namespace
+}  // namespace
 
 BridgeState& Bridge()
 {

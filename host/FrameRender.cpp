@@ -130,8 +130,8 @@ public:
         float k = 1.0f - (fa + fe);
         if (!(k > 0))
             return PF_Pixel{p.a, p.r, p.g, p.b};
-        return PF_Pixel{Clamp255(s.alpha * k + p.a), Clamp255(s.red * k + p.r * fa), Clamp255(s.green * k + p.g * fa),
-                        Clamp255(s.blue * k + p.b * fa)};
+        return PF_Pixel{Clamp255(s.alpha * k + p.a), Clamp255(s.red * k + p.r * fa),
+                        Clamp255(s.green * k + p.g * fa), Clamp255(s.blue * k + p.b * fa)};
     }
     PF_Pixel opaque(const RenderedPixel& p) const override
     {
@@ -139,8 +139,8 @@ public:
         if (p.a == 0)
             return PF_Pixel{255, Clamp255(bg.r * 255), Clamp255(bg.g * 255), Clamp255(bg.b * 255)};
         float fa = p.a / 255.0f;
-        return PF_Pixel{255, Clamp255((1 - fa) * bg.r * 255 + p.r * fa), Clamp255((1 - fa) * bg.g * 255 + p.g * fa),
-                        Clamp255((1 - fa) * bg.b * 255 + p.b * fa)};
+        return PF_Pixel{255, Clamp255((1 - fa) * bg.r * 255 + p.r * fa),
+                        Clamp255((1 - fa) * bg.g * 255 + p.g * fa), Clamp255((1 - fa) * bg.b * 255 + p.b * fa)};
     }
 
 private:
@@ -241,7 +241,9 @@ CopyOutOptions CopyOptions(const FrameSetup& frame, DimenRenderView* view)
 class FrameRestore {
 public:
     explicit FrameRestore(DimenRenderView* view)
-        : view_(view), settings_(view->getRenderSettings()), hostValue_(settings_->cameraAspect),
+        : view_(view),
+          settings_(view->getRenderSettings()),
+          hostValue_(settings_->cameraAspect),
           drawAspect_(view->drawPixelAspect())
     {
     }
@@ -286,7 +288,8 @@ PF_Err RenderFrameDraft(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* outpu
     if (!bitmap)
         ThrowOutOfMemory();
     bitmap->lockPixels();
-    const bool written = WriteFrame(DraftBitmapSource(bitmap), InputWorld(params), output, CopyOptions(frame, view));
+    const bool written = WriteFrame(DraftBitmapSource(bitmap), InputWorld(params), output,
+                                    CopyOptions(frame, view));
     bitmap->unlockPixels();
     if (!written)
         return PF_Err_GENERAL;
@@ -353,7 +356,7 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
     return result;
 }
 
-} // namespace
+}  // namespace
 
 double RenderScale(int inputSize, int outputSize)
 {

@@ -58,9 +58,9 @@ struct Checkout {
     Checkout(PF_InData* in_, int hostIndex, int32_t time) : in(in_)
     {
         std::memset(&param, 0, sizeof param);
-        err = in && in->inter.checkout_param
-                  ? in->inter.checkout_param(in->effect_ref, hostIndex, time, in->time_step, in->time_scale, &param)
-                  : PF_Err_BAD_CALLBACK_PARAM;
+        err = in && in->inter.checkout_param ? in->inter.checkout_param(in->effect_ref, hostIndex, time,
+                                                                        in->time_step, in->time_scale, &param)
+                                             : PF_Err_BAD_CALLBACK_PARAM;
     }
     PF_Err checkin()
     {
@@ -80,7 +80,7 @@ struct Checkout {
     }
 };
 
-} // namespace
+}  // namespace
 
 int LayerWorldToSampler(const PF_LayerDef* world, const char* name, AreaSampler** out, double xShift,
                         double yShift, bool detectAlpha)
@@ -133,11 +133,10 @@ int LayerWorldToSampler(const PF_LayerDef* world, const char* name, AreaSampler*
         double wts[4] = {fx * fy, (1 - fx) * fy, fx * (1 - fy), (1 - fx) * (1 - fy)};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const unsigned char* q[4] = {
-                    pixel(WrapInt(x - ix - 1, w), WrapInt(y - iy - 1, h)),
-                    pixel(WrapInt(x - ix, w), WrapInt(y - iy - 1, h)),
-                    pixel(WrapInt(x - ix - 1, w), WrapInt(y - iy, h)),
-                    pixel(WrapInt(x - ix, w), WrapInt(y - iy, h))};
+                const unsigned char* q[4] = {pixel(WrapInt(x - ix - 1, w), WrapInt(y - iy - 1, h)),
+                                             pixel(WrapInt(x - ix, w), WrapInt(y - iy - 1, h)),
+                                             pixel(WrapInt(x - ix - 1, w), WrapInt(y - iy, h)),
+                                             pixel(WrapInt(x - ix, w), WrapInt(y - iy, h))};
                 unsigned char rgba[4];
                 const int channel[4] = {1, 2, 3, 0};
                 for (int c = 0; c < 4; ++c) {

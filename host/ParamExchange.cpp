@@ -82,7 +82,10 @@ struct Reader {
     {
         return timed ? ReadColorAtTime(in, index, time, params) : ColorValue(ParamAt(params, index));
     }
-    bool has(int index) const { return ParamAt(params, index) != nullptr || (timed && HostParamIndex(index) >= 0); }
+    bool has(int index) const
+    {
+        return ParamAt(params, index) != nullptr || (timed && HostParamIndex(index) >= 0);
+    }
 };
 
 void ApplyCameraParams(const Reader& r, DimenCameraViewList* views)
@@ -199,7 +202,7 @@ PF_Err Update(const Reader& r, PF_ParamDef* params[], PF_LayerDef* output, bool 
     return err;
 }
 
-} // namespace
+}  // namespace
 
 int32_t ClampToInt32(double v)
 {

@@ -70,8 +70,8 @@ CompSwitches CurrentCompSwitches();
 
 // Full-table indices of the exchanged parameters.
 enum {
-    kExLightBase = 19,       // light n: 19 + 4(n-1): colour, intensity, direction, elevation
-    kExSetBase = 34,         // set n: 34 + 9(n-1): X, Y, Z position, X, Y, Z rotation, depth scale
+    kExLightBase = 19,  // light n: 19 + 4(n-1): colour, intensity, direction, elevation
+    kExSetBase = 34,    // set n: 34 + 9(n-1): X, Y, Z position, X, Y, Z rotation, depth scale
     kExCameraDistance = 12,
     kExCameraTumbleLeft = 13,
     kExCameraTumbleUp = 14,

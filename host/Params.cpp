@@ -21,15 +21,23 @@ void CopyName(char* to, const char* from)
     std::snprintf(to, kParamNameSize, "%s", from);
 }
 
-} // namespace
+}  // namespace
 
 void BuildParamNames()
 {
-    static const char* const camera[13] = {
-        "Camera Type", "Orbit|Look At|Hand Held", "(L,H) Camera Eye X", "(L,H) Camera Eye Y",
-        "(L,H) Camera Eye Z", "(O,L) Camera Target X", "(O,L) Camera Target Y", "(O,L) Camera Target Z",
-        "(O) Camera Distance", "(O,H) Camera Tumble Left", "(O,H) Camera Tumble Up", "(O,L,H) Camera Roll",
-        "(O,L,H) Camera Ortho Size"};
+    static const char* const camera[13] = {"Camera Type",
+                                           "Orbit|Look At|Hand Held",
+                                           "(L,H) Camera Eye X",
+                                           "(L,H) Camera Eye Y",
+                                           "(L,H) Camera Eye Z",
+                                           "(O,L) Camera Target X",
+                                           "(O,L) Camera Target Y",
+                                           "(O,L) Camera Target Z",
+                                           "(O) Camera Distance",
+                                           "(O,H) Camera Tumble Left",
+                                           "(O,H) Camera Tumble Up",
+                                           "(O,L,H) Camera Roll",
+                                           "(O,L,H) Camera Ortho Size"};
     for (int i = 0; i < 13; ++i)
         CopyName(ParamNames[i], camera[i]);
     static const char* const light[4] = {"Color", "Intensity", "Direction", "Elevation"};
@@ -201,7 +209,7 @@ private:
     int map_[kParamFullCount];
 };
 
-} // namespace
+}  // namespace
 
 PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
 {
@@ -243,13 +251,17 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
         int id;
         double vmin, vmax, smin, smax, dflt;
     };
-    static const Slider cam[11] = {
-        {4, -500000, 500000, -3000, 3000, 300}, {5, -500000, 500000, -3000, 3000, 500},
-        {6, -500000, 500000, -3000, 3000, 500}, {7, -500000, 500000, -3000, 3000, 0},
-        {8, -500000, 500000, -3000, 3000, 0},   {9, -500000, 500000, -3000, 3000, 0},
-        {10, 0, 500000, 0, 3000, 907},          {11, -500000, 500000, -1800, 1800, 30},
-        {12, -500000, 500000, -1800, 1800, -20}, {13, -500000, 500000, -360, 360, 0},
-        {122, 0, 5000, 1, 1000, 500}};
+    static const Slider cam[11] = {{4, -500000, 500000, -3000, 3000, 300},
+                                   {5, -500000, 500000, -3000, 3000, 500},
+                                   {6, -500000, 500000, -3000, 3000, 500},
+                                   {7, -500000, 500000, -3000, 3000, 0},
+                                   {8, -500000, 500000, -3000, 3000, 0},
+                                   {9, -500000, 500000, -3000, 3000, 0},
+                                   {10, 0, 500000, 0, 3000, 907},
+                                   {11, -500000, 500000, -1800, 1800, 30},
+                                   {12, -500000, 500000, -1800, 1800, -20},
+                                   {13, -500000, 500000, -360, 360, 0},
+                                   {122, 0, 5000, 1, 1000, 500}};
     for (int i = 0; i < 11; ++i)
         d.slider(kParamCameraEyeX + i, ParamNames[2 + i], cam[i].id, floatSliders, cam[i].vmin, cam[i].vmax,
                  cam[i].smin, cam[i].smax, cam[i].dflt);
@@ -264,7 +276,8 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*)
         int base = kParamLight1Color + 4 * (n - 1);
         int id = 17 + 6 * (n - 1);
         d.color(base, ParamNames[13 + 4 * (n - 1)], id, colours[n - 1][0], colours[n - 1][1], colours[n - 1][2]);
-        d.slider(base + 1, ParamNames[14 + 4 * (n - 1)], id + 1, floatSliders, 0, 300, 0, 200, lightDefaults[n - 1][0]);
+        d.slider(base + 1, ParamNames[14 + 4 * (n - 1)], id + 1, floatSliders, 0, 300, 0, 200,
+                 lightDefaults[n - 1][0]);
         d.slider(base + 2, ParamNames[15 + 4 * (n - 1)], id + 2, floatSliders, -7200, 7200, -360, 360,
                  lightDefaults[n - 1][1]);
         d.slider(base + 3, ParamNames[16 + 4 * (n - 1)], id + 3, floatSliders, -7200, 7200, -90, 90,

@@ -18,7 +18,7 @@ enum {
     kParamLight1Color = 19,
     kParamLightsGroupEnd = 31,
     kParamSetsGroup = 32,
-    kParamSet1Group = 33,        // set n: 33 + 9(n-1) .. 41 + 9(n-1)
+    kParamSet1Group = 33,  // set n: 33 + 9(n-1) .. 41 + 9(n-1)
     kParamSetsGroupEnd = 105,
     kParamLayerMapsGroup = 106,
     kParamLayerMap1 = 107,

@@ -77,7 +77,7 @@ void FlushImages()
     FlushImageCache();
 }
 
-} // namespace
+}  // namespace
 
 void AllowLiveSequenceData(bool flag)
 {
@@ -208,7 +208,7 @@ void FinishLiveRecord(LiveSequenceData* record)
     record->savedLastClickPoint[1] = -1;
 }
 
-} // namespace
+}  // namespace
 
 PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*, bool fullStart)
 {

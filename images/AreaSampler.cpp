@@ -193,8 +193,9 @@ const std::uint32_t* AreaSampler::sumAt(int x, int y)
         buildTable(image_);
     if (!table_ || x < 0 || y < 0 || x >= width_ || y >= height_)
         return nullptr;
-    return table_ + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
-                        static_cast<std::size_t>(channels());
+    return table_ +
+           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
+               static_cast<std::size_t>(channels());
 }
 
 void AreaSampler::boxSums(int x0, int y0, int x1, int y1, std::uint32_t* sums)
@@ -204,10 +205,14 @@ void AreaSampler::boxSums(int x0, int y0, int x1, int y1, std::uint32_t* sums)
     const std::uint32_t* s10 = sumAt(x1, y0 - 1);
     const std::uint32_t* s01 = sumAt(x0 - 1, y1);
     const std::uint32_t* s00 = sumAt(x0 - 1, y0 - 1);
-    if (!s11) s11 = zeros;
-    if (!s10) s10 = zeros;
-    if (!s01) s01 = zeros;
-    if (!s00) s00 = zeros;
+    if (!s11)
+        s11 = zeros;
+    if (!s10)
+        s10 = zeros;
+    if (!s01)
+        s01 = zeros;
+    if (!s00)
+        s00 = zeros;
     for (int c = 0; c < channels(); ++c)
         sums[c] = boxSum(s11[c], s10[c], s01[c], s00[c]);
 }
@@ -337,8 +342,8 @@ int AreaSampler::areaAverage(double x0, double y0, double x1, double y1, ColorRG
     if (box) {
         int ix1 = static_cast<int>(x1 + 0.5);
         int iy1 = static_cast<int>(y1 + 0.5);
-        if (ix0 < 0 || iy0 < 0 || ix1 < 0 || iy1 < 0 || ix0 >= width_ || ix1 >= width_ ||
-            iy0 >= height_ || iy1 >= height_)
+        if (ix0 < 0 || iy0 < 0 || ix1 < 0 || iy1 < 0 || ix0 >= width_ || ix1 >= width_ || iy0 >= height_ ||
+            iy1 >= height_)
             return -1;
         unsigned char bytes[4];
         fractionalBoxAverage(x0, y0, x1, y1, bytes);
@@ -364,11 +369,8 @@ int AreaSampler::channel(const ColorRGBA& color, int which, float* out) const
     case 0: *out = color.r; return 0;
     case 1: *out = color.g; return 0;
     case 2: *out = color.b; return 0;
-    case 3:
-        *out = hasAlpha_ ? color.a : 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
-        return 0;
-    default:
-        return -1;
+    case 3: *out = hasAlpha_ ? color.a : 0.299f * color.r + 0.587f * color.g + 0.114f * color.b; return 0;
+    default: return -1;
     }
 }
 

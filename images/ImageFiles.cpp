@@ -27,8 +27,14 @@ struct FileCloser {
     FileCloser& operator=(const FileCloser&) = delete;
 };
 
-unsigned readBE16(const unsigned char* p) { return (unsigned(p[0]) << 8) | p[1]; }
-unsigned readLE16(const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
+unsigned readBE16(const unsigned char* p)
+{
+    return (unsigned(p[0]) << 8) | p[1];
+}
+unsigned readLE16(const unsigned char* p)
+{
+    return unsigned(p[0]) | (unsigned(p[1]) << 8);
+}
 
 void writeBE16(unsigned char* p, unsigned v)
 {
@@ -57,9 +63,7 @@ unsigned char depthGrey(double d, double scale)
 void convertTargaPixel(const unsigned char* src, int bits, unsigned char* dst)
 {
     switch (bits) {
-    case 8:
-        dst[0] = dst[1] = dst[2] = src[0];
-        break;
+    case 8: dst[0] = dst[1] = dst[2] = src[0]; break;
     case 16: {
         unsigned w = readLE16(src);
         unsigned char r = static_cast<unsigned char>(((w >> 10) & 0x1F) * 255 / 31);
@@ -144,8 +148,7 @@ RasterImage::RasterImage(const char* path)
         readJPEG(path);
         setSourcePath(path);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -176,7 +179,8 @@ int RasterImage::readSGI(const char* path)
     if (storage != 0) {
         // Run-length files are not decoded: read past the offset and length
         // tables and refuse.
-        std::vector<unsigned char> table(static_cast<std::size_t>(channels) * static_cast<std::size_t>(height) * 4);
+        std::vector<unsigned char> table(static_cast<std::size_t>(channels) * static_cast<std::size_t>(height) *
+                                         4);
         (void)std::fread(table.data(), 1, table.size(), f);
         (void)std::fread(table.data(), 1, table.size(), f);
         return -1;
@@ -257,7 +261,8 @@ int RasterImage::writeSGI(const char* path, double depthScale)
                 if (kind_ == PIXEL_RECORD16) {
                     double d;
                     std::memcpy(&d, p, sizeof d);
-                    plane[static_cast<std::size_t>(x)] = (depthScale > 0.0 && d > 0.0) ? depthGrey(d, depthScale) : 0;
+                    plane[static_cast<std::size_t>(x)] = (depthScale > 0.0 && d > 0.0) ? depthGrey(d, depthScale)
+                                                                                       : 0;
                 } else {
                     plane[static_cast<std::size_t>(x)] = p[c];
                 }

@@ -71,11 +71,20 @@ RasterImage* RasterImage::toARGB(bool flipped)
             pixels_->getPixel(x, sy, p);
             unsigned char argb[4];
             if (kind_ == PIXEL_RGB8) {
-                argb[0] = 255; argb[1] = p[0]; argb[2] = p[1]; argb[3] = p[2];
+                argb[0] = 255;
+                argb[1] = p[0];
+                argb[2] = p[1];
+                argb[3] = p[2];
             } else if (kind_ == PIXEL_RGBA8) {
-                argb[0] = p[3]; argb[1] = p[0]; argb[2] = p[1]; argb[3] = p[2];
+                argb[0] = p[3];
+                argb[1] = p[0];
+                argb[2] = p[1];
+                argb[3] = p[2];
             } else {
-                argb[0] = p[0]; argb[1] = p[1]; argb[2] = p[2]; argb[3] = p[3];
+                argb[0] = p[0];
+                argb[1] = p[1];
+                argb[2] = p[2];
+                argb[3] = p[3];
             }
             result->setPixelARGB(x, i, argb);
         }
@@ -180,7 +189,8 @@ int RasterImage::resampleInto(RasterImage* destination)
     }
     for (int dy = 0; dy < dh; ++dy)
         for (int dx = 0; dx < dw; ++dx)
-            destination->setPixelColor(dx, dy, acc[static_cast<std::size_t>(dx) + static_cast<std::size_t>(dy) * dw]);
+            destination->setPixelColor(dx, dy,
+                                       acc[static_cast<std::size_t>(dx) + static_cast<std::size_t>(dy) * dw]);
     return 0;
 }
 

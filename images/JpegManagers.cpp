@@ -60,9 +60,8 @@ void flushBytes(j_compress_ptr cinfo, std::size_t n)
 extern "C" void initDestination(j_compress_ptr cinfo)
 {
     DestinationManager* dest = reinterpret_cast<DestinationManager*>(cinfo->dest);
-    dest->buffer = static_cast<JOCTET*>(
-        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                   kJpegBufferSize * sizeof(JOCTET)));
+    dest->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                                   JPOOL_IMAGE, kJpegBufferSize * sizeof(JOCTET)));
     dest->pub.next_output_byte = dest->buffer;
     dest->pub.free_in_buffer = kJpegBufferSize;
 }
@@ -95,9 +94,8 @@ void setJpegDestination(j_compress_ptr cinfo, std::FILE* file, std::vector<unsig
                         const unsigned long** countOut)
 {
     if (cinfo->dest == nullptr) {
-        cinfo->dest = static_cast<jpeg_destination_mgr*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT,
-                                       sizeof(DestinationManager)));
+        cinfo->dest = static_cast<jpeg_destination_mgr*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(DestinationManager)));
     }
     DestinationManager* dest = reinterpret_cast<DestinationManager*>(cinfo->dest);
     dest->pub.init_destination = initDestination;
@@ -177,20 +175,19 @@ extern "C" void skipInputData(j_decompress_ptr cinfo, long count)
     src->pub.bytes_in_buffer -= n;
 }
 
-extern "C" void termSource(j_decompress_ptr) {}
+extern "C" void termSource(j_decompress_ptr)
+{
+}
 
 }  // namespace
 
-void setJpegSource(j_decompress_ptr cinfo, std::FILE* file, const unsigned char* block,
-                   std::size_t size)
+void setJpegSource(j_decompress_ptr cinfo, std::FILE* file, const unsigned char* block, std::size_t size)
 {
     if (cinfo->src == nullptr) {
-        SourceManager* created = static_cast<SourceManager*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT,
-                                       sizeof(SourceManager)));
-        created->buffer = static_cast<JOCTET*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT,
-                                       kJpegBufferSize * sizeof(JOCTET)));
+        SourceManager* created = static_cast<SourceManager*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(SourceManager)));
+        created->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kJpegBufferSize * sizeof(JOCTET)));
         cinfo->src = &created->pub;
     }
     SourceManager* src = reinterpret_cast<SourceManager*>(cinfo->src);

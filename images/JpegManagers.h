@@ -49,8 +49,7 @@ void setJpegDestination(j_compress_ptr cinfo, std::FILE* file, std::vector<unsig
 // Input comes from `file` when it is not null, else from the `size` bytes at
 // `block`.  Empty input at the very start raises JERR_INPUT_EMPTY; running
 // out of data later emits JWRN_JPEG_EOF and supplies an end-of-image marker.
-void setJpegSource(j_decompress_ptr cinfo, std::FILE* file, const unsigned char* block,
-                   std::size_t size);
+void setJpegSource(j_decompress_ptr cinfo, std::FILE* file, const unsigned char* block, std::size_t size);
 // True once the source installed by setJpegSource has run out of data and
 // supplied its end-of-image marker: what the library decodes from then on is
 // fill, not picture.

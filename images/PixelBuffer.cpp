@@ -62,10 +62,22 @@ PixelBuffer::~PixelBuffer()
 bool PixelBuffer::clamp(int* x, int* y) const
 {
     bool inside = true;
-    if (*x < 0) { *x = 0; inside = false; }
-    if (*x > width_ - 1) { *x = width_ - 1; inside = false; }
-    if (*y < 0) { *y = 0; inside = false; }
-    if (*y > height_ - 1) { *y = height_ - 1; inside = false; }
+    if (*x < 0) {
+        *x = 0;
+        inside = false;
+    }
+    if (*x > width_ - 1) {
+        *x = width_ - 1;
+        inside = false;
+    }
+    if (*y < 0) {
+        *y = 0;
+        inside = false;
+    }
+    if (*y > height_ - 1) {
+        *y = height_ - 1;
+        inside = false;
+    }
     return inside;
 }
 
@@ -125,7 +137,8 @@ int PixelBuffer::getRow(int y, void* out)
         return -1;
     if (tiles_)
         return tiles_->getRect(0, y, width_ - 1, y, out);
-    std::memcpy(out, pixelAddress(0, y), static_cast<std::size_t>(width_) * static_cast<std::size_t>(bytesPerPixel_));
+    std::memcpy(out, pixelAddress(0, y),
+                static_cast<std::size_t>(width_) * static_cast<std::size_t>(bytesPerPixel_));
     return 0;
 }
 
@@ -135,6 +148,7 @@ int PixelBuffer::setRow(int y, const void* in)
         return -1;
     if (tiles_)
         return tiles_->putRect(0, y, width_ - 1, y, in);
-    std::memcpy(pixelAddress(0, y), in, static_cast<std::size_t>(width_) * static_cast<std::size_t>(bytesPerPixel_));
+    std::memcpy(pixelAddress(0, y), in,
+                static_cast<std::size_t>(width_) * static_cast<std::size_t>(bytesPerPixel_));
     return 0;
 }

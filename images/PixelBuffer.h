@@ -31,8 +31,8 @@ public:
     // zero-filled host block.  Throws the out-of-memory failure.
     PixelBuffer(int width, int height, int bytesPerPixel, void* callerMemory);
     // Paged buffer over a TileStore (backingPath null: a fresh temporary file).
-    PixelBuffer(int width, int height, int bytesPerPixel, const char* backingPath, int tileWidth,
-                int tileHeight, int residentTiles);
+    PixelBuffer(int width, int height, int bytesPerPixel, const char* backingPath, int tileWidth, int tileHeight,
+                int residentTiles);
     ~PixelBuffer();
 
     PixelBuffer(const PixelBuffer&) = delete;

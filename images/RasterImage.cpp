@@ -82,8 +82,8 @@ RasterImage::RasterImage(int width, int height, int channels, int bitsPerChannel
     }
 }
 
-RasterImage::RasterImage(int width, int height, int kind, const char* backingPath, int tileWidth,
-                         int tileHeight, int residentTiles)
+RasterImage::RasterImage(int width, int height, int kind, const char* backingPath, int tileWidth, int tileHeight,
+                         int residentTiles)
 {
     initFields();
     if (kind < 0 || kind > PIXEL_ARGB64F)
@@ -259,9 +259,7 @@ int RasterImage::getPixelColor(int x, int y, ColorRGBA* color)
         *color = ColorRGBA(w[1] * kWordToUnit, w[2] * kWordToUnit, w[3] * kWordToUnit, w[0] * kWordToUnit);
         break;
     }
-    default:
-        *color = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
-        break;
+    default: *color = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f); break;
     }
     return result;
 }
@@ -273,9 +271,7 @@ int RasterImage::setPixelColor(int x, int y, const ColorRGBA& color)
     unsigned char bytes[32];
     std::memset(bytes, 0, sizeof bytes);
     switch (kind_) {
-    case PIXEL_RGBA8:
-        bytes[3] = UnitToByte(color.a);
-        [[fallthrough]];
+    case PIXEL_RGBA8: bytes[3] = UnitToByte(color.a); [[fallthrough]];
     case PIXEL_RGB8:
         bytes[0] = UnitToByte(color.r);
         bytes[1] = UnitToByte(color.g);

@@ -74,8 +74,7 @@ public:
     RasterImage(int bitmapResource, bool asARGB, int x, int y, int width, int height);
     // Rectangle of a skin bitmap as a tinted mask: colour R, G, B everywhere,
     // alpha from the bitmap's red byte.
-    RasterImage(int bitmapResource, const unsigned char* color, bool asARGB, int x, int y, int width,
-                int height);
+    RasterImage(int bitmapResource, const unsigned char* color, bool asARGB, int x, int y, int width, int height);
     ~RasterImage();
 
     RasterImage(const RasterImage&) = delete;
@@ -108,15 +107,15 @@ public:
     // ---- Pixel access.  Result 0, or -1 when (x, y) lay outside (the clamped
     // pixel is used) and, without touching memory, when the image is not of
     // the kind the operation addresses.
-    int getPixelRGB(int x, int y, unsigned char* rgb);          // kind 0
+    int getPixelRGB(int x, int y, unsigned char* rgb);  // kind 0
     int setPixelRGB(int x, int y, const unsigned char* rgb);
-    int getPixelRGBA(int x, int y, unsigned char* rgba);        // kind 1
+    int getPixelRGBA(int x, int y, unsigned char* rgba);  // kind 1
     int setPixelRGBA(int x, int y, const unsigned char* rgba);
-    int getPixelARGB(int x, int y, unsigned char* argb);        // kind 2
+    int getPixelARGB(int x, int y, unsigned char* argb);  // kind 2
     int setPixelARGB(int x, int y, const unsigned char* argb);
-    int getPixelARGB32I(int x, int y, std::int32_t* argb);      // kind 4
+    int getPixelARGB32I(int x, int y, std::int32_t* argb);  // kind 4
     int setPixelARGB32I(int x, int y, const std::int32_t* argb);
-    int getPixelRecord16(int x, int y, double* record);         // kind 5
+    int getPixelRecord16(int x, int y, double* record);  // kind 5
     int setPixelRecord16(int x, int y, const double* record);
     // By kind 0..5 (4 and 5 give 0, 0, 0, 0); kinds 6 and 7 answer -1 and
     // leave the colour unchanged.
@@ -170,8 +169,7 @@ public:
                 qrqrArray<int>* counts = nullptr, qrqrArray<double>* reciprocals = nullptr,
                 RasterImage* modulator = nullptr, double amount = 1.0);
     // Three box passes of radius x 0.6666667.  Answers 0.
-    int gaussianBlur(float radius, Box2* region, int flags, RasterImage* modulator = nullptr,
-                     double amount = 1.0);
+    int gaussianBlur(float radius, Box2* region, int flags, RasterImage* modulator = nullptr, double amount = 1.0);
 
     // ---- Mask edges (RGBA8).  Answer 0.
     // A band of about width pixels along the shape's edge in the last selected
@@ -217,8 +215,8 @@ private:
     // What the SGI and Targa writers take: 8-bit RGB, 8-bit RGBA or depth
     // records, at most 65535 pixels a side.
     bool writableAsSgiOrTarga() const;
-    void copySkinRectangle(int bitmapResource, const unsigned char* tint, bool asARGB, int x, int y,
-                           int width, int height);
+    void copySkinRectangle(int bitmapResource, const unsigned char* tint, bool asARGB, int x, int y, int width,
+                           int height);
 
     PixelBuffer* pixels_ = nullptr;
     int width_ = 0;

@@ -36,8 +36,8 @@ struct ByteOrder {
     int r, g, b, a;
 };
 
-int softenBuffer(const ByteOrder& order, bool edgesOnly, double radius, double contrast, int width,
-                 int rowBytes, int height, unsigned char* pixels, std::int64_t memoryLimit)
+int softenBuffer(const ByteOrder& order, bool edgesOnly, double radius, double contrast, int width, int rowBytes,
+                 int height, unsigned char* pixels, std::int64_t memoryLimit)
 {
     if (!pixels || width < 1 || height < 1 || rowBytes < width * 4)
         return 0;
@@ -48,7 +48,8 @@ int softenBuffer(const ByteOrder& order, bool edgesOnly, double radius, double c
     RasterImage copy(width, height, PIXEL_RGBA8, nullptr, memoryLimit);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const unsigned char* p = pixels + static_cast<std::size_t>(y) * rowBytes + 4 * static_cast<std::size_t>(x);
+            const unsigned char* p = pixels + static_cast<std::size_t>(y) * rowBytes +
+                                     4 * static_cast<std::size_t>(x);
             unsigned char rgba[4] = {p[order.r], p[order.g], p[order.b], p[order.a]};
             copy.setPixelRGBA(x, y, rgba);
         }

@@ -19,10 +19,10 @@ int softenKernelSize(double radius);
 void softenThresholds(double contrast, unsigned char* thresholds);
 
 // Edge tests on an RGBA8 and an RGB8 image (the working copy).
-bool isColorEdgeRGBA(int x, int y, double radius, const unsigned char* thresholds, RasterImage* image,
-                     int width, int height);
-bool isColorEdgeRGB(int x, int y, double radius, const unsigned char* thresholds, RasterImage* image,
-                    int width, int height);
+bool isColorEdgeRGBA(int x, int y, double radius, const unsigned char* thresholds, RasterImage* image, int width,
+                     int height);
+bool isColorEdgeRGB(int x, int y, double radius, const unsigned char* thresholds, RasterImage* image, int width,
+                    int height);
 
 // One filtered pixel of an RGBA8 / RGB8 source into out (4 / 3 bytes).
 // The 4-byte form averages colour over covered pixels only.

@@ -60,8 +60,8 @@ int makeTemporaryFile(std::string* path)
 
 }  // namespace
 
-TileStore::TileStore(int imageWidth, int imageHeight, int tileWidth, int tileHeight,
-                     int bytesPerPixel, int residentLimit, const char* backingPath)
+TileStore::TileStore(int imageWidth, int imageHeight, int tileWidth, int tileHeight, int bytesPerPixel,
+                     int residentLimit, const char* backingPath)
 {
     if (imageWidth < 1 || imageHeight < 1 || tileWidth < 1 || tileHeight < 1 || bytesPerPixel < 1 ||
         imageWidth > kMaxImageSide || imageHeight > kMaxImageSide || tileWidth > kMaxImageSide ||

@@ -24,8 +24,8 @@ public:
     // Otherwise the named file is created or emptied.  Throws the out-of-memory
     // failure when the geometry is unusable, a block cannot be had, or the
     // backing file cannot be created or prefilled; no file is left behind then.
-    TileStore(int imageWidth, int imageHeight, int tileWidth, int tileHeight, int bytesPerPixel,
-              int residentLimit, const char* backingPath = nullptr);
+    TileStore(int imageWidth, int imageHeight, int tileWidth, int tileHeight, int bytesPerPixel, int residentLimit,
+              const char* backingPath = nullptr);
     ~TileStore();
 
     TileStore(const TileStore&) = delete;

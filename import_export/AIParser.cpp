@@ -52,7 +52,7 @@ bool ParseNumber(const char* token, bool percentAllowed, float* out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Construction -----------------------------------------------------------------------------
 
@@ -341,8 +341,7 @@ int AIParser::pathPaintType(bool includeFileMarks) const
 {
     bool group = groupDepth_ > 0;
     bool fileTerm = includeFileMarks && singleProfile_;
-    if ((group && groupFillStroke_) || (byLayer_ && layerFillStroke_) ||
-        (fileTerm && fileFillStroke_))
+    if ((group && groupFillStroke_) || (byLayer_ && layerFillStroke_) || (fileTerm && fileFillStroke_))
         return 0;
     if ((group && groupFill_) || (byLayer_ && layerFill_) || (fileTerm && fileFill_))
         return 1;
@@ -442,10 +441,14 @@ int AIParser::handleOperator(const char* line)
             code = 6;
             keepUnpainted_ = !layerNameSeen_;
             break;
-        case 'l': case 'L': code = 5; break;
-        case 'c': case 'C': code = 4; break;
-        case 'v': case 'V': code = 13; break;
-        case 'y': case 'Y': code = 14; break;
+        case 'l':
+        case 'L': code = 5; break;
+        case 'c':
+        case 'C': code = 4; break;
+        case 'v':
+        case 'V': code = 13; break;
+        case 'y':
+        case 'Y': code = 14; break;
         case 's': code = 7; break;
         case 'S': code = 8; break;
         case 'f': code = 10; break;
@@ -459,8 +462,10 @@ int AIParser::handleOperator(const char* line)
         case 'U': code = 18; break;
         case 'g': code = 23; break;
         case 'G': code = 24; break;
-        case 'k': case 'x': code = 25; break;
-        case 'K': case 'X': code = 26; break;
+        case 'k':
+        case 'x': code = 25; break;
+        case 'K':
+        case 'X': code = 26; break;
         case 'q': inClipGroup_ = true; break;
         case 'Q': inClipGroup_ = false; break;
         default: break;
@@ -504,12 +509,8 @@ int AIParser::handleOperator(const char* line)
         return code;
 
     switch (code) {
-    case 4:
-        curveTo();
-        break;
-    case 5:
-        lineTo();
-        break;
+    case 4: curveTo(); break;
+    case 5: lineTo(); break;
     case 6:
         if (!operandsAreNumbers(0, 2, true)) {
             trace("Move to without two numbers");
@@ -534,12 +535,8 @@ int AIParser::handleOperator(const char* line)
         endItem(0, false);
         groupFillStroke_ = layerFillStroke_ = fileFillStroke_ = true;
         break;
-    case 13:
-        curveToV();
-        break;
-    case 14:
-        curveToY();
-        break;
+    case 13: curveToV(); break;
+    case 14: curveToY(); break;
     case 15:
     case 16:
         endPath(false);
@@ -604,8 +601,7 @@ int AIParser::handleOperator(const char* line)
         takePaint(code == 27, &AIParser::readRGB);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return code;
 }
@@ -629,8 +625,8 @@ void AIParser::readGray(ColorRGBA& colour)
 void AIParser::readCMYK(ColorRGBA& colour)
 {
     float c = tokenValue(0), m = tokenValue(1), y = tokenValue(2), k = tokenValue(3);
-    colour = ColorRGBA(1.0f - std::fmin(1.0f, c + k), 1.0f - std::fmin(1.0f, m + k),
-                       1.0f - std::fmin(1.0f, y + k), 1.0f);
+    colour = ColorRGBA(1.0f - std::fmin(1.0f, c + k), 1.0f - std::fmin(1.0f, m + k), 1.0f - std::fmin(1.0f, y + k),
+                       1.0f);
 }
 
 void AIParser::readRGB(ColorRGBA& colour)
@@ -969,8 +965,7 @@ void AIParser::unescapeName(char* text)
         if (c == '\\') {
             size_t rest = strnlen(in + 1, 3);
             if (rest >= 3 && isdigit(static_cast<unsigned char>(in[1])) &&
-                isdigit(static_cast<unsigned char>(in[2])) &&
-                isdigit(static_cast<unsigned char>(in[3]))) {
+                isdigit(static_cast<unsigned char>(in[2])) && isdigit(static_cast<unsigned char>(in[3]))) {
                 int value = (in[1] - '0') * 64 + (in[2] - '0') * 8 + (in[3] - '0');
                 *out++ = static_cast<char>(value & 0xff);
                 in += 4;
@@ -1009,9 +1004,7 @@ void AIParser::traceEvent(int code, const char* line)
     case 6: snprintf(text, sizeof text, "Move to--%.259s", line); break;
     case 7: snprintf(text, sizeof text, "Fill"); break;
     case 29: snprintf(text, sizeof text, "Unknown-- %.259s", line); break;
-    default:
-        snprintf(text, sizeof text, "Implemented (but no description)-- %.259s", line);
-        break;
+    default: snprintf(text, sizeof text, "Implemented (but no description)-- %.259s", line); break;
     }
     trace(text);
 }

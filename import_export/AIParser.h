@@ -78,8 +78,7 @@ public:
     enum { kXrefSlack = 64 };
 
     // statusDetail values (0 when the text was read to its end).
-    enum { kDetailNone = 0, kDetailInflateError = 1, kDetailTruncated = 2,
-           kDetailInflateCap = 3 };
+    enum { kDetailNone = 0, kDetailInflateError = 1, kDetailTruncated = 2, kDetailInflateCap = 3 };
 
     explicit AIParser(SceneX* scene);
     virtual ~AIParser();

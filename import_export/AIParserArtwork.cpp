@@ -49,7 +49,7 @@ ArtworkReader* MakeReader(SceneX* scene, const char* path)
     return new AIParserArtworkReader(scene, path);
 }
 
-} // namespace
+}  // namespace
 
 void InstallArtworkReader()
 {

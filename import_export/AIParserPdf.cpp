@@ -44,7 +44,7 @@ int Min(int a, int b)
 const char kKeyPrefix[] = "/AIPrivateData";
 const int kKeyPrefixLength = 14;
 
-} // namespace
+}  // namespace
 
 // ---- Window and search ------------------------------------------------------------------------
 
@@ -544,8 +544,7 @@ bool AIParser::fillFromStreams(int kept)
                 break;
             } else {
                 char why[128];
-                snprintf(why, sizeof why, "a compressed stream is damaged (%s)",
-                         z->msg ? z->msg : zError(result));
+                snprintf(why, sizeof why, "a compressed stream is damaged (%s)", z->msg ? z->msg : zError(result));
                 stopInput(kDetailInflateError, why);
                 break;
             }

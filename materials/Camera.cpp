@@ -224,21 +224,21 @@ Camera::Camera(SceneX* owner, int kind, const char* name) : SceneNode(owner, kin
     setCameraDefaults();
 }
 
-Camera::Camera(SceneX* owner, int kind, const char* name, Camera* source)
-    : SceneNode(owner, kind, name, source)
+Camera::Camera(SceneX* owner, int kind, const char* name, Camera* source) : SceneNode(owner, kind, name, source)
 {
     setCameraDefaults();
     copySettingsWithLensType(source);
 }
 
-Camera::Camera(SceneX* owner, int kind, Camera* source, int copyMode)
-    : SceneNode(owner, kind, source, copyMode)
+Camera::Camera(SceneX* owner, int kind, Camera* source, int copyMode) : SceneNode(owner, kind, source, copyMode)
 {
     setCameraDefaults();
     copySettingsWithLensType(source);
 }
 
-Camera::~Camera() {}
+Camera::~Camera()
+{
+}
 
 void Camera::setCameraDefaults()
 {
@@ -409,8 +409,7 @@ Transform& Camera::transform()
             m = Matrix4Multiply(RollMatrix(roll_), m);
         break;
     }
-    default:
-        return transform_;
+    default: return transform_;
     }
     transform_.setMatrix(m);
     return transform_;
@@ -424,8 +423,7 @@ Matrix4 Camera::worldMatrix()
 
 // ---- Projections -------------------------------------------------------------------------------
 
-void Camera::shiftWindow(double shiftX, double shiftY, double* left, double* right, double* bottom,
-                         double* top)
+void Camera::shiftWindow(double shiftX, double shiftY, double* left, double* right, double* bottom, double* top)
 {
     double dx = shiftX * (*right - *left);
     double dy = shiftY * (*top - *bottom);
@@ -461,8 +459,8 @@ Matrix4 Camera::windowMatrix(double left, double right, double bottom, double to
     return m;
 }
 
-Matrix4 Camera::viewProjection(double pixelAspect, double shiftX, double shiftY, double windowAspect,
-                               double* left, double* right, double* bottom, double* top)
+Matrix4 Camera::viewProjection(double pixelAspect, double shiftX, double shiftY, double windowAspect, double* left,
+                               double* right, double* bottom, double* top)
 {
     double s = (windowAspect > 0.0 && aspect_ > windowAspect) ? aspect_ / windowAspect : 1.0;
     double hw;
@@ -475,15 +473,18 @@ Matrix4 Camera::viewProjection(double pixelAspect, double shiftX, double shiftY,
     shiftWindow(shiftX, shiftY, &l, &r, &b, &t);
     if (left) {
         *left = l;
-        if (right) *right = r;
-        if (bottom) *bottom = b;
-        if (top) *top = t;
+        if (right)
+            *right = r;
+        if (bottom)
+            *bottom = b;
+        if (top)
+            *top = t;
     }
     return windowMatrix(l, r, b, t);
 }
 
-Matrix4 Camera::frameProjection(double pixelAspect, double frameAspect, double shiftX, double shiftY,
-                                double* left, double* right, double* bottom, double* top)
+Matrix4 Camera::frameProjection(double pixelAspect, double frameAspect, double shiftX, double shiftY, double* left,
+                                double* right, double* bottom, double* top)
 {
     double hw, hh;
     if (projection_ == CameraOrthographic) {
@@ -504,15 +505,17 @@ Matrix4 Camera::frameProjection(double pixelAspect, double frameAspect, double s
     shiftWindow(shiftX, shiftY, &l, &r, &b, &t);
     if (left) {
         *left = l;
-        if (right) *right = r;
-        if (bottom) *bottom = b;
-        if (top) *top = t;
+        if (right)
+            *right = r;
+        if (bottom)
+            *bottom = b;
+        if (top)
+            *top = t;
     }
     return windowMatrix(l, r, b, t);
 }
 
-Matrix4 Camera::frameProjectionByHeight(double pixelAspect, double frameAspect, double shiftX,
-                                        double shiftY)
+Matrix4 Camera::frameProjectionByHeight(double pixelAspect, double frameAspect, double shiftX, double shiftY)
 {
     double hw, hh;
     if (projection_ == CameraOrthographic) {
@@ -536,8 +539,7 @@ Matrix4 Camera::frameProjectionByHeight(double pixelAspect, double frameAspect, 
 
 Matrix4 Camera::plainProjection(double a)
 {
-    double hw = projection_ == CameraOrthographic ? orthoWidth_ / 2.0
-                                                   : aperture_ * nearClip_ / (2.0 * lens_);
+    double hw = projection_ == CameraOrthographic ? orthoWidth_ / 2.0 : aperture_ * nearClip_ / (2.0 * lens_);
     double hh = hw / a;
     return windowMatrix(-hw, hw, -hh, hh);
 }
@@ -618,9 +620,7 @@ void Camera::framePoints(const Box3& box, const Vector3* points, int count, doub
         return;
     Vector3 c = box.center();
     switch (mode_) {
-    case CameraOrbit:
-        target_ = c;
-        break;
+    case CameraOrbit: target_ = c; break;
     case CameraHandheld: {
         Matrix4 w = worldMatrix();
         Vector3 x = NormalizeVector3(w.row(0));
@@ -635,8 +635,7 @@ void Camera::framePoints(const Box3& box, const Vector3* points, int count, doub
         eye_ = c + w.row(2);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     Matrix4 w = worldMatrix();
@@ -656,15 +655,10 @@ void Camera::framePoints(const Box3& box, const Vector3* points, int count, doub
     }
 
     switch (mode_) {
-    case CameraOrbit:
-        distance_ += best;
-        break;
+    case CameraOrbit: distance_ += best; break;
     case CameraHandheld:
-    case CameraLookAt:
-        eye_ += w.row(2) * best;
-        break;
-    default:
-        break;
+    case CameraLookAt: eye_ += w.row(2) * best; break;
+    default: break;
     }
     double extent = std::max(std::max(std::fabs(bounds.x.max), std::fabs(bounds.x.min)),
                              std::max(std::fabs(bounds.y.max) * aspect_, std::fabs(bounds.y.min) * aspect_));
@@ -776,8 +770,7 @@ int Camera::write(SceneStream* stream)
     stream->writeLine();
     stream->formatLine("lens-type %s\n", lensType_[0] ? lensType_ : "3");
     stream->writeLine();
-    stream->formatLine("projection %s\n",
-                       projection_ == CameraOrthographic ? "ORTHOGRAPHIC" : "PERSPECTIVE");
+    stream->formatLine("projection %s\n", projection_ == CameraOrthographic ? "ORTHOGRAPHIC" : "PERSPECTIVE");
     stream->writeLine();
     stream->formatLine("aspect %lf\n", aspect_);
     stream->writeLine();
@@ -842,8 +835,7 @@ CameraX::CameraX(SceneX* owner, const char* name) : Camera(owner, kItemCamera, n
     setDefaults();
 }
 
-CameraX::CameraX(SceneX* owner, const char* name, CameraX* source)
-    : Camera(owner, kItemCamera, name, source)
+CameraX::CameraX(SceneX* owner, const char* name, CameraX* source) : Camera(owner, kItemCamera, name, source)
 {
     registerKeywords();
 }
@@ -853,7 +845,9 @@ CameraX::CameraX(SceneX* owner, CameraX* source, int copyMode) : Camera(owner, k
     registerKeywords();
 }
 
-CameraX::~CameraX() {}
+CameraX::~CameraX()
+{
+}
 
 Registry* CameraX::keywordTable()
 {

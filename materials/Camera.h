@@ -151,8 +151,7 @@ public:
     // Rendered frames; the bounds are returned when left is not null.
     virtual Matrix4 frameProjection(double pixelAspect, double frameAspect, double shiftX, double shiftY,
                                     double* left, double* right, double* bottom, double* top);
-    virtual Matrix4 frameProjectionByHeight(double pixelAspect, double frameAspect, double shiftX,
-                                            double shiftY);
+    virtual Matrix4 frameProjectionByHeight(double pixelAspect, double frameAspect, double shiftX, double shiftY);
     virtual Matrix4 plainProjection(double aspect);
     // The ray through frame point (u, v), v from 0 at the bottom, in world or camera coordinates.
     virtual Ray worldRayThrough(double u, double v);
@@ -176,8 +175,7 @@ protected:
     void setCameraDefaults();
     // Builds the projection matrix of a window.
     Matrix4 windowMatrix(double left, double right, double bottom, double top);
-    void shiftWindow(double shiftX, double shiftY, double* left, double* right, double* bottom,
-                     double* top);
+    void shiftWindow(double shiftX, double shiftY, double* left, double* right, double* bottom, double* top);
 
     int mode_;
     int projection_;

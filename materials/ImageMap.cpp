@@ -240,7 +240,9 @@ ImageMap::ImageMap(SceneX* owner, ImageMap* source, int copyMode)
     relinkFile(source, copyMode);
 }
 
-ImageMap::~ImageMap() {}
+ImageMap::~ImageMap()
+{
+}
 
 void ImageMap::setDefaults()
 {
@@ -305,8 +307,7 @@ void ImageMap::relinkAssigned(ImageMap* source, FileReuse reuse)
     }
     ImageFile* same = AsImageFile(item);
     if (same && (reuse == FileReuse::Always ||
-                 (reuse == FileReuse::SamePath &&
-                  std::strcmp(same->filePath(), file->filePath()) == 0))) {
+                 (reuse == FileReuse::SamePath && std::strcmp(same->filePath(), file->filePath()) == 0))) {
         same->assign(file);
         setImageFile(same->name());
         return;
@@ -561,8 +562,8 @@ int ImageMap::areaColor(double umin, double vmin, double umax, double vmax, doub
     return areaColorFrom(s, umin, vmin, umax, vmax, found, color);
 }
 
-int ImageMap::areaChannel(double umin, double vmin, double umax, double vmax, int channel, double time,
-                          int* found, float* value)
+int ImageMap::areaChannel(double umin, double vmin, double umax, double vmax, int channel, double time, int* found,
+                          float* value)
 {
     *found = 0;
     AreaSampler* s = sampler(time);

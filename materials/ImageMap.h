@@ -87,12 +87,11 @@ public:
     // The texel at pixel (x, y), row 0 the bottom line.
     int texel(double x, double y, double time, int* found, ColorRGBA* color);
     // The average over a rectangle of texture space.
-    int areaColor(double umin, double vmin, double umax, double vmax, double time, int* found,
-                  ColorRGBA* color);
+    int areaColor(double umin, double vmin, double umax, double vmax, double time, int* found, ColorRGBA* color);
     // One channel of the average: 0 red, 1 green, 2 blue, 3 alpha (luminance
     // without alpha).
-    int areaChannel(double umin, double vmin, double umax, double vmax, int channel, double time,
-                    int* found, float* value);
+    int areaChannel(double umin, double vmin, double umax, double vmax, int channel, double time, int* found,
+                    float* value);
 
 private:
     void registerImageMapKeywords();
@@ -100,8 +99,8 @@ private:
     void copyFields(const ImageMap& source);
     // The sampler for the map's file at a time, or null.
     AreaSampler* sampler(double time);
-    int areaColorFrom(AreaSampler* sampler, double umin, double vmin, double umax, double vmax,
-                      int* found, ColorRGBA* color);
+    int areaColorFrom(AreaSampler* sampler, double umin, double vmin, double umax, double vmax, int* found,
+                      ColorRGBA* color);
     // Binds the reference to the file in this map's scene that a copy or an
     // assignment from source asks for.
     void relinkFile(ImageMap* source, int copyMode);

@@ -7,12 +7,15 @@
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneStream.h"
 
-const char* const kLightWords[8] = {"POINT", "DIRECTIONAL", "SPOT", "AMBIENT",
-                                    "ABRUPT", "LINEAR", "INVERSE_SQUARE", "NONE"};
+const char* const kLightWords[8] = {"POINT",  "DIRECTIONAL", "SPOT",           "AMBIENT",
+                                    "ABRUPT", "LINEAR",      "INVERSE_SQUARE", "NONE"};
 
 namespace {
 
-LightX* AsLight(SceneRecord* record) { return static_cast<LightX*>(record); }
+LightX* AsLight(SceneRecord* record)
+{
+    return static_cast<LightX*>(record);
+}
 
 int WordIndex(const char* word, int first)
 {
@@ -103,11 +106,17 @@ Light::Light(SceneX* owner, const char* name) : Camera(owner, kItemLight, name)
     Light::setDefaults();
 }
 
-Light::Light(SceneX* owner, const char* name, Light* source) : Camera(owner, kItemLight, name, source) {}
+Light::Light(SceneX* owner, const char* name, Light* source) : Camera(owner, kItemLight, name, source)
+{
+}
 
-Light::Light(SceneX* owner, Light* source, int copyMode) : Camera(owner, kItemLight, source, copyMode) {}
+Light::Light(SceneX* owner, Light* source, int copyMode) : Camera(owner, kItemLight, source, copyMode)
+{
+}
 
-Light::~Light() {}
+Light::~Light()
+{
+}
 
 void Light::setDefaults()
 {
@@ -141,7 +150,9 @@ LightX::LightX(SceneX* owner, LightX* source, int copyMode) : Light(owner, sourc
     copyLightFields(*source);
 }
 
-LightX::~LightX() {}
+LightX::~LightX()
+{
+}
 
 void LightX::setLightDefaults()
 {
@@ -199,11 +210,11 @@ bool LightX::equals(LightX* other)
         return false;
     auto near = [](double a, double b) { return std::fabs(a - b) <= 0.001; };
     return flags_ == other->flags_ && type_ == other->type_ && falloff_ == other->falloff_ &&
-           near(color_.r, other->color_.r) && near(color_.g, other->color_.g) &&
-           near(color_.b, other->color_.b) && near(color_.a, other->color_.a) &&
-           near(intensity_, other->intensity_) && near(falloffDistance_, other->falloffDistance_) &&
-           near(spotCosInner_, other->spotCosInner_) && near(spotCosOuter_, other->spotCosOuter_) &&
-           near(shadowSoftness_, other->shadowSoftness_) && near(shadowDarkness_, other->shadowDarkness_);
+           near(color_.r, other->color_.r) && near(color_.g, other->color_.g) && near(color_.b, other->color_.b) &&
+           near(color_.a, other->color_.a) && near(intensity_, other->intensity_) &&
+           near(falloffDistance_, other->falloffDistance_) && near(spotCosInner_, other->spotCosInner_) &&
+           near(spotCosOuter_, other->spotCosOuter_) && near(shadowSoftness_, other->shadowSoftness_) &&
+           near(shadowDarkness_, other->shadowDarkness_);
 }
 
 Registry* LightX::keywordTable()
@@ -346,8 +357,7 @@ double LightX::attenuated(const Vector3& point)
         return i;
     double d = (point - position()).length();
     switch (falloff_) {
-    case FalloffAbrupt:
-        return d <= falloffDistance_ ? i : 0.0;
+    case FalloffAbrupt: return d <= falloffDistance_ ? i : 0.0;
     case FalloffLinear:
         // A distance of 0 or below reaches nothing.
         if (falloffDistance_ <= 0.0)
@@ -357,8 +367,7 @@ double LightX::attenuated(const Vector3& point)
         if (d < 1e-6)
             d = 1e-6;
         return (1.0 / d) * i * (1.0 / d);
-    default:
-        return i;
+    default: return i;
     }
 }
 

@@ -94,10 +94,14 @@ bool LookupReflection(ImageMap* map, const ShadeSample& s, double time, ColorRGB
             ulo = uhi = fu;
             vlo = vhi = fv;
         } else {
-            if (fu < ulo) ulo = fu;
-            if (fu > uhi) uhi = fu;
-            if (fv < vlo) vlo = fv;
-            if (fv > vhi) vhi = fv;
+            if (fu < ulo)
+                ulo = fu;
+            if (fu > uhi)
+                uhi = fu;
+            if (fv < vlo)
+                vlo = fv;
+            if (fv > vhi)
+                vhi = fv;
         }
     }
     double ucd, vcd;

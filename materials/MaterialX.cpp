@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kStyleWords[] = {"STANDARD", "ABSOLUTE", "CARTOON", "MATTE",
+const char* const kStyleWords[] = {"STANDARD",       "ABSOLUTE",  "CARTOON",   "MATTE",
                                    "SHADOW_CATCHER", "WIREFRAME", "HIDDENLINE"};
 
 // Capacity of map-name tokens (256 characters and the terminator).
@@ -206,16 +206,22 @@ void SetMaterialShadeFunc(MaterialShadeFunc func)
 
 // ---- Material ---------------------------------------------------------------------------------------
 
-Material::Material(SceneX* owner, const char* name) : SceneItem(owner, kItemMaterial, name) {}
+Material::Material(SceneX* owner, const char* name) : SceneItem(owner, kItemMaterial, name)
+{
+}
 
-Material::Material(SceneX* owner, const char* name, Material*) : SceneItem(owner, kItemMaterial, name) {}
+Material::Material(SceneX* owner, const char* name, Material*) : SceneItem(owner, kItemMaterial, name)
+{
+}
 
 Material::Material(SceneX* owner, Material* source, int copyMode)
     : SceneItem(owner, kItemMaterial, source, copyMode)
 {
 }
 
-Material::~Material() {}
+Material::~Material()
+{
+}
 
 // ---- Construction and copying -------------------------------------------------------------------
 
@@ -480,8 +486,8 @@ void MaterialX::markUsed()
 int MaterialX::textureNeeds()
 {
     int needs = 0;
-    if (flags_ & (MaterialColorMapFlag | MaterialSpecularMapFlag | MaterialTransparencyMapFlag |
-                  MaterialBumpMapFlag))
+    if (flags_ &
+        (MaterialColorMapFlag | MaterialSpecularMapFlag | MaterialTransparencyMapFlag | MaterialBumpMapFlag))
         needs = (flags_ & MaterialBumpMapFlag) ? TextureNeedsUV | TextureNeedsTangents : TextureNeedsUV;
     if (flags_ & MaterialReflectionMapFlag)
         needs |= TextureNeedsOwn;
@@ -688,8 +694,8 @@ int MaterialX::write(SceneStream* stream)
     stream->writeLine();
     stream->formatLine("useHiddenFillMaterial %d", useHiddenFillMaterial_ ? 1 : 0);
     stream->writeLine();
-    stream->formatLine("hiddenFillColor %f %f %f %f", hiddenFillColor_.r, hiddenFillColor_.g,
-                       hiddenFillColor_.b, hiddenFillColor_.a);
+    stream->formatLine("hiddenFillColor %f %f %f %f", hiddenFillColor_.r, hiddenFillColor_.g, hiddenFillColor_.b,
+                       hiddenFillColor_.a);
     stream->writeLine();
     stream->formatLine("thickenSilhouette %d", thickenSilhouette_ ? 1 : 0);
     stream->writeLine();

@@ -38,9 +38,9 @@ enum {
 
 // Bits of the texture needs of a material.
 enum {
-    TextureNeedsUV = 0x1,       // texture coordinates (a colour, specular, transparency or bump map)
-    TextureNeedsTangents = 0x2, // tangents (the bump map)
-    TextureNeedsOwn = 0x4       // corner points and normals (the reflection map)
+    TextureNeedsUV = 0x1,        // texture coordinates (a colour, specular, transparency or bump map)
+    TextureNeedsTangents = 0x2,  // tangents (the bump map)
+    TextureNeedsOwn = 0x4        // corner points and normals (the reflection map)
 };
 
 // The style word of a code 0..6, or null.

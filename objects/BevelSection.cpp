@@ -453,7 +453,8 @@ int ObjectX::buildBevelSection(int quality, bool perimeterSide, int partIndex, B
     ObjectXStyle* s = style();
     Path2* geometry = nullptr;
     if (s)
-        geometry = perimeterSide ? s->perimGeometry(flatness, creaseAngle()) : s->holeGeometry(flatness, creaseAngle());
+        geometry = perimeterSide ? s->perimGeometry(flatness, creaseAngle())
+                                 : s->holeGeometry(flatness, creaseAngle());
     if (!geometry || partIndex < 0 || partIndex >= geometry->segments.count()) {
         std::printf("bad sweep profile (1)!\n");
         return -1;

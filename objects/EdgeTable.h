@@ -49,8 +49,8 @@ public:
     bool hasEdge(int a, int b) const;
 
     int bucketCount() const { return bucketCount_; }
-    int edgeCount() const;            // live edges (for the tests)
-    int weldedIndex(int i) const;     // the point that stands for point i
+    int edgeCount() const;         // live edges (for the tests)
+    int weldedIndex(int i) const;  // the point that stands for point i
 
 private:
     EdgeNodePool pool_;

@@ -114,7 +114,9 @@ GeometryCmd::GeometryCmd(MeshBuilder* target)
     registerKeyword("end", handleEnd);
 }
 
-GeometryCmd::~GeometryCmd() {}
+GeometryCmd::~GeometryCmd()
+{
+}
 
 Registry* GeometryCmd::keywordTable()
 {
@@ -228,7 +230,8 @@ int GeometryCmd::write(SceneStream* stream)
                 if (index < 0 || static_cast<size_t>(index) >= map.size() || map[static_cast<size_t>(index)] >= 0)
                     continue;
                 map[static_cast<size_t>(index)] = written[pass]++;
-                const Vector3& v = pass == 0 ? mesh->point(index) : (pass == 1 ? mesh->uv(index) : mesh->normal(index));
+                const Vector3& v = pass == 0 ? mesh->point(index)
+                                             : (pass == 1 ? mesh->uv(index) : mesh->normal(index));
                 stream->formatLine(pass == 0 ? "v %f %f %f\n" : (pass == 1 ? "vt %f %f %f\n" : "vn %f %f %f\n"),
                                    v.x, v.y, v.z);
                 stream->writeLine();
@@ -244,17 +247,26 @@ int GeometryCmd::write(SceneStream* stream)
         poly.read(*mesh, i);
         int n = poly.count;
         if (poly.kind == 1) {
-            if (n == 2) stream->formatLine("l2");
-            else if (n == 3) stream->formatLine("l3");
-            else if (n == 4) stream->formatLine("l4");
-            else stream->formatLine("ln %d", n);
+            if (n == 2)
+                stream->formatLine("l2");
+            else if (n == 3)
+                stream->formatLine("l3");
+            else if (n == 4)
+                stream->formatLine("l4");
+            else
+                stream->formatLine("ln %d", n);
         } else if (poly.kind == 2) {
-            if (n == 1) stream->formatLine("p");
-            else stream->formatLine("pn %d", n);
+            if (n == 1)
+                stream->formatLine("p");
+            else
+                stream->formatLine("pn %d", n);
         } else {
-            if (n == 3) stream->formatLine("f3");
-            else if (n == 4) stream->formatLine("f4");
-            else stream->formatLine("fn %d", n);
+            if (n == 3)
+                stream->formatLine("f3");
+            else if (n == 4)
+                stream->formatLine("f4");
+            else
+                stream->formatLine("fn %d", n);
         }
         stream->appendLine(" %d", poly.part);
         bool hasUV = poly.uvCount == n && n > 0;

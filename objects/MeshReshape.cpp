@@ -12,9 +12,12 @@ namespace {
 
 void CopyVectors(const MeshBuilder& source, MeshBuilder& target)
 {
-    for (int i = 0; i < source.pointCount(); ++i) target.addPoint(source.point(i));
-    for (int i = 0; i < source.uvCount(); ++i) target.addUV(source.uv(i));
-    for (int i = 0; i < source.normalCount(); ++i) target.addNormal(source.normal(i));
+    for (int i = 0; i < source.pointCount(); ++i)
+        target.addPoint(source.point(i));
+    for (int i = 0; i < source.uvCount(); ++i)
+        target.addUV(source.uv(i));
+    for (int i = 0; i < source.normalCount(); ++i)
+        target.addNormal(source.normal(i));
 }
 
 bool AllInRange(const qrqrArray<int>& list, int n, int limit)
@@ -30,9 +33,12 @@ bool AllInRange(const qrqrArray<int>& list, int n, int limit)
 int VertexTripleKey::compare(const ListItem& other) const
 {
     const VertexTripleKey& b = static_cast<const VertexTripleKey&>(other);
-    if (point != b.point) return point < b.point ? -1 : 1;
-    if (uv != b.uv) return uv < b.uv ? -1 : 1;
-    if (normal != b.normal) return normal < b.normal ? -1 : 1;
+    if (point != b.point)
+        return point < b.point ? -1 : 1;
+    if (uv != b.uv)
+        return uv < b.uv ? -1 : 1;
+    if (normal != b.normal)
+        return normal < b.normal ? -1 : 1;
     return 0;
 }
 
@@ -104,8 +110,7 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
                 int id = ids.item(k);
                 if (id < 0 || id >= count)
                     continue;
-                if (!kept.empty() &&
-                    Vector2::distanceSquared(flat.item(kept.back()), flat.item(id)) <= 0.0)
+                if (!kept.empty() && Vector2::distanceSquared(flat.item(kept.back()), flat.item(id)) <= 0.0)
                     continue;
                 kept.push_back(id);
             }
@@ -121,8 +126,10 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
             for (int k = 0; k < kc; ++k) {
                 int id = kept[static_cast<size_t>(k)];
                 v[static_cast<size_t>(k)] = poly.vertices.item(id);
-                if (poly.uvCount > 0) t[static_cast<size_t>(k)] = poly.uvs.item(id);
-                if (poly.normalCount > 0) n[static_cast<size_t>(k)] = poly.normals.item(id);
+                if (poly.uvCount > 0)
+                    t[static_cast<size_t>(k)] = poly.uvs.item(id);
+                if (poly.normalCount > 0)
+                    n[static_cast<size_t>(k)] = poly.normals.item(id);
             }
             target.addPolygon(0, poly.part, kc, v.data(), poly.uvCount > 0 ? kc : 0, t.data(),
                               poly.normalCount > 0 ? kc : 0, n.data(), -1);
@@ -170,8 +177,8 @@ int unifyVertices(const MeshBuilder& source, MeshBuilder& target)
         corners.assign(static_cast<size_t>(poly.count), 0);
         for (int k = 0; k < poly.count; ++k)
             corners[static_cast<size_t>(k)] = map.at(next++);
-        target.addPolygon(0, poly.part, poly.count, corners.data(), poly.count, corners.data(),
-                          poly.count, corners.data(), -1);
+        target.addPolygon(0, poly.part, poly.count, corners.data(), poly.count, corners.data(), poly.count,
+                          corners.data(), -1);
     }
     return 0;
 }
@@ -183,7 +190,8 @@ int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
     for (int i = 0; i < n; ++i)
         spans.append(ToleranceInterval(source.point(i).x, tolerance));
     std::vector<int> rep(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) rep[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < n; ++i)
+        rep[static_cast<size_t>(i)] = i;
     double limit = tolerance * tolerance;
     ForEachOverlappingPair(spans, [&](int a, int b) {
         if (Vector3::distanceSquared(source.point(a), source.point(b)) <= limit) {
@@ -197,8 +205,10 @@ int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
         newIndex[static_cast<size_t>(i)] = r == i ? target.addPoint(source.point(i))
                                                   : newIndex[static_cast<size_t>(r)];
     }
-    for (int i = 0; i < source.uvCount(); ++i) target.addUV(source.uv(i));
-    for (int i = 0; i < source.normalCount(); ++i) target.addNormal(source.normal(i));
+    for (int i = 0; i < source.uvCount(); ++i)
+        target.addUV(source.uv(i));
+    for (int i = 0; i < source.normalCount(); ++i)
+        target.addNormal(source.normal(i));
 
     PolygonCopy poly;
     PolygonBuilder builder(target, 0);
@@ -213,8 +223,10 @@ int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
                 if (poly.count > 1 && here == newIndex[static_cast<size_t>(poly.vertices.item(prev))])
                     continue;
                 builder.addVertex(here);
-                if (poly.uvCount) builder.addUV(poly.uvs.item(k));
-                if (poly.normalCount) builder.addNormal(poly.normals.item(k));
+                if (poly.uvCount)
+                    builder.addUV(poly.uvs.item(k));
+                if (poly.normalCount)
+                    builder.addNormal(poly.normals.item(k));
             }
         }
         builder.emit();

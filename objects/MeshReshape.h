@@ -29,7 +29,19 @@ int unifyVertices(const MeshBuilder& source, MeshBuilder& target);
 int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance);
 
 // The names the importers and exporters use.
-inline int ExtractConvexPolygons(const MeshBuilder& s, MeshBuilder& t) { return extractPolygon(s, t); }
-inline int UnifyCornerVertices(const MeshBuilder& s, MeshBuilder& t) { return unifyVertices(s, t); }
-inline int FanSplitPolygons(const MeshBuilder& s, MeshBuilder& t, int n) { return quadrangulate(s, t, n); }
-inline int ExtractMeshPart(const MeshBuilder& s, MeshBuilder& t, int part) { return extractPart(s, t, part); }
+inline int ExtractConvexPolygons(const MeshBuilder& s, MeshBuilder& t)
+{
+    return extractPolygon(s, t);
+}
+inline int UnifyCornerVertices(const MeshBuilder& s, MeshBuilder& t)
+{
+    return unifyVertices(s, t);
+}
+inline int FanSplitPolygons(const MeshBuilder& s, MeshBuilder& t, int n)
+{
+    return quadrangulate(s, t, n);
+}
+inline int ExtractMeshPart(const MeshBuilder& s, MeshBuilder& t, int part)
+{
+    return extractPart(s, t, part);
+}

@@ -12,9 +12,8 @@
 #include <cstring>
 #include <string>
 
-const char* const ObjectP::PrimitiveNames[11] = {"CUSTOM",   "SPHERE",   "PLANE",    "CUBE",
-                                                 "CYLINDER", "CONE",     "TORUS",    "PYRAMID3",
-                                                 "PYRAMID4", "DISK",     "NULL"};
+const char* const ObjectP::PrimitiveNames[11] = {"CUSTOM", "SPHERE",   "PLANE",    "CUBE", "CYLINDER", "CONE",
+                                                 "TORUS",  "PYRAMID3", "PYRAMID4", "DISK", "NULL"};
 const char* const ObjectP::FileTypeNames[8] = {"QRO", "FACT", "C4D", "OBJ", "DXF", "LWO", "3DS", "Unknown"};
 
 namespace {
@@ -70,8 +69,10 @@ ObjectP::ObjectP(SceneX* owner, const char* name, ObjectP* source) : SceneObject
     flatRender_ = source->flatRender_;
     hardShadingAngle_ = source->hardShadingAngle_;
     primitiveType_ = source->primitiveType_;
-    for (int i = 0; i < 3; ++i) primVal_[i] = source->primVal_[i];
-    for (int i = 0; i < 6; ++i) faceOn_[i] = source->faceOn_[i];
+    for (int i = 0; i < 3; ++i)
+        primVal_[i] = source->primVal_[i];
+    for (int i = 0; i < 6; ++i)
+        faceOn_[i] = source->faceOn_[i];
     frontMaterials_ = source->frontMaterials_;
     backMaterials_ = source->backMaterials_;
     mesh_.copyFrom(source->mesh_);
@@ -93,8 +94,10 @@ ObjectP::ObjectP(SceneX* owner, ObjectP* source, int copyMode) : SceneObject(own
     flatRender_ = source->flatRender_;
     hardShadingAngle_ = source->hardShadingAngle_;
     primitiveType_ = source->primitiveType_;
-    for (int i = 0; i < 3; ++i) primVal_[i] = source->primVal_[i];
-    for (int i = 0; i < 6; ++i) faceOn_[i] = source->faceOn_[i];
+    for (int i = 0; i < 3; ++i)
+        primVal_[i] = source->primVal_[i];
+    for (int i = 0; i < 6; ++i)
+        faceOn_[i] = source->faceOn_[i];
     mesh_.copyFrom(source->mesh_);
     worldPoints_ = source->worldPoints_;
     worldNormals_ = source->worldNormals_;
@@ -316,11 +319,13 @@ void ObjectP::takeOverFrom(ObjectP* other, int mode, bool keepRenderTable)
         to = result;
     }
     primitiveType_ = other->primitiveType_;
-    for (int i = 0; i < 3; ++i) primVal_[i] = other->primVal_[i];
+    for (int i = 0; i < 3; ++i)
+        primVal_[i] = other->primVal_[i];
     flatPreview_ = other->flatPreview_;
     flatRender_ = other->flatRender_;
     hardShadingAngle_ = other->hardShadingAngle_;
-    for (int i = 0; i < 6; ++i) faceOn_[i] = other->faceOn_[i];
+    for (int i = 0; i < 6; ++i)
+        faceOn_[i] = other->faceOn_[i];
     mesh_.copyFrom(other->mesh_);
     worldPoints_ = other->worldPoints_;
     worldNormals_ = other->worldNormals_;
@@ -388,23 +393,30 @@ void ObjectP::setOrigName(const char* text)
 void ObjectP::derivePrimValues()
 {
     switch (primitiveType_) {
-    case PrimitiveSphere:
-        primVal_[1] = primVal_[2] = primVal_[0];
-        break;
+    case PrimitiveSphere: primVal_[1] = primVal_[2] = primVal_[0]; break;
     case PrimitiveCylinder:
     case PrimitiveCone:
     case PrimitivePyramid3:
-    case PrimitivePyramid4:
-        primVal_[2] = primVal_[0];
-        break;
-    default:
-        break;
+    case PrimitivePyramid4: primVal_[2] = primVal_[0]; break;
+    default: break;
     }
 }
 
-void ObjectP::setPrimVal1(double v) { primVal_[0] = v; derivePrimValues(); }
-void ObjectP::setPrimVal2(double v) { primVal_[1] = v; derivePrimValues(); }
-void ObjectP::setPrimVal3(double v) { primVal_[2] = v; derivePrimValues(); }
+void ObjectP::setPrimVal1(double v)
+{
+    primVal_[0] = v;
+    derivePrimValues();
+}
+void ObjectP::setPrimVal2(double v)
+{
+    primVal_[1] = v;
+    derivePrimValues();
+}
+void ObjectP::setPrimVal3(double v)
+{
+    primVal_[2] = v;
+    derivePrimValues();
+}
 
 void ObjectP::setFaceOn(int i, bool on)
 {
@@ -523,8 +535,10 @@ void ObjectP::setHardShadingAngle(double angle, bool apply)
 
 RenderVertexTable* ObjectP::renderTable(int* valid, int* stamp)
 {
-    if (valid) *valid = renderTableValid_;
-    if (stamp) *stamp = renderTableStamp_;
+    if (valid)
+        *valid = renderTableValid_;
+    if (stamp)
+        *stamp = renderTableStamp_;
     return &renderTable_;
 }
 

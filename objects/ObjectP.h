@@ -34,12 +34,7 @@ enum ModelFileType {
 };
 
 // Bits of ObjectP::meshFlags.
-enum {
-    RebuildMesh = 1,
-    BoundsStale = 2,
-    WorldCacheStale = 8,
-    BuiltAtBestQuality = 16
-};
+enum { RebuildMesh = 1, BoundsStale = 2, WorldCacheStale = 8, BuiltAtBestQuality = 16 };
 
 // A sampling record of a fan triangle (corners 0, fan + 1, fan + 2 of a
 // face): values at weights (a, b) as P2 + a (P0 - P2) + b (P1 - P2).
@@ -146,8 +141,7 @@ public:
     int assignSphericalUVs();
     // The fan triangle of the record evaluated at points: 0, or -1 when the
     // record names no triangle of the mesh.
-    int fillShadingSamples(ShadeSampleRecord& record, double a, double b, const double wa[4],
-                           const double wb[4]);
+    int fillShadingSamples(ShadeSampleRecord& record, double a, double b, const double wa[4], const double wb[4]);
     int scalePointsAbout(const Vector3& centre, double factor);
 
     // Registers "ObjectP" in the item class table; call once at start-up.
@@ -209,8 +203,8 @@ private:
 
 // The tangent and bitangent of a textured triangle: 0, or -1 for a
 // degenerate triangle.
-int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0,
-                 const Vector3& uv1, const Vector3& uv2, Vector3* tangent, Vector3* bitangent);
+int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0, const Vector3& uv1,
+                 const Vector3& uv2, Vector3* tangent, Vector3* bitangent);
 inline int TriangleTangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0,
                                 const Vector3& uv1, const Vector3& uv2, Vector3* t, Vector3* b)
 {

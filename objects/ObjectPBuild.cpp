@@ -33,10 +33,7 @@ struct Builder {
         int v[4] = {a, b, c, d};
         mesh.addPolygon(0, part, 4, v, 4, v, 0, nullptr, -1);
     }
-    void quad(int part, const int v[4], const int t[4])
-    {
-        mesh.addPolygon(0, part, 4, v, 4, t, 0, nullptr, -1);
-    }
+    void quad(int part, const int v[4], const int t[4]) { mesh.addPolygon(0, part, 4, v, 4, t, 0, nullptr, -1); }
     void triangle(int part, int a, int b, int c)
     {
         int v[3] = {a, b, c};
@@ -87,8 +84,10 @@ PrimitiveDivisions DivisionsForFlatness(double f)
     double t = f >= 1.0 ? 11.0 - f : 2.0 / f + 10.0;
     if (std::isnan(t))
         t = 1.0;
-    if (t < 1.0) t = 1.0;
-    if (t > 210.0) t = 210.0;
+    if (t < 1.0)
+        t = 1.0;
+    if (t > 210.0)
+        t = 210.0;
     PrimitiveDivisions d;
     d.g = static_cast<int>(t);
     d.N = 4 * ((2 * d.g) / 4) + 4;
@@ -143,9 +142,12 @@ int ObjectP::buildPrimitiveMesh(int quality)
         break;
     }
     case PrimitivePlane:
-        b.grid(g, 0, false, [&](double u, double v, Vector3& p, double&, double&) {
-            p = Vector3(w * u - w / 2, h * v - h / 2, 0.0);
-        }, true);
+        b.grid(
+            g, 0, false,
+            [&](double u, double v, Vector3& p, double&, double&) {
+                p = Vector3(w * u - w / 2, h * v - h / 2, 0.0);
+            },
+            true);
         break;
     case PrimitiveCube: {
         // Built in the order 1, 4, 2, 5, 6, 3 of the switches.
@@ -196,7 +198,8 @@ int ObjectP::buildPrimitiveMesh(int quality)
             for (int i = 1; i <= H; ++i)
                 for (int j = 1; j <= N; ++j) {
                     int v[4] = {p0 + S * (i - 1) + j - 1, wrap(i - 1, j), wrap(i, j), p0 + S * i + j - 1};
-                    int t[4] = {p0 + S * (i - 1) + j - 1, p0 + S * (i - 1) + j, p0 + S * i + j, p0 + S * i + j - 1};
+                    int t[4] = {p0 + S * (i - 1) + j - 1, p0 + S * (i - 1) + j, p0 + S * i + j,
+                                p0 + S * i + j - 1};
                     b.quad(0, v, t);
                 }
         }
@@ -233,9 +236,9 @@ int ObjectP::buildPrimitiveMesh(int quality)
         const int T = N + 1;
         for (int i = 0; i <= K; ++i) {
             double s = static_cast<double>(i) / K;
-            Matrix4 W = Matrix4Multiply(Matrix4::rotationEuler(0.0, 360.0 * s, 0.0),
-                                        Matrix4::translationMatrix(-ra * std::sin(TwoPi * s), 0.0,
-                                                                   -rb * std::cos(TwoPi * s)));
+            Matrix4 W = Matrix4Multiply(
+                Matrix4::rotationEuler(0.0, 360.0 * s, 0.0),
+                Matrix4::translationMatrix(-ra * std::sin(TwoPi * s), 0.0, -rb * std::cos(TwoPi * s)));
             for (int j = 0; j <= N; ++j) {
                 double t = static_cast<double>(j) / N;
                 Vector3 local(0.0, -r * std::cos(TwoPi * t), -r * std::sin(TwoPi * t));
@@ -263,7 +266,10 @@ int ObjectP::buildPrimitiveMesh(int quality)
                 double q = 1.0 - v, y = h * v - h / 2;
                 switch (which) {
                 case 0: p = Vector3(q * u * k, y, q * d * (0.5 - 0.75 * u)); break;
-                case 1: p = Vector3(-q * u * k, y, q * d * (0.5 - 0.75 * u)); tu = 1.0 - u; break;
+                case 1:
+                    p = Vector3(-q * u * k, y, q * d * (0.5 - 0.75 * u));
+                    tu = 1.0 - u;
+                    break;
                 case 2: p = Vector3(q * k * (1.0 - 2.0 * u), y, -q * d / 4); break;
                 default: p = Vector3(q * k * (2.0 * u - 1.0), -h / 2, d / 2 - 0.75 * d * q); break;
                 }
@@ -281,7 +287,10 @@ int ObjectP::buildPrimitiveMesh(int quality)
                 switch (which) {
                 case 0: p = Vector3(q * w * (u - 0.5), y, q * d / 2); break;
                 case 1: p = Vector3(q * w * (0.5 - u), y, -q * d / 2); break;
-                case 2: p = Vector3(q * w / 2, y, q * d * (u - 0.5)); tu = 1.0 - u; break;
+                case 2:
+                    p = Vector3(q * w / 2, y, q * d * (u - 0.5));
+                    tu = 1.0 - u;
+                    break;
                 case 3: p = Vector3(-q * w / 2, y, q * d * (u - 0.5)); break;
                 default: p = Vector3(w * u - w / 2, -h / 2, d * v - d / 2); break;
                 }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0,
-                 const Vector3& uv1, const Vector3& uv2, Vector3* tangent, Vector3* bitangent)
+int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0, const Vector3& uv1,
+                 const Vector3& uv2, Vector3* tangent, Vector3* bitangent)
 {
     Vector3 e1 = p1 - p0, e2 = p2 - p0;
     Vector3 n = e1.cross(e2);
@@ -148,7 +148,8 @@ int ObjectP::fillShadingTriangle(ShadeRequest& request, ShadeTriangle& out)
         haveNormals = n[m] >= 0 && n[m] < worldNormals_.count();
     }
     if (haveNormals) {
-        const Vector3 &N0 = worldNormals_.item(n[0]), &N1 = worldNormals_.item(n[1]), &N2 = worldNormals_.item(n[2]);
+        const Vector3 &N0 = worldNormals_.item(n[0]), &N1 = worldNormals_.item(n[1]),
+                      &N2 = worldNormals_.item(n[2]);
         out.normalEdge0 = N0 - N2;
         out.normalEdge1 = N1 - N2;
         out.normalBase = N2;
@@ -193,8 +194,10 @@ int ObjectP::assignSphericalUVs()
         Vector3 d = NormalizeVector3(mesh_.point(i));
         Vector3 h = NormalizeVector3(Vector3(d.x, 0.0, d.z));
         double c = h.dot(Vector3(0.0, 0.0, 1.0));
-        if (c > 1.0) c = 1.0;
-        if (c < -1.0) c = -1.0;
+        if (c > 1.0)
+            c = 1.0;
+        if (c < -1.0)
+            c = -1.0;
         double a = std::acos(c) / 3.1415927;
         double v = 1.0 - (1.0 - d.y) * 0.5;
         double u = d.x > 0.0 ? 0.5 + a * 0.5 : 0.5 - a * 0.5;
@@ -254,7 +257,8 @@ int ObjectP::fillShadingSamples(ShadeSampleRecord& r, double a, double b, const 
     auto normalAt = [&](double x, double y) {
         if (!haveNormals)
             return faceNormal;
-        return NormalizeVector3(blend(worldNormals_.item(n[0]), worldNormals_.item(n[1]), worldNormals_.item(n[2]), x, y));
+        return NormalizeVector3(
+            blend(worldNormals_.item(n[0]), worldNormals_.item(n[1]), worldNormals_.item(n[2]), x, y));
     };
     r.position = blend(P0, P1, P2, a, b);
     r.normal = normalAt(a, b);
@@ -284,7 +288,8 @@ int ObjectP::fillShadingSamples(ShadeSampleRecord& r, double a, double b, const 
             haveTangents = t[m] < uvTangents_.count() && t[m] < uvBitangents_.count();
         if (haveTangents) {
             r.tangent = blend(uvTangents_.item(t[0]), uvTangents_.item(t[1]), uvTangents_.item(t[2]), a, b);
-            r.bitangent = blend(uvBitangents_.item(t[0]), uvBitangents_.item(t[1]), uvBitangents_.item(t[2]), a, b);
+            r.bitangent = blend(uvBitangents_.item(t[0]), uvBitangents_.item(t[1]), uvBitangents_.item(t[2]), a,
+                                b);
         }
     }
     return 0;

@@ -99,7 +99,9 @@ ObjectX::ObjectX(SceneX* owner, ObjectX* source, int copyMode)
     meshChangeCount_ = 1;
 }
 
-ObjectX::~ObjectX() {}
+ObjectX::~ObjectX()
+{
+}
 
 void ObjectX::initialise()
 {
@@ -157,7 +159,8 @@ void ObjectX::copyFaceByMode(ObjectX* source, int copyMode)
     // Text characters: a copy in the same scene is a new character of the block.
     Profile* from = source->profile();
     Profile* to = profile();
-    if (from && to && std::strcmp(from->typeTag(), "ProfileT") == 0 && std::strcmp(to->typeTag(), "ProfileT") == 0) {
+    if (from && to && std::strcmp(from->typeTag(), "ProfileT") == 0 &&
+        std::strcmp(to->typeTag(), "ProfileT") == 0) {
         SceneItem* block = from->textBlockItem();
         if (source->owner() == owner()) {
             int index = block && gCharDuplicate ? gCharDuplicate(block, from->charIndex()) : -1;

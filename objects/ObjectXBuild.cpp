@@ -221,9 +221,8 @@ int ObjectX::extractCap(PolyShape2& source, double depth, PolyMesh& cap)
             if (Vector2::distanceSquared(a, b) > 0.0)
                 kept.append(ids.item(i));
         }
-        if (kept.count() > 1 &&
-            Vector2::distanceSquared(shape.positions.item(kept.item(kept.count() - 1)),
-                                     shape.positions.item(kept.item(0))) == 0.0)
+        if (kept.count() > 1 && Vector2::distanceSquared(shape.positions.item(kept.item(kept.count() - 1)),
+                                                         shape.positions.item(kept.item(0))) == 0.0)
             kept.setCount(kept.count() - 1);
         if (kept.count() < 3)
             continue;

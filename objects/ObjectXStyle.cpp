@@ -69,7 +69,9 @@ ObjectXStyle::ObjectXStyle(SceneX* owner, const char* name, ObjectXStyle* source
     }
 }
 
-ObjectXStyle::~ObjectXStyle() {}
+ObjectXStyle::~ObjectXStyle()
+{
+}
 
 void ObjectXStyle::initialise(int parts)
 {
@@ -525,7 +527,8 @@ bool ObjectXStyle::equals(ObjectXStyle* other)
 {
     if (!other)
         return false;
-    if (std::strcmp(perim_.name(), other->perim_.name()) != 0 || std::strcmp(hole_.name(), other->hole_.name()) != 0)
+    if (std::strcmp(perim_.name(), other->perim_.name()) != 0 ||
+        std::strcmp(hole_.name(), other->hole_.name()) != 0)
         return false;
     if (frontMtlidx_ != other->frontMtlidx_ || backMtlidx_ != other->backMtlidx_ || parts_ != other->parts_ ||
         depth_ != other->depth_ || spikeAngle_ != other->spikeAngle_ ||
@@ -558,15 +561,13 @@ bool ObjectXStyle::sameAspect(int aspect, ObjectXStyle* other)
     if (!other)
         return false;
     switch (aspect) {
-    case 0:
-        return perim_ == other->perim_;
+    case 0: return perim_ == other->perim_;
     case 1: {
         const NameRef& a = trackProfile_ ? perim_ : hole_;
         const NameRef& b = other->trackProfile_ ? other->perim_ : other->hole_;
         return a == b;
     }
-    case 2:
-        return perimProperties_.equals(other->perimProperties_);
+    case 2: return perimProperties_.equals(other->perimProperties_);
     case 3: {
         const ProfileProperty& a = trackProperties_ ? perimProperties_ : holeProperties_;
         const ProfileProperty& b = other->trackProperties_ ? other->perimProperties_ : other->holeProperties_;
@@ -581,8 +582,7 @@ bool ObjectXStyle::sameAspect(int aspect, ObjectXStyle* other)
                     return false;
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

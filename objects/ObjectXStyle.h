@@ -20,13 +20,7 @@ class SceneX;
 class SceneStream;
 
 // Bits of ObjectXStyle::parts.
-enum {
-    StyleFrontPart = 0x1,
-    StyleBackPart = 0x2,
-    StylePerimPart = 0x4,
-    StyleHolePart = 0x8,
-    StyleAllParts = 0xf
-};
+enum { StyleFrontPart = 0x1, StyleBackPart = 0x2, StylePerimPart = 0x4, StyleHolePart = 0x8, StyleAllParts = 0xf };
 
 class ObjectXStyle : public SceneItem {
 public:

@@ -34,10 +34,11 @@ LibraryProfileFunc gLibraryHook = nullptr;
 
 // ---- Profile --------------------------------------------------------------------------
 
-Profile::Profile(SceneX* owner, const char* name) : SceneItem(owner, kItemProfile, name) {}
+Profile::Profile(SceneX* owner, const char* name) : SceneItem(owner, kItemProfile, name)
+{
+}
 
-Profile::Profile(SceneX* owner, Profile* source, int copyMode)
-    : SceneItem(owner, kItemProfile, source, copyMode)
+Profile::Profile(SceneX* owner, Profile* source, int copyMode) : SceneItem(owner, kItemProfile, source, copyMode)
 {
 }
 
@@ -226,7 +227,9 @@ ProfileI::ProfileI(SceneX* owner, ProfileI* source, int copyMode) : CachedProfil
     registerProfileKeywords();
 }
 
-ProfileI::~ProfileI() {}
+ProfileI::~ProfileI()
+{
+}
 
 ProfileI& ProfileI::operator=(const ProfileI& source)
 {
@@ -353,7 +356,9 @@ ProfileL::ProfileL(SceneX* owner, ProfileL* source, int copyMode) : CachedProfil
     registerProfileKeywords();
 }
 
-ProfileL::~ProfileL() {}
+ProfileL::~ProfileL()
+{
+}
 
 ProfileL& ProfileL::operator=(const ProfileL& source)
 {

@@ -13,15 +13,9 @@ namespace {
 int gProfileFrame = 0;
 int gProfileFrameCount = 30;
 
-const char* const kCycleWords[9] = {"",
-                                    "PLAY_ONCE",
-                                    "PLAY_THEN_HOLD",
-                                    "LOOP",
-                                    "PING_PONG",
-                                    "RANDOMIZE",
-                                    "REVERSE_PLAY_ONCE",
-                                    "REVERSE_PLAY_THEN_HOLD",
-                                    "REVERSE_LOOP"};
+const char* const kCycleWords[9] = {
+    "",          "PLAY_ONCE",         "PLAY_THEN_HOLD",         "LOOP",        "PING_PONG",
+    "RANDOMIZE", "REVERSE_PLAY_ONCE", "REVERSE_PLAY_THEN_HOLD", "REVERSE_LOOP"};
 
 const char* const kDefaultProfileI = "defaultProfileI";
 
@@ -107,7 +101,9 @@ ProfileM::ProfileM(SceneX* owner, ProfileM* source, int copyMode) : Profile(owne
     }
 }
 
-ProfileM::~ProfileM() {}
+ProfileM::~ProfileM()
+{
+}
 
 void ProfileM::copySettings(ProfileM* source)
 {

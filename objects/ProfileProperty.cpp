@@ -190,7 +190,9 @@ ProfileProperty& ProfileProperty::operator=(const ProfileProperty& source)
     return *this;
 }
 
-ProfileProperty::~ProfileProperty() {}
+ProfileProperty::~ProfileProperty()
+{
+}
 
 Registry* ProfileProperty::keywordTable()
 {
@@ -266,8 +268,8 @@ int ProfileProperty::handleInterval(SceneStream* stream, SceneRecord* record)
     int material = 0;
     double start = 0.0;
     double end = 0.0;
-    if (stream->readInt(&loop) != 0 || stream->readDouble(&start) != 0 ||
-        stream->readDouble(&end) != 0 || stream->readInt(&material) != 0)
+    if (stream->readInt(&loop) != 0 || stream->readDouble(&start) != 0 || stream->readDouble(&end) != 0 ||
+        stream->readInt(&material) != 0)
         return -1;
     if (!(start >= 0.0 && end <= 1.0 && start < end))
         return -1;

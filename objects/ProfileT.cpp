@@ -12,7 +12,9 @@ const char* const kUnnamed = "unnamed";
 
 }  // namespace
 
-ProfileT::ProfileT(SceneX* owner, const char* name) : ProfileT(owner, name, nullptr, 0) {}
+ProfileT::ProfileT(SceneX* owner, const char* name) : ProfileT(owner, name, nullptr, 0)
+{
+}
 
 ProfileT::ProfileT(SceneX* owner, const char* name, SceneItem* textBlock, int charIndex)
     : CachedProfile(owner, name, 0.0),
@@ -38,7 +40,9 @@ ProfileT::ProfileT(SceneX* owner, ProfileT* source, int copyMode)
     registerProfileKeywords();
 }
 
-ProfileT::~ProfileT() {}
+ProfileT::~ProfileT()
+{
+}
 
 ProfileT& ProfileT::operator=(const ProfileT& source)
 {

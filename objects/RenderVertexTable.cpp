@@ -29,7 +29,8 @@ int HashFind(HashNode** heads, int key, int* value, int bucket, HashCompare comp
     for (HashNode* node = heads[bucket]; node; node = node->next) {
         bool match = compare ? compare(context, node->key, key) : node->key == key;
         if (match) {
-            if (value) *value = node->value;
+            if (value)
+                *value = node->value;
             return 1;
         }
     }
@@ -44,8 +45,10 @@ int HashRemove(HashNode** heads, int key, int bucket, HashCompare compare, HashR
         bool match = compare ? compare(context, node->key, key) : node->key == key;
         if (match) {
             *link = node->next;
-            if (keyRelease) keyRelease(node->key);
-            if (valueRelease) valueRelease(node->value);
+            if (keyRelease)
+                keyRelease(node->key);
+            if (valueRelease)
+                valueRelease(node->value);
             delete node;
             return 1;
         }
@@ -60,8 +63,10 @@ int HashClearAll(HashNode** heads, int bucketCount, HashRelease keyRelease, Hash
         HashNode* node = heads[b];
         while (node) {
             HashNode* next = node->next;
-            if (keyRelease) keyRelease(node->key);
-            if (valueRelease) valueRelease(node->value);
+            if (keyRelease)
+                keyRelease(node->key);
+            if (valueRelease)
+                valueRelease(node->value);
             delete node;
             ++freed;
             node = next;
@@ -82,15 +87,17 @@ std::uint32_t HashTerm(float f, int factor)
     double p = static_cast<double>(f) * factor;
     if (std::isnan(p))
         return 0;
-    if (p >= 9.2e18) p = 9.2e18;
-    if (p <= -9.2e18) p = -9.2e18;
+    if (p >= 9.2e18)
+        p = 9.2e18;
+    if (p <= -9.2e18)
+        p = -9.2e18;
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(p));
 }
 
 bool SameVertex(const RenderVertex& a, const RenderVertex& b)
 {
-    return a.u == b.u && a.v == b.v && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.x == b.x &&
-           a.y == b.y && a.z == b.z;
+    return a.u == b.u && a.v == b.v && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.x == b.x && a.y == b.y &&
+           a.z == b.z;
 }
 
 bool CompareStoredVertex(void* context, int storedKey, int key)
@@ -146,8 +153,10 @@ void RenderVertexTable::clear()
 // A double as float; values beyond the float range become infinities.
 static float ToFloat(double d)
 {
-    if (d > FLT_MAX) return HUGE_VALF;
-    if (d < -FLT_MAX) return -HUGE_VALF;
+    if (d > FLT_MAX)
+        return HUGE_VALF;
+    if (d < -FLT_MAX)
+        return -HUGE_VALF;
     return static_cast<float>(d);
 }
 
@@ -311,8 +320,10 @@ void AddCorner(DicePolygon& piece, const DicePolygon& source, int k)
     int n = piece.count;
     piece.resize(n + 1);
     piece.positions.item(n) = p;
-    if (source.uvCount) piece.uvs.item(n) = source.uvs.item(k);
-    if (source.normalCount) piece.normals.item(n) = source.normals.item(k);
+    if (source.uvCount)
+        piece.uvs.item(n) = source.uvs.item(k);
+    if (source.normalCount)
+        piece.normals.item(n) = source.normals.item(k);
 }
 
 // Appends the crossing at t on the edge from corner a to corner c.
@@ -330,15 +341,15 @@ void AddCrossing(DicePolygon& piece, const DicePolygon& source, int a, int c, in
     int n = piece.count;
     piece.resize(n + 1);
     piece.positions.item(n) = p;
-    if (source.uvCount) piece.uvs.item(n) = source.uvs.item(c) * f + source.uvs.item(a) * (1.0 - f);
+    if (source.uvCount)
+        piece.uvs.item(n) = source.uvs.item(c) * f + source.uvs.item(a) * (1.0 - f);
     if (source.normalCount)
         piece.normals.item(n) = NormalizeVector3(source.normals.item(c) * f + source.normals.item(a) * (1.0 - f));
 }
 
 }  // namespace
 
-void dicePolygon(int axis, DicePolygon& polygon, const Vector3& s, const Vector3& o, DiceSink sink,
-                 void* context)
+void dicePolygon(int axis, DicePolygon& polygon, const Vector3& s, const Vector3& o, DiceSink sink, void* context)
 {
     if (polygon.count < 3)
         return;
@@ -346,8 +357,10 @@ void dicePolygon(int axis, DicePolygon& polygon, const Vector3& s, const Vector3
     if (Vector3::distanceSquared(polygon.positions.item(n - 1), polygon.positions.item(0)) < 0.001) {
         --n;
         polygon.count = n;
-        if (polygon.uvCount) polygon.uvCount = n;
-        if (polygon.normalCount) polygon.normalCount = n;
+        if (polygon.uvCount)
+            polygon.uvCount = n;
+        if (polygon.normalCount)
+            polygon.normalCount = n;
         if (n < 3)
             return;
     }
@@ -361,8 +374,10 @@ void dicePolygon(int axis, DicePolygon& polygon, const Vector3& s, const Vector3
     double lo = polygon.positions.item(0).component(axis), hi = lo;
     for (int k = 1; k < n; ++k) {
         double v = polygon.positions.item(k).component(axis);
-        if (v < lo) lo = v;
-        if (v > hi) hi = v;
+        if (v < lo)
+            lo = v;
+        if (v > hi)
+            hi = v;
     }
     double r = size != 0.0 ? 1.0 / size : 0.0;
     double first = std::trunc((lo - o.component(axis)) * r - 1.0);
@@ -421,11 +436,13 @@ void AddPieceToMesh(void* context, DicePolygon& piece)
     std::vector<int> v(static_cast<size_t>(piece.count)), t(v.size()), m(v.size());
     for (int k = 0; k < piece.count; ++k) {
         v[static_cast<size_t>(k)] = target.addPoint(piece.positions.item(k));
-        if (piece.uvCount) t[static_cast<size_t>(k)] = target.addUV(piece.uvs.item(k));
-        if (piece.normalCount) m[static_cast<size_t>(k)] = target.addNormal(piece.normals.item(k));
+        if (piece.uvCount)
+            t[static_cast<size_t>(k)] = target.addUV(piece.uvs.item(k));
+        if (piece.normalCount)
+            m[static_cast<size_t>(k)] = target.addNormal(piece.normals.item(k));
     }
-    target.addPolygon(0, piece.part, piece.count, v.data(), piece.uvCount, t.data(), piece.normalCount,
-                      m.data(), -1);
+    target.addPolygon(0, piece.part, piece.count, v.data(), piece.uvCount, t.data(), piece.normalCount, m.data(),
+                      -1);
 }
 
 }  // namespace

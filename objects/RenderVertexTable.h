@@ -40,8 +40,8 @@ typedef void (*DiceSink)(void* context, DicePolygon& piece);
 // axes and hands every piece to the sink.  Callers start with axis 0.  A
 // polygon that spans more than DiceMaxCells cells along an axis passes
 // through undiced on that axis.
-void dicePolygon(int axis, DicePolygon& polygon, const Vector3& cellSize, const Vector3& origin,
-                 DiceSink sink, void* context);
+void dicePolygon(int axis, DicePolygon& polygon, const Vector3& cellSize, const Vector3& origin, DiceSink sink,
+                 void* context);
 int diceMesh(const PolyMesh& mesh, PolyMesh& target, const Vector3& cellSize, const Vector3& origin);
 const int DiceMaxCells = 4096;
 

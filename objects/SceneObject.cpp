@@ -30,10 +30,14 @@ bool SegmentMeetsBox(const Vector3& a, const Vector3& b, const Box3& box)
         double lo = axes[i]->min, hi = axes[i]->max;
         if (d != 0.0) {
             double ta = (lo - from) / d, tb = (hi - from) / d;
-            if (ta > tb) std::swap(ta, tb);
-            if (ta > t0) t0 = ta;
-            if (tb < t1) t1 = tb;
-            if (t0 > t1) return false;
+            if (ta > tb)
+                std::swap(ta, tb);
+            if (ta > t0)
+                t0 = ta;
+            if (tb < t1)
+                t1 = tb;
+            if (t0 > t1)
+                return false;
         } else if (from < lo || from > hi) {
             return false;
         }
@@ -65,12 +69,30 @@ int DiscardDouble3(SceneStream* stream, SceneRecord*)
 
 }  // namespace
 
-double DefaultHardShadingAngle() { return gHardShadingAngle; }
-void SetDefaultHardShadingAngle(double angle) { gHardShadingAngle = angle; }
-double DefaultSmoothingGroupAngle() { return gSmoothingGroupAngle; }
-void SetDefaultSmoothingGroupAngle(double angle) { gSmoothingGroupAngle = angle; }
-void SetProgressHook(ProgressHookFunc hook) { gProgressHook = hook; }
-ProgressHookFunc ProgressHook() { return gProgressHook; }
+double DefaultHardShadingAngle()
+{
+    return gHardShadingAngle;
+}
+void SetDefaultHardShadingAngle(double angle)
+{
+    gHardShadingAngle = angle;
+}
+double DefaultSmoothingGroupAngle()
+{
+    return gSmoothingGroupAngle;
+}
+void SetDefaultSmoothingGroupAngle(double angle)
+{
+    gSmoothingGroupAngle = angle;
+}
+void SetProgressHook(ProgressHookFunc hook)
+{
+    gProgressHook = hook;
+}
+ProgressHookFunc ProgressHook()
+{
+    return gProgressHook;
+}
 
 void PollProgressHook(int index, int total)
 {
@@ -115,7 +137,9 @@ SceneObject::SceneObject(SceneX* owner, SceneObject* source, int copyMode)
     copyMappingFrom(source);
 }
 
-SceneObject::~SceneObject() {}
+SceneObject::~SceneObject()
+{
+}
 
 void SceneObject::copyMappingFrom(SceneObject* other)
 {
@@ -273,11 +297,11 @@ bool SceneObject::hitTestSegment(const Vector3& start, const Vector3& end)
     return hitTestSegmentAt(start, end, &face, &parameter);
 }
 
-bool SceneObject::hitTestSegmentAt(const Vector3& start, const Vector3& end, int* faceOut,
-                                   double* parameterOut)
+bool SceneObject::hitTestSegmentAt(const Vector3& start, const Vector3& end, int* faceOut, double* parameterOut)
 {
     int face = -1;
-    if (faceOut) *faceOut = -1;
+    if (faceOut)
+        *faceOut = -1;
     Matrix4 inverse = worldMatrix().inverse();
     Vector3 s = inverse.transformPoint(start);
     Vector3 e = inverse.transformPoint(end);
@@ -334,8 +358,10 @@ bool SceneObject::hitTestSegmentAt(const Vector3& start, const Vector3& end, int
         if (t >= 0.0 && t <= 1.0 && t < best) {
             best = t;
             face = i;
-            if (faceOut) *faceOut = i;
-            if (parameterOut) *parameterOut = t;
+            if (faceOut)
+                *faceOut = i;
+            if (parameterOut)
+                *parameterOut = t;
         }
     }
     return face != -1;
@@ -373,7 +399,8 @@ void SceneObject::buildGroupEdges(const MeshBuilder& mesh)
     while (i < pairs.size()) {
         int g = pairs[i].first;
         size_t end = i;
-        while (end < pairs.size() && pairs[end].first == g) ++end;
+        while (end < pairs.size() && pairs[end].first == g)
+            ++end;
         if (g < 0) {  // a group number no list can be kept for
             i = end;
             continue;
@@ -381,7 +408,8 @@ void SceneObject::buildGroupEdges(const MeshBuilder& mesh)
         if (groupEdges_.count() < g + 1) {
             int old = groupEdges_.count();
             groupEdges_.setCount(g + 1);
-            for (int k = old; k < g + 1; ++k) groupEdges_.item(k).clear();
+            for (int k = old; k < g + 1; ++k)
+                groupEdges_.item(k).clear();
         }
         qrqrArray<GroupEdge>& list = groupEdges_.item(g);
         list.clear();
@@ -429,8 +457,8 @@ int SceneObject::parentGroupNumber()
     return value;
 }
 
-void ShadeTriangle::setTangentFrame(const qrqrArray<Vector3>& tangents,
-                                    const qrqrArray<Vector3>& bitangents, const int t[3])
+void ShadeTriangle::setTangentFrame(const qrqrArray<Vector3>& tangents, const qrqrArray<Vector3>& bitangents,
+                                    const int t[3])
 {
     tangentEdge0 = tangents.item(t[0]) - tangents.item(t[2]);
     tangentEdge1 = tangents.item(t[1]) - tangents.item(t[2]);

@@ -20,7 +20,10 @@ void SetDefaultHardShadingAngle(double angle);
 // Angle in degrees of the smoothing groups the importers compute.
 double DefaultSmoothingGroupAngle();
 void SetDefaultSmoothingGroupAngle(double angle);
-inline double DefaultFaceGroupAngle() { return DefaultSmoothingGroupAngle(); }
+inline double DefaultFaceGroupAngle()
+{
+    return DefaultSmoothingGroupAngle();
+}
 
 // Asked with (index, total) during long builds; a true answer abandons the
 // operation with OperationCancelled.
@@ -66,8 +69,7 @@ struct ShadeTriangle {
 
     // The tangent and bitangent edges and bases from the corners' entries t
     // (t[2] the base) of the two tables.
-    void setTangentFrame(const qrqrArray<Vector3>& tangents, const qrqrArray<Vector3>& bitangents,
-                         const int t[3]);
+    void setTangentFrame(const qrqrArray<Vector3>& tangents, const qrqrArray<Vector3>& bitangents, const int t[3]);
 };
 
 struct GroupEdge {

@@ -11,5 +11,8 @@ void SetAbortRequested(int flag, int errorCode);
 // Calls the callback, when one is installed, with (context, done, total);
 // then answers the abort-requested flag.
 int PollAbort(int done, int total);
-inline int PollAbort() { return PollAbort(0, 0); }
+inline int PollAbort()
+{
+    return PollAbort(0, 0);
+}
 int AbortErrorCode();

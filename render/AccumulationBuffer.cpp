@@ -28,13 +28,17 @@ std::size_t pixelCount(int w, int h)
 }  // namespace
 
 AccumulationBuffer::AccumulationBuffer(int width, int rowStride, int height, void* pixels)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), pixels_(static_cast<std::uint8_t*>(pixels)),
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      pixels_(static_cast<std::uint8_t*>(pixels)),
       rowStride_(rowStride)
 {
     allocate(sums_, pixelCount(width_, height_) * 4);
 }
 
-AccumulationBuffer::~AccumulationBuffer() {}
+AccumulationBuffer::~AccumulationBuffer()
+{
+}
 
 std::uint8_t* AccumulationBuffer::rowPointer(int y)
 {

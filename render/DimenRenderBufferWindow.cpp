@@ -9,7 +9,9 @@ DimenRenderBufferWindow::DimenRenderBufferWindow(const qrRect& frame, const char
     create();
 }
 
-DimenRenderBufferWindow::~DimenRenderBufferWindow() {}
+DimenRenderBufferWindow::~DimenRenderBufferWindow()
+{
+}
 
 void DimenRenderBufferWindow::hideChildren()
 {

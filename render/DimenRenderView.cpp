@@ -13,24 +13,18 @@
 #include "render/VisibilityRenderer.h"
 
 const AntiAliasLevel kAntiAliasLevels[17] = {
-    {1, 0, 0.0f, "No AntiAliasing"}, {2, 0, 0.0f, "2x2"},      {2, 1, 0.6f, "2x2 +0.6"},
-    {2, 1, 1.0f, "2x2 +1.0"},        {2, 1, 1.5f, "2x2 +1.5"}, {3, 0, 0.0f, "3x3"},
-    {3, 1, 0.6f, "3x3 +0.6"},        {3, 1, 1.0f, "3x3 +1.0"}, {3, 1, 1.5f, "3x3 +1.5"},
-    {4, 0, 0.0f, "4x4"},             {4, 1, 0.6f, "4x4 +0.6"}, {4, 1, 1.0f, "4x4 +1.0"},
-    {4, 1, 1.5f, "4x4 +1.5"},        {5, 0, 0.0f, "5x5"},      {5, 1, 0.6f, "5x5 +0.6"},
-    {5, 1, 1.0f, "5x5 +1.0"},        {5, 1, 1.5f, "5x5 +1.5"}};
+    {1, 0, 0.0f, "No AntiAliasing"}, {2, 0, 0.0f, "2x2"}, {2, 1, 0.6f, "2x2 +0.6"}, {2, 1, 1.0f, "2x2 +1.0"},
+    {2, 1, 1.5f, "2x2 +1.5"},        {3, 0, 0.0f, "3x3"}, {3, 1, 0.6f, "3x3 +0.6"}, {3, 1, 1.0f, "3x3 +1.0"},
+    {3, 1, 1.5f, "3x3 +1.5"},        {4, 0, 0.0f, "4x4"}, {4, 1, 0.6f, "4x4 +0.6"}, {4, 1, 1.0f, "4x4 +1.0"},
+    {4, 1, 1.5f, "4x4 +1.5"},        {5, 0, 0.0f, "5x5"}, {5, 1, 0.6f, "5x5 +0.6"}, {5, 1, 1.0f, "5x5 +1.0"},
+    {5, 1, 1.5f, "5x5 +1.5"}};
 
 const PixelAspectPreset kPixelAspectPresets[10] = {
-    {1.0f, "Square Pixels (1.0)"},
-    {0.9f, "D1/DV NTSC (0.9)"},
-    {1.2f, "D1/DV NTSC Widescreen (1.2)"},
-    {1.07f, "D1/DV PAL (1.07)"},
-    {1.42f, "D1/DV PAL Widescreen (1.42)"},
-    {1.33f, "HDV 1080/DVCPRO HD 720 (1.33)"},
-    {1.5f, "DVCPRO HD 1080 (1.5)"},
-    {2.0f, "Anamorphic 2:1 (2.0)"},
-    {0.95f, "D4/D16  Standard (0.95)"},
-    {1.9f, "D4/D16 Anamorphic (1.9)"}};
+    {1.0f, "Square Pixels (1.0)"},          {0.9f, "D1/DV NTSC (0.9)"},
+    {1.2f, "D1/DV NTSC Widescreen (1.2)"},  {1.07f, "D1/DV PAL (1.07)"},
+    {1.42f, "D1/DV PAL Widescreen (1.42)"}, {1.33f, "HDV 1080/DVCPRO HD 720 (1.33)"},
+    {1.5f, "DVCPRO HD 1080 (1.5)"},         {2.0f, "Anamorphic 2:1 (2.0)"},
+    {0.95f, "D4/D16  Standard (0.95)"},     {1.9f, "D4/D16 Anamorphic (1.9)"}};
 
 namespace {
 
@@ -40,8 +34,14 @@ bool AsyncKeyDown(int key)
 {
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
-bool DefaultEscape() { return AsyncKeyDown(VK_ESCAPE); }
-bool DefaultCapsLock() { return AsyncKeyDown(VK_CAPITAL); }
+bool DefaultEscape()
+{
+    return AsyncKeyDown(VK_ESCAPE);
+}
+bool DefaultCapsLock()
+{
+    return AsyncKeyDown(VK_CAPITAL);
+}
 RenderKeyProbe gEscape = DefaultEscape;
 RenderKeyProbe gCapsLock = DefaultCapsLock;
 
@@ -145,7 +145,9 @@ bool DimenRenderView::getPixel(int x, int y, unsigned char* r, unsigned char* g,
         ColorRGBA c;
         if (image_->getPixelColor(x, y, &c) != 0)
             return false;
-        auto byte = [](float v) { return (unsigned char)(v <= 0.0f ? 0 : v >= 1.0f ? 255 : (int)(v * 255.0f + 0.5f)); };
+        auto byte = [](float v) {
+            return (unsigned char)(v <= 0.0f ? 0 : v >= 1.0f ? 255 : (int)(v * 255.0f + 0.5f));
+        };
         px[0] = byte(c.r);
         px[1] = byte(c.g);
         px[2] = byte(c.b);
@@ -260,8 +262,8 @@ void DimenRenderView::setHighQualityTextures(bool on)
 namespace {
 unsigned char* GuideSwitch(GLDrawState* s, int index)
 {
-    unsigned char* switches[7] = {&s->alphaCheckers, &s->actionSafe, &s->titleSafe, &s->lowerThird,
-                                  &s->upperThird, &s->fieldGrid12, &s->inside4x3Of16x9};
+    unsigned char* switches[7] = {&s->alphaCheckers, &s->actionSafe,  &s->titleSafe,      &s->lowerThird,
+                                  &s->upperThird,    &s->fieldGrid12, &s->inside4x3Of16x9};
     return index >= 0 && index < 7 ? switches[index] : nullptr;
 }
 }  // namespace
@@ -328,8 +330,8 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
     setDraftMeshing(false);
     if (!source_)
         return nullptr;
-    if (renderKind_ == RenderKindBall || renderKind_ == RenderKindLightBall || renderKind_ == RenderKindDirection ||
-        renderKind_ == RenderKindObjectStyle) {
+    if (renderKind_ == RenderKindBall || renderKind_ == RenderKindLightBall ||
+        renderKind_ == RenderKindDirection || renderKind_ == RenderKindObjectStyle) {
         if (showProgress)
             SetAbortCallback(AbortOnEscape, this);
         image_ = gThumbnailRenderer ? gThumbnailRenderer(renderKind_, source_) : nullptr;
@@ -356,8 +358,8 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
     return image_;
 }
 
-void DimenRenderView::convertRenderSize(int fromUnit, int toUnit, double dpi, double* w, double* h,
-                                        double* pixelW, double* pixelH)
+void DimenRenderView::convertRenderSize(int fromUnit, int toUnit, double dpi, double* w, double* h, double* pixelW,
+                                        double* pixelH)
 {
     *pixelW = *w;
     *pixelH = *h;

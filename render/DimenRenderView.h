@@ -27,8 +27,13 @@ typedef struct DmxWindow_* HWND;
 #include "objects/ObjectX.h"
 
 // Render kinds of the swatch thumbnails.
-enum { RenderKindScene = 0, RenderKindBall = 1, RenderKindLightBall = 2, RenderKindDirection = 4,
-       RenderKindObjectStyle = 5 };
+enum {
+    RenderKindScene = 0,
+    RenderKindBall = 1,
+    RenderKindLightBall = 2,
+    RenderKindDirection = 4,
+    RenderKindObjectStyle = 5
+};
 
 // The thumbnail renderers install themselves here; without one the swatch
 // kinds render nothing.  The image returned is new; the render view takes it over.

@@ -113,23 +113,12 @@ bool DimenRenderWindow::onCommand(qrEvent& event)
     if (!bar)
         return true;
     switch (event.kind()) {
-    case kEventScrollLineDown:
-        bar->stepBy(1);
-        break;
-    case kEventScrollLineUp:
-        bar->stepBy(-1);
-        break;
-    case kEventScrollPageDown:
-        bar->stepPages(1);
-        break;
-    case kEventScrollPageUp:
-        bar->stepPages(-1);
-        break;
-    case kEventScrollThumb:
-        bar->setPos(event.value());
-        break;
-    default:
-        return true;
+    case kEventScrollLineDown: bar->stepBy(1); break;
+    case kEventScrollLineUp: bar->stepBy(-1); break;
+    case kEventScrollPageDown: bar->stepPages(1); break;
+    case kEventScrollPageUp: bar->stepPages(-1); break;
+    case kEventScrollThumb: bar->setPos(event.value()); break;
+    default: return true;
     }
     redraw();
     return true;
@@ -159,7 +148,8 @@ bool DimenRenderWindow::onPaint(qrEvent&)
     } else {
         int w = bitmap_->width(), h = bitmap_->height();
         qrBitmap copy(w, h, 32);
-        const std::uint8_t back[3] = {channelByte(background.b), channelByte(background.g), channelByte(background.r)};
+        const std::uint8_t back[3] = {channelByte(background.b), channelByte(background.g),
+                                      channelByte(background.r)};
         for (int r = 0; r < h && copy.hasPixels(); ++r) {
             const std::uint8_t* in = bitmap_->pixelAddress(0, r);
             std::uint8_t* out = copy.pixelAddress(0, r);
@@ -169,8 +159,8 @@ bool DimenRenderWindow::onPaint(qrEvent&)
         copy.drawAt(paint, x, y);
     }
     if ((hScroll_ && hScroll_->max() > 0) || (vScroll_ && vScroll_->max() > 0)) {
-        RECT corner{client.width() - GetSystemMetrics(SM_CXHTHUMB), client.height() - GetSystemMetrics(SM_CYVTHUMB),
-                    client.width(), client.height()};
+        RECT corner{client.width() - GetSystemMetrics(SM_CXHTHUMB),
+                    client.height() - GetSystemMetrics(SM_CYVTHUMB), client.width(), client.height()};
         FillRect(paint.getHDC(), &corner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     }
     return false;
@@ -261,7 +251,8 @@ void DimenRenderWindow::defaultFileName(const char* title, char* out, int capaci
     CopyTextBounded(name, title, sizeof(name));
     std::size_t n = std::strlen(name);
     if (n > 4 && name[n - 4] == '.' && std::isalpha(static_cast<unsigned char>(name[n - 3])) &&
-        std::isalpha(static_cast<unsigned char>(name[n - 2])) && std::isalpha(static_cast<unsigned char>(name[n - 1])))
+        std::isalpha(static_cast<unsigned char>(name[n - 2])) &&
+        std::isalpha(static_cast<unsigned char>(name[n - 1])))
         name[n - 4] = 0;
     CopyTextBounded(out, name, static_cast<std::size_t>(capacity));
 }

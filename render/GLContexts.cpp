@@ -83,9 +83,9 @@ const PIXELFORMATDESCRIPTOR& windowFirstChoiceDescriptor()
 void showOpenGLProblem(int number)
 {
     char text[160];
-    std::snprintf(text, sizeof(text),
-                  "There has been a problem with OpenGL. Please update your video card drivers and try again. (%d)",
-                  number);
+    std::snprintf(
+        text, sizeof(text),
+        "There has been a problem with OpenGL. Please update your video card drivers and try again. (%d)", number);
     ShowMessage(text);
 }
 
@@ -162,8 +162,8 @@ HiddenGLWindow::HiddenGLWindow(const char* title)
         RegisterClassA(&cls);
     }
     window_ = CreateWindowExA(0, "Dimen Invisible", title,
-                              WS_OVERLAPPEDWINDOW | WS_MINIMIZE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 10, 10, 10, 10,
-                              nullptr, nullptr, GetOwnModuleHandle(), nullptr);
+                              WS_OVERLAPPEDWINDOW | WS_MINIMIZE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 10, 10, 10,
+                              10, nullptr, nullptr, GetOwnModuleHandle(), nullptr);
     dc_ = window_ ? GetDC(window_) : nullptr;
 }
 
@@ -214,9 +214,25 @@ bool hasExtension(const char* extensions, const char* name)
 
 void buildPbufferAttributes(int* list, int count, float* floats, int floatCount)
 {
-    const int attributes[] = {WGL_SUPPORT_OPENGL_ARB, 1, WGL_DRAW_TO_PBUFFER_ARB, 1, WGL_PIXEL_TYPE_ARB,
-                              WGL_TYPE_RGBA_ARB, WGL_RED_BITS_ARB, 8, WGL_GREEN_BITS_ARB, 8, WGL_BLUE_BITS_ARB, 8,
-                              WGL_ALPHA_BITS_ARB, 8, WGL_DEPTH_BITS_ARB, 24, WGL_DOUBLE_BUFFER_ARB, 0, 0};
+    const int attributes[] = {WGL_SUPPORT_OPENGL_ARB,
+                              1,
+                              WGL_DRAW_TO_PBUFFER_ARB,
+                              1,
+                              WGL_PIXEL_TYPE_ARB,
+                              WGL_TYPE_RGBA_ARB,
+                              WGL_RED_BITS_ARB,
+                              8,
+                              WGL_GREEN_BITS_ARB,
+                              8,
+                              WGL_BLUE_BITS_ARB,
+                              8,
+                              WGL_ALPHA_BITS_ARB,
+                              8,
+                              WGL_DEPTH_BITS_ARB,
+                              24,
+                              WGL_DOUBLE_BUFFER_ARB,
+                              0,
+                              0};
     const int n = static_cast<int>(sizeof(attributes) / sizeof(attributes[0]));
     for (int i = 0; i < count; ++i)
         list[i] = i < n ? attributes[i] : 0;

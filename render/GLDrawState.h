@@ -8,19 +8,10 @@
 #include "core/Vector.h"
 
 // Display flags.
-enum {
-    DisplayColorMaps = 0x1,
-    DisplayReflectionMaps = 0x2,
-    DisplayHighQualityTextures = 0x4
-};
+enum { DisplayColorMaps = 0x1, DisplayReflectionMaps = 0x2, DisplayHighQualityTextures = 0x4 };
 
 // Draw-mode flags.
-enum {
-    DrawGroundGrid = 0x1,
-    DrawInterface = 0x2,
-    DrawFrameOverlay = 0x4,
-    DrawLightIcons = 0x10
-};
+enum { DrawGroundGrid = 0x1, DrawInterface = 0x2, DrawFrameOverlay = 0x4, DrawLightIcons = 0x10 };
 
 struct GLDrawState {
     unsigned char shadingStyle = 2;  // 0 unlit flat colour, 1 lit flat, 2 lit smooth
@@ -35,9 +26,8 @@ struct GLDrawState {
     float gridHeight = 0.0f;
     float gridExtent = 1200.0f;
     float gridSpacing = 20.0f;
-    ColorRGBA furtherColors[6] = {{0.0f, 0.0f, 1.0f, 0.5f},   {1.0f, 0.0f, 0.0f, 0.5f},
-                                  {0.7f, 0.7f, 1.0f, 0.5f},   {1.0f, 0.7f, 0.7f, 0.5f},
-                                  {0.75f, 0.75f, 1.0f, 0.5f}, {0.0f, 0.5f, 0.0f, 1.0f}};
+    ColorRGBA furtherColors[6] = {{0.0f, 0.0f, 1.0f, 0.5f}, {1.0f, 0.0f, 0.0f, 0.5f},   {0.7f, 0.7f, 1.0f, 0.5f},
+                                  {1.0f, 0.7f, 0.7f, 0.5f}, {0.75f, 0.75f, 1.0f, 0.5f}, {0.0f, 0.5f, 0.0f, 1.0f}};
     ColorRGBA checkerColor{1.0f, 1.0f, 1.0f, 1.0f};
     int checkerWidth = 0;
     int checkerHeight = 0;

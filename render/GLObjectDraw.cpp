@@ -360,8 +360,8 @@ void drawObject(SceneObject* object, const GLDrawState* state, const ColorRGBA* 
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_TEXTURE_1D);
         glColor4f(current.r, current.g, current.b, state->transparency ? current.a : 1.0f);
-        const unsigned* indices =
-            table->indices.count() ? reinterpret_cast<const unsigned*>(table->indices.data()) : nullptr;
+        const unsigned* indices = table->indices.count() ? reinterpret_cast<const unsigned*>(table->indices.data())
+                                                         : nullptr;
         int offset = 0, total = table->indices.count();
         for (int g = 0; g < table->polygons.count(); ++g) {
             const RenderPolygon& p = table->polygons.item(g);

@@ -249,8 +249,7 @@ GLTextureEntry* findMapTexture(GLContextTextures* table, ImageMap* map, int* ind
     const FilePath* path = map->fileName();
     for (int i = static_cast<int>(table->entries.size()) - 1; i >= 0; --i) {
         GLTextureEntry* e = table->entries[i];
-        bool match = path->isEmpty() ? std::strcmp(map->name(), e->mapName) == 0
-                                     : path->equals(e->filePath);
+        bool match = path->isEmpty() ? std::strcmp(map->name(), e->mapName) == 0 : path->equals(e->filePath);
         if (!match)
             continue;
         ImageSource* source = FindOrLoadCachedImage(path->cStr(), map, currentPreviewTime, drop);
@@ -469,7 +468,8 @@ void updateSpotTexture(int light, float inner, float outer)
             std::memset(gSpotBuffer, 0, static_cast<size_t>(size) * size);
         else
             buildSpotFalloff(gSpotBuffer, size, spotTextureHalfAngle(outer, size), inner, outer);
-        glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE, size, size, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, gSpotBuffer);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE, size, size, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                     gSpotBuffer);
     }
     ++gUploads;
     s.inner = inner;

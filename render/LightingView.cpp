@@ -217,7 +217,8 @@ void drawLightingView(SceneX* scene, Camera* camera, GLDrawState* state, LightX*
     }
     for (int n = table.used; n < 8; ++n)
         glDisable(GL_LIGHT0 + n);
-    MaterialX* material = scene && scene->materialCount() > 0 ? dynamic_cast<MaterialX*>(scene->material(0)) : nullptr;
+    MaterialX* material = scene && scene->materialCount() > 0 ? dynamic_cast<MaterialX*>(scene->material(0))
+                                                              : nullptr;
     if (material) {
         int flags = material->flags();
         GLfloat ambient[4] = {0, 0, 0, 0};

@@ -199,7 +199,8 @@ void drawLightIcons(SceneX* scene, const GLDrawState* state)
             double s = 100, inner = 0, outer = 0;
             light->coneAngles(1, &inner, &outer);
             auto R = [&](double r, double t) {
-                glVertex3d(r * std::sin(outer) * std::sin(t), r * std::sin(outer) * std::cos(t), -r * std::cos(outer));
+                glVertex3d(r * std::sin(outer) * std::sin(t), r * std::sin(outer) * std::cos(t),
+                           -r * std::cos(outer));
             };
             glBegin(GL_LINES);
             for (int k = 0; k < 8; ++k) {

@@ -16,8 +16,7 @@ void SetPickSettingsAccessor(PickSettingsAccessor accessor)
     gPickSettings = accessor;
 }
 
-bool PickNearestObject(SceneX* scene, const Vector3& start, const Vector3& end, SceneObject** object,
-                       int* polygon)
+bool PickNearestObject(SceneX* scene, const Vector3& start, const Vector3& end, SceneObject** object, int* polygon)
 {
     double best = 1.0;
     SceneObject* chosen = nullptr;
@@ -140,9 +139,8 @@ namespace {
 void MoveToOrigin(SceneNode* node, const Vector3& c)
 {
     Matrix4 parentWorld = node->parent() ? node->parent()->worldMatrix() : Matrix4::identity();
-    Matrix4 local = Matrix4Multiply(parentWorld.inverse(),
-                                    Matrix4Multiply(node->worldMatrix(),
-                                                    Matrix4::translationMatrix(-c.x, -c.y, -c.z)));
+    Matrix4 local = Matrix4Multiply(
+        parentWorld.inverse(), Matrix4Multiply(node->worldMatrix(), Matrix4::translationMatrix(-c.x, -c.y, -c.z)));
     node->transform().setMatrix(local);
 }
 

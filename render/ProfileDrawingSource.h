@@ -12,12 +12,7 @@ class ObjectXStyle;
 struct ProfileIntervals;
 
 // Display flags of the profile view.
-enum {
-    ProfileShowPoints = 0x1,
-    ProfileShowIntervals = 0x2,
-    ProfileIntervalDrag = 0x4,
-    ProfileMaterialDrag = 0x8
-};
+enum { ProfileShowPoints = 0x1, ProfileShowIntervals = 0x2, ProfileIntervalDrag = 0x4, ProfileMaterialDrag = 0x8 };
 
 class ProfileDrawingSource {
 public:

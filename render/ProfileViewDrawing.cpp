@@ -36,7 +36,8 @@ Vector2 normalised(const Vector2& v)
 
 bool sideActive(const ProfileDrawingSource* view, int flags)
 {
-    return (view->side() == 0 && (flags & ProfilePerimeterSide)) || (view->side() == 1 && (flags & ProfileHoleSide));
+    return (view->side() == 0 && (flags & ProfilePerimeterSide)) ||
+           (view->side() == 1 && (flags & ProfileHoleSide));
 }
 
 // One of the point parameters equals t (the ascending list is walked up to the first above t).
@@ -88,8 +89,9 @@ Vector2 markerPlace(const CompositeCurve2& loop, double s, double e, double u, i
 
 const unsigned char* markerImage(int materialIndex)
 {
-    static const unsigned char* const images[7] = {kProfileMarker0, kProfileMarker1, kProfileMarker2, kProfileMarker3,
-                                                   kProfileMarker4, kProfileMarker5, kProfileMarker6};
+    static const unsigned char* const images[7] = {kProfileMarker0, kProfileMarker1, kProfileMarker2,
+                                                   kProfileMarker3, kProfileMarker4, kProfileMarker5,
+                                                   kProfileMarker6};
     return materialIndex >= 0 && materialIndex < 6 ? images[materialIndex] : images[6];
 }
 
@@ -191,7 +193,8 @@ void drawIntervalArrowOutline(const Vector2& p, const Vector2& d, double u, int 
     glEnd();
 }
 
-void drawIntervalMarker(const ProfileDrawingSource* view, const Vector2& p, int materialIndex, int highlight, int flags)
+void drawIntervalMarker(const ProfileDrawingSource* view, const Vector2& p, int materialIndex, int highlight,
+                        int flags)
 {
     if (highlight > 0) {
         glLineWidth(3.0f);
@@ -206,7 +209,8 @@ void drawIntervalMarker(const ProfileDrawingSource* view, const Vector2& p, int 
         glLineWidth(1.0f);
     }
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawImage(placeX(p.x, flags), p.y, highlight > 0 ? 1.0 : 0.0, kMarkerSize, kMarkerSize, markerImage(materialIndex));
+    drawImage(placeX(p.x, flags), p.y, highlight > 0 ? 1.0 : 0.0, kMarkerSize, kMarkerSize,
+              markerImage(materialIndex));
 }
 
 void drawProfileHandles(Profile* profile, const ProfileDrawingSource* view, double u, int flags)
@@ -271,7 +275,8 @@ void drawProfileHandles(Profile* profile, const ProfileDrawingSource* view, doub
         }
         ObjectXStyle* style = view->style();
         if (style && perimeter) {
-            drawIntervalMarker(view, Vector2(kMiddle - 6.5 * u, -16.0 * u), style->frontMtlIdx(), 0, ProfileHoleSide);
+            drawIntervalMarker(view, Vector2(kMiddle - 6.5 * u, -16.0 * u), style->frontMtlIdx(), 0,
+                               ProfileHoleSide);
             drawIntervalMarker(view, Vector2(kMiddle - 6.5 * u, 100.0 + 3.0 * u), style->backMtlIdx(), 0,
                                ProfileHoleSide);
         }
@@ -361,7 +366,8 @@ void drawProfileView(SceneX*, Camera* camera, const ProfileDrawingSource* view, 
         drawProfileCurves(perimeter, view->flatness(), perimeterFlags, state);
         drawProfileHandles(perimeter, view, u, perimeterFlags);
         drawProfileCurves(hole, view->flatness(),
-                          follows ? (ProfileHoleSide | ProfileDashed) : (ProfileHoleSide | ProfileFullColour), state);
+                          follows ? (ProfileHoleSide | ProfileDashed) : (ProfileHoleSide | ProfileFullColour),
+                          state);
         if (!follows)
             drawProfileHandles(hole, view, u, ProfileHoleSide | ProfileFullColour);
         drawDragMarker(perimeter, view, u, perimeterFlags);

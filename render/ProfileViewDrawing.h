@@ -27,8 +27,9 @@ void drawProfileView(SceneX* scene, Camera* profileCamera, const ProfileDrawingS
 void drawProfileCurves(Profile* profile, double flatness, int flags, const GLDrawState* state);
 void drawProfileHandles(Profile* profile, const ProfileDrawingSource* view, double unitsPerPixel, int flags);
 // Kind 0 open, 1 filled, 2 filled in the pale colour of a drag between the profiles.
-void drawIntervalArrow(const Vector2& position, const Vector2& direction, double unitsPerPixel, int kind, int flags);
+void drawIntervalArrow(const Vector2& position, const Vector2& direction, double unitsPerPixel, int kind,
+                       int flags);
 void drawIntervalArrowOutline(const Vector2& position, const Vector2& direction, double unitsPerPixel, int flags);
-void drawIntervalMarker(const ProfileDrawingSource* view, const Vector2& position, int materialIndex, int highlight,
-                        int flags);
+void drawIntervalMarker(const ProfileDrawingSource* view, const Vector2& position, int materialIndex,
+                        int highlight, int flags);
 void drawDragMarker(Profile* profile, const ProfileDrawingSource* view, double unitsPerPixel, int flags);

@@ -5,10 +5,7 @@
 #include <cstdint>
 
 // Bits of RenderSettings::flags.
-enum {
-    RenderFlagShadows = 0x1,
-    RenderFlagDefault = 0x2
-};
+enum { RenderFlagShadows = 0x1, RenderFlagDefault = 0x2 };
 
 struct RenderSettings {
     std::uint32_t flags = 0x2;

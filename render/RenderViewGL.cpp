@@ -172,8 +172,7 @@ void DimenRenderView::deleteViewContext()
 
 void DimenRenderView::setBackgroundQrColor(qrColor& c)
 {
-    drawState_->backgroundColor =
-        ColorRGBA(c.red() / 65535.0f, c.green() / 65535.0f, c.blue() / 65535.0f, 1.0f);
+    drawState_->backgroundColor = ColorRGBA(c.red() / 65535.0f, c.green() / 65535.0f, c.blue() / 65535.0f, 1.0f);
 }
 
 void DimenRenderView::getBackgroundQrColor(qrColor& c)
@@ -544,8 +543,8 @@ int DimenRenderView::renderFinalFrame(qrBitmap* bitmap, bool fit, bool keepRowOr
                 if (renderBufferWindow_)
                     renderBufferWindow_->getClientRect(current);
                 if (!renderBufferWindow_) {
-                    renderBufferWindow_ =
-                        new DimenRenderBufferWindow(client, kRenderBufferTitle, ColorRGBA(0.2f, 0.6f, 0.2f, 1.0f));
+                    renderBufferWindow_ = new DimenRenderBufferWindow(client, kRenderBufferTitle,
+                                                                      ColorRGBA(0.2f, 0.6f, 0.2f, 1.0f));
                     renderBufferWindow_->moveTo(client.left(), client.top());
                     renderBufferWindow_->resize(w + 2 * cx, h + 2 * cy + c);
                 } else if (current.width() != w || current.height() != h) {

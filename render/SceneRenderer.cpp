@@ -105,8 +105,8 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
         int id = s->id;
         if (id != -1) {
             int recordIndex = id >= 0 ? id : -2 - id;
-            const ShadeTriangle* record =
-                recordIndex < static_cast<int>(records.size()) ? &records[recordIndex] : nullptr;
+            const ShadeTriangle* record = recordIndex < static_cast<int>(records.size()) ? &records[recordIndex]
+                                                                                         : nullptr;
             MaterialX* material = record ? record->material : nullptr;
             if (material && id <= -2)
                 material = material->hiddenFillMaterial();

@@ -69,8 +69,8 @@ namespace {
 void walkGroups(RenderVertexTable* table, SceneObject* object, bool filterByKind, int kind, bool front,
                 void* passState, GroupMaterialCallback callback)
 {
-    const unsigned* indices =
-        table->indices.count() ? reinterpret_cast<const unsigned*>(table->indices.data()) : nullptr;
+    const unsigned* indices = table->indices.count() ? reinterpret_cast<const unsigned*>(table->indices.data())
+                                                     : nullptr;
     int offset = 0;
     int previous = 0;
     bool first = true, answer = false;

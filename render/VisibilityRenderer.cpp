@@ -651,8 +651,10 @@ void VisibilityRenderer::addObject(SceneObject* object, int objectIndex)
             if (perspective_) {
                 kA = PlaneAt(depthPlane, s0.x, s0.y);
                 kB = PlaneAt(depthPlane, s1.x, s1.y);
-                if (kA == 0.0) kA = 1.0;
-                if (kB == 0.0) kB = 1.0;
+                if (kA == 0.0)
+                    kA = 1.0;
+                if (kB == 0.0)
+                    kB = 1.0;
             }
             Vector2 gA(nA.x * kA / bA, nA.y * kA / bA), gB(nB.x * kB / bB, nB.y * kB / bB);
             Vector3 baryA(gA.x, gA.y, -gA.dot(s2)), baryB(gB.x, gB.y, -gB.dot(s2));

@@ -20,11 +20,7 @@ class SceneX;
 struct RenderSettings;
 
 // Bits of TriangleInfo::flags.
-enum {
-    TriangleOpaque = 0x1,
-    TriangleFacesCamera = 0x2,
-    TriangleFaded = 0x4
-};
+enum { TriangleOpaque = 0x1, TriangleFacesCamera = 0x2, TriangleFaded = 0x4 };
 
 struct TriangleInfo {
     SceneObject* object = nullptr;

@@ -20,8 +20,8 @@ void CopyName(char* out, const char* name)
 
 bool IsNodeKind(int kind)
 {
-    return kind == kItemObject || kind == kItemLight || kind == kItemCamera ||
-           kind == kItemGroup || kind == kItemRoot;
+    return kind == kItemObject || kind == kItemLight || kind == kItemCamera || kind == kItemGroup ||
+           kind == kItemRoot;
 }
 
 // The name a copy takes in its new scene (see SceneItem's copy constructor).
@@ -37,7 +37,7 @@ const char* CopyTargetName(SceneX* owner, SceneItem* source, int copyMode)
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
 // ---- SceneItem ------------------------------------------------------------------------------
 
@@ -116,8 +116,7 @@ bool SceneItem::isFirstSelected()
 
 bool SceneItem::isPlaceable()
 {
-    return kind_ == kItemObject || kind_ == kItemLight || kind_ == kItemCamera ||
-           kind_ == kItemGroup;
+    return kind_ == kItemObject || kind_ == kItemLight || kind_ == kItemCamera || kind_ == kItemGroup;
 }
 
 const char* ItemKindWord(int kind)
@@ -567,7 +566,7 @@ int NodeEnabled(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 // The "parent" keyword: the file holds local values, so the transform stays as read.
 static int SceneNodeParentHandler(SceneStream* stream, SceneRecord* record)
@@ -611,7 +610,9 @@ Root::Root(SceneX* owner, const char* name) : SceneNode(owner, kItemRoot, name)
     registerKeyword("name", RootNameHandler);
 }
 
-Root::~Root() {}
+Root::~Root()
+{
+}
 
 Registry* Root::keywordTable()
 {
@@ -635,19 +636,19 @@ Group::Group(SceneX* owner, const char* name) : SceneNode(owner, kItemGroup, nam
     registerGroupKeywords();
 }
 
-Group::Group(SceneX* owner, const char* name, Group* source)
-    : SceneNode(owner, kItemGroup, name, source)
+Group::Group(SceneX* owner, const char* name, Group* source) : SceneNode(owner, kItemGroup, name, source)
 {
     registerGroupKeywords();
 }
 
-Group::Group(SceneX* owner, Group* source, int copyMode)
-    : SceneNode(owner, kItemGroup, source, copyMode)
+Group::Group(SceneX* owner, Group* source, int copyMode) : SceneNode(owner, kItemGroup, source, copyMode)
 {
     registerGroupKeywords();
 }
 
-Group::~Group() {}
+Group::~Group()
+{
+}
 
 void Group::registerGroupKeywords()
 {

@@ -52,7 +52,7 @@ void ReportNameClash(SceneItem* holder, SceneItem* incoming, const char* newName
 
 // Node flag bits.
 enum {
-    kNodeDisabled = 1,       // the user switched the node off
+    kNodeDisabled = 1,  // the user switched the node off
     kNodeHiddenByAnimation = 2
 };
 

@@ -14,8 +14,7 @@ struct ClassTable {
 
     ClassTable() : count(0)
     {
-        add("Group", CreateSceneItemOf<Group>, NamedCopySceneItemOf<Group>,
-            DeleteSceneItemOf<Group>);
+        add("Group", CreateSceneItemOf<Group>, NamedCopySceneItemOf<Group>, DeleteSceneItemOf<Group>);
     }
 
     SceneItemClass* find(const char* tag)
@@ -27,8 +26,7 @@ struct ClassTable {
         return nullptr;
     }
 
-    int add(const char* tag, ItemCreateFunc create, ItemNamedCopyFunc namedCopy,
-            ItemDeleteFunc destroy)
+    int add(const char* tag, ItemCreateFunc create, ItemNamedCopyFunc namedCopy, ItemDeleteFunc destroy)
     {
         if (!tag || strlen(tag) >= sizeof entries[0].tag)
             return -1;
@@ -52,7 +50,7 @@ ClassTable& Table()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 int RegisterSceneItemClass(const char* tag, ItemCreateFunc create, ItemNamedCopyFunc namedCopy,
                            ItemDeleteFunc destroy)

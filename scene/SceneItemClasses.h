@@ -57,6 +57,5 @@ void DeleteSceneItemOf(SceneItem* item)
 template <class T>
 int RegisterSceneItemClassOf(const char* tag)
 {
-    return RegisterSceneItemClass(tag, CreateSceneItemOf<T>, NamedCopySceneItemOf<T>,
-                                  DeleteSceneItemOf<T>);
+    return RegisterSceneItemClass(tag, CreateSceneItemOf<T>, NamedCopySceneItemOf<T>, DeleteSceneItemOf<T>);
 }

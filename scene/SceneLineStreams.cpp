@@ -32,13 +32,12 @@ void WriteQuotedLiteral(FILE* file, const char* text, int indentation)
     fputs("\",\n", file);
 }
 
-} // namespace
+}  // namespace
 
 // ---- SceneStringListStream --------------------------------------------------------------
 
 SceneStringListStream::SceneStringListStream(SceneRecord* root)
-    : SceneStream(root, false), list_(nullptr), next_(0), cursor_(nullptr), output_(stdout),
-      log_(stderr)
+    : SceneStream(root, false), list_(nullptr), next_(0), cursor_(nullptr), output_(stdout), log_(stderr)
 {
     lineIn_[0] = 0;
 }

@@ -22,7 +22,7 @@ void* HandlerToObject(KeywordHandler handler)
     return reinterpret_cast<void*>(handler);
 }
 
-} // namespace
+}  // namespace
 
 void SetSceneError(const char* text)
 {
@@ -93,13 +93,13 @@ int SceneRecord::processCommand(SceneStream* stream)
         }
         result = handler(stream, this);
         if (result == kSceneBad) {
-            FormatSceneError("Error processing scene command <<%s>> for class <<%s>> at byte %d.",
-                             token, typeTag(), stream->position());
+            FormatSceneError("Error processing scene command <<%s>> for class <<%s>> at byte %d.", token,
+                             typeTag(), stream->position());
         }
         return result;
     }
-    FormatSceneError("Scene error: unknown command <<%s>> for class <<%s>> at byte %d.", token,
-                     typeTag(), stream->position());
+    FormatSceneError("Scene error: unknown command <<%s>> for class <<%s>> at byte %d.", token, typeTag(),
+                     stream->position());
     return kSceneBad;
 }
 

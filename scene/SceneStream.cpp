@@ -14,16 +14,17 @@ namespace {
 // Capacity of the tokens that the number readers scan.
 constexpr int kNumberTokenCapacity = 256;
 
-} // namespace
+}  // namespace
 
-SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex)
-    : stack_(0, 12), byIndex_(referencesByIndex)
+SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex) : stack_(0, 12), byIndex_(referencesByIndex)
 {
     line_[0] = 0;
     stack_.append(root);
 }
 
-SceneStream::~SceneStream() {}
+SceneStream::~SceneStream()
+{
+}
 
 int SceneStream::writeHex(const void* data, int n)
 {
@@ -40,11 +41,20 @@ int SceneStream::writeHex(const void* data, int n)
     return 0;
 }
 
-int SceneStream::writeLog() { return 0; }
+int SceneStream::writeLog()
+{
+    return 0;
+}
 
-bool SceneStream::hasInput() { return true; }
+bool SceneStream::hasInput()
+{
+    return true;
+}
 
-bool SceneStream::hasOutput() { return false; }
+bool SceneStream::hasOutput()
+{
+    return false;
+}
 
 int SceneStream::readDouble(double* value)
 {

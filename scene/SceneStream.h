@@ -130,8 +130,7 @@ protected:
     // lines (readNextLine() sets *cursor, false when there is none).  Returns
     // kSceneOk with the token, kSceneEnd (and an empty buffer) when the lines run out.
     template <class ReadNextLine>
-    static int readLineToken(char** cursor, char* buffer, int capacity, bool escapes,
-                             ReadNextLine readNextLine)
+    static int readLineToken(char** cursor, char* buffer, int capacity, bool escapes, ReadNextLine readNextLine)
     {
         if (capacity > 0)
             buffer[0] = 0;

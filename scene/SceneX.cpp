@@ -23,11 +23,11 @@ struct BeginTag {
     const char* prefix;
 };
 const BeginTag kBeginTags[] = {
-    {"AnimTrack", "anim_track"},  {"TextBlock", "text_block"}, {"ObjectX", "object"},
-    {"ObjectP", "object"},        {"Group", "|DIMEN_GROUP"},   {"CameraX", "camera"},
-    {"ProfileI", "profile"},      {"ProfileM", "profile"},     {"ProfileL", "profile"},
-    {"ProfileT", "profile"},      {"LightX", "light"},         {"MaterialX", "material"},
-    {"ImageMap", "imagemap"},     {"ImageFile", "imagefile"},  {"ObjectXStyle", "objectstyle"},
+    {"AnimTrack", "anim_track"}, {"TextBlock", "text_block"}, {"ObjectX", "object"},
+    {"ObjectP", "object"},       {"Group", "|DIMEN_GROUP"},   {"CameraX", "camera"},
+    {"ProfileI", "profile"},     {"ProfileM", "profile"},     {"ProfileL", "profile"},
+    {"ProfileT", "profile"},     {"LightX", "light"},         {"MaterialX", "material"},
+    {"ImageMap", "imagemap"},    {"ImageFile", "imagefile"},  {"ObjectXStyle", "objectstyle"},
 };
 
 bool IsObjectTag(const char* tag)
@@ -37,8 +37,8 @@ bool IsObjectTag(const char* tag)
 
 bool IsProfileTag(const char* tag)
 {
-    return strcmp(tag, "ProfileI") == 0 || strcmp(tag, "ProfileM") == 0 ||
-           strcmp(tag, "ProfileL") == 0 || strcmp(tag, "ProfileT") == 0;
+    return strcmp(tag, "ProfileI") == 0 || strcmp(tag, "ProfileM") == 0 || strcmp(tag, "ProfileL") == 0 ||
+           strcmp(tag, "ProfileT") == 0;
 }
 
 bool AnyTag(const char*)
@@ -46,7 +46,7 @@ bool AnyTag(const char*)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Construction and destruction ---------------------------------------------------------
 
@@ -210,30 +210,18 @@ int SceneX::provisionalCounter()
 SceneItemList* SceneX::listOfKind(int kind)
 {
     switch (kind) {
-    case kItemObject:
-        return &objects_;
-    case kItemObjectStyle:
-        return &objectStyles_;
-    case kItemLight:
-        return &lights_;
-    case kItemCamera:
-        return &cameras_;
-    case kItemGroup:
-        return &groups_;
-    case kItemImageMap:
-        return &imageMaps_;
-    case kItemImageFile:
-        return &imageFiles_;
-    case kItemMaterial:
-        return &materials_;
-    case kItemProfile:
-        return &profiles_;
-    case kItemTrack:
-        return &tracks_;
-    case kItemTextBlock:
-        return &textBlocks_;
-    default:
-        return nullptr;
+    case kItemObject: return &objects_;
+    case kItemObjectStyle: return &objectStyles_;
+    case kItemLight: return &lights_;
+    case kItemCamera: return &cameras_;
+    case kItemGroup: return &groups_;
+    case kItemImageMap: return &imageMaps_;
+    case kItemImageFile: return &imageFiles_;
+    case kItemMaterial: return &materials_;
+    case kItemProfile: return &profiles_;
+    case kItemTrack: return &tracks_;
+    case kItemTextBlock: return &textBlocks_;
+    default: return nullptr;
     }
 }
 
@@ -288,7 +276,7 @@ SceneItem* OfKind(SceneItem* item, int kind)
     return item && item->kind() == kind ? item : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 SceneNode* SceneX::findCamera(const char* name)
 {

@@ -149,10 +149,7 @@ public:
 
     // Objects, lights, cameras and groups, with the root: a bound for walks
     // along parent chains, which renames read from a file could bend into a loop.
-    int nodeCount()
-    {
-        return objects_.count() + lights_.count() + cameras_.count() + groups_.count() + 1;
-    }
+    int nodeCount() { return objects_.count() + lights_.count() + cameras_.count() + groups_.count() + 1; }
 
     int objectStyleCount() { return objectStyles_.count(); }
     SceneItem* objectStyle(int i) { return objectStyles_.item(i); }

@@ -23,8 +23,7 @@ bool TagIs(SceneItem* item, const char* tag)
 bool IsProfileTagChar(const char* tag)
 {
     // Profiles are told apart by the eighth character of their tag.
-    return strncmp(tag, "Profile", 7) == 0 &&
-           (tag[7] == 'I' || tag[7] == 'M' || tag[7] == 'L' || tag[7] == 'T');
+    return strncmp(tag, "Profile", 7) == 0 && (tag[7] == 'I' || tag[7] == 'M' || tag[7] == 'L' || tag[7] == 'T');
 }
 
 // Whether deleteItems deletes an item of this tag.
@@ -38,15 +37,14 @@ bool SweepDeletesTag(const char* tag)
         return strcmp(tag, "Gradient") != 0;
     if (strcmp(tag, "ImageMap") == 0 || strcmp(tag, "ImageFile") == 0)
         return true;
-    if (strcmp(tag, "ObjectXStyle") == 0 || strcmp(tag, "ObjectX") == 0 ||
-        strcmp(tag, "ObjectP") == 0)
+    if (strcmp(tag, "ObjectXStyle") == 0 || strcmp(tag, "ObjectX") == 0 || strcmp(tag, "ObjectP") == 0)
         return true;
     if (IsProfileTagChar(tag))
         return true;
     return strcmp(tag, "TextBlock") == 0;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Naming -----------------------------------------------------------------------------------
 
@@ -229,9 +227,8 @@ void SceneX::clearUsedMarks()
 
 void SceneX::setAllMarks(bool flag)
 {
-    SceneItemList* lists[] = {&cameras_,   &objects_,    &lights_,       &groups_,
-                              &profiles_,  &materials_,  &imageMaps_,    &imageFiles_,
-                              &objectStyles_, &tracks_,  &textBlocks_};
+    SceneItemList* lists[] = {&cameras_,   &objects_,    &lights_,       &groups_, &profiles_,  &materials_,
+                              &imageMaps_, &imageFiles_, &objectStyles_, &tracks_, &textBlocks_};
     for (SceneItemList* list : lists) {
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setMarked(flag);
@@ -248,7 +245,7 @@ void SetSavedAndMarked(SceneItemList& list, bool flag)
     }
 }
 
-} // namespace
+}  // namespace
 
 void SceneX::setObjectsSavedAndMarked(bool flag)
 {
@@ -267,9 +264,8 @@ void SceneX::setTextBlocksSavedAndMarked(bool flag)
 
 void SceneX::markBuiltInItems()
 {
-    SceneItemList* lists[] = {&cameras_,   &objects_,    &lights_,       &groups_,
-                              &profiles_,  &materials_,  &imageMaps_,    &imageFiles_,
-                              &objectStyles_, &tracks_,  &textBlocks_};
+    SceneItemList* lists[] = {&cameras_,   &objects_,    &lights_,       &groups_, &profiles_,  &materials_,
+                              &imageMaps_, &imageFiles_, &objectStyles_, &tracks_, &textBlocks_};
     for (SceneItemList* list : lists) {
         for (int i = 0; i < list->count(); ++i) {
             if (list->item(i)->isBuiltIn())
@@ -313,22 +309,17 @@ bool SceneX::deleteItem(SceneItem* item)
     const char* tag = item->typeTag();
     bool deletable = false;
     switch (item->kind()) {
-    case kItemObject:
-        deletable = strcmp(tag, "ObjectX") == 0 || strcmp(tag, "ObjectP") == 0;
-        break;
+    case kItemObject: deletable = strcmp(tag, "ObjectX") == 0 || strcmp(tag, "ObjectP") == 0; break;
     case kItemLight:
     case kItemCamera:
     case kItemGroup:
     case kItemTrack:
-    case kItemTextBlock:
-        deletable = true;
-        break;
+    case kItemTextBlock: deletable = true; break;
     case kItemProfile:
-        deletable = strcmp(tag, "ProfileI") == 0 || strcmp(tag, "ProfileM") == 0 ||
-                    strcmp(tag, "ProfileL") == 0 || strcmp(tag, "ProfileT") == 0;
+        deletable = strcmp(tag, "ProfileI") == 0 || strcmp(tag, "ProfileM") == 0 || strcmp(tag, "ProfileL") == 0 ||
+                    strcmp(tag, "ProfileT") == 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return deletable && DeleteSceneItem(item);
 }
@@ -343,13 +334,12 @@ int TotalCount(SceneItemList* const* lists, int n)
     return total;
 }
 
-} // namespace
+}  // namespace
 
 void SceneX::deleteItems(const SceneItemList& list)
 {
-    SceneItemList* lists[] = {&cameras_,   &objects_,    &lights_,       &groups_,
-                              &profiles_,  &materials_,  &imageMaps_,    &imageFiles_,
-                              &objectStyles_, &tracks_,  &textBlocks_};
+    SceneItemList* lists[] = {&cameras_,   &objects_,    &lights_,       &groups_, &profiles_,  &materials_,
+                              &imageMaps_, &imageFiles_, &objectStyles_, &tracks_, &textBlocks_};
     const int listCount = static_cast<int>(sizeof lists / sizeof lists[0]);
     // Deleting one item may delete others; after such a deletion an item of
     // the copy is touched only when it is still filed in the scene.
@@ -410,16 +400,12 @@ bool SceneX::isItemUsed(SceneItem* item)
     if (strcmp(tag, "AnimTrack") == 0)
         return true;
     switch (tag[0]) {
-    case 'A':
-        return false;
+    case 'A': return false;
     case 'C':
     case 'G':
     case 'L':
-    case 'T':
-        return true;
-    case 'I':
-        markAll(materials_);
-        return item->isMarked();
+    case 'T': return true;
+    case 'I': markAll(materials_); return item->isMarked();
     case 'O':
         if (strcmp(tag, "ObjectXStyle") == 0) {
             markAll(objects_);
@@ -431,8 +417,7 @@ bool SceneX::isItemUsed(SceneItem* item)
         markAll(objects_);
         markAll(objectStyles_);
         return item->isMarked();
-    default:
-        return false;
+    default: return false;
     }
 }
 

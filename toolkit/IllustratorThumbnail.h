@@ -15,8 +15,8 @@ const int kIllustratorThumbnailMaxSide = 4096;
 // The preview of an Illustrator file as a new 24-bit bitmap the caller owns, or null when the
 // file cannot be read or holds no usable thumbnail (none, not 8 bits per pixel, sides above
 // the cap, a data count below the palette's 768 bytes or above the file's size, fewer data
-// bytes than the palette).  Indices missing at the end leave their pixels as made.  Throws through ThrowOutOfMemory when a
-// buffer or the bitmap cannot be had.
+// bytes than the palette).  Indices missing at the end leave their pixels as made.  Throws through
+// ThrowOutOfMemory when a buffer or the bitmap cannot be had.
 qrBitmap* readIllustratorThumbnail(const char* path);
 // The same from the file's bytes.
 qrBitmap* decodeIllustratorThumbnail(const char* bytes, std::size_t size);

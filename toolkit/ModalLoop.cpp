@@ -11,7 +11,8 @@ HWND frameWindow = nullptr;
 HWND clientWindow = nullptr;
 HACCEL accelerators = nullptr;
 
-qrqrArray<HWND>& ModalStack() {
+qrqrArray<HWND>& ModalStack()
+{
     static qrqrArray<HWND> stack(0, 10);
     return stack;
 }
@@ -20,7 +21,8 @@ qrqrArray<HWND>& ModalStack() {
 struct LoopRecord {
     bool endRequested = false;
 };
-std::vector<LoopRecord*>& Loops() {
+std::vector<LoopRecord*>& Loops()
+{
     static std::vector<LoopRecord*> loops;
     return loops;
 }
@@ -31,32 +33,44 @@ struct EnableState {
     std::vector<HWND>* changed;
 };
 
-BOOL CALLBACK SetEnabled(HWND hwnd, LPARAM lParam) {
+BOOL CALLBACK SetEnabled(HWND hwnd, LPARAM lParam)
+{
     auto* state = reinterpret_cast<EnableState*>(lParam);
-    if (hwnd == state->except) return TRUE;
+    if (hwnd == state->except)
+        return TRUE;
     const bool was = IsWindowEnabled(hwnd) != FALSE;
     if (was != state->enable) {
         EnableWindow(hwnd, state->enable ? TRUE : FALSE);
-        if (state->changed) state->changed->push_back(hwnd);
+        if (state->changed)
+            state->changed->push_back(hwnd);
     }
     return TRUE;
 }
 
-void EnableAllBut(HWND window, bool enable, std::vector<HWND>* changed) {
+void EnableAllBut(HWND window, bool enable, std::vector<HWND>* changed)
+{
     EnableState state{window, enable, changed};
     EnumThreadWindows(GetCurrentThreadId(), SetEnabled, reinterpret_cast<LPARAM>(&state));
 }
 
-bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
+bool IsMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+}
 
-void ApplyRepeatRule(DWORD* stamp) {
-    if (!IsMouseButtonDown()) return;
+void ApplyRepeatRule(DWORD* stamp)
+{
+    if (!IsMouseButtonDown())
+        return;
     HWND focus = GetFocus();
     qrWindow* window = WindowFromHandle(focus);
-    if (!window || !window->autoRepeat()) return;
+    if (!window || !window->autoRepeat())
+        return;
     const DWORD now = GetTickCount();
-    if (*stamp == 0) *stamp = now;
-    if (now - *stamp <= 100) return;
+    if (*stamp == 0)
+        *stamp = now;
+    if (now - *stamp <= 100)
+        return;
     *stamp = now;
     POINT p;
     GetCursorPos(&p);
@@ -65,11 +79,13 @@ void ApplyRepeatRule(DWORD* stamp) {
 }
 
 // Runs the loop body until its record asks to end; answers the last message's first parameter.
-int RunLoop(HWND window, bool focus) {
+int RunLoop(HWND window, bool focus)
+{
     std::vector<HWND> disabled;
     ModalStack().append(window);
     EnableAllBut(window, false, &disabled);
-    if (focus) SetFocus(window);
+    if (focus)
+        SetFocus(window);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
     }
@@ -82,7 +98,8 @@ int RunLoop(HWND window, bool focus) {
         HWND window;
         std::vector<HWND>& disabled;
         LoopRecord* record;
-        ~Restore() {
+        ~Restore()
+        {
             auto& loops = Loops();
             for (auto it = loops.begin(); it != loops.end(); ++it) {
                 if (*it == record) {
@@ -91,18 +108,22 @@ int RunLoop(HWND window, bool focus) {
                 }
             }
             for (HWND h : disabled) {
-                if (IsWindow(h)) EnableWindow(h, TRUE);
+                if (IsWindow(h))
+                    EnableWindow(h, TRUE);
             }
             auto& stack = ModalStack();
-            if (stack.count() > 0) stack.removeRange(stack.count() - 1, 1, false);
+            if (stack.count() > 0)
+                stack.removeRange(stack.count() - 1, 1, false);
             // An outer loop keeps its modality.
-            if (stack.count() > 0) EnableAllBut(stack.item(stack.count() - 1), false, nullptr);
+            if (stack.count() > 0)
+                EnableAllBut(stack.item(stack.count() - 1), false, nullptr);
         }
     } restore{window, disabled, &record};
     while (!record.endRequested) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             answer = static_cast<int>(msg.wParam);
-            if (msg.message == WM_QUIT) break;
+            if (msg.message == WM_QUIT)
+                break;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             ApplyRepeatRule(&dispatchedStamp);
@@ -118,10 +139,17 @@ int RunLoop(HWND window, bool focus) {
 
 }  // namespace
 
-int RunModalLoop(HWND window) { return RunLoop(window, false); }
-int RunModalLoopWithFocus(HWND window) { return RunLoop(window, true); }
+int RunModalLoop(HWND window)
+{
+    return RunLoop(window, false);
+}
+int RunModalLoopWithFocus(HWND window)
+{
+    return RunLoop(window, true);
+}
 
-void EndModalLoop() {
+void EndModalLoop()
+{
     // One end request per running loop, innermost first; without a loop nothing happens (a quit
     // message could reach the host's own loop).
     auto& loops = Loops();
@@ -133,9 +161,13 @@ void EndModalLoop() {
     }
 }
 
-bool ModalLoopRunning() { return !Loops().empty(); }
+bool ModalLoopRunning()
+{
+    return !Loops().empty();
+}
 
-int RunApplicationLoop() {
+int RunApplicationLoop()
+{
     LoopRecord record;
     Loops().push_back(&record);
     int answer = 0;
@@ -144,9 +176,12 @@ int RunApplicationLoop() {
     while (!record.endRequested) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             answer = static_cast<int>(msg.wParam);
-            if (msg.message == WM_QUIT) break;
-            if (clientWindow && TranslateMDISysAccel(clientWindow, &msg)) continue;
-            if (clientWindow && accelerators && TranslateAcceleratorA(frameWindow, accelerators, &msg)) continue;
+            if (msg.message == WM_QUIT)
+                break;
+            if (clientWindow && TranslateMDISysAccel(clientWindow, &msg))
+                continue;
+            if (clientWindow && accelerators && TranslateAcceleratorA(frameWindow, accelerators, &msg))
+                continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             idleFocusedWindow();
@@ -160,17 +195,28 @@ int RunApplicationLoop() {
     return answer;
 }
 
-void setApplicationWindows(HWND frame, HWND client, HACCEL table) {
+void setApplicationWindows(HWND frame, HWND client, HACCEL table)
+{
     frameWindow = frame;
     clientWindow = client;
     accelerators = table;
 }
 
-HWND applicationFrameWindow() { return frameWindow; }
-HWND applicationClientWindow() { return clientWindow; }
-HACCEL applicationAccelerators() { return accelerators; }
+HWND applicationFrameWindow()
+{
+    return frameWindow;
+}
+HWND applicationClientWindow()
+{
+    return clientWindow;
+}
+HACCEL applicationAccelerators()
+{
+    return accelerators;
+}
 
-bool setOtherWindowsEnabled(HWND window, bool enable) {
+bool setOtherWindowsEnabled(HWND window, bool enable)
+{
     auto& stack = ModalStack();
     if (!enable) {
         stack.append(window);
@@ -178,35 +224,65 @@ bool setOtherWindowsEnabled(HWND window, bool enable) {
         return true;
     }
     EnableAllBut(window, true, nullptr);
-    if (stack.count() > 0) stack.removeRange(stack.count() - 1, 1, false);
-    if (stack.count() > 0) EnableAllBut(stack.item(stack.count() - 1), false, nullptr);
+    if (stack.count() > 0)
+        stack.removeRange(stack.count() - 1, 1, false);
+    if (stack.count() > 0)
+        EnableAllBut(stack.item(stack.count() - 1), false, nullptr);
     return true;
 }
 
-int pumpUntilInterrupt(qrWindow* window) {
+int pumpUntilInterrupt(qrWindow* window)
+{
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) return 0;
-        if (msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == WM_DESTROY) return 1;
-        if (IsMouseMessage(msg.message) && (!window || msg.hwnd != window->hwnd())) return 1;
+        if (msg.message == WM_QUIT)
+            return 0;
+        if (msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == WM_DESTROY)
+            return 1;
+        if (IsMouseMessage(msg.message) && (!window || msg.hwnd != window->hwnd()))
+            return 1;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     return 0;
 }
 
-void idleFocusedWindow() {
+void idleFocusedWindow()
+{
     qrWindow* window = WindowFromHandle(GetFocus());
-    if (window) window->idleTree();
+    if (window)
+        window->idleTree();
 }
 
-bool IsShiftKeyDown() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
-bool IsAltKeyDown() { return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0; }
-bool IsControlKeyDown() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
-bool IsCommandKeyDown() { return IsControlKeyDown(); }
-bool IsSpaceKeyDown() { return (GetAsyncKeyState(VK_SPACE) & 0x8000) != 0; }
-bool IsEscapeKeyDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
-bool IsCapsLockKeyDown() { return (GetAsyncKeyState(VK_CAPITAL) & 0x8000) != 0; }
-bool IsMouseButtonDown() {
+bool IsShiftKeyDown()
+{
+    return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+bool IsAltKeyDown()
+{
+    return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+}
+bool IsControlKeyDown()
+{
+    return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+bool IsCommandKeyDown()
+{
+    return IsControlKeyDown();
+}
+bool IsSpaceKeyDown()
+{
+    return (GetAsyncKeyState(VK_SPACE) & 0x8000) != 0;
+}
+bool IsEscapeKeyDown()
+{
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+bool IsCapsLockKeyDown()
+{
+    return (GetAsyncKeyState(VK_CAPITAL) & 0x8000) != 0;
+}
+bool IsMouseButtonDown()
+{
     return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
 }

@@ -6,11 +6,21 @@ namespace {
 bool sRealtimeSliders = true;
 }  // namespace
 
-void SetRealtimeSliders(bool on) { sRealtimeSliders = on; }
-bool RealtimeSliders() { return sRealtimeSliders; }
+void SetRealtimeSliders(bool on)
+{
+    sRealtimeSliders = on;
+}
+bool RealtimeSliders()
+{
+    return sRealtimeSliders;
+}
 
-bool ReportDragMove() { return RealtimeSliders() != IsShiftKeyDown(); }
+bool ReportDragMove()
+{
+    return RealtimeSliders() != IsShiftKeyDown();
+}
 
-bool ReportDragRelease(bool movedAndOutside) {
+bool ReportDragRelease(bool movedAndOutside)
+{
     return movedAndOutside || (RealtimeSliders() && IsShiftKeyDown());
 }

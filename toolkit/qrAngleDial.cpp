@@ -26,10 +26,14 @@ const COLORREF kSweepDragged = 0xBE3117;
 const COLORREF kAngle1Pointer = 0x00A42D;
 const COLORREF kAngle2Pointer = 0x0000CD;
 
-bool NearAngle(double p, double w) { return std::fabs(p - w) < 25.0 || std::fabs(p - 360.0 - w) < 25.0; }
+bool NearAngle(double p, double w)
+{
+    return std::fabs(p - w) < 25.0 || std::fabs(p - 360.0 - w) < 25.0;
+}
 
 // The shorter turn from w to p, truncated to whole degrees.
-double ShortTurn(double w, double p) {
+double ShortTurn(double w, double p)
+{
     double d;
     if (p > w)
         d = (p - w > 180.0) ? p - 360.0 - w : p - w;
@@ -39,7 +43,8 @@ double ShortTurn(double w, double p) {
 }
 
 // The grab offset of a pointer near an angle, within 25 degrees of 0.
-double GrabOffset(double p, double angle) {
+double GrabOffset(double p, double angle)
+{
     double g = p - angle;
     if (g > 25.0)
         g -= 360.0;
@@ -48,13 +53,17 @@ double GrabOffset(double p, double angle) {
     return g;
 }
 
-qrRect Shrunk(const qrRect& r, int by) { return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by); }
+qrRect Shrunk(const qrRect& r, int by)
+{
+    return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by);
+}
 
 }  // namespace
 
 qrAngleDial::qrAngleDial(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double angle1,
                          double angle2, bool hasSweep, bool hasFields)
-    : qrControl(frame, parent, title, controlId) {
+    : qrControl(frame, parent, title, controlId)
+{
     qrAngleDial::resetFields();
     controlId_ = controlId;
     hasFields_ = hasFields;
@@ -62,12 +71,17 @@ qrAngleDial::qrAngleDial(const char* title, const qrRect& frame, qrWindow* paren
     initialAngle2_ = angle2_ = angle2;
     hasSweep_ = hasSweep;
     create();
-    if (hasFields_) makeFields();
+    if (hasFields_)
+        makeFields();
 }
 
-qrAngleDial::~qrAngleDial() { deleteFields(); }
+qrAngleDial::~qrAngleDial()
+{
+    deleteFields();
+}
 
-void qrAngleDial::resetFields() {
+void qrAngleDial::resetFields()
+{
     qrControl::resetFields();
     hasFields_ = false;
     angle1Field_ = angle2Field_ = nullptr;
@@ -81,29 +95,35 @@ void qrAngleDial::resetFields() {
     grabOffset_ = 0.0;
 }
 
-void qrAngleDial::makeFields() {
+void qrAngleDial::makeFields()
+{
     angle1Field_ = new qrEditField(qrRect(10, 20, 40, 36), this, controlId_, false, false, false, true, true);
-    if (hasSweep_) angle2Field_ = new qrEditField(qrRect(45, 20, 75, 36), this, controlId_, false, false, false, true, true);
+    if (hasSweep_)
+        angle2Field_ = new qrEditField(qrRect(45, 20, 75, 36), this, controlId_, false, false, false, true, true);
     refreshFields();
 }
 
-void qrAngleDial::deleteFields() {
+void qrAngleDial::deleteFields()
+{
     delete angle1Field_;
     delete angle2Field_;
     angle1Field_ = angle2Field_ = nullptr;
 }
 
-void qrAngleDial::setAngle1(double angle) {
+void qrAngleDial::setAngle1(double angle)
+{
     angle1_ = angle;
     redraw();
 }
 
-void qrAngleDial::setAngle2(double angle) {
+void qrAngleDial::setAngle2(double angle)
+{
     angle2_ = angle;
     redraw();
 }
 
-void qrAngleDial::setHasSweep(bool on) {
+void qrAngleDial::setHasSweep(bool on)
+{
     hasSweep_ = on;
     if (hasFields_ && ((on && !angle2Field_) || (!on && angle2Field_))) {
         deleteFields();
@@ -113,24 +133,31 @@ void qrAngleDial::setHasSweep(bool on) {
     refreshFields();
 }
 
-void qrAngleDial::refreshFields() {
-    if (!angle1Field_) return;
+void qrAngleDial::refreshFields()
+{
+    if (!angle1Field_)
+        return;
     ShowFieldInteger(angle1Field_, angle1_);
     ShowFieldInteger(angle2Field_, angle2_);
 }
 
-void qrAngleDial::focusFirstField() {
-    if (angle1Field_ && !isDisabled()) angle1Field_->takeFocus(0);
+void qrAngleDial::focusFirstField()
+{
+    if (angle1Field_ && !isDisabled())
+        angle1Field_->takeFocus(0);
 }
 
-double qrAngleDial::pointerAngle() {
+double qrAngleDial::pointerAngle()
+{
     const Vector3 v = NormalizeVector3(Vector3(lastX_ - centerX_, centerY_ - lastY_, 0.0));
     double p = std::acos(v.y) * kDegreesPerRadian;
-    if (lastX_ < centerX_) p = 360.0 - p;
+    if (lastX_ < centerX_)
+        p = 360.0 - p;
     return p;
 }
 
-double qrAngleDial::dragBy(int which, bool snap) {
+double qrAngleDial::dragBy(int which, bool snap)
+{
     double& angle = which == 2 ? angle2_ : angle1_;
     double d = (pointerAngle() - grabOffset_) - WrapDegrees(angle);
     if (d > 180.0)
@@ -157,8 +184,10 @@ double qrAngleDial::dragBy(int which, bool snap) {
     return d;
 }
 
-bool qrAngleDial::onMouseDown(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrAngleDial::onMouseDown(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
     pressX_ = lastX_ = event.point().x();
     pressY_ = lastY_ = event.point().y();
@@ -213,15 +242,20 @@ bool qrAngleDial::onMouseDown(qrEvent& event) {
     return false;
 }
 
-bool qrAngleDial::onMouseMove(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrAngleDial::onMouseMove(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     qrControl::onMouseMove(event);
-    if (!isPressed()) return false;
+    if (!isPressed())
+        return false;
     const int x = event.point().x(), y = event.point().y();
-    if (!grabbed_ && (x != pressX_ || y != pressY_)) grabbed_ = true;
+    if (!grabbed_ && (x != pressX_ || y != pressY_))
+        grabbed_ = true;
     lastX_ = x;
     lastY_ = y;
-    if (!grabbed_) return false;
+    if (!grabbed_)
+        return false;
     const bool snap = !event.shift();
     if (dragMode_ == 1) {
         dragBy(1, snap);
@@ -234,22 +268,27 @@ bool qrAngleDial::onMouseMove(qrEvent& event) {
     }
     redraw();
     refreshFields();
-    if (ReportDragMove()) notifyParent(kNotifyClick, kEventOther);
+    if (ReportDragMove())
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrAngleDial::onMouseUp(qrEvent& event) {
+bool qrAngleDial::onMouseUp(qrEvent& event)
+{
     if (!isDisabled()) {
         const bool notifyLater = ReportDragRelease(grabbed_ && !isInside());
         qrControl::onMouseUp(event);
-        if (notifyLater) notifyParent(kNotifyClick, kEventOther);
+        if (notifyLater)
+            notifyParent(kNotifyClick, kEventOther);
     }
     refreshFields();
     return false;
 }
 
-bool qrAngleDial::onCommand(qrEvent& event) {
-    if (event.value() != kEditCommitted && event.value() != kNotifyTab) return false;
+bool qrAngleDial::onCommand(qrEvent& event)
+{
+    if (event.value() != kEditCommitted && event.value() != kNotifyTab)
+        return false;
     ReadFieldNumber(angle1Field_, &angle1_);
     ReadFieldNumber(angle2Field_, &angle2_);
     redraw();
@@ -257,42 +296,53 @@ bool qrAngleDial::onCommand(qrEvent& event) {
     return false;
 }
 
-void qrAngleDial::disable() {
-    if (angle1Field_) angle1Field_->disable();
-    if (angle2Field_) angle2Field_->disable();
+void qrAngleDial::disable()
+{
+    if (angle1Field_)
+        angle1Field_->disable();
+    if (angle2Field_)
+        angle2Field_->disable();
     qrControl::disable();
 }
 
-void qrAngleDial::enable() {
-    if (angle1Field_) angle1Field_->enable();
-    if (angle2Field_) angle2Field_->enable();
+void qrAngleDial::enable()
+{
+    if (angle1Field_)
+        angle1Field_->enable();
+    if (angle2Field_)
+        angle2Field_->enable();
     qrControl::enable();
     redraw();
     refreshFields();
 }
 
-bool qrAngleDial::focusForward() {
+bool qrAngleDial::focusForward()
+{
     qrEditField* const fields[2] = {angle1Field_, angle2Field_};
     return StepFieldFocus(fields, 2, true);
 }
 
-bool qrAngleDial::focusBackward() {
+bool qrAngleDial::focusBackward()
+{
     qrEditField* const fields[2] = {angle1Field_, angle2Field_};
     return StepFieldFocus(fields, 2, false);
 }
 
-void qrAngleDial::drawPointer(HDC dc, double angle, int cx, int cy, int radius, COLORREF color) {
+void qrAngleDial::drawPointer(HDC dc, double angle, int cx, int cy, int radius, COLORREF color)
+{
     auto at = [&](double d, double length) {
         const double a = d * kRadiansPerDegree;
         const double ux = -std::sin(a), uy = std::cos(a);
-        return POINT{static_cast<int>(cx - length * radius * ux + 0.5), static_cast<int>(cy - length * radius * uy + 0.5)};
+        return POINT{static_cast<int>(cx - length * radius * ux + 0.5),
+                     static_cast<int>(cy - length * radius * uy + 0.5)};
     };
     const POINT t = at(angle, 0.9), l = at(angle - 25.0, 0.4), r = at(angle + 25.0, 0.4);
     const POINT shape[5] = {t, l, r, t, t};
     FillPolygon(dc, shape, 5, color);
 }
 
-bool qrAngleDial::onPaint(qrEvent&) {
+bool qrAngleDial::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
     HDC dc = off.getHDC();
@@ -301,7 +351,8 @@ bool qrAngleDial::onPaint(qrEvent&) {
     FillRectColor(dc, client, fillColor());
     paintBackground(off);
     int side = std::min(client.height(), client.width() - kTitleBand);
-    if (side < 0) side = 0;
+    if (side < 0)
+        side = 0;
     const int half = side / 2;
     centerX_ = client.left() + half + kTitleBand;
     centerY_ = client.top() + half;

@@ -11,8 +11,8 @@ class qrEditField;
 
 class qrAngleDial : public qrControl {
 public:
-    qrAngleDial(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double angle1, double angle2,
-                bool hasSweep, bool hasFields);
+    qrAngleDial(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double angle1,
+                double angle2, bool hasSweep, bool hasFields);
     ~qrAngleDial() override;
 
     // Gives the keyboard focus to the first field when there is one and the dial is enabled.

@@ -3,16 +3,20 @@
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
 
-bool ReplaceSkinBitmap(int& id, qrBitmap*& image, int newId) {
-    if (newId == id) return false;
+bool ReplaceSkinBitmap(int& id, qrBitmap*& image, int newId)
+{
+    if (newId == id)
+        return false;
     delete image;
     image = nullptr;
     id = newId;
-    if (newId != 0) image = new qrBitmap(newId);
+    if (newId != 0)
+        image = new qrBitmap(newId);
     return true;
 }
 
-void DrawMissingImageCross(qrDC& dc, const qrRect& client) {
+void DrawMissingImageCross(qrDC& dc, const qrRect& client)
+{
     qrColor black(0, 0, 0, 0);
     qrPen pen(2, &black);
     pen.select(dc);
@@ -38,18 +42,26 @@ qrBitmapButton::qrBitmapButton(const qrRect& frame, qrWindow* parent, int contro
       on_(nullptr),
       onHighlight_(nullptr),
       pressed_(nullptr),
-      disabled_(nullptr) {
+      disabled_(nullptr)
+{
     create();
 }
 
-qrBitmapButton::~qrBitmapButton() { qrBitmapButton::releaseBitmaps(); }
-
-void qrBitmapButton::setImage(int& id, qrBitmap*& image, int newId) {
-    if (ReplaceSkinBitmap(id, image, newId)) redraw();
+qrBitmapButton::~qrBitmapButton()
+{
+    qrBitmapButton::releaseBitmaps();
 }
 
-void qrBitmapButton::adoptBitmap(qrBitmap* bitmap) {
-    if (normalId_ != 0) return;
+void qrBitmapButton::setImage(int& id, qrBitmap*& image, int newId)
+{
+    if (ReplaceSkinBitmap(id, image, newId))
+        redraw();
+}
+
+void qrBitmapButton::adoptBitmap(qrBitmap* bitmap)
+{
+    if (normalId_ != 0)
+        return;
     adopted_ = true;
     onState_ = 0;
     releaseBitmap(normal_);
@@ -57,44 +69,85 @@ void qrBitmapButton::adoptBitmap(qrBitmap* bitmap) {
     redraw();
 }
 
-void qrBitmapButton::setNormalBitmap(int id) { setImage(normalId_, normal_, id); }
-void qrBitmapButton::setOnBitmap(int id) { setImage(onId_, on_, id); }
-void qrBitmapButton::setOnHighlightBitmap(int id) { setImage(onHighlightId_, onHighlight_, id); }
-void qrBitmapButton::setHighlightBitmap(int id) { setImage(highlightId_, highlight_, id); }
-void qrBitmapButton::setPressedBitmap(int id) { setImage(pressedId_, pressed_, id); }
-void qrBitmapButton::setDisabledBitmap(int id) { setImage(disabledId_, disabled_, id); }
+void qrBitmapButton::setNormalBitmap(int id)
+{
+    setImage(normalId_, normal_, id);
+}
+void qrBitmapButton::setOnBitmap(int id)
+{
+    setImage(onId_, on_, id);
+}
+void qrBitmapButton::setOnHighlightBitmap(int id)
+{
+    setImage(onHighlightId_, onHighlight_, id);
+}
+void qrBitmapButton::setHighlightBitmap(int id)
+{
+    setImage(highlightId_, highlight_, id);
+}
+void qrBitmapButton::setPressedBitmap(int id)
+{
+    setImage(pressedId_, pressed_, id);
+}
+void qrBitmapButton::setDisabledBitmap(int id)
+{
+    setImage(disabledId_, disabled_, id);
+}
 
-bool qrBitmapButton::isOn() { return onState_ == 1; }
+bool qrBitmapButton::isOn()
+{
+    return onState_ == 1;
+}
 
-void qrBitmapButton::setOn() {
+void qrBitmapButton::setOn()
+{
     onState_ = 1;
     redraw();
 }
 
-void qrBitmapButton::setOff() {
+void qrBitmapButton::setOff()
+{
     onState_ = 0;
     redraw();
 }
 
-void qrBitmapButton::toggle() {
+void qrBitmapButton::toggle()
+{
     if (onState_ == 0)
         setOn();
     else if (onState_ == 1)
         setOff();
 }
 
-qrBitmap* qrBitmapButton::normalBitmap() { return normal_; }
-qrBitmap* qrBitmapButton::onBitmap() { return on_; }
-qrBitmap* qrBitmapButton::highlightBitmap() { return highlight_; }
-qrBitmap* qrBitmapButton::pressedBitmap() { return pressed_; }
-qrBitmap* qrBitmapButton::disabledBitmap() { return disabled_; }
+qrBitmap* qrBitmapButton::normalBitmap()
+{
+    return normal_;
+}
+qrBitmap* qrBitmapButton::onBitmap()
+{
+    return on_;
+}
+qrBitmap* qrBitmapButton::highlightBitmap()
+{
+    return highlight_;
+}
+qrBitmap* qrBitmapButton::pressedBitmap()
+{
+    return pressed_;
+}
+qrBitmap* qrBitmapButton::disabledBitmap()
+{
+    return disabled_;
+}
 
-void qrBitmapButton::releaseBitmap(qrBitmap*& image) {
+void qrBitmapButton::releaseBitmap(qrBitmap*& image)
+{
     delete image;
     image = nullptr;
 }
 
-void qrBitmapButton::releaseBitmaps() {
+void qrBitmapButton::releaseBitmaps()
+{
     // Every image is owned, the adopted normal one included.
     releaseBitmap(normal_);
     releaseBitmap(highlight_);
@@ -104,7 +157,8 @@ void qrBitmapButton::releaseBitmaps() {
     releaseBitmap(disabled_);
 }
 
-qrBitmap* qrBitmapButton::currentImage() {
+qrBitmap* qrBitmapButton::currentImage()
+{
     qrBitmap* image = nullptr;
     if (isDisabled()) {
         image = disabled_;
@@ -112,14 +166,16 @@ qrBitmap* qrBitmapButton::currentImage() {
         image = isInside() && onHighlight_ ? onHighlight_ : on_;
     } else if (isInside()) {
         image = isPressed() ? pressed_ : highlight_;
-        if (!image) image = highlight_;
+        if (!image)
+            image = highlight_;
     } else {
         image = normal_;
     }
     return image ? image : normal_;
 }
 
-bool qrBitmapButton::onPaint(qrEvent&) {
+bool qrBitmapButton::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
     qrBitmap* image = currentImage();
     if (image) {

@@ -7,28 +7,34 @@
 #include "toolkit/qrDC.h"
 
 qrBitmapTabBar::qrBitmapTabBar(const qrRect& frame, qrWindow* parent, int controlId)
-    : qrControl(frame, parent, "", controlId), tabs_(0, 10), selected_(-1) {
+    : qrControl(frame, parent, "", controlId), tabs_(0, 10), selected_(-1)
+{
     qrBitmapTabBar::resetFields();
     controlId_ = controlId;
     create();
 }
 
-qrBitmapTabBar::~qrBitmapTabBar() {
+qrBitmapTabBar::~qrBitmapTabBar()
+{
     for (int i = tabs_.count() - 1; i >= 0; --i) {
         delete tabs_.item(i)->bitmap;
         delete tabs_.item(i);
     }
 }
 
-void qrBitmapTabBar::resetFields() {
+void qrBitmapTabBar::resetFields()
+{
     qrControl::resetFields();
     selected_ = -1;
 }
 
-void qrBitmapTabBar::addTab(int bitmapId, int width) {
-    if (bitmapId == 0) return;
+void qrBitmapTabBar::addTab(int bitmapId, int width)
+{
+    if (bitmapId == 0)
+        return;
     Tab* tab = new (std::nothrow) Tab{nullptr, width};
-    if (!tab) ThrowOutOfMemory();
+    if (!tab)
+        ThrowOutOfMemory();
     tab->bitmap = new (std::nothrow) qrBitmap(bitmapId);
     if (!tab->bitmap) {
         delete tab;
@@ -38,18 +44,22 @@ void qrBitmapTabBar::addTab(int bitmapId, int width) {
     update();
 }
 
-void qrBitmapTabBar::setSelectedTab(int index) {
+void qrBitmapTabBar::setSelectedTab(int index)
+{
     selected_ = index;
     redraw();
 }
 
-bool qrBitmapTabBar::onPaint(qrEvent&) {
+bool qrBitmapTabBar::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
-    if (selected_ >= 0 && selected_ < tabs_.count()) tabs_.item(selected_)->bitmap->drawAt(dc, 0, 0);
+    if (selected_ >= 0 && selected_ < tabs_.count())
+        tabs_.item(selected_)->bitmap->drawAt(dc, 0, 0);
     return false;
 }
 
-bool qrBitmapTabBar::onMouseUp(qrEvent& event) {
+bool qrBitmapTabBar::onMouseUp(qrEvent& event)
+{
     releaseCapture();
     pressed_ = false;
     inside_ = false;

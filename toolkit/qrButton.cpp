@@ -14,14 +14,26 @@ qrButton::qrButton(const qrRect& frame, qrWindow* parent, const char* title, int
       altAtPress_(false),
       movedSincePress_(false),
       pressX_(-1),
-      pressY_(-1) {}
+      pressY_(-1)
+{
+}
 
-bool qrButton::canDrag() { return true; }
-void* qrButton::dragData() { return nullptr; }
+bool qrButton::canDrag()
+{
+    return true;
+}
+void* qrButton::dragData()
+{
+    return nullptr;
+}
 
-bool qrButton::dragPossible() { return dragKind_ != 0 && (canDrag() || sCurrentDragData != nullptr); }
+bool qrButton::dragPossible()
+{
+    return dragKind_ != 0 && (canDrag() || sCurrentDragData != nullptr);
+}
 
-bool qrButton::onMouseDown(qrEvent& event) {
+bool qrButton::onMouseDown(qrEvent& event)
+{
     altAtPress_ = event.alt();
     sCurrentDragData = dragData();
     pressX_ = event.point().x();
@@ -30,10 +42,13 @@ bool qrButton::onMouseDown(qrEvent& event) {
     return qrControl::onMouseDown(event);
 }
 
-bool qrButton::onMouseMove(qrEvent& event) {
+bool qrButton::onMouseMove(qrEvent& event)
+{
     const qrPoint& point = event.point();
-    if (!movedSincePress_ && (point.x() != pressX_ || point.y() != pressY_)) movedSincePress_ = true;
-    if (!movedSincePress_ || !isPressed() || !dragPossible()) return qrControl::onMouseMove(event);
+    if (!movedSincePress_ && (point.x() != pressX_ || point.y() != pressY_))
+        movedSincePress_ = true;
+    if (!movedSincePress_ || !isPressed() || !dragPossible())
+        return qrControl::onMouseMove(event);
 
     if (dragging_ && feedbackShown_) {
         toggleDragFeedback();
@@ -43,7 +58,8 @@ bool qrButton::onMouseMove(qrEvent& event) {
     getRectInRoot(inRoot);
     qrWindow* root = getRootWindow();
     qrWindow* target = deepestChildAt(root, point.x() + inRoot.left(), point.y() + inRoot.top());
-    if (!target) target = root;
+    if (!target)
+        target = root;
 
     qrEvent copy(event);
     qrPoint mapped = point;
@@ -51,12 +67,14 @@ bool qrButton::onMouseMove(qrEvent& event) {
     copy.setPoint(mapped);
 
     if (target != dropTarget_) {
-        if (targetAccepted_ && dropTarget_) dropTarget_->dragLeave(this, copy);
+        if (targetAccepted_ && dropTarget_)
+            dropTarget_->dragLeave(this, copy);
         dropTarget_ = target;
         targetAccepted_ = target->dragEnter(this, copy);
     }
     bool showFeedback = true;
-    if (targetAccepted_) dropTarget_->dragOver(this, copy, &showFeedback);
+    if (targetAccepted_)
+        dropTarget_->dragOver(this, copy, &showFeedback);
     lastDragPoint_ = point;
     dragging_ = true;
     if (showFeedback) {
@@ -66,13 +84,15 @@ bool qrButton::onMouseMove(qrEvent& event) {
     return true;
 }
 
-bool qrButton::onMouseUp(qrEvent& event) {
+bool qrButton::onMouseUp(qrEvent& event)
+{
     if (!dragPossible()) {
         const bool result = qrControl::onMouseUp(event);
         setSuppressClick(false);
         return result;
     }
-    if (dragging_ && feedbackShown_) toggleDragFeedback();
+    if (dragging_ && feedbackShown_)
+        toggleDragFeedback();
     if (dragging_ && dropTarget_ && targetAccepted_) {
         dropTarget_->drop(this, event);
         pressed_ = false;
@@ -92,13 +112,15 @@ bool qrButton::onMouseUp(qrEvent& event) {
     return true;
 }
 
-bool qrButton::onDoubleClick(qrEvent&) {
+bool qrButton::onDoubleClick(qrEvent&)
+{
     notifyParent(kNotifyDoubleClick, kEventOther);
     setSuppressClick(true);
     return true;
 }
 
-void qrButton::toggleDragFeedback() {
+void qrButton::toggleDragFeedback()
+{
     qrRect client;
     getClientRect(client);
     const int w = client.width(), h = client.height();

@@ -6,9 +6,11 @@
 
 qrCaption::qrCaption(const qrRect& frame, qrWindow* parent, const char* text, int fontStyle, int alignment,
                      const qrColor* background, bool opaque, int dx, int dy)
-    : qrWindow(frame, parent, text, true, false, false, false) {
+    : qrWindow(frame, parent, text, true, false, false, false)
+{
     qrCaption::resetFields();
-    if (background) background_ = *background;
+    if (background)
+        background_ = *background;
     opaque_ = opaque;
     setFontStyle(fontStyle);
     alignment_ = alignment;
@@ -17,7 +19,8 @@ qrCaption::qrCaption(const qrRect& frame, qrWindow* parent, const char* text, in
     create();
 }
 
-void qrCaption::resetFields() {
+void qrCaption::resetFields()
+{
     face_[0] = '\0';
     height_ = 0;
     bold_ = false;
@@ -28,9 +31,13 @@ void qrCaption::resetFields() {
     dx_ = dy_ = 0;
 }
 
-void qrCaption::className(char* buffer) { std::strcpy(buffer, "qrCaption"); }
+void qrCaption::className(char* buffer)
+{
+    std::strcpy(buffer, "qrCaption");
+}
 
-void qrCaption::setFontStyle(int style) {
+void qrCaption::setFontStyle(int style)
+{
     if (style == 0) {
         std::strcpy(face_, "Arial");
         height_ = 14;
@@ -42,19 +49,26 @@ void qrCaption::setFontStyle(int style) {
     }
 }
 
-void qrCaption::setText(const char* text) {
+void qrCaption::setText(const char* text)
+{
     setTitle(text);
     redraw();
 }
 
-void qrCaption::setBackgroundColor(const qrColor* color) {
-    if (color) background_ = *color;
+void qrCaption::setBackgroundColor(const qrColor* color)
+{
+    if (color)
+        background_ = *color;
     redraw();
 }
 
-bool qrCaption::onErase(qrEvent&) { return false; }
+bool qrCaption::onErase(qrEvent&)
+{
+    return false;
+}
 
-void qrCaption::drawInto(qrDC& dc) {
+void qrCaption::drawInto(qrDC& dc)
+{
     qrRect client;
     getClientRect(client);
     qrRect text = client;
@@ -62,8 +76,10 @@ void qrCaption::drawInto(qrDC& dc) {
     qrFont font(face_, height_, bold_, italic_);
     font.select(dc);
     int flags = 0;
-    if (alignment_ & 2) flags |= 1;
-    if (alignment_ & 4) flags |= 2;
+    if (alignment_ & 2)
+        flags |= 1;
+    if (alignment_ & 4)
+        flags |= 2;
     const COLORREF oldColor = SetTextColor(dc.getHDC(), RGB(0, 0, 0));
     if (opaque_) {
         qrBrush brush(background_);
@@ -78,7 +94,8 @@ void qrCaption::drawInto(qrDC& dc) {
     font.deselect();
 }
 
-bool qrCaption::onPaint(qrEvent&) {
+bool qrCaption::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     if (isWindowless()) {
         qrOffscreenDC off(this);

@@ -8,19 +8,23 @@
 namespace {
 
 // A polyline of 1-pixel lines in a stock colour (end points excluded).
-void Stroke(qrDC& dc, int stock, std::initializer_list<POINT> points) {
+void Stroke(qrDC& dc, int stock, std::initializer_list<POINT> points)
+{
     qrColor colour(stock);
     qrPen pen(1, &colour);
     pen.select(dc);
     const POINT* p = points.begin();
     dc.moveTo(p->x, p->y);
-    for (++p; p != points.end(); ++p) dc.lineTo(p->x, p->y);
+    for (++p; p != points.end(); ++p)
+        dc.lineTo(p->x, p->y);
     pen.deselect();
 }
 
 // A half disc from the start angle, sweeping 180 degrees, stroked and filled in a stock colour.
-void HalfDisc(HDC dc, int cx, int cy, int radius, float start, int stock) {
-    if (radius < 0) return;
+void HalfDisc(HDC dc, int cx, int cy, int radius, float start, int stock)
+{
+    if (radius < 0)
+        return;
     const COLORREF c = qrColor(stock).win32Color();
     HPEN pen = CreatePen(PS_SOLID, 1, c);
     HBRUSH brush = CreateSolidBrush(c);
@@ -37,7 +41,8 @@ void HalfDisc(HDC dc, int cx, int cy, int radius, float start, int stock) {
     DeleteObject(brush);
 }
 
-void Disc(HDC dc, const qrRect& r, COLORREF outline, COLORREF fill) {
+void Disc(HDC dc, const qrRect& r, COLORREF outline, COLORREF fill)
+{
     HPEN pen = CreatePen(PS_SOLID, 1, outline);
     HBRUSH brush = CreateSolidBrush(fill);
     HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
@@ -48,13 +53,17 @@ void Disc(HDC dc, const qrRect& r, COLORREF outline, COLORREF fill) {
     DeleteObject(brush);
 }
 
-qrRect Shrunk(const qrRect& r, int by) { return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by); }
+qrRect Shrunk(const qrRect& r, int by)
+{
+    return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by);
+}
 
 }  // namespace
 
 qrCheckBox::qrCheckBox(const qrRect& frame, qrWindow* parent, const char* label, int controlId, bool boxOnLeft,
                        bool radio, const qrColor* background)
-    : qrControl(frame, parent, "", controlId) {
+    : qrControl(frame, parent, "", controlId)
+{
     qrCheckBox::resetFields();
     controlId_ = controlId;
     create();
@@ -83,7 +92,8 @@ qrCheckBox::qrCheckBox(const qrRect& frame, qrWindow* parent, const char* label,
     text_.setTop(text_.top() + 2);
 }
 
-void qrCheckBox::resetFields() {
+void qrCheckBox::resetFields()
+{
     label_[0] = '\0';
     boxOnLeft_ = true;
     box_ = qrRect();
@@ -94,49 +104,73 @@ void qrCheckBox::resetFields() {
     background_ = qrColor();
 }
 
-void qrCheckBox::show() { qrControl::show(); }
-void qrCheckBox::hide() { qrControl::hide(); }
+void qrCheckBox::show()
+{
+    qrControl::show();
+}
+void qrCheckBox::hide()
+{
+    qrControl::hide();
+}
 
-bool qrCheckBox::onCommand(qrEvent& event) {
-    if (!parent()) return true;
+bool qrCheckBox::onCommand(qrEvent& event)
+{
+    if (!parent())
+        return true;
     event.setIdAndValue(controlId_, event.value());
     return parent()->onCommand(event);
 }
 
-void qrCheckBox::check() {
+void qrCheckBox::check()
+{
     checked_ = true;
     redraw();
 }
 
-void qrCheckBox::uncheck() {
+void qrCheckBox::uncheck()
+{
     checked_ = false;
     redraw();
 }
 
-bool qrCheckBox::isChecked() { return checked_; }
+bool qrCheckBox::isChecked()
+{
+    return checked_;
+}
 
-void qrCheckBox::setLabel(const char* text) {
+void qrCheckBox::setLabel(const char* text)
+{
     std::strncpy(label_, text ? text : "", sizeof label_ - 1);
     label_[sizeof label_ - 1] = '\0';
     redraw();
 }
 
-bool qrCheckBox::onDoubleClick(qrEvent&) { return true; }
+bool qrCheckBox::onDoubleClick(qrEvent&)
+{
+    return true;
+}
 
-bool qrCheckBox::onMouseDown(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrCheckBox::onMouseDown(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     qrControl::onMouseDown(event);
-    if (!(radio_ && checked_)) onMouseMove(event);
+    if (!(radio_ && checked_))
+        onMouseMove(event);
     return false;
 }
 
-bool qrCheckBox::onMouseMove(qrEvent& event) {
-    if (!isDisabled()) qrControl::onMouseMove(event);
+bool qrCheckBox::onMouseMove(qrEvent& event)
+{
+    if (!isDisabled())
+        qrControl::onMouseMove(event);
     return false;
 }
 
-bool qrCheckBox::onMouseUp(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrCheckBox::onMouseUp(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     if (radio_ && checked_) {
         setSuppressClick(true);
         qrControl::onMouseUp(event);
@@ -146,14 +180,17 @@ bool qrCheckBox::onMouseUp(qrEvent& event) {
     const bool wasInside = isInside();
     setSuppressClick(true);
     qrControl::onMouseUp(event);
-    if (wasInside) checked_ = !checked_;
+    if (wasInside)
+        checked_ = !checked_;
     redraw();
-    if (wasInside) notifyParent(kNotifyClick, kEventOther);
+    if (wasInside)
+        notifyParent(kNotifyClick, kEventOther);
     setSuppressClick(false);
     return false;
 }
 
-void qrCheckBox::drawCheckLook(qrDC& dc, int look) {
+void qrCheckBox::drawCheckLook(qrDC& dc, int look)
+{
     const int l = box_.left(), t = box_.top(), r = box_.right(), b = box_.bottom();
     Stroke(dc, 9, {{l, b - 1}, {r - 1, b - 1}, {r - 1, t}});
     Stroke(dc, 7, {{r - 2, t}, {l, t}, {l, b - 1}});
@@ -173,7 +210,8 @@ void qrCheckBox::drawCheckLook(qrDC& dc, int look) {
     }
 }
 
-void qrCheckBox::drawRadioLook(qrDC& dc, int look) {
+void qrCheckBox::drawRadioLook(qrDC& dc, int look)
+{
     HDC h = dc.getHDC();
     const int cx = box_.left() + box_.width() / 2, cy = box_.top() + box_.height() / 2, r = box_.width() / 2;
     HalfDisc(h, cx, cy, r, 45.0f, 7);
@@ -181,10 +219,12 @@ void qrCheckBox::drawRadioLook(qrDC& dc, int look) {
     HalfDisc(h, cx, cy, r - 1, 225.0f, 8);
     HalfDisc(h, cx, cy, r - 1, 45.0f, 6);
     Disc(h, Shrunk(box_, 2), RGB(255, 255, 255), RGB(255, 255, 255));
-    if (look >= 2) Disc(h, Shrunk(box_, 4), RGB(0, 0, 0), RGB(0, 0, 0));
+    if (look >= 2)
+        Disc(h, Shrunk(box_, 4), RGB(0, 0, 0), RGB(0, 0, 0));
 }
 
-bool qrCheckBox::onPaint(qrEvent&) {
+bool qrCheckBox::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
     qrRect client;

@@ -3,29 +3,58 @@
 namespace {
 
 const std::uint16_t kStock[qrColor::kStockCount][3] = {
-    {0xE500, 0xE500, 0xE500}, {0xEE00, 0xEE00, 0xEE00}, {0xFFFF, 0xFFFF, 0xFFFF},
-    {0x8000, 0x8000, 0x8000}, {0x8000, 0x8000, 0x8000}, {0xA000, 0xA000, 0xA000},
-    {0, 0, 0},                {0x8000, 0x8000, 0x8000}, {0xEEEE, 0xEEEE, 0xEEEE},
-    {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0},                {0x8D00, 0x8D00, 0xA900},
-    {0xC700, 0xC700, 0xC700}, {0xD600, 0xD600, 0xFE00}, {0xFC00, 0, 0},
-    {0, 0, 0xFC00},           {0, 0xFC00, 0},           {0xC2C2, 0xC2C2, 0xC2C2},
+    {0xE500, 0xE500, 0xE500},
+    {0xEE00, 0xEE00, 0xEE00},
+    {0xFFFF, 0xFFFF, 0xFFFF},
+    {0x8000, 0x8000, 0x8000},
+    {0x8000, 0x8000, 0x8000},
+    {0xA000, 0xA000, 0xA000},
+    {0, 0, 0},
+    {0x8000, 0x8000, 0x8000},
+    {0xEEEE, 0xEEEE, 0xEEEE},
+    {0xFFFF, 0xFFFF, 0xFFFF},
+    {0, 0, 0},
+    {0x8D00, 0x8D00, 0xA900},
+    {0xC700, 0xC700, 0xC700},
+    {0xD600, 0xD600, 0xFE00},
+    {0xFC00, 0, 0},
+    {0, 0, 0xFC00},
+    {0, 0xFC00, 0},
+    {0xC2C2, 0xC2C2, 0xC2C2},
     {0x6D00, 0x6D00, 0x6D00},
 };
 
-double Fraction(int channel) { return channel / 65535.0; }
-std::uint16_t Channel(double fraction) {
+double Fraction(int channel)
+{
+    return channel / 65535.0;
+}
+std::uint16_t Channel(double fraction)
+{
     return static_cast<std::uint16_t>(static_cast<int>(fraction * 65535.0 + 0.5));
 }
 
 }  // namespace
 
 qrColor::qrColor()
-    : model_(RGBModel), rgbValid_(true), hsvValid_(false),
-      red_(0), green_(0), blue_(0), hue_(0), saturation_(0), value_(0) {}
+    : model_(RGBModel),
+      rgbValid_(true),
+      hsvValid_(false),
+      red_(0),
+      green_(0),
+      blue_(0),
+      hue_(0),
+      saturation_(0),
+      value_(0)
+{
+}
 
-qrColor::qrColor(int stockIndex) : qrColor() { setStock(stockIndex); }
+qrColor::qrColor(int stockIndex) : qrColor()
+{
+    setStock(stockIndex);
+}
 
-qrColor::qrColor(int c1, int c2, int c3, int model) : qrColor() {
+qrColor::qrColor(int c1, int c2, int c3, int model) : qrColor()
+{
     if (model == HSVModel) {
         setHSV(c1, c2, c3);
     } else {
@@ -33,7 +62,8 @@ qrColor::qrColor(int c1, int c2, int c3, int model) : qrColor() {
     }
 }
 
-void qrColor::setRGB(int r, int g, int b) {
+void qrColor::setRGB(int r, int g, int b)
+{
     model_ = RGBModel;
     rgbValid_ = true;
     hsvValid_ = false;
@@ -42,7 +72,8 @@ void qrColor::setRGB(int r, int g, int b) {
     blue_ = static_cast<std::uint16_t>(b);
 }
 
-void qrColor::setHSV(int h, int s, int v) {
+void qrColor::setHSV(int h, int s, int v)
+{
     model_ = HSVModel;
     hsvValid_ = true;
     rgbValid_ = false;
@@ -51,25 +82,28 @@ void qrColor::setHSV(int h, int s, int v) {
     value_ = static_cast<std::uint16_t>(v);
 }
 
-void qrColor::applyStock(int index) {
+void qrColor::applyStock(int index)
+{
     model_ = RGBModel;
     rgbValid_ = true;
     hsvValid_ = false;
-    if (index < 0 || index >= kStockCount) return;
+    if (index < 0 || index >= kStockCount)
+        return;
     red_ = kStock[index][0];
     green_ = kStock[index][1];
     blue_ = kStock[index][2];
 }
 
-bool qrColor::operator==(const qrColor& other) const {
+bool qrColor::operator==(const qrColor& other) const
+{
     if (model_ == RGBModel) {
         return rgbValid_ && red_ == other.red_ && green_ == other.green_ && blue_ == other.blue_;
     }
-    return hsvValid_ && hue_ == other.hue_ && saturation_ == other.saturation_ &&
-           value_ == other.value_;
+    return hsvValid_ && hue_ == other.hue_ && saturation_ == other.saturation_ && value_ == other.value_;
 }
 
-void qrColor::computeRGB() {
+void qrColor::computeRGB()
+{
     const double s = Fraction(saturation_);
     const double v = Fraction(value_);
     double r, g, b;
@@ -83,12 +117,36 @@ void qrColor::computeRGB() {
         const double q = v * (1.0 - s * f);
         const double t = v * (1.0 - s * (1.0 - f));
         switch (i) {
-            case 0: r = v; g = t; b = p; break;
-            case 1: r = q; g = v; b = p; break;
-            case 2: r = p; g = v; b = t; break;
-            case 3: r = p; g = q; b = v; break;
-            case 4: r = t; g = p; b = v; break;
-            default: r = v; g = p; b = q; break;
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
         }
     }
     red_ = Channel(r);
@@ -97,13 +155,18 @@ void qrColor::computeRGB() {
     rgbValid_ = true;
 }
 
-void qrColor::computeHSV() {
+void qrColor::computeHSV()
+{
     const double r = Fraction(red_), g = Fraction(green_), b = Fraction(blue_);
     double max = r, min = r;
-    if (g > max) max = g;
-    if (b > max) max = b;
-    if (g < min) min = g;
-    if (b < min) min = b;
+    if (g > max)
+        max = g;
+    if (b > max)
+        max = b;
+    if (g < min)
+        min = g;
+    if (b < min)
+        min = b;
     const double delta = max - min;
     double h = 0.0, s = 0.0;
     if (delta != 0.0) {
@@ -118,8 +181,10 @@ void qrColor::computeHSV() {
         } else {
             h = 2.0 / 3.0 + dg - dr;
         }
-        if (h < 0.0) h += 1.0;
-        if (h > 1.0) h -= 1.0;
+        if (h < 0.0)
+            h += 1.0;
+        if (h > 1.0)
+            h -= 1.0;
     }
     hue_ = Channel(h);
     saturation_ = Channel(s);
@@ -127,13 +192,44 @@ void qrColor::computeHSV() {
     hsvValid_ = true;
 }
 
-int qrColor::red() { if (!rgbValid_) computeRGB(); return red_; }
-int qrColor::green() { if (!rgbValid_) computeRGB(); return green_; }
-int qrColor::blue() { if (!rgbValid_) computeRGB(); return blue_; }
-int qrColor::hue() { if (!hsvValid_) computeHSV(); return hue_; }
-int qrColor::saturation() { if (!hsvValid_) computeHSV(); return saturation_; }
-int qrColor::value() { if (!hsvValid_) computeHSV(); return value_; }
+int qrColor::red()
+{
+    if (!rgbValid_)
+        computeRGB();
+    return red_;
+}
+int qrColor::green()
+{
+    if (!rgbValid_)
+        computeRGB();
+    return green_;
+}
+int qrColor::blue()
+{
+    if (!rgbValid_)
+        computeRGB();
+    return blue_;
+}
+int qrColor::hue()
+{
+    if (!hsvValid_)
+        computeHSV();
+    return hue_;
+}
+int qrColor::saturation()
+{
+    if (!hsvValid_)
+        computeHSV();
+    return saturation_;
+}
+int qrColor::value()
+{
+    if (!hsvValid_)
+        computeHSV();
+    return value_;
+}
 
-COLORREF qrColor::win32Color() {
+COLORREF qrColor::win32Color()
+{
     return RGB(red() >> 8, green() >> 8, blue() >> 8);
 }

@@ -16,27 +16,39 @@ const DWORD kDialogFlags = 0x103;
 
 qrColorSwatch::qrColorSwatch(const qrRect& frame, qrWindow* parent, const char* title, int controlId,
                              qrColor initial)
-    : qrControl(frame, parent, title, controlId), color_(6) {
+    : qrControl(frame, parent, title, controlId), color_(6)
+{
     setColorNoRedraw(initial);
     create();
 }
 
-qrColorSwatch::~qrColorSwatch() {}
+qrColorSwatch::~qrColorSwatch()
+{
+}
 
-qrColor& qrColorSwatch::color() { return color_; }
+qrColor& qrColorSwatch::color()
+{
+    return color_;
+}
 
-void qrColorSwatch::setColor(qrColor color) {
+void qrColorSwatch::setColor(qrColor color)
+{
     color_ = color;
     redraw();
 }
 
-void qrColorSwatch::setColorNoRedraw(qrColor color) {
+void qrColorSwatch::setColorNoRedraw(qrColor color)
+{
     color_.setRGB(color.red(), color.green(), color.blue());
 }
 
-COLORREF* qrColorSwatch::customColors() { return sCustomColors; }
+COLORREF* qrColorSwatch::customColors()
+{
+    return sCustomColors;
+}
 
-bool qrColorSwatch::onPaint(qrEvent&) {
+bool qrColorSwatch::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
     qrRect r;
     getClientRect(r);
@@ -51,7 +63,8 @@ bool qrColorSwatch::onPaint(qrEvent&) {
     return true;
 }
 
-CHOOSECOLORA qrColorSwatch::dialogRequest() {
+CHOOSECOLORA qrColorSwatch::dialogRequest()
+{
     CHOOSECOLORA request{};
     request.lStructSize = sizeof request;
     qrWindow* root = rootWindow();
@@ -66,11 +79,15 @@ CHOOSECOLORA qrColorSwatch::dialogRequest() {
     return request;
 }
 
-void qrColorSwatch::notifyParent(int value, int kind) {
-    if (disabled_) return;
+void qrColorSwatch::notifyParent(int value, int kind)
+{
+    if (disabled_)
+        return;
     CHOOSECOLORA request = dialogRequest();
-    if (GetCapture()) releaseCapture();
-    if (!ChooseColorA(&request)) return;
+    if (GetCapture())
+        releaseCapture();
+    if (!ChooseColorA(&request))
+        return;
     const COLORREF c = request.rgbResult;
     color_.setRGB(static_cast<int>(c & 0xFF) << 8, static_cast<int>((c >> 8) & 0xFF) << 8,
                   static_cast<int>((c >> 16) & 0xFF) << 8);
@@ -78,14 +95,18 @@ void qrColorSwatch::notifyParent(int value, int kind) {
     qrControl::notifyParent(value, kind);
 }
 
-UINT_PTR centreColorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM) {
-    if (message != WM_INITDIALOG) return 0;
+UINT_PTR centreColorDialogHook(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return 0;
     RECT r;
     GetWindowRect(dialog, &r);
     const std::int16_t w = static_cast<std::int16_t>(r.right - r.left);
     const std::int16_t h = static_cast<std::int16_t>(r.bottom - r.top);
-    const std::int16_t x = static_cast<std::int16_t>((static_cast<std::int16_t>(GetSystemMetrics(SM_CXSCREEN)) - w) / 2);
-    const std::int16_t y = static_cast<std::int16_t>((static_cast<std::int16_t>(GetSystemMetrics(SM_CYSCREEN)) - h) / 2);
+    const std::int16_t x = static_cast<std::int16_t>(
+        (static_cast<std::int16_t>(GetSystemMetrics(SM_CXSCREEN)) - w) / 2);
+    const std::int16_t y = static_cast<std::int16_t>(
+        (static_cast<std::int16_t>(GetSystemMetrics(SM_CYSCREEN)) - h) / 2);
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     return 0;
 }

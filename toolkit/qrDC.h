@@ -102,7 +102,8 @@ public:
     virtual ~qrGdiObject();
     virtual void select(qrDC& dc);
     virtual void deselect();
-    virtual void reset() {
+    virtual void reset()
+    {
         handle_ = nullptr;
         replaced_ = nullptr;
         selectedInto_ = nullptr;

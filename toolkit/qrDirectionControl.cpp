@@ -17,7 +17,8 @@ struct ClickGeometry {
     int hw, hh, cx, cy;
 };
 
-ClickGeometry GeometryOf(const qrRect& r) {
+ClickGeometry GeometryOf(const qrRect& r)
+{
     ClickGeometry g;
     g.hw = (r.right() - r.left()) / 2;
     g.hh = (r.bottom() - r.top()) / 2;
@@ -26,13 +27,17 @@ ClickGeometry GeometryOf(const qrRect& r) {
     return g;
 }
 
-double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+double Clamp(double v, double lo, double hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 }  // namespace
 
 qrDirectionControl::qrDirectionControl(const char* title, const qrRect& frame, qrWindow* parent, int controlId,
                                        double elevation, double azimuth, bool twoAxis)
-    : qrControl(frame, parent, title, controlId) {
+    : qrControl(frame, parent, title, controlId)
+{
     qrDirectionControl::resetFields();
     controlId_ = controlId;
     initialElevation_ = elevation;
@@ -43,9 +48,12 @@ qrDirectionControl::qrDirectionControl(const char* title, const qrRect& frame, q
     create();
 }
 
-qrDirectionControl::~qrDirectionControl() {}
+qrDirectionControl::~qrDirectionControl()
+{
+}
 
-void qrDirectionControl::resetFields() {
+void qrDirectionControl::resetFields()
+{
     qrControl::resetFields();
     initialElevation_ = 0.0;
     initialAzimuth_ = 0.0;
@@ -59,23 +67,37 @@ void qrDirectionControl::resetFields() {
     backFacing_ = false;
 }
 
-void qrDirectionControl::getAngles(double* elevation, double* azimuth) {
-    if (elevation) *elevation = elevation_;
-    if (azimuth) *azimuth = azimuth_;
+void qrDirectionControl::getAngles(double* elevation, double* azimuth)
+{
+    if (elevation)
+        *elevation = elevation_;
+    if (azimuth)
+        *azimuth = azimuth_;
 }
 
-void qrDirectionControl::getDirection(double* x, double* y, double* z) { computeDirection(x, y, z); }
-void qrDirectionControl::setDirection(const Vector3& v) { anglesFromDirection(v); }
+void qrDirectionControl::getDirection(double* x, double* y, double* z)
+{
+    computeDirection(x, y, z);
+}
+void qrDirectionControl::setDirection(const Vector3& v)
+{
+    anglesFromDirection(v);
+}
 
-void qrDirectionControl::setAngles(double elevation, double azimuth) {
+void qrDirectionControl::setAngles(double elevation, double azimuth)
+{
     elevation_ = elevation;
     azimuth_ = azimuth;
     refresh();
 }
 
-bool qrDirectionControl::isTwoAxis() { return twoAxis_; }
+bool qrDirectionControl::isTwoAxis()
+{
+    return twoAxis_;
+}
 
-void qrDirectionControl::computeDirection(double* x, double* y, double* z) {
+void qrDirectionControl::computeDirection(double* x, double* y, double* z)
+{
     Vector3 start;
     Matrix4 m;
     if (twoAxis_) {
@@ -89,18 +111,24 @@ void qrDirectionControl::computeDirection(double* x, double* y, double* z) {
     // exact axes.
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            if (std::fabs(m.m[i][j]) < 0.0001) m.m[i][j] = 0.0;
+            if (std::fabs(m.m[i][j]) < 0.0001)
+                m.m[i][j] = 0.0;
             // Both signs: a quarter turn leaves -1 as often as 1.
-            if (std::fabs(std::fabs(m.m[i][j]) - 1.0) < 0.0001) m.m[i][j] = std::copysign(1.0, m.m[i][j]);
+            if (std::fabs(std::fabs(m.m[i][j]) - 1.0) < 0.0001)
+                m.m[i][j] = std::copysign(1.0, m.m[i][j]);
         }
     }
     const Vector3 v = m.transformPoint(start);
-    if (x) *x = v.x;
-    if (y) *y = v.y;
-    if (z) *z = -v.z;
+    if (x)
+        *x = v.x;
+    if (y)
+        *y = v.y;
+    if (z)
+        *z = -v.z;
 }
 
-void qrDirectionControl::anglesFromDirection(const Vector3& v) {
+void qrDirectionControl::anglesFromDirection(const Vector3& v)
+{
     if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) < 0.00001) {
         elevation_ = 0.0;
         azimuth_ = 0.0;
@@ -109,20 +137,23 @@ void qrDirectionControl::anglesFromDirection(const Vector3& v) {
     if (twoAxis_) {
         const Vector3 flat = NormalizeVector3(Vector3(v.x, 0.0, v.z));
         double a = std::acos(Clamp(flat.z, -1.0, 1.0)) * kDegreesPerRadian;
-        if (flat.x < 0.0) a = 360.0 - a;
+        if (flat.x < 0.0)
+            a = 360.0 - a;
         azimuth_ = a;
         const Vector3 n = NormalizeVector3(v);
         elevation_ = 90.0 - std::acos(Clamp(n.y, -1.0, 1.0)) * kDegreesPerRadian;
     } else {
         const Vector3 flat = NormalizeVector3(Vector3(v.x, v.y, 0.0));
         double e = std::acos(Clamp(flat.y, -1.0, 1.0)) * kDegreesPerRadian;
-        if (flat.x < 0.0) e = 360.0 - e;
+        if (flat.x < 0.0)
+            e = 360.0 - e;
         elevation_ = e;
     }
 }
 
 bool qrDirectionControl::snapToMarks(double* elevation, double* azimuth, int x, int y, int cx, int cy,
-                                     bool backSide) {
+                                     bool backSide)
+{
     const int f = cx / 5;
     const double k = 0.7071;
     auto near = [f](double v, double p) { return p - f + 1 <= v && v <= p + f + 1; };
@@ -142,19 +173,24 @@ bool qrDirectionControl::snapToMarks(double* elevation, double* azimuth, int x, 
         {near(x, cx - k * cx) && near(y, cy - k * cy), 45.0, 90.0},
     };
     for (const Mark& m : marks) {
-        if (!m.hit) continue;
-        if (elevation) *elevation = m.elevation;
-        if (azimuth) *azimuth = m.azimuth;
+        if (!m.hit)
+            continue;
+        if (elevation)
+            *elevation = m.elevation;
+        if (azimuth)
+            *azimuth = m.azimuth;
         return true;
     }
     return false;
 }
 
-void qrDirectionControl::anglesAtPress(bool backSide) {
+void qrDirectionControl::anglesAtPress(bool backSide)
+{
     qrRect r;
     getClientRect(r);
     const ClickGeometry g = GeometryOf(r);
-    if (snapToMarks(&elevation_, &azimuth_, pressX_, pressY_, g.cx, g.cy, backSide)) return;
+    if (snapToMarks(&elevation_, &azimuth_, pressX_, pressY_, g.cx, g.cy, backSide))
+        return;
     elevation_ = g.hh > 0 ? (g.cy - pressY_) * 90.0 / g.hh : 0.0;
     azimuth_ = g.hw > 0 ? (g.cx - pressX_) * 90.0 / g.hw : 0.0;
     if (backSide) {
@@ -163,7 +199,8 @@ void qrDirectionControl::anglesAtPress(bool backSide) {
     }
 }
 
-bool qrDirectionControl::onPaint(qrEvent&) {
+bool qrDirectionControl::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
     qrRect client;
@@ -174,7 +211,8 @@ bool qrDirectionControl::onPaint(qrEvent&) {
     return true;
 }
 
-bool qrDirectionControl::onCommand(qrEvent& event) {
+bool qrDirectionControl::onCommand(qrEvent& event)
+{
     if (event.value() == 1) {
         refresh();
         notifyParent(kNotifyClick, kEventOther);
@@ -182,15 +220,18 @@ bool qrDirectionControl::onCommand(qrEvent& event) {
     return false;
 }
 
-bool qrDirectionControl::onMouseDown(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrDirectionControl::onMouseDown(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
     pressX_ = event.point().x();
     pressY_ = event.point().y();
     pressElevation_ = elevation_;
     pressAzimuth_ = azimuth_;
     int whole = static_cast<int>(azimuth_) % 360;
-    if (whole < 0) whole += 360;
+    if (whole < 0)
+        whole += 360;
     backFacing_ = whole >= 91 && whole <= 269;
     moved_ = false;
     qrControl::onMouseDown(event);
@@ -198,11 +239,14 @@ bool qrDirectionControl::onMouseDown(qrEvent& event) {
     return false;
 }
 
-bool qrDirectionControl::onMouseMove(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrDirectionControl::onMouseMove(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     const int x = event.point().x(), y = event.point().y();
     if (isPressed()) {
-        if (!moved_ && (x != pressX_ || y != pressY_)) moved_ = true;
+        if (!moved_ && (x != pressX_ || y != pressY_))
+            moved_ = true;
         if (moved_) {
             if (twoAxis_) {
                 azimuth_ = backFacing_ ? pressAzimuth_ + (x - pressX_) : pressAzimuth_ - (x - pressX_);
@@ -211,7 +255,8 @@ bool qrDirectionControl::onMouseMove(qrEvent& event) {
                 elevation_ = pressElevation_ - (x - pressX_);
             }
             refresh();
-            if (ReportDragMove()) notifyParent(kNotifyClick, kEventOther);
+            if (ReportDragMove())
+                notifyParent(kNotifyClick, kEventOther);
         }
     } else {
         hoverX_ = x;
@@ -221,17 +266,23 @@ bool qrDirectionControl::onMouseMove(qrEvent& event) {
     return false;
 }
 
-bool qrDirectionControl::onMouseUp(qrEvent& event) {
-    if (isDisabled()) return false;
-    if (!moved_) anglesAtPress(false);
+bool qrDirectionControl::onMouseUp(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
+    if (!moved_)
+        anglesAtPress(false);
     const bool notifyLater = ReportDragRelease(moved_ && !isInside());
     qrControl::onMouseUp(event);
-    if (notifyLater) notifyParent(kNotifyClick, kEventOther);
+    if (notifyLater)
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrDirectionControl::onDoubleClick(qrEvent&) {
-    if (isDisabled()) return false;
+bool qrDirectionControl::onDoubleClick(qrEvent&)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyDoubleClick, kEventOther);
     anglesAtPress(true);
     moved_ = true;

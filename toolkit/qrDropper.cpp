@@ -10,16 +10,21 @@ namespace {
 // The pause between two looks at the mouse buttons.
 const DWORD kPollMilliseconds = 5;
 
-bool ButtonDown() {
+bool ButtonDown()
+{
     return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
 }
 
-bool EscapeDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+bool EscapeDown()
+{
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
 
 }  // namespace
 
 qrDropper::qrDropper(const qrRect& frame, qrWindow* parent, int controlId, qrColorSwatch* linkedSwatch)
-    : qrBitmapButton(frame, parent, controlId, 0), linkedSwatch_(linkedSwatch) {
+    : qrBitmapButton(frame, parent, controlId, 0), linkedSwatch_(linkedSwatch)
+{
     setTitle("Dropper");
     setNormalBitmap(323);
     setOnBitmap(324);
@@ -30,15 +35,20 @@ qrDropper::qrDropper(const qrRect& frame, qrWindow* parent, int controlId, qrCol
     setDisabledBitmap(1507);
 }
 
-qrDropper::~qrDropper() {}
+qrDropper::~qrDropper()
+{
+}
 
-void qrDropper::resetFields() {
+void qrDropper::resetFields()
+{
     qrBitmapButton::resetFields();
     linkedSwatch_ = nullptr;
 }
 
-bool qrDropper::onPaint(qrEvent& event) {
-    if (!isDisabled()) return qrBitmapButton::onPaint(event);
+bool qrDropper::onPaint(qrEvent& event)
+{
+    if (!isDisabled())
+        return qrBitmapButton::onPaint(event);
     qrPaintDC dc(this);
     qrRect client;
     getClientRect(client);
@@ -47,7 +57,8 @@ bool qrDropper::onPaint(qrEvent& event) {
     return true;
 }
 
-bool qrDropper::pick() {
+bool qrDropper::pick()
+{
     const qrColor before = linkedSwatch_ ? linkedSwatch_->color() : qrColor();
     HDC screen = GetDC(nullptr);
     bool picked = false;
@@ -69,21 +80,26 @@ bool qrDropper::pick() {
         const COLORREF c = GetPixel(screen, p.x, p.y);
         const int r = static_cast<int>(c & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
                   b = static_cast<int>((c >> 16) & 0xFF);
-        if (linkedSwatch_) linkedSwatch_->setColor(qrColor(r * 256, g * 256, b * 256, qrColor::RGBModel));
+        if (linkedSwatch_)
+            linkedSwatch_->setColor(qrColor(r * 256, g * 256, b * 256, qrColor::RGBModel));
         picked = true;
         Sleep(kPollMilliseconds);
     }
     ReleaseDC(nullptr, screen);
     // A pick given up with Escape leaves the swatch as it was.
-    if (escaped && picked && linkedSwatch_) linkedSwatch_->setColor(before);
+    if (escaped && picked && linkedSwatch_)
+        linkedSwatch_->setColor(before);
     return !escaped;
 }
 
-void qrDropper::notifyParent(int value, int kind) {
-    if (isDisabled()) return;
+void qrDropper::notifyParent(int value, int kind)
+{
+    if (isDisabled())
+        return;
     setOn();
     HCURSOR dropperCursor = LoadCursorA(GetOwnModuleHandle(), MAKEINTRESOURCE(208));
-    if (dropperCursor) SetCursor(dropperCursor);
+    if (dropperCursor)
+        SetCursor(dropperCursor);
     releaseCapture();
     const bool finished = pick();
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -91,5 +107,6 @@ void qrDropper::notifyParent(int value, int kind) {
     while (PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
     }
     setOff();
-    if (finished) qrControl::notifyParent(value, kind);
+    if (finished)
+        qrControl::notifyParent(value, kind);
 }

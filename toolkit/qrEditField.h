@@ -9,8 +9,8 @@ const int kEditCommitted = 1;
 
 class qrEditField : public qrControl {
 public:
-    qrEditField(const qrRect& frame, qrWindow* parent, int childId, bool digitsOnly, bool multiLine, bool upperCase,
-                bool allowEmpty, bool keepFocusOnCommit);
+    qrEditField(const qrRect& frame, qrWindow* parent, int childId, bool digitsOnly, bool multiLine,
+                bool upperCase, bool allowEmpty, bool keepFocusOnCommit);
     ~qrEditField() override;
 
     void className(char* buffer) override;

@@ -49,7 +49,8 @@ public:
     virtual int result() const { return result_; }
     virtual int kind() const { return kind_; }
 
-    void setIdAndValue(int id, int value) {
+    void setIdAndValue(int id, int value)
+    {
         id_ = id;
         value_ = value;
     }

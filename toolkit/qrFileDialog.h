@@ -20,7 +20,8 @@ public:
     // false and true unless the user changes them).  With optionsDisabled the boxes are greyed
     // and no option is read back; without showLayerCycle the layer-cycle box is hidden.
     virtual bool openIllustrator(bool optionsDisabled, bool showLayerCycle, bool* openAsLayers, bool* layerCycle,
-                                 bool* useIllustratorColors, bool* dismantleGroups, bool* moveToCenter, HWND owner);
+                                 bool* useIllustratorColors, bool* dismantleGroups, bool* moveToCenter,
+                                 HWND owner);
     // The Illustrator dialog's hook procedure.
     static UINT_PTR CALLBACK illustratorHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     // Filters from the file-type table in the given order (the first preselected).  False with
@@ -28,8 +29,8 @@ public:
     virtual bool openFile(int count, const int* types, const char* prompt);
     virtual bool openFileWithExtra(int count, const int* types, const char* prompt, int unused);
     virtual bool locateFile(int count, const int* types, const char* title, bool* skipAll);
-    virtual bool saveFile(int count, const int* types, const char* prompt, const char* initialName, int* chosenType,
-                          int* position);
+    virtual bool saveFile(int count, const int* types, const char* prompt, const char* initialName,
+                          int* chosenType, int* position);
     virtual void enterFolder(const char* name);
     virtual void setFileName(const char* name);
     virtual bool exists() const;
@@ -60,9 +61,9 @@ public:
     static int modelFormat(int position);
 
 private:
-    bool runDialog(bool save, const char* filter, int filterIndex, const char* templateId, void* hook,
-                   void* data, const char* title, const char* defaultExtension, const char* initialName,
-                   DWORD flags, int* chosenIndex, HWND owner = nullptr);
+    bool runDialog(bool save, const char* filter, int filterIndex, const char* templateId, void* hook, void* data,
+                   const char* title, const char* defaultExtension, const char* initialName, DWORD flags,
+                   int* chosenIndex, HWND owner = nullptr);
 
     char path_[260];
     char fileName_[260];

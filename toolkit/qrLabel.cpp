@@ -7,15 +7,20 @@ namespace {
 
 HFONT sLabelFont = nullptr;
 
-COLORREF FaceRGB(qrColor c) { return RGB(c.red() / 257, c.green() / 257, c.blue() / 257); }
+COLORREF FaceRGB(qrColor c)
+{
+    return RGB(c.red() / 257, c.green() / 257, c.blue() / 257);
+}
 
-void Line(HDC dc, int x0, int y0, int x1, int y1) {
+void Line(HDC dc, int x0, int y0, int x1, int y1)
+{
     MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
 }
 
 // The rounded face over the client rectangle, outlined and filled.
-void Face(HDC dc, const RECT& r, COLORREF outline, COLORREF fill) {
+void Face(HDC dc, const RECT& r, COLORREF outline, COLORREF fill)
+{
     HPEN pen = CreatePen(PS_SOLID, 1, outline);
     HBRUSH brush = CreateSolidBrush(fill);
     HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
@@ -27,7 +32,8 @@ void Face(HDC dc, const RECT& r, COLORREF outline, COLORREF fill) {
 }
 
 // The bevel lines: the top-left pair in one colour, the bottom-right pair in another.
-void Bevel(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+void Bevel(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
+{
     HPEN light = CreatePen(PS_SOLID, 1, topLeft), dark = CreatePen(PS_SOLID, 1, bottomRight);
     HGDIOBJ old = SelectObject(dc, light);
     Line(dc, r.left + 1, r.bottom - 4, r.left + 1, r.top + 2);
@@ -42,7 +48,8 @@ void Bevel(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
 
 }  // namespace
 
-HFONT qrLabel::labelFont() {
+HFONT qrLabel::labelFont()
+{
     if (!sLabelFont) {
         HDC screen = GetDC(nullptr);
         const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
@@ -55,7 +62,8 @@ HFONT qrLabel::labelFont() {
 
 qrLabel::qrLabel(const qrRect& frame, qrWindow* parent, const char* caption, int controlId, bool largeFont,
                  const qrColor* faceColor)
-    : qrControl(frame, parent, caption, controlId), largeFont_(largeFont), face_(nullptr), pressedFace_(nullptr) {
+    : qrControl(frame, parent, caption, controlId), largeFont_(largeFont), face_(nullptr), pressedFace_(nullptr)
+{
     create();
     if (faceColor) {
         qrColor given = *faceColor;
@@ -64,20 +72,24 @@ qrLabel::qrLabel(const qrRect& frame, qrWindow* parent, const char* caption, int
                                    static_cast<int>(face_->blue() * 0.75), 0);
     }
     HFONT font = labelFont();
-    if (!largeFont_ && hwnd()) SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (!largeFont_ && hwnd())
+        SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-qrLabel::~qrLabel() {
+qrLabel::~qrLabel()
+{
     delete face_;
     delete pressedFace_;
 }
 
-void qrLabel::setCaption(const char* text) {
+void qrLabel::setCaption(const char* text)
+{
     setTitle(text);
     refresh();
 }
 
-bool qrLabel::onPaint(qrEvent&) {
+bool qrLabel::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
     HDC dc = off.getHDC();

@@ -13,20 +13,24 @@ const unsigned char kPalette[20][3] = {
 
 }  // namespace
 
-COLORREF qrPaletteColor(int index) {
-    if (index < 0 || index >= 20) return RGB(0, 0, 0);
+COLORREF qrPaletteColor(int index)
+{
+    if (index < 0 || index >= 20)
+        return RGB(0, 0, 0);
     return RGB(kPalette[index][0], kPalette[index][1], kPalette[index][2]);
 }
 
 void DrawBevelShadow(qrDC& dc, const qrBevelRect& r, short insetLeft, short insetTop, short insetRight,
-                     short insetBottom) {
+                     short insetBottom)
+{
     dc.moveTo(r.right - insetRight - 1, r.top + insetTop);
     dc.lineTo(r.right - insetRight - 1, r.bottom - insetBottom - 1);
     dc.lineTo(r.left + insetLeft, r.bottom - insetBottom - 1);
 }
 
 void DrawBevelLight(qrDC& dc, const qrBevelRect& r, short insetLeft, short insetTop, short insetRight,
-                    short insetBottom) {
+                    short insetBottom)
+{
     dc.moveTo(r.right - insetRight - 1, r.top + insetTop);
     dc.lineTo(r.left + insetLeft, r.top + insetTop);
     dc.lineTo(r.left + insetLeft, r.bottom - insetBottom - 1);

@@ -14,7 +14,10 @@ const char kBackgroundLockedMessage[] =
 
 namespace {
 
-qrRect Shrunk(const qrRect& r, int by) { return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by); }
+qrRect Shrunk(const qrRect& r, int by)
+{
+    return qrRect(r.left() + by, r.top() + by, r.right() - by, r.bottom() - by);
+}
 
 }  // namespace
 
@@ -25,31 +28,54 @@ qrPictureWell::qrPictureWell(const qrRect& frame, qrWindow* parent, int controlI
       path_(nullptr),
       picture_(nullptr),
       selected_(false),
-      backgroundLocked_(false) {
+      backgroundLocked_(false)
+{
     create();
     acceptsMovies_ = acceptsMovies;
     titlePrefix_ = titlePrefix ? titlePrefix : "";
 }
 
-qrPictureWell::~qrPictureWell() {
+qrPictureWell::~qrPictureWell()
+{
     delete path_;
     delete picture_;
 }
 
-bool qrPictureWell::canDrag() { return picture_ != nullptr; }
+bool qrPictureWell::canDrag()
+{
+    return picture_ != nullptr;
+}
 
-void qrPictureWell::setSelected(bool on) {
-    if (!on || picture_) selected_ = on;
+void qrPictureWell::setSelected(bool on)
+{
+    if (!on || picture_)
+        selected_ = on;
     redraw();
 }
 
-bool qrPictureWell::isSelected() { return selected_; }
-qrBitmap* qrPictureWell::picture() { return picture_; }
-const FilePath* qrPictureWell::path() { return path_; }
-bool qrPictureWell::isBackgroundLocked() { return backgroundLocked_; }
-void qrPictureWell::setBackgroundLocked(bool on) { backgroundLocked_ = on; }
+bool qrPictureWell::isSelected()
+{
+    return selected_;
+}
+qrBitmap* qrPictureWell::picture()
+{
+    return picture_;
+}
+const FilePath* qrPictureWell::path()
+{
+    return path_;
+}
+bool qrPictureWell::isBackgroundLocked()
+{
+    return backgroundLocked_;
+}
+void qrPictureWell::setBackgroundLocked(bool on)
+{
+    backgroundLocked_ = on;
+}
 
-void qrPictureWell::setImage(const char* path, const qrBitmap* source) {
+void qrPictureWell::setImage(const char* path, const qrBitmap* source)
+{
     // The arguments may be this well's own path and picture: copy them first.
     std::unique_ptr<FilePath> newPath(path ? new FilePath(path) : nullptr);
     std::unique_ptr<qrBitmap> newPicture(source ? new qrBitmap(source, -1, -1) : nullptr);
@@ -71,13 +97,17 @@ void qrPictureWell::setImage(const char* path, const qrBitmap* source) {
     redraw();
 }
 
-void qrPictureWell::notifyChanged() {
-    if (parent()) parent()->sendEvent(kPictureWellChanged, childId(), kEventOther);
+void qrPictureWell::notifyChanged()
+{
+    if (parent())
+        parent()->sendEvent(kPictureWellChanged, childId(), kEventOther);
 }
 
-bool qrPictureWell::onMouseUp(qrEvent& event) {
+bool qrPictureWell::onMouseUp(qrEvent& event)
+{
     qrButton::onMouseUp(event);
-    if (isDisabled() || !containsPoint(event.point())) return true;
+    if (isDisabled() || !containsPoint(event.point()))
+        return true;
     if (backgroundLocked_) {
         ShowMessage(kBackgroundLockedMessage);
         return true;
@@ -93,7 +123,8 @@ bool qrPictureWell::onMouseUp(qrEvent& event) {
     qrFileDialog file;
     const bool chosen = acceptsMovies_ ? file.openFile(5, kWithMovies, title.c_str())
                                        : file.openFile(2, kImages, title.c_str());
-    if (!chosen) return false;
+    if (!chosen)
+        return false;
     delete path_;
     path_ = new FilePath(file.path());
     delete picture_;
@@ -101,13 +132,15 @@ bool qrPictureWell::onMouseUp(qrEvent& event) {
     qrRect client;
     getClientRect(client);
     picture_ = new qrBitmap(file, client.width(), client.height());
-    if (picture_->width() < 1) picture_->loadImageFile(path_->cStr(), client.width(), client.height());
+    if (picture_->width() < 1)
+        picture_->loadImageFile(path_->cStr(), client.width(), client.height());
     notifyChanged();
     redraw();
     return true;
 }
 
-bool qrPictureWell::onPaint(qrEvent&) {
+bool qrPictureWell::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
     qrRect r;
     getClientRect(r);
@@ -129,19 +162,24 @@ bool qrPictureWell::onPaint(qrEvent&) {
     return true;
 }
 
-bool qrPictureWell::dragEnter(qrButton* source, qrEvent&) {
-    if (!source || source->dragKind() != dragKind()) return false;
+bool qrPictureWell::dragEnter(qrButton* source, qrEvent&)
+{
+    if (!source || source->dragKind() != dragKind())
+        return false;
     redraw();
     return true;
 }
 
-bool qrPictureWell::dragLeave(qrButton*, qrEvent&) {
+bool qrPictureWell::dragLeave(qrButton*, qrEvent&)
+{
     redraw();
     return true;
 }
 
-bool qrPictureWell::drop(qrButton* source, qrEvent&) {
-    qrPictureWell* well = source && source->dragKind() == dragKind() ? dynamic_cast<qrPictureWell*>(source) : nullptr;
+bool qrPictureWell::drop(qrButton* source, qrEvent&)
+{
+    qrPictureWell* well = source && source->dragKind() == dragKind() ? dynamic_cast<qrPictureWell*>(source)
+                                                                     : nullptr;
     if (!well) {
         redraw();
         return false;

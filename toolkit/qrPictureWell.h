@@ -19,7 +19,8 @@ extern const char kBackgroundLockedMessage[];
 
 class qrPictureWell : public qrButton {
 public:
-    qrPictureWell(const qrRect& frame, qrWindow* parent, int controlId, bool acceptsMovies, const char* titlePrefix);
+    qrPictureWell(const qrRect& frame, qrWindow* parent, int controlId, bool acceptsMovies,
+                  const char* titlePrefix);
     ~qrPictureWell() override;
 
     bool canDrag() override;

@@ -12,21 +12,28 @@ namespace {
 const std::size_t kMaxName = 255;
 const DWORD kBlinkMs = 500;
 
-std::string Cut(const char* text) {
+std::string Cut(const char* text)
+{
     std::string s = text ? text : "";
-    if (s.size() > kMaxName) s.resize(kMaxName);
+    if (s.size() > kMaxName)
+        s.resize(kMaxName);
     return s;
 }
 
-bool SameName(const std::string& a, const char* b) { return b && strcasecmp(a.c_str(), b) == 0; }
+bool SameName(const std::string& a, const char* b)
+{
+    return b && strcasecmp(a.c_str(), b) == 0;
+}
 
 // Everything up to and including the first ":" goes (the space after it stays).
-std::string StripLabelPrefix(const std::string& name) {
+std::string StripLabelPrefix(const std::string& name)
+{
     const std::size_t colon = name.find(':');
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
+{
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, x0, y0, nullptr);
@@ -35,7 +42,8 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
     DeleteObject(pen);
 }
 
-void Rounded(HDC dc, int l, int t, int r, int b, int corner, COLORREF outline, const COLORREF* fill) {
+void Rounded(HDC dc, int l, int t, int r, int b, int corner, COLORREF outline, const COLORREF* fill)
+{
     HPEN pen = CreatePen(PS_SOLID, 1, outline);
     HBRUSH brush = fill ? CreateSolidBrush(*fill) : nullptr;
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -53,7 +61,8 @@ void Rounded(HDC dc, int l, int t, int r, int b, int corner, COLORREF outline, c
 
 qrPopupMenu::qrPopupMenu(const qrRect& frame, qrWindow* parent, int controlId, bool largeFont, bool spare,
                          bool menuOnly, const qrColor* faceColor, bool anchorIsScreen)
-    : qrBitmapButton(frame, parent, controlId, 0) {
+    : qrBitmapButton(frame, parent, controlId, 0)
+{
     qrPopupMenu::resetFields();
     menuFont_ = CreateFontA(14, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                             ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
@@ -65,16 +74,21 @@ qrPopupMenu::qrPopupMenu(const qrRect& frame, qrWindow* parent, int controlId, b
     spare_ = spare;
     menuOnly_ = menuOnly;
     anchorIsScreen_ = anchorIsScreen;
-    if (menuOnly_) hide();
+    if (menuOnly_)
+        hide();
 }
 
-qrPopupMenu::~qrPopupMenu() {
-    for (ItemStyle* s : styles_) delete s;
+qrPopupMenu::~qrPopupMenu()
+{
+    for (ItemStyle* s : styles_)
+        delete s;
     delete face_;
-    if (menuFont_) DeleteObject(menuFont_);
+    if (menuFont_)
+        DeleteObject(menuFont_);
 }
 
-void qrPopupMenu::resetFields() {
+void qrPopupMenu::resetFields()
+{
     names_.clear();
     menuFont_ = nullptr;
     face_ = nullptr;
@@ -107,149 +121,199 @@ void qrPopupMenu::resetFields() {
 
 // ---- Items -------------------------------------------------------------------------------
 
-void qrPopupMenu::addItem(const char* name, int value) {
+void qrPopupMenu::addItem(const char* name, int value)
+{
     names_.push_back(Cut(name));
     ++count_;
     values_.push_back(value);
-    if (value != kPopupSubmenuValue) submenus_.push_back(nullptr);
+    if (value != kPopupSubmenuValue)
+        submenus_.push_back(nullptr);
     addItemStyle(value);
-    if (multiSelect_) checks_.push_back(false);
+    if (multiSelect_)
+        checks_.push_back(false);
 }
 
-void qrPopupMenu::addSeparator() { addItem("---", kPopupSeparatorValue); }
+void qrPopupMenu::addSeparator()
+{
+    addItem("---", kPopupSeparatorValue);
+}
 
-void qrPopupMenu::addSubmenu(const char* name, qrPopupMenu* submenu) {
+void qrPopupMenu::addSubmenu(const char* name, qrPopupMenu* submenu)
+{
     addItem(name, kPopupSubmenuValue);
     submenus_.push_back(submenu);
 }
 
-void qrPopupMenu::clear() {
+void qrPopupMenu::clear()
+{
     count_ = 0;
     names_.clear();
     values_.clear();
-    for (ItemStyle* s : styles_) delete s;
+    for (ItemStyle* s : styles_)
+        delete s;
     styles_.clear();
     submenus_.clear();
     // The new items start unchecked.
     checks_.clear();
 }
 
-void qrPopupMenu::addItemStyle(int value) { styles_.push_back(new ItemStyle{value, 0, 0, 0, 0}); }
-
-ItemStyle* qrPopupMenu::itemStyleAt(int index) {
-    return index >= 0 && index < static_cast<int>(styles_.size()) ? styles_[static_cast<std::size_t>(index)] : nullptr;
+void qrPopupMenu::addItemStyle(int value)
+{
+    styles_.push_back(new ItemStyle{value, 0, 0, 0, 0});
 }
 
-ItemStyle* qrPopupMenu::findItemStyle(int value) {
+ItemStyle* qrPopupMenu::itemStyleAt(int index)
+{
+    return index >= 0 && index < static_cast<int>(styles_.size()) ? styles_[static_cast<std::size_t>(index)]
+                                                                  : nullptr;
+}
+
+ItemStyle* qrPopupMenu::findItemStyle(int value)
+{
     for (ItemStyle* s : styles_)
-        if (s->value == value) return s;
+        if (s->value == value)
+            return s;
     for (qrPopupMenu* sub : submenus_) {
         ItemStyle* s = sub ? sub->findItemStyle(value) : nullptr;
-        if (s) return s;
+        if (s)
+            return s;
     }
     return nullptr;
 }
 
-void qrPopupMenu::setItemStyle(int index, bool bold, bool italic, bool checked) {
+void qrPopupMenu::setItemStyle(int index, bool bold, bool italic, bool checked)
+{
     ItemStyle* s = itemStyleAt(index);
-    if (!s) return;
+    if (!s)
+        return;
     s->bold = bold;
     s->italic = italic;
     s->checked = checked;
 }
 
-void qrPopupMenu::setItemStyleByValue(int value, bool bold, bool italic, bool checked) {
+void qrPopupMenu::setItemStyleByValue(int value, bool bold, bool italic, bool checked)
+{
     ItemStyle* s = findItemStyle(value);
-    if (!s) return;
+    if (!s)
+        return;
     s->bold = bold;
     s->italic = italic;
     s->checked = checked;
 }
 
-void qrPopupMenu::clearItemStyles() {
-    for (ItemStyle* s : styles_) s->bold = s->italic = 0;
+void qrPopupMenu::clearItemStyles()
+{
+    for (ItemStyle* s : styles_)
+        s->bold = s->italic = 0;
 }
 
-void qrPopupMenu::setItemEnabled(int index, bool enabled) {
+void qrPopupMenu::setItemEnabled(int index, bool enabled)
+{
     ItemStyle* s = itemStyleAt(index);
-    if (s) s->disabled = !enabled;
+    if (s)
+        s->disabled = !enabled;
 }
 
-void qrPopupMenu::setItemEnabledByValue(int value, bool enabled) {
+void qrPopupMenu::setItemEnabledByValue(int value, bool enabled)
+{
     ItemStyle* s = findItemStyle(value);
-    if (s) s->disabled = !enabled;
+    if (s)
+        s->disabled = !enabled;
 }
 
-int qrPopupMenu::indexOfName(const char* name) {
+int qrPopupMenu::indexOfName(const char* name)
+{
     for (int i = 0; i < count_; ++i)
-        if (SameName(names_[static_cast<std::size_t>(i)], name)) return i;
+        if (SameName(names_[static_cast<std::size_t>(i)], name))
+            return i;
     return -1;
 }
 
-int qrPopupMenu::indexOfValue(int value) {
+int qrPopupMenu::indexOfValue(int value)
+{
     for (int i = 0; i < count_; ++i)
-        if (values_[static_cast<std::size_t>(i)] == value) return i;
+        if (values_[static_cast<std::size_t>(i)] == value)
+            return i;
     return -1;
 }
 
-int qrPopupMenu::valueAt(int index) {
+int qrPopupMenu::valueAt(int index)
+{
     return index >= 0 && index < count_ ? values_[static_cast<std::size_t>(index)] : -1;
 }
 
-qrPopupMenu* qrPopupMenu::submenuAt(int index) {
-    return index >= 0 && index < static_cast<int>(submenus_.size()) ? submenus_[static_cast<std::size_t>(index)] : nullptr;
+qrPopupMenu* qrPopupMenu::submenuAt(int index)
+{
+    return index >= 0 && index < static_cast<int>(submenus_.size()) ? submenus_[static_cast<std::size_t>(index)]
+                                                                    : nullptr;
 }
 
-int qrPopupMenu::valueOfName(const char* name, bool* found) {
+int qrPopupMenu::valueOfName(const char* name, bool* found)
+{
     const int i = indexOfName(name);
     if (i >= 0) {
-        if (found) *found = true;
+        if (found)
+            *found = true;
         return valueAt(i);
     }
     for (qrPopupMenu* sub : submenus_) {
         bool inside = false;
         const int v = sub ? sub->valueOfName(name, &inside) : -1;
         if (inside) {
-            if (found) *found = true;
+            if (found)
+                *found = true;
             return v;
         }
     }
-    if (found) *found = false;
+    if (found)
+        *found = false;
     return -1;
 }
 
-void qrPopupMenu::setItemName(int index, const char* name) {
-    if (index < 0 || index >= count_) return;
+void qrPopupMenu::setItemName(int index, const char* name)
+{
+    if (index < 0 || index >= count_)
+        return;
     names_[static_cast<std::size_t>(index)] = Cut(name);
 }
 
-bool qrPopupMenu::itemName(int index, char* out) {
-    if (index < 0 || index >= count_ || !out) return false;
+bool qrPopupMenu::itemName(int index, char* out)
+{
+    if (index < 0 || index >= count_ || !out)
+        return false;
     std::strcpy(out, names_[static_cast<std::size_t>(index)].c_str());
     return true;
 }
 
-bool qrPopupMenu::nameOfValue(int value, char* out) {
+bool qrPopupMenu::nameOfValue(int value, char* out)
+{
     for (int i = 0; i < count_; ++i) {
         qrPopupMenu* sub = submenuAt(i);
         if (values_[static_cast<std::size_t>(i)] == kPopupSubmenuValue) {
-            if (sub && sub->nameOfValue(value, out)) return true;
+            if (sub && sub->nameOfValue(value, out))
+                return true;
         } else if (values_[static_cast<std::size_t>(i)] == value) {
-            if (out) std::strcpy(out, names_[static_cast<std::size_t>(i)].c_str());
+            if (out)
+                std::strcpy(out, names_[static_cast<std::size_t>(i)].c_str());
             return true;
         }
     }
     return false;
 }
 
-bool qrPopupMenu::holdsValue(int value) { return indexOfValueDeep(value) >= 0; }
+bool qrPopupMenu::holdsValue(int value)
+{
+    return indexOfValueDeep(value) >= 0;
+}
 
-int qrPopupMenu::indexOfValueDeep(int value) {
+int qrPopupMenu::indexOfValueDeep(int value)
+{
     for (int i = 0; i < count_; ++i) {
         if (values_[static_cast<std::size_t>(i)] == kPopupSubmenuValue) {
             qrPopupMenu* sub = submenuAt(i);
             const int inside = sub ? sub->indexOfValueDeep(value) : -1;
-            if (inside >= 0) return inside;
+            if (inside >= 0)
+                return inside;
         } else if (values_[static_cast<std::size_t>(i)] == value) {
             return i;
         }
@@ -257,11 +321,13 @@ int qrPopupMenu::indexOfValueDeep(int value) {
     return -1;
 }
 
-int qrPopupMenu::submenuOfCommand(int command) {
+int qrPopupMenu::submenuOfCommand(int command)
+{
     for (int i = 0; i < count_; ++i) {
         if (values_[static_cast<std::size_t>(i)] == kPopupSubmenuValue) {
             qrPopupMenu* sub = submenuAt(i);
-            if (sub && sub->holdsValue(command)) return i;
+            if (sub && sub->holdsValue(command))
+                return i;
         } else if (values_[static_cast<std::size_t>(i)] == command) {
             return -1;
         }
@@ -271,9 +337,11 @@ int qrPopupMenu::submenuOfCommand(int command) {
 
 // ---- Selection ---------------------------------------------------------------------------
 
-void qrPopupMenu::selectIndex(int index) {
+void qrPopupMenu::selectIndex(int index)
+{
     // An index outside the items changes nothing.
-    if (index < 0 || index >= count_) return;
+    if (index < 0 || index >= count_)
+        return;
     if (inFirstGroup(index)) {
         currentIndex_ = index;
         currentValue_ = valueAt(index);
@@ -281,17 +349,22 @@ void qrPopupMenu::selectIndex(int index) {
         secondIndex_ = index;
         secondValue_ = valueAt(index);
     }
-    if (!menuOnly_) redraw();
+    if (!menuOnly_)
+        redraw();
 }
 
-int qrPopupMenu::value(int* secondValue) {
-    if (secondValue && splitIndex_ > 0) *secondValue = secondValue_;
-    if (currentSubmenu_ == -1) return valueAt(currentIndex_);
+int qrPopupMenu::value(int* secondValue)
+{
+    if (secondValue && splitIndex_ > 0)
+        *secondValue = secondValue_;
+    if (currentSubmenu_ == -1)
+        return valueAt(currentIndex_);
     qrPopupMenu* sub = submenuAt(currentSubmenu_);
     return sub ? sub->valueAt(currentIndex_) : -1;
 }
 
-bool qrPopupMenu::selectByValue(int value) {
+bool qrPopupMenu::selectByValue(int value)
+{
     for (int i = 0; i < count_; ++i) {
         if (values_[static_cast<std::size_t>(i)] == kPopupSubmenuValue) {
             qrPopupMenu* sub = submenuAt(i);
@@ -321,7 +394,8 @@ bool qrPopupMenu::selectByValue(int value) {
     return false;
 }
 
-void qrPopupMenu::selectItem(int value) {
+void qrPopupMenu::selectItem(int value)
+{
     if (!selectByValue(value)) {
         currentSubmenu_ = -1;
         currentIndex_ = 0;
@@ -330,7 +404,8 @@ void qrPopupMenu::selectItem(int value) {
     redraw();
 }
 
-bool qrPopupMenu::selectByName(const char* name) {
+bool qrPopupMenu::selectByName(const char* name)
+{
     for (int i = 0; i < count_; ++i) {
         if (values_[static_cast<std::size_t>(i)] == kPopupSubmenuValue) {
             qrPopupMenu* sub = submenuAt(i);
@@ -350,14 +425,17 @@ bool qrPopupMenu::selectByName(const char* name) {
     return false;
 }
 
-void qrPopupMenu::selectName(const char* name) {
+void qrPopupMenu::selectName(const char* name)
+{
     selectByName(name);
     redraw();
 }
 
-void qrPopupMenu::selectByCommand(int command) {
+void qrPopupMenu::selectByCommand(int command)
+{
     const int i = indexOfValueDeep(command);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     if (inFirstGroup(i)) {
         currentSubmenu_ = -1;
         currentIndex_ = i;
@@ -366,10 +444,12 @@ void qrPopupMenu::selectByCommand(int command) {
         secondIndex_ = i;
         secondValue_ = command;
     }
-    if (multiSelect_ && i < static_cast<int>(checks_.size())) checks_[static_cast<std::size_t>(i)] = !checks_[static_cast<std::size_t>(i)];
+    if (multiSelect_ && i < static_cast<int>(checks_.size()))
+        checks_[static_cast<std::size_t>(i)] = !checks_[static_cast<std::size_t>(i)];
 }
 
-bool qrPopupMenu::selectNext() {
+bool qrPopupMenu::selectNext()
+{
     auto enter = [this](int j) {
         qrPopupMenu* sub = submenuAt(j);
         if (values_[static_cast<std::size_t>(j)] == kPopupSubmenuValue && sub) {
@@ -384,23 +464,27 @@ bool qrPopupMenu::selectNext() {
         }
     };
     if (currentSubmenu_ == -1) {
-        if (currentIndex_ + 1 >= count_) return false;
+        if (currentIndex_ + 1 >= count_)
+            return false;
         enter(currentIndex_ + 1);
         return true;
     }
     qrPopupMenu* sub = submenuAt(currentSubmenu_);
-    if (!sub) return false;
+    if (!sub)
+        return false;
     if (sub->selectNext()) {
         currentIndex_ = sub->currentIndex_;
         currentValue_ = sub->valueAt(currentIndex_);
         return true;
     }
-    if (currentSubmenu_ + 1 >= count_) return false;
+    if (currentSubmenu_ + 1 >= count_)
+        return false;
     enter(currentSubmenu_ + 1);
     return true;
 }
 
-bool qrPopupMenu::selectPrevious() {
+bool qrPopupMenu::selectPrevious()
+{
     auto enter = [this](int j) {
         qrPopupMenu* sub = submenuAt(j);
         if (values_[static_cast<std::size_t>(j)] == kPopupSubmenuValue && sub && sub->count_ > 0) {
@@ -416,28 +500,38 @@ bool qrPopupMenu::selectPrevious() {
         }
     };
     if (currentSubmenu_ == -1) {
-        if (currentIndex_ <= 0) return false;
+        if (currentIndex_ <= 0)
+            return false;
         enter(currentIndex_ - 1);
         return true;
     }
     qrPopupMenu* sub = submenuAt(currentSubmenu_);
-    if (!sub) return false;
+    if (!sub)
+        return false;
     if (sub->selectPrevious()) {
         currentIndex_ = sub->currentIndex_;
         currentValue_ = sub->valueAt(currentIndex_);
         return true;
     }
-    if (currentSubmenu_ <= 0) return false;
+    if (currentSubmenu_ <= 0)
+        return false;
     enter(currentSubmenu_ - 1);
     return true;
 }
 
 // ---- Options -----------------------------------------------------------------------------
 
-void qrPopupMenu::setSplitIndex(int index) { splitIndex_ = index; }
-void qrPopupMenu::setFocusAfterChoice(bool on) { focusAfterChoice_ = on; }
+void qrPopupMenu::setSplitIndex(int index)
+{
+    splitIndex_ = index;
+}
+void qrPopupMenu::setFocusAfterChoice(bool on)
+{
+    focusAfterChoice_ = on;
+}
 
-void qrPopupMenu::setCaption(const char* text, bool markCurrent, bool captionOnlyAtFirst) {
+void qrPopupMenu::setCaption(const char* text, bool markCurrent, bool captionOnlyAtFirst)
+{
     const std::string s = Cut(text);
     std::memcpy(caption_, s.c_str(), s.size() + 1);
     markCurrent_ = markCurrent;
@@ -445,27 +539,47 @@ void qrPopupMenu::setCaption(const char* text, bool markCurrent, bool captionOnl
     redraw();
 }
 
-void qrPopupMenu::hideCurrentMark() { markCurrent_ = false; }
-void qrPopupMenu::setSpareFlag() { spare2_ = true; }
-bool qrPopupMenu::marksSubmenu() { return markSubmenu_; }
-void qrPopupMenu::setMarkSubmenu(bool on) { markSubmenu_ = on; }
-void qrPopupMenu::setMultiSelect(bool on) { multiSelect_ = on; }
-
-void qrPopupMenu::setChecked(int index, bool on) {
-    if (index >= 0 && index < static_cast<int>(checks_.size())) checks_[static_cast<std::size_t>(index)] = on;
+void qrPopupMenu::hideCurrentMark()
+{
+    markCurrent_ = false;
+}
+void qrPopupMenu::setSpareFlag()
+{
+    spare2_ = true;
+}
+bool qrPopupMenu::marksSubmenu()
+{
+    return markSubmenu_;
+}
+void qrPopupMenu::setMarkSubmenu(bool on)
+{
+    markSubmenu_ = on;
+}
+void qrPopupMenu::setMultiSelect(bool on)
+{
+    multiSelect_ = on;
 }
 
-bool qrPopupMenu::isChecked(int index) {
+void qrPopupMenu::setChecked(int index, bool on)
+{
+    if (index >= 0 && index < static_cast<int>(checks_.size()))
+        checks_[static_cast<std::size_t>(index)] = on;
+}
+
+bool qrPopupMenu::isChecked(int index)
+{
     return index >= 0 && index < static_cast<int>(checks_.size()) && checks_[static_cast<std::size_t>(index)];
 }
 
 // ---- The Win32 menu ----------------------------------------------------------------------
 
-HMENU qrPopupMenu::buildMenu(bool plain, int currentValue, int currentSubmenu, bool mark) {
+HMENU qrPopupMenu::buildMenu(bool plain, int currentValue, int currentSubmenu, bool mark)
+{
     HMENU menu = CreatePopupMenu();
     bool hasSubmenus = false;
     if (!menuOnly_)
-        for (int j = 0; j < count_; ++j) hasSubmenus = hasSubmenus || values_[static_cast<std::size_t>(j)] == kPopupSubmenuValue;
+        for (int j = 0; j < count_; ++j)
+            hasSubmenus = hasSubmenus || values_[static_cast<std::size_t>(j)] == kPopupSubmenuValue;
     for (int j = 0; j < count_; ++j) {
         const std::string& name = names_[static_cast<std::size_t>(j)];
         const int v = values_[static_cast<std::size_t>(j)];
@@ -482,14 +596,16 @@ HMENU qrPopupMenu::buildMenu(bool plain, int currentValue, int currentSubmenu, b
             const std::string text = (hasSubmenus ? "  " : "") + name;
             ItemStyle* style = itemStyleAt(j);
             UINT flags = plain ? MF_STRING : MF_OWNERDRAW;
-            if (style && style->disabled) flags |= MF_GRAYED;
+            if (style && style->disabled)
+                flags |= MF_GRAYED;
             if (style) {
                 if (multiSelect_) {
                     style->checked = isChecked(j);
                 } else if (currentSubmenu == -1 && mark) {
                     style->checked = v == currentValue || (splitIndex_ > 0 && v == secondValue_);
                 }
-                if (style->checked) flags |= MF_CHECKED;
+                if (style->checked)
+                    flags |= MF_CHECKED;
             }
             AppendMenuA(menu, flags, static_cast<UINT_PTR>(v), plain ? text.c_str() : nullptr);
         }
@@ -497,9 +613,13 @@ HMENU qrPopupMenu::buildMenu(bool plain, int currentValue, int currentSubmenu, b
     return menu;
 }
 
-void qrPopupMenu::notifyValue() { notifyParent(value(), kEventOther); }
+void qrPopupMenu::notifyValue()
+{
+    notifyParent(value(), kEventOther);
+}
 
-bool qrPopupMenu::onMouseDown(qrEvent& event) {
+bool qrPopupMenu::onMouseDown(qrEvent& event)
+{
     setOn();
     if (isDisabled()) {
         setOff();
@@ -522,9 +642,11 @@ bool qrPopupMenu::onMouseDown(qrEvent& event) {
             anchor.y = r.top() + r.height();
         } else {
             POINT origin{0, 0};
-            if (root && root->drawingContext()) GetWindowOrgEx(root->drawingContext(), &origin);
+            if (root && root->drawingContext())
+                GetWindowOrgEx(root->drawingContext(), &origin);
             anchor.y = r.bottom() - origin.y;
-            if (root) ClientToScreen(root->hwnd(), &anchor);
+            if (root)
+                ClientToScreen(root->hwnd(), &anchor);
         }
     }
     HMENU menu = buildMenu(isWindowless(), currentValue_, currentSubmenu_, markCurrent_);
@@ -534,7 +656,8 @@ bool qrPopupMenu::onMouseDown(qrEvent& event) {
     RemoveMenu(bar, 0, MF_BYPOSITION);
     DestroyMenu(bar);
     DestroyMenu(menu);
-    if (command != 0) selectByCommand(command);
+    if (command != 0)
+        selectByCommand(command);
     setSuppressClick(true);
     qrControl::onMouseUp(event);
     setSuppressClick(false);
@@ -542,7 +665,8 @@ bool qrPopupMenu::onMouseDown(qrEvent& event) {
     if (command != 0) {
         currentSubmenu_ = submenuOfCommand(command);
         qrPopupMenu* sub = submenuAt(currentSubmenu_);
-        if (sub) sub->selectIndex(currentIndex_);
+        if (sub)
+            sub->selectIndex(currentIndex_);
         redraw();
         notifyValue();
     } else {
@@ -557,7 +681,8 @@ bool qrPopupMenu::onMouseDown(qrEvent& event) {
     return false;
 }
 
-bool qrPopupMenu::onKeyDown(qrEvent& event) {
+bool qrPopupMenu::onKeyDown(qrEvent& event)
+{
     const int key = event.key();
     const bool back = key == kNavigationKeyBase + VK_LEFT || key == kNavigationKeyBase + VK_UP;
     const bool forward = key == kNavigationKeyBase + VK_RIGHT || key == kNavigationKeyBase + VK_DOWN;
@@ -569,7 +694,8 @@ bool qrPopupMenu::onKeyDown(qrEvent& event) {
         return true;
     }
     for (int guard = 0; guard <= count_ * 4 + 4; ++guard) {
-        if (!(forward ? selectNext() : selectPrevious())) return true;
+        if (!(forward ? selectNext() : selectPrevious()))
+            return true;
         qrPopupMenu* owner = currentSubmenu_ == -1 ? this : submenuAt(currentSubmenu_);
         ItemStyle* style = owner ? owner->itemStyleAt(currentIndex_) : nullptr;
         if (!style || !style->disabled) {
@@ -581,14 +707,17 @@ bool qrPopupMenu::onKeyDown(qrEvent& event) {
     return true;
 }
 
-bool qrPopupMenu::onKillFocus() {
+bool qrPopupMenu::onKillFocus()
+{
     focused_ = false;
     redraw();
     return true;
 }
 
-void qrPopupMenu::idle() {
-    if (!focused_) return;
+void qrPopupMenu::idle()
+{
+    if (!focused_)
+        return;
     const DWORD now = GetTickCount();
     if (now >= blinkDeadline_) {
         blinkOn_ = !blinkOn_;
@@ -597,10 +726,12 @@ void qrPopupMenu::idle() {
     }
 }
 
-bool qrPopupMenu::onOtherMessage(qrEvent& event) {
+bool qrPopupMenu::onOtherMessage(qrEvent& event)
+{
     if (event.message() == WM_MEASUREITEM) {
         auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(event.lParam());
-        if (!m) return true;
+        if (!m)
+            return true;
         char name[260] = "";
         nameOfValue(static_cast<int>(m->itemID), name);
         char text[300];
@@ -618,7 +749,8 @@ bool qrPopupMenu::onOtherMessage(qrEvent& event) {
     }
     if (event.message() == WM_DRAWITEM) {
         auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(event.lParam());
-        if (!d) return true;
+        if (!d)
+            return true;
         const int v = static_cast<int>(d->itemID);
         char name[260] = "";
         nameOfValue(v, name);
@@ -640,7 +772,8 @@ bool qrPopupMenu::onOtherMessage(qrEvent& event) {
                 char text[300];
                 std::snprintf(text, sizeof text, "     %s", name);
                 dc.drawText(text, qrRect(r.left() + 10, r.top(), r.right(), r.bottom()), 0);
-                if (d->itemState & ODS_SELECTED) dc.invertRect(r);
+                if (d->itemState & ODS_SELECTED)
+                    dc.invertRect(r);
             }
             font.deselect();
         } else if ((d->itemAction & ODA_SELECT) && !dash) {
@@ -654,15 +787,20 @@ bool qrPopupMenu::onOtherMessage(qrEvent& event) {
 
 // ---- Painting ----------------------------------------------------------------------------
 
-std::string qrPopupMenu::displayText() {
-    if (count_ == 0) return std::string();
-    if (caption_[0] && (!captionOnlyAtFirst_ || currentIndex_ == 0)) return caption_;
+std::string qrPopupMenu::displayText()
+{
+    if (count_ == 0)
+        return std::string();
+    if (caption_[0] && (!captionOnlyAtFirst_ || currentIndex_ == 0))
+        return caption_;
     qrPopupMenu* owner = currentSubmenu_ == -1 ? this : submenuAt(currentSubmenu_);
-    if (!owner || currentIndex_ < 0 || currentIndex_ >= owner->count_) return std::string();
+    if (!owner || currentIndex_ < 0 || currentIndex_ >= owner->count_)
+        return std::string();
     return StripLabelPrefix(owner->names_[static_cast<std::size_t>(currentIndex_)]);
 }
 
-void qrPopupMenu::drawArrows(qrDC& dc, COLORREF colour) {
+void qrPopupMenu::drawArrows(qrDC& dc, COLORREF colour)
+{
     qrRect client;
     getClientRect(client);
     const bool low = client.height() < 18;
@@ -676,7 +814,8 @@ void qrPopupMenu::drawArrows(qrDC& dc, COLORREF colour) {
     }
 }
 
-void qrPopupMenu::drawFrame(qrDC& dc, int look) {
+void qrPopupMenu::drawFrame(qrDC& dc, int look)
+{
     qrRect client;
     getClientRect(client);
     const int l = client.left(), t = client.top(), r = client.right(), b = client.bottom();
@@ -710,9 +849,12 @@ void qrPopupMenu::drawFrame(qrDC& dc, int look) {
     Line(h, r - w - 1, t + 2, r - w - 1, b - 2, qrPaletteColor(pressed ? 8 : 5));
 }
 
-bool qrPopupMenu::onPaint(qrEvent& event) {
-    if (menuOnly_) return true;
-    if (normalBitmap()) return qrBitmapButton::onPaint(event);
+bool qrPopupMenu::onPaint(qrEvent& event)
+{
+    if (menuOnly_)
+        return true;
+    if (normalBitmap())
+        return qrBitmapButton::onPaint(event);
     qrPaintDC dc(this);
     qrRect client;
     getClientRect(client);
@@ -724,7 +866,8 @@ bool qrPopupMenu::onPaint(qrEvent& event) {
     }
     drawFrame(dc, isPressedInside() ? 1 : isDisabled() ? 2 : 0);
     const std::string text = displayText();
-    if (text.empty()) return true;
+    if (text.empty())
+        return true;
     qrFont font("MS Sans Serif", largeFont_ ? 11 : 8, false, false);
     font.select(dc);
     SIZE x{0, 0};

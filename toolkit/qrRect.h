@@ -8,21 +8,38 @@ public:
     qrPoint() : x_(0), y_(0) {}
     qrPoint(int x, int y) : x_(x), y_(y) {}
     qrPoint(const qrPoint& other) : x_(other.x_), y_(other.y_) {}
-    qrPoint& operator=(const qrPoint& other) {
+    qrPoint& operator=(const qrPoint& other)
+    {
         x_ = other.x_;
         y_ = other.y_;
         return *this;
     }
     virtual ~qrPoint() {}
 
-    virtual void set(int x, int y) { x_ = x; y_ = y; }
-    virtual void offset(int dx, int dy) { x_ += dx; y_ += dy; }
+    virtual void set(int x, int y)
+    {
+        x_ = x;
+        y_ = y;
+    }
+    virtual void offset(int dx, int dy)
+    {
+        x_ += dx;
+        y_ += dy;
+    }
     virtual int horizontal() const { return x_; }
     virtual int vertical() const { return y_; }
     virtual int x() const { return x_; }
     virtual int y() const { return y_; }
-    virtual void toArray(int out[2]) const { out[0] = x_; out[1] = y_; }
-    virtual void fromArray(const int in[2]) { x_ = in[0]; y_ = in[1]; }
+    virtual void toArray(int out[2]) const
+    {
+        out[0] = x_;
+        out[1] = y_;
+    }
+    virtual void fromArray(const int in[2])
+    {
+        x_ = in[0];
+        y_ = in[1];
+    }
 
     // Win32 form of the point.
     POINT toPOINT() const { return POINT{x_, y_}; }
@@ -35,13 +52,13 @@ private:
 class qrRect {
 public:
     qrRect() : left_(0), top_(0), right_(0), bottom_(0) {}
-    qrRect(int left, int top, int right, int bottom)
-        : left_(left), top_(top), right_(right), bottom_(bottom) {}
+    qrRect(int left, int top, int right, int bottom) : left_(left), top_(top), right_(right), bottom_(bottom) {}
     qrRect(const qrRect& other) = default;
     qrRect& operator=(const qrRect& other) = default;
     virtual ~qrRect() {}
 
-    virtual qrRect assign(const qrRect& other) {
+    virtual qrRect assign(const qrRect& other)
+    {
         left_ = other.left_;
         top_ = other.top_;
         right_ = other.right_;
@@ -67,13 +84,15 @@ public:
     virtual void moveTo(int x, int y) { offset(x - left_, y - top_); }
     virtual void growHeight(int dh, int anchor) { setHeight(height() + dh, anchor); }
     virtual void growWidth(int dw, int anchor) { setWidth(width() + dw, anchor); }
-    virtual void inset(int dx, int dy) {
+    virtual void inset(int dx, int dy)
+    {
         left_ += dx;
         right_ -= dx;
         top_ += dy;
         bottom_ -= dy;
     }
-    virtual void moveCenterTo(int x, int y) {
+    virtual void moveCenterTo(int x, int y)
+    {
         moveCenterXTo(x);
         moveCenterYTo(y);
     }
@@ -81,7 +100,8 @@ public:
     virtual void moveCenterYTo(int y) { offset(0, y - centerY()); }
     virtual int width() const { return right_ - left_; }
     virtual int height() const { return bottom_ - top_; }
-    virtual void set(int l, int t, int r, int b) {
+    virtual void set(int l, int t, int r, int b)
+    {
         left_ = l;
         top_ = t;
         right_ = r;
@@ -89,17 +109,20 @@ public:
     }
     virtual void setXYWH(int x, int y, int w, int h) { set(x, y, x + w, y + h); }
     virtual void moveToOrigin() { offset(-left_, -top_); }
-    virtual void offset(int dx, int dy) {
+    virtual void offset(int dx, int dy)
+    {
         left_ += dx;
         right_ += dx;
         top_ += dy;
         bottom_ += dy;
     }
     // All four edges count as inside.
-    virtual bool contains(const qrPoint& p) const {
+    virtual bool contains(const qrPoint& p) const
+    {
         return left_ <= p.x() && p.x() <= right_ && top_ <= p.y() && p.y() <= bottom_;
     }
-    virtual void getRECT(RECT& out) const {
+    virtual void getRECT(RECT& out) const
+    {
         out.left = left_;
         out.top = top_;
         out.right = right_;

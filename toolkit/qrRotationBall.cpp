@@ -23,7 +23,8 @@ const double kFlatten = 2.2222222222222223;
 
 qrRotationBall::qrRotationBall(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x,
                                double y, double z, int titleMargin, bool hasFields)
-    : qrControl(frame, parent, title, controlId) {
+    : qrControl(frame, parent, title, controlId)
+{
     qrRotationBall::resetFields();
     controlId_ = controlId;
     initial_[0] = angle_[0] = x;
@@ -40,21 +41,23 @@ qrRotationBall::qrRotationBall(const char* title, const qrRect& frame, qrWindow*
     if (hasFields) {
         for (int i = 0; i < 3; ++i) {
             const int top = centerY_ + radius_ + 5 + 20 * i;
-            fields_[i] = new qrEditField(qrRect(centerX_ - 15, top, centerX_ + 15, top + 16), this, controlId_, false,
-                                         false, false, true, true);
+            fields_[i] = new qrEditField(qrRect(centerX_ - 15, top, centerX_ + 15, top + 16), this, controlId_,
+                                         false, false, false, true, true);
         }
         refreshFields();
     }
 }
 
-qrRotationBall::~qrRotationBall() {
+qrRotationBall::~qrRotationBall()
+{
     for (qrEditField*& f : fields_) {
         delete f;
         f = nullptr;
     }
 }
 
-void qrRotationBall::resetFields() {
+void qrRotationBall::resetFields()
+{
     qrControl::resetFields();
     for (int i = 0; i < 3; ++i) {
         fields_[i] = nullptr;
@@ -66,71 +69,114 @@ void qrRotationBall::resetFields() {
     dragPart_ = kNone;
 }
 
-void qrRotationBall::focusFirstField() {
-    if (fields_[0] && !isDisabled()) fields_[0]->takeFocus(0);
+void qrRotationBall::focusFirstField()
+{
+    if (fields_[0] && !isDisabled())
+        fields_[0]->takeFocus(0);
 }
 
-double qrRotationBall::angleXValue() { return angle_[0]; }
-double qrRotationBall::angleYValue() { return angle_[1]; }
-double qrRotationBall::angleZValue() { return angle_[2]; }
-Vector3 qrRotationBall::rotation() { return Vector3(angle_[0], angle_[1], angle_[2]); }
+double qrRotationBall::angleXValue()
+{
+    return angle_[0];
+}
+double qrRotationBall::angleYValue()
+{
+    return angle_[1];
+}
+double qrRotationBall::angleZValue()
+{
+    return angle_[2];
+}
+Vector3 qrRotationBall::rotation()
+{
+    return Vector3(angle_[0], angle_[1], angle_[2]);
+}
 
-void qrRotationBall::setAngleX(double v) {
+void qrRotationBall::setAngleX(double v)
+{
     angle_[0] = v;
     refresh();
 }
 
-void qrRotationBall::setAngleY(double v) {
+void qrRotationBall::setAngleY(double v)
+{
     angle_[1] = v;
     refresh();
 }
 
-void qrRotationBall::setAngleZ(double v) {
+void qrRotationBall::setAngleZ(double v)
+{
     angle_[2] = v;
     refresh();
 }
 
-void qrRotationBall::setAngles(double x, double y, double z) {
+void qrRotationBall::setAngles(double x, double y, double z)
+{
     angle_[0] = x;
     angle_[1] = y;
     angle_[2] = z;
     refresh();
 }
 
-void qrRotationBall::setRotation(double x, double y, double z) { setAngles(x, y, z); }
-int qrRotationBall::dragPartValue() { return dragPart_; }
+void qrRotationBall::setRotation(double x, double y, double z)
+{
+    setAngles(x, y, z);
+}
+int qrRotationBall::dragPartValue()
+{
+    return dragPart_;
+}
 
-int qrRotationBall::partAt() {
+int qrRotationBall::partAt()
+{
     const double dx = lastX_ - centerX_, dy = lastY_ - centerY_, r = radius_;
     const double d = std::hypot(dx, dy);
-    if (1.1 * r < d) return kNone;
-    if (std::fabs(d - r) <= 0.25 * r) return kRim;
-    if (std::fabs(std::hypot(dx, dy * kFlatten) - r) <= 0.25 * r) return kEquator;
-    if (std::fabs(std::hypot(dx * kFlatten, dy) - r) <= 0.25 * r) return kMeridian;
+    if (1.1 * r < d)
+        return kNone;
+    if (std::fabs(d - r) <= 0.25 * r)
+        return kRim;
+    if (std::fabs(std::hypot(dx, dy * kFlatten) - r) <= 0.25 * r)
+        return kEquator;
+    if (std::fabs(std::hypot(dx * kFlatten, dy) - r) <= 0.25 * r)
+        return kMeridian;
     return kCentre;
 }
 
-void qrRotationBall::refreshFields() {
-    for (int i = 0; i < 3; ++i) ShowFieldInteger(fields_[i], angle_[i]);
+void qrRotationBall::refreshFields()
+{
+    for (int i = 0; i < 3; ++i)
+        ShowFieldInteger(fields_[i], angle_[i]);
 }
 
-bool qrRotationBall::onCommand(qrEvent& event) {
-    if (event.value() != kEditCommitted && event.value() != kNotifyTab) return false;
-    for (int i = 0; i < 3; ++i) ReadFieldNumber(fields_[i], &angle_[i]);
+bool qrRotationBall::onCommand(qrEvent& event)
+{
+    if (event.value() != kEditCommitted && event.value() != kNotifyTab)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        ReadFieldNumber(fields_[i], &angle_[i]);
     refresh();
     notifyParent(event.value(), kEventOther);
     return false;
 }
 
-bool qrRotationBall::focusForward() { return StepFieldFocus(fields_, 3, true); }
-bool qrRotationBall::focusBackward() { return StepFieldFocus(fields_, 3, false); }
+bool qrRotationBall::focusForward()
+{
+    return StepFieldFocus(fields_, 3, true);
+}
+bool qrRotationBall::focusBackward()
+{
+    return StepFieldFocus(fields_, 3, false);
+}
 
-bool qrRotationBall::onMouseDown(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrRotationBall::onMouseDown(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
     pressX_ = lastX_ = event.point().x();
     pressY_ = lastY_ = event.point().y();
-    for (int i = 0; i < 3; ++i) pressAngle_[i] = angle_[i];
+    for (int i = 0; i < 3; ++i)
+        pressAngle_[i] = angle_[i];
     moved_ = false;
     dragPart_ = partAt();
     qrControl::onMouseDown(event);
@@ -138,55 +184,68 @@ bool qrRotationBall::onMouseDown(qrEvent& event) {
     return false;
 }
 
-bool qrRotationBall::onMouseMove(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrRotationBall::onMouseMove(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     qrControl::onMouseMove(event);
-    if (!isPressed()) return false;
+    if (!isPressed())
+        return false;
     const int x = event.point().x(), y = event.point().y();
-    if (!moved_ && (x != pressX_ || y != pressY_)) moved_ = true;
+    if (!moved_ && (x != pressX_ || y != pressY_))
+        moved_ = true;
     lastX_ = x;
     lastY_ = y;
-    if (!moved_) return false;
+    if (!moved_)
+        return false;
     const double h = lastX_ - pressX_, v = lastY_ - pressY_;
     switch (dragPart_) {
-        case kCentre:
-            if (IsControlKeyDown()) {
-                angle_[2] = pressAngle_[2] + h;
-            } else {
-                angle_[0] = pressAngle_[0] + v;
-                angle_[1] = pressAngle_[1] + h;
-            }
-            break;
-        case kMeridian: angle_[0] = pressAngle_[0] + v; break;
-        case kEquator: angle_[1] = pressAngle_[1] + h; break;
-        case kRim: angle_[2] = pressAngle_[2] - h; break;
-        default: return false;
+    case kCentre:
+        if (IsControlKeyDown()) {
+            angle_[2] = pressAngle_[2] + h;
+        } else {
+            angle_[0] = pressAngle_[0] + v;
+            angle_[1] = pressAngle_[1] + h;
+        }
+        break;
+    case kMeridian: angle_[0] = pressAngle_[0] + v; break;
+    case kEquator: angle_[1] = pressAngle_[1] + h; break;
+    case kRim: angle_[2] = pressAngle_[2] - h; break;
+    default: return false;
     }
     refresh();
     refreshFields();
-    if (ReportDragMove()) notifyParent(kNotifyClick, kEventOther);
+    if (ReportDragMove())
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrRotationBall::onMouseUp(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrRotationBall::onMouseUp(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     const bool notifyLater = ReportDragRelease(moved_ && !isInside());
     qrControl::onMouseUp(event);
-    if (notifyLater) notifyParent(kNotifyClick, kEventOther);
+    if (notifyLater)
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrRotationBall::onDoubleClick(qrEvent&) {
-    if (isDisabled()) return false;
+bool qrRotationBall::onDoubleClick(qrEvent&)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
-    for (int i = 0; i < 3; ++i) angle_[i] = initial_[i];
+    for (int i = 0; i < 3; ++i)
+        angle_[i] = initial_[i];
     refresh();
     refreshFields();
     notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrRotationBall::onPaint(qrEvent&) {
+bool qrRotationBall::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
     paintBackground(dc);
     HDC h = dc.getHDC();

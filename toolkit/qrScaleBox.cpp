@@ -18,10 +18,14 @@ const COLORREF kBlue = RGB(0x0C, 0x1B, 0xFE);
 const COLORREF kRed = RGB(0xFE, 0x0C, 0x0C);
 const COLORREF kGrey = RGB(150, 150, 150);
 
-bool Near(int v, int line) { return std::abs(v - line) <= 2; }
+bool Near(int v, int line)
+{
+    return std::abs(v - line) <= 2;
+}
 
 void Edge(HDC dc, const qrPoint& a, const qrPoint& b, int dx, int dy, int endX, int endY, COLORREF color,
-          int width) {
+          int width)
+{
     const POINT line[2] = {{a.x() + dx, a.y() + dy}, {b.x() + dx + endX, b.y() + dy + endY}};
     StrokeLine(dc, line, 2, color, width);
 }
@@ -30,7 +34,8 @@ void Edge(HDC dc, const qrPoint& a, const qrPoint& b, int dx, int dy, int endX, 
 
 qrScaleBox::qrScaleBox(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x, double y,
                        double z, bool withBoxes)
-    : qrControl(frame, parent, title, controlId) {
+    : qrControl(frame, parent, title, controlId)
+{
     qrScaleBox::resetFields();
     controlId_ = controlId;
     initial_[0] = value_[0] = x;
@@ -57,88 +62,122 @@ qrScaleBox::qrScaleBox(const char* title, const qrRect& frame, qrWindow* parent,
     if (withBoxes) {
         for (int i = 0; i < 3; ++i) {
             const int top = boxTop_ + 20 * i;
-            boxes_[i] = new qrEditField(qrRect(boxLeft_, top, boxLeft_ + 30, top + 16), this, controlId_, false, false,
-                                        false, true, true);
+            boxes_[i] = new qrEditField(qrRect(boxLeft_, top, boxLeft_ + 30, top + 16), this, controlId_, false,
+                                        false, false, true, true);
         }
         updateValueBoxes();
     }
 }
 
-qrScaleBox::~qrScaleBox() {
+qrScaleBox::~qrScaleBox()
+{
     for (qrEditField*& b : boxes_) {
         delete b;
         b = nullptr;
     }
 }
 
-void qrScaleBox::resetFields() {
+void qrScaleBox::resetFields()
+{
     qrControl::resetFields();
     for (int i = 0; i < 3; ++i) {
         boxes_[i] = nullptr;
         initial_[i] = value_[i] = start_[i] = 0.0;
     }
-    for (qrPoint& p : corner_) p.set(0, 0);
+    for (qrPoint& p : corner_)
+        p.set(0, 0);
     titleWidth_ = boxLeft_ = boxTop_ = size_ = cx_ = cy_ = 0;
     moved_ = false;
     pressX_ = pressY_ = curX_ = curY_ = 0;
     dragMode_ = 0;
 }
 
-void qrScaleBox::focusFirstBox() {
-    if (!isDisabled() && boxes_[0]) boxes_[0]->takeFocus(0);
+void qrScaleBox::focusFirstBox()
+{
+    if (!isDisabled() && boxes_[0])
+        boxes_[0]->takeFocus(0);
 }
 
-double qrScaleBox::valueX() { return value_[0]; }
-double qrScaleBox::valueY() { return value_[1]; }
-double qrScaleBox::valueZ() { return value_[2]; }
-Vector3 qrScaleBox::values() { return Vector3(value_[0], value_[1], value_[2]); }
+double qrScaleBox::valueX()
+{
+    return value_[0];
+}
+double qrScaleBox::valueY()
+{
+    return value_[1];
+}
+double qrScaleBox::valueZ()
+{
+    return value_[2];
+}
+Vector3 qrScaleBox::values()
+{
+    return Vector3(value_[0], value_[1], value_[2]);
+}
 
-void qrScaleBox::setValueX(double v) {
+void qrScaleBox::setValueX(double v)
+{
     value_[0] = v;
     refresh();
 }
 
-void qrScaleBox::setValueY(double v) {
+void qrScaleBox::setValueY(double v)
+{
     value_[1] = v;
     refresh();
 }
 
-void qrScaleBox::setValueZ(double v) {
+void qrScaleBox::setValueZ(double v)
+{
     value_[2] = v;
     refresh();
 }
 
-void qrScaleBox::setValues(double x, double y, double z) {
+void qrScaleBox::setValues(double x, double y, double z)
+{
     value_[0] = x;
     value_[1] = y;
     value_[2] = z;
     refresh();
 }
 
-void qrScaleBox::setScale(double x, double y, double z) { setValues(x, y, z); }
-int qrScaleBox::dragMode() { return dragMode_; }
+void qrScaleBox::setScale(double x, double y, double z)
+{
+    setValues(x, y, z);
+}
+int qrScaleBox::dragMode()
+{
+    return dragMode_;
+}
 
-int qrScaleBox::hitTest() {
+int qrScaleBox::hitTest()
+{
     const qrPoint* p = corner_;
     const int x = curX_, y = curY_;
-    if ((Near(y, p[1].y()) && p[1].x() <= x && x <= p[2].x()) || (Near(y, p[0].y()) && p[0].x() <= x && x <= p[6].x()) ||
+    if ((Near(y, p[1].y()) && p[1].x() <= x && x <= p[2].x()) ||
+        (Near(y, p[0].y()) && p[0].x() <= x && x <= p[6].x()) ||
         (Near(y, p[5].y()) && p[5].x() <= x && x <= p[4].x()))
         return 2;
-    if ((Near(x, p[0].x()) && p[0].y() <= y && y <= p[5].y()) || (Near(x, p[6].x()) && p[6].y() <= y && y <= p[4].y()) ||
+    if ((Near(x, p[0].x()) && p[0].y() <= y && y <= p[5].y()) ||
+        (Near(x, p[6].x()) && p[6].y() <= y && y <= p[4].y()) ||
         (Near(x, p[2].x()) && p[2].y() <= y && y <= p[3].y()))
         return 3;
     const int receding[3][2] = {{0, 1}, {6, 2}, {4, 3}};
     for (const auto& e : receding) {
         const qrPoint& a = p[e[0]];
         const qrPoint& b = p[e[1]];
-        if (a.x() <= x && x <= b.x() && b.y() <= y && y <= a.y() && std::abs(x + y - a.x() - a.y() - 1) <= 2) return 4;
+        if (a.x() <= x && x <= b.x() && b.y() <= y && y <= a.y() && std::abs(x + y - a.x() - a.y() - 1) <= 2)
+            return 4;
     }
-    if (p[0].x() <= x && x <= p[3].x() && p[1].y() <= y && y <= p[5].y()) return 1;
+    if (p[0].x() <= x && x <= p[3].x() && p[1].y() <= y && y <= p[5].y())
+        return 1;
     return 0;
 }
 
-bool qrScaleBox::isEventInside(qrEvent& event, qrWindow* window) {
-    if (!window) return false;
+bool qrScaleBox::isEventInside(qrEvent& event, qrWindow* window)
+{
+    if (!window)
+        return false;
     qrPoint point = event.point();
     mapPointTo(point, window);
     qrRect r;
@@ -146,27 +185,41 @@ bool qrScaleBox::isEventInside(qrEvent& event, qrWindow* window) {
     return r.left() <= point.x() && point.x() < r.right() && r.top() <= point.y() && point.y() < r.bottom();
 }
 
-void qrScaleBox::updateValueBoxes() {
-    for (int i = 0; i < 3; ++i) ShowFieldInteger(boxes_[i], value_[i]);
+void qrScaleBox::updateValueBoxes()
+{
+    for (int i = 0; i < 3; ++i)
+        ShowFieldInteger(boxes_[i], value_[i]);
 }
 
-bool qrScaleBox::onCommand(qrEvent& event) {
-    if (event.value() != kEditCommitted && event.value() != kNotifyTab) return false;
-    for (int i = 0; i < 3; ++i) ReadFieldNumber(boxes_[i], &value_[i]);
+bool qrScaleBox::onCommand(qrEvent& event)
+{
+    if (event.value() != kEditCommitted && event.value() != kNotifyTab)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        ReadFieldNumber(boxes_[i], &value_[i]);
     refresh();
     notifyParent(event.value(), kEventOther);
     return false;
 }
 
-bool qrScaleBox::focusForward() { return StepFieldFocus(boxes_, 3, true); }
-bool qrScaleBox::focusBackward() { return StepFieldFocus(boxes_, 3, false); }
+bool qrScaleBox::focusForward()
+{
+    return StepFieldFocus(boxes_, 3, true);
+}
+bool qrScaleBox::focusBackward()
+{
+    return StepFieldFocus(boxes_, 3, false);
+}
 
-bool qrScaleBox::onMouseDown(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrScaleBox::onMouseDown(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
     pressX_ = curX_ = event.point().x();
     pressY_ = curY_ = event.point().y();
-    for (int i = 0; i < 3; ++i) start_[i] = value_[i];
+    for (int i = 0; i < 3; ++i)
+        start_[i] = value_[i];
     moved_ = false;
     dragMode_ = hitTest();
     qrControl::onMouseDown(event);
@@ -174,12 +227,16 @@ bool qrScaleBox::onMouseDown(qrEvent& event) {
     return false;
 }
 
-bool qrScaleBox::onMouseMove(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrScaleBox::onMouseMove(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     qrControl::onMouseMove(event);
-    if (!isPressed()) return false;
+    if (!isPressed())
+        return false;
     const int x = event.point().x(), y = event.point().y();
-    if (!moved_ && (x != pressX_ || y != pressY_)) moved_ = true;
+    if (!moved_ && (x != pressX_ || y != pressY_))
+        moved_ = true;
     curX_ = x;
     curY_ = y;
     const int dx = curX_ - pressX_, dy = pressY_ - curY_;
@@ -189,45 +246,55 @@ bool qrScaleBox::onMouseMove(qrEvent& event) {
     else
         t = std::abs(dx) > std::abs(dy) ? dx : dy;
     const double f = t >= 0 ? 1.0 + t / 200.0 : 1.0 - std::min(std::abs(t), 200) / 200.0;
-    if (!moved_ || dragMode_ == 0) return false;
+    if (!moved_ || dragMode_ == 0)
+        return false;
     switch (dragMode_) {
-        case 1:
-            if (IsControlKeyDown()) {
-                value_[0] = value_[1] = value_[2] = f * start_[0];
-            } else {
-                for (int i = 0; i < 3; ++i) value_[i] = f * start_[i];
-            }
-            break;
-        case 2: value_[0] = f * start_[0]; break;
-        case 3: value_[1] = f * start_[1]; break;
-        case 4: value_[2] = f * start_[2]; break;
-        default: break;
+    case 1:
+        if (IsControlKeyDown()) {
+            value_[0] = value_[1] = value_[2] = f * start_[0];
+        } else {
+            for (int i = 0; i < 3; ++i)
+                value_[i] = f * start_[i];
+        }
+        break;
+    case 2: value_[0] = f * start_[0]; break;
+    case 3: value_[1] = f * start_[1]; break;
+    case 4: value_[2] = f * start_[2]; break;
+    default: break;
     }
     refresh();
     updateValueBoxes();
-    if (ReportDragMove()) notifyParent(kNotifyClick, kEventOther);
+    if (ReportDragMove())
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrScaleBox::onMouseUp(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrScaleBox::onMouseUp(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     const bool late = ReportDragRelease(!isInside() && moved_);
     qrControl::onMouseUp(event);
-    if (late) notifyParent(kNotifyClick, kEventOther);
+    if (late)
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrScaleBox::onDoubleClick(qrEvent&) {
-    if (isDisabled()) return false;
+bool qrScaleBox::onDoubleClick(qrEvent&)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
-    for (int i = 0; i < 3; ++i) value_[i] = initial_[i];
+    for (int i = 0; i < 3; ++i)
+        value_[i] = initial_[i];
     refresh();
     updateValueBoxes();
     notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrScaleBox::onPaint(qrEvent&) {
+bool qrScaleBox::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
     HDC h = off.getHDC();
@@ -248,7 +315,8 @@ bool qrScaleBox::onPaint(qrEvent&) {
         font.deselect();
         off.fillRegion(outline, white);
         const int edges[9][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {0, 6}, {6, 4}, {6, 2}};
-        for (const auto& e : edges) Edge(h, p[e[0]], p[e[1]], 0, 0, 0, 0, kGrey, 1);
+        for (const auto& e : edges)
+            Edge(h, p[e[0]], p[e[1]], 0, 0, 0, 0, kGrey, 1);
         off.blitTo(&paint);
         return true;
     }
@@ -275,7 +343,8 @@ bool qrScaleBox::onPaint(qrEvent&) {
     const int k = static_cast<int>(size_ * 0.12);
     const bool all = active(1);
     const int o1 = all ? -1 : 0, w1 = all ? 3 : 1;
-    const POINT vertical[2] = {{cx_ + o1 + (all ? 1 : 0), cy_ - k + o1}, {cx_ + o1 + (all ? 1 : 0), cy_ + k + 2 + o1}};
+    const POINT vertical[2] = {{cx_ + o1 + (all ? 1 : 0), cy_ - k + o1},
+                               {cx_ + o1 + (all ? 1 : 0), cy_ + k + 2 + o1}};
     const POINT horizontal[2] = {{cx_ - k + o1, cy_ + o1}, {cx_ + k + 2 + o1 + (all ? 1 : 0), cy_ + o1}};
     StrokeLine(h, vertical, 2, kGrey, w1);
     StrokeLine(h, horizontal, 2, kGrey, w1);

@@ -11,8 +11,8 @@ class qrEditField;
 
 class qrScaleBox : public qrControl {
 public:
-    qrScaleBox(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x, double y, double z,
-               bool withBoxes);
+    qrScaleBox(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x, double y,
+               double z, bool withBoxes);
     ~qrScaleBox() override;
 
     bool onPaint(qrEvent& event) override;

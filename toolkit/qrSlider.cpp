@@ -20,10 +20,17 @@ const double kNoSpread = -10000.0;
 
 }  // namespace
 
-double qrSliderCurve::valueAt(double t) const { return y0 + ySpan * std::pow((t - t0) / tSpan, p); }
-double qrSliderCurve::fractionOf(double y) const { return t0 + tSpan * std::pow((y - y0) / ySpan, 1.0 / p); }
+double qrSliderCurve::valueAt(double t) const
+{
+    return y0 + ySpan * std::pow((t - t0) / tSpan, p);
+}
+double qrSliderCurve::fractionOf(double y) const
+{
+    return t0 + tSpan * std::pow((y - y0) / ySpan, 1.0 / p);
+}
 
-std::string FormatSliderValue(double value, int decimals, bool trim) {
+std::string FormatSliderValue(double value, int decimals, bool trim)
+{
     char text[400];
     if (decimals > 0) {
         char format[] = "%0.0f";
@@ -31,8 +38,10 @@ std::string FormatSliderValue(double value, int decimals, bool trim) {
         std::snprintf(text, sizeof text, format, value);
         std::string s = text;
         if (trim && s.find('.') != std::string::npos) {
-            while (!s.empty() && s.back() == '0') s.pop_back();
-            if (!s.empty() && s.back() == '.') s.pop_back();
+            while (!s.empty() && s.back() == '0')
+                s.pop_back();
+            if (!s.empty() && s.back() == '.')
+                s.pop_back();
         }
         return s;
     }
@@ -43,7 +52,8 @@ std::string FormatSliderValue(double value, int decimals, bool trim) {
 qrSlider::qrSlider(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double min, double max,
                    double value1, int decimals, int labelMode, bool withBoxes, bool useCurve, bool dual,
                    bool independent, int value2, bool linkMarker)
-    : qrControl(frame, parent, title, controlId) {
+    : qrControl(frame, parent, title, controlId)
+{
     qrSlider::resetFields();
     controlId_ = controlId;
     min_ = min;
@@ -52,7 +62,8 @@ qrSlider::qrSlider(const char* title, const qrRect& frame, qrWindow* parent, int
     decimals_ = decimals;
     labelMode_ = labelMode;
     useCurve_ = useCurve;
-    if (useCurve_) buildCurve();
+    if (useCurve_)
+        buildCurve();
     dual_ = dual;
     independent_ = independent;
     value2_ = value2;
@@ -64,12 +75,14 @@ qrSlider::qrSlider(const char* title, const qrRect& frame, qrWindow* parent, int
     }
 }
 
-qrSlider::~qrSlider() {
+qrSlider::~qrSlider()
+{
     deleteBoxes();
     delete curve_;
 }
 
-void qrSlider::resetFields() {
+void qrSlider::resetFields()
+{
     qrControl::resetFields();
     box1_ = box2_ = nullptr;
     min_ = max_ = value1_ = value2_ = 0.0;
@@ -93,10 +106,12 @@ void qrSlider::resetFields() {
     pos1_ = pos2_ = 0;
 }
 
-void qrSlider::buildCurve() {
+void qrSlider::buildCurve()
+{
     delete curve_;
     curve_ = new (std::nothrow) qrSliderCurve;
-    if (!curve_) ThrowOutOfMemory();
+    if (!curve_)
+        ThrowOutOfMemory();
     const double mid = (0.0 < min_ && min_ < 1.0) ? 1.0 : min_ + (max_ - min_) / 10.0;
     curve_->t0 = 0.0;
     curve_->tSpan = 1.0;
@@ -105,7 +120,8 @@ void qrSlider::buildCurve() {
     curve_->p = std::exp(std::log(curve_->ySpan / (mid - min_)) / 2.0);
 }
 
-void qrSlider::placeBoxes() {
+void qrSlider::placeBoxes()
+{
     qrRect r;
     getClientRect(r);
     const int x = r.right() - 40 - (dual_ ? 40 : 0);
@@ -123,18 +139,23 @@ void qrSlider::placeBoxes() {
     }
 }
 
-void qrSlider::deleteBoxes() {
+void qrSlider::deleteBoxes()
+{
     delete box1_;
     delete box2_;
     box1_ = box2_ = nullptr;
 }
 
-void qrSlider::updateValueBoxes() {
-    if (box1_) box1_->setText(FormatSliderValue(value1_, decimals_, true).c_str());
-    if (box2_) box2_->setText(FormatSliderValue(value2_, decimals_, true).c_str());
+void qrSlider::updateValueBoxes()
+{
+    if (box1_)
+        box1_->setText(FormatSliderValue(value1_, decimals_, true).c_str());
+    if (box2_)
+        box2_->setText(FormatSliderValue(value2_, decimals_, true).c_str());
 }
 
-void qrSlider::setFrame(const qrRect& frame) {
+void qrSlider::setFrame(const qrRect& frame)
+{
     qrControl::setFrame(frame);
     if (box1_) {
         placeBoxes();
@@ -142,38 +163,53 @@ void qrSlider::setFrame(const qrRect& frame) {
     }
 }
 
-void qrSlider::takeFocus(int how) {
-    if (isDisabled() || !box1_) return;
+void qrSlider::takeFocus(int how)
+{
+    if (isDisabled() || !box1_)
+        return;
     box1_->takeFocus(how);
 }
 
-void qrSlider::disable() {
-    if (box1_) box1_->disable();
-    if (box2_) box2_->disable();
+void qrSlider::disable()
+{
+    if (box1_)
+        box1_->disable();
+    if (box2_)
+        box2_->disable();
     qrControl::disable();
 }
 
-void qrSlider::enable() {
-    if (box1_) box1_->enable();
-    if (box2_) box2_->enable();
+void qrSlider::enable()
+{
+    if (box1_)
+        box1_->enable();
+    if (box2_)
+        box2_->enable();
     qrControl::enable();
 }
 
-bool qrSlider::focusForward() {
+bool qrSlider::focusForward()
+{
     qrEditField* const boxes[2] = {box1_, box2_};
     return StepFieldFocus(boxes, 2, true);
 }
 
-bool qrSlider::focusBackward() {
+bool qrSlider::focusBackward()
+{
     qrEditField* const boxes[2] = {box1_, box2_};
     return StepFieldFocus(boxes, 2, false);
 }
 
-double qrSlider::range() { return max_ - min_; }
+double qrSlider::range()
+{
+    return max_ - min_;
+}
 
-void qrSlider::setDual(bool on) {
+void qrSlider::setDual(bool on)
+{
     dual_ = on;
-    if (on && !independent_ && value1_ > value2_) value2_ = value1_;
+    if (on && !independent_ && value1_ > value2_)
+        value2_ = value1_;
     if ((on && box1_ && !box2_) || (!on && box2_)) {
         deleteBoxes();
         placeBoxes();
@@ -182,10 +218,15 @@ void qrSlider::setDual(bool on) {
     refresh();
 }
 
-bool qrSlider::isDual() { return dual_; }
+bool qrSlider::isDual()
+{
+    return dual_;
+}
 
-void qrSlider::keepSpread(bool firstSet) {
-    if (!(maxSpread_ > kNoSpread) || !dual_) return;
+void qrSlider::keepSpread(bool firstSet)
+{
+    if (!(maxSpread_ > kNoSpread) || !dual_)
+        return;
     double& moving = firstSet ? value2_ : value1_;
     const double fixed = firstSet ? value1_ : value2_;
     if (fixed > moving && fixed - moving > maxSpread_)
@@ -194,115 +235,174 @@ void qrSlider::keepSpread(bool firstSet) {
         moving = fixed + maxSpread_;
 }
 
-void qrSlider::setMaxSpread(double spread) {
+void qrSlider::setMaxSpread(double spread)
+{
     maxSpread_ = spread;
     keepSpread(true);
     refresh();
 }
 
-double qrSlider::maxSpread() { return maxSpread_; }
-void qrSlider::setIndependent(bool on) { independent_ = on; }
-bool qrSlider::isIndependent() { return independent_; }
-double qrSlider::value1() { return value1_; }
+double qrSlider::maxSpread()
+{
+    return maxSpread_;
+}
+void qrSlider::setIndependent(bool on)
+{
+    independent_ = on;
+}
+bool qrSlider::isIndependent()
+{
+    return independent_;
+}
+double qrSlider::value1()
+{
+    return value1_;
+}
 
-void qrSlider::setValue1(double v) {
+void qrSlider::setValue1(double v)
+{
     value1_ = v;
     refresh();
 }
 
-double qrSlider::value2() { return value2_; }
+double qrSlider::value2()
+{
+    return value2_;
+}
 
-void qrSlider::setValue2(double v) {
-    if (dual_ && !independent_ && v < value1_) v = value1_;
+void qrSlider::setValue2(double v)
+{
+    if (dual_ && !independent_ && v < value1_)
+        v = value1_;
     value2_ = v;
     refresh();
 }
 
-void qrSlider::enableLimits(bool on) { hasLowerLimit_ = hasUpperLimit_ = on; }
+void qrSlider::enableLimits(bool on)
+{
+    hasLowerLimit_ = hasUpperLimit_ = on;
+}
 
-void qrSlider::setLimits(double lower, double upper) {
+void qrSlider::setLimits(double lower, double upper)
+{
     setLowerLimit(lower);
     setUpperLimit(upper);
 }
 
-void qrSlider::setLowerLimit(double v) {
+void qrSlider::setLowerLimit(double v)
+{
     lowerLimit_ = v;
     hasLowerLimit_ = true;
 }
 
-void qrSlider::setUpperLimit(double v) {
+void qrSlider::setUpperLimit(double v)
+{
     upperLimit_ = v;
     hasUpperLimit_ = true;
 }
 
-void qrSlider::setUseCurve(bool on) {
+void qrSlider::setUseCurve(bool on)
+{
     useCurve_ = on;
-    if (on) buildCurve();
+    if (on)
+        buildCurve();
 }
 
-void qrSlider::setSnapValue(int v) {
+void qrSlider::setSnapValue(int v)
+{
     snapValue_ = v;
     snapOn_ = true;
 }
 
-void qrSlider::setMin(double v) {
+void qrSlider::setMin(double v)
+{
     min_ = v;
-    if (value1_ < min_) value1_ = min_;
+    if (value1_ < min_)
+        value1_ = min_;
     refresh();
 }
 
-void qrSlider::setMax(double v) {
+void qrSlider::setMax(double v)
+{
     max_ = v;
-    if (value1_ > max_) value1_ = max_;
+    if (value1_ > max_)
+        value1_ = max_;
     refresh();
 }
 
-void qrSlider::setDecimals(int n) {
+void qrSlider::setDecimals(int n)
+{
     decimals_ = n;
     refresh();
 }
 
-void qrSlider::setRange(double min, double max, int decimals) {
+void qrSlider::setRange(double min, double max, int decimals)
+{
     min_ = min;
     max_ = max;
     decimals_ = decimals;
-    if (value1_ < min_) value1_ = min_;
-    if (value1_ > max_) value1_ = max_;
+    if (value1_ < min_)
+        value1_ = min_;
+    if (value1_ > max_)
+        value1_ = max_;
     refresh();
 }
 
-double qrSlider::min() { return min_; }
-double qrSlider::max() { return max_; }
+double qrSlider::min()
+{
+    return min_;
+}
+double qrSlider::max()
+{
+    return max_;
+}
 
-int qrSlider::trackRight() {
+int qrSlider::trackRight()
+{
     qrRect r;
     getClientRect(r);
     return r.right() - 10;
 }
 
-int qrSlider::trackLeft() {
+int qrSlider::trackLeft()
+{
     qrRect r;
     getClientRect(r);
     return r.left() + labelWidth_;
 }
 
-int qrSlider::trackY() {
+int qrSlider::trackY()
+{
     qrRect r;
     getClientRect(r);
     return r.bottom() - 7;
 }
 
-int qrSlider::trackLength() { return trackRight() - trackLeft(); }
-int qrSlider::thumbLeft(bool first) { return thumbX(first) - 6; }
-int qrSlider::thumbRight(bool first) { return thumbX(first) + 6; }
-int qrSlider::thumbBottom() { return trackY() + 6; }
+int qrSlider::trackLength()
+{
+    return trackRight() - trackLeft();
+}
+int qrSlider::thumbLeft(bool first)
+{
+    return thumbX(first) - 6;
+}
+int qrSlider::thumbRight(bool first)
+{
+    return thumbX(first) + 6;
+}
+int qrSlider::thumbBottom()
+{
+    return trackY() + 6;
+}
 
-int qrSlider::thumbX(bool first) {
+int qrSlider::thumbX(bool first)
+{
     const double v = first ? value1_ : value2_;
     const int len = trackLength();
     const double left = labelWidth_;
     // An empty range or track has nowhere to place a value but its start.
-    if (len <= 0 || range() == 0.0) return trackLeft();
+    if (len <= 0 || range() == 0.0)
+        return trackLeft();
     double x;
     if (!useCurve_ || !curve_) {
         x = (v - min_) * len / range() + left;
@@ -313,13 +413,17 @@ int qrSlider::thumbX(bool first) {
     } else {
         x = curve_->fractionOf(v) * len + left;
     }
-    if (std::isnan(x)) x = trackLeft();
-    if (x > trackRight()) x = trackRight();
-    if (x < trackLeft()) x = trackLeft();
+    if (std::isnan(x))
+        x = trackLeft();
+    if (x > trackRight())
+        x = trackRight();
+    if (x < trackLeft())
+        x = trackLeft();
     return TruncToInt(x);
 }
 
-void qrSlider::valueFromPosition(bool first) {
+void qrSlider::valueFromPosition(bool first)
+{
     const int len = trackLength();
     const double d = (first ? pos1_ : pos2_) - trackLeft();
     double value;
@@ -339,20 +443,27 @@ void qrSlider::valueFromPosition(bool first) {
             value = curve_->valueAt(f);
         }
     }
-    if (snapOn_ && std::fabs(value - snapValue_) < 3.0) value = snapValue_;
+    if (snapOn_ && std::fabs(value - snapValue_) < 3.0)
+        value = snapValue_;
     (first ? value1_ : value2_) = value;
 }
 
-void qrSlider::applyLimits() {
+void qrSlider::applyLimits()
+{
     for (double* v : {&value1_, &value2_}) {
-        if (hasLowerLimit_ && *v < lowerLimit_) *v = lowerLimit_;
-        if (hasUpperLimit_ && *v > upperLimit_) *v = upperLimit_;
+        if (hasLowerLimit_ && *v < lowerLimit_)
+            *v = lowerLimit_;
+        if (hasUpperLimit_ && *v > upperLimit_)
+            *v = upperLimit_;
     }
 }
 
-bool qrSlider::onCommand(qrEvent& event) {
-    if (event.value() != kEditCommitted && event.value() != kNotifyTab) return false;
-    if (!box1_) return false;
+bool qrSlider::onCommand(qrEvent& event)
+{
+    if (event.value() != kEditCommitted && event.value() != kNotifyTab)
+        return false;
+    if (!box1_)
+        return false;
     double t1 = value1_;
     const bool read1 = ReadFieldNumber(box1_, &t1);
     const bool firstChanged = read1 && std::fabs(value1_ - t1) > 1.0;
@@ -375,8 +486,10 @@ bool qrSlider::onCommand(qrEvent& event) {
     return false;
 }
 
-bool qrSlider::onMouseDown(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrSlider::onMouseDown(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     notifyParent(kNotifyStartChange, kEventOther);
     const int x = event.point().x();
     pressX_ = lastX_ = x;
@@ -404,7 +517,8 @@ bool qrSlider::onMouseDown(qrEvent& event) {
             dragState_ = 2;
             grab1_ = thumbX(false) - x;
         }
-        if (dragState_ != 0) onMouseMove(event);
+        if (dragState_ != 0)
+            onMouseMove(event);
         if (linkMarker_ && dragState_ == 0) {
             const int c = (thumbX(true) + thumbX(false)) / 2;
             if (c - 3 <= x && x <= c + 4) {
@@ -419,28 +533,39 @@ bool qrSlider::onMouseDown(qrEvent& event) {
     return false;
 }
 
-bool qrSlider::onMouseMove(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrSlider::onMouseMove(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     qrControl::onMouseMove(event);
-    if (!isPressed()) return false;
+    if (!isPressed())
+        return false;
     const int x = event.point().x();
-    if (!moved_ && x != pressX_) moved_ = true;
-    if (!moved_) return false;
+    if (!moved_ && x != pressX_)
+        moved_ = true;
+    if (!moved_)
+        return false;
     const double old1 = value1_, old2 = value2_;
     if (!dual_ || dragState_ == 1) {
         pos1_ = x + grab1_;
         valueFromPosition(true);
-        if (value1_ < min_) value1_ = min_;
-        if (value1_ >= max_) value1_ = max_;
-        if (dual_ && !independent_ && value1_ > value2_) value1_ = value2_;
+        if (value1_ < min_)
+            value1_ = min_;
+        if (value1_ >= max_)
+            value1_ = max_;
+        if (dual_ && !independent_ && value1_ > value2_)
+            value1_ = value2_;
         keepSpread(true);
         lastX_ = x;
     } else if (dragState_ == 2) {
         pos2_ = x + grab1_;
         valueFromPosition(false);
-        if (value2_ < min_) value2_ = min_;
-        if (value2_ >= max_) value2_ = max_;
-        if (!independent_ && value2_ < value1_) value2_ = value1_;
+        if (value2_ < min_)
+            value2_ = min_;
+        if (value2_ >= max_)
+            value2_ = max_;
+        if (!independent_ && value2_ < value1_)
+            value2_ = value1_;
         keepSpread(false);
         lastX_ = x;
     } else if (dragState_ == 3) {
@@ -464,30 +589,37 @@ bool qrSlider::onMouseMove(qrEvent& event) {
         }
         lastX_ = x;
     }
-    if (value1_ == old1 && value2_ == old2) return false;
+    if (value1_ == old1 && value2_ == old2)
+        return false;
     refresh();
     updateValueBoxes();
-    if (ReportDragMove()) notifyParent(kNotifyClick, kEventOther);
+    if (ReportDragMove())
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-bool qrSlider::onMouseUp(qrEvent& event) {
-    if (isDisabled()) return false;
+bool qrSlider::onMouseUp(qrEvent& event)
+{
+    if (isDisabled())
+        return false;
     dragState_ = 0;
     const bool suppressed = suppressClick_;
     suppressClick_ = true;
     qrControl::onMouseUp(event);
     suppressClick_ = suppressed;
-    if (moved_ && RealtimeSliders() == IsShiftKeyDown()) notifyParent(kNotifyClick, kEventOther);
+    if (moved_ && RealtimeSliders() == IsShiftKeyDown())
+        notifyParent(kNotifyClick, kEventOther);
     return false;
 }
 
-void qrSlider::drawTrack(qrDC& dc) {
+void qrSlider::drawTrack(qrDC& dc)
+{
     const POINT line[2] = {{trackLeft(), trackY()}, {trackRight(), trackY()}};
     StrokeLine(dc.getHDC(), line, 2, RGB(0, 0, 0), 1);
 }
 
-void qrSlider::drawThumb(qrDC& dc, bool first) {
+void qrSlider::drawThumb(qrDC& dc, bool first)
+{
     const int x = thumbX(first), l = thumbLeft(first), r = thumbRight(first), b = thumbBottom(), y = trackY();
     const qrPoint shape[4] = {qrPoint(x, y), qrPoint(l - 1, b + 1), qrPoint(r + 1, b + 1), qrPoint(x, y)};
     qrRegion region(shape, 4);
@@ -504,7 +636,8 @@ void qrSlider::drawThumb(qrDC& dc, bool first) {
     StrokeLine(dc.getHDC(), shadow, 2, qrColor(5).win32Color(), 1);
 }
 
-void qrSlider::drawLinkMarker(qrDC& dc) {
+void qrSlider::drawLinkMarker(qrDC& dc)
+{
     HDC h = dc.getHDC();
     const int c = (thumbX(true) + thumbX(false)) / 2 - 1, y = trackY();
     const RECT frame{c - 1, y - 3, c + 3, y + 5};
@@ -519,13 +652,16 @@ void qrSlider::drawLinkMarker(qrDC& dc) {
     StrokeLine(h, edge, 3, 0xA0A0A0, 1);
 }
 
-std::string qrSlider::labelText() {
+std::string qrSlider::labelText()
+{
     std::string label = title() ? title() : "";
-    if (labelMode_ == 1 && !box1_) label += ": " + FormatSliderValue(value1_, decimals_, false);
+    if (labelMode_ == 1 && !box1_)
+        label += ": " + FormatSliderValue(value1_, decimals_, false);
     return label;
 }
 
-bool qrSlider::onPaint(qrEvent&) {
+bool qrSlider::onPaint(qrEvent&)
+{
     qrPaintDC paint(this);
     qrOffscreenDC off(this);
     qrRect client;
@@ -559,7 +695,8 @@ bool qrSlider::onPaint(qrEvent&) {
     drawTrack(off);
     if (!isDisabled()) {
         if (dual_) {
-            if (linkMarker_) drawLinkMarker(off);
+            if (linkMarker_)
+                drawLinkMarker(off);
             drawThumb(off, false);
         }
         drawThumb(off, true);

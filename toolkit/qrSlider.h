@@ -26,8 +26,8 @@ std::string FormatSliderValue(double value, int decimals, bool trim);
 class qrSlider : public qrControl {
 public:
     qrSlider(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double min, double max,
-             double value1, int decimals, int labelMode, bool withBoxes, bool useCurve, bool dual, bool independent,
-             int value2, bool linkMarker);
+             double value1, int decimals, int labelMode, bool withBoxes, bool useCurve, bool dual,
+             bool independent, int value2, bool linkMarker);
     ~qrSlider() override;
 
     void setFrame(const qrRect& frame) override;

@@ -8,9 +8,10 @@
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEditField.h"
 
-qrSpinButton::qrSpinButton(const qrRect& frame, qrWindow* parent, int controlId, qrEditField* target, double smallUp,
-                           double smallDown, double largeUp, double largeDown)
-    : qrBitmapButton(frame, parent, controlId, 0), upPressed_(nullptr), downPressed_(nullptr) {
+qrSpinButton::qrSpinButton(const qrRect& frame, qrWindow* parent, int controlId, qrEditField* target,
+                           double smallUp, double smallDown, double largeUp, double largeDown)
+    : qrBitmapButton(frame, parent, controlId, 0), upPressed_(nullptr), downPressed_(nullptr)
+{
     qrSpinButton::resetFields();
     target_ = target;
     smallUp_ = smallUp;
@@ -19,9 +20,13 @@ qrSpinButton::qrSpinButton(const qrRect& frame, qrWindow* parent, int controlId,
     largeDown_ = largeDown;
 }
 
-qrSpinButton::~qrSpinButton() { qrSpinButton::releaseBitmaps(); }
+qrSpinButton::~qrSpinButton()
+{
+    qrSpinButton::releaseBitmaps();
+}
 
-void qrSpinButton::resetFields() {
+void qrSpinButton::resetFields()
+{
     pressedHalf_ = 0;
     target_ = nullptr;
     smallUp_ = smallDown_ = largeUp_ = largeDown_ = 0.0;
@@ -29,7 +34,8 @@ void qrSpinButton::resetFields() {
     upPressed_ = downPressed_ = nullptr;
 }
 
-void qrSpinButton::releaseBitmaps() {
+void qrSpinButton::releaseBitmaps()
+{
     delete upPressed_;
     upPressed_ = nullptr;
     delete downPressed_;
@@ -38,35 +44,60 @@ void qrSpinButton::releaseBitmaps() {
     qrBitmapButton::releaseBitmaps();
 }
 
-void qrSpinButton::setUpPressedBitmap(int id) {
-    if (ReplaceSkinBitmap(upPressedId_, upPressed_, id)) update();
+void qrSpinButton::setUpPressedBitmap(int id)
+{
+    if (ReplaceSkinBitmap(upPressedId_, upPressed_, id))
+        update();
 }
 
-void qrSpinButton::setDownPressedBitmap(int id) {
-    if (ReplaceSkinBitmap(downPressedId_, downPressed_, id)) update();
+void qrSpinButton::setDownPressedBitmap(int id)
+{
+    if (ReplaceSkinBitmap(downPressedId_, downPressed_, id))
+        update();
 }
 
-bool qrSpinButton::isUpPressed() { return pressedHalf_ == 1; }
-bool qrSpinButton::isDownPressed() { return pressedHalf_ == 2; }
+bool qrSpinButton::isUpPressed()
+{
+    return pressedHalf_ == 1;
+}
+bool qrSpinButton::isDownPressed()
+{
+    return pressedHalf_ == 2;
+}
 
-void qrSpinButton::pressUp() {
+void qrSpinButton::pressUp()
+{
     pressedHalf_ = 1;
     refresh();
 }
 
-void qrSpinButton::pressDown() {
+void qrSpinButton::pressDown()
+{
     pressedHalf_ = 2;
     refresh();
 }
 
-qrBitmap* qrSpinButton::upPressedBitmap() { return upPressed_; }
-qrBitmap* qrSpinButton::downPressedBitmap() { return downPressed_; }
-void qrSpinButton::spinHook(int) {}
+qrBitmap* qrSpinButton::upPressedBitmap()
+{
+    return upPressed_;
+}
+qrBitmap* qrSpinButton::downPressedBitmap()
+{
+    return downPressed_;
+}
+void qrSpinButton::spinHook(int)
+{
+}
 
-bool qrSpinButton::onPaint(qrEvent&) {
+bool qrSpinButton::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
-    qrBitmap* image = isDisabled() ? disabledBitmap() : pressedHalf_ == 1 ? upPressed_ : pressedHalf_ == 2 ? downPressed_ : normalBitmap();
-    if (!image) image = normalBitmap();
+    qrBitmap* image = isDisabled()        ? disabledBitmap()
+                      : pressedHalf_ == 1 ? upPressed_
+                      : pressedHalf_ == 2 ? downPressed_
+                                          : normalBitmap();
+    if (!image)
+        image = normalBitmap();
     if (image) {
         image->drawAt(dc, 0, 0);
     } else {
@@ -77,8 +108,10 @@ bool qrSpinButton::onPaint(qrEvent&) {
     return true;
 }
 
-bool qrSpinButton::onMouseDown(qrEvent& event) {
-    if (isDisabled() || !target_) return true;
+bool qrSpinButton::onMouseDown(qrEvent& event)
+{
+    if (isDisabled() || !target_)
+        return true;
     char text[64];
     target_->getText(text);
     const std::size_t n = std::strlen(text);
@@ -95,17 +128,21 @@ bool qrSpinButton::onMouseDown(qrEvent& event) {
     const bool up = pressedHalf_ == 1;
     const double step = event.shift() ? (up ? largeUp_ : largeDown_) : (up ? smallUp_ : smallDown_);
     target_->setDouble(target_->getDouble() + step);
-    if (parent()) parent()->sendEvent(target_->menuId(), 0, kEventOther);
+    if (parent())
+        parent()->sendEvent(target_->menuId(), 0, kEventOther);
     return false;
 }
 
-bool qrSpinButton::onDoubleClick(qrEvent& event) {
+bool qrSpinButton::onDoubleClick(qrEvent& event)
+{
     onMouseDown(event);
     return false;
 }
 
-bool qrSpinButton::onMouseUp(qrEvent&) {
-    if (isDisabled()) return true;
+bool qrSpinButton::onMouseUp(qrEvent&)
+{
+    if (isDisabled())
+        return true;
     pressedHalf_ = 0;
     refresh();
     return false;

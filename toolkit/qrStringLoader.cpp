@@ -2,16 +2,23 @@
 
 #include "core/System.h"
 
-qrStringLoader::qrStringLoader() : module_(GetOwnModuleHandle()) {}
-qrStringLoader::~qrStringLoader() {}
+qrStringLoader::qrStringLoader() : module_(GetOwnModuleHandle())
+{
+}
+qrStringLoader::~qrStringLoader()
+{
+}
 
-int qrStringLoader::loadText(int number, char* buffer) {
-    if (!module_) return -1;
+int qrStringLoader::loadText(int number, char* buffer)
+{
+    if (!module_)
+        return -1;
     LoadStringA(module_, static_cast<UINT>(number), buffer, 260);
     return 0;
 }
 
-qrResourceText::qrResourceText(qrStringLoader& loader, int number) {
+qrResourceText::qrResourceText(qrStringLoader& loader, int number)
+{
     text_[0] = '\0';
     loader.loadText(number, text_);
 }

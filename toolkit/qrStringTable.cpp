@@ -6,12 +6,14 @@
 
 #include "core/errors.h"
 
-qrStringTable::qrStringTable() {
+qrStringTable::qrStringTable()
+{
     initHook();
     list_ = new std::list<Entry*>();
 }
 
-qrStringTable::~qrStringTable() {
+qrStringTable::~qrStringTable()
+{
     for (Entry* e : *list_) {
         std::free(e->text);
         delete e;
@@ -19,9 +21,11 @@ qrStringTable::~qrStringTable() {
     delete list_;
 }
 
-void qrStringTable::addString(int id, const char* text) {
+void qrStringTable::addString(int id, const char* text)
+{
     Entry* e = new (std::nothrow) Entry;
-    if (!e) ThrowOutOfMemory();
+    if (!e)
+        ThrowOutOfMemory();
     e->id = id;
     const std::size_t n = text ? std::strlen(text) : 0;
     e->text = static_cast<char*>(std::malloc(n + 1));
@@ -29,15 +33,19 @@ void qrStringTable::addString(int id, const char* text) {
         delete e;
         ThrowOutOfMemory();
     }
-    if (n) std::memcpy(e->text, text, n);
+    if (n)
+        std::memcpy(e->text, text, n);
     e->text[n] = '\0';
     list_->push_back(e);
 }
 
-const char* qrStringTable::findString(int id, char* out) {
-    if (out) out[0] = '\0';
+const char* qrStringTable::findString(int id, char* out)
+{
+    if (out)
+        out[0] = '\0';
     for (Entry* e : *list_) {
-        if (e->id != id) continue;
+        if (e->id != id)
+            continue;
         if (out) {
             std::strncpy(out, e->text, 159);
             out[159] = '\0';

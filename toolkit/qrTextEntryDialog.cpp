@@ -7,50 +7,68 @@
 #include "core/qrString.h"
 #include "toolkit/qrWindow.h"
 
-qrTextEntryDialog::qrTextEntryDialog(int templateId, qrWindow* owner, const char* labelText, int labelId, int editId,
-                                     const char* initialText, const char* title) {
+qrTextEntryDialog::qrTextEntryDialog(int templateId, qrWindow* owner, const char* labelText, int labelId,
+                                     int editId, const char* initialText, const char* title)
+{
     qrTextEntryDialog::reset();
-    if (labelText) CopyTextBounded(labelText_, labelText, sizeof labelText_);
-    if (initialText) CopyTextBounded(initialText_, initialText, sizeof initialText_);
-    if (title) CopyTextBounded(title_, title, sizeof title_);
+    if (labelText)
+        CopyTextBounded(labelText_, labelText, sizeof labelText_);
+    if (initialText)
+        CopyTextBounded(initialText_, initialText, sizeof initialText_);
+    if (title)
+        CopyTextBounded(title_, title, sizeof title_);
     labelId_ = labelId;
     editId_ = editId;
     templateId_ = templateId;
     owner_ = owner;
 }
 
-qrTextEntryDialog::~qrTextEntryDialog() {}
+qrTextEntryDialog::~qrTextEntryDialog()
+{
+}
 
-void qrTextEntryDialog::reset() {
+void qrTextEntryDialog::reset()
+{
     text_[0] = labelText_[0] = title_[0] = initialText_[0] = '\0';
     labelId_ = editId_ = templateId_ = 0;
     owner_ = nullptr;
 }
 
-int qrTextEntryDialog::run() {
-    if (!templateId_) return -1;
+int qrTextEntryDialog::run()
+{
+    if (!templateId_)
+        return -1;
     HWND owner = owner_ ? owner_->hwnd() : nullptr;
     return static_cast<int>(DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCE(templateId_), owner, dialogProc,
                                             reinterpret_cast<LPARAM>(this)));
 }
 
-int qrTextEntryDialog::runForText(char* out) {
-    if (run() != 0) return -1;
-    if (out) std::strcpy(out, text_);
+int qrTextEntryDialog::runForText(char* out)
+{
+    if (run() != 0)
+        return -1;
+    if (out)
+        std::strcpy(out, text_);
     return 0;
 }
 
-int qrTextEntryDialog::runForNumber(int* out) {
-    if (run() != 0) return -1;
+int qrTextEntryDialog::runForNumber(int* out)
+{
+    if (run() != 0)
+        return -1;
     int value;
-    if (out && std::sscanf(text_, "%d", &value) == 1) *out = value;
+    if (out && std::sscanf(text_, "%d", &value) == 1)
+        *out = value;
     return 0;
 }
 
-INT_PTR CALLBACK qrTextEntryDialog::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) SetWindowLongA(dialog, GWL_USERDATA, lParam);
+INT_PTR CALLBACK qrTextEntryDialog::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        SetWindowLongA(dialog, GWL_USERDATA, lParam);
     auto* self = reinterpret_cast<qrTextEntryDialog*>(GetWindowLongA(dialog, GWL_USERDATA));
-    if (!self) return FALSE;
+    if (!self)
+        return FALSE;
     if (message == WM_INITDIALOG) {
         HWND owner = self->owner_ ? self->owner_->hwnd() : nullptr;
         if (owner) {

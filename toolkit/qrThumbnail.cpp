@@ -18,16 +18,22 @@ const int kMaxJpegBytes = 16 * 1024 * 1024;
 // The longest token the file stream hands out.
 const int kTokenCapacity = 1027;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-bool ParseHex(const char* digits, std::uint8_t* out) {
+bool ParseHex(const char* digits, std::uint8_t* out)
+{
     const int hi = HexValue(digits[0]), lo = HexValue(digits[1]);
-    if (hi < 0 || lo < 0) return false;
+    if (hi < 0 || lo < 0)
+        return false;
     *out = static_cast<std::uint8_t>(hi * 16 + lo);
     return true;
 }
@@ -38,12 +44,13 @@ struct EncodeJob {
     std::uint8_t* (*rowOf)(void*, int);
     void* bitmap;
     std::vector<unsigned char>* out;
-    unsigned char* scan;   // 3 x width bytes
+    unsigned char* scan;  // 3 x width bytes
     int quality;
 };
 
 // No C++ object with a destructor lives in the frames setjmp returns through.
-int Compress(EncodeJob* job) {
+int Compress(EncodeJob* job)
+{
     jpeg_compress_struct cinfo;
     JpegErrorManager err;
     cinfo.err = jpegInstallErrorManager(&err);
@@ -84,7 +91,8 @@ struct DecodeJob {
     void* bitmap;
 };
 
-int Decompress(DecodeJob* job) {
+int Decompress(DecodeJob* job)
+{
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
     cinfo.err = jpegInstallErrorManager(&err);
@@ -112,11 +120,13 @@ int Decompress(DecodeJob* job) {
     }
     JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                    cinfo.output_width * 3, 1);
-    const int columns = static_cast<int>(cinfo.output_width) < job->width ? static_cast<int>(cinfo.output_width) : job->width;
+    const int columns = static_cast<int>(cinfo.output_width) < job->width ? static_cast<int>(cinfo.output_width)
+                                                                          : job->width;
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = static_cast<int>(cinfo.output_scanline);
         jpeg_read_scanlines(&cinfo, buffer, 1);
-        if (y >= job->height) continue;  // rows past the bitmap are read and dropped
+        if (y >= job->height)
+            continue;  // rows past the bitmap are read and dropped
         std::uint8_t* p = job->rowOf(job->bitmap, y);
         for (int x = 0; x < columns; ++x) {
             p[x * 3] = buffer[0][x * 3 + 2];
@@ -129,21 +139,29 @@ int Decompress(DecodeJob* job) {
     return 0;
 }
 
-std::uint8_t* RowOf(void* bitmap, int y) { return static_cast<qrBitmap*>(bitmap)->pixelAddress(0, y); }
+std::uint8_t* RowOf(void* bitmap, int y)
+{
+    return static_cast<qrBitmap*>(bitmap)->pixelAddress(0, y);
+}
 
-void WriteLineText(SceneStream& stream, const char* text) {
+void WriteLineText(SceneStream& stream, const char* text)
+{
     std::snprintf(stream.lineBuffer(), static_cast<std::size_t>(stream.lineCapacity()), "%s", text);
     stream.writeLine();
 }
 
 }  // namespace
 
-int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg) {
+int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg)
+{
     const int w = width(), h = height();
-    if (w == 0 || h == 0 || !ownsPixels_ || !bits_) return -1;
+    if (w == 0 || h == 0 || !ownsPixels_ || !bits_)
+        return -1;
     const int bits = bitsPerPixel();
-    if (bits != 24 && bits != 32) return -1;
-    if (!lockPixels()) return -1;
+    if (bits != 24 && bits != 32)
+        return -1;
+    if (!lockPixels())
+        return -1;
     if (jpeg) {
         // Compress first: a failure writes nothing.
         std::vector<unsigned char> block;
@@ -175,7 +193,8 @@ int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg) {
             } else {
                 // Longer than the line buffer holds: the same line written in pieces.
                 const int depth = stream.depth();
-                for (int i = 0; i < depth; ++i) stream.writeBytes(" ", 1);
+                for (int i = 0; i < depth; ++i)
+                    stream.writeBytes(" ", 1);
                 const int piece = (stream.lineCapacity() - 2) / 2;
                 for (int at = 0; at < n; at += piece) {
                     const int len = n - at < piece ? n - at : piece;
@@ -195,7 +214,8 @@ int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg) {
     WriteLineText(stream, binary ? "BinaryThumbnail" : "Thumbnail\n");
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* p = pixelAddress(0, y);
-        for (int x = 0; x < w; ++x) std::memcpy(&row[static_cast<std::size_t>(x) * 3], p + x * sourceBytes, 3);
+        for (int x = 0; x < w; ++x)
+            std::memcpy(&row[static_cast<std::size_t>(x) * 3], p + x * sourceBytes, 3);
         if (binary) {
             stream.writeBytes(row.data(), 3 * w);
         } else if (stream.writeHex(row.data(), 3 * w) == 0) {
@@ -206,20 +226,24 @@ int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg) {
     return 0;
 }
 
-int qrBitmap::readThumbnail(SceneStream& stream, bool binary, bool fourBytesPerPixel) {
+int qrBitmap::readThumbnail(SceneStream& stream, bool binary, bool fourBytesPerPixel)
+{
     const int w = width(), h = height();
     // Rows go straight into the bitmap's own 24-bit pixels.
-    if (w == 0 || h == 0 || !ownsPixels_ || !bits_ || bitsPerPixel() != 24) return -1;
+    if (w == 0 || h == 0 || !ownsPixels_ || !bits_ || bitsPerPixel() != 24)
+        return -1;
     const int pixelBytes = fourBytesPerPixel ? 4 : 3;
     const long rowBytes = static_cast<long>(w) * pixelBytes;
-    if (!binary && rowBytes * 2 > kTokenCapacity - 2) return -1;  // longer than a token allows
+    if (!binary && rowBytes * 2 > kTokenCapacity - 2)
+        return -1;  // longer than a token allows
     std::vector<std::uint8_t> scratch(fourBytesPerPixel ? static_cast<std::size_t>(rowBytes) : 0);
     std::vector<char> token(binary ? 0 : kTokenCapacity);
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = pixelAddress(0, y);
         if (binary) {
             std::uint8_t* target = fourBytesPerPixel ? scratch.data() : p;
-            if (stream.readBytes(target, static_cast<int>(rowBytes)) < 0) return -1;
+            if (stream.readBytes(target, static_cast<int>(rowBytes)) < 0)
+                return -1;
             if (fourBytesPerPixel) {
                 for (int x = 0; x < w; ++x) {
                     p[x * 3] = scratch[x * 4 + 3];
@@ -229,12 +253,15 @@ int qrBitmap::readThumbnail(SceneStream& stream, bool binary, bool fourBytesPerP
             }
             continue;
         }
-        if (stream.readToken(token.data(), kTokenCapacity) != 0) return -1;
-        if (static_cast<long>(std::strlen(token.data())) != rowBytes * 2) return -1;
+        if (stream.readToken(token.data(), kTokenCapacity) != 0)
+            return -1;
+        if (static_cast<long>(std::strlen(token.data())) != rowBytes * 2)
+            return -1;
         for (int x = 0; x < w; ++x) {
             std::uint8_t px[4];
             for (int k = 0; k < pixelBytes; ++k) {
-                if (!ParseHex(&token[static_cast<std::size_t>((x * pixelBytes + k) * 2)], &px[k])) return -1;
+                if (!ParseHex(&token[static_cast<std::size_t>((x * pixelBytes + k) * 2)], &px[k]))
+                    return -1;
             }
             if (fourBytesPerPixel) {
                 p[x * 3] = px[3];
@@ -248,14 +275,20 @@ int qrBitmap::readThumbnail(SceneStream& stream, bool binary, bool fourBytesPerP
     return 0;
 }
 
-int qrBitmap::readJPEGThumbnail(SceneStream& stream, bool binary) {
+int qrBitmap::readJPEGThumbnail(SceneStream& stream, bool binary)
+{
     const int w = width(), h = height();
-    if (w == 0 || h == 0 || !ownsPixels_ || !bits_ || bitsPerPixel() != 24) return -1;
-    if (!lockPixels()) return -1;
+    if (w == 0 || h == 0 || !ownsPixels_ || !bits_ || bitsPerPixel() != 24)
+        return -1;
+    if (!lockPixels())
+        return -1;
     int count = 0;
-    if (stream.readInt(&count) != 0 || count < 1) return -1;
-    if (count > (binary ? kMaxJpegBytes : 2 * kMaxJpegBytes)) return -1;
-    if (!binary && count % 2 != 0) return -1;
+    if (stream.readInt(&count) != 0 || count < 1)
+        return -1;
+    if (count > (binary ? kMaxJpegBytes : 2 * kMaxJpegBytes))
+        return -1;
+    if (!binary && count % 2 != 0)
+        return -1;
     std::vector<unsigned char> block;
     try {
         block.resize(static_cast<std::size_t>(count));
@@ -264,18 +297,22 @@ int qrBitmap::readJPEGThumbnail(SceneStream& stream, bool binary) {
     }
     int n = count;
     if (binary) {
-        if (stream.readBytes(block.data(), count) < 0) return -1;
+        if (stream.readBytes(block.data(), count) < 0)
+            return -1;
     } else {
         unsigned char c = ' ';
         do {
-            if (stream.readBytes(&c, 1) < 0) return -1;
+            if (stream.readBytes(&c, 1) < 0)
+                return -1;
         } while (c == ' ');
         block[0] = c;
-        if (count > 1 && stream.readBytes(block.data() + 1, count - 1) < 0) return -1;
+        if (count > 1 && stream.readBytes(block.data() + 1, count - 1) < 0)
+            return -1;
         n = count / 2;
         for (int i = 0; i < n; ++i) {
             std::uint8_t v;
-            if (!ParseHex(reinterpret_cast<const char*>(&block[static_cast<std::size_t>(2 * i)]), &v)) return -1;
+            if (!ParseHex(reinterpret_cast<const char*>(&block[static_cast<std::size_t>(2 * i)]), &v))
+                return -1;
             block[static_cast<std::size_t>(i)] = v;
         }
     }

@@ -22,9 +22,11 @@ struct FindState {
     HWND found;
 };
 
-BOOL CALLBACK FindVisibleUnder(HWND hwnd, LPARAM lParam) {
+BOOL CALLBACK FindVisibleUnder(HWND hwnd, LPARAM lParam)
+{
     auto* s = reinterpret_cast<FindState*>(lParam);
-    if (!IsWindowVisible(hwnd)) return TRUE;
+    if (!IsWindowVisible(hwnd))
+        return TRUE;
     RECT r;
     GetClientRect(hwnd, &r);
     POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
@@ -39,23 +41,29 @@ BOOL CALLBACK FindVisibleUnder(HWND hwnd, LPARAM lParam) {
 
 }  // namespace
 
-qrWindow::qrWindow(const qrRect& frame, qrWindow* parent, const char* title, bool visible, bool popup, bool windowless,
-                   bool resizable)
-    : children_(0, 10) {
+qrWindow::qrWindow(const qrRect& frame, qrWindow* parent, const char* title, bool visible, bool popup,
+                   bool windowless, bool resizable)
+    : children_(0, 10)
+{
     qrWindow::resetFields();
     visible_ = visible;
     popup_ = popup;
     resizable_ = resizable;
     parent_ = parent;
     windowless_ = windowless || (parent && parent->rootWindow()->isWindowless());
-    if (title) CopyTextBounded(title_, title, sizeof title_);
+    if (title)
+        CopyTextBounded(title_, title, sizeof title_);
     frame_ = frame;
-    if (parent) parent->addChild(this);
+    if (parent)
+        parent->addChild(this);
 }
 
-qrWindow::~qrWindow() {
-    if (handle_ && !windowless_) RemovePropA(handle_, kWindowProperty);
-    if (parent_) parent_->removeChild(this);
+qrWindow::~qrWindow()
+{
+    if (handle_ && !windowless_)
+        RemovePropA(handle_, kWindowProperty);
+    if (parent_)
+        parent_->removeChild(this);
     if (handle_ && !windowless_) {
         HWND h = handle_;
         handle_ = nullptr;
@@ -68,7 +76,8 @@ qrWindow::~qrWindow() {
     children_.freeAll();
 }
 
-void qrWindow::resetFields() {
+void qrWindow::resetFields()
+{
     handle_ = nullptr;
     parent_ = nullptr;
     attachX_ = attachY_ = 0;
@@ -91,22 +100,30 @@ void qrWindow::resetFields() {
     drawingContext_ = nullptr;
 }
 
-HWND qrWindow::hwnd() {
-    if (windowless_ && parent_) return rootWindow()->hwnd();
+HWND qrWindow::hwnd()
+{
+    if (windowless_ && parent_)
+        return rootWindow()->hwnd();
     return handle_;
 }
 
-void qrWindow::setParentAndFrame(const qrRect& frame, qrWindow* parent) {
+void qrWindow::setParentAndFrame(const qrRect& frame, qrWindow* parent)
+{
     parent_ = parent;
     frame_ = frame;
     if (handle_ && !windowless_) {
-        SetWindowPos(handle_, nullptr, frame.left(), frame.top(), frame.width(), frame.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle_, nullptr, frame.left(), frame.top(), frame.width(), frame.height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-void qrWindow::className(char* buffer) { std::strcpy(buffer, "qrWindow"); }
+void qrWindow::className(char* buffer)
+{
+    std::strcpy(buffer, "qrWindow");
+}
 
-void qrWindow::getClientRect(qrRect& out) {
+void qrWindow::getClientRect(qrRect& out)
+{
     if (windowless_) {
         out = frame_;
         out.moveToOrigin();
@@ -117,38 +134,52 @@ void qrWindow::getClientRect(qrRect& out) {
     out = qrRect::fromRECT(r);
 }
 
-void qrWindow::getFrame(qrRect& out) { out = frame_; }
+void qrWindow::getFrame(qrRect& out)
+{
+    out = frame_;
+}
 
-void qrWindow::setFrame(const qrRect& frame) {
+void qrWindow::setFrame(const qrRect& frame)
+{
     frame_ = frame;
     // A windowless window only records its frame: its handle is its root's.
     if (parent_ && !windowless_ && handle_) {
-        SetWindowPos(handle_, nullptr, frame.left(), frame.top(), frame.width(), frame.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle_, nullptr, frame.left(), frame.top(), frame.width(), frame.height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-void qrWindow::getScreenOrigin(int* x, int* y) {
+void qrWindow::getScreenOrigin(int* x, int* y)
+{
     RECT r{0, 0, 0, 0};
     GetWindowRect(hwnd(), &r);
-    if (x) *x = r.left;
-    if (y) *y = r.top;
+    if (x)
+        *x = r.left;
+    if (y)
+        *y = r.top;
 }
 
-void qrWindow::getScreenSize(int* w, int* h) {
+void qrWindow::getScreenSize(int* w, int* h)
+{
     RECT r{0, 0, 0, 0};
     GetWindowRect(hwnd(), &r);
-    if (w) *w = r.right - r.left;
-    if (h) *h = r.bottom - r.top;
+    if (w)
+        *w = r.right - r.left;
+    if (h)
+        *h = r.bottom - r.top;
 }
 
-void qrWindow::invalidate() {
+void qrWindow::invalidate()
+{
     if (!windowless_) {
-        if (handle_) InvalidateRect(handle_, nullptr, FALSE);
+        if (handle_)
+            InvalidateRect(handle_, nullptr, FALSE);
         return;
     }
     qrWindow* root = rootWindow();
     HWND rootHandle = root ? root->hwnd() : nullptr;
-    if (!rootHandle) return;
+    if (!rootHandle)
+        return;
     qrRect r;
     getRectInRoot(r);
     RECT w;
@@ -156,7 +187,8 @@ void qrWindow::invalidate() {
     InvalidateRect(rootHandle, &w, FALSE);
 }
 
-void qrWindow::update() {
+void qrWindow::update()
+{
     if (windowless_) {
         paintNow(false);
     } else if (handle_) {
@@ -164,43 +196,57 @@ void qrWindow::update() {
     }
 }
 
-void qrWindow::redraw() {
-    if (isHidden()) return;
+void qrWindow::redraw()
+{
+    if (isHidden())
+        return;
     invalidate();
-    if (!windowless_) update();
+    if (!windowless_)
+        update();
 }
 
-void qrWindow::moveTo(int x, int y) {
+void qrWindow::moveTo(int x, int y)
+{
     frame_.moveTo(x, y);
-    if (handle_ && !windowless_) SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (handle_ && !windowless_)
+        SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void qrWindow::resize(int w, int h) {
+void qrWindow::resize(int w, int h)
+{
     frame_.setWidth(w, 0);
     frame_.setHeight(h, 0);
-    if (handle_ && !windowless_) SetWindowPos(handle_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (handle_ && !windowless_)
+        SetWindowPos(handle_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void qrWindow::centerOnScreen() {
+void qrWindow::centerOnScreen()
+{
     moveTo((screenWidth() - frame_.width()) / 2, (screenHeight() - frame_.height()) / 2);
 }
 
-void qrWindow::placementHook() {}
+void qrWindow::placementHook()
+{
+}
 
-void qrWindow::placeLowOnScreen() {
+void qrWindow::placeLowOnScreen()
+{
     const int free = screenHeight() - frame_.height();
     const int x = static_cast<std::int16_t>((screenWidth() - frame_.width()) / 2);
     const int y = static_cast<std::int16_t>(free - free / 6);
     moveTo(x, y);
 }
 
-void qrWindow::moveRootTo(int x, int y) {
+void qrWindow::moveRootTo(int x, int y)
+{
     qrWindow* root = rootWindow();
     HWND h = root ? root->hwnd() : nullptr;
-    if (h) SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (h)
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void qrWindow::setBackgroundBitmap(int resourceId) {
+void qrWindow::setBackgroundBitmap(int resourceId)
+{
     bitmapId_ = resourceId;
     if (resourceId) {
         qrBitmap* fresh = new qrBitmap(resourceId);
@@ -212,71 +258,120 @@ void qrWindow::setBackgroundBitmap(int resourceId) {
     }
 }
 
-void qrWindow::sendEvent(int id, int value, int kind) {
+void qrWindow::sendEvent(int id, int value, int kind)
+{
     if (windowless_) {
         qrEvent event(this, kind == kEventOther ? kEventCommand : kind, id, value);
         onCommand(event);
         return;
     }
-    if (handle_) SendMessageA(handle_, kCommandMessage, static_cast<WPARAM>(id), static_cast<LPARAM>(value));
+    if (handle_)
+        SendMessageA(handle_, kCommandMessage, static_cast<WPARAM>(id), static_cast<LPARAM>(value));
 }
 
-const char* qrWindow::title() { return title_; }
-void qrWindow::setTitle(const char* text) { CopyTextBounded(title_, text, sizeof title_); }
-void qrWindow::takeFocus(int) {}
-void qrWindow::hideChildren() {}
+const char* qrWindow::title()
+{
+    return title_;
+}
+void qrWindow::setTitle(const char* text)
+{
+    CopyTextBounded(title_, text, sizeof title_);
+}
+void qrWindow::takeFocus(int)
+{
+}
+void qrWindow::hideChildren()
+{
+}
 
-void qrWindow::setShown(bool shown) {
+void qrWindow::setShown(bool shown)
+{
     if (windowless_) {
         hidden_ = !shown;
         return;
     }
-    if (handle_) ShowWindow(handle_, shown ? SW_SHOW : SW_HIDE);
+    if (handle_)
+        ShowWindow(handle_, shown ? SW_SHOW : SW_HIDE);
     invalidate();
 }
 
-void qrWindow::show() { setShown(true); }
+void qrWindow::show()
+{
+    setShown(true);
+}
 
-void qrWindow::hide() { setShown(false); }
+void qrWindow::hide()
+{
+    setShown(false);
+}
 
-void qrWindow::forwardHook(int) {}
-bool qrWindow::onCommand(qrEvent&) { return true; }
-qrWindow* qrWindow::parent() { return parent_; }
-int qrWindow::childId() { return childId_; }
-int qrWindow::menuId() { return childId(); }
-void qrWindow::getMinimumSize(qrPoint& out) { out.set(0, 0); }
-void qrWindow::getPreferredSize(qrPoint& out) { out.set(0, 0); }
+void qrWindow::forwardHook(int)
+{
+}
+bool qrWindow::onCommand(qrEvent&)
+{
+    return true;
+}
+qrWindow* qrWindow::parent()
+{
+    return parent_;
+}
+int qrWindow::childId()
+{
+    return childId_;
+}
+int qrWindow::menuId()
+{
+    return childId();
+}
+void qrWindow::getMinimumSize(qrPoint& out)
+{
+    out.set(0, 0);
+}
+void qrWindow::getPreferredSize(qrPoint& out)
+{
+    out.set(0, 0);
+}
 
-qrWindow* qrWindow::childAt(int x, int y) {
+qrWindow* qrWindow::childAt(int x, int y)
+{
     if (windowless_) {
-        if (isHidden()) return nullptr;
+        if (isHidden())
+            return nullptr;
         for (int i = 0; i < children_.count(); ++i) {
             qrWindow* c = children_.item(i);
             if (c->hasChildren()) {
                 qrWindow* deeper = c->childAt(x, y);
-                if (deeper) return deeper;
+                if (deeper)
+                    return deeper;
             }
-            if (c->isHidden()) continue;
+            if (c->isHidden())
+                continue;
             qrRect r;
             c->getRectInRoot(r);
-            if (r.left() <= x && x < r.right() && r.top() <= y && y < r.bottom()) return c;
+            if (r.left() <= x && x < r.right() && r.top() <= y && y < r.bottom())
+                return c;
         }
         return nullptr;
     }
-    if (!handle_) return nullptr;
+    if (!handle_)
+        return nullptr;
     qrWindow* root = rootWindow();
     FindState state{root ? root->hwnd() : handle_, x, y, handle_, nullptr};
     for (;;) {
         state.found = nullptr;
         EnumChildWindows(state.current, FindVisibleUnder, reinterpret_cast<LPARAM>(&state));
-        if (!state.found || state.found == state.current) break;
+        if (!state.found || state.found == state.current)
+            break;
         state.current = state.found;
     }
-    if (state.current == handle_) return nullptr;
+    if (state.current == handle_)
+        return nullptr;
     return WindowFromHandle(state.current);
 }
 
-void qrWindow::drawCross() {
+void qrWindow::drawCross()
+{
     qrDC dc(this, true);
     qrColor red(0xFFFF, 0, 0, 0);
     qrPen pen(2, &red);
@@ -289,68 +384,97 @@ void qrWindow::drawCross() {
     dc.lineTo(r.left(), r.bottom());
 }
 
-qrWindow* qrWindow::getRootWindow() {
-    if (windowless_) return parent_ ? parent_->getRootWindow() : this;
+qrWindow* qrWindow::getRootWindow()
+{
+    if (windowless_)
+        return parent_ ? parent_->getRootWindow() : this;
     qrWindow* w = this;
     HWND client = applicationClientWindow();
     while (w->parent_) {
-        if (client && w->parent_->hwnd() == client) break;
+        if (client && w->parent_->hwnd() == client)
+            break;
         w = w->parent_;
     }
     return w;
 }
 
-bool qrWindow::dragEnter(qrButton*, qrEvent&) { return false; }
-bool qrWindow::dragLeave(qrButton*, qrEvent&) { return false; }
-bool qrWindow::dragOver(qrButton*, qrEvent&, bool*) { return false; }
-bool qrWindow::drop(qrButton*, qrEvent&) { return false; }
+bool qrWindow::dragEnter(qrButton*, qrEvent&)
+{
+    return false;
+}
+bool qrWindow::dragLeave(qrButton*, qrEvent&)
+{
+    return false;
+}
+bool qrWindow::dragOver(qrButton*, qrEvent&, bool*)
+{
+    return false;
+}
+bool qrWindow::drop(qrButton*, qrEvent&)
+{
+    return false;
+}
 
-void qrWindow::getWindowRect(qrRect& out) {
+void qrWindow::getWindowRect(qrRect& out)
+{
     RECT r{0, 0, 0, 0};
     GetWindowRect(handle_, &r);
     out = qrRect::fromRECT(r);
 }
 
-void qrWindow::mapRectTo(qrRect& rect, qrWindow* other) {
+void qrWindow::mapRectTo(qrRect& rect, qrWindow* other)
+{
     qrPoint d;
     originOffsetTo(d, other);
     rect.offset(d.x(), d.y());
 }
 
-void qrWindow::mapPointTo(qrPoint& point, qrWindow* other) {
+void qrWindow::mapPointTo(qrPoint& point, qrWindow* other)
+{
     qrPoint d;
     originOffsetTo(d, other);
     point.offset(d.x(), d.y());
 }
 
-void qrWindow::originOffsetTo(qrPoint& out, qrWindow* other) {
+void qrWindow::originOffsetTo(qrPoint& out, qrWindow* other)
+{
     qrRect own, theirs;
     getWindowRect(own);
-    if (other) other->getWindowRect(theirs);
+    if (other)
+        other->getWindowRect(theirs);
     int dy = own.top() - theirs.top();
-    if (other && !other->parent()) dy -= 20;
+    if (other && !other->parent())
+        dy -= 20;
     out.set(own.left() - theirs.left(), dy);
 }
 
-bool qrWindow::focusSelf(qrEvent&) {
+bool qrWindow::focusSelf(qrEvent&)
+{
     SetFocus(hwnd());
     return true;
 }
 
-bool qrWindow::filterHook(qrEvent&) { return true; }
+bool qrWindow::filterHook(qrEvent&)
+{
+    return true;
+}
 
-bool qrWindow::onCreate(qrEvent& event) {
+bool qrWindow::onCreate(qrEvent& event)
+{
     event.setResult(0);
     return false;
 }
 
-COLORREF qrWindow::fillColor() {
-    if (color_) return color_->win32Color();
+COLORREF qrWindow::fillColor()
+{
+    if (color_)
+        return color_->win32Color();
     qrColor stock(1);
     return stock.win32Color();
 }
 
-bool qrWindow::onPaint(qrEvent&) {
+bool qrWindow::onPaint(qrEvent&)
+{
     qrPaintDC dc(this);
     if (bitmap_) {
         qrRect client;
@@ -365,7 +489,8 @@ bool qrWindow::onPaint(qrEvent&) {
     return false;
 }
 
-bool qrWindow::onErase(qrEvent& event) {
+bool qrWindow::onErase(qrEvent& event)
+{
     qrDC dc(reinterpret_cast<HDC>(event.wParam()));
     if (bitmap_) {
         if (color_) {
@@ -381,19 +506,53 @@ bool qrWindow::onErase(qrEvent& event) {
     return false;
 }
 
-bool qrWindow::onDestroy(qrEvent&) { return true; }
-bool qrWindow::onSize(qrEvent&) { return true; }
-bool qrWindow::hook2(int, int) { return true; }
-bool qrWindow::onDoubleClick(qrEvent&) { return true; }
-bool qrWindow::onMouseDown(qrEvent&) { return true; }
-bool qrWindow::onKillFocus() { return true; }
-bool qrWindow::onMouseUp(qrEvent&) { return true; }
-bool qrWindow::onMouseMove(qrEvent&) { return true; }
-bool qrWindow::onKeyDown(qrEvent&) { return false; }
-bool qrWindow::onKeyUp(qrEvent&) { return false; }
-bool qrWindow::onOtherMessage(qrEvent&) { return true; }
+bool qrWindow::onDestroy(qrEvent&)
+{
+    return true;
+}
+bool qrWindow::onSize(qrEvent&)
+{
+    return true;
+}
+bool qrWindow::hook2(int, int)
+{
+    return true;
+}
+bool qrWindow::onDoubleClick(qrEvent&)
+{
+    return true;
+}
+bool qrWindow::onMouseDown(qrEvent&)
+{
+    return true;
+}
+bool qrWindow::onKillFocus()
+{
+    return true;
+}
+bool qrWindow::onMouseUp(qrEvent&)
+{
+    return true;
+}
+bool qrWindow::onMouseMove(qrEvent&)
+{
+    return true;
+}
+bool qrWindow::onKeyDown(qrEvent&)
+{
+    return false;
+}
+bool qrWindow::onKeyUp(qrEvent&)
+{
+    return false;
+}
+bool qrWindow::onOtherMessage(qrEvent&)
+{
+    return true;
+}
 
-int qrWindow::create() {
+int qrWindow::create()
+{
     if (windowless_) {
         hidden_ = !visible_;
         return 0;
@@ -401,7 +560,8 @@ int qrWindow::create() {
     registerClasses();
     DWORD st = style();
     const DWORD ex = exStyle();
-    if (resizable_) st |= WS_THICKFRAME;
+    if (resizable_)
+        st |= WS_THICKFRAME;
     char cls[64];
     windowClassName(cls);
     const int id = childId();
@@ -409,8 +569,9 @@ int qrWindow::create() {
     HWND frameWindow = applicationFrameWindow();
     bool placed = false;
     if (parent_) {
-        handle_ = CreateWindowExA(ex, cls, title_, st, frame_.left(), frame_.top(), frame_.width(), frame_.height(),
-                                  parent_->hwnd(), reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), module_, this);
+        handle_ = CreateWindowExA(ex, cls, title_, st, frame_.left(), frame_.top(), frame_.width(),
+                                  frame_.height(), parent_->hwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), module_, this);
         if (!handle_) {
             const DWORD code = GetLastError();
             char message[256] = "";
@@ -420,15 +581,17 @@ int qrWindow::create() {
             return code ? static_cast<int>(code) : -1;
         }
     } else if (popup_ || (client && client == frameWindow)) {
-        if (popup_) st |= WS_POPUP;
+        if (popup_)
+            st |= WS_POPUP;
         RECT outer;
         frame_.getRECT(outer);
         AdjustWindowRectEx(&outer, st, id != 0, ex);
         frame_ = qrRect::fromRECT(outer);
         // A parentless pop-up without a registered client window is owned by the foreground window.
         HWND owner = client ? client : GetForegroundWindow();
-        handle_ = CreateWindowExA(ex, cls, title_, st, frame_.left(), frame_.top(), frame_.width(), frame_.height(),
-                                  owner, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), module_, this);
+        handle_ = CreateWindowExA(ex, cls, title_, st, frame_.left(), frame_.top(), frame_.width(),
+                                  frame_.height(), owner, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)),
+                                  module_, this);
         placed = true;
     } else {
         mdiChild_ = true;
@@ -449,16 +612,19 @@ int qrWindow::create() {
         mdi.cy = frame_.height();
         mdi.lParam = reinterpret_cast<LPARAM>(this);
         if (client) {
-            handle_ = reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
+            handle_ = reinterpret_cast<HWND>(
+                SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
         } else {
-            handle_ = CreateWindowExA(WS_EX_MDICHILD, cls, title_, mdi.style, mdi.x, mdi.y, mdi.cx, mdi.cy, nullptr, nullptr,
-                                      module_, &mdi);
+            handle_ = CreateWindowExA(WS_EX_MDICHILD, cls, title_, mdi.style, mdi.x, mdi.y, mdi.cx, mdi.cy,
+                                      nullptr, nullptr, module_, &mdi);
         }
         if (handle_) {
             DWORD s = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE)) & ~static_cast<DWORD>(WS_MAXIMIZEBOX);
-            if (!visible_) s &= ~static_cast<DWORD>(WS_SYSMENU | WS_THICKFRAME);
+            if (!visible_)
+                s &= ~static_cast<DWORD>(WS_SYSMENU | WS_THICKFRAME);
             SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG_PTR>(s));
-            if (!visible_) ShowWindow(handle_, SW_HIDE);
+            if (!visible_)
+                ShowWindow(handle_, SW_HIDE);
             BringWindowToTop(handle_);
         }
     }
@@ -478,41 +644,58 @@ int qrWindow::create() {
     return 0;
 }
 
-void qrWindow::makeResizable() {
-    if (handle_) SetWindowLongA(handle_, GWL_STYLE, GetWindowLongA(handle_, GWL_STYLE) | WS_THICKFRAME);
+void qrWindow::makeResizable()
+{
+    if (handle_)
+        SetWindowLongA(handle_, GWL_STYLE, GetWindowLongA(handle_, GWL_STYLE) | WS_THICKFRAME);
 }
 
-void qrWindow::makePopupStyle() {
-    if (handle_) SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP));
+void qrWindow::makePopupStyle()
+{
+    if (handle_)
+        SetWindowLongA(handle_, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP));
 }
 
-void qrWindow::setChildId(int id) { childId_ = id; }
+void qrWindow::setChildId(int id)
+{
+    childId_ = id;
+}
 
-void qrWindow::setBitmapOffset(int x, int y) {
+void qrWindow::setBitmapOffset(int x, int y)
+{
     bitmapX_ = x;
     bitmapY_ = y;
     update();
 }
 
-void qrWindow::getBitmapOffset(int* x, int* y) {
-    if (x) *x = bitmapX_;
-    if (y) *y = bitmapY_;
+void qrWindow::getBitmapOffset(int* x, int* y)
+{
+    if (x)
+        *x = bitmapX_;
+    if (y)
+        *y = bitmapY_;
 }
 
-void qrWindow::setBackgroundColor(const qrColor& color) {
+void qrWindow::setBackgroundColor(const qrColor& color)
+{
     qrColor copy(color);
     qrColor* fresh = new qrColor(copy.red(), copy.green(), copy.blue(), 0);
     delete color_;
     color_ = fresh;
 }
 
-void qrWindow::idle() {}
-
-void qrWindow::setParentHandle(HWND handle) {
-    if (handle_) SetParent(handle_, handle);
+void qrWindow::idle()
+{
 }
 
-void qrWindow::registerClasses() {
+void qrWindow::setParentHandle(HWND handle)
+{
+    if (handle_)
+        SetParent(handle_, handle);
+}
+
+void qrWindow::registerClasses()
+{
     // Registers the class unless the module has it, then adds its atom.
     auto registerClass = [this](const char* name, UINT style, WNDPROC proc) {
         WNDCLASSA info;
@@ -532,58 +715,83 @@ void qrWindow::registerClasses() {
     registerClass(kMDIWindowClassName, CS_DBLCLKS, qrMDIWindowProc);
 }
 
-void qrWindow::unregisterClasses() {
+void qrWindow::unregisterClasses()
+{
     for (const char* name : {kWindowClassName, kMDIWindowClassName}) {
         const ATOM atom = GlobalFindAtomA(name);
-        if (atom) GlobalDeleteAtom(atom);
-        if (!GlobalFindAtomA(name)) UnregisterClassA(name, module_);
+        if (atom)
+            GlobalDeleteAtom(atom);
+        if (!GlobalFindAtomA(name))
+            UnregisterClassA(name, module_);
     }
 }
 
-DWORD qrWindow::exStyle() { return popup_ ? WS_EX_DLGMODALFRAME : 0; }
+DWORD qrWindow::exStyle()
+{
+    return popup_ ? WS_EX_DLGMODALFRAME : 0;
+}
 
-DWORD qrWindow::style() {
+DWORD qrWindow::style()
+{
     DWORD s = parent_ ? (WS_CHILD | WS_CLIPSIBLINGS) : (WS_CAPTION | WS_SYSMENU);
-    if (visible_) s |= WS_VISIBLE;
+    if (visible_)
+        s |= WS_VISIBLE;
     return s;
 }
 
-void qrWindow::windowClassName(char* buffer) { std::strcpy(buffer, kWindowClassName); }
-void qrWindow::mdiClassName(char* buffer) { std::strcpy(buffer, kMDIWindowClassName); }
+void qrWindow::windowClassName(char* buffer)
+{
+    std::strcpy(buffer, kWindowClassName);
+}
+void qrWindow::mdiClassName(char* buffer)
+{
+    std::strcpy(buffer, kMDIWindowClassName);
+}
 
-void qrWindow::capture() {
-    if (windowless_) return;
+void qrWindow::capture()
+{
+    if (windowless_)
+        return;
     capturing_ = true;
     SetCapture(handle_);
 }
 
-void qrWindow::releaseCapture() {
-    if (windowless_) return;
+void qrWindow::releaseCapture()
+{
+    if (windowless_)
+        return;
     capturing_ = false;
     ReleaseCapture();
 }
 
 // ---- Non-virtual operations ------------------------------------------------------------------
 
-bool qrWindow::isHidden() {
-    if (windowless_) return hidden_;
+bool qrWindow::isHidden()
+{
+    if (windowless_)
+        return hidden_;
     return !IsWindowVisible(handle_);
 }
 
-int qrWindow::forEachChild(void (*function)(qrWindow*, void*), void* data) {
+int qrWindow::forEachChild(void (*function)(qrWindow*, void*), void* data)
+{
     const int n = children_.count();
-    for (int i = 0; i < children_.count(); ++i) function(children_.item(i), data);
+    for (int i = 0; i < children_.count(); ++i)
+        function(children_.item(i), data);
     return n;
 }
 
-void qrWindow::addChild(qrWindow* child) {
+void qrWindow::addChild(qrWindow* child)
+{
     for (int i = 0; i < children_.count(); ++i) {
-        if (children_.item(i) == child) return;
+        if (children_.item(i) == child)
+            return;
     }
     children_.append(child);
 }
 
-void qrWindow::removeChild(qrWindow* child) {
+void qrWindow::removeChild(qrWindow* child)
+{
     for (int i = 0; i < children_.count(); ++i) {
         if (children_.item(i) == child) {
             children_.removeRange(i, 1, false);
@@ -592,7 +800,8 @@ void qrWindow::removeChild(qrWindow* child) {
     }
 }
 
-void qrWindow::getRectInRoot(qrRect& out) {
+void qrWindow::getRectInRoot(qrRect& out)
+{
     if (windowless_) {
         // The frame plus the origins of the windowless ancestors; below a real window, that
         // window's client origin inside its root (a real root's frame is its screen place).
@@ -602,9 +811,11 @@ void qrWindow::getRectInRoot(qrRect& out) {
             if (!a->windowless_) {
                 qrWindow* root = a->rootWindow();
                 POINT origin{0, 0};
-                if (a->handle_ && root && root->handle_) MapWindowPoints(a->handle_, root->handle_, &origin, 1);
+                if (a->handle_ && root && root->handle_)
+                    MapWindowPoints(a->handle_, root->handle_, &origin, 1);
                 out.offset(origin.x, origin.y);
-                if (root) out.offset(root->attachX_, root->attachY_);
+                if (root)
+                    out.offset(root->attachX_, root->attachY_);
                 return;
             }
             out.offset(a->frame_.left(), a->frame_.top());
@@ -621,7 +832,8 @@ void qrWindow::getRectInRoot(qrRect& out) {
     out.set(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
 }
 
-bool qrWindow::paintBackground(qrDC& dc) {
+bool qrWindow::paintBackground(qrDC& dc)
+{
     qrWindow* root = rootWindow();
     qrWindow* owner = nullptr;
     for (qrWindow* a = parent_; a && a != root; a = a->parent_) {
@@ -630,7 +842,8 @@ bool qrWindow::paintBackground(qrDC& dc) {
             break;
         }
     }
-    if (!owner && root && root != this && root->bitmap_) owner = root;
+    if (!owner && root && root != this && root->bitmap_)
+        owner = root;
     const COLORREF fill = fillColor();
     qrColor fillColorValue(GetRValue(fill) * 257, GetGValue(fill) * 257, GetBValue(fill) * 257, 0);
     qrRect client;
@@ -638,7 +851,8 @@ bool qrWindow::paintBackground(qrDC& dc) {
     if (this == root || !parent_) {
         qrBrush brush(fillColorValue);
         dc.fillRect(client, brush);
-        if (bitmap_) bitmap_->drawAt(dc, bitmapX_, client.height() - bitmap_->height() + bitmapY_);
+        if (bitmap_)
+            bitmap_->drawAt(dc, bitmapX_, client.height() - bitmap_->height() + bitmapY_);
         return false;
     }
     if (owner) {
@@ -653,7 +867,8 @@ bool qrWindow::paintBackground(qrDC& dc) {
             owner->getRectInRoot(ownerRect);
         }
         const int x = ownerRect.left() + owner->bitmapX_ - ownRect.left();
-        const int y = ownRect.bottom() + owner->bitmapY_ + ownerClient.height() - ownerRect.bottom() - owner->bitmap_->height();
+        const int y = ownRect.bottom() + owner->bitmapY_ + ownerClient.height() - ownerRect.bottom() -
+                      owner->bitmap_->height();
         owner->bitmap_->drawAt(dc, x, y);
         return true;
     }
@@ -667,10 +882,12 @@ bool qrWindow::paintBackground(qrDC& dc) {
 
 namespace {
 
-void PaintSubtree(qrWindow* w) {
+void PaintSubtree(qrWindow* w)
+{
     for (int i = 0; i < w->childCount(); ++i) {
         qrWindow* c = w->child(i);
-        if (c->isHidden()) continue;
+        if (c->isHidden())
+            continue;
         PaintSubtree(c);
         qrEvent paint(c, kEventPaint, c->childId(), 0);
         c->onPaint(paint);
@@ -679,37 +896,48 @@ void PaintSubtree(qrWindow* w) {
 
 }  // namespace
 
-void qrWindow::paintNow(bool withChildren) {
-    if (withChildren) PaintSubtree(this);
+void qrWindow::paintNow(bool withChildren)
+{
+    if (withChildren)
+        PaintSubtree(this);
     if (!isHidden()) {
         qrEvent paint(this, kEventPaint, childId(), 0);
         onPaint(paint);
     }
 }
 
-void qrWindow::reapplyFrames(bool withChildren) {
+void qrWindow::reapplyFrames(bool withChildren)
+{
     if (withChildren) {
-        for (int i = 0; i < children_.count(); ++i) children_.item(i)->reapplyFrames(true);
+        for (int i = 0; i < children_.count(); ++i)
+            children_.item(i)->reapplyFrames(true);
     }
     qrRect f;
     getFrame(f);
     setFrame(f);
 }
 
-void qrWindow::idleTree() {
-    for (int i = 0; i < children_.count(); ++i) children_.item(i)->idleTree();
+void qrWindow::idleTree()
+{
+    for (int i = 0; i < children_.count(); ++i)
+        children_.item(i)->idleTree();
     idle();
 }
 
-void qrWindow::setFocus(qrWindow* other) { SetFocus(other ? other->hwnd() : hwnd()); }
+void qrWindow::setFocus(qrWindow* other)
+{
+    SetFocus(other ? other->hwnd() : hwnd());
+}
 
-void qrWindow::attach(HWND handle, int originX, int originY) {
+void qrWindow::attach(HWND handle, int originX, int originY)
+{
     handle_ = handle;
     attachX_ = originX;
     attachY_ = originY;
 }
 
-void qrWindow::setDrawingContext(HDC dc) {
+void qrWindow::setDrawingContext(HDC dc)
+{
     qrWindow* root = rootWindow();
     if (root && root != this) {
         root->setDrawingContext(dc);
@@ -718,25 +946,36 @@ void qrWindow::setDrawingContext(HDC dc) {
     drawingContext_ = dc;
 }
 
-HDC qrWindow::drawingContext() {
+HDC qrWindow::drawingContext()
+{
     qrWindow* root = rootWindow();
-    if (root && root != this) return root->drawingContext();
+    if (root && root != this)
+        return root->drawingContext();
     return drawingContext_;
 }
 
-int qrWindow::screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int qrWindow::screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int qrWindow::screenWidth()
+{
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+int qrWindow::screenHeight()
+{
+    return GetSystemMetrics(SM_CYSCREEN);
+}
 
-qrWindow* qrWindow::focusedRootWindow() {
+qrWindow* qrWindow::focusedRootWindow()
+{
     qrWindow* w = WindowFromHandle(GetFocus());
     return w ? w->rootWindow() : nullptr;
 }
 
-qrWindow* qrWindow::deepestChildAt(qrWindow* start, int x, int y) {
+qrWindow* qrWindow::deepestChildAt(qrWindow* start, int x, int y)
+{
     qrWindow* current = start;
     for (int guard = 0; current && guard < 1000; ++guard) {
         qrWindow* next = current->childAt(x, y);
-        if (!next || next == current) break;
+        if (!next || next == current)
+            break;
         current = next;
     }
     return current;

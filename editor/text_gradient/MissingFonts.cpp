@@ -23,14 +23,14 @@ std::string Shortened(const char* name)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 void FormatMissingFontsNotice(int count, const char* const* names, int stored, char* out, int capacity)
 {
     std::string text;
     char head[128];
-    std::snprintf(head, sizeof head, "Unable to find %d font%s. A substitute will be used.\rMissing fonts:\r", count,
-                  count == 1 ? "" : "s");
+    std::snprintf(head, sizeof head, "Unable to find %d font%s. A substitute will be used.\rMissing fonts:\r",
+                  count, count == 1 ? "" : "s");
     text = head;
     for (int i = 0; i < stored && i < 3; ++i)
         text += "  - " + Shortened(names[i]) + "\r";

@@ -2,7 +2,9 @@
 
 #include "toolkit/qrPopupMenu.h"
 
-PopupFontMenu::PopupFontMenu(qrPopupMenu* menu) : menu_(menu) {}
+PopupFontMenu::PopupFontMenu(qrPopupMenu* menu) : menu_(menu)
+{
+}
 
 PopupFontMenu::~PopupFontMenu()
 {
@@ -19,8 +21,8 @@ void PopupFontMenu::addItem(const char* text, int value)
 
 FontMenu* PopupFontMenu::newSubmenu(int x, int y, int width, int height)
 {
-    controls_.emplace_back(new qrPopupMenu(qrRect(x, y, x + width, y + height), menu_ ? menu_->parent() : nullptr, -1,
-                                           false, false, true, nullptr, false));
+    controls_.emplace_back(new qrPopupMenu(qrRect(x, y, x + width, y + height), menu_ ? menu_->parent() : nullptr,
+                                           -1, false, false, true, nullptr, false));
     submenus_.emplace_back(new PopupFontMenu(controls_.back().get()));
     return submenus_.back().get();
 }

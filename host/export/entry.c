@@ -13,8 +13,8 @@ extern PF_Err DimensiatorEntry(int cmd, struct PF_InData* in_data, struct PF_Out
 __attribute__((visibility("default"))) PF_Err DimensiatorEffectMain(int cmd, struct PF_InData* in_data,
                                                                     struct PF_OutData* out_data,
                                                                     struct PF_ParamDef* params[],
-                                                                    struct PF_LayerDef* output, void* extra)
-    __asm__("main");
+                                                                    struct PF_LayerDef* output,
+                                                                    void* extra) __asm__("main");
 
 PF_Err DimensiatorEffectMain(int cmd, struct PF_InData* in_data, struct PF_OutData* out_data,
                              struct PF_ParamDef* params[], struct PF_LayerDef* output, void* extra)

@@ -80,7 +80,7 @@ int Pending()
 
 const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount, LastBox, Pending, BoxNumber};
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) const DmxToolHooks* DimensiatorToolHooks()
 {

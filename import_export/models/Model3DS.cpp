@@ -86,11 +86,8 @@ void Reader3DS::processChunk(unsigned id, ByteReader body)
                 readMaterial(c.body);
         }
         break;
-    case 0x4000:
-        readObject(body);
-        break;
-    default:
-        break;
+    case 0x4000: readObject(body); break;
+    default: break;
     }
 }
 
@@ -126,19 +123,14 @@ void Reader3DS::readMesh(ByteReader body)
             }
             break;
         }
-        case 0x4120:
-            readTriangles(c.body);
-            break;
-        case 0x4140:
-            readUVs(c.body);
-            break;
+        case 0x4120: readTriangles(c.body); break;
+        case 0x4140: readUVs(c.body); break;
         case 0x4160:
             for (int r = 0; r < 4; ++r)
                 for (int k = 0; k < 3; ++k)
                     group()->matrix.m[r][k] = c.body.floatLE();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -158,7 +150,8 @@ void Reader3DS::readTriangles(ByteReader body)
         bool uvInside = withUV && v[0] < mesh.uvCount() && v[1] < mesh.uvCount() && v[2] < mesh.uvCount();
         int index = -1;
         if (inside)
-            index = mesh.addPolygon(MeshFaceKind, 0, 3, v, uvInside ? 3 : 0, uvInside ? v : nullptr, 0, nullptr, -1);
+            index = mesh.addPolygon(MeshFaceKind, 0, 3, v, uvInside ? 3 : 0, uvInside ? v : nullptr, 0, nullptr,
+                                    -1);
         g.triangles.append(index);
     }
     Chunk c;

@@ -203,7 +203,7 @@ void WriteSectionC4D(ByteWriter& w, const SectionC4D& s)
     PutBytes(w, {0, 0});
     for (size_t i = 0; i < points; ++i) {
         const Vector3& uv = i < static_cast<size_t>(mesh.uvCount()) ? mesh.uv(static_cast<int>(i))
-                                                                     : MeshBuilder::zeroVector();
+                                                                    : MeshBuilder::zeroVector();
         w.putFloatBE(static_cast<float>(uv.x));
         w.putFloatBE(static_cast<float>(uv.y));
     }
@@ -265,8 +265,13 @@ int write_c4d(const char* path, qrqrArray<SceneObject*> objects, double hardShad
         for (const ExportSection& e : PlanSections(counts, f, SectionNaming())) {
             MaterialX* m = SectionMaterial(f.object, e.part);
             int number = m ? slot(m->name()) : 0;
-            SectionC4D s{&split, e.part, e.name, e.first ? f.object->worldMatrix() : Matrix4::identity(),
-                         f.object->transform(), hardShadingAngle, number > 0 ? number : 0};
+            SectionC4D s{&split,
+                         e.part,
+                         e.name,
+                         e.first ? f.object->worldMatrix() : Matrix4::identity(),
+                         f.object->transform(),
+                         hardShadingAngle,
+                         number > 0 ? number : 0};
             WriteSectionC4D(w, s);
         }
         return 0;
@@ -414,8 +419,7 @@ void ReaderC4D::readObject(ByteReader body)
             r.skip(67);
             material = r.u32BE();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     for (size_t at = 0; at < polygons.size(); at += 1 + polygons[at]) {
@@ -463,8 +467,8 @@ void ReaderC4D::readMaterial(ByteReader body)
         }
     }
     MaterialX* m = import_.createMaterial(name);
-    m->setDiffuse(ColorRGBA(static_cast<float>(colour.x), static_cast<float>(colour.y),
-                            static_cast<float>(colour.z), 1.0f));
+    m->setDiffuse(
+        ColorRGBA(static_cast<float>(colour.x), static_cast<float>(colour.y), static_cast<float>(colour.z), 1.0f));
     m->setTransparency(transparency);
     m->setSpecular((1.0 - a) * 200.0, b);
     materials_.push_back(m->name());

@@ -28,9 +28,9 @@ std::string UniqueSceneName(SceneX* scene, const std::string& name, bool dotRule
 
 // How an imported object's pivot is set once its mesh is final.
 enum ImportPivot {
-    PivotUnchanged,     // the transform stays as it is
-    PivotKeepMatrix,    // the world box centre, with the matrix kept
-    PivotPlain          // the world box centre, set as the origin
+    PivotUnchanged,   // the transform stays as it is
+    PivotKeepMatrix,  // the world box centre, with the matrix kept
+    PivotPlain        // the world box centre, set as the origin
 };
 
 class ModelImport {
@@ -77,7 +77,7 @@ bool IsTimeSwitched(SceneObject* object);
 // One frame of one exported object.
 struct ExportFrame {
     SceneObject* object = nullptr;
-    int frame = 0;          // 0-based
+    int frame = 0;  // 0-based
     int frameCount = 1;
     bool animated = false;
     PolyMesh* mesh = nullptr;  // null when the object builds none
@@ -100,9 +100,9 @@ PartCounts CountFacesByPart(const PolyMesh& mesh, int* running, BusyCursor* curs
 
 // One material section of an exported frame.
 struct ExportSection {
-    int part = 0;           // 0..5, or -1
+    int part = 0;  // 0..5, or -1
     std::string name;
-    bool first = false;     // the first section of the frame
+    bool first = false;  // the first section of the frame
 };
 
 // Section names of one frame: parts with faces in order "<base><partFmt>"

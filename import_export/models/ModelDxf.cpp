@@ -56,7 +56,8 @@ const std::vector<DxfColor>& DxfColorTable()
                         c[k] = static_cast<int>(sectors[hue / 60][k]);
                         // The palette's own exceptions to the rule.
                         if ((index == 47 || index == 67 || index == 127 || index == 147 || index == 207 ||
-                             index == 227) && c[k] == 66)
+                             index == 227) &&
+                            c[k] == 66)
                             c[k] = 67;
                         if (index == 62 && c[k] == 124)
                             c[k] = 126;
@@ -148,8 +149,9 @@ int write_dxf(const char* path, qrqrArray<SceneObject*> objects, bool applyTrans
     }
     BusyCursor cursor(true);
     const char* le = lineEnd;
-    std::string out = Format("999%sCREATED_BY_QUORVANE_3D-DIMENSIATOR%s999%sDXF_FILE%s  0%sSECTION%s  2%sENTITIES%s",
-                             le, le, le, le, le, le, le, le);
+    std::string out = Format(
+        "999%sCREATED_BY_QUORVANE_3D-DIMENSIATOR%s999%sDXF_FILE%s  0%sSECTION%s  2%sENTITIES%s", le, le, le, le,
+        le, le, le, le);
     int running = 0;
     SectionNaming naming;
     naming.partFmt = "-Sec %d";
@@ -244,7 +246,7 @@ private:
     PolyMesh mesh_;
     std::vector<std::string> layers_;
     std::unordered_map<std::string, int> layerIndex_;
-    std::vector<std::string> layerMaterials_;  // per layer, empty for none
+    std::vector<std::string> layerMaterials_;                    // per layer, empty for none
     std::unordered_map<std::string, std::string> materialKeys_;  // lookup text to the first entry
     Vector3 corners_[4];
     unsigned received_ = 0;  // bits of the twelve coordinate values met

@@ -53,7 +53,8 @@ double ReadFactReal(ByteReader& r)
     if (exponent == 0x7FFF)
         value = HUGE_VAL;
     else
-        value = std::ldexp(static_cast<double>(hi), exponent - 16414) + std::ldexp(static_cast<double>(lo), exponent - 16446);
+        value = std::ldexp(static_cast<double>(hi), exponent - 16414) +
+                std::ldexp(static_cast<double>(lo), exponent - 16446);
     return head & 0x8000 ? -value : value;
 }
 
@@ -112,7 +113,9 @@ int FactElementWidth(long n)
     return n <= 255 ? 1 : n <= 65535 ? 2 : n <= 16777215 ? 3 : 4;
 }
 
-FactReader::FactReader(ModelImport& import, BusyCursor& cursor) : import_(import), cursor_(cursor) {}
+FactReader::FactReader(ModelImport& import, BusyCursor& cursor) : import_(import), cursor_(cursor)
+{
+}
 
 void FactReader::new_group()
 {
@@ -240,7 +243,8 @@ void FactReader::read(ByteReader file)
             char type[5] = {0, 0, 0, 0, 0};
             file.bytes(type, 4);
             size -= 4;
-            if (std::strcmp(type, "3DFL") == 0 || std::strcmp(type, "GHDR") == 0 || std::strcmp(type, "GRUP") == 0) {
+            if (std::strcmp(type, "3DFL") == 0 || std::strcmp(type, "GHDR") == 0 ||
+                std::strcmp(type, "GRUP") == 0) {
                 if (std::strcmp(type, "GRUP") == 0)
                     new_group();
                 ends.push_back(file.pos() + size);

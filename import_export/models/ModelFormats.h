@@ -24,8 +24,7 @@ void ObjFileName(const char* base, std::string& out);
 
 // 3D Studio.
 int read_3ds(const char* path, SceneNode* parent, SceneItemList& created, const float* creaseAngle);
-int write_3ds(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake,
-              int quality);
+int write_3ds(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake, int quality);
 
 // Cinema 4D (MC50 / DOK5).
 int read_c4d(const char* path, SceneNode* parent, SceneItemList& created);
@@ -37,8 +36,7 @@ int write_fact(const char* path, qrqrArray<SceneObject*> objects, int quality);
 
 // LightWave: LWOB and LWO2 read, LWO2 written.
 int read_lwo(const char* path, SceneNode* parent, SceneItemList& created, const float* creaseAngle);
-int write_lwo(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake,
-              int quality);
+int write_lwo(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake, int quality);
 
 // DXF 3DFACE entities.
 int read_dxf(const char* path, SceneNode* parent, SceneItemList& created);

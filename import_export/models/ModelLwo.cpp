@@ -52,7 +52,7 @@ struct LwoGroup {
     std::string fileName = "LWO group";
     Vector3 pivot;
     bool hasPivot = false;
-    double smoothing = -1.0;  // degrees; -1: the caller's angle
+    double smoothing = -1.0;    // degrees; -1: the caller's angle
     std::vector<int> polygons;  // the file's polygon numbers to the mesh's (-1: dropped)
 };
 
@@ -465,8 +465,7 @@ void WriteSurface(ByteWriter& w, MaterialX* m, double hardShadingAngle)
 
 }  // namespace
 
-int write_lwo(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake,
-              int quality)
+int write_lwo(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake, int quality)
 {
     BusyCursor cursor(true);
     if (CreateOutputFile(path) != 0)
@@ -507,8 +506,14 @@ int write_lwo(const char* path, qrqrArray<SceneObject*> objects, double hardShad
         for (const ExportSection& e : PlanSections(counts, f, SectionNaming())) {
             MaterialX* m = SectionMaterial(f.object, e.part);
             int tag = m ? index(m->name()) : 0;
-            LayerLwo l{f.mesh, e.part, e.name, layers++, f.object->worldMatrix(), f.object->transform().origin(),
-                       bake, tag < 0 ? 0xFFFF : tag};
+            LayerLwo l{f.mesh,
+                       e.part,
+                       e.name,
+                       layers++,
+                       f.object->worldMatrix(),
+                       f.object->transform().origin(),
+                       bake,
+                       tag < 0 ? 0xFFFF : tag};
             WriteLayer(w, l);
         }
         return 0;

@@ -13,7 +13,8 @@ namespace {
 struct FileCloser {
     void operator()(std::FILE* f) const
     {
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
     }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
@@ -49,9 +50,11 @@ void SplitTokens(const std::string& line, std::vector<std::string>& tokens)
     tokens.clear();
     size_t i = 0, n = line.size();
     while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n')) ++i;
+        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n'))
+            ++i;
         size_t start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\n') ++i;
+        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\n')
+            ++i;
         if (i > start)
             tokens.emplace_back(line, start, i - start);
     }
@@ -101,8 +104,10 @@ long long ToInteger(const std::string& text)
 
 int ClampToInt(long long v)
 {
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
     return static_cast<int>(v);
 }
 
@@ -123,8 +128,8 @@ int Resolve(long long k, int base, int count, const char* what)
     return static_cast<int>(index);
 }
 
-void ReadCorners(const std::vector<std::string>& tokens, MeshBuilder& mesh, PolygonBuilder& poly,
-                 int pointBase, int uvBase, int normalBase)
+void ReadCorners(const std::vector<std::string>& tokens, MeshBuilder& mesh, PolygonBuilder& poly, int pointBase,
+                 int uvBase, int normalBase)
 {
     std::vector<std::string> fields;
     for (size_t t = 1; t < tokens.size(); ++t) {
@@ -195,8 +200,8 @@ void WriteNewIndices(std::FILE* f, const char* keyword, const qrqrArray<int>& in
 }
 
 // The polygon's positions (kind 0), UVs (1) or normals (2) not written yet.
-void WriteNewVectors(std::FILE* f, const MeshBuilder& mesh, const PolygonCopy& poly,
-                     OutputNumbers& numbers, int kind)
+void WriteNewVectors(std::FILE* f, const MeshBuilder& mesh, const PolygonCopy& poly, OutputNumbers& numbers,
+                     int kind)
 {
     if (kind == 0)
         WriteNewIndices(f, "v", poly.vertices, poly.count, numbers.points, numbers.pointCount,
@@ -205,8 +210,8 @@ void WriteNewVectors(std::FILE* f, const MeshBuilder& mesh, const PolygonCopy& p
         WriteNewIndices(f, "vt", poly.uvs, poly.uvCount, numbers.uvs, numbers.uvCount,
                         [&](int p) { return mesh.uv(p); });
     else
-        WriteNewIndices(f, "vn", poly.normals, poly.normalCount, numbers.normals,
-                        numbers.normalCount, [&](int p) { return mesh.normal(p); });
+        WriteNewIndices(f, "vn", poly.normals, poly.normalCount, numbers.normals, numbers.normalCount,
+                        [&](int p) { return mesh.normal(p); });
 }
 
 void WriteChars(std::FILE* f, const qrString& text)
@@ -262,8 +267,8 @@ const char* KindLetter(int kind)
 
 // One element line; out-of-range indices (which a sound mesh never has)
 // are written as 0.
-void WriteElement(std::FILE* f, const PolygonCopy& poly, const OutputNumbers& numbers,
-                  int vertexOffset, int uvOffset, int normalOffset)
+void WriteElement(std::FILE* f, const PolygonCopy& poly, const OutputNumbers& numbers, int vertexOffset,
+                  int uvOffset, int normalOffset)
 {
     std::fputs(KindLetter(poly.kind), f);
     bool hasUV = poly.uvCount == poly.count && poly.count > 0;
@@ -293,8 +298,7 @@ void WriteCounts(std::FILE* f, int points, int uvs, int normals)
 
 }  // namespace
 
-int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path,
-                    const Matrix4* transform)
+int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, const Matrix4* transform)
 {
     PolygonBuilder faces(mesh, MeshFaceKind);
     PolygonBuilder lines(mesh, MeshLineKind);
@@ -352,8 +356,7 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path,
     return std::ferror(file.get()) ? -1 : 0;
 }
 
-int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path,
-                     ObjPartFilter filter)
+int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path, ObjPartFilter filter)
 {
     if (!path)
         return -1;
@@ -388,8 +391,8 @@ int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char*
     return CloseWritten(file);
 }
 
-int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path,
-                      int first, int last, int& vertexOffset, int& uvOffset, int& normalOffset)
+int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path, int first, int last,
+                      int& vertexOffset, int& uvOffset, int& normalOffset)
 {
     if (!path)
         return -1;

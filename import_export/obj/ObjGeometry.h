@@ -25,5 +25,5 @@ int WriteObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char*
 // Appends polygons first .. last (last below 0: the last polygon) to an
 // existing file, numbering corners after the running offsets, which advance
 // by the elements written.  Returns 0, or -1 when the file does not open.
-int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path,
-                      int first, int last, int& vertexOffset, int& uvOffset, int& normalOffset);
+int AppendObjGeometry(const MeshBuilder& mesh, ObjNameTables* groups, const char* path, int first, int last,
+                      int& vertexOffset, int& uvOffset, int& normalOffset);

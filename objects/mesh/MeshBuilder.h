@@ -18,9 +18,8 @@ public:
     virtual int addPoint(const Vector3& point);
     virtual int addNormal(const Vector3& normal);
     virtual int addUV(const Vector3& uv);
-    virtual int addPolygon(int kind, int part, int n, const int* vertices,
-                           int nUV, const int* uvs, int nNormals, const int* normals,
-                           int smoothingGroup);
+    virtual int addPolygon(int kind, int part, int n, const int* vertices, int nUV, const int* uvs, int nNormals,
+                           const int* normals, int smoothingGroup);
     virtual int pointCount() const;
     virtual int uvCount() const;
     virtual int normalCount() const;
@@ -30,13 +29,11 @@ public:
     virtual const Vector3& normal(int i) const;
     // Copies polygon i into the caller's buffers, which must hold its corner
     // count (ask getPolygonRefs or PolygonCornerCount first).
-    virtual void getPolygon(int i, int* kind, int* part, int* n, int* vertices,
-                            int* nUV, int* uvs, int* nNormals, int* normals,
-                            int* smoothingGroup) const;
+    virtual void getPolygon(int i, int* kind, int* part, int* n, int* vertices, int* nUV, int* uvs, int* nNormals,
+                            int* normals, int* smoothingGroup) const;
     // Hands out the polygon's own lists (null where absent) without copying.
-    virtual void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices,
-                                int* nUV, const int** uvs, int* nNormals, const int** normals,
-                                int* smoothingGroup) const;
+    virtual void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV,
+                                const int** uvs, int* nNormals, const int** normals, int* smoothingGroup) const;
 
     // The one program-wide zero vector the defaults hand out.
     static const Vector3& zeroVector();
@@ -114,9 +111,8 @@ public:
     int addPoint(const Vector3& point) override;
     int addNormal(const Vector3& normal) override;
     int addUV(const Vector3& uv) override;
-    int addPolygon(int kind, int part, int n, const int* vertices,
-                   int nUV, const int* uvs, int nNormals, const int* normals,
-                   int smoothingGroup) override;
+    int addPolygon(int kind, int part, int n, const int* vertices, int nUV, const int* uvs, int nNormals,
+                   const int* normals, int smoothingGroup) override;
     int pointCount() const override { return points_.count(); }
     int uvCount() const override { return uvs_.count(); }
     int normalCount() const override { return normals_.count(); }
@@ -124,12 +120,10 @@ public:
     const Vector3& point(int i) const override;
     const Vector3& uv(int i) const override;
     const Vector3& normal(int i) const override;
-    void getPolygon(int i, int* kind, int* part, int* n, int* vertices,
-                    int* nUV, int* uvs, int* nNormals, int* normals,
-                    int* smoothingGroup) const override;
-    void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices,
-                        int* nUV, const int** uvs, int* nNormals, const int** normals,
-                        int* smoothingGroup) const override;
+    void getPolygon(int i, int* kind, int* part, int* n, int* vertices, int* nUV, int* uvs, int* nNormals,
+                    int* normals, int* smoothingGroup) const override;
+    void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV, const int** uvs,
+                        int* nNormals, const int** normals, int* smoothingGroup) const override;
 
     int copyFrom(const PolyMesh& source);
     void clear();

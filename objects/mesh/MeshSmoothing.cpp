@@ -43,8 +43,10 @@ public:
                 records.push_back(CornerRecord{f.vertexIndices[k], i, k, false});
         }
         std::sort(records.begin(), records.end(), [](const CornerRecord& a, const CornerRecord& b) {
-            if (a.point != b.point) return a.point < b.point;
-            if (a.corner != b.corner) return a.corner < b.corner;
+            if (a.point != b.point)
+                return a.point < b.point;
+            if (a.corner != b.corner)
+                return a.corner < b.corner;
             return a.face < b.face;
         });
     }
@@ -159,9 +161,12 @@ void PolyMesh::sortFacesByDepth(const Vector3& eye, const Matrix4& matrix)
 int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)
 {
     std::printf("quadrangulating to %d sides.\n", sides);
-    for (int i = 0; i < source.pointCount(); ++i) target.addPoint(source.point(i));
-    for (int i = 0; i < source.uvCount(); ++i) target.addUV(source.uv(i));
-    for (int i = 0; i < source.normalCount(); ++i) target.addNormal(source.normal(i));
+    for (int i = 0; i < source.pointCount(); ++i)
+        target.addPoint(source.point(i));
+    for (int i = 0; i < source.uvCount(); ++i)
+        target.addUV(source.uv(i));
+    for (int i = 0; i < source.normalCount(); ++i)
+        target.addNormal(source.normal(i));
     if (sides < 3)
         return 0;
     PolygonCopy poly;
@@ -177,16 +182,20 @@ int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)
             t.clear();
             n.clear();
             v.push_back(poly.vertices.item(0));
-            if (hasUV) t.push_back(poly.uvs.item(0));
-            if (hasNormals) n.push_back(poly.normals.item(0));
+            if (hasUV)
+                t.push_back(poly.uvs.item(0));
+            if (hasNormals)
+                n.push_back(poly.normals.item(0));
             for (int e = 1; e <= sides - 1; ++e) {
                 long long c = static_cast<long long>(sides - 2) * k + e;
                 if (c >= poly.count)
                     break;
                 int ci = static_cast<int>(c);
                 v.push_back(poly.vertices.item(ci));
-                if (hasUV) t.push_back(poly.uvs.item(ci));
-                if (hasNormals) n.push_back(poly.normals.item(ci));
+                if (hasUV)
+                    t.push_back(poly.uvs.item(ci));
+                if (hasNormals)
+                    n.push_back(poly.normals.item(ci));
             }
             if (v.size() < 3)
                 break;
@@ -241,11 +250,14 @@ int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
         v.assign(static_cast<size_t>(poly.count), 0);
         t.assign(static_cast<size_t>(poly.uvCount), 0);
         n.assign(static_cast<size_t>(poly.normalCount), 0);
-        for (int k = 0; k < poly.count; ++k) v[static_cast<size_t>(k)] = remap(pointMap, poly.vertices.item(k));
-        for (int k = 0; k < poly.uvCount; ++k) t[static_cast<size_t>(k)] = remap(uvMap, poly.uvs.item(k));
-        for (int k = 0; k < poly.normalCount; ++k) n[static_cast<size_t>(k)] = remap(normalMap, poly.normals.item(k));
-        target.addPolygon(poly.kind, 0, poly.count, v.data(), poly.uvCount, t.data(), poly.normalCount,
-                          n.data(), poly.smoothingGroup);
+        for (int k = 0; k < poly.count; ++k)
+            v[static_cast<size_t>(k)] = remap(pointMap, poly.vertices.item(k));
+        for (int k = 0; k < poly.uvCount; ++k)
+            t[static_cast<size_t>(k)] = remap(uvMap, poly.uvs.item(k));
+        for (int k = 0; k < poly.normalCount; ++k)
+            n[static_cast<size_t>(k)] = remap(normalMap, poly.normals.item(k));
+        target.addPolygon(poly.kind, 0, poly.count, v.data(), poly.uvCount, t.data(), poly.normalCount, n.data(),
+                          poly.smoothingGroup);
     }
     return 0;
 }

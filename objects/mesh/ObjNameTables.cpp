@@ -55,8 +55,7 @@ int ObjNameTables::setBucket(const qrIntString& set)
 
 int ObjNameTables::keyBucket(const ObjStateKey& key)
 {
-    std::uint32_t sum = static_cast<std::uint32_t>(key.groupSet) +
-                        static_cast<std::uint32_t>(key.material) +
+    std::uint32_t sum = static_cast<std::uint32_t>(key.groupSet) + static_cast<std::uint32_t>(key.material) +
                         static_cast<std::uint32_t>(key.smoothing);
     return static_cast<int>(sum & 0xfffu);
 }

@@ -14,39 +14,79 @@ const Vector3& MeshBuilder::zeroVector()
     return zero;
 }
 
-int MeshBuilder::addPoint(const Vector3&) { return -1; }
-int MeshBuilder::addNormal(const Vector3&) { return -1; }
-int MeshBuilder::addUV(const Vector3&) { return -1; }
+int MeshBuilder::addPoint(const Vector3&)
+{
+    return -1;
+}
+int MeshBuilder::addNormal(const Vector3&)
+{
+    return -1;
+}
+int MeshBuilder::addUV(const Vector3&)
+{
+    return -1;
+}
 int MeshBuilder::addPolygon(int, int, int, const int*, int, const int*, int, const int*, int)
 {
     return -1;
 }
-int MeshBuilder::pointCount() const { return 0; }
-int MeshBuilder::uvCount() const { return 0; }
-int MeshBuilder::normalCount() const { return 0; }
-int MeshBuilder::polygonCount() const { return 0; }
-const Vector3& MeshBuilder::point(int) const { return zeroVector(); }
-const Vector3& MeshBuilder::uv(int) const { return zeroVector(); }
-const Vector3& MeshBuilder::normal(int) const { return zeroVector(); }
-
-void MeshBuilder::getPolygon(int, int* kind, int* part, int* n, int*, int* nUV, int*,
-                             int* nNormals, int*, int*) const
+int MeshBuilder::pointCount() const
 {
-    if (kind) *kind = -1;
-    if (part) *part = -1;
-    if (n) *n = 0;
-    if (nUV) *nUV = 0;
-    if (nNormals) *nNormals = 0;
+    return 0;
+}
+int MeshBuilder::uvCount() const
+{
+    return 0;
+}
+int MeshBuilder::normalCount() const
+{
+    return 0;
+}
+int MeshBuilder::polygonCount() const
+{
+    return 0;
+}
+const Vector3& MeshBuilder::point(int) const
+{
+    return zeroVector();
+}
+const Vector3& MeshBuilder::uv(int) const
+{
+    return zeroVector();
+}
+const Vector3& MeshBuilder::normal(int) const
+{
+    return zeroVector();
 }
 
-void MeshBuilder::getPolygonRefs(int, int* kind, int* part, int* n, const int**, int* nUV,
-                                 const int**, int* nNormals, const int**, int*) const
+void MeshBuilder::getPolygon(int, int* kind, int* part, int* n, int*, int* nUV, int*, int* nNormals, int*,
+                             int*) const
 {
-    if (kind) *kind = -1;
-    if (part) *part = -1;
-    if (n) *n = 0;
-    if (nUV) *nUV = 0;
-    if (nNormals) *nNormals = 0;
+    if (kind)
+        *kind = -1;
+    if (part)
+        *part = -1;
+    if (n)
+        *n = 0;
+    if (nUV)
+        *nUV = 0;
+    if (nNormals)
+        *nNormals = 0;
+}
+
+void MeshBuilder::getPolygonRefs(int, int* kind, int* part, int* n, const int**, int* nUV, const int**,
+                                 int* nNormals, const int**, int*) const
+{
+    if (kind)
+        *kind = -1;
+    if (part)
+        *part = -1;
+    if (n)
+        *n = 0;
+    if (nUV)
+        *nUV = 0;
+    if (nNormals)
+        *nNormals = 0;
 }
 
 int PolygonCornerCount(const MeshBuilder& mesh, int i)
@@ -73,11 +113,14 @@ void PolygonCopy::read(const MeshBuilder& mesh, int i)
     part = -1;
     count = uvCount = normalCount = 0;
     smoothingGroup = -1;
-    mesh.getPolygon(i, &kind, &part, &count, vertices.data(), &uvCount, uvs.data(),
-                    &normalCount, normals.data(), &smoothingGroup);
-    if (count < 0 || count > n) count = 0;
-    if (uvCount != count) uvCount = 0;
-    if (normalCount != count) normalCount = 0;
+    mesh.getPolygon(i, &kind, &part, &count, vertices.data(), &uvCount, uvs.data(), &normalCount, normals.data(),
+                    &smoothingGroup);
+    if (count < 0 || count > n)
+        count = 0;
+    if (uvCount != count)
+        uvCount = 0;
+    if (normalCount != count)
+        normalCount = 0;
     vertices.setCount(count);
     uvs.setCount(uvCount);
     normals.setCount(normalCount);
@@ -85,9 +128,14 @@ void PolygonCopy::read(const MeshBuilder& mesh, int i)
 
 // ------------------------------------------------------------------ IndexPool
 
-IndexPool::IndexPool(int blockSize) : blockSize_(blockSize) {}
+IndexPool::IndexPool(int blockSize) : blockSize_(blockSize)
+{
+}
 
-IndexPool::~IndexPool() { reset(); }
+IndexPool::~IndexPool()
+{
+    reset();
+}
 
 int* IndexPool::allocate(const int* source, int n)
 {
@@ -130,7 +178,9 @@ void IndexPool::reset()
 
 // ------------------------------------------------------------------- PolyMesh
 
-PolyMesh::PolyMesh() : pool_(2048) {}
+PolyMesh::PolyMesh() : pool_(2048)
+{
+}
 
 PolyMesh::PolyMesh(const PolyMesh& source) : MeshBuilder(), pool_(1024)
 {
@@ -165,12 +215,21 @@ void PolyMesh::setGrowthSteps(int pointStep, int uvStep, int normalStep, int fac
     faces_.setGrowBy(faceStep > 0 ? faceStep : 10);
 }
 
-int PolyMesh::addPoint(const Vector3& p) { return points_.append(p); }
-int PolyMesh::addNormal(const Vector3& n) { return normals_.append(n); }
-int PolyMesh::addUV(const Vector3& t) { return uvs_.append(t); }
+int PolyMesh::addPoint(const Vector3& p)
+{
+    return points_.append(p);
+}
+int PolyMesh::addNormal(const Vector3& n)
+{
+    return normals_.append(n);
+}
+int PolyMesh::addUV(const Vector3& t)
+{
+    return uvs_.append(t);
+}
 
-int PolyMesh::addPolygon(int kind, int part, int n, const int* vertices, int nUV, const int* uvs,
-                         int nNormals, const int* normals, int smoothingGroup)
+int PolyMesh::addPolygon(int kind, int part, int n, const int* vertices, int nUV, const int* uvs, int nNormals,
+                         const int* normals, int smoothingGroup)
 {
     MeshFace face;
     face.kind = kind;
@@ -191,42 +250,68 @@ int PolyMesh::addPolygon(int kind, int part, int n, const int* vertices, int nUV
     return faces_.append(face);
 }
 
-const Vector3& PolyMesh::point(int i) const { return points_.at(i); }
-const Vector3& PolyMesh::uv(int i) const { return uvs_.at(i); }
-const Vector3& PolyMesh::normal(int i) const { return normals_.at(i); }
-
-void PolyMesh::getPolygon(int i, int* kind, int* part, int* n, int* vertices, int* nUV, int* uvs,
-                          int* nNormals, int* normals, int* smoothingGroup) const
+const Vector3& PolyMesh::point(int i) const
 {
-    const MeshFace& f = faces_.at(i);
-    if (kind) *kind = f.kind;
-    if (part) *part = f.part;
-    if (smoothingGroup) *smoothingGroup = f.smoothingGroup;
-    if (n) *n = f.count;
-    int tc = f.uvIndices ? f.count : 0;
-    int nc = f.normalIndices ? f.count : 0;
-    if (nUV) *nUV = tc;
-    if (nNormals) *nNormals = nc;
-    size_t bytes = sizeof(int) * static_cast<size_t>(f.count);
-    if (vertices && f.count > 0 && f.vertexIndices) std::memcpy(vertices, f.vertexIndices, bytes);
-    if (uvs && tc > 0) std::memcpy(uvs, f.uvIndices, bytes);
-    if (normals && nc > 0) std::memcpy(normals, f.normalIndices, bytes);
+    return points_.at(i);
+}
+const Vector3& PolyMesh::uv(int i) const
+{
+    return uvs_.at(i);
+}
+const Vector3& PolyMesh::normal(int i) const
+{
+    return normals_.at(i);
 }
 
-void PolyMesh::getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV,
-                              const int** uvs, int* nNormals, const int** normals,
-                              int* smoothingGroup) const
+void PolyMesh::getPolygon(int i, int* kind, int* part, int* n, int* vertices, int* nUV, int* uvs, int* nNormals,
+                          int* normals, int* smoothingGroup) const
 {
     const MeshFace& f = faces_.at(i);
-    if (kind) *kind = f.kind;
-    if (part) *part = f.part;
-    if (smoothingGroup) *smoothingGroup = f.smoothingGroup;
-    if (n) *n = f.count;
-    if (nUV) *nUV = f.uvIndices ? f.count : 0;
-    if (nNormals) *nNormals = f.normalIndices ? f.count : 0;
-    if (vertices) *vertices = f.vertexIndices;
-    if (uvs) *uvs = f.uvIndices;
-    if (normals) *normals = f.normalIndices;
+    if (kind)
+        *kind = f.kind;
+    if (part)
+        *part = f.part;
+    if (smoothingGroup)
+        *smoothingGroup = f.smoothingGroup;
+    if (n)
+        *n = f.count;
+    int tc = f.uvIndices ? f.count : 0;
+    int nc = f.normalIndices ? f.count : 0;
+    if (nUV)
+        *nUV = tc;
+    if (nNormals)
+        *nNormals = nc;
+    size_t bytes = sizeof(int) * static_cast<size_t>(f.count);
+    if (vertices && f.count > 0 && f.vertexIndices)
+        std::memcpy(vertices, f.vertexIndices, bytes);
+    if (uvs && tc > 0)
+        std::memcpy(uvs, f.uvIndices, bytes);
+    if (normals && nc > 0)
+        std::memcpy(normals, f.normalIndices, bytes);
+}
+
+void PolyMesh::getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV, const int** uvs,
+                              int* nNormals, const int** normals, int* smoothingGroup) const
+{
+    const MeshFace& f = faces_.at(i);
+    if (kind)
+        *kind = f.kind;
+    if (part)
+        *part = f.part;
+    if (smoothingGroup)
+        *smoothingGroup = f.smoothingGroup;
+    if (n)
+        *n = f.count;
+    if (nUV)
+        *nUV = f.uvIndices ? f.count : 0;
+    if (nNormals)
+        *nNormals = f.normalIndices ? f.count : 0;
+    if (vertices)
+        *vertices = f.vertexIndices;
+    if (uvs)
+        *uvs = f.uvIndices;
+    if (normals)
+        *normals = f.normalIndices;
 }
 
 int PolyMesh::copyFrom(const PolyMesh& source)
@@ -234,16 +319,18 @@ int PolyMesh::copyFrom(const PolyMesh& source)
     if (&source == this)
         return faces_.count();
     clear();
-    for (int i = 0; i < source.points_.count(); ++i) points_.append(source.points_.item(i));
-    for (int i = 0; i < source.uvs_.count(); ++i) uvs_.append(source.uvs_.item(i));
-    for (int i = 0; i < source.normals_.count(); ++i) normals_.append(source.normals_.item(i));
+    for (int i = 0; i < source.points_.count(); ++i)
+        points_.append(source.points_.item(i));
+    for (int i = 0; i < source.uvs_.count(); ++i)
+        uvs_.append(source.uvs_.item(i));
+    for (int i = 0; i < source.normals_.count(); ++i)
+        normals_.append(source.normals_.item(i));
     if (source.faces_.count() > 0)
         faces_.setGrowBy(source.faces_.count());
     for (int i = 0; i < source.faces_.count(); ++i) {
         const MeshFace& f = source.faces_.item(i);
-        addPolygon(f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0,
-                   f.uvIndices, f.normalIndices ? f.count : 0, f.normalIndices,
-                   f.smoothingGroup);
+        addPolygon(f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0, f.uvIndices,
+                   f.normalIndices ? f.count : 0, f.normalIndices, f.smoothingGroup);
     }
     return faces_.count();
 }
@@ -301,7 +388,10 @@ Plane3 PolyMesh::polygonPlane(int i) const
     return plane;
 }
 
-Vector3 PolyMesh::polygonNormal(int i) const { return polygonPlane(i).normal; }
+Vector3 PolyMesh::polygonNormal(int i) const
+{
+    return polygonPlane(i).normal;
+}
 
 int PolyMesh::isPolygonDegenerate(int i, double tolerance) const
 {
@@ -322,7 +412,9 @@ int PolyMesh::isPolygonDegenerate(int i, double tolerance) const
 
 // ------------------------------------------------------------- PolygonBuilder
 
-PolygonBuilder::PolygonBuilder(MeshBuilder& target, int kind) : target_(target), kind_(kind) {}
+PolygonBuilder::PolygonBuilder(MeshBuilder& target, int kind) : target_(target), kind_(kind)
+{
+}
 
 void PolygonBuilder::reset()
 {
@@ -334,6 +426,6 @@ void PolygonBuilder::reset()
 
 int PolygonBuilder::emit()
 {
-    return target_.addPolygon(kind_, part_, vertices_.count(), vertices_.data(), uvs_.count(),
-                              uvs_.data(), normals_.count(), normals_.data(), -1);
+    return target_.addPolygon(kind_, part_, vertices_.count(), vertices_.data(), uvs_.count(), uvs_.data(),
+                              normals_.count(), normals_.data(), -1);
 }

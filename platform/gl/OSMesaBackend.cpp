@@ -75,4 +75,3 @@ GLBackend& Backend()
 }
 
 }  // namespace dmxgl
-

@@ -24,9 +24,8 @@ struct OfferedFormat {
 
 // The formats the driver offers, numbered from 1.
 const OfferedFormat kFormats[] = {
-    {ForWindow, 32, 8, 32}, {ForWindow, 32, 8, 24}, {ForWindow, 32, 8, 16},
-    {ForBitmap, 32, 8, 32}, {ForBitmap, 32, 8, 24}, {ForBitmap, 32, 8, 16},
-    {ForPbuffer, 32, 8, 24},
+    {ForWindow, 32, 8, 32}, {ForWindow, 32, 8, 24}, {ForWindow, 32, 8, 16},  {ForBitmap, 32, 8, 32},
+    {ForBitmap, 32, 8, 24}, {ForBitmap, 32, 8, 16}, {ForPbuffer, 32, 8, 24},
 };
 const int kFormatCount = static_cast<int>(sizeof(kFormats) / sizeof(kFormats[0]));
 const int kPbufferFormat = 7;
@@ -37,11 +36,11 @@ const int kMaxPbufferSide = 8192;
 struct DmxGLContext_ {
     void* backend = nullptr;
     int format = 0;
-    bool rgb = false;                       // no alpha: drawn into `shadow`, 3 bytes a pixel
+    bool rgb = false;  // no alpha: drawn into `shadow`, 3 bytes a pixel
     std::vector<std::uint8_t> shadow;
-    HDC dc = nullptr;                       // the device context it is current on
-    std::uint8_t* surface = nullptr;        // the memory it draws into (or its shadow's target)
-    int width = 0;                          // the size it was made current with
+    HDC dc = nullptr;                 // the device context it is current on
+    std::uint8_t* surface = nullptr;  // the memory it draws into (or its shadow's target)
+    int width = 0;                    // the size it was made current with
     int height = 0;
     int rowPixels = 0;
 };
@@ -56,7 +55,7 @@ struct DmxPbuffer_ {
 namespace {
 
 dmxgl::GLTestSwitches gSwitches;
-std::map<const void*, int> gPixelFormats;   // window handle or memory DC -> format
+std::map<const void*, int> gPixelFormats;  // window handle or memory DC -> format
 std::map<HWND, std::vector<std::uint8_t>> gBackBuffers;
 std::map<HDC, HPBUFFERARB> gPbufferDCs;
 HGLRC gCurrent = nullptr;
@@ -153,8 +152,7 @@ bool resolveSurface(HDC dc, Surface* out, bool allowResize = true)
         out->rowPixels = pixels.stride / 4;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -387,8 +385,8 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     void* memory = surface.memory;
     int rowPixels = surface.rowPixels;
     if (context->rgb) {
-        context->shadow.assign(static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height) * 3,
-                               0);
+        context->shadow.assign(
+            static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height) * 3, 0);
         memory = context->shadow.data();
         rowPixels = surface.width;
     }

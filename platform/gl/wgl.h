@@ -132,8 +132,8 @@ struct GLTestSwitches {
     int failChoosePixelFormat = 0;    // the next n ChoosePixelFormat calls find nothing
     bool failSetPixelFormat = false;
     bool failMakeCurrent = false;
-    bool failCreateContext = false;   // wglCreateContext makes nothing
-    bool noAlphaBits = false;         // contexts made from now on have no alpha bits
+    bool failCreateContext = false;  // wglCreateContext makes nothing
+    bool noAlphaBits = false;        // contexts made from now on have no alpha bits
 };
 GLTestSwitches& TestSwitches();
 // Puts the switches back; makes no context current.

@@ -232,11 +232,12 @@ PF_Err FakeHost::AcquireSuite(const char* name, int32_t version, const void** su
         *suite = &utility;
         return PF_Err_NONE;
     }
-    static const AEGP_PFInterfaceSuite1 pfInterface = {&FakeHost::GetEffectLayer, &FakeHost::ConvertEffectToCompTime,
-                                                       &FakeHost::GetEffectCamera, &FakeHost::GetEffectCameraMatrix};
-    static const AEGP_LayerSuite5 layers = {&FakeHost::GetLayerParentComp,   &FakeHost::GetCompNumLayers,
-                                            &FakeHost::GetCompLayerByIndex,  &FakeHost::GetLayerObjectType,
-                                            &FakeHost::IsVideoActive,        &FakeHost::GetLayerToWorldXform,
+    static const AEGP_PFInterfaceSuite1 pfInterface = {
+        &FakeHost::GetEffectLayer, &FakeHost::ConvertEffectToCompTime, &FakeHost::GetEffectCamera,
+        &FakeHost::GetEffectCameraMatrix};
+    static const AEGP_LayerSuite5 layers = {&FakeHost::GetLayerParentComp,  &FakeHost::GetCompNumLayers,
+                                            &FakeHost::GetCompLayerByIndex, &FakeHost::GetLayerObjectType,
+                                            &FakeHost::IsVideoActive,       &FakeHost::GetLayerToWorldXform,
                                             &FakeHost::GetLayerDuration};
     static const AEGP_StreamSuite4 streams = {&FakeHost::GetLayerStreamValue};
     static const AEGP_LightSuite1 lights = {&FakeHost::GetLightType};
@@ -309,7 +310,8 @@ PF_Err FakeHost::GetEffectCameraMatrix(PF_ProgPtr ref, const A_Time* t, A_Matrix
     FakeHost* host = From(ref);
     if (!host || !t || !m)
         return PF_Err_BAD_CALLBACK_PARAM;
-    const CompLayer* c = CompLayerOf(reinterpret_cast<AEGP_LayerH>(static_cast<intptr_t>(host->effectCamera + 1)), t);
+    const CompLayer* c = CompLayerOf(reinterpret_cast<AEGP_LayerH>(static_cast<intptr_t>(host->effectCamera + 1)),
+                                     t);
     if (!c)
         return PF_Err_BAD_CALLBACK_PARAM;
     *m = c->matrix;

@@ -67,12 +67,12 @@ public:
         A_Matrix4 matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         bool active = true;
         double durationSeconds = 1e6;
-        std::map<int32_t, AEGP_StreamVal> streams;   // a missing stream answers an error
+        std::map<int32_t, AEGP_StreamVal> streams;  // a missing stream answers an error
     };
     std::vector<CompLayer> compLayers;
-    int effectCamera = -1;                           // index into compLayers, -1 none
+    int effectCamera = -1;  // index into compLayers, -1 none
     bool compSuitesMissing = false;
-    bool compTimeError = false;                      // AEGP_ConvertEffectToCompTime fails
+    bool compTimeError = false;  // AEGP_ConvertEffectToCompTime fails
     // Changes the composition at a composition time (seconds) before each query.
     std::function<void(double seconds)> onCompTime;
     // PF_UpdateParamUI calls: host index and the definition handed over.
@@ -80,8 +80,8 @@ public:
 
     // Behaviour switches.
     bool utilitySuiteMissing = false;
-    bool registrationThrows = false;      // RegisterWithAEGP throws a host error
-    int addParamFailAt = -1;              // the declaration (0-based) that answers an error
+    bool registrationThrows = false;  // RegisterWithAEGP throws a host error
+    int addParamFailAt = -1;          // the declaration (0-based) that answers an error
     PF_Err addParamFailure = 7;
     PF_Err registerUIResult = 0;
     int32_t pluginIdToGive = 42;
@@ -108,7 +108,8 @@ private:
     static PF_Err GetEffectLayer(PF_ProgPtr ref, AEGP_LayerH* layer);
     static PF_Err ConvertEffectToCompTime(PF_ProgPtr ref, int32_t t, uint32_t scale, A_Time* out);
     static PF_Err GetEffectCamera(PF_ProgPtr ref, const A_Time* t, AEGP_LayerH* camera);
-    static PF_Err GetEffectCameraMatrix(PF_ProgPtr ref, const A_Time* t, A_Matrix4* m, double* d, short* w, short* h);
+    static PF_Err GetEffectCameraMatrix(PF_ProgPtr ref, const A_Time* t, A_Matrix4* m, double* d, short* w,
+                                        short* h);
     static PF_Err GetLayerParentComp(AEGP_LayerH layer, AEGP_CompH* comp);
     static PF_Err GetCompNumLayers(AEGP_CompH comp, int32_t* count);
     static PF_Err GetCompLayerByIndex(AEGP_CompH comp, int32_t index, AEGP_LayerH* layer);
@@ -116,8 +117,8 @@ private:
     static PF_Err IsVideoActive(AEGP_LayerH layer, int32_t mode, const A_Time* t, int32_t* active);
     static PF_Err GetLayerToWorldXform(AEGP_LayerH layer, const A_Time* t, A_Matrix4* m);
     static PF_Err GetLayerDuration(AEGP_LayerH layer, int32_t mode, A_Time* duration);
-    static PF_Err GetLayerStreamValue(AEGP_LayerH layer, int32_t stream, int32_t mode, const A_Time* t, int32_t pre,
-                                      AEGP_StreamVal* value, int32_t* type);
+    static PF_Err GetLayerStreamValue(AEGP_LayerH layer, int32_t stream, int32_t mode, const A_Time* t,
+                                      int32_t pre, AEGP_StreamVal* value, int32_t* type);
     static PF_Err GetLightType(AEGP_LayerH light, int32_t* type);
     static PF_Err UpdateParamUI(PF_ProgPtr ref, int32_t index, const PF_ParamDef* def);
     static PF_Err ReleaseSuite(const char* name, int32_t version);

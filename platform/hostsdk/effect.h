@@ -38,21 +38,15 @@ enum PF_Cmd {
 
 // ---- Result codes -----------------------------------------------------------------------
 enum {
-    PF_Err_GENERAL = 4,             // any command-level failure (also out of memory)
+    PF_Err_GENERAL = 4,  // any command-level failure (also out of memory)
     PF_Err_INTERNAL_STRUCT_DAMAGED = 512,
-    PF_Err_MISSING_SUITE = 516,     // a host suite cannot be acquired
-    PF_Err_INTERRUPT_CANCEL = 517   // an aborted render
+    PF_Err_MISSING_SUITE = 516,    // a host suite cannot be acquired
+    PF_Err_INTERRUPT_CANCEL = 517  // an aborted render
 };
 
 // ---- Output flags -----------------------------------------------------------------------
-enum {
-    PF_OutFlag_DISPLAY_ERROR_MESSAGE = 0x100,
-    PF_OutFlag_REFRESH_UI = 0x20000
-};
-enum {
-    PF_OutFlag2_USES_COMP_CAMERA = 2,
-    PF_OutFlag2_USES_COMP_LIGHTS = 4
-};
+enum { PF_OutFlag_DISPLAY_ERROR_MESSAGE = 0x100, PF_OutFlag_REFRESH_UI = 0x20000 };
+enum { PF_OutFlag2_USES_COMP_CAMERA = 2, PF_OutFlag2_USES_COMP_LIGHTS = 4 };
 
 // The host's path limit for get_platform_data answers (without the terminator).
 enum { PF_MAX_PATH_CHARS = 259 };
@@ -96,25 +90,18 @@ struct PF_LayerDef {
 // ---- Parameters -------------------------------------------------------------------------
 enum PF_ParamType {
     PF_Param_LAYER = 0,
-    PF_Param_SLIDER = 1,        // 16.16 fixed-point slider
+    PF_Param_SLIDER = 1,  // 16.16 fixed-point slider
     PF_Param_COLOR = 5,
     PF_Param_CHECKBOX = 4,
     PF_Param_POPUP = 7,
-    PF_Param_CUSTOM_AREA = 9,   // a custom area without data ("arbitrary-free")
+    PF_Param_CUSTOM_AREA = 9,  // a custom area without data ("arbitrary-free")
     PF_Param_FLOAT_SLIDER = 10,
     PF_Param_GROUP_START = 13,
     PF_Param_GROUP_END = 14
 };
 
-enum {
-    PF_ParamFlag_CANNOT_TIME_VARY = 0x02,
-    PF_ParamFlag_COLLAPSE = 0x20,
-    PF_ParamFlag_SUPERVISE = 0x40
-};
-enum {
-    PF_PUI_CONTROL = 0x02,
-    PF_PUI_DONT_ERASE_CONTROL = 0x80
-};
+enum { PF_ParamFlag_CANNOT_TIME_VARY = 0x02, PF_ParamFlag_COLLAPSE = 0x20, PF_ParamFlag_SUPERVISE = 0x40 };
+enum { PF_PUI_CONTROL = 0x02, PF_PUI_DONT_ERASE_CONTROL = 0x80 };
 
 typedef int32_t PF_Fixed;
 
@@ -153,7 +140,7 @@ struct PF_PopupDef {
     int32_t value;
     int32_t num_choices;
     int32_t dephault;
-    const char* choices;   // "a|b|c"
+    const char* choices;  // "a|b|c"
 };
 
 struct PF_LayerParamDef {
@@ -168,7 +155,7 @@ struct PF_ParamDef {
     short ui_width;
     short ui_height;
     int32_t flags;
-    int32_t id;             // disk id
+    int32_t id;  // disk id
     int32_t change_flags;
     union {
         PF_SliderDef sd;
@@ -223,7 +210,12 @@ union AEGP_StreamVal {
 };
 
 enum { AEGP_ObjectType_AV = 0, AEGP_ObjectType_LIGHT = 1, AEGP_ObjectType_CAMERA = 2 };
-enum { AEGP_LightType_PARALLEL = 0, AEGP_LightType_SPOT = 1, AEGP_LightType_POINT = 2, AEGP_LightType_AMBIENT = 3 };
+enum {
+    AEGP_LightType_PARALLEL = 0,
+    AEGP_LightType_SPOT = 1,
+    AEGP_LightType_POINT = 2,
+    AEGP_LightType_AMBIENT = 3
+};
 enum { AEGP_LTimeMode_LayerTime = 0, AEGP_LTimeMode_CompTime = 1 };
 // Layer streams the effect reads.
 enum {

@@ -111,15 +111,13 @@ PF_Err BuiltinResizeHandle(int newSize, PF_Handle* handle)
 
 // The built-in host's record; constant-initialised, so it is usable from any
 // static constructor.
-PF_UtilCallbacks builtinUtils = {
-    HostBuiltinGetPlatformData,
-    {BuiltinNewHandle, BuiltinLockHandle, BuiltinUnlockHandle,
-     BuiltinDisposeHandle, BuiltinHandleSize, BuiltinResizeHandle}};
+PF_UtilCallbacks builtinUtils = {HostBuiltinGetPlatformData,
+                                 {BuiltinNewHandle, BuiltinLockHandle, BuiltinUnlockHandle, BuiltinDisposeHandle,
+                                  BuiltinHandleSize, BuiltinResizeHandle}};
 
-PF_InData builtinInData = {{13, 0}, nullptr, &builtinUtils, nullptr, PF_FourCC('F', 'X', 'T', 'C'),
-                            1,       0,       1,             30,      30,
-                            0,       0,       640,           480,     {1, 1},
-                            {},      nullptr};
+PF_InData builtinInData = {
+    {13, 0}, nullptr, &builtinUtils, nullptr, PF_FourCC('F', 'X', 'T', 'C'), 1, 0, 1, 30, 30, 0, 0, 640, 480,
+    {1, 1},  {},      nullptr};
 
 // The callbacks of the current record (a missing one falls back to the built-in one).
 const PF_HandleCallbacks* Current()
@@ -129,7 +127,7 @@ const PF_HandleCallbacks* Current()
     return &builtinUtils.handles;
 }
 
-} // namespace
+}  // namespace
 
 PF_InData* currentInData = &builtinInData;
 
@@ -177,8 +175,7 @@ int HostHandleSize(PF_Handle handle)
 PF_Err HostResizeHandle(int newSize, PF_Handle* handle)
 {
     const PF_HandleCallbacks* c = Current();
-    return c->host_resize_handle ? c->host_resize_handle(newSize, handle)
-                                 : BuiltinResizeHandle(newSize, handle);
+    return c->host_resize_handle ? c->host_resize_handle(newSize, handle) : BuiltinResizeHandle(newSize, handle);
 }
 
 void HostFailNextResizes(int count)

@@ -18,7 +18,7 @@
 // Result code of a host call or of a callback: 0 for success.
 enum {
     PF_Err_NONE = 0,
-    PF_Err_OUT_OF_MEMORY = 4,      // also the general failure of a command
+    PF_Err_OUT_OF_MEMORY = 4,  // also the general failure of a command
     PF_Err_BAD_CALLBACK_PARAM = 516
 };
 
@@ -52,13 +52,13 @@ struct PF_InData {
     PF_ProgPtr effect_ref;
     PF_UtilCallbacks* utils;
     PF_Handle sequence_data;
-    int32_t appl_id;              // four-character code of the host application
-    int32_t quality;              // 0 draft, 1 high
+    int32_t appl_id;  // four-character code of the host application
+    int32_t quality;  // 0 draft, 1 high
     int32_t current_time;
     int32_t time_step;
     int32_t total_time;
     uint32_t time_scale;
-    PF_Fixed shutter_angle;       // 16.16 degrees
+    PF_Fixed shutter_angle;  // 16.16 degrees
     PF_Fixed shutter_phase;
     int32_t width;
     int32_t height;
@@ -131,4 +131,3 @@ void HostSetPluginPath(const char* path);
 
 // ---- The built-in callbacks (what HostDefaultInData's utils point at) -------------------
 PF_Err HostBuiltinGetPlatformData(PF_ProgPtr effect_ref, int selector, void* data);
-

@@ -36,7 +36,7 @@ std::string OwnObjectPath()
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
 void HostSetPluginPath(const char* path)
 {

@@ -10,9 +10,13 @@ OSErr EnterMovies()
     return kMovieLibraryNotInstalled;
 }
 
-void ExitMovies() {}
+void ExitMovies()
+{
+}
 
-void TerminateQTML() {}
+void TerminateQTML()
+{
+}
 
 bool MovieLibraryAvailable()
 {

@@ -18,12 +18,12 @@ namespace dmxwin {
 
 // One answer to one modal dialog.
 struct DialogAnswer {
-    int button = 0;                                     // control id to press (IDOK, IDCANCEL, IDYES, ...)
-    std::vector<std::pair<int, std::string>> texts;     // edit control id -> text typed before pressing
-    std::vector<std::pair<int, int>> checks;            // button id -> check state set before pressing
-    std::string filePath;                               // file dialogs: the chosen path
-    int filterIndex = 0;                                // file dialogs: 1-based filter, 0 keeps the dialog's
-    std::string screenshotPath;                         // when not empty: a PNG of the dialog is saved here first
+    int button = 0;                                  // control id to press (IDOK, IDCANCEL, IDYES, ...)
+    std::vector<std::pair<int, std::string>> texts;  // edit control id -> text typed before pressing
+    std::vector<std::pair<int, int>> checks;         // button id -> check state set before pressing
+    std::string filePath;                            // file dialogs: the chosen path
+    int filterIndex = 0;                             // file dialogs: 1-based filter, 0 keeps the dialog's
+    std::string screenshotPath;                      // when not empty: a PNG of the dialog is saved here first
     // Tests: called with the dialog after the answer's texts, checks, file and filter are in
     // place and the screenshot is taken, just before the button is pressed.
     std::function<void(HWND dialog)> inspect;
@@ -38,10 +38,10 @@ void ClearAnswers();
 
 // What the screen would show.
 struct CursorState {
-    HCURSOR handle = nullptr;   // the cursor set last (null: hidden)
-    int id = 0;                 // its resource number (209...) or system id (32512 = arrow); 0 when none
-    bool system = false;        // true for a system cursor (IDC_...)
-    int setCount = 0;           // SetCursor calls so far
+    HCURSOR handle = nullptr;  // the cursor set last (null: hidden)
+    int id = 0;                // its resource number (209...) or system id (32512 = arrow); 0 when none
+    bool system = false;       // true for a system cursor (IDC_...)
+    int setCount = 0;          // SetCursor calls so far
 };
 CursorState CurrentCursor();
 // The number and kind of a cursor handle; false for a handle the layer did not make.
@@ -53,7 +53,7 @@ struct MessageBoxRecord {
     std::string title;
     UINT type = 0;
     int answer = 0;
-    int count = 0;              // message boxes shown so far
+    int count = 0;  // message boxes shown so far
 };
 MessageBoxRecord LastMessageBox();
 // The box whose count is number (1 = the first shown), while it is among the latest 64.
@@ -74,13 +74,13 @@ void AdvanceClock(DWORD milliseconds);
 struct InputEvent {
     enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Wait, Composition };
     Kind kind = Wait;
-    int x = 0, y = 0;           // screen position of mouse events
-    bool hasPoint = false;      // mouse events: move to (x, y) first
-    int button = 0;             // 0 left, 1 right, 2 middle
-    int key = 0;                // virtual key of key events
-    unsigned ch = 0;            // Char: the character
-    DWORD ms = 0;               // Wait: milliseconds of clock during which nothing happens
-    std::u16string text;        // Composition: the result string of the input method
+    int x = 0, y = 0;       // screen position of mouse events
+    bool hasPoint = false;  // mouse events: move to (x, y) first
+    int button = 0;         // 0 left, 1 right, 2 middle
+    int key = 0;            // virtual key of key events
+    unsigned ch = 0;        // Char: the character
+    DWORD ms = 0;           // Wait: milliseconds of clock during which nothing happens
+    std::u16string text;    // Composition: the result string of the input method
 };
 InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button = 0);
 // Added to a key event's virtual key: the key is an extended one (lParam bit 24), as the
@@ -127,9 +127,9 @@ struct DCPixels {
     std::size_t size = 0;
     int width = 0;
     int height = 0;
-    int stride = 0;             // bytes from one stored row to the next
-    int bitsPerPixel = 0;       // 32 for window surfaces; the DIB's depth otherwise
-    bool bottomUp = false;      // stored rows run from the bottom line up
+    int stride = 0;         // bytes from one stored row to the next
+    int bitsPerPixel = 0;   // 32 for window surfaces; the DIB's depth otherwise
+    bool bottomUp = false;  // stored rows run from the bottom line up
     int originX = 0;
     int originY = 0;
     RECT clip{0, 0, 0, 0};

@@ -120,19 +120,16 @@ bool EntryBefore(const dmxwin::FolderEntry& a, const dmxwin::FolderEntry& b)
     return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
 }
 
-} // namespace
+}  // namespace
 
 namespace dmxwin {
 
 std::string SpecialFolderPath(int csidl)
 {
     switch (csidl) {
-    case CSIDL_PERSONAL:
-        return DocumentsFolder();
-    case CSIDL_APPDATA:
-        return ConfigHome();
-    default:
-        return std::string();
+    case CSIDL_PERSONAL: return DocumentsFolder();
+    case CSIDL_APPDATA: return ConfigHome();
+    default: return std::string();
     }
 }
 
@@ -169,7 +166,7 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>* entries)
     return true;
 }
 
-} // namespace dmxwin
+}  // namespace dmxwin
 
 BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create)
 {

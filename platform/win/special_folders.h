@@ -35,9 +35,9 @@ std::string SpecialFolderPath(int csidl);
 struct FolderEntry {
     enum Kind { File, Folder, Link, Other };
     std::string name;
-    Kind kind = Other;     // from lstat: a symbolic link is a Link, whatever it points at
-    long long size = 0;    // bytes, for files
-    long long modified = 0; // seconds since 1970
+    Kind kind = Other;       // from lstat: a symbolic link is a Link, whatever it points at
+    long long size = 0;      // bytes, for files
+    long long modified = 0;  // seconds since 1970
 };
 
 // Lists the folder: "." and ".." first, then the other entries in byte order of
@@ -45,4 +45,4 @@ struct FolderEntry {
 // the listing behind both the folder scans of the core and FindFirstFileA.
 bool ListFolder(const char* folder, std::vector<FolderEntry>* entries);
 
-} // namespace dmxwin
+}  // namespace dmxwin

@@ -28,7 +28,7 @@ struct VersionBlock {
 };
 const char kMarker[16] = "VS_VERSION_INFO";
 
-} // namespace
+}  // namespace
 
 DWORD GetFileVersionInfoSizeA(LPCSTR fileName, DWORD* handle)
 {
@@ -85,4 +85,4 @@ void ResetFileVersion()
     state = VersionState();
 }
 
-} // namespace dmxwin
+}  // namespace dmxwin

@@ -5,10 +5,10 @@
 #include "platform/win/win_types.h"
 
 struct VS_FIXEDFILEINFO {
-    DWORD dwSignature;          // 0xFEEF04BD
+    DWORD dwSignature;  // 0xFEEF04BD
     DWORD dwStrucVersion;
-    DWORD dwFileVersionMS;      // major << 16 | minor
-    DWORD dwFileVersionLS;      // third << 16 | fourth
+    DWORD dwFileVersionMS;  // major << 16 | minor
+    DWORD dwFileVersionLS;  // third << 16 | fourth
     DWORD dwProductVersionMS;
     DWORD dwProductVersionLS;
     DWORD dwFileFlagsMask;

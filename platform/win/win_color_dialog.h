@@ -12,11 +12,11 @@ struct CHOOSECOLORA {
     DWORD lStructSize;
     HWND hwndOwner;
     HWND hInstance;
-    COLORREF rgbResult;          // in: the starting colour with CC_RGBINIT; out: the chosen one
-    COLORREF* lpCustColors;      // sixteen colours, read and written in place
+    COLORREF rgbResult;      // in: the starting colour with CC_RGBINIT; out: the chosen one
+    COLORREF* lpCustColors;  // sixteen colours, read and written in place
     DWORD Flags;
     LPARAM lCustData;
-    LPCCHOOKPROC lpfnHook;       // called first with every message when CC_ENABLEHOOK is set
+    LPCCHOOKPROC lpfnHook;  // called first with every message when CC_ENABLEHOOK is set
     LPCSTR lpTemplateName;
 };
 typedef CHOOSECOLORA* LPCHOOSECOLORA;
@@ -38,6 +38,6 @@ const int kColorDialogRed = 701;
 const int kColorDialogGreen = 702;
 const int kColorDialogBlue = 703;
 const int kColorDialogAddCustom = 704;
-const int kColorDialogFirstCustom = 720;   // 720..735: custom colour slots, text "R G B"
+const int kColorDialogFirstCustom = 720;  // 720..735: custom colour slots, text "R G B"
 
 }  // namespace dmxwin

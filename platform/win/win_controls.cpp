@@ -17,7 +17,8 @@ namespace {
 
 const std::size_t kEditLimit = 30000;
 
-void NotifyParent(HWND control, int code) {
+void NotifyParent(HWND control, int code)
+{
     HWND parent = GetParent(control);
     if (parent) {
         SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->id), code),
@@ -25,15 +26,20 @@ void NotifyParent(HWND control, int code) {
     }
 }
 
-HFONT ControlFont(HWND window) { return window->font ? window->font : dmxwin::internal::DefaultGuiFont(); }
+HFONT ControlFont(HWND window)
+{
+    return window->font ? window->font : dmxwin::internal::DefaultGuiFont();
+}
 
-void FillSolid(HDC dc, const RECT& r, COLORREF color) {
+void FillSolid(HDC dc, const RECT& r, COLORREF color)
+{
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
 }
 
-void Frame(HDC dc, const RECT& r, COLORREF color) {
+void Frame(HDC dc, const RECT& r, COLORREF color)
+{
     HBRUSH brush = CreateSolidBrush(color);
     FrameRect(dc, &r, brush);
     DeleteObject(brush);
@@ -41,12 +47,17 @@ void Frame(HDC dc, const RECT& r, COLORREF color) {
 
 // ---- BUTTON -----------------------------------------------------------------------------
 
-int ButtonType(HWND w) { return static_cast<int>(w->style & BS_TYPEMASK); }
-bool IsCheckType(int type) {
+int ButtonType(HWND w)
+{
+    return static_cast<int>(w->style & BS_TYPEMASK);
+}
+bool IsCheckType(int type)
+{
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
-void PaintButton(HWND w) {
+void PaintButton(HWND w)
+{
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
     RECT r;
@@ -105,7 +116,8 @@ void PaintButton(HWND w) {
             Frame(dc, inner, RGB(0, 60, 116));
         }
         RECT text = r;
-        if (pushed) OffsetRect(&text, 1, 1);
+        if (pushed)
+            OffsetRect(&text, 1, 1);
         DrawTextA(dc, w->text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     if (GetFocus() == w && !IsCheckType(type)) {
@@ -116,9 +128,11 @@ void PaintButton(HWND w) {
     EndPaint(w, &ps);
 }
 
-void ClickButton(HWND w) {
+void ClickButton(HWND w)
+{
     const int type = ButtonType(w);
-    if (type == BS_AUTOCHECKBOX) w->checkState = w->checkState & BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+    if (type == BS_AUTOCHECKBOX)
+        w->checkState = w->checkState & BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     if (type == BS_AUTORADIOBUTTON) {
         // The group runs from the last sibling with WS_GROUP at or before the button to the
         // next one after it.
@@ -127,9 +141,11 @@ void ClickButton(HWND w) {
             const std::vector<HWND>& all = parent->children;
             const auto at = std::find(all.begin(), all.end(), w);
             auto first = at;
-            while (first != all.begin() && !((*first)->style & WS_GROUP)) --first;
+            while (first != all.begin() && !((*first)->style & WS_GROUP))
+                --first;
             for (auto it = first; it != all.end(); ++it) {
-                if (it != first && ((*it)->style & WS_GROUP)) break;
+                if (it != first && ((*it)->style & WS_GROUP))
+                    break;
                 HWND sibling = *it;
                 if (dmxwin::internal::IsLiveWindow(sibling) && sibling != w &&
                     (sibling->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
@@ -144,121 +160,124 @@ void ClickButton(HWND w) {
     NotifyParent(w, BN_CLICKED);
 }
 
-LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-        case WM_CREATE:
-            w->defaultButton = ButtonType(w) == BS_DEFPUSHBUTTON;
-            return 0;
-        case WM_PAINT:
-            PaintButton(w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            w->checkState |= BST_PUSHED;
-            SetCapture(w);
-            SetFocus(w);
-            InvalidateRect(w, nullptr, TRUE);
-            return 0;
-        case WM_LBUTTONUP: {
-            const bool was = (w->checkState & BST_PUSHED) != 0;
-            w->checkState &= ~BST_PUSHED;
-            if (GetCapture() == w) ReleaseCapture();
-            InvalidateRect(w, nullptr, TRUE);
-            RECT r;
-            GetClientRect(w, &r);
-            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (was && PtInRect(&r, p)) ClickButton(w);
-            return 0;
-        }
-        case WM_KEYUP:
-            if (wParam == VK_SPACE) ClickButton(w);
-            return 0;
-        case BM_CLICK:
+    case WM_CREATE: w->defaultButton = ButtonType(w) == BS_DEFPUSHBUTTON; return 0;
+    case WM_PAINT: PaintButton(w); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        w->checkState |= BST_PUSHED;
+        SetCapture(w);
+        SetFocus(w);
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool was = (w->checkState & BST_PUSHED) != 0;
+        w->checkState &= ~BST_PUSHED;
+        if (GetCapture() == w)
+            ReleaseCapture();
+        InvalidateRect(w, nullptr, TRUE);
+        RECT r;
+        GetClientRect(w, &r);
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (was && PtInRect(&r, p))
             ClickButton(w);
-            return 0;
-        case BM_GETCHECK:
-            return w->checkState & 3;
-        case BM_SETCHECK:
-            w->checkState = (w->checkState & ~3) | static_cast<int>(wParam & 3);
-            InvalidateRect(w, nullptr, TRUE);
-            return 0;
-        case BM_GETSTATE:
-            return w->checkState;
-        case BM_SETSTATE:
-            if (wParam) w->checkState |= BST_PUSHED; else w->checkState &= ~BST_PUSHED;
-            InvalidateRect(w, nullptr, TRUE);
-            return 0;
-        case BM_SETSTYLE:
-            w->style = (w->style & ~static_cast<DWORD>(BS_TYPEMASK)) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-            w->defaultButton = ButtonType(w) == BS_DEFPUSHBUTTON;
-            InvalidateRect(w, nullptr, TRUE);
-            return 0;
-        case WM_SETTEXT:
-        case WM_ENABLE:
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
-            LRESULT r = DefWindowProcA(w, message, wParam, lParam);
-            InvalidateRect(w, nullptr, TRUE);
-            return message == WM_SETTEXT ? r : 0;
-        }
-        case WM_GETDLGCODE: {
-            const int type = ButtonType(w);
-            if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-            if (IsCheckType(type) || type == BS_GROUPBOX) return DLGC_BUTTON;
-            return DLGC_BUTTON | ((w->defaultButton || type == BS_DEFPUSHBUTTON) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-        }
-        default:
-            return DefWindowProcA(w, message, wParam, lParam);
+        return 0;
+    }
+    case WM_KEYUP:
+        if (wParam == VK_SPACE)
+            ClickButton(w);
+        return 0;
+    case BM_CLICK: ClickButton(w); return 0;
+    case BM_GETCHECK: return w->checkState & 3;
+    case BM_SETCHECK:
+        w->checkState = (w->checkState & ~3) | static_cast<int>(wParam & 3);
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case BM_GETSTATE: return w->checkState;
+    case BM_SETSTATE:
+        if (wParam)
+            w->checkState |= BST_PUSHED;
+        else
+            w->checkState &= ~BST_PUSHED;
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case BM_SETSTYLE:
+        w->style = (w->style & ~static_cast<DWORD>(BS_TYPEMASK)) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+        w->defaultButton = ButtonType(w) == BS_DEFPUSHBUTTON;
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        LRESULT r = DefWindowProcA(w, message, wParam, lParam);
+        InvalidateRect(w, nullptr, TRUE);
+        return message == WM_SETTEXT ? r : 0;
+    }
+    case WM_GETDLGCODE: {
+        const int type = ButtonType(w);
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (IsCheckType(type) || type == BS_GROUPBOX)
+            return DLGC_BUTTON;
+        return DLGC_BUTTON |
+               ((w->defaultButton || type == BS_DEFPUSHBUTTON) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    }
+    default: return DefWindowProcA(w, message, wParam, lParam);
     }
 }
 
 // ---- STATIC -----------------------------------------------------------------------------
 
-LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(w, &ps);
-            RECT r;
-            GetClientRect(w, &r);
-            FillSolid(dc, r, DMX_FACE_COLOR);
-            HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, w->enabled ? RGB(0, 0, 0) : RGB(160, 160, 160));
-            UINT format = DT_WORDBREAK;
-            if ((w->style & 3) == SS_CENTER) format |= DT_CENTER;
-            if ((w->style & 3) == SS_RIGHT) format |= DT_RIGHT;
-            if (w->style & SS_NOPREFIX) format |= DT_NOPREFIX;
-            DrawTextA(dc, w->text.c_str(), -1, &r, format);
-            SelectObject(dc, oldFont);
-            EndPaint(w, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETTEXT: {
-            LRESULT r = DefWindowProcA(w, message, wParam, lParam);
-            InvalidateRect(w, nullptr, TRUE);
-            return r;
-        }
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
-        default:
-            return DefWindowProcA(w, message, wParam, lParam);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT r;
+        GetClientRect(w, &r);
+        FillSolid(dc, r, DMX_FACE_COLOR);
+        HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, w->enabled ? RGB(0, 0, 0) : RGB(160, 160, 160));
+        UINT format = DT_WORDBREAK;
+        if ((w->style & 3) == SS_CENTER)
+            format |= DT_CENTER;
+        if ((w->style & 3) == SS_RIGHT)
+            format |= DT_RIGHT;
+        if (w->style & SS_NOPREFIX)
+            format |= DT_NOPREFIX;
+        DrawTextA(dc, w->text.c_str(), -1, &r, format);
+        SelectObject(dc, oldFont);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProcA(w, message, wParam, lParam);
+        InvalidateRect(w, nullptr, TRUE);
+        return r;
+    }
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    default: return DefWindowProcA(w, message, wParam, lParam);
     }
 }
 
 // ---- EDIT -------------------------------------------------------------------------------
 
-void ClampSelection(HWND w) {
+void ClampSelection(HWND w)
+{
     const int n = static_cast<int>(w->text.size());
     w->selStart = std::min(std::max(w->selStart, 0), n);
     w->selEnd = std::min(std::max(w->selEnd, 0), n);
 }
 
-void ReplaceSelection(HWND w, const std::string& text) {
+void ReplaceSelection(HWND w, const std::string& text)
+{
     ClampSelection(w);
     const int a = std::min(w->selStart, w->selEnd), b = std::max(w->selStart, w->selEnd);
     std::string inserted = text;
@@ -268,7 +287,8 @@ void ReplaceSelection(HWND w, const std::string& text) {
         const std::size_t kept = w->text.size() - static_cast<std::size_t>(b - a);
         inserted = inserted.substr(0, limit > kept ? limit - kept : 0);
     }
-    if (inserted.size() > room) inserted.resize(room);
+    if (inserted.size() > room)
+        inserted.resize(room);
     w->text.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), inserted);
     w->selStart = w->selEnd = a + static_cast<int>(inserted.size());
     InvalidateRect(w, nullptr, TRUE);
@@ -282,7 +302,8 @@ struct EditLine {
     std::string text;
 };
 
-std::vector<EditLine> EditLines(HWND w, const std::string& shown) {
+std::vector<EditLine> EditLines(HWND w, const std::string& shown)
+{
     std::vector<EditLine> lines;
     if (!(w->style & ES_MULTILINE)) {
         lines.push_back({0, shown});
@@ -301,32 +322,40 @@ std::vector<EditLine> EditLines(HWND w, const std::string& shown) {
 }
 
 // Pixel x of a text position within its line, before scrolling.
-int EditX(HFONT font, const EditLine& line, int position) {
+int EditX(HFONT font, const EditLine& line, int position)
+{
     const int n = std::max(0, std::min(position - line.start, static_cast<int>(line.text.size())));
     return dmxwin::internal::MeasureText(font, line.text.substr(0, static_cast<std::size_t>(n)));
 }
 
-int LineOf(const std::vector<EditLine>& lines, int position) {
+int LineOf(const std::vector<EditLine>& lines, int position)
+{
     int found = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].start <= position) found = static_cast<int>(i);
+        if (lines[i].start <= position)
+            found = static_cast<int>(i);
     return found;
 }
 
 // Keeps the caret inside the visible width (sideways scrolling).
-void EditKeepCaretVisible(HWND w) {
-    if (!(w->style & ES_AUTOHSCROLL) || (w->style & ES_MULTILINE)) return;
+void EditKeepCaretVisible(HWND w)
+{
+    if (!(w->style & ES_AUTOHSCROLL) || (w->style & ES_MULTILINE))
+        return;
     RECT r;
     GetClientRect(w, &r);
     const std::vector<EditLine> lines = EditLines(w, w->text);
     const int x = EditX(ControlFont(w), lines[0], w->selEnd);
     const int visible = std::max(1, static_cast<int>(r.right) - 6);
-    if (x - w->editScroll > visible) w->editScroll = x - visible;
-    if (x - w->editScroll < 0) w->editScroll = x;
+    if (x - w->editScroll > visible)
+        w->editScroll = x - visible;
+    if (x - w->editScroll < 0)
+        w->editScroll = x;
 }
 
 // The text position under a client point.
-int EditPositionAt(HWND w, int px, int py) {
+int EditPositionAt(HWND w, int px, int py)
+{
     HFONT font = ControlFont(w);
     int height = 0;
     dmxwin::internal::FontLineMetrics(font, &height, nullptr, nullptr);
@@ -338,7 +367,8 @@ int EditPositionAt(HWND w, int px, int py) {
     int best = 0;
     for (int i = 0; i <= static_cast<int>(line.text.size()); ++i) {
         const int here = EditX(font, line, line.start + i);
-        if (here <= x) best = i;
+        if (here <= x)
+            best = i;
         const int next = i < static_cast<int>(line.text.size()) ? EditX(font, line, line.start + i + 1) : here;
         if (x < here + (next - here) / 2) {
             best = i;
@@ -348,7 +378,8 @@ int EditPositionAt(HWND w, int px, int py) {
     return line.start + best;
 }
 
-void PaintEdit(HWND w) {
+void PaintEdit(HWND w)
+{
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
     RECT r;
@@ -372,7 +403,8 @@ void PaintEdit(HWND w) {
     dmxwin::internal::FontLineMetrics(font, &height, nullptr, nullptr);
     ClampSelection(w);
     std::string shown = w->text;
-    if (w->style & ES_PASSWORD) shown.assign(shown.size(), '*');
+    if (w->style & ES_PASSWORD)
+        shown.assign(shown.size(), '*');
     const int a = std::min(w->selStart, w->selEnd), b = std::max(w->selStart, w->selEnd);
     const bool focused = GetFocus() == w;
     const bool multi = (w->style & ES_MULTILINE) != 0;
@@ -383,7 +415,8 @@ void PaintEdit(HWND w) {
         const int y = multi ? 3 + static_cast<int>(li) * height : (r.bottom - height) / 2;
         const int end = line.start + static_cast<int>(line.text.size());
         const int sa = std::max(a, line.start), sb = std::min(b, end);
-        const int cuts[4] = {line.start, std::max(line.start, std::min(sa, end)), std::max(line.start, std::min(std::max(sb, sa), end)), end};
+        const int cuts[4] = {line.start, std::max(line.start, std::min(sa, end)),
+                             std::max(line.start, std::min(std::max(sb, sa), end)), end};
         int x = 3 - w->editScroll;
         for (int i = 0; i < 3; ++i) {
             const std::string part = line.text.substr(static_cast<std::size_t>(cuts[i] - line.start),
@@ -392,7 +425,8 @@ void PaintEdit(HWND w) {
             const int width = dmxwin::internal::MeasureText(font, part);
             RECT cell{x, y, x + width, y + height};
             RECT cut;
-            if (selected && IntersectRect(&cut, &cell, &clip)) FillSolid(dc, cut, RGB(49, 106, 197));
+            if (selected && IntersectRect(&cut, &cell, &clip))
+                FillSolid(dc, cut, RGB(49, 106, 197));
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, selected ? RGB(255, 255, 255) : (w->enabled ? RGB(0, 0, 0) : RGB(128, 128, 128)));
             if (IntersectRect(&cut, &cell, &clip)) {
@@ -408,24 +442,29 @@ void PaintEdit(HWND w) {
             x += width;
         }
         // The caret: a black line at the caret while focused.
-        if (focused && w->selEnd >= line.start && w->selEnd <= end && LineOf(lines, w->selEnd) == static_cast<int>(li)) {
+        if (focused && w->selEnd >= line.start && w->selEnd <= end &&
+            LineOf(lines, w->selEnd) == static_cast<int>(li)) {
             const int cx = 3 - w->editScroll + EditX(font, line, w->selEnd);
-            if (cx >= clip.left && cx < clip.right) FillSolid(dc, RECT{cx, y, cx + 1, y + height}, RGB(0, 0, 0));
+            if (cx >= clip.left && cx < clip.right)
+                FillSolid(dc, RECT{cx, y, cx + 1, y + height}, RGB(0, 0, 0));
         }
     }
     SelectObject(dc, oldFont);
     EndPaint(w, &ps);
 }
 
-std::string SelectedText(HWND w) {
+std::string SelectedText(HWND w)
+{
     ClampSelection(w);
     const int a = std::min(w->selStart, w->selEnd), b = std::max(w->selStart, w->selEnd);
     return w->text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
 }
 
-void EditCopy(HWND w) {
+void EditCopy(HWND w)
+{
     const std::string text = SelectedText(w);
-    if (text.empty() || (w->style & ES_PASSWORD) || !OpenClipboard(w)) return;
+    if (text.empty() || (w->style & ES_PASSWORD) || !OpenClipboard(w))
+        return;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (block) {
@@ -435,179 +474,191 @@ void EditCopy(HWND w) {
     CloseClipboard();
 }
 
-void EditPaste(HWND w) {
-    if (!OpenClipboard(w)) return;
+void EditPaste(HWND w)
+{
+    if (!OpenClipboard(w))
+        return;
     HANDLE block = GetClipboardData(CF_TEXT);
     std::string text;
     if (block) {
         const char* p = static_cast<const char*>(GlobalLock(block));
-        if (p) text.assign(p, strnlen(p, GlobalSize(block)));
+        if (p)
+            text.assign(p, strnlen(p, GlobalSize(block)));
     }
     CloseClipboard();
     if (!(w->style & ES_MULTILINE)) {
         // A single line takes the text up to its first line break.
         const std::size_t br = text.find_first_of("\r\n");
-        if (br != std::string::npos) text.resize(br);
+        if (br != std::string::npos)
+            text.resize(br);
     }
-    if (!text.empty()) ReplaceSelection(w, text);
+    if (!text.empty())
+        ReplaceSelection(w, text);
 }
 
 // Moves the caret; with extend the selection's anchor stays.
-void MoveCaret(HWND w, int to, bool extend) {
+void MoveCaret(HWND w, int to, bool extend)
+{
     w->selEnd = to;
-    if (!extend) w->selStart = to;
+    if (!extend)
+        w->selStart = to;
     EditKeepCaretVisible(w);
     InvalidateRect(w, nullptr, TRUE);
 }
 
-LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-        case WM_CREATE:
-            w->selStart = w->selEnd = 0;
-            w->editLimit = 0;
-            w->editScroll = 0;
-            return 0;
-        case WM_PAINT:
-            PaintEdit(w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETTEXT: {
-            std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            if (text.size() > kEditLimit) text.resize(kEditLimit);
-            w->text = text;
-            w->selStart = w->selEnd = 0;
-            w->editScroll = 0;
-            InvalidateRect(w, nullptr, TRUE);
-            NotifyParent(w, EN_CHANGE);
-            return TRUE;
+    case WM_CREATE:
+        w->selStart = w->selEnd = 0;
+        w->editLimit = 0;
+        w->editScroll = 0;
+        return 0;
+    case WM_PAINT: PaintEdit(w); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETTEXT: {
+        std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (text.size() > kEditLimit)
+            text.resize(kEditLimit);
+        w->text = text;
+        w->selStart = w->selEnd = 0;
+        w->editScroll = 0;
+        InvalidateRect(w, nullptr, TRUE);
+        NotifyParent(w, EN_CHANGE);
+        return TRUE;
+    }
+    case EM_GETSEL:
+        ClampSelection(w);
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(std::min(w->selStart, w->selEnd));
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(std::max(w->selStart, w->selEnd));
+        return MAKELONG(std::min(w->selStart, w->selEnd), std::max(w->selStart, w->selEnd));
+    case EM_SETSEL: {
+        const long start = static_cast<long>(static_cast<int>(wParam));
+        const long end = static_cast<long>(static_cast<int>(lParam));
+        const int n = static_cast<int>(w->text.size());
+        if (start == -1) {
+            w->selStart = w->selEnd = std::max(w->selStart, w->selEnd);
+        } else {
+            w->selStart = start < 0 ? n : static_cast<int>(std::min<long>(start, n));
+            w->selEnd = end < 0 ? n : static_cast<int>(std::min<long>(end, n));
         }
-        case EM_GETSEL:
-            ClampSelection(w);
-            if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(std::min(w->selStart, w->selEnd));
-            if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(std::max(w->selStart, w->selEnd));
-            return MAKELONG(std::min(w->selStart, w->selEnd), std::max(w->selStart, w->selEnd));
-        case EM_SETSEL: {
-            const long start = static_cast<long>(static_cast<int>(wParam));
-            const long end = static_cast<long>(static_cast<int>(lParam));
-            const int n = static_cast<int>(w->text.size());
-            if (start == -1) {
-                w->selStart = w->selEnd = std::max(w->selStart, w->selEnd);
-            } else {
-                w->selStart = start < 0 ? n : static_cast<int>(std::min<long>(start, n));
-                w->selEnd = end < 0 ? n : static_cast<int>(std::min<long>(end, n));
-            }
-            EditKeepCaretVisible(w);
-            InvalidateRect(w, nullptr, TRUE);
-            return 0;
-        }
-        case EM_REPLACESEL:
-            ReplaceSelection(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
-            EditKeepCaretVisible(w);
-            return 0;
-        case EM_LIMITTEXT:
-            w->editLimit = static_cast<std::size_t>(wParam ? std::min<WPARAM>(wParam, kEditLimit) : kEditLimit);
-            return 0;
-        case EM_GETLIMITTEXT:
-            return static_cast<LRESULT>(w->editLimit > 0 ? w->editLimit : kEditLimit);
-        case WM_COPY:
+        EditKeepCaretVisible(w);
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    }
+    case EM_REPLACESEL:
+        ReplaceSelection(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        EditKeepCaretVisible(w);
+        return 0;
+    case EM_LIMITTEXT:
+        w->editLimit = static_cast<std::size_t>(wParam ? std::min<WPARAM>(wParam, kEditLimit) : kEditLimit);
+        return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(w->editLimit > 0 ? w->editLimit : kEditLimit);
+    case WM_COPY: EditCopy(w); return 0;
+    case WM_CUT:
+        if (!(w->style & ES_PASSWORD) && !SelectedText(w).empty()) {
             EditCopy(w);
-            return 0;
-        case WM_CUT:
-            if (!(w->style & ES_PASSWORD) && !SelectedText(w).empty()) {
-                EditCopy(w);
-                ReplaceSelection(w, "");
-            }
-            return 0;
-        case WM_PASTE:
-            EditPaste(w);
-            EditKeepCaretVisible(w);
-            return 0;
-        case WM_CHAR: {
-            const unsigned c = static_cast<unsigned>(wParam);
-            if (c == 3) return EditProc(w, WM_COPY, 0, 0);
-            if (c == 24) return EditProc(w, WM_CUT, 0, 0);
-            if (c == 22) return EditProc(w, WM_PASTE, 0, 0);
-            if (c == 8) {
-                ClampSelection(w);
-                if (w->selStart == w->selEnd && w->selStart > 0) {
-                    --w->selStart;
-                    // A line break goes whole.
-                    if (w->selStart > 0 && w->text.compare(static_cast<std::size_t>(w->selStart - 1), 2, "\r\n") == 0)
-                        --w->selStart;
-                }
-                ReplaceSelection(w, "");
-            } else if (c == 13) {
-                if (w->style & ES_MULTILINE) ReplaceSelection(w, "\r\n");
-            } else if (c >= 32 && c != 127) {
-                if ((w->style & ES_NUMBER) && (c < '0' || c > '9')) return 0;
-                ReplaceSelection(w, std::string(1, static_cast<char>(c)));
-            }
-            EditKeepCaretVisible(w);
-            return 0;
+            ReplaceSelection(w, "");
         }
-        case WM_KEYDOWN: {
+        return 0;
+    case WM_PASTE:
+        EditPaste(w);
+        EditKeepCaretVisible(w);
+        return 0;
+    case WM_CHAR: {
+        const unsigned c = static_cast<unsigned>(wParam);
+        if (c == 3)
+            return EditProc(w, WM_COPY, 0, 0);
+        if (c == 24)
+            return EditProc(w, WM_CUT, 0, 0);
+        if (c == 22)
+            return EditProc(w, WM_PASTE, 0, 0);
+        if (c == 8) {
             ClampSelection(w);
-            const int n = static_cast<int>(w->text.size());
-            const int caret = w->selEnd;
-            const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            const std::vector<EditLine> lines = EditLines(w, w->text);
-            const EditLine& line = lines[static_cast<std::size_t>(LineOf(lines, caret))];
-            switch (wParam) {
-                case VK_LEFT: {
-                    int to = std::max(0, caret - 1);
-                    if (to > 0 && w->text.compare(static_cast<std::size_t>(to - 1), 2, "\r\n") == 0) --to;
-                    if (!shift && w->selStart != w->selEnd) to = std::min(w->selStart, w->selEnd);
-                    MoveCaret(w, to, shift);
-                    break;
-                }
-                case VK_RIGHT: {
-                    int to = std::min(n, caret + 1);
-                    if (caret < n && w->text.compare(static_cast<std::size_t>(caret), 2, "\r\n") == 0) to = caret + 2;
-                    if (!shift && w->selStart != w->selEnd) to = std::max(w->selStart, w->selEnd);
-                    MoveCaret(w, to, shift);
-                    break;
-                }
-                case VK_HOME: MoveCaret(w, line.start, shift); break;
-                case VK_END: MoveCaret(w, line.start + static_cast<int>(line.text.size()), shift); break;
-                case VK_DELETE:
-                    if (w->selStart == w->selEnd && w->selEnd < n) {
-                        ++w->selEnd;
-                        if (w->text.compare(static_cast<std::size_t>(caret), 2, "\r\n") == 0) ++w->selEnd;
-                    }
-                    ReplaceSelection(w, "");
-                    break;
-                default: return 0;
+            if (w->selStart == w->selEnd && w->selStart > 0) {
+                --w->selStart;
+                // A line break goes whole.
+                if (w->selStart > 0 && w->text.compare(static_cast<std::size_t>(w->selStart - 1), 2, "\r\n") == 0)
+                    --w->selStart;
             }
-            return 0;
+            ReplaceSelection(w, "");
+        } else if (c == 13) {
+            if (w->style & ES_MULTILINE)
+                ReplaceSelection(w, "\r\n");
+        } else if (c >= 32 && c != 127) {
+            if ((w->style & ES_NUMBER) && (c < '0' || c > '9'))
+                return 0;
+            ReplaceSelection(w, std::string(1, static_cast<char>(c)));
         }
-        case WM_LBUTTONDOWN: {
-            SetFocus(w);
-            const int at = EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-            MoveCaret(w, at, (wParam & MK_SHIFT) != 0);
-            w->editDragging = true;
-            SetCapture(w);
-            return 0;
+        EditKeepCaretVisible(w);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        ClampSelection(w);
+        const int n = static_cast<int>(w->text.size());
+        const int caret = w->selEnd;
+        const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        const std::vector<EditLine> lines = EditLines(w, w->text);
+        const EditLine& line = lines[static_cast<std::size_t>(LineOf(lines, caret))];
+        switch (wParam) {
+        case VK_LEFT: {
+            int to = std::max(0, caret - 1);
+            if (to > 0 && w->text.compare(static_cast<std::size_t>(to - 1), 2, "\r\n") == 0)
+                --to;
+            if (!shift && w->selStart != w->selEnd)
+                to = std::min(w->selStart, w->selEnd);
+            MoveCaret(w, to, shift);
+            break;
         }
-        case WM_MOUSEMOVE:
-            if (w->editDragging && (wParam & MK_LBUTTON))
-                MoveCaret(w, EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), true);
-            return 0;
-        case WM_LBUTTONUP:
-            if (w->editDragging) {
-                w->editDragging = false;
-                ReleaseCapture();
+        case VK_RIGHT: {
+            int to = std::min(n, caret + 1);
+            if (caret < n && w->text.compare(static_cast<std::size_t>(caret), 2, "\r\n") == 0)
+                to = caret + 2;
+            if (!shift && w->selStart != w->selEnd)
+                to = std::max(w->selStart, w->selEnd);
+            MoveCaret(w, to, shift);
+            break;
+        }
+        case VK_HOME: MoveCaret(w, line.start, shift); break;
+        case VK_END: MoveCaret(w, line.start + static_cast<int>(line.text.size()), shift); break;
+        case VK_DELETE:
+            if (w->selStart == w->selEnd && w->selEnd < n) {
+                ++w->selEnd;
+                if (w->text.compare(static_cast<std::size_t>(caret), 2, "\r\n") == 0)
+                    ++w->selEnd;
             }
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        case WM_ENABLE:
-            InvalidateRect(w, nullptr, TRUE);
-            return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        default:
-            return DefWindowProcA(w, message, wParam, lParam);
+            ReplaceSelection(w, "");
+            break;
+        default: return 0;
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        SetFocus(w);
+        const int at = EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        MoveCaret(w, at, (wParam & MK_SHIFT) != 0);
+        w->editDragging = true;
+        SetCapture(w);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (w->editDragging && (wParam & MK_LBUTTON))
+            MoveCaret(w, EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))),
+                      true);
+        return 0;
+    case WM_LBUTTONUP:
+        if (w->editDragging) {
+            w->editDragging = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    default: return DefWindowProcA(w, message, wParam, lParam);
     }
 }
 
@@ -619,7 +670,8 @@ namespace internal {
 LRESULT DialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-void RegisterControlClasses(std::map<std::string, WindowClass>& classes) {
+void RegisterControlClasses(std::map<std::string, WindowClass>& classes)
+{
     auto add = [&classes](const char* name, WNDPROC proc, UINT style) {
         WindowClass c;
         c.name = name;
@@ -627,7 +679,8 @@ void RegisterControlClasses(std::map<std::string, WindowClass>& classes) {
         c.info.lpfnWndProc = proc;
         c.info.style = style;
         std::string key = name;
-        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : key)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         classes[key] = c;
     };
     add("Button", ButtonProc, CS_DBLCLKS);

@@ -17,7 +17,8 @@ namespace {
 using dmxwin::internal::LayerLock;
 
 // Every cursor ever loaded, by (system, id); they live as long as the process.
-std::map<std::pair<bool, int>, std::unique_ptr<DmxIcon_>>& Cursors() {
+std::map<std::pair<bool, int>, std::unique_ptr<DmxIcon_>>& Cursors()
+{
     static std::map<std::pair<bool, int>, std::unique_ptr<DmxIcon_>> cursors;
     return cursors;
 }
@@ -26,18 +27,28 @@ HCURSOR current = nullptr;
 int setCount = 0;
 int showCount = 0;
 
-bool IsSystemCursorId(int id) {
+bool IsSystemCursorId(int id)
+{
     switch (id) {
-        case 32512: case 32513: case 32514: case 32515: case 32516:
-        case 32642: case 32643: case 32644: case 32645: case 32646:
-        case 32648: case 32649: case 32650:
-            return true;
-        default:
-            return false;
+    case 32512:
+    case 32513:
+    case 32514:
+    case 32515:
+    case 32516:
+    case 32642:
+    case 32643:
+    case 32644:
+    case 32645:
+    case 32646:
+    case 32648:
+    case 32649:
+    case 32650: return true;
+    default: return false;
     }
 }
 
-HCURSOR CursorFor(bool system, int id) {
+HCURSOR CursorFor(bool system, int id)
+{
     auto& cursors = Cursors();
     auto key = std::make_pair(system, id);
     auto it = cursors.find(key);
@@ -49,7 +60,8 @@ HCURSOR CursorFor(bool system, int id) {
 
 }  // namespace
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
     if (!name || !IS_INTRESOURCE(name)) {
         // Cursors are only known by number.
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -71,7 +83,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     return CursorFor(false, id);
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     HCURSOR previous = current;
     current = cursor;
@@ -79,12 +92,14 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-HCURSOR GetCursor() {
+HCURSOR GetCursor()
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     return current;
 }
 
-int ShowCursor(BOOL show) {
+int ShowCursor(BOOL show)
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     showCount += show ? 1 : -1;
     return showCount;
@@ -92,30 +107,36 @@ int ShowCursor(BOOL show) {
 
 namespace dmxwin {
 
-bool DescribeCursor(HCURSOR cursor, int* id, bool* system) {
+bool DescribeCursor(HCURSOR cursor, int* id, bool* system)
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     for (const auto& entry : Cursors()) {
         if (entry.second.get() == cursor) {
-            if (id) *id = cursor->id;
-            if (system) *system = cursor->system;
+            if (id)
+                *id = cursor->id;
+            if (system)
+                *system = cursor->system;
             return true;
         }
     }
     return false;
 }
 
-CursorState CurrentCursor() {
+CursorState CurrentCursor()
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     CursorState state;
     state.handle = current;
     state.setCount = setCount;
-    if (current) DescribeCursor(current, &state.id, &state.system);
+    if (current)
+        DescribeCursor(current, &state.id, &state.system);
     return state;
 }
 
 namespace internal {
 
-void ResetCursorState() {
+void ResetCursorState()
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     current = nullptr;
     setCount = 0;

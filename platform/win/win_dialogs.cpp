@@ -46,18 +46,21 @@ struct Template {
     int points = 8;
     std::string face = "MS Sans Serif";
     std::vector<ControlSpec> controls;
-    bool pixels = false;        // geometry already in pixels (message boxes)
+    bool pixels = false;  // geometry already in pixels (message boxes)
     bool hasStyle(const char* s) const { return std::find(style.begin(), style.end(), s) != style.end(); }
 };
 
 // Splits a template line into words and quoted strings (quotes kept off, escapes \" \\ \n).
-bool Words(const std::string& line, std::vector<std::string>* out, std::vector<bool>* quoted) {
+bool Words(const std::string& line, std::vector<std::string>* out, std::vector<bool>* quoted)
+{
     out->clear();
     quoted->clear();
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i >= line.size()) break;
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i >= line.size())
+            break;
         if (line[i] == '"') {
             std::string word;
             ++i;
@@ -74,12 +77,14 @@ bool Words(const std::string& line, std::vector<std::string>* out, std::vector<b
                 }
                 word += c;
             }
-            if (!closed) return false;
+            if (!closed)
+                return false;
             out->push_back(word);
             quoted->push_back(true);
         } else {
             std::size_t j = i;
-            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
+                ++j;
             out->push_back(line.substr(i, j - i));
             quoted->push_back(false);
             i = j;
@@ -88,49 +93,62 @@ bool Words(const std::string& line, std::vector<std::string>* out, std::vector<b
     return true;
 }
 
-bool Number(const std::string& word, int lo, int hi, int* out) {
-    if (word.empty() || word.size() > 7) return false;
+bool Number(const std::string& word, int lo, int hi, int* out)
+{
+    if (word.empty() || word.size() > 7)
+        return false;
     char* end = nullptr;
     const long v = std::strtol(word.c_str(), &end, 10);
-    if (*end || v < lo || v > hi) return false;
+    if (*end || v < lo || v > hi)
+        return false;
     *out = static_cast<int>(v);
     return true;
 }
 
-bool Parse(const std::string& text, Template* t, std::string* error) {
+bool Parse(const std::string& text, Template* t, std::string* error)
+{
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
     bool haveDialog = false;
     auto fail = [&](const std::string& why) {
-        if (error) *error = "dialog template line " + std::to_string(lineNumber) + ": " + why;
+        if (error)
+            *error = "dialog template line " + std::to_string(lineNumber) + ": " + why;
         return false;
     };
     std::vector<std::string> w;
     std::vector<bool> q;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (line.size() > 4096) return fail("line too long");
-        if (!Words(line, &w, &q)) return fail("unclosed quote");
-        if (w.empty() || (!q[0] && w[0][0] == '#')) continue;
+        if (line.size() > 4096)
+            return fail("line too long");
+        if (!Words(line, &w, &q))
+            return fail("unclosed quote");
+        if (w.empty() || (!q[0] && w[0][0] == '#'))
+            continue;
         const std::string& key = w[0];
         if (key == "DIALOG") {
-            if (w.size() != 5 || !Number(w[1], -kMaxUnits, kMaxUnits, &t->x) || !Number(w[2], -kMaxUnits, kMaxUnits, &t->y) ||
-                !Number(w[3], 0, kMaxUnits, &t->w) || !Number(w[4], 0, kMaxUnits, &t->h)) {
+            if (w.size() != 5 || !Number(w[1], -kMaxUnits, kMaxUnits, &t->x) ||
+                !Number(w[2], -kMaxUnits, kMaxUnits, &t->y) || !Number(w[3], 0, kMaxUnits, &t->w) ||
+                !Number(w[4], 0, kMaxUnits, &t->h)) {
                 return fail("DIALOG needs x y width height");
             }
             haveDialog = true;
         } else if (key == "STYLE") {
             t->style.assign(w.begin() + 1, w.end());
         } else if (key == "CAPTION") {
-            if (w.size() != 2 || !q[1]) return fail("CAPTION needs one quoted text");
+            if (w.size() != 2 || !q[1])
+                return fail("CAPTION needs one quoted text");
             t->caption = w[1];
         } else if (key == "FONT") {
-            if (w.size() != 3 || !Number(w[1], 1, 72, &t->points) || !q[2]) return fail("FONT needs points and a face");
+            if (w.size() != 3 || !Number(w[1], 1, 72, &t->points) || !q[2])
+                return fail("FONT needs points and a face");
             t->face = w[2];
         } else if (key == "CONTROL") {
-            if (w.size() < 8 || !q[3]) return fail("CONTROL needs kind id \"text\" x y width height");
-            if (static_cast<int>(t->controls.size()) >= kMaxControls) return fail("too many controls");
+            if (w.size() < 8 || !q[3])
+                return fail("CONTROL needs kind id \"text\" x y width height");
+            if (static_cast<int>(t->controls.size()) >= kMaxControls)
+                return fail("too many controls");
             ControlSpec c;
             c.kind = w[1];
             c.text = w[3];
@@ -139,12 +157,14 @@ bool Parse(const std::string& text, Template* t, std::string* error) {
                 !Number(w[7], 0, kMaxUnits, &c.h)) {
                 return fail("bad control numbers");
             }
-            static const char* kinds[] = {"DEFPUSHBUTTON", "PUSHBUTTON", "CHECKBOX", "AUTOCHECKBOX", "RADIOBUTTON",
-                                          "AUTORADIOBUTTON", "GROUPBOX", "LTEXT", "CTEXT", "RTEXT", "EDITTEXT"};
+            static const char* kinds[] = {"DEFPUSHBUTTON", "PUSHBUTTON",      "CHECKBOX", "AUTOCHECKBOX",
+                                          "RADIOBUTTON",   "AUTORADIOBUTTON", "GROUPBOX", "LTEXT",
+                                          "CTEXT",         "RTEXT",           "EDITTEXT"};
             if (std::find(std::begin(kinds), std::end(kinds), c.kind) == std::end(kinds)) {
                 return fail("unknown control kind " + c.kind);
             }
-            if (c.id == -1) c.id = 0xFFFF;
+            if (c.id == -1)
+                c.id = 0xFFFF;
             c.flags.assign(w.begin() + 8, w.end());
             t->controls.push_back(c);
         } else {
@@ -158,40 +178,49 @@ bool Parse(const std::string& text, Template* t, std::string* error) {
     return true;
 }
 
-HFONT TemplateFont(const Template& t) {
+HFONT TemplateFont(const Template& t)
+{
     return CreateFontA(-(t.points * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, t.face.c_str());
 }
 
-void BaseUnitsOf(HFONT font, int* cx, int* cy) {
+void BaseUnitsOf(HFONT font, int* cx, int* cy)
+{
     int height = 0, average = 0;
     dmxwin::internal::FontLineMetrics(font, &height, nullptr, &average);
     *cx = std::max(1, average);
     *cy = std::max(1, height);
 }
 
-HWND Build(const Template& t, HWND parent, DLGPROC proc, LPARAM param) {
+HWND Build(const Template& t, HWND parent, DLGPROC proc, LPARAM param)
+{
     HFONT font = TemplateFont(t);
     int cx = 4, cy = 8;
-    if (!t.pixels) BaseUnitsOf(font, &cx, &cy);
+    if (!t.pixels)
+        BaseUnitsOf(font, &cx, &cy);
     auto px = [&](int v) { return static_cast<int>(static_cast<long>(v) * cx / 4); };
     auto py = [&](int v) { return static_cast<int>(static_cast<long>(v) * cy / 8); };
 
     const bool child = t.hasStyle("CHILD");
     DWORD style = child ? (WS_CHILD | DS_CONTROL) : WS_POPUP;
     DWORD ex = 0;
-    if (t.hasStyle("CAPTION")) style |= WS_CAPTION;
-    if (t.hasStyle("SYSMENU")) style |= WS_SYSMENU;
+    if (t.hasStyle("CAPTION"))
+        style |= WS_CAPTION;
+    if (t.hasStyle("SYSMENU"))
+        style |= WS_SYSMENU;
     if (t.hasStyle("MODALFRAME")) {
         style |= DS_MODALFRAME;
         ex |= WS_EX_DLGMODALFRAME;
     }
-    if (t.hasStyle("BORDER")) style |= WS_BORDER;
-    if (t.hasStyle("CLIPSIBLINGS")) style |= WS_CLIPSIBLINGS;
+    if (t.hasStyle("BORDER"))
+        style |= WS_BORDER;
+    if (t.hasStyle("CLIPSIBLINGS"))
+        style |= WS_CLIPSIBLINGS;
     RECT r{0, 0, px(t.w), py(t.h)};
     AdjustWindowRectEx(&r, style, FALSE, ex);
     POINT at{px(t.x), py(t.y)};
-    if (!child && parent) ClientToScreen(parent, &at);
+    if (!child && parent)
+        ClientToScreen(parent, &at);
     HWND dialog = CreateWindowExA(ex, "#32770", t.caption.c_str(), style, at.x, at.y, r.right - r.left,
                                   r.bottom - r.top, parent, nullptr, nullptr, nullptr);
     if (!dialog) {
@@ -207,68 +236,106 @@ HWND Build(const Template& t, HWND parent, DLGPROC proc, LPARAM param) {
     for (const ControlSpec& c : t.controls) {
         const char* cls = "Button";
         DWORD cs = WS_CHILD;
-        if (c.kind == "DEFPUSHBUTTON") cs |= BS_DEFPUSHBUTTON;
-        else if (c.kind == "PUSHBUTTON") cs |= BS_PUSHBUTTON;
-        else if (c.kind == "CHECKBOX") cs |= BS_CHECKBOX;
-        else if (c.kind == "AUTOCHECKBOX") cs |= BS_AUTOCHECKBOX;
-        else if (c.kind == "RADIOBUTTON") cs |= BS_RADIOBUTTON;
-        else if (c.kind == "AUTORADIOBUTTON") cs |= BS_AUTORADIOBUTTON;
-        else if (c.kind == "GROUPBOX") cs |= BS_GROUPBOX;
-        else if (c.kind == "LTEXT") { cls = "Static"; cs |= SS_LEFT; }
-        else if (c.kind == "CTEXT") { cls = "Static"; cs |= SS_CENTER; }
-        else if (c.kind == "RTEXT") { cls = "Static"; cs |= SS_RIGHT; }
-        else if (c.kind == "EDITTEXT") { cls = "Edit"; cs |= ES_LEFT; }
-        if (!c.has("HIDDEN")) cs |= WS_VISIBLE;
-        if (c.has("DISABLED")) cs |= WS_DISABLED;
-        if (c.has("TABSTOP")) cs |= WS_TABSTOP;
-        if (c.has("GROUP")) cs |= WS_GROUP;
-        if (c.has("BORDER")) cs |= WS_BORDER;
-        if (c.has("AUTOHSCROLL")) cs |= ES_AUTOHSCROLL;
-        if (c.has("NUMBER")) cs |= ES_NUMBER;
-        if (c.has("PASSWORD")) cs |= ES_PASSWORD;
-        if (c.has("NOPREFIX")) cs |= SS_NOPREFIX;
+        if (c.kind == "DEFPUSHBUTTON")
+            cs |= BS_DEFPUSHBUTTON;
+        else if (c.kind == "PUSHBUTTON")
+            cs |= BS_PUSHBUTTON;
+        else if (c.kind == "CHECKBOX")
+            cs |= BS_CHECKBOX;
+        else if (c.kind == "AUTOCHECKBOX")
+            cs |= BS_AUTOCHECKBOX;
+        else if (c.kind == "RADIOBUTTON")
+            cs |= BS_RADIOBUTTON;
+        else if (c.kind == "AUTORADIOBUTTON")
+            cs |= BS_AUTORADIOBUTTON;
+        else if (c.kind == "GROUPBOX")
+            cs |= BS_GROUPBOX;
+        else if (c.kind == "LTEXT") {
+            cls = "Static";
+            cs |= SS_LEFT;
+        } else if (c.kind == "CTEXT") {
+            cls = "Static";
+            cs |= SS_CENTER;
+        } else if (c.kind == "RTEXT") {
+            cls = "Static";
+            cs |= SS_RIGHT;
+        } else if (c.kind == "EDITTEXT") {
+            cls = "Edit";
+            cs |= ES_LEFT;
+        }
+        if (!c.has("HIDDEN"))
+            cs |= WS_VISIBLE;
+        if (c.has("DISABLED"))
+            cs |= WS_DISABLED;
+        if (c.has("TABSTOP"))
+            cs |= WS_TABSTOP;
+        if (c.has("GROUP"))
+            cs |= WS_GROUP;
+        if (c.has("BORDER"))
+            cs |= WS_BORDER;
+        if (c.has("AUTOHSCROLL"))
+            cs |= ES_AUTOHSCROLL;
+        if (c.has("NUMBER"))
+            cs |= ES_NUMBER;
+        if (c.has("PASSWORD"))
+            cs |= ES_PASSWORD;
+        if (c.has("NOPREFIX"))
+            cs |= SS_NOPREFIX;
         HWND control = CreateWindowExA(0, cls, c.text.c_str(), cs, px(c.x), py(c.y), px(c.w), py(c.h), dialog,
-                                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), nullptr, nullptr);
-        if (!control) continue;
+                                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), nullptr,
+                                       nullptr);
+        if (!control)
+            continue;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-        if (!firstTab && (cs & WS_TABSTOP) && (cs & WS_VISIBLE) && !(cs & WS_DISABLED)) firstTab = control;
+        if (!firstTab && (cs & WS_TABSTOP) && (cs & WS_VISIBLE) && !(cs & WS_DISABLED))
+            firstTab = control;
     }
-    if (t.hasStyle("VISIBLE")) ShowWindow(dialog, SW_SHOWNA);
-    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), param) && dmxwin::internal::IsLiveWindow(firstTab)) {
+    if (t.hasStyle("VISIBLE"))
+        ShowWindow(dialog, SW_SHOWNA);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), param) &&
+        dmxwin::internal::IsLiveWindow(firstTab)) {
         SetFocus(firstTab);
-        if (SendMessageA(firstTab, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(firstTab, EM_SETSEL, 0, -1);
+        if (SendMessageA(firstTab, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessageA(firstTab, EM_SETSEL, 0, -1);
     }
     return dmxwin::internal::IsLiveWindow(dialog) ? dialog : nullptr;
 }
 
 // A control of the dialog or of a child dialog inside it (file dialog templates).
-HWND FindControl(HWND dialog, int id) {
+HWND FindControl(HWND dialog, int id)
+{
     HWND direct = GetDlgItem(dialog, id);
-    if (direct) return direct;
+    if (direct)
+        return direct;
     for (HWND c : dialog->children) {
         if (dmxwin::internal::IsLiveWindow(c) && c->isDialog) {
             HWND inner = FindControl(c, id);
-            if (inner) return inner;
+            if (inner)
+                return inner;
         }
     }
     return nullptr;
 }
 
-int DefaultId(HWND dialog) {
+int DefaultId(HWND dialog)
+{
     for (HWND c : dialog->children) {
-        if (dmxwin::internal::IsLiveWindow(c) && c->className == "Button" && c->defaultButton) return static_cast<int>(c->id);
+        if (dmxwin::internal::IsLiveWindow(c) && c->className == "Button" && c->defaultButton)
+            return static_cast<int>(c->id);
     }
     return IDOK;
 }
 
 // Presses a button as a person would; IDCANCEL is Escape.  False when no person could.
-bool Press(HWND dialog, int id) {
+bool Press(HWND dialog, int id)
+{
     HWND control = GetDlgItem(dialog, id);
     if (id == IDCANCEL || !control) {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
         return true;
     }
-    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control))
+        return false;
     if (control->className == "Button") {
         SendMessageA(control, BM_CLICK, 0, 0);
     } else {
@@ -277,14 +344,18 @@ bool Press(HWND dialog, int id) {
     return true;
 }
 
-HWND NextTab(HWND dialog, HWND from, bool backward) {
+HWND NextTab(HWND dialog, HWND from, bool backward)
+{
     std::vector<HWND> stops;
     for (HWND c : dialog->children) {
-        if (dmxwin::internal::IsLiveWindow(c) && (c->style & WS_TABSTOP) && IsWindowVisible(c) && c->enabled) stops.push_back(c);
+        if (dmxwin::internal::IsLiveWindow(c) && (c->style & WS_TABSTOP) && IsWindowVisible(c) && c->enabled)
+            stops.push_back(c);
     }
-    if (stops.empty()) return nullptr;
+    if (stops.empty())
+        return nullptr;
     auto it = std::find(stops.begin(), stops.end(), from);
-    if (it == stops.end()) return stops.front();
+    if (it == stops.end())
+        return stops.front();
     std::size_t i = static_cast<std::size_t>(it - stops.begin());
     i = backward ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
     return stops[i];
@@ -294,14 +365,16 @@ struct MessageBoxState {
     std::vector<int> buttons;
 };
 
-INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_INITDIALOG) {
         SetWindowLongA(dialog, DWL_USER, lParam);
         return TRUE;
     }
     if (message == WM_COMMAND) {
         auto* state = reinterpret_cast<MessageBoxState*>(GetWindowLongA(dialog, DWL_USER));
-        if (!state) return FALSE;
+        if (!state)
+            return FALSE;
         const int id = LOWORD(wParam);
         if (std::find(state->buttons.begin(), state->buttons.end(), id) != state->buttons.end()) {
             EndDialog(dialog, id);
@@ -317,32 +390,41 @@ INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
 namespace dmxwin {
 
-void DialogBaseUnits(int* cx, int* cy) {
+void DialogBaseUnits(int* cx, int* cy)
+{
     Template t;
     HFONT font = TemplateFont(t);
     int x = 0, y = 0;
     BaseUnitsOf(font, &x, &y);
     DeleteObject(font);
-    if (cx) *cx = x;
-    if (cy) *cy = y;
+    if (cx)
+        *cx = x;
+    if (cy)
+        *cy = y;
 }
 
-HWND CreateDialogFromText(const std::string& text, HWND parent, DLGPROC proc, LPARAM param, std::string* errorOut) {
+HWND CreateDialogFromText(const std::string& text, HWND parent, DLGPROC proc, LPARAM param, std::string* errorOut)
+{
     Template t;
-    if (!Parse(text, &t, errorOut)) return nullptr;
+    if (!Parse(text, &t, errorOut))
+        return nullptr;
     if (t.hasStyle("CHILD") && !parent) {
-        if (errorOut) *errorOut = "a child dialog needs a parent";
+        if (errorOut)
+            *errorOut = "a child dialog needs a parent";
         return nullptr;
     }
     return Build(t, parent, proc, param);
 }
 
 INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
-                       void (*applyExtra)(HWND dialog, const DialogAnswer& answer)) {
-    if (!internal::IsLiveWindow(dialog)) return -1;
+                       void (*applyExtra)(HWND dialog, const DialogAnswer& answer))
+{
+    if (!internal::IsLiveWindow(dialog))
+        return -1;
     owner = internal::IsLiveWindow(owner) ? owner : nullptr;
     const bool disableOwner = owner && IsWindowEnabled(owner);
-    if (disableOwner) EnableWindow(owner, FALSE);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
     int fallbacks = 0;
     while (internal::IsLiveWindow(dialog) && !dialog->dialogEnded) {
@@ -367,23 +449,29 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
         if (TakeAnswer(&answer)) {
             for (const auto& text : answer.texts) {
                 HWND control = FindControl(dialog, text.first);
-                if (control) SetWindowTextA(control, text.second.c_str());
+                if (control)
+                    SetWindowTextA(control, text.second.c_str());
             }
             for (const auto& check : answer.checks) {
                 HWND control = FindControl(dialog, check.first);
-                if (!control) continue;
+                if (!control)
+                    continue;
                 SendMessageA(control, BM_SETCHECK, static_cast<WPARAM>(check.second), 0);
                 SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(check.first, BN_CLICKED),
                              reinterpret_cast<LPARAM>(control));
             }
-            if (applyExtra && internal::IsLiveWindow(dialog)) applyExtra(dialog, answer);
+            if (applyExtra && internal::IsLiveWindow(dialog))
+                applyExtra(dialog, answer);
             if (!answer.screenshotPath.empty() && internal::IsLiveWindow(dialog)) {
                 UpdateWindow(dialog);
                 std::string error;
-                if (!SaveWindowPNG(dialog, answer.screenshotPath, &error)) internal::NoteScriptError(error);
+                if (!SaveWindowPNG(dialog, answer.screenshotPath, &error))
+                    internal::NoteScriptError(error);
             }
-            if (answer.inspect && internal::IsLiveWindow(dialog)) answer.inspect(dialog);
-            if (internal::IsLiveWindow(dialog) && !dialog->dialogEnded && answer.button && !Press(dialog, answer.button)) {
+            if (answer.inspect && internal::IsLiveWindow(dialog))
+                answer.inspect(dialog);
+            if (internal::IsLiveWindow(dialog) && !dialog->dialogEnded && answer.button &&
+                !Press(dialog, answer.button)) {
                 internal::NoteScriptError("button " + std::to_string(answer.button) +
                                           " cannot be pressed: it is hidden or disabled");
             }
@@ -405,8 +493,10 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
         result = dialog->dialogCode;
         DestroyWindow(dialog);
     }
-    if (disableOwner && internal::IsLiveWindow(owner)) EnableWindow(owner, TRUE);
-    if (owner && internal::IsLiveWindow(owner)) SetActiveWindow(owner);
+    if (disableOwner && internal::IsLiveWindow(owner))
+        EnableWindow(owner, TRUE);
+    if (owner && internal::IsLiveWindow(owner))
+        SetActiveWindow(owner);
     return result;
 }
 
@@ -415,12 +505,15 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
 namespace dmxwin {
 namespace internal {
 
-LRESULT DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
     auto proc = reinterpret_cast<DLGPROC>(dialog->dialogProc);
     if (proc) {
         const INT_PTR r = proc(dialog, message, wParam, lParam);
-        if (!IsLiveWindow(dialog)) return r;
-        if (r) return (message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC) ? r : dialog->dialogResult;
+        if (!IsLiveWindow(dialog))
+            return r;
+        if (r)
+            return (message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC) ? r : dialog->dialogResult;
     }
     return DefDlgProcA(dialog, message, wParam, lParam);
 }
@@ -428,83 +521,102 @@ LRESULT DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace internal
 }  // namespace dmxwin
 
-LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!dmxwin::internal::IsLiveWindow(dialog)) return 0;
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!dmxwin::internal::IsLiveWindow(dialog))
+        return 0;
     switch (message) {
-        case WM_INITDIALOG:
-            return 0;
-        case WM_CLOSE:
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-            return 0;
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(dialog, &r);
-            HBRUSH brush = CreateSolidBrush(DMX_FACE_COLOR);
-            FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-            DeleteObject(brush);
-            return 1;
-        }
-        case WM_NCDESTROY:
-            if (dialog->ownsFont && dialog->font) {
-                HFONT font = dialog->font;
-                dialog->font = nullptr;
-                for (HWND c : dialog->children) {
-                    if (dmxwin::internal::IsLiveWindow(c) && c->font == font) c->font = nullptr;
-                }
-                DeleteObject(font);
+    case WM_INITDIALOG: return 0;
+    case WM_CLOSE:
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(dialog, &r);
+        HBRUSH brush = CreateSolidBrush(DMX_FACE_COLOR);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    case WM_NCDESTROY:
+        if (dialog->ownsFont && dialog->font) {
+            HFONT font = dialog->font;
+            dialog->font = nullptr;
+            for (HWND c : dialog->children) {
+                if (dmxwin::internal::IsLiveWindow(c) && c->font == font)
+                    c->font = nullptr;
             }
-            return 0;
-        case DM_GETDEFID:
-            return MAKELONG(DefaultId(dialog), 0x534B);
-        default:
-            return DefWindowProcA(dialog, message, wParam, lParam);
+            DeleteObject(font);
+        }
+        return 0;
+    case DM_GETDEFID: return MAKELONG(DefaultId(dialog), 0x534B);
+    default: return DefWindowProcA(dialog, message, wParam, lParam);
     }
 }
 
-INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
+{
     HRSRC resource = FindResourceA(nullptr, templateName, RT_DIALOG);
-    if (!resource) return -1;
+    if (!resource)
+        return -1;
     const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
     std::string error;
     HWND root = owner ? dmxwin::internal::TopLevelOf(owner) : nullptr;
-    HWND dialog = dmxwin::CreateDialogFromText(std::string(data, SizeofResource(nullptr, resource)), root, proc, param, &error);
+    HWND dialog = dmxwin::CreateDialogFromText(std::string(data, SizeofResource(nullptr, resource)), root, proc,
+                                               param, &error);
     if (!dialog) {
-        if (!error.empty()) std::fprintf(stderr, "dmxwin: %s\n", error.c_str());
+        if (!error.empty())
+            std::fprintf(stderr, "dmxwin: %s\n", error.c_str());
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
     return dmxwin::RunModalDialog(dialog, root);
 }
 
-HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
+HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param)
+{
     HRSRC resource = FindResourceA(nullptr, templateName, RT_DIALOG);
-    if (!resource) return nullptr;
+    if (!resource)
+        return nullptr;
     const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
     return dmxwin::CreateDialogFromText(std::string(data, SizeofResource(nullptr, resource)), parent, proc, param);
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result) {
-    if (!dmxwin::internal::IsLiveWindow(dialog)) return FALSE;
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    if (!dmxwin::internal::IsLiveWindow(dialog))
+        return FALSE;
     dialog->dialogEnded = true;
     dialog->dialogCode = static_cast<int>(result);
     return TRUE;
 }
 
-HWND GetDlgItem(HWND dialog, int id) {
-    if (!dmxwin::internal::IsLiveWindow(dialog)) return nullptr;
+HWND GetDlgItem(HWND dialog, int id)
+{
+    if (!dmxwin::internal::IsLiveWindow(dialog))
+        return nullptr;
     for (HWND c : dialog->children) {
-        if (dmxwin::internal::IsLiveWindow(c) && static_cast<int>(c->id) == id) return c;
+        if (dmxwin::internal::IsLiveWindow(c) && static_cast<int>(c->id) == id)
+            return c;
     }
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND control) { return dmxwin::internal::IsLiveWindow(control) ? static_cast<int>(control->id) : 0; }
+int GetDlgCtrlID(HWND control)
+{
+    return dmxwin::internal::IsLiveWindow(control) ? static_cast<int>(control->id) : 0;
+}
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    return SetWindowTextA(GetDlgItem(dialog, id), text);
+}
 
-UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
-    if (!buffer || size <= 0) return 0;
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
     HWND control = GetDlgItem(dialog, id);
     if (!control) {
         buffer[0] = '\0';
@@ -513,53 +625,63 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
     return static_cast<UINT>(GetWindowTextA(control, buffer, size));
 }
 
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return SendMessageA(GetDlgItem(dialog, id), message, wParam, lParam);
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
     HWND control = GetDlgItem(dialog, id);
-    if (!control) return FALSE;
+    if (!control)
+        return FALSE;
     SendMessageA(control, BM_SETCHECK, check, 0);
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id) {
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
     return static_cast<UINT>(SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
 }
 
-BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
-    if (!msg || !dmxwin::internal::IsLiveWindow(dialog)) return FALSE;
-    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
+{
+    if (!msg || !dmxwin::internal::IsLiveWindow(dialog))
+        return FALSE;
+    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))
+        return FALSE;
     const LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     if (msg->message == WM_KEYDOWN) {
         switch (msg->wParam) {
-            case VK_TAB:
-                if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return FALSE;
-                {
-                    HWND next = NextTab(dialog, GetFocus(), (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
-                    if (next) {
-                        SetFocus(next);
-                        if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(next, EM_SETSEL, 0, -1);
-                    }
-                }
-                return TRUE;
-            case VK_ESCAPE:
-                if (code & DLGC_WANTALLKEYS) return FALSE;
-                Press(dialog, IDCANCEL);
-                return TRUE;
-            case VK_RETURN: {
-                if (code & DLGC_WANTALLKEYS) return FALSE;
-                HWND focus = GetFocus();
-                if (focus && focus->className == "Button" && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-                    Press(dialog, static_cast<int>(focus->id));
-                } else {
-                    Press(dialog, DefaultId(dialog));
-                }
-                return TRUE;
-            }
-            default:
+        case VK_TAB:
+            if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))
                 return FALSE;
+            {
+                HWND next = NextTab(dialog, GetFocus(), (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
+                if (next) {
+                    SetFocus(next);
+                    if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                        SendMessageA(next, EM_SETSEL, 0, -1);
+                }
+            }
+            return TRUE;
+        case VK_ESCAPE:
+            if (code & DLGC_WANTALLKEYS)
+                return FALSE;
+            Press(dialog, IDCANCEL);
+            return TRUE;
+        case VK_RETURN: {
+            if (code & DLGC_WANTALLKEYS)
+                return FALSE;
+            HWND focus = GetFocus();
+            if (focus && focus->className == "Button" && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+                Press(dialog, static_cast<int>(focus->id));
+            } else {
+                Press(dialog, DefaultId(dialog));
+            }
+            return TRUE;
+        }
+        default: return FALSE;
         }
     }
     if (msg->message == WM_CHAR && (msg->wParam == 9 || msg->wParam == 13 || msg->wParam == 27)) {
@@ -568,8 +690,10 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
     return FALSE;
 }
 
-BOOL MapDialogRect(HWND, LPRECT rect) {
-    if (!rect) return FALSE;
+BOOL MapDialogRect(HWND, LPRECT rect)
+{
+    if (!rect)
+        return FALSE;
     int cx = 4, cy = 8;
     dmxwin::DialogBaseUnits(&cx, &cy);
     rect->left = rect->left * cx / 4;
@@ -579,21 +703,23 @@ BOOL MapDialogRect(HWND, LPRECT rect) {
     return TRUE;
 }
 
-long GetDialogBaseUnits() {
+long GetDialogBaseUnits()
+{
     int cx = 4, cy = 8;
     dmxwin::DialogBaseUnits(&cx, &cy);
     return MAKELONG(cx, cy);
 }
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
     MessageBoxState state;
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: state.buttons = {IDOK, IDCANCEL}; break;
-        case MB_ABORTRETRYIGNORE: state.buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
-        case MB_YESNOCANCEL: state.buttons = {IDYES, IDNO, IDCANCEL}; break;
-        case MB_YESNO: state.buttons = {IDYES, IDNO}; break;
-        case MB_RETRYCANCEL: state.buttons = {IDRETRY, IDCANCEL}; break;
-        default: state.buttons = {IDOK}; break;
+    case MB_OKCANCEL: state.buttons = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: state.buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: state.buttons = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: state.buttons = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: state.buttons = {IDRETRY, IDCANCEL}; break;
+    default: state.buttons = {IDOK}; break;
     }
     const std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     const int defaultId = state.buttons[defaultIndex < state.buttons.size() ? defaultIndex : 0];
@@ -656,9 +782,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     HWND dialog = Build(t, nullptr, MessageBoxProc, reinterpret_cast<LPARAM>(&state));
     int answer = -1;
     if (dialog) {
-        if (root) dialog->owner = root;
+        if (root)
+            dialog->owner = root;
         HWND defaultButton = GetDlgItem(dialog, defaultId);
-        if (defaultButton) SetFocus(defaultButton);
+        if (defaultButton)
+            SetFocus(defaultButton);
         answer = static_cast<int>(dmxwin::RunModalDialog(dialog, root));
     }
     dmxwin::internal::RecordMessageBox(owner, text, title.c_str(), type, answer);

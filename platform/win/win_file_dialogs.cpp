@@ -21,7 +21,7 @@
 namespace {
 
 const int kFilterLabel = 1136;
-const int kStandardHeight = 64;   // pixels of the file name row, the type row and the buttons
+const int kStandardHeight = 64;  // pixels of the file name row, the type row and the buttons
 const int kMinimumWidth = 360;
 
 DWORD lastError = 0;
@@ -35,23 +35,26 @@ struct Session {
     LPOPENFILENAMEA ofn;
     bool save;
     std::vector<Filter> filters;
-    int filterIndex;             // 1-based
+    int filterIndex;  // 1-based
     HWND child;
-    std::string folder;          // where relative names live, with a trailing separator
+    std::string folder;  // where relative names live, with a trailing separator
 };
 
-Session* current = nullptr;      // one file dialog at a time
+Session* current = nullptr;  // one file dialog at a time
 
-std::vector<Filter> ParseFilters(LPCSTR text) {
+std::vector<Filter> ParseFilters(LPCSTR text)
+{
     std::vector<Filter> out;
-    if (!text) return out;
+    if (!text)
+        return out;
     // Pairs of strings up to the empty string; bounded so a missing double NUL cannot run away.
     const char* p = text;
     for (int guard = 0; *p && guard < 256; ++guard) {
         Filter f;
         f.name = p;
         p += f.name.size() + 1;
-        if (!*p) break;
+        if (!*p)
+            break;
         f.pattern = p;
         p += f.pattern.size() + 1;
         out.push_back(f);
@@ -59,8 +62,10 @@ std::vector<Filter> ParseFilters(LPCSTR text) {
     return out;
 }
 
-void Notify(Session* s, UINT code) {
-    if (!s->child || !s->ofn->lpfnHook) return;
+void Notify(Session* s, UINT code)
+{
+    if (!s->child || !s->ofn->lpfnHook)
+        return;
     OFNOTIFYA note{};
     note.hdr.hwndFrom = GetParent(s->child);
     note.hdr.idFrom = 0;
@@ -69,18 +74,24 @@ void Notify(Session* s, UINT code) {
     SendMessageA(s->child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
 }
 
-void ShowFilter(HWND dialog, Session* s) {
+void ShowFilter(HWND dialog, Session* s)
+{
     const int i = s->filterIndex - 1;
-    const std::string text = i >= 0 && i < static_cast<int>(s->filters.size()) ? s->filters[static_cast<std::size_t>(i)].name : "";
+    const std::string text = i >= 0 && i < static_cast<int>(s->filters.size())
+                                 ? s->filters[static_cast<std::size_t>(i)].name
+                                 : "";
     SetDlgItemTextA(dialog, kFilterLabel, text.c_str());
 }
 
-std::string ResolvedPath(HWND dialog, Session* s) {
+std::string ResolvedPath(HWND dialog, Session* s)
+{
     char name[4096] = "";
     GetDlgItemTextA(dialog, edt1, name, sizeof name);
     std::string path = name;
-    if (path.empty()) return path;
-    if (path[0] != kPathSeparator) path = s->folder + path;
+    if (path.empty())
+        return path;
+    if (path[0] != kPathSeparator)
+        path = s->folder + path;
     const std::size_t slash = path.rfind(kPathSeparator);
     const std::string base = path.substr(slash + 1);
     if (s->save && s->ofn->lpstrDefExt && *s->ofn->lpstrDefExt && base.find('.') == std::string::npos) {
@@ -90,18 +101,22 @@ std::string ResolvedPath(HWND dialog, Session* s) {
     return path;
 }
 
-bool Finish(HWND dialog, Session* s) {
+bool Finish(HWND dialog, Session* s)
+{
     const std::string path = ResolvedPath(dialog, s);
-    if (path.empty() || path.back() == kPathSeparator) return false;
+    if (path.empty() || path.back() == kPathSeparator)
+        return false;
     LPOPENFILENAMEA ofn = s->ofn;
-    if (s->save && (ofn->Flags & OFN_OVERWRITEPROMPT) && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (s->save && (ofn->Flags & OFN_OVERWRITEPROMPT) &&
+        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         const std::string question = path + " already exists.\nDo you want to replace it?";
         if (MessageBoxA(dialog, question.c_str(), ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",
                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
             return false;
         }
     }
-    if (!s->save && (ofn->Flags & OFN_FILEMUSTEXIST) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!s->save && (ofn->Flags & OFN_FILEMUSTEXIST) &&
+        GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         MessageBoxA(dialog, (path + "\nFile not found.").c_str(), ofn->lpstrTitle ? ofn->lpstrTitle : "Open",
                     MB_OK | MB_ICONWARNING);
         return false;
@@ -127,25 +142,23 @@ bool Finish(HWND dialog, Session* s) {
     return true;
 }
 
-INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
     Session* s = current;
-    if (!s) return FALSE;
+    if (!s)
+        return FALSE;
     if (message == WM_COMMAND) {
         switch (LOWORD(wParam)) {
-            case IDOK:
-                Finish(dialog, s);
-                return TRUE;
-            case IDCANCEL:
-                EndDialog(dialog, 0);
-                return TRUE;
-            default:
-                return FALSE;
+        case IDOK: Finish(dialog, s); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        default: return FALSE;
         }
     }
     return FALSE;
 }
 
-LRESULT FileDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FileDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
     Session* s = current;
     if (s && message == CDM_GETFILEPATH) {
         const std::string path = ResolvedPath(dialog, s);
@@ -171,14 +184,18 @@ LRESULT FileDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 
 // The dialog's class procedure goes through this so that CDM_ messages are answered.
 WNDPROC dialogClassProc = nullptr;
-LRESULT CALLBACK FileDialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == CDM_GETFILEPATH || message == CDM_GETFOLDERPATH) return FileDialogMessage(dialog, message, wParam, lParam);
+LRESULT CALLBACK FileDialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CDM_GETFILEPATH || message == CDM_GETFOLDERPATH)
+        return FileDialogMessage(dialog, message, wParam, lParam);
     return dialogClassProc ? dialogClassProc(dialog, message, wParam, lParam) : 0;
 }
 
-void ApplyAnswer(HWND dialog, const dmxwin::DialogAnswer& answer) {
+void ApplyAnswer(HWND dialog, const dmxwin::DialogAnswer& answer)
+{
     Session* s = current;
-    if (!s) return;
+    if (!s)
+        return;
     if (answer.filterIndex > 0 && answer.filterIndex <= static_cast<int>(s->filters.size()) &&
         answer.filterIndex != s->filterIndex) {
         s->filterIndex = answer.filterIndex;
@@ -192,7 +209,8 @@ void ApplyAnswer(HWND dialog, const dmxwin::DialogAnswer& answer) {
     }
 }
 
-BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
+BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
+{
     lastError = 0;
     if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEA) || current) {
         lastError = 0xFFFF;
@@ -204,9 +222,12 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     }
     char cwd[4096];
     session.folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? ofn->lpstrInitialDir
-                                                                    : (getcwd(cwd, sizeof cwd) ? cwd : "");
-    if (session.folder.empty() || session.folder.back() != kPathSeparator) session.folder += kPathSeparator;
-    const std::string initial = ofn->lpstrFile ? std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile)) : "";
+                                                                   : (getcwd(cwd, sizeof cwd) ? cwd : "");
+    if (session.folder.empty() || session.folder.back() != kPathSeparator)
+        session.folder += kPathSeparator;
+    const std::string initial = ofn->lpstrFile
+                                    ? std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile))
+                                    : "";
     const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
 
     // The child template first: its size sets the dialog's.
@@ -221,8 +242,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
                          SizeofResource(ofn->hInstance, resource));
     }
 
-    const std::string text =
-        std::string("DIALOG 0 0 10 10\nSTYLE POPUP CAPTION SYSMENU MODALFRAME\nCAPTION \"") + "\"\n";
+    const std::string text = std::string("DIALOG 0 0 10 10\nSTYLE POPUP CAPTION SYSMENU MODALFRAME\nCAPTION \"") +
+                             "\"\n";
     HWND root = ofn->hwndOwner ? dmxwin::internal::TopLevelOf(ofn->hwndOwner) : nullptr;
     current = &session;
     HWND dialog = dmxwin::CreateDialogFromText(text, nullptr, FileDialogProc, 0);
@@ -234,14 +255,16 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     SetWindowTextA(dialog, title);
     dialogClassProc = dialog->proc;
     dialog->proc = FileDialogWindowProc;
-    if (root) dialog->owner = root;
+    if (root)
+        dialog->owner = root;
 
     // The standard controls first (a hook may rename them at its WM_INITDIALOG), then the
     // hook's child dialog; the standard controls then move to its placeholder 1119.
     auto add = [&](const char* cls, const char* caption, DWORD style, int id) {
         HWND c = CreateWindowExA(0, cls, caption, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, dialog,
                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
-        if (c) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(dialog->font), 0);
+        if (c)
+            SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(dialog->font), 0);
         return c;
     };
     HWND nameLabel = add("Static", "File name:", SS_LEFT, 0xFFFF);
@@ -281,8 +304,10 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     // Controls of the child from the placeholder down move down to make room.
     if (session.child) {
         for (HWND c : session.child->children) {
-            if (!dmxwin::internal::IsLiveWindow(c) || c->id == stc32) continue;
-            if (c->rect.top >= placeY) OffsetRect(&c->rect, 0, shift);
+            if (!dmxwin::internal::IsLiveWindow(c) || c->id == stc32)
+                continue;
+            if (c->rect.top >= placeY)
+                OffsetRect(&c->rect, 0, shift);
         }
         SetWindowPos(session.child, nullptr, 0, 0, width, childH + shift, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -298,8 +323,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
     const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - ow) / 2, (GetSystemMetrics(SM_CYSCREEN) - oh) / 2, ow,
-                 oh, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - ow) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - oh) / 2, ow, oh, SWP_NOZORDER | SWP_NOACTIVATE);
     HWND edit = GetDlgItem(dialog, edt1);
     SetFocus(edit);
     SendMessageA(edit, EM_SETSEL, 0, -1);
@@ -311,6 +336,15 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
 
 }  // namespace
 
-BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
-BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }
-DWORD CommDlgExtendedError() { return lastError; }
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn)
+{
+    return RunFileDialog(ofn, false);
+}
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn)
+{
+    return RunFileDialog(ofn, true);
+}
+DWORD CommDlgExtendedError()
+{
+    return lastError;
+}

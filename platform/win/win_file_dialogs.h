@@ -12,10 +12,10 @@ struct OPENFILENAMEA {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;          // pairs of name and pattern, each NUL-terminated, ending with an extra NUL
+    LPCSTR lpstrFilter;  // pairs of name and pattern, each NUL-terminated, ending with an extra NUL
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;          // 1-based
+    DWORD nFilterIndex;  // 1-based
     LPSTR lpstrFile;
     DWORD nMaxFile;
     LPSTR lpstrFileTitle;

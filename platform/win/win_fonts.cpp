@@ -208,7 +208,7 @@ const std::vector<std::pair<std::string, std::string>>& Values()
     return Fixed().active ? Fixed().values : InstalledValues();
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<InstalledFace>& InstalledFaces()
 {
@@ -250,8 +250,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, DWORD, PHKEY result)
     return ERROR_SUCCESS;
 }
 
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD,
-                   LPDWORD type, LPBYTE data, LPDWORD dataLength)
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD, LPDWORD type,
+                   LPBYTE data, LPDWORD dataLength)
 {
     if (key != kFontsKeyHandle)
         return ERROR_INVALID_HANDLE;
@@ -319,7 +319,9 @@ int EnumFontFamiliesExA(HDC, LOGFONTA*, FONTENUMPROCA callback, LPARAM data, DWO
                 continue;
             }
             const InstalledFace* b = it->second;
-            auto score = [](const InstalledFace* x) { return (x->italic ? 10000 : 0) + std::abs(x->weight - 400); };
+            auto score = [](const InstalledFace* x) {
+                return (x->italic ? 10000 : 0) + std::abs(x->weight - 400);
+            };
             if (score(&f) < score(b))
                 it->second = &f;
         }
@@ -355,7 +357,8 @@ const InstalledFace* MatchInstalledFace(const LOGFONTA& font)
         for (const InstalledFace& f : InstalledFaces()) {
             const std::string& name = pass == 0 ? f.family : f.fullName;
             // The face name of a LOGFONTA holds at most 31 characters.
-            bool same = name == want || (want.size() == LF_FACESIZE - 1 && name.compare(0, want.size(), want) == 0);
+            bool same = name == want ||
+                        (want.size() == LF_FACESIZE - 1 && name.compare(0, want.size(), want) == 0);
             if (!same)
                 continue;
             int score = (f.italic != italic ? 10000 : 0) + std::abs(f.weight - weight);
@@ -417,8 +420,9 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
     FT_Face face = nullptr;
     if (f && lib && FT_New_Face(lib, f->path.c_str(), f->index, &face) != 0)
         face = nullptr;
-    long height = f ? InstalledFaceEmPixels(*f, font->log.lfHeight)
-                    : font ? std::labs(static_cast<long>(font->log.lfHeight)) : 13;
+    long height = f      ? InstalledFaceEmPixels(*f, font->log.lfHeight)
+                  : font ? std::labs(static_cast<long>(font->log.lfHeight))
+                         : 13;
     for (UINT c = first; c <= last; ++c) {
         int w = static_cast<int>(height / 2);
         if (face) {

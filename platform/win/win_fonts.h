@@ -22,8 +22,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD access, PHKEY r
 // Value index of the open key: its name and data (a REG_SZ text).  Buffers too
 // small for the name or the data give ERROR_MORE_DATA; past the last value
 // ERROR_NO_MORE_ITEMS.
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved,
-                   LPDWORD type, LPBYTE data, LPDWORD dataLength);
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved, LPDWORD type,
+                   LPBYTE data, LPDWORD dataLength);
 LONG RegCloseKey(HKEY key);
 
 // The environment's value; "SystemRoot" when unset answers the folder whose
@@ -45,8 +45,7 @@ struct ENUMLOGFONTEXA {
 };
 
 // The LOGFONTA passed is the elfLogFont member of an ENUMLOGFONTEXA.
-typedef int (*FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType,
-                             LPARAM data);
+typedef int (*FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
 // One callback per installed family; ends early when the callback answers 0.
 int EnumFontFamiliesExA(HDC dc, LOGFONTA* font, FONTENUMPROCA callback, LPARAM data, DWORD flags);
 // Advance widths of the characters first .. last in the DC's font, in pixels.
@@ -54,16 +53,16 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
 
 // ---- The installed faces ----------------------------------------------------------------------
 struct InstalledFace {
-    std::string path;       // the font file
-    std::string relative;   // its path below the fonts folder
-    int index = 0;          // member of a collection
-    std::string family;     // name ID 1
-    std::string fullName;   // name ID 4
+    std::string path;      // the font file
+    std::string relative;  // its path below the fonts folder
+    int index = 0;         // member of a collection
+    std::string family;    // name ID 1
+    std::string fullName;  // name ID 4
     int weight = 400;
     bool italic = false;
     int unitsPerEm = 2048;
     int winAscent = 0, winDescent = 0, advanceWidthMax = 0;
-    int avgCharWidth = 0;   // OS/2 xAvgCharWidth, or the mean advance of a-z and A-Z
+    int avgCharWidth = 0;  // OS/2 xAvgCharWidth, or the mean advance of a-z and A-Z
 };
 
 // The installed faces with TrueType outlines (read once).

@@ -20,7 +20,7 @@ struct BITMAPFILEHEADER {
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;          // positive: rows stored bottom-up; negative: top-down
+    LONG biHeight;  // positive: rows stored bottom-up; negative: top-down
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;
@@ -215,7 +215,7 @@ DWORD GetSysColor(int index);
 #define DT_END_ELLIPSIS 0x00008000
 
 // ---- Device contexts --------------------------------------------------------------------
-HDC GetDC(HWND window);                 // null window: the screen
+HDC GetDC(HWND window);  // null window: the screen
 int ReleaseDC(HWND window, HDC dc);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -293,10 +293,10 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 // ---- Blits ------------------------------------------------------------------------------
 // Source coordinates of DIB transfers count from the picture's top-left corner whatever the
 // row order of the bits; startScan and lines tell which picture rows the bits hold.
-int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
-int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, DWORD rop);

@@ -32,7 +32,7 @@ struct DmxPen_ : dmxwin::internal::GdiObject {
 struct DmxBrush_ : dmxwin::internal::GdiObject {
     DmxBrush_() : GdiObject(dmxwin::internal::kBrush) {}
     bool null = false;
-    int hatch = -1;          // -1: solid
+    int hatch = -1;  // -1: solid
     COLORREF color = 0;
 };
 
@@ -52,10 +52,12 @@ struct DmxBitmap_ : dmxwin::internal::GdiObject {
 
 struct DmxRegion_ : dmxwin::internal::GdiObject {
     DmxRegion_() : GdiObject(dmxwin::internal::kRegion) {}
-    RECT box{0, 0, 0, 0};              // bounds of the mask
-    std::vector<std::uint8_t> mask;    // one byte per pixel of box, 1 = inside
-    bool contains(int x, int y) const {
-        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return false;
+    RECT box{0, 0, 0, 0};            // bounds of the mask
+    std::vector<std::uint8_t> mask;  // one byte per pixel of box, 1 = inside
+    bool contains(int x, int y) const
+    {
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
+            return false;
         return mask[static_cast<std::size_t>(y - box.top) * static_cast<std::size_t>(box.right - box.left) +
                     static_cast<std::size_t>(x - box.left)] != 0;
     }
@@ -77,7 +79,7 @@ struct DmxDC_ {
     POINT position{0, 0};
     POINT windowOrg{0, 0};
     POINT brushOrg{0, 0};
-    HRGN clip = nullptr;               // owned copy, device coordinates
+    HRGN clip = nullptr;  // owned copy, device coordinates
     bool paint = false;
     // Between BeginPath and EndPath lines and arcs are recorded as figures (logical points)
     // instead of drawn.

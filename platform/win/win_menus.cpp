@@ -32,14 +32,19 @@ struct DmxMenu_ {
 
 namespace {
 
-std::set<HMENU>& Menus() {
+std::set<HMENU>& Menus()
+{
     static std::set<HMENU> menus;
     return menus;
 }
 
-bool Live(HMENU menu) { return menu && Menus().count(menu) != 0; }
+bool Live(HMENU menu)
+{
+    return menu && Menus().count(menu) != 0;
+}
 
-HMENU NewMenu(bool popup) {
+HMENU NewMenu(bool popup)
+{
     HMENU m = new DmxMenu_;
     m->popup = popup;
     Menus().insert(m);
@@ -58,15 +63,20 @@ struct View {
     std::vector<RECT> rects;
     int selected = -1;
 };
-std::map<HWND, View>& Views() {
+std::map<HWND, View>& Views()
+{
     static std::map<HWND, View> views;
     return views;
 }
 
-bool IsSeparator(const DmxMenu_::Item& item) { return (item.flags & MF_SEPARATOR) != 0; }
+bool IsSeparator(const DmxMenu_::Item& item)
+{
+    return (item.flags & MF_SEPARATOR) != 0;
+}
 
 // Measures the items (owner-drawn ones ask the owner) and lays them out under each other.
-SIZE Layout(View& view) {
+SIZE Layout(View& view)
+{
     int width = 60, y = 2;
     HFONT font = dmxwin::internal::DefaultGuiFont();
     view.rects.clear();
@@ -86,11 +96,13 @@ SIZE Layout(View& view) {
         view.rects.push_back(RECT{2, y, 0, y + h});
         y += h;
     }
-    for (RECT& r : view.rects) r.right = 2 + width;
+    for (RECT& r : view.rects)
+        r.right = 2 + width;
     return SIZE{width + 4, y + 2};
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
+{
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, x0, y0, nullptr);
@@ -99,9 +111,11 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
     DeleteObject(pen);
 }
 
-void PaintView(HWND window, HDC dc) {
+void PaintView(HWND window, HDC dc)
+{
     auto found = Views().find(window);
-    if (found == Views().end()) return;
+    if (found == Views().end())
+        return;
     View& view = found->second;
     RECT client;
     GetClientRect(window, &client);
@@ -124,10 +138,19 @@ void PaintView(HWND window, HDC dc) {
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
             SetTextColor(dc, RGB(0, 0, 0));
             UINT state = selected ? ODS_SELECTED : 0;
-            if (item.flags & MF_GRAYED) state |= ODS_GRAYED;
-            if (item.flags & MF_CHECKED) state |= ODS_CHECKED;
-            DRAWITEMSTRUCT d{ODT_MENU, 0, static_cast<UINT>(item.id), ODA_DRAWENTIRE, state,
-                             reinterpret_cast<HWND>(view.menu), dc, r, item.data};
+            if (item.flags & MF_GRAYED)
+                state |= ODS_GRAYED;
+            if (item.flags & MF_CHECKED)
+                state |= ODS_CHECKED;
+            DRAWITEMSTRUCT d{ODT_MENU,
+                             0,
+                             static_cast<UINT>(item.id),
+                             ODA_DRAWENTIRE,
+                             state,
+                             reinterpret_cast<HWND>(view.menu),
+                             dc,
+                             r,
+                             item.data};
             SendMessageA(view.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
             continue;
         }
@@ -136,7 +159,9 @@ void PaintView(HWND window, HDC dc) {
             FillRect(dc, &r, fill);
             DeleteObject(fill);
         }
-        const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128) : selected ? RGB(255, 255, 255) : RGB(0, 0, 0);
+        const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
+                             : selected               ? RGB(255, 255, 255)
+                                                      : RGB(0, 0, 0);
         if (item.flags & MF_CHECKED) {
             // The system check mark: a tick at the item's left.
             const int cy = (r.top + r.bottom) / 2;
@@ -160,7 +185,8 @@ void PaintView(HWND window, HDC dc) {
     }
 }
 
-LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
@@ -168,12 +194,14 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         EndPaint(window, &ps);
         return 0;
     }
-    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_ERASEBKGND)
+        return 1;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // Opens a pop-up window for a menu at a screen point.
-HWND OpenView(HMENU menu, HWND owner, int x, int y) {
+HWND OpenView(HMENU menu, HWND owner, int x, int y)
+{
     WNDCLASSA wc{};
     wc.lpfnWndProc = PopupProc;
     wc.lpszClassName = kPopupClass;
@@ -184,28 +212,33 @@ HWND OpenView(HMENU menu, HWND owner, int x, int y) {
     const SIZE size = Layout(view);
     x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
     y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, x, y, size.cx, size.cy,
-                                  nullptr, nullptr, nullptr, nullptr);
-    if (!window) return nullptr;
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, x, y, size.cx,
+                                  size.cy, nullptr, nullptr, nullptr, nullptr);
+    if (!window)
+        return nullptr;
     Views()[window] = view;
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     return window;
 }
 
-void CloseView(HWND window) {
+void CloseView(HWND window)
+{
     Views().erase(window);
     DestroyWindow(window);
 }
 
 // The positions leading to the item with the command (through submenus); empty when none.
-bool FindCommand(HMENU menu, UINT_PTR command, std::vector<int>& path, int depth) {
-    if (!Live(menu) || depth > 32) return false;
+bool FindCommand(HMENU menu, UINT_PTR command, std::vector<int>& path, int depth)
+{
+    if (!Live(menu) || depth > 32)
+        return false;
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         const DmxMenu_::Item& item = menu->items[i];
         path.push_back(static_cast<int>(i));
         if (item.flags & MF_POPUP) {
-            if (FindCommand(item.submenu, command, path, depth + 1)) return true;
+            if (FindCommand(item.submenu, command, path, depth + 1))
+                return true;
         } else if (!IsSeparator(item) && item.id == command) {
             return true;
         }
@@ -214,24 +247,37 @@ bool FindCommand(HMENU menu, UINT_PTR command, std::vector<int>& path, int depth
     return false;
 }
 
-std::string SubmenuShotPath(const std::string& path) {
+std::string SubmenuShotPath(const std::string& path)
+{
     const std::size_t dot = path.rfind('.');
     return dot == std::string::npos ? path + "-submenu" : path.substr(0, dot) + "-submenu" + path.substr(dot);
 }
 
 }  // namespace
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
-BOOL IsMenu(HMENU menu) { return Live(menu) ? TRUE : FALSE; }
+HMENU CreateMenu()
+{
+    return NewMenu(false);
+}
+HMENU CreatePopupMenu()
+{
+    return NewMenu(true);
+}
+BOOL IsMenu(HMENU menu)
+{
+    return Live(menu) ? TRUE : FALSE;
+}
 
-BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
-    if (!Live(menu)) return FALSE;
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
+{
+    if (!Live(menu))
+        return FALSE;
     DmxMenu_::Item item;
     item.flags = flags;
     if (flags & MF_POPUP) {
         HMENU sub = reinterpret_cast<HMENU>(id);
-        if (!Live(sub) || sub == menu) return FALSE;
+        if (!Live(sub) || sub == menu)
+            return FALSE;
         item.submenu = sub;
     } else {
         item.id = id;
@@ -244,17 +290,25 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
     return TRUE;
 }
 
-HMENU GetSubMenu(HMENU menu, int position) {
-    if (!Live(menu) || position < 0 || position >= static_cast<int>(menu->items.size())) return nullptr;
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    if (!Live(menu) || position < 0 || position >= static_cast<int>(menu->items.size()))
+        return nullptr;
     return menu->items[static_cast<std::size_t>(position)].submenu;
 }
 
-int GetMenuItemCount(HMENU menu) { return Live(menu) ? static_cast<int>(menu->items.size()) : -1; }
+int GetMenuItemCount(HMENU menu)
+{
+    return Live(menu) ? static_cast<int>(menu->items.size()) : -1;
+}
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
-    if (!Live(menu)) return FALSE;
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
+{
+    if (!Live(menu))
+        return FALSE;
     if (flags & MF_BYPOSITION) {
-        if (position >= menu->items.size()) return FALSE;
+        if (position >= menu->items.size())
+            return FALSE;
         menu->items.erase(menu->items.begin() + position);
         return TRUE;
     }
@@ -267,17 +321,22 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
     return FALSE;
 }
 
-BOOL DestroyMenu(HMENU menu) {
-    if (!Live(menu)) return FALSE;
+BOOL DestroyMenu(HMENU menu)
+{
+    if (!Live(menu))
+        return FALSE;
     Menus().erase(menu);
     for (const DmxMenu_::Item& item : menu->items)
-        if (item.submenu) DestroyMenu(item.submenu);
+        if (item.submenu)
+            DestroyMenu(item.submenu);
     delete menu;
     return TRUE;
 }
 
-int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
-    if (!Live(menu) || !(flags & MF_BYPOSITION) || item >= menu->items.size()) return 0;
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
+{
+    if (!Live(menu) || !(flags & MF_BYPOSITION) || item >= menu->items.size())
+        return 0;
     const std::string& text = menu->items[item].text;
     if (buffer && size > 0) {
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
@@ -287,22 +346,29 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
     return static_cast<int>(text.size());
 }
 
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    if (!Live(menu) || !(flags & MF_BYPOSITION) || item >= menu->items.size()) return static_cast<UINT>(-1);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    if (!Live(menu) || !(flags & MF_BYPOSITION) || item >= menu->items.size())
+        return static_cast<UINT>(-1);
     return menu->items[item].flags;
 }
 
-UINT GetMenuItemID(HMENU menu, int position) {
-    if (!Live(menu) || position < 0 || position >= static_cast<int>(menu->items.size())) return static_cast<UINT>(-1);
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    if (!Live(menu) || position < 0 || position >= static_cast<int>(menu->items.size()))
+        return static_cast<UINT>(-1);
     const DmxMenu_::Item& item = menu->items[static_cast<std::size_t>(position)];
     return (item.flags & MF_POPUP) ? static_cast<UINT>(-1) : static_cast<UINT>(item.id);
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-    if (!Live(menu)) return FALSE;
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    if (!Live(menu))
+        return FALSE;
     std::vector<HWND> open;
     HWND top = OpenView(menu, owner, x, y);
-    if (!top) return FALSE;
+    if (!top)
+        return FALSE;
     open.push_back(top);
     UINT_PTR chosen = 0;
     dmxwin::DialogAnswer answer;
@@ -310,7 +376,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         const UINT_PTR command = static_cast<UINT_PTR>(answer.button);
         std::vector<int> path;
         if (!FindCommand(menu, command, path, 0)) {
-            dmxwin::internal::NoteScriptError("menu command " + std::to_string(answer.button) + " is not in the menu");
+            dmxwin::internal::NoteScriptError("menu command " + std::to_string(answer.button) +
+                                              " is not in the menu");
         } else {
             // Open the submenus down to the command, each beside its title, and highlight the way.
             HMENU current = menu;
@@ -320,12 +387,14 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
                 InvalidateRect(open.back(), nullptr, TRUE);
                 UpdateWindow(open.back());
                 const DmxMenu_::Item& item = current->items[static_cast<std::size_t>(path[level])];
-                if (!(item.flags & MF_POPUP)) break;
+                if (!(item.flags & MF_POPUP))
+                    break;
                 RECT box;
                 GetWindowRect(open.back(), &box);
                 const RECT& r = view.rects[static_cast<std::size_t>(path[level])];
                 HWND sub = OpenView(item.submenu, owner, box.right - 2, box.top + r.top - 2);
-                if (!sub) break;
+                if (!sub)
+                    break;
                 open.push_back(sub);
                 current = item.submenu;
             }
@@ -338,14 +407,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
         if (!answer.screenshotPath.empty()) {
             std::string error;
-            if (!dmxwin::SaveWindowPNG(top, answer.screenshotPath, &error)) dmxwin::internal::NoteScriptError(error);
-            if (open.size() > 1 && !dmxwin::SaveWindowPNG(open.back(), SubmenuShotPath(answer.screenshotPath), &error))
+            if (!dmxwin::SaveWindowPNG(top, answer.screenshotPath, &error))
+                dmxwin::internal::NoteScriptError(error);
+            if (open.size() > 1 &&
+                !dmxwin::SaveWindowPNG(open.back(), SubmenuShotPath(answer.screenshotPath), &error))
                 dmxwin::internal::NoteScriptError(error);
         }
-        if (answer.inspect) answer.inspect(open.back());
+        if (answer.inspect)
+            answer.inspect(open.back());
     }
-    for (auto it = open.rbegin(); it != open.rend(); ++it) CloseView(*it);
-    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
-    if (chosen && owner) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        CloseView(*it);
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(chosen);
+    if (chosen && owner)
+        PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return chosen != 0 ? TRUE : FALSE;
 }

@@ -45,7 +45,7 @@ struct DRAWITEMSTRUCT {
     UINT itemID;
     UINT itemAction;
     UINT itemState;
-    HWND hwndItem;      // for menus: the menu handle, as Win32 passes it
+    HWND hwndItem;  // for menus: the menu handle, as Win32 passes it
     HDC hDC;
     RECT rcItem;
     ULONG_PTR itemData;

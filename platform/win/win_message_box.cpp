@@ -18,7 +18,8 @@ std::string scriptErrors;
 
 }  // namespace
 
-BOOL MessageBeep(UINT) {
+BOOL MessageBeep(UINT)
+{
     std::lock_guard<std::recursive_mutex> lock(dmxwin::internal::LayerLock());
     ++beeps;
     return TRUE;
@@ -26,12 +27,14 @@ BOOL MessageBeep(UINT) {
 
 namespace dmxwin {
 
-MessageBoxRecord LastMessageBox() {
+MessageBoxRecord LastMessageBox()
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     return lastBox;
 }
 
-bool MessageBoxNumber(int number, MessageBoxRecord* out) {
+bool MessageBoxNumber(int number, MessageBoxRecord* out)
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     for (const MessageBoxRecord& r : recentBoxes)
         if (r.count == number) {
@@ -41,14 +44,16 @@ bool MessageBoxNumber(int number, MessageBoxRecord* out) {
     return false;
 }
 
-int BeepCount() {
+int BeepCount()
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     return beeps;
 }
 
 namespace internal {
 
-void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type, int answer) {
+void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type, int answer)
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     lastBox.owner = owner;
     lastBox.text = text ? text : "";
@@ -61,7 +66,8 @@ void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type
         recentBoxes.pop_front();
 }
 
-void ResetMessageBoxState() {
+void ResetMessageBoxState()
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     lastBox = MessageBoxRecord();
     recentBoxes.clear();

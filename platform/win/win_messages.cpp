@@ -31,7 +31,7 @@ struct Queue {
     std::vector<Timer> timers;
     UINT_PTR nextTimerId = 1;
     std::deque<dmxwin::InputEvent> inputs;
-    bool waiting = false;       // a Wait event is running
+    bool waiting = false;  // a Wait event is running
     DWORD waitUntil = 0;
     bool keys[256] = {};
     bool toggled[256] = {};
@@ -40,7 +40,7 @@ struct Queue {
     bool idleTiming = false;
     DWORD idleSince = 0;
     DWORD idleLimit = 10000;
-    bool askedSincePoll = false;        // the program asked for a message since its last button poll
+    bool askedSincePoll = false;  // the program asked for a message since its last button poll
     DWORD lastPoll = 0;
     bool pollIdleTiming = false;
     DWORD pollIdleSince = 0;
@@ -48,56 +48,76 @@ struct Queue {
     std::u16string composition;
 };
 
-Queue& Q() {
+Queue& Q()
+{
     static Queue queue;
     return queue;
 }
 
-bool Matches(const MSG& msg, HWND window, UINT min, UINT max) {
-    if (window && msg.hwnd != window) return false;
-    if (min == 0 && max == 0) return true;
+bool Matches(const MSG& msg, HWND window, UINT min, UINT max)
+{
+    if (window && msg.hwnd != window)
+        return false;
+    if (min == 0 && max == 0)
+        return true;
     return msg.message >= min && msg.message <= max;
 }
 
-bool Live(HWND window) { return dmxwin::internal::IsLiveWindow(window); }
+bool Live(HWND window)
+{
+    return dmxwin::internal::IsLiveWindow(window);
+}
 
-WPARAM MouseKeyFlags() {
+WPARAM MouseKeyFlags()
+{
     const Queue& q = Q();
     WPARAM flags = 0;
-    if (q.keys[VK_LBUTTON]) flags |= MK_LBUTTON;
-    if (q.keys[VK_RBUTTON]) flags |= MK_RBUTTON;
-    if (q.keys[VK_MBUTTON]) flags |= MK_MBUTTON;
-    if (q.keys[VK_SHIFT]) flags |= MK_SHIFT;
-    if (q.keys[VK_CONTROL]) flags |= MK_CONTROL;
+    if (q.keys[VK_LBUTTON])
+        flags |= MK_LBUTTON;
+    if (q.keys[VK_RBUTTON])
+        flags |= MK_RBUTTON;
+    if (q.keys[VK_MBUTTON])
+        flags |= MK_MBUTTON;
+    if (q.keys[VK_SHIFT])
+        flags |= MK_SHIFT;
+    if (q.keys[VK_CONTROL])
+        flags |= MK_CONTROL;
     return flags;
 }
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     MSG msg{window, message, wParam, lParam, GetTickCount(), Q().cursor};
     Q().messages.push_back(msg);
 }
 
 // The window that gets mouse input at the cursor, with the point in its client coordinates.
-HWND MouseTarget(POINT* client) {
+HWND MouseTarget(POINT* client)
+{
     HWND target = GetCapture();
     if (!target) {
         target = WindowFromPoint(Q().cursor);
-        if (!target) return nullptr;
+        if (!target)
+            return nullptr;
         HWND top = dmxwin::internal::TopLevelOf(target);
-        if (!IsWindowEnabled(target) || !top || !IsWindowEnabled(top)) return nullptr;
+        if (!IsWindowEnabled(target) || !top || !IsWindowEnabled(top))
+            return nullptr;
     }
     *client = Q().cursor;
     ScreenToClient(target, client);
     return target;
 }
 
-void PostMouseMove() {
+void PostMouseMove()
+{
     POINT p;
     HWND target = MouseTarget(&p);
-    if (target) Post(target, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
+    if (target)
+        Post(target, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
 }
 
-void Perform(const dmxwin::InputEvent& e) {
+void Perform(const dmxwin::InputEvent& e)
+{
     Queue& q = Q();
     using K = dmxwin::InputEvent;
     const bool mouse = e.kind == K::MouseMove || e.kind == K::MouseDown || e.kind == K::MouseUp;
@@ -106,175 +126,207 @@ void Perform(const dmxwin::InputEvent& e) {
         PostMouseMove();
     }
     switch (e.kind) {
-        case K::MouseMove:
+    case K::MouseMove: break;
+    case K::MouseDown:
+    case K::MouseUp: {
+        const int button = std::min(std::max(e.button, 0), 2);
+        const int vk = button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
+        const bool down = e.kind == K::MouseDown;
+        q.keys[vk] = down;
+        POINT p;
+        HWND target = MouseTarget(&p);
+        if (!target)
             break;
-        case K::MouseDown:
-        case K::MouseUp: {
-            const int button = std::min(std::max(e.button, 0), 2);
-            const int vk = button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
-            const bool down = e.kind == K::MouseDown;
-            q.keys[vk] = down;
-            POINT p;
-            HWND target = MouseTarget(&p);
-            if (!target) break;
-            UINT message;
-            const UINT base = button == 0 ? WM_LBUTTONDOWN : button == 1 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
-            if (down) {
-                HWND top = dmxwin::internal::TopLevelOf(target);
-                if (top && top != GetActiveWindow()) SetActiveWindow(top);
-                if (!Live(target)) break;
-                message = base;
-                const LastClick& last = q.lastClick;
-                const DWORD now = GetTickCount();
-                const bool dblclks = target->windowClass && (target->windowClass->info.style & CS_DBLCLKS);
-                if (dblclks && last.window == target && last.button == button &&
-                    now - last.time <= GetDoubleClickTime() && std::abs(last.point.x - q.cursor.x) <= 2 &&
-                    std::abs(last.point.y - q.cursor.y) <= 2) {
-                    message = base + 2;
-                    q.lastClick = LastClick();
-                } else {
-                    q.lastClick.window = target;
-                    q.lastClick.button = button;
-                    q.lastClick.time = now;
-                    q.lastClick.point = q.cursor;
-                }
+        UINT message;
+        const UINT base = button == 0 ? WM_LBUTTONDOWN : button == 1 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+        if (down) {
+            HWND top = dmxwin::internal::TopLevelOf(target);
+            if (top && top != GetActiveWindow())
+                SetActiveWindow(top);
+            if (!Live(target))
+                break;
+            message = base;
+            const LastClick& last = q.lastClick;
+            const DWORD now = GetTickCount();
+            const bool dblclks = target->windowClass && (target->windowClass->info.style & CS_DBLCLKS);
+            if (dblclks && last.window == target && last.button == button &&
+                now - last.time <= GetDoubleClickTime() && std::abs(last.point.x - q.cursor.x) <= 2 &&
+                std::abs(last.point.y - q.cursor.y) <= 2) {
+                message = base + 2;
+                q.lastClick = LastClick();
             } else {
-                message = base + 1;
+                q.lastClick.window = target;
+                q.lastClick.button = button;
+                q.lastClick.time = now;
+                q.lastClick.point = q.cursor;
             }
-            Post(target, message, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
-            break;
+        } else {
+            message = base + 1;
         }
-        case K::KeyDown:
-        case K::KeyUp: {
-            const int vk = e.key & 0xff;
-            const bool down = e.kind == K::KeyDown;
-            const bool wasDown = q.keys[vk];
-            if (down && vk == VK_CAPITAL && !wasDown) q.toggled[vk] = !q.toggled[vk];
-            q.keys[vk] = down;
-            HWND target = GetFocus();
-            if (!target) target = GetActiveWindow();
-            if (!target) break;
-            const bool alt = q.keys[VK_MENU] && !q.keys[VK_CONTROL];
-            const bool system = alt || vk == VK_MENU;
-            LPARAM lParam = 1 | (alt ? (1 << 29) : 0);
-            // Keys of the keypad's own block (keypad Enter) carry the extended-key bit.
-            if (e.key & dmxwin::kExtendedKeyFlag) lParam |= (1 << 24);
-            if (down && wasDown) lParam |= (1 << 30);
-            if (!down) lParam |= static_cast<LPARAM>(3u << 30);
-            UINT message;
-            if (down) {
-                message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
-            } else {
-                message = (alt && vk != VK_MENU) ? WM_SYSKEYUP : WM_KEYUP;
-            }
-            Post(target, message, static_cast<WPARAM>(vk), lParam);
+        Post(target, message, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
+        break;
+    }
+    case K::KeyDown:
+    case K::KeyUp: {
+        const int vk = e.key & 0xff;
+        const bool down = e.kind == K::KeyDown;
+        const bool wasDown = q.keys[vk];
+        if (down && vk == VK_CAPITAL && !wasDown)
+            q.toggled[vk] = !q.toggled[vk];
+        q.keys[vk] = down;
+        HWND target = GetFocus();
+        if (!target)
+            target = GetActiveWindow();
+        if (!target)
             break;
+        const bool alt = q.keys[VK_MENU] && !q.keys[VK_CONTROL];
+        const bool system = alt || vk == VK_MENU;
+        LPARAM lParam = 1 | (alt ? (1 << 29) : 0);
+        // Keys of the keypad's own block (keypad Enter) carry the extended-key bit.
+        if (e.key & dmxwin::kExtendedKeyFlag)
+            lParam |= (1 << 24);
+        if (down && wasDown)
+            lParam |= (1 << 30);
+        if (!down)
+            lParam |= static_cast<LPARAM>(3u << 30);
+        UINT message;
+        if (down) {
+            message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        } else {
+            message = (alt && vk != VK_MENU) ? WM_SYSKEYUP : WM_KEYUP;
         }
-        case K::Char: {
-            HWND target = GetFocus();
-            if (!target) target = GetActiveWindow();
-            if (target) Post(target, WM_CHAR, e.ch, 1);
-            break;
-        }
-        case K::Composition: {
-            HWND target = GetFocus();
-            if (!target) target = GetActiveWindow();
-            q.composition = e.text;
-            if (target) Post(target, WM_IME_COMPOSITION, e.text.empty() ? 0 : e.text[0], GCS_RESULTSTR);
-            break;
-        }
-        case K::Wait:
-            q.waiting = true;
-            q.waitUntil = GetTickCount() + e.ms;
-            break;
+        Post(target, message, static_cast<WPARAM>(vk), lParam);
+        break;
+    }
+    case K::Char: {
+        HWND target = GetFocus();
+        if (!target)
+            target = GetActiveWindow();
+        if (target)
+            Post(target, WM_CHAR, e.ch, 1);
+        break;
+    }
+    case K::Composition: {
+        HWND target = GetFocus();
+        if (!target)
+            target = GetActiveWindow();
+        q.composition = e.text;
+        if (target)
+            Post(target, WM_IME_COMPOSITION, e.text.empty() ? 0 : e.text[0], GCS_RESULTSTR);
+        break;
+    }
+    case K::Wait:
+        q.waiting = true;
+        q.waitUntil = GetTickCount() + e.ms;
+        break;
     }
 }
 
 // Performs queued input while the program waits; false when there is none to perform now.
-bool FeedInput() {
+bool FeedInput()
+{
     Queue& q = Q();
     if (q.waiting) {
-        if (static_cast<std::int32_t>(GetTickCount() - q.waitUntil) < 0) return false;
+        if (static_cast<std::int32_t>(GetTickCount() - q.waitUntil) < 0)
+            return false;
         q.waiting = false;
     }
-    if (q.inputs.empty()) return false;
+    if (q.inputs.empty())
+        return false;
     dmxwin::InputEvent e = q.inputs.front();
     q.inputs.pop_front();
     Perform(e);
     return true;
 }
 
-bool TakeMatching(LPMSG msg, HWND window, UINT min, UINT max, UINT remove) {
+bool TakeMatching(LPMSG msg, HWND window, UINT min, UINT max, UINT remove)
+{
     auto& messages = Q().messages;
     for (auto it = messages.begin(); it != messages.end(); ++it) {
-        if (!Matches(*it, window, min, max)) continue;
+        if (!Matches(*it, window, min, max))
+            continue;
         *msg = *it;
-        if (remove & PM_REMOVE) messages.erase(it);
+        if (remove & PM_REMOVE)
+            messages.erase(it);
         return true;
     }
     return false;
 }
 
-bool DueTimer(LPMSG msg, HWND window, UINT min, UINT max, UINT remove) {
+bool DueTimer(LPMSG msg, HWND window, UINT min, UINT max, UINT remove)
+{
     const DWORD now = GetTickCount();
     for (Timer& t : Q().timers) {
-        if (static_cast<std::int32_t>(now - t.due) < 0) continue;
+        if (static_cast<std::int32_t>(now - t.due) < 0)
+            continue;
         MSG m{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), now, Q().cursor};
-        if (!Matches(m, window, min, max)) continue;
+        if (!Matches(m, window, min, max))
+            continue;
         *msg = m;
-        if (remove & PM_REMOVE) t.due = now + t.elapse;
+        if (remove & PM_REMOVE)
+            t.due = now + t.elapse;
         return true;
     }
     return false;
 }
 
-HWND FindInvalid(HWND window) {
-    if (!Live(window) || !window->visible) return nullptr;
-    if (window->invalid) return window;
+HWND FindInvalid(HWND window)
+{
+    if (!Live(window) || !window->visible)
+        return nullptr;
+    if (window->invalid)
+        return window;
     // Lower windows paint first, so that the ones above them end on top.
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
         HWND found = FindInvalid(*it);
-        if (found) return found;
+        if (found)
+            return found;
     }
     return nullptr;
 }
 
-bool PendingPaint(LPMSG msg, HWND window, UINT min, UINT max) {
+bool PendingPaint(LPMSG msg, HWND window, UINT min, UINT max)
+{
     for (HWND top : dmxwin::internal::TopLevelWindows()) {
         HWND found = FindInvalid(top);
-        if (!found) continue;
+        if (!found)
+            continue;
         MSG m{found, WM_PAINT, 0, 0, GetTickCount(), Q().cursor};
-        if (!Matches(m, window, min, max)) continue;
+        if (!Matches(m, window, min, max))
+            continue;
         *msg = m;
         return true;
     }
     return false;
 }
 
-char CharacterOf(int vk) {
+char CharacterOf(int vk)
+{
     const Queue& q = Q();
     const bool ctrl = q.keys[VK_CONTROL];
     const bool shift = q.keys[VK_SHIFT];
     if (vk >= 'A' && vk <= 'Z') {
-        if (ctrl) return static_cast<char>(vk - 'A' + 1);
+        if (ctrl)
+            return static_cast<char>(vk - 'A' + 1);
         const bool upper = shift != q.toggled[VK_CAPITAL];
         return static_cast<char>(upper ? vk : vk - 'A' + 'a');
     }
     if (vk >= '0' && vk <= '9') {
-        if (ctrl) return 0;
+        if (ctrl)
+            return 0;
         static const char shifted[] = ")!@#$%^&*(";
         return shift ? shifted[vk - '0'] : static_cast<char>(vk);
     }
     switch (vk) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return ctrl ? 10 : 13;
-        case VK_BACK: return ctrl ? 127 : 8;
-        case VK_TAB: return 9;
-        case VK_ESCAPE: return 27;
-        case VK_OEM_COMMA: return shift ? '<' : ',';
-        case VK_OEM_PERIOD: return shift ? '>' : '.';
-        case VK_OEM_MINUS: return shift ? '_' : '-';
-        default: return 0;
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return ctrl ? 10 : 13;
+    case VK_BACK: return ctrl ? 127 : 8;
+    case VK_TAB: return 9;
+    case VK_ESCAPE: return 27;
+    case VK_OEM_COMMA: return shift ? '<' : ',';
+    case VK_OEM_PERIOD: return shift ? '>' : '.';
+    case VK_OEM_MINUS: return shift ? '_' : '-';
+    default: return 0;
     }
 }
 
@@ -283,27 +335,32 @@ char CharacterOf(int vk) {
 namespace dmxwin {
 namespace internal {
 
-void ForgetWindowMessages(HWND window) {
+void ForgetWindowMessages(HWND window)
+{
     auto& messages = Q().messages;
-    messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                  [window](const MSG& m) { return m.hwnd == window; }),
-                   messages.end());
-    if (Q().lastClick.window == window) Q().lastClick = LastClick();
+    messages.erase(
+        std::remove_if(messages.begin(), messages.end(), [window](const MSG& m) { return m.hwnd == window; }),
+        messages.end());
+    if (Q().lastClick.window == window)
+        Q().lastClick = LastClick();
 }
 
-void ForgetWindowTimers(HWND window) {
+void ForgetWindowTimers(HWND window)
+{
     auto& timers = Q().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [window](const Timer& t) { return t.window == window; }),
-                 timers.end());
+    timers.erase(
+        std::remove_if(timers.begin(), timers.end(), [window](const Timer& t) { return t.window == window; }),
+        timers.end());
 }
 
-void NoteScriptError(const std::string& error) {
+void NoteScriptError(const std::string& error)
+{
     Q().scriptError = error;
     std::fprintf(stderr, "dmxwin: %s\n", error.c_str());
 }
 
-void ResetMessages() {
+void ResetMessages()
+{
     Queue& q = Q();
     q.messages.clear();
     q.timers.clear();
@@ -324,7 +381,8 @@ void ResetMessages() {
 
 }  // namespace internal
 
-InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button) {
+InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button)
+{
     InputEvent e;
     e.kind = kind;
     e.x = x;
@@ -334,60 +392,85 @@ InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button) {
     return e;
 }
 
-InputEvent KeyEvent(InputEvent::Kind kind, int virtualKey) {
+InputEvent KeyEvent(InputEvent::Kind kind, int virtualKey)
+{
     InputEvent e;
     e.kind = kind;
     e.key = virtualKey;
     return e;
 }
 
-InputEvent CharEvent(unsigned ch) {
+InputEvent CharEvent(unsigned ch)
+{
     InputEvent e;
     e.kind = InputEvent::Char;
     e.ch = ch;
     return e;
 }
 
-InputEvent WaitEvent(DWORD ms) {
+InputEvent WaitEvent(DWORD ms)
+{
     InputEvent e;
     e.kind = InputEvent::Wait;
     e.ms = ms;
     return e;
 }
 
-void QueueInput(const InputEvent& event) { Q().inputs.push_back(event); }
-void PerformInput(const InputEvent& event) { Perform(event); }
+void QueueInput(const InputEvent& event)
+{
+    Q().inputs.push_back(event);
+}
+void PerformInput(const InputEvent& event)
+{
+    Perform(event);
+}
 
-void QueueClick(int x, int y) {
+void QueueClick(int x, int y)
+{
     QueueInput(MouseAt(InputEvent::MouseMove, x, y));
     QueueInput(MouseAt(InputEvent::MouseDown, x, y));
     QueueInput(MouseAt(InputEvent::MouseUp, x, y));
 }
 
-void QueueText(const std::string& text) {
-    for (unsigned char c : text) QueueInput(CharEvent(c));
+void QueueText(const std::string& text)
+{
+    for (unsigned char c : text)
+        QueueInput(CharEvent(c));
 }
 
-std::size_t PendingInputs() { return Q().inputs.size() + (Q().waiting ? 1 : 0); }
+std::size_t PendingInputs()
+{
+    return Q().inputs.size() + (Q().waiting ? 1 : 0);
+}
 
-void ClearInputs() {
+void ClearInputs()
+{
     Q().inputs.clear();
     Q().waiting = false;
 }
 
-void SetIdleLimit(DWORD ms) { Q().idleLimit = ms; }
-std::string LastScriptError() { return Q().scriptError; }
+void SetIdleLimit(DWORD ms)
+{
+    Q().idleLimit = ms;
+}
+std::string LastScriptError()
+{
+    return Q().scriptError;
+}
 
 }  // namespace dmxwin
 
 // ---- Messages ---------------------------------------------------------------------------
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!Live(window) || !window->proc) return 0;
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!Live(window) || !window->proc)
+        return 0;
     return window->proc(window, message, wParam, lParam);
 }
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (window && !Live(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -396,16 +479,22 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { Post(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+void PostQuitMessage(int exitCode)
+{
+    Post(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
 
-BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    if (!msg) return FALSE;
+BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)
+{
+    if (!msg)
+        return FALSE;
     Queue& q = Q();
     q.askedSincePoll = true;
     const bool unfiltered = !window && filterMin == 0 && filterMax == 0;
     for (;;) {
         if (TakeMatching(msg, window, filterMin, filterMax, remove)) {
-            if (unfiltered) q.idleTiming = false;
+            if (unfiltered)
+                q.idleTiming = false;
             return TRUE;
         }
         // The scripted user acts only when the program waits for anything at all.
@@ -428,20 +517,25 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
                             std::to_string(now - q.idleSince) + " ms idle); the waiting loop was ended";
             std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
             MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(-1), 0, now, q.cursor};
-            if (!(remove & PM_REMOVE)) Q().messages.push_front(quit);
+            if (!(remove & PM_REMOVE))
+                Q().messages.push_front(quit);
             *msg = quit;
             return TRUE;
         }
     } else if (unfiltered) {
         q.idleTiming = false;
     }
-    if (PendingPaint(msg, window, filterMin, filterMax)) return TRUE;
-    if (DueTimer(msg, window, filterMin, filterMax, remove)) return TRUE;
+    if (PendingPaint(msg, window, filterMin, filterMax))
+        return TRUE;
+    if (DueTimer(msg, window, filterMin, filterMax, remove))
+        return TRUE;
     return FALSE;
 }
 
-BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-    if (!msg) return -1;
+BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
+{
+    if (!msg)
+        return -1;
     for (;;) {
         if (PeekMessageA(msg, window, filterMin, filterMax, PM_REMOVE)) {
             return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -450,34 +544,45 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     }
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
     const char c = CharacterOf(static_cast<int>(msg->wParam));
-    if (!c) return FALSE;
+    if (!c)
+        return FALSE;
     Post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<unsigned char>(c), msg->lParam);
     return TRUE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg) return 0;
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (!msg)
+        return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
-    if (!Live(msg->hwnd)) return 0;
+    if (!Live(msg->hwnd))
+        return 0;
     if (msg->message == WM_MOUSEMOVE || (msg->message >= WM_LBUTTONDOWN && msg->message <= WM_MBUTTONDBLCLK)) {
         SendMessageA(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd), MAKELPARAM(1, msg->message));
     }
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMDISysAccel(HWND, LPMSG) { return FALSE; }
+BOOL TranslateMDISysAccel(HWND, LPMSG)
+{
+    return FALSE;
+}
 
 // ---- Timers -----------------------------------------------------------------------------
 
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
     Queue& q = Q();
-    if (window && !Live(window)) return 0;
+    if (window && !Live(window))
+        return 0;
     if (window) {
         for (Timer& t : q.timers) {
             if (t.window == window && t.id == id) {
@@ -494,11 +599,13 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     return window ? (id ? id : 1) : id;
 }
 
-BOOL KillTimer(HWND window, UINT_PTR id) {
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
     auto& timers = Q().timers;
     auto it = std::find_if(timers.begin(), timers.end(),
                            [&](const Timer& t) { return t.window == window && t.id == id; });
-    if (it == timers.end()) return FALSE;
+    if (it == timers.end())
+        return FALSE;
     timers.erase(it);
     return TRUE;
 }
@@ -513,26 +620,31 @@ namespace {
 // pressed (released at the next poll) and the loop that waits for messages is told to quit, so
 // that a polling loop ends like a waiting one.  Loops that ask for messages are fed by
 // PeekMessageA as before.
-void PollInput() {
+void PollInput()
+{
     Queue& q = Q();
     const DWORD now = GetTickCount();
     const bool asked = q.askedSincePoll;
     const bool polling = !asked && now != q.lastPoll;
     q.askedSincePoll = false;
     q.lastPoll = now;
-    if (asked) q.pollIdleTiming = false;
-    if (!polling) return;
+    if (asked)
+        q.pollIdleTiming = false;
+    if (!polling)
+        return;
     if (FeedInput()) {
         q.pollIdleTiming = false;
         return;
     }
-    if (!q.inputs.empty() || q.waiting || q.idleLimit == 0) return;
+    if (!q.inputs.empty() || q.waiting || q.idleLimit == 0)
+        return;
     if (!q.pollIdleTiming) {
         q.pollIdleTiming = true;
         q.pollIdleSince = now;
         return;
     }
-    if (now - q.pollIdleSince <= q.idleLimit) return;
+    if (now - q.pollIdleSince <= q.idleLimit)
+        return;
     q.pollIdleTiming = false;
     q.scriptError = "the scripted input ran out while the program polled the mouse buttons (" +
                     std::to_string(now - q.pollIdleSince) + " ms idle); Escape was pressed";
@@ -544,44 +656,62 @@ void PollInput() {
 
 }  // namespace
 
-SHORT GetAsyncKeyState(int virtualKey) {
+SHORT GetAsyncKeyState(int virtualKey)
+{
     const int vk = virtualKey & 0xff;
-    if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) PollInput();
+    if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON)
+        PollInput();
     return static_cast<SHORT>((Q().keys[vk] ? 0x8000 : 0) | (Q().toggled[vk] ? 1 : 0));
 }
 
-SHORT GetKeyState(int virtualKey) { return GetAsyncKeyState(virtualKey); }
+SHORT GetKeyState(int virtualKey)
+{
+    return GetAsyncKeyState(virtualKey);
+}
 
-BOOL GetCursorPos(LPPOINT point) {
-    if (!point) return FALSE;
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (!point)
+        return FALSE;
     *point = Q().cursor;
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) {
+BOOL SetCursorPos(int x, int y)
+{
     Q().cursor = POINT{x, y};
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return 500; }
+UINT GetDoubleClickTime()
+{
+    return 500;
+}
 
 // ---- Input method -----------------------------------------------------------------------
 
 struct DmxImc_ {};
 
-HIMC ImmGetContext(HWND window) {
+HIMC ImmGetContext(HWND window)
+{
     static DmxImc_ context;
     return Live(window) ? &context : nullptr;
 }
 
-LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD bytes) {
-    if (!context || index != GCS_RESULTSTR) return 0;
+LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD bytes)
+{
+    if (!context || index != GCS_RESULTSTR)
+        return 0;
     const std::u16string& text = Q().composition;
     const DWORD need = static_cast<DWORD>(text.size() * sizeof(char16_t));
-    if (!buffer || bytes == 0) return static_cast<LONG>(need);
+    if (!buffer || bytes == 0)
+        return static_cast<LONG>(need);
     const DWORD n = std::min(need, bytes - bytes % 2);
     std::copy(text.begin(), text.begin() + n / 2, static_cast<char16_t*>(buffer));
     return static_cast<LONG>(n);
 }
 
-BOOL ImmReleaseContext(HWND, HIMC) { return TRUE; }
+BOOL ImmReleaseContext(HWND, HIMC)
+{
+    return TRUE;
+}

@@ -62,7 +62,7 @@ namespace dmxwin {
 
 // One resource of the library, as the build step compiles it.
 struct ResourceEntry {
-    int type;                       // RT_ number
+    int type;  // RT_ number
     int id;
     const unsigned char* data;
     unsigned size;
@@ -70,9 +70,9 @@ struct ResourceEntry {
 
 // Menu items of a menu resource, for the application menu of a stand-alone frame.
 struct MenuItem {
-    int id;                         // 0 for a separator
+    int id;  // 0 for a separator
     std::string text;
-    int depth;                      // 0 for a top-level entry
+    int depth;  // 0 for a top-level entry
 };
 bool LoadMenuItems(int id, std::vector<MenuItem>* items);
 

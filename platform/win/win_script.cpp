@@ -20,12 +20,15 @@ struct Word {
     bool quoted;
 };
 
-bool Split(const std::string& line, std::vector<Word>* out, std::string* error) {
+bool Split(const std::string& line, std::vector<Word>* out, std::string* error)
+{
     out->clear();
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i >= line.size() || line[i] == '#') break;
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i >= line.size() || line[i] == '#')
+            break;
         if (line[i] == '"') {
             std::string word;
             ++i;
@@ -49,55 +52,73 @@ bool Split(const std::string& line, std::vector<Word>* out, std::string* error) 
             out->push_back(Word{word, true});
         } else {
             const std::size_t start = i;
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                ++i;
             out->push_back(Word{line.substr(start, i - start), false});
         }
     }
     return true;
 }
 
-bool Number(const Word& w, long lo, long hi, long* out) {
-    if (w.quoted || w.text.empty() || w.text.size() > 10) return false;
+bool Number(const Word& w, long lo, long hi, long* out)
+{
+    if (w.quoted || w.text.empty() || w.text.size() > 10)
+        return false;
     char* end = nullptr;
     const long v = std::strtol(w.text.c_str(), &end, 10);
-    if (*end || v < lo || v > hi) return false;
+    if (*end || v < lo || v > hi)
+        return false;
     *out = v;
     return true;
 }
 
-int KeyCode(const std::string& name) {
+int KeyCode(const std::string& name)
+{
     static const std::pair<const char*, int> names[] = {
-        {"Tab", VK_TAB},       {"Enter", VK_RETURN},   {"Return", VK_RETURN}, {"Escape", VK_ESCAPE},
-        {"Space", VK_SPACE},   {"Shift", VK_SHIFT},    {"Control", VK_CONTROL}, {"Ctrl", VK_CONTROL},
-        {"Alt", VK_MENU},      {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"Up", VK_UP},
-        {"Down", VK_DOWN},     {"Home", VK_HOME},      {"End", VK_END},       {"PageUp", VK_PRIOR},
-        {"PageDown", VK_NEXT}, {"Delete", VK_DELETE},  {"Backspace", VK_BACK}, {"CapsLock", VK_CAPITAL},
-        {"Insert", VK_INSERT}, {"KeypadEnter", VK_RETURN | dmxwin::kExtendedKeyFlag},
+        {"Tab", VK_TAB},         {"Enter", VK_RETURN},
+        {"Return", VK_RETURN},   {"Escape", VK_ESCAPE},
+        {"Space", VK_SPACE},     {"Shift", VK_SHIFT},
+        {"Control", VK_CONTROL}, {"Ctrl", VK_CONTROL},
+        {"Alt", VK_MENU},        {"Left", VK_LEFT},
+        {"Right", VK_RIGHT},     {"Up", VK_UP},
+        {"Down", VK_DOWN},       {"Home", VK_HOME},
+        {"End", VK_END},         {"PageUp", VK_PRIOR},
+        {"PageDown", VK_NEXT},   {"Delete", VK_DELETE},
+        {"Backspace", VK_BACK},  {"CapsLock", VK_CAPITAL},
+        {"Insert", VK_INSERT},   {"KeypadEnter", VK_RETURN | dmxwin::kExtendedKeyFlag},
     };
     for (const auto& n : names) {
-        if (name == n.first) return n.second;
+        if (name == n.first)
+            return n.second;
     }
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
         return std::toupper(static_cast<unsigned char>(name[0]));
     }
     if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
         const int n = std::atoi(name.c_str() + 1);
-        if (n >= 1 && n <= 12) return VK_F1 + n - 1;
+        if (n >= 1 && n <= 12)
+            return VK_F1 + n - 1;
     }
     return 0;
 }
 
-int Button(const std::string& name) {
-    if (name == "left") return 0;
-    if (name == "right") return 1;
-    if (name == "middle") return 2;
+int Button(const std::string& name)
+{
+    if (name == "left")
+        return 0;
+    if (name == "right")
+        return 1;
+    if (name == "middle")
+        return 2;
     return -1;
 }
 
-std::u16string Utf16(const std::string& text) {
+std::u16string Utf16(const std::string& text)
+{
     // Latin-1 text; the input method hands over single UTF-16 units.
     std::u16string out;
-    for (unsigned char c : text) out += static_cast<char16_t>(c);
+    for (unsigned char c : text)
+        out += static_cast<char16_t>(c);
     return out;
 }
 
@@ -105,12 +126,14 @@ std::u16string Utf16(const std::string& text) {
 
 namespace dmxwin {
 
-bool QueueScript(const std::string& text, std::string* errorOut) {
+bool QueueScript(const std::string& text, std::string* errorOut)
+{
     std::vector<InputEvent> inputs;
     std::vector<DialogAnswer> answers;
     std::vector<std::pair<bool, std::size_t>> order;  // true: input, false: answer
     if (text.size() > kMaxScriptBytes) {
-        if (errorOut) *errorOut = "script too long";
+        if (errorOut)
+            *errorOut = "script too long";
         return false;
     }
     std::istringstream in(text);
@@ -118,15 +141,19 @@ bool QueueScript(const std::string& text, std::string* errorOut) {
     int number = 0;
     std::vector<Word> w;
     auto fail = [&](const std::string& why) {
-        if (errorOut) *errorOut = "script line " + std::to_string(number) + ": " + why;
+        if (errorOut)
+            *errorOut = "script line " + std::to_string(number) + ": " + why;
         return false;
     };
     while (std::getline(in, line)) {
         ++number;
-        if (line.size() > kMaxLine) return fail("line too long");
+        if (line.size() > kMaxLine)
+            return fail("line too long");
         std::string error;
-        if (!Split(line, &w, &error)) return fail(error);
-        if (w.empty()) continue;
+        if (!Split(line, &w, &error))
+            return fail(error);
+        if (w.empty())
+            continue;
         const std::string& command = w[0].text;
         long a = 0, b = 0;
         if (command == "move" || command == "click") {
@@ -146,7 +173,8 @@ bool QueueScript(const std::string& text, std::string* errorOut) {
             // down|up [left|right|middle] [x y]
             std::size_t i = 1;
             int button = 0;
-            if (i < w.size() && Button(w[i].text) >= 0) button = Button(w[i++].text);
+            if (i < w.size() && Button(w[i].text) >= 0)
+                button = Button(w[i++].text);
             InputEvent e;
             e.kind = command == "down" ? InputEvent::MouseDown : InputEvent::MouseUp;
             e.button = button;
@@ -165,7 +193,8 @@ bool QueueScript(const std::string& text, std::string* errorOut) {
                 return fail("key needs down, up or press and a key");
             }
             const int vk = KeyCode(w[2].text);
-            if (!vk) return fail("unknown key " + w[2].text);
+            if (!vk)
+                return fail("unknown key " + w[2].text);
             if (w[1].text != "up") {
                 inputs.push_back(KeyEvent(InputEvent::KeyDown, vk));
                 order.emplace_back(true, inputs.size() - 1);
@@ -175,7 +204,8 @@ bool QueueScript(const std::string& text, std::string* errorOut) {
                 order.emplace_back(true, inputs.size() - 1);
             }
         } else if (command == "type" || command == "compose") {
-            if (w.size() != 2 || !w[1].quoted) return fail(command + " needs one quoted text");
+            if (w.size() != 2 || !w[1].quoted)
+                return fail(command + " needs one quoted text");
             if (command == "type") {
                 for (unsigned char c : w[1].text) {
                     inputs.push_back(CharEvent(c));
@@ -189,11 +219,13 @@ bool QueueScript(const std::string& text, std::string* errorOut) {
                 order.emplace_back(true, inputs.size() - 1);
             }
         } else if (command == "wait") {
-            if (w.size() != 2 || !Number(w[1], 0, kMaxWait, &a)) return fail("wait needs milliseconds up to an hour");
+            if (w.size() != 2 || !Number(w[1], 0, kMaxWait, &a))
+                return fail("wait needs milliseconds up to an hour");
             inputs.push_back(WaitEvent(static_cast<DWORD>(a)));
             order.emplace_back(true, inputs.size() - 1);
         } else if (command == "answer") {
-            if (w.size() < 2 || !Number(w[1], 0, 65535, &a)) return fail("answer needs a button id");
+            if (w.size() < 2 || !Number(w[1], 0, 65535, &a))
+                return fail("answer needs a button id");
             DialogAnswer answer;
             answer.button = static_cast<int>(a);
             for (std::size_t i = 2; i < w.size();) {
@@ -234,10 +266,12 @@ bool QueueScript(const std::string& text, std::string* errorOut) {
     return true;
 }
 
-bool QueueScriptFile(const std::string& path, std::string* errorOut) {
+bool QueueScriptFile(const std::string& path, std::string* errorOut)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (errorOut) *errorOut = "cannot read " + path;
+        if (errorOut)
+            *errorOut = "cannot read " + path;
         return false;
     }
     std::string text;
@@ -245,7 +279,8 @@ bool QueueScriptFile(const std::string& path, std::string* errorOut) {
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxScriptBytes) {
-            if (errorOut) *errorOut = "script too long: " + path;
+            if (errorOut)
+                *errorOut = "script too long: " + path;
             return false;
         }
     }

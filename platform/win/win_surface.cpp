@@ -11,22 +11,29 @@
 
 namespace {
 
-void Put(dmxwin::internal::Surface& s, int x, int y, COLORREF c) {
-    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
-    s.pixels[static_cast<std::size_t>(y) * s.width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+void Put(dmxwin::internal::Surface& s, int x, int y, COLORREF c)
+{
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height)
+        return;
+    s.pixels[static_cast<std::size_t>(y) * s.width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) |
+                                                          GetBValue(c);
 }
 
-void Box(dmxwin::internal::Surface& s, int l, int t, int r, int b, COLORREF c) {
+void Box(dmxwin::internal::Surface& s, int l, int t, int r, int b, COLORREF c)
+{
     for (int y = t; y < b; ++y) {
-        for (int x = l; x < r; ++x) Put(s, x, y, c);
+        for (int x = l; x < r; ++x)
+            Put(s, x, y, c);
     }
 }
 
 // Paints the frame of a window whose window rectangle starts at (x, y) of the surface.
-void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active) {
+void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active)
+{
     const RECT in = dmxwin::internal::FrameInsets(w->style, w->exStyle, false);
     const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-    if (in.left == 0 && in.top == 0) return;
+    if (in.left == 0 && in.top == 0)
+        return;
     const int border = in.left;
     const COLORREF face = RGB(212, 208, 200), dark = RGB(64, 64, 64);
     if (border > 0) {
@@ -43,13 +50,15 @@ void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active)
             Put(s, x, y + i, border > 1 ? face : dark);
         }
     }
-    if ((w->style & WS_CAPTION) != WS_CAPTION) return;
+    if ((w->style & WS_CAPTION) != WS_CAPTION)
+        return;
     const int captionTop = y + border, captionBottom = y + in.top;
     const int left = x + border, right = x + width - border;
     const COLORREF bar = active ? RGB(10, 36, 106) : RGB(128, 128, 128);
     Box(s, left, captionTop, right, captionBottom - 1, bar);
     // The caption text, in a bold interface font, drawn through a temporary window-less DC.
-    HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "MS Sans Serif");
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                             "MS Sans Serif");
     BITMAPINFO info{};
     const int barW = std::max(1, right - left - 24), barH = std::max(1, captionBottom - 1 - captionTop);
     info.bmiHeader.biSize = 40;
@@ -81,8 +90,10 @@ void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active)
         SelectObject(dc, oldFont);
         SelectObject(dc, oldBitmap);
     }
-    if (dc) DeleteDC(dc);
-    if (dib) DeleteObject(dib);
+    if (dc)
+        DeleteDC(dc);
+    if (dib)
+        DeleteObject(dib);
     DeleteObject(font);
     if (w->style & WS_SYSMENU) {
         // The close box.
@@ -98,9 +109,11 @@ void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active)
     }
 }
 
-void PaintChildFrames(dmxwin::internal::Surface& s, HWND parent) {
+void PaintChildFrames(dmxwin::internal::Surface& s, HWND parent)
+{
     for (HWND c : parent->children) {
-        if (!dmxwin::internal::IsLiveWindow(c) || !c->visible) continue;
+        if (!dmxwin::internal::IsLiveWindow(c) || !c->visible)
+            continue;
         RECT in = dmxwin::internal::FrameInsets(c->style, c->exStyle, false);
         if (in.left || in.top) {
             int ox = 0, oy = 0;
@@ -116,30 +129,38 @@ void PaintChildFrames(dmxwin::internal::Surface& s, HWND parent) {
 namespace dmxwin {
 namespace internal {
 
-void PaintNonClient(HWND topLevel) {
-    if (!IsLiveWindow(topLevel) || topLevel->surface.pixels.empty()) return;
+void PaintNonClient(HWND topLevel)
+{
+    if (!IsLiveWindow(topLevel) || topLevel->surface.pixels.empty())
+        return;
     PaintFrame(topLevel->surface, topLevel, 0, 0, GetActiveWindow() == topLevel);
     PaintChildFrames(topLevel->surface, topLevel);
 }
 
 }  // namespace internal
 
-bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut) {
+bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut)
+{
     auto fail = [errorOut](const std::string& why) {
-        if (errorOut) *errorOut = why;
+        if (errorOut)
+            *errorOut = why;
         return false;
     };
     HWND top = internal::TopLevelOf(window);
-    if (!top) return fail("no such window");
-    if (top->surface.width <= 0 || top->surface.height <= 0) return fail("the window has no pixels");
+    if (!top)
+        return fail("no such window");
+    if (top->surface.width <= 0 || top->surface.height <= 0)
+        return fail("the window has no pixels");
     UpdateWindow(top);
     internal::PaintNonClient(top);
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return fail("cannot create " + path);
+    if (!file)
+        return fail("cannot create " + path);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
-        if (png) png_destroy_write_struct(&png, nullptr);
+        if (png)
+            png_destroy_write_struct(&png, nullptr);
         std::fclose(file);
         return fail("libpng could not start");
     }
@@ -150,8 +171,9 @@ bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut) 
         return fail("libpng failed writing " + path);
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(top->surface.width), static_cast<png_uint_32>(top->surface.height),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(top->surface.width),
+                 static_cast<png_uint_32>(top->surface.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < top->surface.height; ++y) {
         for (int x = 0; x < top->surface.width; ++x) {
@@ -164,7 +186,8 @@ bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut) 
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) return fail("cannot finish " + path);
+    if (std::fclose(file) != 0)
+        return fail("cannot finish " + path);
     return true;
 }
 

@@ -23,31 +23,35 @@ thread_local DWORD lastError = 0;
 bool virtualClock = false;
 std::uint64_t virtualNow = 0;
 
-std::uint64_t RealMilliseconds() {
+std::uint64_t RealMilliseconds()
+{
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // The load base of an object as dladdr reports it: load bias plus its lowest loaded address.
-std::uintptr_t ObjectBase(const dl_phdr_info* info) {
+std::uintptr_t ObjectBase(const dl_phdr_info* info)
+{
     std::uintptr_t lowest = UINTPTR_MAX;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const auto& ph = info->dlpi_phdr[i];
-        if (ph.p_type == PT_LOAD && ph.p_vaddr < lowest) lowest = ph.p_vaddr;
+        if (ph.p_type == PT_LOAD && ph.p_vaddr < lowest)
+            lowest = ph.p_vaddr;
     }
-    if (lowest == UINTPTR_MAX) lowest = 0;
+    if (lowest == UINTPTR_MAX)
+        lowest = 0;
     return static_cast<std::uintptr_t>(info->dlpi_addr) + (lowest & ~static_cast<std::uintptr_t>(0xfff));
 }
 
 struct ModuleSearch {
-    std::uintptr_t base = 0;      // wanted base, or 0 for the first object (the program)
+    std::uintptr_t base = 0;  // wanted base, or 0 for the first object (the program)
     bool found = false;
     std::uintptr_t foundBase = 0;
     std::string name;
 };
 
-int VisitObject(dl_phdr_info* info, size_t, void* data) {
+int VisitObject(dl_phdr_info* info, size_t, void* data)
+{
     auto* search = static_cast<ModuleSearch*>(data);
     std::uintptr_t base = ObjectBase(info);
     if (search->base == 0 || search->base == base) {
@@ -59,24 +63,35 @@ int VisitObject(dl_phdr_info* info, size_t, void* data) {
     return 0;
 }
 
-std::string ProgramPath() {
+std::string ProgramPath()
+{
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
+    if (n <= 0)
+        return std::string();
     return std::string(buffer, static_cast<size_t>(n));
 }
 
 }  // namespace
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD code) { lastError = code; }
+DWORD GetLastError()
+{
+    return lastError;
+}
+void SetLastError(DWORD code)
+{
+    lastError = code;
+}
 
-void GlobalMemoryStatus(LPMEMORYSTATUS status) {
-    if (!status) return;
+void GlobalMemoryStatus(LPMEMORYSTATUS status)
+{
+    if (!status)
+        return;
     struct sysinfo info;
     std::memset(status, 0, sizeof *status);
     status->dwLength = sizeof *status;
-    if (sysinfo(&info) != 0) return;
+    if (sysinfo(&info) != 0)
+        return;
     const SIZE_T unit = info.mem_unit ? info.mem_unit : 1;
     status->dwTotalPhys = static_cast<SIZE_T>(info.totalram) * unit;
     status->dwAvailPhys = static_cast<SIZE_T>(info.freeram + info.bufferram) * unit;
@@ -85,12 +100,12 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     status->dwTotalVirtual = static_cast<SIZE_T>(1) << 47;
     status->dwAvailVirtual = status->dwTotalVirtual;
     if (status->dwTotalPhys > 0) {
-        status->dwMemoryLoad = static_cast<DWORD>(
-            100 - (status->dwAvailPhys * 100) / status->dwTotalPhys);
+        status->dwMemoryLoad = static_cast<DWORD>(100 - (status->dwAvailPhys * 100) / status->dwTotalPhys);
     }
 }
 
-SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length)
+{
     if (!info || length < sizeof(MEMORY_BASIC_INFORMATION)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -112,7 +127,8 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T leng
     return sizeof *info;
 }
 
-HMODULE GetModuleHandleA(LPCSTR moduleName) {
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
     ModuleSearch search;
     if (moduleName) {
         // Only the program itself and loaded objects by base are known by handle; names are
@@ -134,14 +150,16 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
                 return 0;
             },
             &byName);
-        if (!byName.base) SetLastError(ERROR_FILE_NOT_FOUND);
+        if (!byName.base)
+            SetLastError(ERROR_FILE_NOT_FOUND);
         return reinterpret_cast<HMODULE>(byName.base);
     }
     dl_iterate_phdr(VisitObject, &search);
     return reinterpret_cast<HMODULE>(search.foundBase);
 }
 
-DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
+{
     if (!fileName || size == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -171,7 +189,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     return static_cast<DWORD>(path.size());
 }
 
-BOOL GetVersionExA(LPOSVERSIONINFOA info) {
+BOOL GetVersionExA(LPOSVERSIONINFOA info)
+{
     if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -184,14 +203,19 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
     return TRUE;
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}
 
-DWORD GetTickCount() {
+DWORD GetTickCount()
+{
     std::lock_guard<std::recursive_mutex> lock(dmxwin::internal::LayerLock());
     return static_cast<DWORD>(virtualClock ? virtualNow : RealMilliseconds());
 }
 
-void Sleep(DWORD milliseconds) {
+void Sleep(DWORD milliseconds)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(dmxwin::internal::LayerLock());
         if (virtualClock) {
@@ -204,30 +228,37 @@ void Sleep(DWORD milliseconds) {
 
 namespace dmxwin {
 
-void UseVirtualClock(bool on) {
+void UseVirtualClock(bool on)
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
-    if (on && !virtualClock) virtualNow = RealMilliseconds();
+    if (on && !virtualClock)
+        virtualNow = RealMilliseconds();
     virtualClock = on;
 }
 
-bool VirtualClockInUse() {
+bool VirtualClockInUse()
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     return virtualClock;
 }
 
-void AdvanceClock(DWORD milliseconds) {
+void AdvanceClock(DWORD milliseconds)
+{
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
-    if (virtualClock) virtualNow += milliseconds;
+    if (virtualClock)
+        virtualNow += milliseconds;
 }
 
 namespace internal {
 
-std::recursive_mutex& LayerLock() {
+std::recursive_mutex& LayerLock()
+{
     static std::recursive_mutex lock;
     return lock;
 }
 
-void ResetClock() {
+void ResetClock()
+{
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
     virtualClock = false;
     virtualNow = 0;

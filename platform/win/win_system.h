@@ -6,7 +6,7 @@
 // ---- Memory -----------------------------------------------------------------------------
 struct MEMORYSTATUS {
     DWORD dwLength;
-    DWORD dwMemoryLoad;     // percent of physical memory in use
+    DWORD dwMemoryLoad;  // percent of physical memory in use
     SIZE_T dwTotalPhys;
     SIZE_T dwAvailPhys;
     SIZE_T dwTotalPageFile;
@@ -19,7 +19,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status);
 
 struct MEMORY_BASIC_INFORMATION {
     PVOID BaseAddress;
-    PVOID AllocationBase;   // for code: the base of the module that holds it
+    PVOID AllocationBase;  // for code: the base of the module that holds it
     DWORD AllocationProtect;
     SIZE_T RegionSize;
     DWORD State;

@@ -33,10 +33,10 @@ const int kCaption = 19;
 const int kMenuBar = 19;
 
 struct State {
-    std::map<std::string, WindowClass> classes;    // key: lower-case name
+    std::map<std::string, WindowClass> classes;  // key: lower-case name
     std::set<HWND> live;
-    std::vector<std::unique_ptr<DmxWindow_>> all;  // every window ever made (handles stay unique)
-    std::vector<HWND> topLevels;                   // z-order, first on top
+    std::vector<std::unique_ptr<DmxWindow_>> all;       // every window ever made (handles stay unique)
+    std::vector<HWND> topLevels;                        // z-order, first on top
     std::map<std::string, std::pair<ATOM, int>> atoms;  // lower-case name -> atom, count
     ATOM nextAtom = 0xC000;
     HWND focus = nullptr;
@@ -48,49 +48,65 @@ struct State {
     bool systemClassesReady = false;
 };
 
-State& S() {
+State& S()
+{
     static State state;
     return state;
 }
 
-std::string Lower(const char* text) {
+std::string Lower(const char* text)
+{
     std::string out = text ? text : "";
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-std::string PropertyKey(LPCSTR name) {
+std::string PropertyKey(LPCSTR name)
+{
     if (IS_INTRESOURCE(name)) {
         return "#" + std::to_string(LOWORD(reinterpret_cast<std::uintptr_t>(name)));
     }
     return Lower(name);
 }
 
-DmxWindow_* W(HWND window) { return dmxwin::internal::IsLiveWindow(window) ? window : nullptr; }
+DmxWindow_* W(HWND window)
+{
+    return dmxwin::internal::IsLiveWindow(window) ? window : nullptr;
+}
 
-bool IsTopLevel(HWND window) { return !(window->style & WS_CHILD) || !window->parent; }
+bool IsTopLevel(HWND window)
+{
+    return !(window->style & WS_CHILD) || !window->parent;
+}
 
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return SendMessageA(window, message, wParam, lParam);
 }
 
-void SendSizeAndMove(HWND window) {
+void SendSizeAndMove(HWND window)
+{
     RECT client;
     GetClientRect(window, &client);
     Send(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     Send(window, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
 }
 
-void InvalidateTree(HWND window) {
+void InvalidateTree(HWND window)
+{
     window->invalid = true;
     window->eraseNeeded = true;
     for (HWND child : window->children) {
-        if (W(child)) InvalidateTree(child);
+        if (W(child))
+            InvalidateTree(child);
     }
 }
 
-void ResizeSurface(HWND window) {
-    if (!IsTopLevel(window)) return;
+void ResizeSurface(HWND window)
+{
+    if (!IsTopLevel(window))
+        return;
     const int w = std::max(0, static_cast<int>(window->rect.right - window->rect.left));
     const int h = std::max(0, static_cast<int>(window->rect.bottom - window->rect.top));
     if (w != window->surface.width || h != window->surface.height) {
@@ -104,46 +120,51 @@ void ResizeSurface(HWND window) {
     }
 }
 
-HWND NextActiveCandidate(HWND leaving) {
-    if (leaving && W(leaving->owner) && leaving->owner->visible) return leaving->owner;
+HWND NextActiveCandidate(HWND leaving)
+{
+    if (leaving && W(leaving->owner) && leaving->owner->visible)
+        return leaving->owner;
     for (HWND top : S().topLevels) {
-        if (top != leaving && W(top) && top->visible) return top;
+        if (top != leaving && W(top) && top->visible)
+            return top;
     }
     return nullptr;
 }
 
-const char* ErrorText(DWORD code) {
+const char* ErrorText(DWORD code)
+{
     switch (code) {
-        case ERROR_SUCCESS: return "The operation completed successfully.";
-        case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
-        case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
-        case ERROR_ACCESS_DENIED: return "Access is denied.";
-        case ERROR_INVALID_HANDLE: return "The handle is invalid.";
-        case ERROR_NOT_ENOUGH_MEMORY: return "Not enough storage is available to process this command.";
-        case ERROR_NO_MORE_FILES: return "There are no more files.";
-        case ERROR_FILE_EXISTS: return "The file exists.";
-        case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
-        case ERROR_ALREADY_EXISTS: return "Cannot create a file when that file already exists.";
-        case ERROR_INVALID_WINDOW_HANDLE: return "Invalid window handle.";
-        case ERROR_CANNOT_FIND_WND_CLASS: return "Cannot find window class.";
-        case ERROR_CLASS_ALREADY_EXISTS: return "Class already exists.";
-        case ERROR_CLASS_DOES_NOT_EXIST: return "Class does not exist.";
-        case ERROR_CLASS_HAS_WINDOWS: return "Class still has open windows.";
-        case 1406: return "Cannot create a top-level child window.";
-        case ERROR_RESOURCE_TYPE_NOT_FOUND: return "The specified resource type cannot be found in the image file.";
-        case ERROR_RESOURCE_NAME_NOT_FOUND: return "The specified resource name cannot be found in the image file.";
-        default: return nullptr;
+    case ERROR_SUCCESS: return "The operation completed successfully.";
+    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
+    case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
+    case ERROR_ACCESS_DENIED: return "Access is denied.";
+    case ERROR_INVALID_HANDLE: return "The handle is invalid.";
+    case ERROR_NOT_ENOUGH_MEMORY: return "Not enough storage is available to process this command.";
+    case ERROR_NO_MORE_FILES: return "There are no more files.";
+    case ERROR_FILE_EXISTS: return "The file exists.";
+    case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
+    case ERROR_ALREADY_EXISTS: return "Cannot create a file when that file already exists.";
+    case ERROR_INVALID_WINDOW_HANDLE: return "Invalid window handle.";
+    case ERROR_CANNOT_FIND_WND_CLASS: return "Cannot find window class.";
+    case ERROR_CLASS_ALREADY_EXISTS: return "Class already exists.";
+    case ERROR_CLASS_DOES_NOT_EXIST: return "Class does not exist.";
+    case ERROR_CLASS_HAS_WINDOWS: return "Class still has open windows.";
+    case 1406: return "Cannot create a top-level child window.";
+    case ERROR_RESOURCE_TYPE_NOT_FOUND: return "The specified resource type cannot be found in the image file.";
+    case ERROR_RESOURCE_NAME_NOT_FOUND: return "The specified resource name cannot be found in the image file.";
+    default: return nullptr;
     }
 }
 
-LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_MDICREATE) {
         const auto* mdi = reinterpret_cast<const MDICREATESTRUCTA*>(lParam);
-        if (!mdi) return 0;
-        HWND child = CreateWindowExA(WS_EX_MDICHILD, mdi->szClass, mdi->szTitle,
-                                     mdi->style | WS_CHILD, mdi->x, mdi->y, mdi->cx, mdi->cy, window,
-                                     nullptr, static_cast<HINSTANCE>(mdi->hOwner),
-                                     const_cast<MDICREATESTRUCTA*>(mdi));
+        if (!mdi)
+            return 0;
+        HWND child = CreateWindowExA(WS_EX_MDICHILD, mdi->szClass, mdi->szTitle, mdi->style | WS_CHILD, mdi->x,
+                                     mdi->y, mdi->cx, mdi->cy, window, nullptr,
+                                     static_cast<HINSTANCE>(mdi->hOwner), const_cast<MDICREATESTRUCTA*>(mdi));
         return reinterpret_cast<LRESULT>(child);
     }
     if (message == WM_MDIDESTROY) {
@@ -153,11 +174,14 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void DestroyTree(HWND window, std::vector<HWND>& gone) {
-    if (!W(window)) return;
+void DestroyTree(HWND window, std::vector<HWND>& gone)
+{
+    if (!W(window))
+        return;
     Send(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children = window->children;
-    for (HWND child : children) DestroyTree(child, gone);
+    for (HWND child : children)
+        DestroyTree(child, gone);
     if (W(window)) {
         Send(window, WM_NCDESTROY, 0, 0);
         gone.push_back(window);
@@ -169,20 +193,27 @@ void DestroyTree(HWND window, std::vector<HWND>& gone) {
 namespace dmxwin {
 namespace internal {
 
-void Surface::resize(int w, int h, std::uint32_t fill) {
+void Surface::resize(int w, int h, std::uint32_t fill)
+{
     width = w;
     height = h;
     pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
 }
 
-bool IsLiveWindow(HWND window) { return window && S().live.count(window) != 0; }
+bool IsLiveWindow(HWND window)
+{
+    return window && S().live.count(window) != 0;
+}
 
-HWND TopLevelOf(HWND window) {
-    while (W(window) && !IsTopLevel(window)) window = window->parent;
+HWND TopLevelOf(HWND window)
+{
+    while (W(window) && !IsTopLevel(window))
+        window = window->parent;
     return W(window);
 }
 
-RECT FrameInsets(DWORD style, DWORD exStyle, bool menu) {
+RECT FrameInsets(DWORD style, DWORD exStyle, bool menu)
+{
     int border = 0;
     if (style & WS_THICKFRAME) {
         border = 4;
@@ -191,17 +222,20 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu) {
     } else if (style & WS_BORDER) {
         border = 1;
     }
-    if (exStyle & WS_EX_CLIENTEDGE) border += 2;
+    if (exStyle & WS_EX_CLIENTEDGE)
+        border += 2;
     RECT r;
     r.left = r.right = r.bottom = border;
     r.top = border + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0) + (menu ? kMenuBar : 0);
     return r;
 }
 
-void ClientPlacement(HWND window, int* originX, int* originY, RECT* clip) {
+void ClientPlacement(HWND window, int* originX, int* originY, RECT* clip)
+{
     // Walk up to the top-level window, collecting offsets and cutting the clip.
     std::vector<HWND> chain;
-    for (HWND w = W(window); w; w = IsTopLevel(w) ? nullptr : W(w->parent)) chain.push_back(w);
+    for (HWND w = W(window); w; w = IsTopLevel(w) ? nullptr : W(w->parent))
+        chain.push_back(w);
     int x = 0, y = 0;
     RECT cut{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
     for (std::size_t i = chain.size(); i-- > 0;) {
@@ -221,18 +255,28 @@ void ClientPlacement(HWND window, int* originX, int* originY, RECT* clip) {
         cut.right = std::min(cut.right, client.right);
         cut.bottom = std::min(cut.bottom, client.bottom);
     }
-    if (cut.right < cut.left) cut.right = cut.left;
-    if (cut.bottom < cut.top) cut.bottom = cut.top;
-    if (originX) *originX = x;
-    if (originY) *originY = y;
-    if (clip) *clip = cut;
+    if (cut.right < cut.left)
+        cut.right = cut.left;
+    if (cut.bottom < cut.top)
+        cut.bottom = cut.top;
+    if (originX)
+        *originX = x;
+    if (originY)
+        *originY = y;
+    if (clip)
+        *clip = cut;
 }
 
-const std::vector<HWND>& TopLevelWindows() { return S().topLevels; }
+const std::vector<HWND>& TopLevelWindows()
+{
+    return S().topLevels;
+}
 
-void EnsureSystemClasses() {
+void EnsureSystemClasses()
+{
     State& s = S();
-    if (s.systemClassesReady) return;
+    if (s.systemClassesReady)
+        return;
     s.systemClassesReady = true;
     WindowClass mdi;
     mdi.name = "MDIClient";
@@ -242,10 +286,12 @@ void EnsureSystemClasses() {
     RegisterControlClasses(s.classes);
 }
 
-void ResetWindows() {
+void ResetWindows()
+{
     State& s = S();
     std::vector<HWND> tops = s.topLevels;
-    for (HWND top : tops) DestroyWindow(top);
+    for (HWND top : tops)
+        DestroyWindow(top);
     s.focus = s.capture = s.active = nullptr;
     // Classes and atoms of the program go too: each test starts as a fresh process would.
     for (auto it = s.classes.begin(); it != s.classes.end();) {
@@ -259,7 +305,8 @@ void ResetWindows() {
 
 }  // namespace internal
 
-void SetScreenSize(int width, int height) {
+void SetScreenSize(int width, int height)
+{
     S().screenW = width > 0 ? width : 1024;
     S().screenH = height > 0 ? height : 768;
 }
@@ -268,7 +315,8 @@ void SetScreenSize(int width, int height) {
 
 // ---- Classes and atoms ------------------------------------------------------------------
 
-ATOM RegisterClassA(const WNDCLASSA* windowClass) {
+ATOM RegisterClassA(const WNDCLASSA* windowClass)
+{
     dmxwin::internal::EnsureSystemClasses();
     if (!windowClass || !windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName) ||
         !windowClass->lpfnWndProc) {
@@ -289,8 +337,10 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     return GlobalAddAtomA(("#class:" + key).c_str());
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
-    if (!className) return FALSE;
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
+{
+    if (!className)
+        return FALSE;
     const std::string key = Lower(className);
     auto it = S().classes.find(key);
     if (it == S().classes.end() || it->second.system) {
@@ -305,13 +355,16 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     }
     S().classes.erase(it);
     ATOM atom = GlobalFindAtomA(("#class:" + key).c_str());
-    if (atom) GlobalDeleteAtom(atom);
+    if (atom)
+        GlobalDeleteAtom(atom);
     return TRUE;
 }
 
-BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA out) {
+BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA out)
+{
     dmxwin::internal::EnsureSystemClasses();
-    if (!className) return FALSE;
+    if (!className)
+        return FALSE;
     auto it = S().classes.find(Lower(className));
     if (it == S().classes.end()) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -324,8 +377,10 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA out) {
     return TRUE;
 }
 
-int GetClassNameA(HWND window, LPSTR buffer, int size) {
-    if (!W(window) || !buffer || size <= 0) return 0;
+int GetClassNameA(HWND window, LPSTR buffer, int size)
+{
+    if (!W(window) || !buffer || size <= 0)
+        return 0;
     const std::string& name = window->windowClass ? window->windowClass->name : window->className;
     const int n = std::min<int>(static_cast<int>(name.size()), size - 1);
     std::memcpy(buffer, name.data(), static_cast<std::size_t>(n));
@@ -333,9 +388,12 @@ int GetClassNameA(HWND window, LPSTR buffer, int size) {
     return n;
 }
 
-ATOM GlobalAddAtomA(LPCSTR name) {
-    if (!name) return 0;
-    if (IS_INTRESOURCE(name)) return LOWORD(reinterpret_cast<std::uintptr_t>(name));
+ATOM GlobalAddAtomA(LPCSTR name)
+{
+    if (!name)
+        return 0;
+    if (IS_INTRESOURCE(name))
+        return LOWORD(reinterpret_cast<std::uintptr_t>(name));
     auto& atoms = S().atoms;
     const std::string key = Lower(name);
     auto it = atoms.find(key);
@@ -348,18 +406,23 @@ ATOM GlobalAddAtomA(LPCSTR name) {
     return atom;
 }
 
-ATOM GlobalFindAtomA(LPCSTR name) {
-    if (!name) return 0;
-    if (IS_INTRESOURCE(name)) return LOWORD(reinterpret_cast<std::uintptr_t>(name));
+ATOM GlobalFindAtomA(LPCSTR name)
+{
+    if (!name)
+        return 0;
+    if (IS_INTRESOURCE(name))
+        return LOWORD(reinterpret_cast<std::uintptr_t>(name));
     auto it = S().atoms.find(Lower(name));
     return it == S().atoms.end() ? 0 : it->second.first;
 }
 
-ATOM GlobalDeleteAtom(ATOM atom) {
+ATOM GlobalDeleteAtom(ATOM atom)
+{
     auto& atoms = S().atoms;
     for (auto it = atoms.begin(); it != atoms.end(); ++it) {
         if (it->second.first == atom) {
-            if (--it->second.second <= 0) atoms.erase(it);
+            if (--it->second.second <= 0)
+                atoms.erase(it);
             return 0;
         }
     }
@@ -368,8 +431,9 @@ ATOM GlobalDeleteAtom(ATOM atom) {
 
 // ---- Windows ----------------------------------------------------------------------------
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
     dmxwin::internal::EnsureSystemClasses();
     State& s = S();
     if (!className || IS_INTRESOURCE(className)) {
@@ -440,18 +504,22 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     create.dwExStyle = exStyle;
     if (!Send(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         Send(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        if (W(window)) DestroyWindow(window);
+        if (W(window))
+            DestroyWindow(window);
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (!W(window)) return nullptr;
+    if (!W(window))
+        return nullptr;
     SendSizeAndMove(window);
-    if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+    if (style & WS_VISIBLE)
+        ShowWindow(window, SW_SHOW);
     SetLastError(ERROR_SUCCESS);
     return W(window);
 }
 
-BOOL DestroyWindow(HWND window) {
+BOOL DestroyWindow(HWND window)
+{
     if (!W(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -460,13 +528,17 @@ BOOL DestroyWindow(HWND window) {
     // Owned windows go first.
     std::vector<HWND> owned;
     for (HWND top : s.topLevels) {
-        if (top->owner == window) owned.push_back(top);
+        if (top->owner == window)
+            owned.push_back(top);
     }
-    for (HWND o : owned) DestroyWindow(o);
-    if (!W(window)) return TRUE;
+    for (HWND o : owned)
+        DestroyWindow(o);
+    if (!W(window))
+        return TRUE;
 
     const bool wasActive = s.active == window;
-    if (window->visible && !IsTopLevel(window) && W(window->parent)) InvalidateTree(window->parent);
+    if (window->visible && !IsTopLevel(window) && W(window->parent))
+        InvalidateTree(window->parent);
     std::vector<HWND> gone;
     DestroyTree(window, gone);
     for (HWND w : gone) {
@@ -474,9 +546,12 @@ BOOL DestroyWindow(HWND window) {
         w->alive = false;
         dmxwin::internal::ForgetWindowMessages(w);
         dmxwin::internal::ForgetWindowTimers(w);
-        if (s.focus == w) s.focus = nullptr;
-        if (s.capture == w) s.capture = nullptr;
-        if (s.active == w) s.active = nullptr;
+        if (s.focus == w)
+            s.focus = nullptr;
+        if (s.capture == w)
+            s.capture = nullptr;
+        if (s.active == w)
+            s.active = nullptr;
         std::vector<std::uint32_t>().swap(w->surface.pixels);
         w->properties.clear();
         std::string().swap(w->text);
@@ -488,172 +563,186 @@ BOOL DestroyWindow(HWND window) {
     s.topLevels.erase(std::remove(s.topLevels.begin(), s.topLevels.end(), window), s.topLevels.end());
     if (wasActive) {
         HWND next = NextActiveCandidate(window);
-        if (next) SetActiveWindow(next);
+        if (next)
+            SetActiveWindow(next);
     }
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return W(window) != nullptr; }
+BOOL IsWindow(HWND window)
+{
+    return W(window) != nullptr;
+}
 
-BOOL IsChild(HWND parent, HWND window) {
-    if (!W(parent) || !W(window)) return FALSE;
+BOOL IsChild(HWND parent, HWND window)
+{
+    if (!W(parent) || !W(window))
+        return FALSE;
     for (HWND w = window; W(w) && !IsTopLevel(w); w = w->parent) {
-        if (w->parent == parent) return TRUE;
+        if (w->parent == parent)
+            return TRUE;
     }
     return FALSE;
 }
 
-LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!W(window)) return 0;
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!W(window))
+        return 0;
     switch (message) {
-        case WM_NCCREATE:
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            Send(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SETTEXT: window->text = lParam ? reinterpret_cast<const char*>(lParam) : ""; return TRUE;
+    case WM_GETTEXT: {
+        char* out = reinterpret_cast<char*>(lParam);
+        if (!out || wParam == 0)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(window->text.size(), wParam - 1);
+        std::memcpy(out, window->text.data(), n);
+        out[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
+    case WM_SETFONT: window->font = reinterpret_cast<HFONT>(wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(window->font);
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        HBRUSH brush = window->windowClass ? window->windowClass->info.hbrBackground : nullptr;
+        if (!brush)
+            return 0;
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        return 1;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (!(focus == window || IsChild(window, focus)))
+                SetFocus(window);
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (window->windowClass && window->windowClass->info.hCursor) {
+            SetCursor(window->windowClass->info.hCursor);
             return TRUE;
-        case WM_CLOSE:
-            DestroyWindow(window);
-            return 0;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) Send(window, WM_CLOSE, 0, 0);
-            return 0;
-        case WM_SETTEXT:
-            window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            return TRUE;
-        case WM_GETTEXT: {
-            char* out = reinterpret_cast<char*>(lParam);
-            if (!out || wParam == 0) return 0;
-            const std::size_t n = std::min<std::size_t>(window->text.size(), wParam - 1);
-            std::memcpy(out, window->text.data(), n);
-            out[n] = '\0';
-            return static_cast<LRESULT>(n);
         }
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(window->text.size());
-        case WM_SETFONT:
-            window->font = reinterpret_cast<HFONT>(wParam);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(window->font);
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_ERASEBKGND: {
-            HBRUSH brush = window->windowClass ? window->windowClass->info.hbrBackground : nullptr;
-            if (!brush) return 0;
-            RECT client;
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
-            return 1;
-        }
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (!(focus == window || IsChild(window, focus))) SetFocus(window);
-            }
-            return 0;
-        case WM_SETCURSOR:
-            if (window->windowClass && window->windowClass->info.hCursor) {
-                SetCursor(window->windowClass->info.hCursor);
-                return TRUE;
-            }
-            return 0;
-        case WM_MOUSEACTIVATE:
-            return 1;
-        default:
-            return 0;
+        return 0;
+    case WM_MOUSEACTIVATE: return 1;
+    default: return 0;
     }
 }
 
-LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT DefFrameProcA(HWND window, HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefFrameProcA(HWND window, HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LONG_PTR GetWindowLongA(HWND window, int index) {
+LONG_PTR GetWindowLongA(HWND window, int index)
+{
     if (!W(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     switch (index) {
-        case GWL_STYLE: return static_cast<LONG_PTR>(window->style | (window->visible ? WS_VISIBLE : 0) |
-                                                     (window->enabled ? 0 : WS_DISABLED));
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
-        case GWL_USERDATA: return window->userData;
-        case GWL_ID: return window->id;
-        case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(window->proc);
-        case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(window->instance);
-        case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(GetParent(window));
-        case DWL_MSGRESULT: return window->dialogResult;
-        case DWL_DLGPROC: return window->dialogProc;
-        case DWL_USER: return window->dialogUser;
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(window->style | (window->visible ? WS_VISIBLE : 0) |
+                                     (window->enabled ? 0 : WS_DISABLED));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->exStyle);
+    case GWL_USERDATA: return window->userData;
+    case GWL_ID: return window->id;
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(window->proc);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(window->instance);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(GetParent(window));
+    case DWL_MSGRESULT: return window->dialogResult;
+    case DWL_DLGPROC: return window->dialogProc;
+    case DWL_USER: return window->dialogUser;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
-LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
+LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value)
+{
     if (!W(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     LONG_PTR previous = GetWindowLongA(window, index);
     switch (index) {
-        case GWL_STYLE: {
-            const DWORD style = static_cast<DWORD>(value);
-            window->style = style & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED);
-            window->enabled = !(style & WS_DISABLED);
-            if (((style & WS_VISIBLE) != 0) != window->visible) {
-                window->visible = (style & WS_VISIBLE) != 0;
-            }
-            break;
+    case GWL_STYLE: {
+        const DWORD style = static_cast<DWORD>(value);
+        window->style = style & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED);
+        window->enabled = !(style & WS_DISABLED);
+        if (((style & WS_VISIBLE) != 0) != window->visible) {
+            window->visible = (style & WS_VISIBLE) != 0;
         }
-        case GWL_EXSTYLE: window->exStyle = static_cast<DWORD>(value); break;
-        case GWL_USERDATA: window->userData = value; break;
-        case GWL_ID: window->id = value; break;
-        case GWL_WNDPROC: window->proc = reinterpret_cast<WNDPROC>(value); break;
-        case GWL_HINSTANCE: window->instance = reinterpret_cast<HINSTANCE>(value); break;
-        case DWL_MSGRESULT: window->dialogResult = value; break;
-        case DWL_DLGPROC: window->dialogProc = value; break;
-        case DWL_USER: window->dialogUser = value; break;
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
+        break;
+    }
+    case GWL_EXSTYLE: window->exStyle = static_cast<DWORD>(value); break;
+    case GWL_USERDATA: window->userData = value; break;
+    case GWL_ID: window->id = value; break;
+    case GWL_WNDPROC: window->proc = reinterpret_cast<WNDPROC>(value); break;
+    case GWL_HINSTANCE: window->instance = reinterpret_cast<HINSTANCE>(value); break;
+    case DWL_MSGRESULT: window->dialogResult = value; break;
+    case DWL_DLGPROC: window->dialogProc = value; break;
+    case DWL_USER: window->dialogUser = value; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
     return previous;
 }
 
-int GetWindowTextA(HWND window, LPSTR buffer, int size) {
-    if (!W(window) || !buffer || size <= 0) return 0;
+int GetWindowTextA(HWND window, LPSTR buffer, int size)
+{
+    if (!W(window) || !buffer || size <= 0)
+        return 0;
     return static_cast<int>(Send(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND window) {
+int GetWindowTextLengthA(HWND window)
+{
     return W(window) ? static_cast<int>(Send(window, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text) {
-    if (!W(window)) return FALSE;
+BOOL SetWindowTextA(HWND window, LPCSTR text)
+{
+    if (!W(window))
+        return FALSE;
     Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     return TRUE;
 }
 
-HWND GetParent(HWND window) {
-    if (!W(window)) return nullptr;
-    if (window->style & WS_CHILD) return W(window->parent);
+HWND GetParent(HWND window)
+{
+    if (!W(window))
+        return nullptr;
+    if (window->style & WS_CHILD)
+        return W(window->parent);
     return (window->style & WS_POPUP) ? W(window->owner) : nullptr;
 }
 
-HWND SetParent(HWND window, HWND newParent) {
-    if (!W(window) || (newParent && !W(newParent)) || newParent == window) return nullptr;
+HWND SetParent(HWND window, HWND newParent)
+{
+    if (!W(window) || (newParent && !W(newParent)) || newParent == window)
+        return nullptr;
     State& s = S();
     HWND old = (window->style & WS_CHILD) ? window->parent : nullptr;
     if (W(window->parent)) {
@@ -675,13 +764,16 @@ HWND SetParent(HWND window, HWND newParent) {
     return old ? old : GetDesktopWindow();
 }
 
-HWND GetDesktopWindow() {
+HWND GetDesktopWindow()
+{
     static DmxWindow_ desktop;
     return &desktop;
 }
 
-BOOL BringWindowToTop(HWND window) {
-    if (!W(window)) return FALSE;
+BOOL BringWindowToTop(HWND window)
+{
+    if (!W(window))
+        return FALSE;
     if (IsTopLevel(window)) {
         auto& tops = S().topLevels;
         tops.erase(std::remove(tops.begin(), tops.end(), window), tops.end());
@@ -694,8 +786,10 @@ BOOL BringWindowToTop(HWND window) {
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    if (!W(window)) return FALSE;
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    if (!W(window))
+        return FALSE;
     RECT old = window->rect;
     RECT r = old;
     if (!(flags & SWP_NOMOVE)) {
@@ -712,11 +806,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         BringWindowToTop(window);
     }
     const bool moved = r.left != old.left || r.top != old.top;
-    const bool sized = (r.right - r.left) != (old.right - old.left) || (r.bottom - r.top) != (old.bottom - old.top);
+    const bool sized = (r.right - r.left) != (old.right - old.left) ||
+                       (r.bottom - r.top) != (old.bottom - old.top);
     window->rect = r;
-    if (sized) ResizeSurface(window);
+    if (sized)
+        ResizeSurface(window);
     if (moved || sized) {
-        if (!IsTopLevel(window) && W(window->parent)) InvalidateTree(window->parent);
+        if (!IsTopLevel(window) && W(window->parent))
+            InvalidateTree(window->parent);
         InvalidateTree(window);
     }
     if (sized) {
@@ -724,24 +821,31 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         GetClientRect(window, &client);
         Send(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     }
-    if (moved && W(window)) Send(window, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
-    if (W(window) && (flags & SWP_SHOWWINDOW)) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    if (W(window) && (flags & SWP_HIDEWINDOW)) ShowWindow(window, SW_HIDE);
+    if (moved && W(window))
+        Send(window, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
+    if (W(window) && (flags & SWP_SHOWWINDOW))
+        ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (W(window) && (flags & SWP_HIDEWINDOW))
+        ShowWindow(window, SW_HIDE);
     return TRUE;
 }
 
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
+{
     return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL ShowWindow(HWND window, int command) {
-    if (!W(window)) return FALSE;
+BOOL ShowWindow(HWND window, int command)
+{
+    if (!W(window))
+        return FALSE;
     const bool was = window->visible;
     const bool show = command != SW_HIDE;
     if (show != was) {
         window->visible = show;
         Send(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-        if (!W(window)) return was;
+        if (!W(window))
+            return was;
         if (show) {
             InvalidateTree(window);
         } else if (!IsTopLevel(window) && W(window->parent)) {
@@ -763,28 +867,40 @@ BOOL ShowWindow(HWND window, int command) {
     return was ? TRUE : FALSE;
 }
 
-BOOL IsWindowVisible(HWND window) {
+BOOL IsWindowVisible(HWND window)
+{
     for (HWND w = W(window); w; w = IsTopLevel(w) ? nullptr : W(w->parent)) {
-        if (!w->visible) return FALSE;
+        if (!w->visible)
+            return FALSE;
     }
     return W(window) ? TRUE : FALSE;
 }
 
-BOOL EnableWindow(HWND window, BOOL enable) {
-    if (!W(window)) return FALSE;
+BOOL EnableWindow(HWND window, BOOL enable)
+{
+    if (!W(window))
+        return FALSE;
     const bool wasDisabled = !window->enabled;
-    if (wasDisabled == !enable) return wasDisabled;
+    if (wasDisabled == !enable)
+        return wasDisabled;
     window->enabled = enable != FALSE;
-    if (!enable && (S().focus == window || IsChild(window, S().focus))) SetFocus(nullptr);
-    if (!enable && (S().capture == window)) ReleaseCapture();
+    if (!enable && (S().focus == window || IsChild(window, S().focus)))
+        SetFocus(nullptr);
+    if (!enable && (S().capture == window))
+        ReleaseCapture();
     Send(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }
 
-BOOL IsWindowEnabled(HWND window) { return W(window) && window->enabled ? TRUE : FALSE; }
+BOOL IsWindowEnabled(HWND window)
+{
+    return W(window) && window->enabled ? TRUE : FALSE;
+}
 
-BOOL GetClientRect(HWND window, LPRECT rect) {
-    if (!W(window) || !rect) return FALSE;
+BOOL GetClientRect(HWND window, LPRECT rect)
+{
+    if (!W(window) || !rect)
+        return FALSE;
     RECT in = dmxwin::internal::FrameInsets(window->style, window->exStyle, IsTopLevel(window) && window->id != 0);
     rect->left = 0;
     rect->top = 0;
@@ -793,8 +909,10 @@ BOOL GetClientRect(HWND window, LPRECT rect) {
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND window, LPRECT rect) {
-    if (!W(window) || !rect) return FALSE;
+BOOL GetWindowRect(HWND window, LPRECT rect)
+{
+    if (!W(window) || !rect)
+        return FALSE;
     *rect = window->rect;
     if (!IsTopLevel(window)) {
         POINT origin{0, 0};
@@ -807,8 +925,10 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
-    if (!rect) return FALSE;
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+    if (!rect)
+        return FALSE;
     RECT in = dmxwin::internal::FrameInsets(style, exStyle, menu != FALSE);
     rect->left -= in.left;
     rect->top -= in.top;
@@ -817,8 +937,10 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, LPPOINT point) {
-    if (!W(window) || !point) return FALSE;
+BOOL ClientToScreen(HWND window, LPPOINT point)
+{
+    if (!W(window) || !point)
+        return FALSE;
     HWND top = dmxwin::internal::TopLevelOf(window);
     int ox = 0, oy = 0;
     dmxwin::internal::ClientPlacement(window, &ox, &oy, nullptr);
@@ -827,8 +949,10 @@ BOOL ClientToScreen(HWND window, LPPOINT point) {
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, LPPOINT point) {
-    if (!W(window) || !point) return FALSE;
+BOOL ScreenToClient(HWND window, LPPOINT point)
+{
+    if (!W(window) || !point)
+        return FALSE;
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     point->x -= origin.x;
@@ -836,10 +960,13 @@ BOOL ScreenToClient(HWND window, LPPOINT point) {
     return TRUE;
 }
 
-int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
+{
     POINT a{0, 0}, b{0, 0};
-    if (from) ClientToScreen(from, &a);
-    if (to) ClientToScreen(to, &b);
+    if (from)
+        ClientToScreen(from, &a);
+    if (to)
+        ClientToScreen(to, &b);
     const int dx = a.x - b.x, dy = a.y - b.y;
     for (UINT i = 0; points && i < count; ++i) {
         points[i].x += dx;
@@ -848,36 +975,49 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     return MAKELONG(static_cast<short>(dx), static_cast<short>(dy));
 }
 
-HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
-    if (!W(parent)) return nullptr;
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
+{
+    if (!W(parent))
+        return nullptr;
     RECT client;
     GetClientRect(parent, &client);
     if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom) {
         return nullptr;
     }
     for (HWND child : parent->children) {
-        if (!W(child)) continue;
-        if ((flags & CWP_SKIPINVISIBLE) && !child->visible) continue;
-        if ((flags & CWP_SKIPDISABLED) && !child->enabled) continue;
+        if (!W(child))
+            continue;
+        if ((flags & CWP_SKIPINVISIBLE) && !child->visible)
+            continue;
+        if ((flags & CWP_SKIPDISABLED) && !child->enabled)
+            continue;
         const RECT& r = child->rect;
-        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return child;
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+            return child;
     }
     return parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+    return ChildWindowFromPointEx(parent, point, CWP_ALL);
+}
 
-HWND WindowFromPoint(POINT point) {
+HWND WindowFromPoint(POINT point)
+{
     for (HWND top : S().topLevels) {
-        if (!W(top) || !top->visible) continue;
+        if (!W(top) || !top->visible)
+            continue;
         const RECT& r = top->rect;
-        if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) continue;
+        if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom)
+            continue;
         HWND found = top;
         for (;;) {
             POINT local = point;
             ScreenToClient(found, &local);
             HWND deeper = ChildWindowFromPointEx(found, local, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
-            if (!deeper || deeper == found) break;
+            if (!deeper || deeper == found)
+                break;
             found = deeper;
         }
         return found;
@@ -887,51 +1027,74 @@ HWND WindowFromPoint(POINT point) {
 
 namespace {
 
-bool EnumDescendants(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+bool EnumDescendants(HWND parent, WNDENUMPROC proc, LPARAM lParam)
+{
     std::vector<HWND> children = parent->children;
     for (HWND child : children) {
-        if (!W(child)) continue;
-        if (!proc(child, lParam)) return false;
-        if (W(child) && !EnumDescendants(child, proc, lParam)) return false;
+        if (!W(child))
+            continue;
+        if (!proc(child, lParam))
+            return false;
+        if (W(child) && !EnumDescendants(child, proc, lParam))
+            return false;
     }
     return true;
 }
 
 }  // namespace
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
-    if (!proc) return FALSE;
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
+{
+    if (!proc)
+        return FALSE;
     if (!parent) {
         std::vector<HWND> tops = S().topLevels;
         for (HWND top : tops) {
-            if (W(top) && !proc(top, lParam)) return FALSE;
+            if (W(top) && !proc(top, lParam))
+                return FALSE;
         }
         return TRUE;
     }
-    if (!W(parent)) return FALSE;
+    if (!W(parent))
+        return FALSE;
     return EnumDescendants(parent, proc, lParam) ? TRUE : FALSE;
 }
 
-BOOL EnumThreadWindows(DWORD, WNDENUMPROC proc, LPARAM lParam) {
-    if (!proc) return FALSE;
+BOOL EnumThreadWindows(DWORD, WNDENUMPROC proc, LPARAM lParam)
+{
+    if (!proc)
+        return FALSE;
     std::vector<HWND> tops = S().topLevels;
     for (HWND top : tops) {
-        if (W(top) && !proc(top, lParam)) return FALSE;
+        if (W(top) && !proc(top, lParam))
+            return FALSE;
     }
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return W(S().active); }
-BOOL SetForegroundWindow(HWND window) { return SetActiveWindow(window) != nullptr || W(window); }
-HWND GetActiveWindow() { return W(S().active); }
+HWND GetForegroundWindow()
+{
+    return W(S().active);
+}
+BOOL SetForegroundWindow(HWND window)
+{
+    return SetActiveWindow(window) != nullptr || W(window);
+}
+HWND GetActiveWindow()
+{
+    return W(S().active);
+}
 
-HWND SetActiveWindow(HWND window) {
+HWND SetActiveWindow(HWND window)
+{
     State& s = S();
     window = window ? dmxwin::internal::TopLevelOf(window) : nullptr;
     HWND old = W(s.active);
-    if (window == old) return old;
+    if (window == old)
+        return old;
     s.active = window;
-    if (old) Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
+    if (old)
+        Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
     if (W(window) && s.active == window) {
         BringWindowToTop(window);
         Send(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
@@ -941,31 +1104,39 @@ HWND SetActiveWindow(HWND window) {
     return old;
 }
 
-BOOL InvalidateRect(HWND window, const RECT*, BOOL erase) {
+BOOL InvalidateRect(HWND window, const RECT*, BOOL erase)
+{
     if (!window) {
-        for (HWND top : S().topLevels) InvalidateTree(top);
+        for (HWND top : S().topLevels)
+            InvalidateTree(top);
         return TRUE;
     }
-    if (!W(window)) return FALSE;
+    if (!W(window))
+        return FALSE;
     if (window->style & WS_CLIPCHILDREN) {
         window->invalid = true;
         window->eraseNeeded = window->eraseNeeded || erase;
     } else {
         InvalidateTree(window);
-        if (!erase) window->eraseNeeded = false;
+        if (!erase)
+            window->eraseNeeded = false;
     }
     return TRUE;
 }
 
-BOOL ValidateRect(HWND window, const RECT*) {
-    if (!W(window)) return FALSE;
+BOOL ValidateRect(HWND window, const RECT*)
+{
+    if (!W(window))
+        return FALSE;
     window->invalid = false;
     window->eraseNeeded = false;
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {
-    if (!W(window)) return FALSE;
+BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL)
+{
+    if (!W(window))
+        return FALSE;
     if (rect) {
         if (window->invalid) {
             GetClientRect(window, rect);
@@ -976,36 +1147,48 @@ BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {
     return window->invalid ? TRUE : FALSE;
 }
 
-BOOL UpdateWindow(HWND window) {
-    if (!W(window)) return FALSE;
+BOOL UpdateWindow(HWND window)
+{
+    if (!W(window))
+        return FALSE;
     // The window, then its descendants from the bottom of the stack up, each when it needs it.
-    if (window->invalid && IsWindowVisible(window)) Send(window, WM_PAINT, 0, 0);
-    if (!W(window)) return TRUE;
+    if (window->invalid && IsWindowVisible(window))
+        Send(window, WM_PAINT, 0, 0);
+    if (!W(window))
+        return TRUE;
     std::vector<HWND> children = window->children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (W(*it)) UpdateWindow(*it);
+        if (W(*it))
+            UpdateWindow(*it);
     }
     return TRUE;
 }
 
 // ---- Properties -------------------------------------------------------------------------
 
-BOOL SetPropA(HWND window, LPCSTR name, HANDLE data) {
-    if (!W(window) || !name) return FALSE;
+BOOL SetPropA(HWND window, LPCSTR name, HANDLE data)
+{
+    if (!W(window) || !name)
+        return FALSE;
     window->properties[PropertyKey(name)] = data;
     return TRUE;
 }
 
-HANDLE GetPropA(HWND window, LPCSTR name) {
-    if (!W(window) || !name) return nullptr;
+HANDLE GetPropA(HWND window, LPCSTR name)
+{
+    if (!W(window) || !name)
+        return nullptr;
     auto it = window->properties.find(PropertyKey(name));
     return it == window->properties.end() ? nullptr : it->second;
 }
 
-HANDLE RemovePropA(HWND window, LPCSTR name) {
-    if (!W(window) || !name) return nullptr;
+HANDLE RemovePropA(HWND window, LPCSTR name)
+{
+    if (!W(window) || !name)
+        return nullptr;
     auto it = window->properties.find(PropertyKey(name));
-    if (it == window->properties.end()) return nullptr;
+    if (it == window->properties.end())
+        return nullptr;
     HANDLE data = it->second;
     window->properties.erase(it);
     return data;
@@ -1013,16 +1196,19 @@ HANDLE RemovePropA(HWND window, LPCSTR name) {
 
 // ---- Focus and capture ------------------------------------------------------------------
 
-HWND SetFocus(HWND window) {
+HWND SetFocus(HWND window)
+{
     State& s = S();
     if (window && !W(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     HWND old = W(s.focus);
-    if (window == old) return old;
+    if (window == old)
+        return old;
     s.focus = window;
-    if (old) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (old)
+        Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (W(window) && s.focus == window) {
         HWND top = dmxwin::internal::TopLevelOf(window);
         if (top != s.active) {
@@ -1030,54 +1216,76 @@ HWND SetFocus(HWND window) {
             HWND previous = W(s.active);
             s.active = top;
             BringWindowToTop(top);
-            if (previous) Send(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
-            if (W(top)) Send(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
+            if (previous)
+                Send(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
+            if (W(top))
+                Send(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
         }
-        if (W(window) && s.focus == window) Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        if (W(window) && s.focus == window)
+            Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
     return old;
 }
 
-HWND GetFocus() { return W(S().focus); }
+HWND GetFocus()
+{
+    return W(S().focus);
+}
 
-HWND SetCapture(HWND window) {
+HWND SetCapture(HWND window)
+{
     State& s = S();
     HWND old = W(s.capture);
-    if (!W(window)) return old;
+    if (!W(window))
+        return old;
     s.capture = window;
-    if (old && old != window) Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    if (old && old != window)
+        Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     return old;
 }
 
-BOOL ReleaseCapture() {
+BOOL ReleaseCapture()
+{
     State& s = S();
     HWND old = W(s.capture);
     s.capture = nullptr;
-    if (old) Send(old, WM_CAPTURECHANGED, 0, 0);
+    if (old)
+        Send(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
-HWND GetCapture() { return W(S().capture); }
+HWND GetCapture()
+{
+    return W(S().capture);
+}
 
 // ---- Metrics ----------------------------------------------------------------------------
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index)
+{
     switch (index) {
-        case SM_CXSCREEN: return S().screenW;
-        case SM_CYSCREEN: return S().screenH;
-        case SM_CXVSCROLL: case SM_CYHSCROLL: return 16;
-        case SM_CXHTHUMB: case SM_CYVTHUMB: return 16;
-        case SM_CYCAPTION: return kCaption;
-        case SM_CXBORDER: case SM_CYBORDER: return 1;
-        case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-        case SM_CXFRAME: case SM_CYFRAME: return 4;
-        case SM_CYMENU: return kMenuBar;
-        case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-        default: return 0;
+    case SM_CXSCREEN: return S().screenW;
+    case SM_CYSCREEN: return S().screenH;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 16;
+    case SM_CXHTHUMB:
+    case SM_CYVTHUMB: return 16;
+    case SM_CYCAPTION: return kCaption;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CYMENU: return kMenuBar;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
     }
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT, PVOID data, UINT) {
+BOOL SystemParametersInfoA(UINT action, UINT, PVOID data, UINT)
+{
     if (action == SPI_GETWORKAREA && data) {
         *static_cast<RECT*>(data) = RECT{0, 0, S().screenW, S().screenH};
         return TRUE;
@@ -1087,7 +1295,8 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID data, UINT) {
 
 // ---- Errors -----------------------------------------------------------------------------
 
-DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPSTR buffer, DWORD size, void*) {
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPSTR buffer, DWORD size, void*)
+{
     std::string text;
     if (flags & FORMAT_MESSAGE_FROM_STRING) {
         text = source ? static_cast<const char*>(source) : "";
@@ -1100,27 +1309,33 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPSTR 
         text = std::string(known) + "\r\n";
     }
     if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
-        if (!buffer) return 0;
+        if (!buffer)
+            return 0;
         char* block = static_cast<char*>(LocalAlloc(LPTR, text.size() + 1));
-        if (!block) return 0;
+        if (!block)
+            return 0;
         std::memcpy(block, text.c_str(), text.size() + 1);
         *reinterpret_cast<char**>(buffer) = block;
         return static_cast<DWORD>(text.size());
     }
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     const std::size_t n = std::min<std::size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<DWORD>(n);
 }
 
-HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes)
+{
     void* block = (flags & LMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
-    if (!block) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!block)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return block;
 }
 
-HLOCAL LocalFree(HLOCAL memory) {
+HLOCAL LocalFree(HLOCAL memory)
+{
     std::free(memory);
     return nullptr;
 }

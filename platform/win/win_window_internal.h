@@ -21,8 +21,8 @@ struct Surface {
 
 struct WindowClass {
     WNDCLASSA info{};
-    std::string name;       // as registered
-    bool system = false;    // BUTTON, STATIC, EDIT, MDICLIENT, SCROLLBAR, #32770
+    std::string name;     // as registered
+    bool system = false;  // BUTTON, STATIC, EDIT, MDICLIENT, SCROLLBAR, #32770
 };
 
 }  // namespace internal
@@ -36,14 +36,14 @@ struct DmxWindow_ {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::string text;
-    HWND parent = nullptr;              // child windows
-    HWND owner = nullptr;               // top-level windows
-    std::vector<HWND> children;         // first is topmost (creation order)
-    RECT rect{};                        // window rectangle: parent client coordinates for a child, screen for a top-level
+    HWND parent = nullptr;       // child windows
+    HWND owner = nullptr;        // top-level windows
+    std::vector<HWND> children;  // first is topmost (creation order)
+    RECT rect{};                 // window rectangle: parent client coordinates for a child, screen for a top-level
     bool visible = false;
     bool enabled = true;
     HINSTANCE instance = nullptr;
-    LONG_PTR id = 0;                    // child id, or menu handle of a top-level window
+    LONG_PTR id = 0;  // child id, or menu handle of a top-level window
     LONG_PTR userData = 0;
     LONG_PTR dialogUser = 0;
     LONG_PTR dialogResult = 0;
@@ -53,7 +53,7 @@ struct DmxWindow_ {
     bool eraseNeeded = false;
     bool mdiChild = false;
     HFONT font = nullptr;
-    int dialogCode = 0;                 // set by EndDialog
+    int dialogCode = 0;  // set by EndDialog
     bool dialogEnded = false;
     bool isDialog = false;
     dmxwin::internal::Surface surface;  // top-level windows only: frame and client pixels
@@ -63,9 +63,9 @@ struct DmxWindow_ {
     int selEnd = 0;
     bool defaultButton = false;
     std::size_t editLimit = 0;
-    int editScroll = 0;             // EDIT: pixels scrolled sideways (ES_AUTOHSCROLL)
-    bool editDragging = false;      // EDIT: a mouse selection is under way
-    bool ownsFont = false;          // EM_LIMITTEXT; 0 = the default
+    int editScroll = 0;         // EDIT: pixels scrolled sideways (ES_AUTOHSCROLL)
+    bool editDragging = false;  // EDIT: a mouse selection is under way
+    bool ownsFont = false;      // EM_LIMITTEXT; 0 = the default
 };
 
 namespace dmxwin {

@@ -8,8 +8,8 @@
 #include "scene/SceneRecord.h"
 
 struct FontCatalogEntry {
-    int kind = 1;            // 1 TrueType, 0 Type 1
-    int number = 0;          // 1-based registration number
+    int kind = 1;    // 1 TrueType, 0 Type 1
+    int number = 0;  // 1-based registration number
     char path[260] = "";
     char faceName[256] = "";
     int weight = 400;

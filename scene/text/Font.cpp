@@ -17,14 +17,12 @@ namespace {
 
 // ANSI (Windows code page 1252) codes 128 to 255 to Mac OS Roman.
 const unsigned char kAnsiToMac[128] = {
-    128, 129, 226, 196, 227, 201, 160, 224, 246, 228, 138, 220, 206, 141, 142, 143,
-    144, 212, 213, 210, 211, 165, 208, 209, 247, 170, 154, 221, 207, 157, 158, 217,
-    202, 193, 162, 163, 219, 180, 166, 164, 172, 169, 187, 199, 194, 173, 168, 248,
-    161, 177, 178, 179, 171, 181, 166, 225, 252, 185, 188, 200, 188, 189, 190, 192,
-    203, 231, 229, 204, 128, 129, 174, 130, 233, 131, 230, 232, 237, 234, 235, 236,
-    208, 132, 241, 238, 239, 205, 133, 215, 175, 244, 242, 243, 134, 221, 222, 167,
-    136, 135, 137, 139, 138, 140, 190, 141, 143, 142, 144, 145, 147, 146, 148, 149,
-    240, 150, 152, 151, 153, 155, 154, 214, 191, 157, 156, 158, 159, 253, 254, 216};
+    128, 129, 226, 196, 227, 201, 160, 224, 246, 228, 138, 220, 206, 141, 142, 143, 144, 212, 213, 210, 211, 165,
+    208, 209, 247, 170, 154, 221, 207, 157, 158, 217, 202, 193, 162, 163, 219, 180, 166, 164, 172, 169, 187, 199,
+    194, 173, 168, 248, 161, 177, 178, 179, 171, 181, 166, 225, 252, 185, 188, 200, 188, 189, 190, 192, 203, 231,
+    229, 204, 128, 129, 174, 130, 233, 131, 230, 232, 237, 234, 235, 236, 208, 132, 241, 238, 239, 205, 133, 215,
+    175, 244, 242, 243, 134, 221, 222, 167, 136, 135, 137, 139, 138, 140, 190, 141, 143, 142, 144, 145, 147, 146,
+    148, 149, 240, 150, 152, 151, 153, 155, 154, 214, 191, 157, 156, 158, 159, 253, 254, 216};
 
 bool gFontTrace = false;
 
@@ -101,7 +99,7 @@ Curve2& AppendCurve(CompositeCurve2& loop)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 void SetFontTrace(bool on)
 {
@@ -168,8 +166,7 @@ void Font::init()
     RegisterKeywordsOnce(this, &Font::registerKeywords);
 }
 
-Font::Font(int loadFlag, int kind, const char* name, const char* path,
-           const qrqrArray<unsigned short>* codes)
+Font::Font(int loadFlag, int kind, const char* name, const char* path, const qrqrArray<unsigned short>* codes)
     : fGlyphs(256, 10)
 {
     init();
@@ -232,7 +229,9 @@ Font::Font(int loadFlag, int kind, const char* name, const char* path,
         convertGlyphs();
 }
 
-Font::~Font() {}
+Font::~Font()
+{
+}
 
 void Font::copyFrom(const Font& other)
 {
@@ -383,9 +382,8 @@ int Font::convertGlyphs()
         convertOutline(g, outline, s, kind_ != kFontType1);
     }
     int m = codeSlot(77, false);
-    emAdvance_ = m >= 0 && m < outlines_.count()
-                     ? static_cast<double>(advances_.item(m)) + sideBearings_.item(m)
-                     : 0.0;
+    emAdvance_ = m >= 0 && m < outlines_.count() ? static_cast<double>(advances_.item(m)) + sideBearings_.item(m)
+                                                 : 0.0;
     fGlyphs.freeAll();
     return 0;
 }
@@ -488,8 +486,7 @@ int Font::handleFontInfo(SceneStream* stream, SceneRecord*)
 {
     char token[257];
     int a, b;
-    if (stream->readToken(token, sizeof token) != 0 || stream->readInt(&a) != 0 ||
-        stream->readInt(&b) != 0)
+    if (stream->readToken(token, sizeof token) != 0 || stream->readInt(&a) != 0 || stream->readInt(&b) != 0)
         return -1;
     return 0;
 }

@@ -44,8 +44,7 @@ public:
     // Reads the font file of the given kind.  codes (ascending, may be null) are
     // the wanted character codes; without them the font has 256 slots, slot =
     // code.  With loadFlag 0 the glyphs are converted into outlines at once.
-    Font(int loadFlag, int kind, const char* name, const char* path,
-         const qrqrArray<unsigned short>* codes);
+    Font(int loadFlag, int kind, const char* name, const char* path, const qrqrArray<unsigned short>* codes);
     ~Font() override;
 
     Font(const Font&) = delete;

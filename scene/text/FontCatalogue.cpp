@@ -75,11 +75,11 @@ struct StyleWeight {
     const char* word;
     int weight;  // 0: unchanged
 };
-const StyleWeight kWeights[] = {
-    {"Plain", 0},       {"Standard", 0},    {"Roman", 0},    {"Regular", 400},   {"Thin", 100},
-    {"ExtraLight", 200}, {"UltraLight", 200}, {"Light", 300}, {"Medium", 500},    {"SemiBold", 600},
-    {"DemiBold", 600},  {"Demibold", 600},  {"Bold", 700},   {"ExtraBold", 800}, {"UltraBold", 800},
-    {"Heavy", 900},     {"Black", 900}};
+const StyleWeight kWeights[] = {{"Plain", 0},    {"Standard", 0},     {"Roman", 0},        {"Regular", 400},
+                                {"Thin", 100},   {"ExtraLight", 200}, {"UltraLight", 200}, {"Light", 300},
+                                {"Medium", 500}, {"SemiBold", 600},   {"DemiBold", 600},   {"Demibold", 600},
+                                {"Bold", 700},   {"ExtraBold", 800},  {"UltraBold", 800},  {"Heavy", 900},
+                                {"Black", 900}};
 
 void ParseFontStyle(const FontFamilyRecord& family, FontCatalogEntry* entry)
 {
@@ -185,15 +185,15 @@ void EnumerateInstalledFonts()
         root[0] = '\0';  // unset, or too long for a path
 
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
         return;
     for (DWORD index = 0;; ++index) {
         char name[256];
         char data[256];
         DWORD nameLength = 255, dataLength = 255, type = 0;
-        LONG result = RegEnumValueA(key, index, name, &nameLength, nullptr, &type,
-                                    reinterpret_cast<LPBYTE>(data), &dataLength);
+        LONG result = RegEnumValueA(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<LPBYTE>(data),
+                                    &dataLength);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         if (result != ERROR_SUCCESS)
@@ -244,15 +244,17 @@ int CompareFontDisplayNames(const void* a, const void* b)
 }
 
 const char* const kStyleWords[] = {
-    "Bold", "Book", "Black", "Plain", "Regular", "Condensed", "Light", "Compressed", "Ultra",
-    "Medium", "Italic", "Caps", "Small", "Roman", "Demi", "A", "Allegro", "Alt", "Alternate",
-    "Andante", "Antique", "BT", "BE", "Bd", "Bdlt", "Bld", "CE", "Cn", "Cnd", "Cond", "Corsiva",
-    "DV", "Dfr", "Elite", "Exp", "Expert", "Ext", "Extra", "Extended", "Face", "Gothic", "Grande",
-    "Handwriting", "Heavy", "Heavyface", "Hvy", "Inline", "Kursiv", "MT", "Md", "Mdm", "Mono",
-    "Narrow", "Neue", "New", "Oblique", "Oldstyle", "Oldface", "Ornaments", "OsF", "Out",
-    "Outline", "Poster", "Recut", "Round", "Rounded", "Roundhand", "SC", "Script", "Semi",
-    "Semibold", "Slanted", "Solid", "Sorts", "Square", "Standard", "Swash", "Thick", "Titling",
-    "Volante", "Wide"};
+    "Bold",     "Book",    "Black",       "Plain",    "Regular",   "Condensed", "Light",    "Compressed",
+    "Ultra",    "Medium",  "Italic",      "Caps",     "Small",     "Roman",     "Demi",     "A",
+    "Allegro",  "Alt",     "Alternate",   "Andante",  "Antique",   "BT",        "BE",       "Bd",
+    "Bdlt",     "Bld",     "CE",          "Cn",       "Cnd",       "Cond",      "Corsiva",  "DV",
+    "Dfr",      "Elite",   "Exp",         "Expert",   "Ext",       "Extra",     "Extended", "Face",
+    "Gothic",   "Grande",  "Handwriting", "Heavy",    "Heavyface", "Hvy",       "Inline",   "Kursiv",
+    "MT",       "Md",      "Mdm",         "Mono",     "Narrow",    "Neue",      "New",      "Oblique",
+    "Oldstyle", "Oldface", "Ornaments",   "OsF",      "Out",       "Outline",   "Poster",   "Recut",
+    "Round",    "Rounded", "Roundhand",   "SC",       "Script",    "Semi",      "Semibold", "Slanted",
+    "Solid",    "Sorts",   "Square",      "Standard", "Swash",     "Thick",     "Titling",  "Volante",
+    "Wide"};
 
 void StripStyleWords(std::string& name)
 {
@@ -294,13 +296,17 @@ void StripStyleWords(std::string& name)
         name = original.substr(0, remembered);
 }
 
-} // namespace
+}  // namespace
 
 // ---- DimenTextManager -------------------------------------------------------------------------
 
-DimenTextManager::DimenTextManager() {}
+DimenTextManager::DimenTextManager()
+{
+}
 
-DimenTextManager::~DimenTextManager() {}
+DimenTextManager::~DimenTextManager()
+{
+}
 
 Registry* DimenTextManager::keywordTable()
 {
@@ -386,9 +392,9 @@ void DimenTextManager::FontFamilyPrefix(const FontCatalogEntry* entry, char* out
             name.erase(dash);
     }
     StripStyleWords(name);
-    if (name.size() == 15 && name.compare(0, 11, "Copperplate") == 0 && std::isdigit(static_cast<unsigned char>(name[11])) &&
-        std::isdigit(static_cast<unsigned char>(name[12])) && std::isalpha(static_cast<unsigned char>(name[13])) &&
-        std::isalpha(static_cast<unsigned char>(name[14])))
+    if (name.size() == 15 && name.compare(0, 11, "Copperplate") == 0 &&
+        std::isdigit(static_cast<unsigned char>(name[11])) && std::isdigit(static_cast<unsigned char>(name[12])) &&
+        std::isalpha(static_cast<unsigned char>(name[13])) && std::isalpha(static_cast<unsigned char>(name[14])))
         name.erase(11);
     CopyText(out, name.c_str(), 256);
 }

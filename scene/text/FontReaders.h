@@ -67,8 +67,8 @@ private:
     void remapWanted();
     bool parseLoca(const Table& t);
     void parseGlyf(const Table& t);
-    void readCoordinates(uint32_t& p, const std::vector<uint8_t>& flags, uint8_t shortBit,
-                         uint8_t sameBit, std::vector<int>& out) const;
+    void readCoordinates(uint32_t& p, const std::vector<uint8_t>& flags, uint8_t shortBit, uint8_t sameBit,
+                         std::vector<int>& out) const;
     bool readGlyph(int g, Glyph& out, int depth, std::vector<int>& chain, int* points);
     void parseHmtx(const Table& t);
 
@@ -81,8 +81,8 @@ private:
     std::vector<int> fGlyphIndexMap;
     uint32_t glyfOffset_ = 0;
     uint32_t glyfLength_ = 0;
-    bool macLow_ = false;        // positions 0 to 255 came from a Mac Roman subtable
-    uint32_t unicodeSub_ = 0;    // first format 4 subtable, for Unicode lookups
+    bool macLow_ = false;      // positions 0 to 255 came from a Mac Roman subtable
+    uint32_t unicodeSub_ = 0;  // first format 4 subtable, for Unicode lookups
     uint32_t unicodeSubEnd_ = 0;
 };
 

@@ -66,7 +66,7 @@ int FontHeight(double size)
     return -static_cast<int>(size);
 }
 
-} // namespace
+}  // namespace
 
 // ---- TextAttr ---------------------------------------------------------------------------------
 
@@ -132,8 +132,8 @@ HFONT TextAttr::rebuildFont()
     if (catalogue.count() == 0)
         return nullptr;
     const FontCatalogEntry* e = catalogue.item(DimenTextManager::findFontByName(fontName, nullptr));
-    font = CreateFontA(FontHeight(size), 0, 0, 0, e->weight, e->italic, 0, 0, DEFAULT_CHARSET,
-                       OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, e->faceName);
+    font = CreateFontA(FontHeight(size), 0, 0, 0, e->weight, e->italic, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, e->faceName);
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICA tm;
@@ -207,16 +207,33 @@ void TextAttr::registerKeywords()
         static_cast<TextAttr*>(r)->setName(token);
         return 0;
     });
-    registerKeyword("Index", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextAttr>(s, r, &TextAttr::fontIndex); });
-    registerKeyword("Alignment", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextAttr>(s, r, &TextAttr::alignment); });
-    registerKeyword("Size", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::size); });
-    registerKeyword("Leading", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::leadingValue); });
-    registerKeyword("Spacing", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::spacing); });
-    registerKeyword("WidthScale", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::widthScale); });
-    registerKeyword("HeightScale", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::heightScale); });
-    registerKeyword("BaseShift", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::baseShift); });
-    registerKeyword("Kerning", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::kerning); });
-    registerKeyword("EmWidth", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextAttr>(s, r, &TextAttr::emWidth); });
+    registerKeyword(
+        "Index", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextAttr>(s, r, &TextAttr::fontIndex); });
+    registerKeyword("Alignment", [](SceneStream* s, SceneRecord* r) {
+        return ReadIntInto<TextAttr>(s, r, &TextAttr::alignment);
+    });
+    registerKeyword(
+        "Size", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextAttr>(s, r, &TextAttr::size); });
+    registerKeyword("Leading", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextAttr>(s, r, &TextAttr::leadingValue);
+    });
+    registerKeyword("Spacing", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextAttr>(s, r, &TextAttr::spacing);
+    });
+    registerKeyword("WidthScale", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextAttr>(s, r, &TextAttr::widthScale);
+    });
+    registerKeyword("HeightScale", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextAttr>(s, r, &TextAttr::heightScale);
+    });
+    registerKeyword("BaseShift", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextAttr>(s, r, &TextAttr::baseShift);
+    });
+    registerKeyword("Kerning", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextAttr>(s, r, &TextAttr::kerning);
+    });
+    registerKeyword(
+        "EmWidth", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextAttr>(s, r, &TextAttr::emWidth); });
     registerKeyword("end", EndHandler);
 }
 
@@ -233,7 +250,9 @@ TextChar::TextChar(const TextChar& source) : SceneRecord(source)
     copyFrom(source);
 }
 
-TextChar::~TextChar() {}
+TextChar::~TextChar()
+{
+}
 
 void TextChar::copyFrom(const TextChar& o)
 {
@@ -272,7 +291,9 @@ Registry* TextChar::keywordTable()
 
 void TextChar::registerKeywords()
 {
-    KeywordHandler baseY = [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextChar>(s, r, &TextChar::baseY); };
+    KeywordHandler baseY = [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextChar>(s, r, &TextChar::baseY);
+    };
     registerKeyword("Char", [](SceneStream* s, SceneRecord* r) {
         int v;
         if (s->readInt(&v) != 0)
@@ -280,13 +301,25 @@ void TextChar::registerKeywords()
         static_cast<TextChar*>(r)->code = static_cast<unsigned short>(v & 0xFFFF);
         return 0;
     });
-    registerKeyword("AttrIndex", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextChar>(s, r, &TextChar::attrIndex); });
-    registerKeyword("CharPosX", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextChar>(s, r, &TextChar::posX); });
-    registerKeyword("CharPosY", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextChar>(s, r, &TextChar::posY); });
-    registerKeyword("CharWidth", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextChar>(s, r, &TextChar::width); });
+    registerKeyword("AttrIndex", [](SceneStream* s, SceneRecord* r) {
+        return ReadIntInto<TextChar>(s, r, &TextChar::attrIndex);
+    });
+    registerKeyword("CharPosX", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextChar>(s, r, &TextChar::posX);
+    });
+    registerKeyword("CharPosY", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextChar>(s, r, &TextChar::posY);
+    });
+    registerKeyword("CharWidth", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextChar>(s, r, &TextChar::width);
+    });
     registerKeyword("CharBaseY", baseY);
-    registerKeyword("CharBaseShift", [](SceneStream* s, SceneRecord* r) { return ReadDoubleInto<TextChar>(s, r, &TextChar::baseShift); });
+    registerKeyword("CharBaseShift", [](SceneStream* s, SceneRecord* r) {
+        return ReadDoubleInto<TextChar>(s, r, &TextChar::baseShift);
+    });
     registerKeyword("CharBaseY", baseY);
-    registerKeyword("OrigIndex", [](SceneStream* s, SceneRecord* r) { return ReadIntInto<TextChar>(s, r, &TextChar::origIndex); });
+    registerKeyword("OrigIndex", [](SceneStream* s, SceneRecord* r) {
+        return ReadIntInto<TextChar>(s, r, &TextChar::origIndex);
+    });
     registerKeyword("end", EndHandler);
 }

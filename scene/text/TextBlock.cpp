@@ -43,7 +43,7 @@ int DuplicateChar(SceneItem* item, int index)
     return block->charCount() - 1;
 }
 
-} // namespace
+}  // namespace
 
 void LowerTextCharOrigIndex(SceneItem* item, int index)
 {
@@ -67,8 +67,7 @@ TextBlock::TextBlock(SceneX* owner, const char* name) : SceneItem(owner, kItemTe
     registerBlockKeywords();
 }
 
-TextBlock::TextBlock(SceneX* owner, const char* name, TextBlock* source)
-    : SceneItem(owner, kItemTextBlock, name)
+TextBlock::TextBlock(SceneX* owner, const char* name, TextBlock* source) : SceneItem(owner, kItemTextBlock, name)
 {
     registerBlockKeywords();
     if (source)

@@ -22,7 +22,7 @@ void InsertCode(qrqrArray<unsigned short>& list, unsigned short code)
     list.append(code);
 }
 
-} // namespace
+}  // namespace
 
 void BuildTextBlockFonts(TextBlock* block)
 {

@@ -52,7 +52,7 @@ void Place(ObjectX* object, TextChar* c)
     object->transform().setTranslate(t);
 }
 
-} // namespace
+}  // namespace
 
 void SetSceneDefaultsHook(SceneDefaultsHook hook)
 {
@@ -134,7 +134,7 @@ void BuildMissingObjects(TextBlock* block, std::string* problem)
     CreateTextObjects(block, style, 1, false, -1, 0);
 }
 
-} // namespace
+}  // namespace
 
 int RebuildTextObjects(TextBlock* block, int flag, std::string* problem)
 {

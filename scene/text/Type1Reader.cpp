@@ -14,53 +14,208 @@ namespace {
 const char kSource[] = "qvtype1fontparser";
 
 // The names of Adobe StandardEncoding for codes 32 to 126.
-const char* const kStandardAscii[95] = {
-    "space", "exclam", "quotedbl", "numbersign", "dollar", "percent", "ampersand", "quoteright",
-    "parenleft", "parenright", "asterisk", "plus", "comma", "hyphen", "period", "slash", "zero",
-    "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "colon", "semicolon",
-    "less", "equal", "greater", "question", "at", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
-    "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "bracketleft",
-    "backslash", "bracketright", "asciicircum", "underscore", "quoteleft", "a", "b", "c", "d", "e",
-    "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x",
-    "y", "z", "braceleft", "bar", "braceright", "asciitilde"};
+const char* const kStandardAscii[95] = {"space",       "exclam",
+                                        "quotedbl",    "numbersign",
+                                        "dollar",      "percent",
+                                        "ampersand",   "quoteright",
+                                        "parenleft",   "parenright",
+                                        "asterisk",    "plus",
+                                        "comma",       "hyphen",
+                                        "period",      "slash",
+                                        "zero",        "one",
+                                        "two",         "three",
+                                        "four",        "five",
+                                        "six",         "seven",
+                                        "eight",       "nine",
+                                        "colon",       "semicolon",
+                                        "less",        "equal",
+                                        "greater",     "question",
+                                        "at",          "A",
+                                        "B",           "C",
+                                        "D",           "E",
+                                        "F",           "G",
+                                        "H",           "I",
+                                        "J",           "K",
+                                        "L",           "M",
+                                        "N",           "O",
+                                        "P",           "Q",
+                                        "R",           "S",
+                                        "T",           "U",
+                                        "V",           "W",
+                                        "X",           "Y",
+                                        "Z",           "bracketleft",
+                                        "backslash",   "bracketright",
+                                        "asciicircum", "underscore",
+                                        "quoteleft",   "a",
+                                        "b",           "c",
+                                        "d",           "e",
+                                        "f",           "g",
+                                        "h",           "i",
+                                        "j",           "k",
+                                        "l",           "m",
+                                        "n",           "o",
+                                        "p",           "q",
+                                        "r",           "s",
+                                        "t",           "u",
+                                        "v",           "w",
+                                        "x",           "y",
+                                        "z",           "braceleft",
+                                        "bar",         "braceright",
+                                        "asciitilde"};
 
-const char* const kAnsi130[11] = {"quotesinglbase", "florin", "quotedblbase", "ellipsis", "dagger",
-                                  "daggerdbl", "circumflex", "perthousand", "Scaron",
-                                  "guilsinglleft", "OE"};
-const char* const kAnsi145[12] = {"quoteleft", "quoteright", "quotedblleft", "quotedblright",
-                                  "bullet", "endash", "emdash", "tilde", "trademark", "scaron",
-                                  "guilsinglright", "oe"};
-const char* const kAnsi160[96] = {
-    "nbspace", "exclamdown", "cent", "sterling", "currency", "yen", "brokenbar", "section",
-    "dieresis", "copyright", "ordfeminine", "guillemotleft", "logicalnot", "sfthyphen",
-    "registered", "macron", "degree", "plusminus", "twosuperior", "threesuperior", "acute", "mu",
-    "paragraph", "periodcentered", "cedilla", "onesuperior", "ordmasculine", "guillemotright",
-    "onequarter", "onehalf", "threequarters", "questiondown", "Agrave", "Aacute", "Acircumflex",
-    "Atilde", "Adieresis", "Aring", "AE", "Ccedilla", "Egrave", "Eacute", "Ecircumflex",
-    "Edieresis", "Igrave", "Iacute", "Icircumflex", "Idieresis", "Eth", "Ntilde", "Ograve",
-    "Oacute", "Ocircumflex", "Otilde", "Odieresis", "multiply", "Oslash", "Ugrave", "Uacute",
-    "Ucircumflex", "Udieresis", "Yacute", "Thorn", "germandbls", "agrave", "aacute",
-    "acircumflex", "atilde", "adieresis", "aring", "ae", "ccedilla", "egrave", "eacute",
-    "ecircumflex", "edieresis", "igrave", "iacute", "icircumflex", "idieresis", "eth", "ntilde",
-    "ograve", "oacute", "ocircumflex", "otilde", "odieresis", "divide", "oslash", "ugrave",
-    "uacute", "ucircumflex", "udieresis", "yacute", "thorn", "ydieresis"};
+const char* const kAnsi130[11] = {
+    "quotesinglbase", "florin",      "quotedblbase", "ellipsis",      "dagger", "daggerdbl",
+    "circumflex",     "perthousand", "Scaron",       "guilsinglleft", "OE"};
+const char* const kAnsi145[12] = {"quoteleft", "quoteright", "quotedblleft",   "quotedblright",
+                                  "bullet",    "endash",     "emdash",         "tilde",
+                                  "trademark", "scaron",     "guilsinglright", "oe"};
+const char* const kAnsi160[96] = {"nbspace",
+                                  "exclamdown",
+                                  "cent",
+                                  "sterling",
+                                  "currency",
+                                  "yen",
+                                  "brokenbar",
+                                  "section",
+                                  "dieresis",
+                                  "copyright",
+                                  "ordfeminine",
+                                  "guillemotleft",
+                                  "logicalnot",
+                                  "sfthyphen",
+                                  "registered",
+                                  "macron",
+                                  "degree",
+                                  "plusminus",
+                                  "twosuperior",
+                                  "threesuperior",
+                                  "acute",
+                                  "mu",
+                                  "paragraph",
+                                  "periodcentered",
+                                  "cedilla",
+                                  "onesuperior",
+                                  "ordmasculine",
+                                  "guillemotright",
+                                  "onequarter",
+                                  "onehalf",
+                                  "threequarters",
+                                  "questiondown",
+                                  "Agrave",
+                                  "Aacute",
+                                  "Acircumflex",
+                                  "Atilde",
+                                  "Adieresis",
+                                  "Aring",
+                                  "AE",
+                                  "Ccedilla",
+                                  "Egrave",
+                                  "Eacute",
+                                  "Ecircumflex",
+                                  "Edieresis",
+                                  "Igrave",
+                                  "Iacute",
+                                  "Icircumflex",
+                                  "Idieresis",
+                                  "Eth",
+                                  "Ntilde",
+                                  "Ograve",
+                                  "Oacute",
+                                  "Ocircumflex",
+                                  "Otilde",
+                                  "Odieresis",
+                                  "multiply",
+                                  "Oslash",
+                                  "Ugrave",
+                                  "Uacute",
+                                  "Ucircumflex",
+                                  "Udieresis",
+                                  "Yacute",
+                                  "Thorn",
+                                  "germandbls",
+                                  "agrave",
+                                  "aacute",
+                                  "acircumflex",
+                                  "atilde",
+                                  "adieresis",
+                                  "aring",
+                                  "ae",
+                                  "ccedilla",
+                                  "egrave",
+                                  "eacute",
+                                  "ecircumflex",
+                                  "edieresis",
+                                  "igrave",
+                                  "iacute",
+                                  "icircumflex",
+                                  "idieresis",
+                                  "eth",
+                                  "ntilde",
+                                  "ograve",
+                                  "oacute",
+                                  "ocircumflex",
+                                  "otilde",
+                                  "odieresis",
+                                  "divide",
+                                  "oslash",
+                                  "ugrave",
+                                  "uacute",
+                                  "ucircumflex",
+                                  "udieresis",
+                                  "yacute",
+                                  "thorn",
+                                  "ydieresis"};
 
 struct AccentRow {
     int code;
     const char* name;
 };
-const AccentRow kAccents[46] = {
-    {169, "quotesingle"}, {170, "quotedblleft"}, {171, "guillemotleft"}, {172, "guilsinglleft"},
-    {173, "guilsinglright"}, {174, "fi"}, {175, "fl"}, {177, "endash"}, {178, "dagger"},
-    {179, "daggerdbl"}, {180, "periodcentered"}, {182, "paragraph"}, {183, "bullet"},
-    {184, "quotesinglbase"}, {185, "quotedblbase"}, {186, "quotedblright"},
-    {187, "guillemotright"}, {188, "ellipsis"}, {189, "perthousand"}, {191, "questiondown"},
-    {193, "grave"}, {194, "acute"}, {195, "circumflex"}, {196, "tilde"}, {197, "macron"},
-    {198, "breve"}, {199, "dotaccent"}, {200, "dieresis"}, {202, "ring"}, {203, "cedilla"},
-    {205, "hungarumlaut"}, {206, "ogonek"}, {207, "caron"}, {208, "emdash"}, {225, "AE"},
-    {227, "ordfeminine"}, {232, "Lslash"}, {233, "Oslash"}, {234, "OE"}, {235, "ordmasculine"},
-    {241, "ae"}, {245, "dotlessi"}, {248, "lslash"}, {249, "oslash"}, {250, "oe"},
-    {251, "germandbls"}};
+const AccentRow kAccents[46] = {{169, "quotesingle"},
+                                {170, "quotedblleft"},
+                                {171, "guillemotleft"},
+                                {172, "guilsinglleft"},
+                                {173, "guilsinglright"},
+                                {174, "fi"},
+                                {175, "fl"},
+                                {177, "endash"},
+                                {178, "dagger"},
+                                {179, "daggerdbl"},
+                                {180, "periodcentered"},
+                                {182, "paragraph"},
+                                {183, "bullet"},
+                                {184, "quotesinglbase"},
+                                {185, "quotedblbase"},
+                                {186, "quotedblright"},
+                                {187, "guillemotright"},
+                                {188, "ellipsis"},
+                                {189, "perthousand"},
+                                {191, "questiondown"},
+                                {193, "grave"},
+                                {194, "acute"},
+                                {195, "circumflex"},
+                                {196, "tilde"},
+                                {197, "macron"},
+                                {198, "breve"},
+                                {199, "dotaccent"},
+                                {200, "dieresis"},
+                                {202, "ring"},
+                                {203, "cedilla"},
+                                {205, "hungarumlaut"},
+                                {206, "ogonek"},
+                                {207, "caron"},
+                                {208, "emdash"},
+                                {225, "AE"},
+                                {227, "ordfeminine"},
+                                {232, "Lslash"},
+                                {233, "Oslash"},
+                                {234, "OE"},
+                                {235, "ordmasculine"},
+                                {241, "ae"},
+                                {245, "dotlessi"},
+                                {248, "lslash"},
+                                {249, "oslash"},
+                                {250, "oe"},
+                                {251, "germandbls"}};
 
 struct Tables {
     std::vector<std::pair<int, const char*>> ansi;
@@ -142,7 +297,7 @@ void Consistency(const char* expression)
 const int kMaxCommands = 200000;
 const int kMaxOperands = 256;
 
-} // namespace
+}  // namespace
 
 struct Type1Reader::Builder {
     Glyph* glyph;
@@ -161,7 +316,9 @@ Type1Reader::Type1Reader(Font* font) : FontFileReader(font)
     fEncoding = nullptr;
 }
 
-Type1Reader::~Type1Reader() {}
+Type1Reader::~Type1Reader()
+{
+}
 
 // ---- Clear text -------------------------------------------------------------------------------
 
@@ -486,8 +643,7 @@ void Type1Reader::privatePortion()
                 std::string indexToken, lengthToken, rd;
                 std::vector<uint8_t> bytes;
                 if (!found || !readDecryptedToken(indexToken) || !readDecryptedToken(lengthToken) ||
-                    !readDecryptedToken(rd) ||
-                    !readDecryptedBytes(std::atoi(lengthToken.c_str()), bytes)) {
+                    !readDecryptedToken(rd) || !readDecryptedBytes(std::atoi(lengthToken.c_str()), bytes)) {
                     fail(lost);
                     return;
                 }
@@ -516,8 +672,7 @@ void Type1Reader::privatePortion()
             for (long k = 0; k < n; ++k) {
                 std::string name, lengthToken, rd;
                 std::vector<uint8_t> bytes;
-                if (!readDecryptedToken(name) || !readDecryptedToken(lengthToken) ||
-                    !readDecryptedToken(rd) ||
+                if (!readDecryptedToken(name) || !readDecryptedToken(lengthToken) || !readDecryptedToken(rd) ||
                     !readDecryptedBytes(std::atoi(lengthToken.c_str()), bytes)) {
                     fail(lost);
                     return;
@@ -742,17 +897,17 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                 return;
             escape = cs[i++];
         }
-        const bool flexForbidden = (escape == 0 && (v == 5 || v == 6 || v == 7 || v == 8 || v == 9 ||
-                                                    v == 30 || v == 31 || v == 14)) ||
+        const bool flexForbidden = (escape == 0 && (v == 5 || v == 6 || v == 7 || v == 8 || v == 9 || v == 30 ||
+                                                    v == 31 || v == 14)) ||
                                    (v == 12 && escape == 6);
         if (fParsingFlexCommands && flexForbidden)
             Consistency("! fParsingFlexCommands");
         if (escape == 0) {
             switch (v) {
-            case 1:   // hstem
-            case 3:   // vstem
+            case 1:  // hstem
+            case 3:  // vstem
                 break;
-            case 4:   // vmoveto
+            case 4:  // vmoveto
                 if (!need(1))
                     break;
                 if (fParsingFlexCommands) {
@@ -775,14 +930,14 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                 if (need(1))
                     addPoint(b, 0, st[0], 2, true, true);
                 break;
-            case 8:   // rrcurveto
+            case 8:  // rrcurveto
                 if (need(6)) {
                     addPoint(b, st[0], st[1], 3, false, true);
                     addPoint(b, st[2], st[3], 3, false, true);
                     addPoint(b, st[4], st[5], 3, true, true);
                 }
                 break;
-            case 9: { // closepath
+            case 9: {  // closepath
                 Glyph& g = *b->glyph;
                 if (b->open && g.contours.count() > 0) {
                     GlyphContour& c = g.contours.item(g.contours.count() - 1);
@@ -801,7 +956,7 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                 b->prevKind = 0;
                 break;
             }
-            case 10: { // callsubr
+            case 10: {  // callsubr
                 if (st.empty() || fSubrDepth > kMaxSubrDepth)
                     break;
                 int n = st.back();
@@ -816,7 +971,8 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                     if (fParsingFlexCommands) {
                         fParsingFlexCommands = false;
                         if (st.size() != 17)
-                            trace(" >> ERROR: expecting 17 flex points, found: %d <<", static_cast<int>(st.size()));
+                            trace(" >> ERROR: expecting 17 flex points, found: %d <<",
+                                  static_cast<int>(st.size()));
                         if (st.size() < 17) {
                             Consistency("params.size() >= 17");
                         } else {
@@ -890,9 +1046,7 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                     addPoint(b, 0, st[3], 3, true, true);
                 }
                 break;
-            default:
-                trace(" UNKNOWN_CMD(%d,%d)", v, escape);
-                break;
+            default: trace(" UNKNOWN_CMD(%d,%d)", v, escape); break;
             }
             if (!fParsingFlexCommands && v != 10 && v != 11)
                 st.clear();
@@ -901,15 +1055,15 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
         // Escaped commands.
         bool clear = true;
         switch (escape) {
-        case 0:   // dotsection
-        case 1:   // vstem3
-        case 2:   // hstem3
+        case 0:  // dotsection
+        case 1:  // vstem3
+        case 2:  // hstem3
             break;
-        case 6:   // seac
+        case 6:  // seac
             if (need(5))
                 fAccentedChars.push_back(Accent{st[0], st[1], st[2], st[3], st[4], b->glyph->code});
             break;
-        case 7:   // sbw
+        case 7:  // sbw
             if (need(4)) {
                 b->glyph->lsb = st[0];
                 b->glyph->advance = st[2];
@@ -919,7 +1073,7 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                 b->y = y;
             }
             break;
-        case 12: { // div
+        case 12: {  // div
             clear = false;
             if (!need(2))
                 break;
@@ -928,7 +1082,7 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
             st.back() = d == 0 ? 2147483647 : Clamp32(a / d);
             break;
         }
-        case 16: { // callothersubr
+        case 16: {  // callothersubr
             clear = false;
             if (!need(2))
                 break;
@@ -963,9 +1117,7 @@ void Type1Reader::interpret(const std::vector<uint8_t>& cs, int start, Builder* 
                 b->y = y;
             }
             break;
-        default:
-            trace(" UNKNOWN_CMD(%d,%d)", v, escape);
-            break;
+        default: trace(" UNKNOWN_CMD(%d,%d)", v, escape); break;
         }
         if (clear && !fParsingFlexCommands)
             st.clear();

@@ -18,7 +18,8 @@ inline void ExpectNear(const Vector3& v, double x, double y, double z, double to
 inline void ExpectMatrixNear(const Matrix4& a, const Matrix4& b, double tol)
 {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << "," << j;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << "," << j;
 }
 
 }  // namespace coretest

@@ -123,19 +123,18 @@ TEST_F(Profiler, ReportOfOneTask)
     EXPECT_EQ(profiler.currentIndex(), -1);
     EXPECT_EQ(profiler.task(0).cpuTicks, 1500);
 
-    const std::string expected =
-        "\r\n\r\n\t\tCPU Time Report\r\n\r\n\r\n"
-        "Task                               Invoked     CPU Time (secs)\r\n\r\n"
-        "render                               1          1.50   (100.0%)\r\n"
-        "Total                                           1.50   (100.0%)\r\n"
-        "\r\n\r\n\t\tHeap Allocation Report\r\n\r\n\r\n"
-        "Task                        Alloc'd (Mb) Dealloc'd (Mb) Maximum\r\n\r\n"
-        "render                             3.000     1.000     3.000\r\n"
-        "Total                              3.000     1.000\r\n"
-        "\r\n\r\n\t\tDisk Activity Report\r\n\r\n\r\n"
-        "Task                           Opens Reads (Mb) Writes (Mb)\r\n\r\n"
-        "render                          1     1   0.500     0   0.000\r\n"
-        "Total                           1     1   0.500     0   0.000\r\n";
+    const std::string expected = "\r\n\r\n\t\tCPU Time Report\r\n\r\n\r\n"
+                                 "Task                               Invoked     CPU Time (secs)\r\n\r\n"
+                                 "render                               1          1.50   (100.0%)\r\n"
+                                 "Total                                           1.50   (100.0%)\r\n"
+                                 "\r\n\r\n\t\tHeap Allocation Report\r\n\r\n\r\n"
+                                 "Task                        Alloc'd (Mb) Dealloc'd (Mb) Maximum\r\n\r\n"
+                                 "render                             3.000     1.000     3.000\r\n"
+                                 "Total                              3.000     1.000\r\n"
+                                 "\r\n\r\n\t\tDisk Activity Report\r\n\r\n\r\n"
+                                 "Task                           Opens Reads (Mb) Writes (Mb)\r\n\r\n"
+                                 "render                          1     1   0.500     0   0.000\r\n"
+                                 "Total                           1     1   0.500     0   0.000\r\n";
     EXPECT_EQ(dmxtest::ReadFileText(path), expected);
 }
 
@@ -168,4 +167,4 @@ TEST(ProgramProfiler, StartsEmpty)
     EXPECT_EQ(TheTaskProfiler().currentIndex(), -1);
 }
 
-} // namespace
+}  // namespace

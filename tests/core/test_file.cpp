@@ -298,7 +298,7 @@ TEST(MemoryBlock, Resize)
     EXPECT_NE(empty.data(), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 #include "core/qrString.h"
 
@@ -319,4 +319,4 @@ TEST(ByteSource, TokenStringsHoldAtMost255Characters)
     EXPECT_TRUE(token.isEmpty());
 }
 
-} // namespace
+}  // namespace

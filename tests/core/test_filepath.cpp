@@ -47,12 +47,12 @@ TEST(FilePath, SetStrippingRef)
     } cases[] = {
         {"name,2,0", "name"},
         {"/lib/maps/wood.tga,12,-3", "/lib/maps/wood.tga"},
-        {"name, 2, 0", "name"},                     // "%d" skips blanks
-        {"a,b,c", "a,b,c"},                         // no integers after the second comma
+        {"name, 2, 0", "name"},  // "%d" skips blanks
+        {"a,b,c", "a,b,c"},      // no integers after the second comma
         {"name,2,x", "name,2,x"},
-        {"name,2", "name,2"},                       // a single comma
-        {"x,y,2,0", "x,y"},                         // only the last reference goes
-        {"name,99999999999999999999,0", "name"},    // still an integer, however long
+        {"name,2", "name,2"},                     // a single comma
+        {"x,y,2,0", "x,y"},                       // only the last reference goes
+        {"name,99999999999999999999,0", "name"},  // still an integer, however long
         {",2,0", ""},
         {"", ""},
         {longName + ",2,0", longName.substr(400 - 259)},
@@ -150,4 +150,4 @@ TEST(FilePath, DeleteAndMoveReportFailures)
     EXPECT_EQ(FilePath(temp.path().c_str()).deleteFile(), -1);  // a folder is not a file
 }
 
-} // namespace
+}  // namespace

@@ -30,14 +30,30 @@ std::string OurFixed(double v)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TEST(NumberText, FixedSixDecimalsAsTheLibraryWritesThem)
 {
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-7, -1e-9, 5e-7, 4.9999995e-7, 999999.9999995,
-                                  123456789.123456789, 999999999999.99, 1e12, 1e300, -1e12 + 1,
-                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
-                                  HUGE_VAL, -HUGE_VAL, std::nan("")};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.5,
+                                  1e-7,
+                                  -1e-9,
+                                  5e-7,
+                                  4.9999995e-7,
+                                  999999.9999995,
+                                  123456789.123456789,
+                                  999999999999.99,
+                                  1e12,
+                                  1e300,
+                                  -1e12 + 1,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  HUGE_VAL,
+                                  -HUGE_VAL,
+                                  std::nan("")};
     // Exact halves of the sixth decimal (k/128 ends in ...5 at the seventh),
     // which the library rounds to even.
     for (int k = -300; k <= 300; ++k)
@@ -64,10 +80,29 @@ TEST(NumberText, FixedSixDecimalsAsTheLibraryWritesThem)
 
 TEST(NumberText, ParsedNumbersAreTheLibrarys)
 {
-    std::vector<std::string> texts = {"0", "-0", "-0.000000", "+3.25", "1.", ".5", "12.5e3", "1e400", "nan",
-                                      "-inf", "0x1p3", "3.14abc", "abc", "", "-", ".", "1.2.3", "--1",
-                                      "9007199254740993", "12345678901234567890.5", "0.1234567890123456789012345",
-                                      "00000000000000000000001.5", "179769313486231570000000000000000.0"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.000000",
+                                      "+3.25",
+                                      "1.",
+                                      ".5",
+                                      "12.5e3",
+                                      "1e400",
+                                      "nan",
+                                      "-inf",
+                                      "0x1p3",
+                                      "3.14abc",
+                                      "abc",
+                                      "",
+                                      "-",
+                                      ".",
+                                      "1.2.3",
+                                      "--1",
+                                      "9007199254740993",
+                                      "12345678901234567890.5",
+                                      "0.1234567890123456789012345",
+                                      "00000000000000000000001.5",
+                                      "179769313486231570000000000000000.0"};
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> scale(-8, 12);

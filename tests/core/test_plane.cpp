@@ -15,7 +15,8 @@ void ExpectPlane(const Plane3& p, double nx, double ny, double nz, double d)
 qrqrArray<Vector3> Points(std::initializer_list<Vector3> list)
 {
     qrqrArray<Vector3> a(0, 10);
-    for (const Vector3& v : list) a.append(v);
+    for (const Vector3& v : list)
+        a.append(v);
     return a;
 }
 
@@ -25,7 +26,7 @@ TEST(Plane3Test, FromNormal)
 {
     Plane3 p;
     EXPECT_EQ(p.setFromNormal(Vector3(0, 0, 2), -4), 0);
-    ExpectPlane(p, 0, 0, 1, -2);       // the plane z = 2
+    ExpectPlane(p, 0, 0, 1, -2);  // the plane z = 2
     EXPECT_EQ(p.setFromNormalXYZ(3, 0, 4, 10), 0);
     ExpectPlane(p, 0.6, 0, 0.8, 2);
     EXPECT_EQ(p.setFromNormal(Vector3(0, 0, 0), 5), -1);
@@ -59,7 +60,10 @@ TEST(Plane3Test, DegenerateInput)
     EXPECT_EQ(p.setFromPoints(Vector3(0, 0, 0), Vector3(1, 1, 1), Vector3(2, 2, 2)), -1);
     ExpectPlane(p, 0, 0, 0, 0);
 
-    struct Case { const char* what; qrqrArray<Vector3> points; };
+    struct Case {
+        const char* what;
+        qrqrArray<Vector3> points;
+    };
     Case cases[] = {
         {"empty", Points({})},
         {"two points", Points({{0, 0, 0}, {1, 0, 0}})},

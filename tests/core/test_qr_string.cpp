@@ -140,4 +140,4 @@ TEST(CopyTextBounded, TruncatesEndsAndTakesNullAsEmpty)
     EXPECT_STREQ(same, "yzw");
 }
 
-} // namespace
+}  // namespace

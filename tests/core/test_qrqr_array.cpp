@@ -31,7 +31,7 @@ std::vector<std::pair<int, int>> GrowthSteps(int initialCapacity, int step, int 
 
 TEST(ArrayGrowth, CapacitiesAndStepsOfOneByOneAppends)
 {
-    std::vector<std::pair<int, int>> from10 = {{10, 10}, {20, 10},  {40, 10},  {60, 15}, {90, 22},
+    std::vector<std::pair<int, int>> from10 = {{10, 10},  {20, 10},  {40, 10},  {60, 15},  {90, 22},
                                                {132, 33}, {198, 49}, {294, 73}, {438, 109}};
     EXPECT_EQ(GrowthSteps(0, 10, 438), from10);
 
@@ -366,7 +366,7 @@ TEST(MemoryLog, CountersFollowAllocationsAndReleases)
         int* buffer = AllocIntBuffer(5);
         expect(60, 0, 2, 60, 2);
         for (int i = 0; i < 10; ++i)
-            a.append(i);  // 20 ints, the 10 released
+            a.append(i);             // 20 ints, the 10 released
         expect(140, 40, 2, 140, 3);  // the new block is made before the old one goes
         FreeIntBuffer(buffer, 5);
         expect(140, 60, 1, 140, 3);
@@ -396,4 +396,4 @@ TEST(MemoryLog, CountersFollowAllocationsAndReleases)
               "Total Arrays with wasted space = 0, Amt. of wasted space = 0");
 }
 
-} // namespace
+}  // namespace

@@ -177,4 +177,4 @@ TEST(NameRef, ProgramRegistryAndEmptyReferences)
     EXPECT_EQ(ProgramRegistry().find("global thing")->refCount, 2);
 }
 
-} // namespace
+}  // namespace

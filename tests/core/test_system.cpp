@@ -68,8 +68,8 @@ TEST(RandomFraction, FollowsTheSeededSequence)
 TEST(RandomFractionDeathTest, FirstCallOfTheProcessWithSeedZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
-    EXPECT_EXIT(std::exit(std::fabs(RandomFraction(0) - 0.53392385) < 1e-12 ? 0 : 1),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(std::fabs(RandomFraction(0) - 0.53392385) < 1e-12 ? 0 : 1), testing::ExitedWithCode(0),
+                "");
 }
 
 std::vector<int> Steps(bool show, int direction, int n, std::vector<int>* returned)
@@ -125,4 +125,4 @@ TEST(System, ByteOrderMemoryAndOwnModule)
     EXPECT_NE(LoadCursorA(GetOwnModuleHandle(), MAKEINTRESOURCE(209)), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -32,7 +32,7 @@ TEST(TransformTest, FreshTransformAndPivotThatCancels)
     t.setOrigin(Vector3(3, -4, 5));
     EXPECT_TRUE(t.matrix() == Matrix4::identity());
 
-    Transform codes("trsq", "zyxw");   // codes keep three characters
+    Transform codes("trsq", "zyxw");  // codes keep three characters
     EXPECT_STREQ(codes.transformOrder(), "trs");
     EXPECT_STREQ(codes.rotationOrder(), "zyx");
 }
@@ -41,9 +41,8 @@ TEST(TransformTest, ScalesThenRotatesAboutThePivotThenTranslates)
 {
     Transform t = Placed("xyz");
     Vector3 p(0.5, -1, 2), o(0.5, 1, -0.5), s(1.5, 0.5, 1.25);
-    Vector3 scaled(( p.x - o.x) * s.x, (p.y - o.y) * s.y, (p.z - o.z) * s.z);
-    Vector3 expected = Matrix4::rotationEuler(20, -35, 50).transformPoint(scaled) + o +
-                       Vector3(4, -5, 6);
+    Vector3 scaled((p.x - o.x) * s.x, (p.y - o.y) * s.y, (p.z - o.z) * s.z);
+    Vector3 expected = Matrix4::rotationEuler(20, -35, 50).transformPoint(scaled) + o + Vector3(4, -5, 6);
     Vector3 got = t.matrix().transformPoint(p);
     ExpectNear(got, expected.x, expected.y, expected.z, 1e-12);
 
@@ -63,12 +62,12 @@ TEST(TransformTest, MatrixSetDirectlyAndDerivedComponents)
         SCOPED_TRACE(order);
         Matrix4 m = Placed(order).matrix();
         Transform t("trs", order);
-        t.setOrigin(Vector3(0.5, 1, -0.5));   // the origin is kept by the derivation
+        t.setOrigin(Vector3(0.5, 1, -0.5));  // the origin is kept by the derivation
         t.setMatrix(m);
         EXPECT_TRUE(t.matrix() == m);
         ExpectNear(t.scale(), 1.5, 0.5, 1.25, 1e-9);
         ExpectNear(t.origin(), 0.5, 1, -0.5, 0);
-        EXPECT_TRUE(t.matrix() == m);        // reading does not recompose
+        EXPECT_TRUE(t.matrix() == m);  // reading does not recompose
 
         // Composing again from the derived components gives m back.
         Transform again("trs", order);

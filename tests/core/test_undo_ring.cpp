@@ -140,4 +140,4 @@ TEST(UndoRing, LevelsBelowOneRecordNothing)
     EXPECT_EQ(Snapshot::live, 2);
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,8 @@ bool Exists(const std::string& path)
 class UserFolders : public ::testing::Test {
 protected:
     UserFolders()
-        : home_("HOME", temp.path().c_str()), documents_("XDG_DOCUMENTS_DIR", nullptr),
+        : home_("HOME", temp.path().c_str()),
+          documents_("XDG_DOCUMENTS_DIR", nullptr),
           config_("XDG_CONFIG_HOME", nullptr)
     {
     }
@@ -85,8 +86,8 @@ TEST_F(UserFolders, DocumentsAndApplicationData)
 TEST_F(UserFolders, XdgFoldersAreHonoured)
 {
     dmxtest::WriteFileText(temp.file("cfg/user-dirs.dirs"),
-                          "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                          "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+                           "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                           "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     dmxtest::ScopedEnv config("XDG_CONFIG_HOME", temp.file("cfg").c_str());
     FilePath p;
     GetDocumentsSubfolder(p, kProductFolder, nullptr, false);
@@ -140,8 +141,8 @@ TEST_F(UserFolders, PluginFolderIsAskedOnce)
         const char* folder;
     } cases[] = {
         {"/opt/ae/Plug-ins/libdimensiator.so", "/opt/ae/Plug-ins"},
-        {"/opt/ae/libdimensiator.so/garbage", "/opt/ae"},   // cut after the extension
-        {"/opt/.sol/libdimensiator.so", "/opt/.sol"},       // a folder beginning like it is no extension
+        {"/opt/ae/libdimensiator.so/garbage", "/opt/ae"},          // cut after the extension
+        {"/opt/.sol/libdimensiator.so", "/opt/.sol"},              // a folder beginning like it is no extension
         {"/opt/ae/Plug-ins/dimensiator.bin", "/opt/ae/Plug-ins"},  // no extension: the last separator
         {"dimensiator", ""},
         {"/dimensiator", ""},
@@ -218,7 +219,8 @@ TEST_F(UserFolders, CopyFileContents)
         big[i] = static_cast<char>(i * 7 + i / 251);
     dmxtest::WriteFileText(temp.file("big.bin"), big);
     dmxtest::WriteFileText(temp.file("target.bin"), "old contents that are longer");
-    EXPECT_EQ(CopyFileContents(FilePath(temp.file("big.bin").c_str()), FilePath(temp.file("target.bin").c_str())), 0);
+    EXPECT_EQ(CopyFileContents(FilePath(temp.file("big.bin").c_str()), FilePath(temp.file("target.bin").c_str())),
+              0);
     EXPECT_TRUE(dmxtest::ReadFileText(temp.file("target.bin")) == big);
 
     EXPECT_EQ(CopyFileContents(FilePath(temp.file("none").c_str()), FilePath(temp.file("t2").c_str())), -1);
@@ -227,7 +229,8 @@ TEST_F(UserFolders, CopyFileContents)
     EXPECT_EQ(CopyFileContents(FilePath(temp.file("empty").c_str()), FilePath(temp.file("t3").c_str())), 0);
     EXPECT_FALSE(Exists(temp.file("t3")));
     // A target that cannot be written is a failure.
-    EXPECT_EQ(CopyFileContents(FilePath(temp.file("big.bin").c_str()), FilePath(temp.file("no/such/t").c_str())), -1);
+    EXPECT_EQ(CopyFileContents(FilePath(temp.file("big.bin").c_str()), FilePath(temp.file("no/such/t").c_str())),
+              -1);
 }
 
 // The factory libraries beside the plug-in: four folders with sub-folders, a
@@ -311,4 +314,4 @@ TEST_F(UserFolders, DeepTreesStopAtTheDepthLimit)
     EXPECT_EQ(depth, 31);
 }
 
-} // namespace
+}  // namespace

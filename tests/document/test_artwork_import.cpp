@@ -120,11 +120,7 @@ TEST_F(ArtworkImportTest, ThreePathsBecomeThreeSelectedObjects)
 // options (the layer-cycle box is hidden and keeps the caller's value).
 TEST_F(ArtworkImportTest, DialogAnswersSetTheOptions)
 {
-    QueueFile("/tmp/a.ai", {{1005, 1},
-                            {1008, 1},
-                            {1006, 1},
-                            {1007, 1},
-                            {1018, 0}});
+    QueueFile("/tmp/a.ai", {{1005, 1}, {1008, 1}, {1006, 1}, {1007, 1}, {1018, 0}});
     ArtworkOptions options;
     char path[260];
     ASSERT_EQ(commands.chooseArtworkFile(path, options, false, nullptr), 0);
@@ -260,8 +256,8 @@ TEST_F(ArtworkImportTest, MissingDefaultStyleIsRestored)
     ASSERT_EQ(scene->findObjectStyle("defaultObjXStyle"), nullptr);
     ArtworkCommands restoringCommands(&restoring);
     qrqrArray<SceneItem*> made(0, 10);
-    ASSERT_EQ(restoringCommands.importArtworkLayers(Fixture("three-paths.ai").c_str(), false, false, false,
-                                                    false, true, false, &made),
+    ASSERT_EQ(restoringCommands.importArtworkLayers(Fixture("three-paths.ai").c_str(), false, false, false, false,
+                                                    true, false, &made),
               0);
     EXPECT_EQ(restoring.restored, 1);
     EXPECT_EQ(made.count(), 3);
@@ -478,4 +474,4 @@ TEST_F(ArtworkObjectManagerTest, ReplaceRecordsAStepForTheObject)
     EXPECT_NE(Object("Object 2"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CameraViewsTest, ActiveCameraIsTheSceneFirstCamera)
 {
@@ -133,10 +133,9 @@ TEST_F(CameraViewsTest, PixelAspectTable)
     struct {
         int w, h;
         double current, expected;
-    } cases[] = {{720, 486, 1.0, 0.9},    {720, 480, 1.0, 0.9},   {720, 534, 1.0, 0.9},
-                 {720, 486, 1.2, 1.2},    {640, 480, 1.0, 1.0},   {720, 576, 1.0, 1.07},
-                 {1440, 1080, 1.0, 1.33}, {960, 720, 1.0, 1.33},  {1280, 1080, 1.0, 1.5},
-                 {1440, 1024, 1.0, 1.9},  {1024, 1440, 1.0, 1.0}, {720, 576, 0.5, 0.5}};
+    } cases[] = {{720, 486, 1.0, 0.9},   {720, 480, 1.0, 0.9},   {720, 534, 1.0, 0.9},    {720, 486, 1.2, 1.2},
+                 {640, 480, 1.0, 1.0},   {720, 576, 1.0, 1.07},  {1440, 1080, 1.0, 1.33}, {960, 720, 1.0, 1.33},
+                 {1280, 1080, 1.0, 1.5}, {1440, 1024, 1.0, 1.9}, {1024, 1440, 1.0, 1.0},  {720, 576, 0.5, 0.5}};
     for (const auto& c : cases)
         EXPECT_EQ(DimenCameraViewList::pixelAspectForFrame(c.w, c.h, c.current), c.expected) << c.w << "x" << c.h;
 }
@@ -282,7 +281,8 @@ TEST_F(CameraViewsTest, DamagedViewBlocks)
         int views;  // views in the list afterwards
         bool ok;
     } cases[] = {
-        {"first read is the entry", "begin DimenCameraView\nName \"Front view\"\nRoll 3\nend DimenCameraView\n", 1, true},
+        {"first read is the entry", "begin DimenCameraView\nName \"Front view\"\nRoll 3\nend DimenCameraView\n", 1,
+         true},
         {"no name: dropped", "begin DimenCameraView\nRoll 3\nend DimenCameraView\n", 0, true},
         {"repeated name: once", "begin DimenCameraView\nName \"a\"\nName \"b\"\nend DimenCameraView\n", 1, true},
         // An unknown line is passed over as in any block.
@@ -291,8 +291,9 @@ TEST_F(CameraViewsTest, DamagedViewBlocks)
         // The input ending inside a block ends the read; the nameless view is dropped.
         {"cut short", "begin DimenCameraView\nRoll 3\n", 0, true},
         {"bad number", "begin DimenCameraView\nName \"a\"\nEye 1 two 3\nend DimenCameraView\n", 1, false},
-        {"long texts", "begin DimenCameraView\nName \"" + longName + "\"\nLens-type \"" + longName +
-                           "\"\nend DimenCameraView\n", 1, true},
+        {"long texts",
+         "begin DimenCameraView\nName \"" + longName + "\"\nLens-type \"" + longName + "\"\nend DimenCameraView\n",
+         1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

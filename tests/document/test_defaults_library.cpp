@@ -25,26 +25,113 @@
 
 namespace {
 
-const char* const kProfileNames[107] = {
-    "Basic, Flat Sides", "Basic, Highlight Edges", "Bead, Double Edge", "Bead, Medium", "Bead, Small",
-    "Bevel, Small Front", "Bevel, Small", "Bevel, Medium Front", "Bevel, Medium", "Bevel, Large Front",
-    "Bevel, Large", "Bevel, Power", "Bevel, Power Grooves", "Bevel, Flat", "Bevel, Flatter",
-    "Bevel with In-Point", "Bevel with Point", "Bevel with Scoop", "Bowl, Crescent", "Bowl, L", "Bowl, T",
-    "Bulb, Holiday", "Bulb, Light", "Chiseled", "Chiseled, Beveled", "Chiseled, Double", "Chiseled, Small Lip",
-    "Chiseled, Medium Lip", "Chiseled, Large Lip", "Chiseled, Rounded", "Chiseled, Steps", "Circle, Rim",
-    "Circle, Shallow", "Circle, Shallow Flanged", "Circle, Shallow Scooped", "Constructionist 1",
-    "Constructionist 2", "Corrugated", "Deco 1", "Deco 2", "Fins, Thin", "Fins, Thin Stepped", "Fins, Medium",
-    "Fins, Medium Stepped", "Fins, Large", "Fins, Large Stepped", "Flare, Curved", "Flare, Straight",
-    "Grooves, Beveled", "Grooves, Small", "Grooves, Large", "Grooves, 3 Inlaid", "Halo", "Heart",
-    "Heart, Clipped", "Outline", "Outline, Box", "Outline, Pressed Box", "Outline, Rounded Box", "Pipe, Full",
-    "Piping, Small", "Piping, Large", "Pleats, 2", "Pleats, 3", "Pleats, 4", "Pleats, 10", "Point, Small",
-    "Point, Medium", "Point, Wide", "Point, Full", "Round & Grooved", "Round Edges, Small", "Round Edges, Large",
-    "Round Edges + 3 Grooves", "Round, Bubble Rims", "Round, Bumper", "Round, Butterfly Rims", "Round, Double",
-    "Round, Half", "Round, Mushroom Cap", "Round, Quarter", "Scallops, 2 Point", "Scallops, 3 Point",
-    "Scoop, Full", "Scoop, Half", "Semicircle", "Semicircle, 4 Stripe", "Semicircle, 6 Stripe",
-    "Semicircle, Grooved", "Semicircle, Scooped", "Shrinkwrap", "Star, Overhang", "Star, Overhanging",
-    "Star, Shallow", "Star, Sharp", "Steps", "Thrashed", "Threads", "Tiers, Beveled", "Tiers, Rounded",
-    "Tongue, Beveled", "Tongue, Small", "Tongue, Large", "VexCave", "VexCave, Pouting", "Wacko", "Wavey"};
+const char* const kProfileNames[107] = {"Basic, Flat Sides",
+                                        "Basic, Highlight Edges",
+                                        "Bead, Double Edge",
+                                        "Bead, Medium",
+                                        "Bead, Small",
+                                        "Bevel, Small Front",
+                                        "Bevel, Small",
+                                        "Bevel, Medium Front",
+                                        "Bevel, Medium",
+                                        "Bevel, Large Front",
+                                        "Bevel, Large",
+                                        "Bevel, Power",
+                                        "Bevel, Power Grooves",
+                                        "Bevel, Flat",
+                                        "Bevel, Flatter",
+                                        "Bevel with In-Point",
+                                        "Bevel with Point",
+                                        "Bevel with Scoop",
+                                        "Bowl, Crescent",
+                                        "Bowl, L",
+                                        "Bowl, T",
+                                        "Bulb, Holiday",
+                                        "Bulb, Light",
+                                        "Chiseled",
+                                        "Chiseled, Beveled",
+                                        "Chiseled, Double",
+                                        "Chiseled, Small Lip",
+                                        "Chiseled, Medium Lip",
+                                        "Chiseled, Large Lip",
+                                        "Chiseled, Rounded",
+                                        "Chiseled, Steps",
+                                        "Circle, Rim",
+                                        "Circle, Shallow",
+                                        "Circle, Shallow Flanged",
+                                        "Circle, Shallow Scooped",
+                                        "Constructionist 1",
+                                        "Constructionist 2",
+                                        "Corrugated",
+                                        "Deco 1",
+                                        "Deco 2",
+                                        "Fins, Thin",
+                                        "Fins, Thin Stepped",
+                                        "Fins, Medium",
+                                        "Fins, Medium Stepped",
+                                        "Fins, Large",
+                                        "Fins, Large Stepped",
+                                        "Flare, Curved",
+                                        "Flare, Straight",
+                                        "Grooves, Beveled",
+                                        "Grooves, Small",
+                                        "Grooves, Large",
+                                        "Grooves, 3 Inlaid",
+                                        "Halo",
+                                        "Heart",
+                                        "Heart, Clipped",
+                                        "Outline",
+                                        "Outline, Box",
+                                        "Outline, Pressed Box",
+                                        "Outline, Rounded Box",
+                                        "Pipe, Full",
+                                        "Piping, Small",
+                                        "Piping, Large",
+                                        "Pleats, 2",
+                                        "Pleats, 3",
+                                        "Pleats, 4",
+                                        "Pleats, 10",
+                                        "Point, Small",
+                                        "Point, Medium",
+                                        "Point, Wide",
+                                        "Point, Full",
+                                        "Round & Grooved",
+                                        "Round Edges, Small",
+                                        "Round Edges, Large",
+                                        "Round Edges + 3 Grooves",
+                                        "Round, Bubble Rims",
+                                        "Round, Bumper",
+                                        "Round, Butterfly Rims",
+                                        "Round, Double",
+                                        "Round, Half",
+                                        "Round, Mushroom Cap",
+                                        "Round, Quarter",
+                                        "Scallops, 2 Point",
+                                        "Scallops, 3 Point",
+                                        "Scoop, Full",
+                                        "Scoop, Half",
+                                        "Semicircle",
+                                        "Semicircle, 4 Stripe",
+                                        "Semicircle, 6 Stripe",
+                                        "Semicircle, Grooved",
+                                        "Semicircle, Scooped",
+                                        "Shrinkwrap",
+                                        "Star, Overhang",
+                                        "Star, Overhanging",
+                                        "Star, Shallow",
+                                        "Star, Sharp",
+                                        "Steps",
+                                        "Thrashed",
+                                        "Threads",
+                                        "Tiers, Beveled",
+                                        "Tiers, Rounded",
+                                        "Tongue, Beveled",
+                                        "Tongue, Small",
+                                        "Tongue, Large",
+                                        "VexCave",
+                                        "VexCave, Pouting",
+                                        "Wacko",
+                                        "Wavey"};
 
 Profile* LibProfile(int index)
 {
@@ -150,7 +237,7 @@ int WriteContactSheet(const char* path)
     return drawn;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(DefaultsLibraryTest, LoadsOnceAndKeepsTheFirstLibrary)
 {
@@ -260,7 +347,8 @@ TEST_F(DefaultsLibraryTest, StoredMeshes)
         double tolerance;
     } cases[] = {
         {"sphere", 762, 781, 762, 80, 720, 0, Vector3(-1, -1, -1), Vector3(1, 1, 1), 1e-6},
-        {"lightIcon", 110, 0, 110, 26, 26, -1, Vector3(-18.78, 126.875, -19.2), Vector3(19.34, 232.53, 19.2), 0.005},
+        {"lightIcon", 110, 0, 110, 26, 26, -1, Vector3(-18.78, 126.875, -19.2), Vector3(19.34, 232.53, 19.2),
+         0.005},
         {"directionIcon", 110, 0, 110, 26, 26, -1, Vector3(-18.78, 126.875, -19.2), Vector3(19.34, 232.53, 19.2),
          0.005},
     };
@@ -390,9 +478,9 @@ TEST_F(DefaultsLibraryTest, FailedReadLeavesNoLibrary)
     static const char* const good[] = {"begin ProfileI", "name \"Edge\"", "end ProfileI", nullptr};
     static const char* const empty[] = {nullptr};
     static const char* const badEnd[] = {"begin ProfileI", "name \"Other\"", "end ObjectP", nullptr};
-    static const char* const badNumber[] = {"begin ProfileI", "name \"P\"", "begin InputProfile2",
-                                            "begin CompositeCurve2", "begin Curve2", "type Linear",
-                                            "p zero one", nullptr};
+    static const char* const badNumber[] = {
+        "begin ProfileI", "name \"P\"",  "begin InputProfile2", "begin CompositeCurve2",
+        "begin Curve2",   "type Linear", "p zero one",          nullptr};
     const char* const* const withEmpty[] = {good, empty};
     const char* const* const withBadEnd[] = {good, badEnd};
     const char* const* const withBadNumber[] = {good, badNumber};

@@ -22,9 +22,8 @@
 
 namespace {
 
-const char kTrackWarning[] =
-    "Warning: This track seems to have had objects moved into it or out of it.\r\r"
-    "The duplicated track may not exactly match the original.";
+const char kTrackWarning[] = "Warning: This track seems to have had objects moved into it or out of it.\r\r"
+                             "The duplicated track may not exactly match the original.";
 
 class DuplicationTest : public DocumentTest {
 protected:
@@ -82,7 +81,7 @@ protected:
     SceneX* scene = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DuplicationTest, ASelectedGroupCopiesItsObjectsIntoTheirSetsOnceUndoably)
 {

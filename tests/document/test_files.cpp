@@ -113,7 +113,7 @@ TEST_F(DocumentTest, RecentProjectsDropATrailingPairOfNumbers)
     } cases[] = {
         {"C:\\old\\x.qrp,12,34", "C:\\old\\x.qrp"},
         {"/p/a,b.qrp,-5,6", "/p/a,b.qrp"},
-        {"/p/one.qrp,7", "/p/one.qrp,7"},          // one number only
+        {"/p/one.qrp,7", "/p/one.qrp,7"},  // one number only
         {"/p/letters.qrp,1x,34", "/p/letters.qrp,1x,34"},
         {"/p/empty.qrp,,34", "/p/empty.qrp,,34"},
         {",12,34", ""},
@@ -251,8 +251,9 @@ TEST_F(DocumentTest, SettingsKeysClampAndIgnoreAsTheyShould)
 {
     ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
     DimenRenderView* v = manager->getRenderView();
-    ASSERT_EQ(ReadSettings(manager.get(), "RenderFields \"0\"\nRenderWhat 0\nRenderMethod -3\nPixelAspect 0\n"
-                                          "BackgroundColor 0.5 0.25 1\nUseBackgroundMedia 1\nCompBackgroundMedia 0\n"),
+    ASSERT_EQ(ReadSettings(manager.get(),
+                           "RenderFields \"0\"\nRenderWhat 0\nRenderMethod -3\nPixelAspect 0\n"
+                           "BackgroundColor 0.5 0.25 1\nUseBackgroundMedia 1\nCompBackgroundMedia 0\n"),
               0);
     EXPECT_EQ(v->getRenderFields(), 4);
     EXPECT_EQ(v->getRenderWhat(), 1);
@@ -279,7 +280,8 @@ TEST_F(DocumentTest, SettingsKeysClampAndIgnoreAsTheyShould)
     EXPECT_EQ(manager->getOuterWindowRect().x, 0);
 
     // A scene block read while the scene has its cameras fills the light-bin scene.
-    ASSERT_EQ(ReadSettings(manager.get(), "begin SceneX\nbegin Group\nname \"bin group\"\nend Group\nend SceneX\n"), 0);
+    ASSERT_EQ(
+        ReadSettings(manager.get(), "begin SceneX\nbegin Group\nname \"bin group\"\nend Group\nend SceneX\n"), 0);
     EXPECT_NE(manager->lightBinScene()->findGroup("bin group"), nullptr);
     EXPECT_EQ(manager->getScene()->findGroup("bin group"), nullptr);
 
@@ -312,8 +314,7 @@ TEST_F(DocumentTest, AFormatThreeProjectMovesExtrudedObjectsBack)
 
 TEST_F(DocumentTest, TheStartupFileIsReadOnce)
 {
-    Write("plugin/Quorvane Dimensiator Startup",
-          "RenderSize 320 240\nAntiAliasLevel 3\n");
+    Write("plugin/Quorvane Dimensiator Startup", "RenderSize 320 240\nAntiAliasLevel 3\n");
     ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);
     double w = 0, h = 0;
     manager->getRenderView()->getRenderSize(&w, &h);
@@ -368,4 +369,4 @@ TEST_F(DocumentTest, HostileTextEndsInAClearErrorOrAFreshDocument)
     }
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,7 @@ protected:
     std::vector<std::string> labels;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ItemNamesTest, IllegalNamesAreRefusedWithALegalSuggestion)
 {
@@ -158,8 +158,12 @@ TEST_F(ItemNamesTest, ObjectSetGroupNames)
         const char* name;
         int number;
         bool isSet;
-    } cases[] = {{"|DIMEN_GROUP7", 7, true}, {"|DIMEN_GROUP12", 12, true}, {"|DIMEN_GROU", 0, false},
-                 {"|DIMEN_GROUP", 0, true},  {"|DIMEN_GROUPx", 0, true},   {"XXXXXXXXXXXX3", 3, false},
+    } cases[] = {{"|DIMEN_GROUP7", 7, true},
+                 {"|DIMEN_GROUP12", 12, true},
+                 {"|DIMEN_GROU", 0, false},
+                 {"|DIMEN_GROUP", 0, true},
+                 {"|DIMEN_GROUPx", 0, true},
+                 {"XXXXXXXXXXXX3", 3, false},
                  {"", 0, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(ObjectSetNumber(c.name), c.number) << c.name;

@@ -31,9 +31,13 @@ TEST_F(DocumentTest, MissingImagesAreFoundInTheLibraryFoldersThenByAskingOnce)
     const std::string product = root + "/Documents/Quorvane/3D Dimensiator Kestrin";
     ASSERT_EQ(std::system(("mkdir -p '" + product + "/Quorvane Maps' '" + root + "/elsewhere'").c_str()), 0);
     // Images written by ImageMagick: a blue Targa and two red JPEGs.
-    ASSERT_EQ(std::system(("convert -size 50x40 xc:'#0000ff' '" + product + "/Quorvane Maps/wood.tga' && "
-                           "convert -size 80x60 xc:'#ff0000' '" + Path("elsewhere/a.jpg") + "' && "
-                           "cp '" + Path("elsewhere/a.jpg") + "' '" + Path("elsewhere/b.jpg") + "'")
+    ASSERT_EQ(std::system(("convert -size 50x40 xc:'#0000ff' '" + product +
+                           "/Quorvane Maps/wood.tga' && "
+                           "convert -size 80x60 xc:'#ff0000' '" +
+                           Path("elsewhere/a.jpg") +
+                           "' && "
+                           "cp '" +
+                           Path("elsewhere/a.jpg") + "' '" + Path("elsewhere/b.jpg") + "'")
                               .c_str()),
               0);
 
@@ -103,7 +107,7 @@ TEST_F(DocumentTest, MissingImagesAreFoundInTheLibraryFoldersThenByAskingOnce)
     ResetRememberedImagePaths();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -113,17 +117,16 @@ TEST(OffscreenCheck, MarginAndRange)
         WindowRect frame;
         bool offscreen;
     } cases[] = {
-        {{-100, 50, 124, 300}, true},    // right edge at 24
-        {{-100, 50, 125, 300}, false},   // right edge at 25
-        {{1000, 50, 300, 300}, true},    // left beyond 1024 - 25
-        {{999, 50, 300, 300}, false},
-        {{100, 744, 300, 300}, true},    // top beyond 768 - 25
-        {{100, -400, 300, 424}, true},   // bottom at 24
-        {{-10000, 50, 10, 10}, false},   // outside the range: never reported
+        {{-100, 50, 124, 300}, true},                                 // right edge at 24
+        {{-100, 50, 125, 300}, false},                                // right edge at 25
+        {{1000, 50, 300, 300}, true},                                 // left beyond 1024 - 25
+        {{999, 50, 300, 300}, false},  {{100, 744, 300, 300}, true},  // top beyond 768 - 25
+        {{100, -400, 300, 424}, true},                                // bottom at 24
+        {{-10000, 50, 10, 10}, false},                                // outside the range: never reported
         {{10000, 50, 10, 10}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsFrameOffscreen(c.frame, 1024, 768), c.offscreen) << c.frame.x << "," << c.frame.y;
 }
 
-} // namespace
+}  // namespace

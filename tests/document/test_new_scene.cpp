@@ -127,7 +127,7 @@ TEST_F(DocumentTest, LensSettingsAndPresets)
     EXPECT_DOUBLE_EQ(c->lens(), 28);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -153,4 +153,4 @@ TEST_F(DocumentTest, ThumbnailScenesTakeTheirLightsFromTheSource)
     EXPECT_EQ(unlit->lightCount(), 0);
 }
 
-} // namespace
+}  // namespace

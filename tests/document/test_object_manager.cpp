@@ -72,7 +72,7 @@ protected:
     SceneX* scene = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ObjectManagerTest, IteratorsExpandSelectedGroupsOneLevel)
 {
@@ -417,7 +417,7 @@ void CountRenumbering(SceneItem*, int)
     ++renumbered;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ObjectManagerTest, ClosingTheSceneDeletesItsObjectsThroughTheObjectManager)
 {

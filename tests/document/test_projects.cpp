@@ -121,4 +121,4 @@ TEST_F(DocumentTest, ImportAsksWhatToTakeWithTheThreeButtonAlert)
     EXPECT_EQ(dmxwin::BeepCount(), 4) << "one alert per import";
 }
 
-} // namespace
+}  // namespace

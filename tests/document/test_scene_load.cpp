@@ -43,7 +43,8 @@ TEST_F(DocumentTest, ABrokenSceneBlockIsReportedAndACutOneIsKept)
     std::string noise;
     for (int i = 0; i < 150; ++i)
         noise += "nonsense ";
-    Write("broken.txt", "begin Group\nname \"first\"\nend Group\n" + noise + "\nbegin Group\nname \"late\"\nend Group\n");
+    Write("broken.txt",
+          "begin Group\nname \"first\"\nend Group\n" + noise + "\nbegin Group\nname \"late\"\nend Group\n");
     std::unique_ptr<SceneX> mine(new SceneX("mine"));
     {
         SceneFileStream stream(mine.get());
@@ -68,4 +69,4 @@ TEST_F(DocumentTest, ABrokenSceneBlockIsReportedAndACutOneIsKept)
     delete loaded;
 }
 
-} // namespace
+}  // namespace

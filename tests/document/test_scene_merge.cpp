@@ -65,7 +65,7 @@ protected:
 std::vector<std::string> SceneMergeTest::asked;
 std::vector<int> SceneMergeTest::answers;
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneMergeTest, CopyModes)
 {
@@ -82,7 +82,7 @@ TEST_F(SceneMergeTest, CopyModes)
         bool sameItem;     // the target's "Gold" answers
         float red;         // its red afterwards
         const char* name;  // the answer's name
-    } cases[] = {{0, true, 0.7f, "Gold"}, {1, true, 0.2f, "Gold"}, {4, true, 0.7f, "Gold"},
+    } cases[] = {{0, true, 0.7f, "Gold"},    {1, true, 0.2f, "Gold"},    {4, true, 0.7f, "Gold"},
                  {2, false, 0.2f, "Gold.1"}, {3, false, 0.2f, "Gold.1"}, {5, false, 0.2f, "Gold.1"}};
     for (const auto& c : cases) {
         SceneX to("to");
@@ -301,7 +301,7 @@ int Answer4ForNull(SceneItem* existing, SceneItem*)
     return existing ? MergeReplace : MergeRename;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneMergeTest, TextObjectsAreNamedAfterTheirBlock)
 {

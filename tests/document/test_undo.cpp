@@ -76,7 +76,7 @@ void SetRed(SceneX* scene, const char* name, float red)
     static_cast<MaterialX*>(scene->findMaterial(name))->setDiffuse(ColorRGBA(red, 0, 0, 1));
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(UndoTest, FiveLevelsOfChanges)
 {

@@ -97,4 +97,4 @@ TEST_F(EditorAppTest, TheGuardReportsWhatTheSetUpWindowThrows)
     delete app;
 }
 
-} // namespace
+}  // namespace

@@ -149,7 +149,7 @@ TEST_F(PreviewControllerTest, ToolsAndModesAsTheManipulatorTakesThem)
 
     struct ProfileCase {
         int tool, target, cameraMode, cameraTool, active;
-    } profileTools[] = {{0, TargetProfileView, -1, -1, 1},  {2, TargetProfileView, -1, -1, 1},
+    } profileTools[] = {{0, TargetProfileView, -1, -1, 1}, {2, TargetProfileView, -1, -1, 1},
                         {3, TargetProfileCamera, 2, 3, 1}, {4, TargetProfileCamera, 2, 2, 1},
                         {5, TargetProfileCamera, 2, 4, 1}, {8, TargetNone, -1, -1, 0}};
     for (const ProfileCase& k : profileTools) {

@@ -159,8 +159,8 @@ inline void ExpectConvexCounterClockwise(const std::vector<Loop>& pieces)
 }
 
 // No point lies strictly inside two pieces, sampled on a grid.
-inline void ExpectNoOverlap(const std::vector<Loop>& pieces, double x0, double y0, double x1,
-                            double y1, int steps = 60)
+inline void ExpectNoOverlap(const std::vector<Loop>& pieces, double x0, double y0, double x1, double y1,
+                            int steps = 60)
 {
     for (int i = 0; i <= steps; ++i) {
         for (int j = 0; j <= steps; ++j) {
@@ -191,8 +191,7 @@ inline void ExpectNoCrossings(const PolyShape2& set)
                 continue;
             double u = lb.parameterOf(la.pointAt(t));
             bool interior = t > 1e-6 && t < 1 - 1e-6 && u > 1e-6 && u < 1 - 1e-6;
-            EXPECT_FALSE(interior) << "edges cross at " << la.pointAt(t).x << ", "
-                                   << la.pointAt(t).y;
+            EXPECT_FALSE(interior) << "edges cross at " << la.pointAt(t).x << ", " << la.pointAt(t).y;
         }
     }
 }
@@ -206,4 +205,4 @@ std::string Captured(F fn)
     return testing::internal::GetCapturedStdout();
 }
 
-} // namespace shapetest
+}  // namespace shapetest

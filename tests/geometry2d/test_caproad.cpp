@@ -29,10 +29,7 @@ struct Decomposer {
     double scale;
     Vector2 shift;
 
-    Vector2 map(const FT_Vector* v) const
-    {
-        return Vector2(v->x * scale + shift.x, v->y * scale + shift.y);
-    }
+    Vector2 map(const FT_Vector* v) const { return Vector2(v->x * scale + shift.x, v->y * scale + shift.y); }
     CompositeCurve2& loop() { return profile.loops.item(profile.loops.count() - 1); }
     void piece(int type, std::initializer_list<Vector2> pts)
     {
@@ -75,8 +72,8 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 
 // Closed loops of a glyph, in font units times `scale`, moved by `shift`,
 // flattened at `tolerance`; consecutive repeated points are dropped.
-std::vector<Loop> GlyphLoops(const char* font, char ch, double scale = 0.1,
-                             Vector2 shift = Vector2(), double tolerance = 0.05)
+std::vector<Loop> GlyphLoops(const char* font, char ch, double scale = 0.1, Vector2 shift = Vector2(),
+                             double tolerance = 0.05)
 {
     std::vector<Loop> loops;
     FT_Library lib;
@@ -118,8 +115,7 @@ std::vector<Loop> GlyphLoops(const char* font, char ch, double scale = 0.1,
                     if (loop.empty() || p.x != loop.back().x || p.y != loop.back().y)
                         loop.push_back(p);
                 }
-                while (loop.size() > 1 && loop.back().x == loop.front().x &&
-                       loop.back().y == loop.front().y)
+                while (loop.size() > 1 && loop.back().x == loop.front().x && loop.back().y == loop.front().y)
                     loop.pop_back();
                 loops.push_back(loop);
             }
@@ -166,8 +162,8 @@ void ExpectOriented(const PolyShape2& cleaned)
 // candidate test (which ignores vertices within the square root of 0.001 of
 // a fan corner) can leave a sliver of the channel between them that comes
 // back as a whole loop; such loops must stay below this area. 0: none at all.
-CapResult CheckCapRoad(const std::vector<Loop>& loops, double expectedArea, double extraSlack = 0,
-                       int seed = 11, double sliverArea = 0)
+CapResult CheckCapRoad(const std::vector<Loop>& loops, double expectedArea, double extraSlack = 0, int seed = 11,
+                       double sliverArea = 0)
 {
     RandomFraction(seed);
     PolyShape2 set;
@@ -212,7 +208,7 @@ double AbsoluteArea(const std::vector<Loop>& loops)
     return std::fabs(a);
 }
 
-} // namespace
+}  // namespace
 
 TEST(CapRoad, SquareWithHole)
 {
@@ -225,8 +221,7 @@ TEST(CapRoad, SquareWithHole)
 
 TEST(CapRoad, RingInRing)
 {
-    std::vector<Loop> loops = {Square(-2, -2, 4), Square(-5, -5, 10, false), Square(-3, -3, 6),
-                               Square(-4, -4, 8)};
+    std::vector<Loop> loops = {Square(-2, -2, 4), Square(-5, -5, 10, false), Square(-3, -3, 6), Square(-4, -4, 8)};
     PolyShape2 set;
     for (const Loop& l : loops)
         AddLoop(set, l);
@@ -375,12 +370,12 @@ TEST(CapRoad, SpikesAndSlivers)
 TEST(CapRoad, DegenerateInputEnds)
 {
     std::vector<std::vector<Loop>> inputs = {
-        {{{0, 0}}},                                     // one point
-        {{{0, 0}, {1, 1}}},                             // two points
-        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}},             // one point repeated
-        {{{0, 0}, {NAN, 1}, {1, 1}, {1, 0}}},           // not a number
+        {{{0, 0}}},                            // one point
+        {{{0, 0}, {1, 1}}},                    // two points
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}},    // one point repeated
+        {{{0, 0}, {NAN, 1}, {1, 1}, {1, 0}}},  // not a number
         {{{0, 0}, {1e300, 0}, {1e300, 1e300}, {0, 1e300}}},
-        {{{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}}},     // folding back on itself
+        {{{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}}},  // folding back on itself
     };
     for (const std::vector<Loop>& loops : inputs) {
         PolyShape2 set;
@@ -411,8 +406,7 @@ TEST(CapRoad, PropertiesHoldWhateverTheJiggleDraws)
     for (int seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
         CheckCapRoad({Square(0, 0, 10), {{3, 0}, {5, 4}, {1, 4}}}, 92, 0, seed);
-        CheckCapRoad({Square(0, 0, 10), {{2, 2}, {5, 5}, {2, 5}}, {{5, 5}, {8, 8}, {8, 5}}}, 91, 0,
-                     seed, 0.05);
+        CheckCapRoad({Square(0, 0, 10), {{2, 2}, {5, 5}, {2, 5}}, {{5, 5}, {8, 8}, {8, 5}}}, 91, 0, seed, 0.05);
         CheckCapRoad({Square(0, 0, 1), Square(0.5, 0.5, 1)}, 1.75, 0, seed);
         CheckCapRoad({Rect(0, 0, 4, 2), Rect(1, 1, 3, 5), Rect(2, -1, 6, 1.5)}, 21, 0, seed);
     }

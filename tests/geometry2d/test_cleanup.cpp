@@ -42,7 +42,7 @@ double TotalArea(const PolyShape2& set)
     return a;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CleanUp, OverlappingSquaresBecomeTheirUnion)
 {

@@ -11,7 +11,7 @@ namespace {
 using curvetest::ExpectPoint;
 using curvetest::Piece;
 
-} // namespace
+}  // namespace
 
 TEST(Curve2, ClosedLinearSquareFlattensWithSharpCorners)
 {
@@ -29,9 +29,9 @@ TEST(Curve2, ClosedLinearSquareFlattensWithSharpCorners)
         Vector2 last;
         int count;
     } closings[] = {
-        {{0, 0}, 8},       // repeated first point: no closing point
-        {{0.01, 0}, 8},    // a gap of exactly 0.01 adds none
-        {{0.02, 0}, 9},    // a larger gap adds one
+        {{0, 0}, 8},     // repeated first point: no closing point
+        {{0.01, 0}, 8},  // a gap of exactly 0.01 adds none
+        {{0.02, 0}, 9},  // a larger gap adds one
     };
     for (const Case& c : closings) {
         Curve2 five = Piece(Curve2::Linear, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, c.last}, Curve2::Closed);

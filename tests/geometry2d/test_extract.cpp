@@ -126,8 +126,7 @@ TEST(Clip, UnequalCrossingsAreReported)
     PolyShape2 set;
     AddLoop(set, Square(0, 0, 1));
     set.prec.item(2).next = -1;  // an open chain crosses once
-    std::string text =
-        Captured([&] { EXPECT_EQ(set.clipByLine(Line2(Vector2(0.5, 0), Vector2(0.5, 1))), -1); });
+    std::string text = Captured([&] { EXPECT_EQ(set.clipByLine(Line2(Vector2(0.5, 0), Vector2(0.5, 1))), -1); });
     EXPECT_EQ(text, "exception:  number of cuts sites differs in 2d clip.\n");
 }
 

@@ -26,7 +26,7 @@ Path2 Corner()
 
 using curvetest::ExpectPoint;
 
-} // namespace
+}  // namespace
 
 TEST(Path2, PointAtAFraction)
 {

@@ -14,7 +14,7 @@ qrqrArray<Vector2> Points(std::initializer_list<Vector2> list)
     return a;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Line2, DegenerateLineHasUnitXNormal)
 {
@@ -113,12 +113,9 @@ namespace {
 struct IntItem : ListItem {
     int v;
     explicit IntItem(int v_) : v(v_) {}
-    int compare(const ListItem& other) const override
-    {
-        return v - static_cast<const IntItem&>(other).v;
-    }
+    int compare(const ListItem& other) const override { return v - static_cast<const IntItem&>(other).v; }
 };
-} // namespace
+}  // namespace
 
 TEST(UniqueList, MapsEqualItemsToOneRepresentative)
 {

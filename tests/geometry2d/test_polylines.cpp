@@ -67,15 +67,14 @@ TEST(IsShortSharpCorner, WhatQualifies)
         flags.setCount(int(loop.size()));
         for (int k = 0; k < flags.count(); ++k)
             flags.item(k) = 0;
-        return IsShortSharpCorner(ToArray(loop), flags, i, std::cos(angle * 0.01745329278), 0.1,
-                                  nullptr, nullptr);
+        return IsShortSharpCorner(ToArray(loop), flags, i, std::cos(angle * 0.01745329278), 0.1, nullptr, nullptr);
     };
     Loop corner = {{0, 0}, {1, 0}, {1, 0.9995}, {0.9995, 1}, {0, 1}};
     EXPECT_EQ(check(corner, 2, 100), 1);
-    EXPECT_EQ(check(corner, 2 + 5, 100), 1);    // taken modulo n
-    EXPECT_EQ(check(corner, 1, 100), 0);        // edge too long
-    EXPECT_EQ(check(corner, 2, 80), 0);         // the corner is 90 degrees
-    EXPECT_EQ(check(corner, 2, 0), 0);          // angle 0: c = 1, only folding back
+    EXPECT_EQ(check(corner, 2 + 5, 100), 1);                          // taken modulo n
+    EXPECT_EQ(check(corner, 1, 100), 0);                              // edge too long
+    EXPECT_EQ(check(corner, 2, 80), 0);                               // the corner is 90 degrees
+    EXPECT_EQ(check(corner, 2, 0), 0);                                // angle 0: c = 1, only folding back
     EXPECT_EQ(check({{1, 0.9995}, {0.9995, 1}, {0, 0}}, 0, 179), 0);  // three points never
     // A reflex corner (turning right) never qualifies.
     Loop reflex = {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1.0005}, {1.0005, 1}, {0, 1}};

@@ -51,12 +51,10 @@ TEST(PolyShape2, PointInLoopCountsTheHalfOpenSpan)
         Vector2 q;
         int inside;
     } cases[] = {
-        {{0.5, 0}, 1},    // lower end of both vertical edges
-        {{0.5, 1}, 0},    // upper ends never count
-        {{0, 0.5}, 1},    // on the left edge counts on the left
-        {{0.5, 0.5}, 1},
-        {{1.5, 0.5}, 0},
-        {{-0.5, 0.5}, 0},
+        {{0.5, 0}, 1},  // lower end of both vertical edges
+        {{0.5, 1}, 0},  // upper ends never count
+        {{0, 0.5}, 1},  // on the left edge counts on the left
+        {{0.5, 0.5}, 1}, {{1.5, 0.5}, 0}, {{-0.5, 0.5}, 0},
     };
     for (const Case& c : cases) {
         int v = set.positions.append(c.q);

@@ -84,7 +84,7 @@ std::string WriteBlock(Record& record)
     return dmxtest::WrittenText(&root, [&record](SceneFileStream& stream) { record.writeBlock(&stream); });
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- Curve2 block
 
@@ -103,8 +103,8 @@ TEST(Curve2Block, KeywordsSetTypePointsAndFlags)
     EXPECT_EQ(h.curve.flags(), Curve2::AttachedHead | Curve2::Closed);
     ASSERT_EQ(h.curve.pointCount(), 2);
     EXPECT_DOUBLE_EQ(h.curve.length(), 5.0);  // updated at the end of the block
-    ASSERT_GE(results.size(), 9u);  // and the read that meets the end of the input
-    EXPECT_EQ(results[7], -1);  // "type Spline"
+    ASSERT_GE(results.size(), 9u);            // and the read that meets the end of the input
+    EXPECT_EQ(results[7], -1);                // "type Spline"
     EXPECT_EQ(results[8], 0);
 }
 
@@ -116,8 +116,7 @@ TEST(Curve2Block, UnknownTypeAndUnreadableValuesAnswerMinusOne)
     ASSERT_GE(results.size(), 2u);
     EXPECT_EQ(results[1], -1);
     EXPECT_EQ(h.curve.type(), Curve2::Linear);
-    EXPECT_NE(error.find("Error processing scene command <<type>> for class <<Curve2>>"),
-              std::string::npos);
+    EXPECT_NE(error.find("Error processing scene command <<type>> for class <<Curve2>>"), std::string::npos);
 
     Holder t;
     results = ReadInto(t, "begin Curve2\n p 1 x\n closed maybe\n end Holder\n p 2");
@@ -308,9 +307,9 @@ TEST(CompositeCurve2, CleanUpSnapsSmallGaps)
     loop.curves.append(Piece(Curve2::Linear, {{0.3, 0.3}, {0.35, 0.3}}));  // too short: dropped
     loop.cleanUp();
     ASSERT_EQ(loop.curves.count(), 3);
-    ExpectPoint(loop.curves.item(0).point(1), 1.05, 0);      // 0.05 closed
-    ExpectPoint(loop.curves.item(1).point(1), 1, 1);         // exactly 0.1 stays
-    ExpectPoint(loop.curves.item(2).point(1), 0.2, 0.5);     // wrap-around 0.54 stays
+    ExpectPoint(loop.curves.item(0).point(1), 1.05, 0);   // 0.05 closed
+    ExpectPoint(loop.curves.item(1).point(1), 1, 1);      // exactly 0.1 stays
+    ExpectPoint(loop.curves.item(2).point(1), 0.2, 0.5);  // wrap-around 0.54 stays
 
     CompositeCurve2 ring;
     ring.curves.append(Piece(Curve2::Linear, {{0, 0}, {1, 0}, {1, 1}, {0.02, 0.03}}));
@@ -391,7 +390,8 @@ TEST(CompositeCurve2, SmoothClosureDropsTheLastPointAndBadPiecesStop)
     Vector2 last = path.point(s.pointIndices.item(s.pointIndices.count() - 1));
     EXPECT_GT(Vector2::distance(first, last), 0.01);  // the repeated start was left out
     for (int i = 1; i < s.pointIndices.count(); ++i)
-        EXPECT_GT(Vector2::distance(path.point(s.pointIndices.item(i)), path.point(s.pointIndices.item(i - 1))), 0);
+        EXPECT_GT(Vector2::distance(path.point(s.pointIndices.item(i)), path.point(s.pointIndices.item(i - 1))),
+                  0);
 
     CompositeCurve2 bad = circle;
     bad.curves.item(2).setType(3);
@@ -433,7 +433,7 @@ TEST(InputProfile2, SnapEndsTable)
     struct Case {
         Vector2 in, out;
     } cases[] = {
-        {{0.3, 99.96}, {0, 100}}, {{-0.5, 0.5}, {0, 0}},  {{0.3, 99.9}, {0.3, 99.9}},
+        {{0.3, 99.96}, {0, 100}}, {{-0.5, 0.5}, {0, 0}},    {{0.3, 99.9}, {0.3, 99.9}},
         {{0.6, 0}, {0.6, 0}},     {{0.5, 100.5}, {0, 100}}, {{0.2, -0.5}, {0, 0}},
     };
     InputProfile2 p;
@@ -478,11 +478,10 @@ TEST(InputProfile2, CopiesMovesAndTheDefaultSquare)
 TEST(ProfileBlocks, ValuesThatAreNotNumbersAreHarmless)
 {
     Holder h;
-    ReadInto(h,
-             "begin InputProfile2\n begin CompositeCurve2\n closed 1\n"
-             " begin Curve2\n type Bezier\n p nan 0\n p 1 inf\n p -inf 2\n p 3 nan\n end Curve2\n"
-             " begin Curve2\n type Linear\n p 0 nan\n p 1e308 -1e308\n p -1e308 1e308\n end Curve2\n"
-             " end CompositeCurve2\n end InputProfile2\n");
+    ReadInto(h, "begin InputProfile2\n begin CompositeCurve2\n closed 1\n"
+                " begin Curve2\n type Bezier\n p nan 0\n p 1 inf\n p -inf 2\n p 3 nan\n end Curve2\n"
+                " begin Curve2\n type Linear\n p 0 nan\n p 1e308 -1e308\n p -1e308 1e308\n end Curve2\n"
+                " end CompositeCurve2\n end InputProfile2\n");
     ASSERT_EQ(h.profile.loops.count(), 1);
     InputProfile2& p = h.profile;
     CompositeCurve2& loop = p.loops.item(0);
@@ -544,7 +543,7 @@ int FakeObjReader(const char* path, qrqrArray<qrqrArray<Vector2>>& polygons)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ProfileBlocks, InfileObjThroughTheInstalledReader)
 {
@@ -556,18 +555,24 @@ TEST(ProfileBlocks, InfileObjThroughTheInstalledReader)
     // Without a reader: -1, nothing added.
     SetObjPolygonReader(nullptr);
     Holder none;
-    std::vector<int> results =
-        ReadInto(none, "begin InputProfile2\n infileObj \"" + temp.file("shape.obj") + "\"\n");
+    std::vector<int> results = ReadInto(none,
+                                        "begin InputProfile2\n infileObj \"" + temp.file("shape.obj") + "\"\n");
     EXPECT_EQ(results[1], -1);
     EXPECT_EQ(none.profile.loops.count(), 0);
 
     SetObjPolygonReader(FakeObjReader);
     readerCalls = 0;
     Holder h;
-    results = ReadInto(h, "begin InputProfile2\n infileObj \"" + temp.file("shape.obj") + ",2,7\"\n"
-                          " infileObj \"" + temp.file("bad.obj") + "\"\n"
-                          " infileObj \"" + temp.file("pipe.obj") + "\"\n"
-                          " infileObj \"" + temp.file("missing.obj") + "\"\n end InputProfile2\n");
+    results = ReadInto(h, "begin InputProfile2\n infileObj \"" + temp.file("shape.obj") +
+                              ",2,7\"\n"
+                              " infileObj \"" +
+                              temp.file("bad.obj") +
+                              "\"\n"
+                              " infileObj \"" +
+                              temp.file("pipe.obj") +
+                              "\"\n"
+                              " infileObj \"" +
+                              temp.file("missing.obj") + "\"\n end InputProfile2\n");
     SetObjPolygonReader(nullptr);
     ASSERT_GE(results.size(), 6u);
     EXPECT_EQ(results[1], 0);

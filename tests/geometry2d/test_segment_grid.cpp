@@ -35,7 +35,7 @@ qrqrArray<Vector2> Outline(int n, bool uneven, std::mt19937& rng)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SegmentGrid2, CandidatesHoldEverySegmentWhoseGrownBoxHoldsThePoint)
 {

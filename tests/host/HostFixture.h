@@ -70,7 +70,10 @@ protected:
     }
 
     // The text of a project of the test data's host folder.
-    static std::string HostProject(const char* name) { return dmxtest::ReadFileText(dmxtest::TestDataPath(std::string("host/") + name)); }
+    static std::string HostProject(const char* name)
+    {
+        return dmxtest::ReadFileText(dmxtest::TestDataPath(std::string("host/") + name));
+    }
     // Sequence Resetup from project text kept as a host keeps it: "FLAT", the
     // whole size (little-endian), the text and a zero byte.
     void ResetupFromText(const std::string& text)

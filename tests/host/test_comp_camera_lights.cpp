@@ -250,4 +250,4 @@ TEST_F(CompTest, AMovingCompositionCameraBlursTheFrame)
     }
 }
 
-} // namespace
+}  // namespace

@@ -103,4 +103,4 @@ TEST_F(HostTest, DoDialogSamplesTheCompositionCameraAtEveryFrame)
     host->call(PF_Cmd_SEQUENCE_SETDOWN);
 }
 
-} // namespace
+}  // namespace

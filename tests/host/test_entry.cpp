@@ -138,9 +138,10 @@ TEST_F(HostTest, TheOuterGuardTurnsEveryFailureIntoAMessageAndAResult)
     EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 512);
     EXPECT_STREQ(host->out().return_msg, "Failure during Sequence Flatten");
     EXPECT_EQ(dmxwin::LastMessageBox().count, boxes + 2);
-    EXPECT_EQ(dmxwin::LastMessageBox().text,
-              "An Dimensiator save error has occurred (not FLAT).\rThis file is now corrupt. Do NOT save this file "
-              "over an existing file.");
+    EXPECT_EQ(
+        dmxwin::LastMessageBox().text,
+        "An Dimensiator save error has occurred (not FLAT).\rThis file is now corrupt. Do NOT save this file "
+        "over an existing file.");
 }
 
 TEST_F(HostTest, UnknownCommandsAndNestedCallsDoNothing)
@@ -148,8 +149,8 @@ TEST_F(HostTest, UnknownCommandsAndNestedCallsDoNothing)
     for (int cmd : {2, 10, 12, 16, 17, 19, 40})
         EXPECT_EQ(host->call(cmd), 0) << cmd;
     // Commands of live instances on an instance without live data.
-    for (int cmd : {PF_Cmd_RENDER, PF_Cmd_DO_DIALOG, PF_Cmd_EVENT, PF_Cmd_USER_CHANGED_PARAM,
-                    PF_Cmd_UPDATE_PARAMS_UI})
+    for (int cmd :
+         {PF_Cmd_RENDER, PF_Cmd_DO_DIALOG, PF_Cmd_EVENT, PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI})
         EXPECT_EQ(host->call(cmd), 0) << cmd;
 
     Start();
@@ -213,4 +214,4 @@ TEST_F(HostTest, DynamicFlagsFollowTheCompositionSwitches)
     EXPECT_EQ(host->checkouts, before);
 }
 
-} // namespace
+}  // namespace

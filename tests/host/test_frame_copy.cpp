@@ -82,8 +82,8 @@ TEST(FrameCopyOut, OpaqueMaskAndCompositeModes)
     ExpectPixel(out.at(0, 0), 255, 51, 102, 153, "background");
     float fa = 128 / 255.0f;
     ExpectPixel(out.at(1, 0), 255, static_cast<int>((1 - fa) * 0.2f * 255 + 200 * fa),
-                static_cast<int>((1 - fa) * 0.4f * 255 + 100 * fa), static_cast<int>((1 - fa) * 0.6f * 255 + 50 * fa),
-                "blend over background");
+                static_cast<int>((1 - fa) * 0.4f * 255 + 100 * fa),
+                static_cast<int>((1 - fa) * 0.6f * 255 + 50 * fa), "blend over background");
     ExpectPixel(out.at(2, 0), 255, 10, 20, 30, "covered");
 
     o.alphaMask = true;
@@ -129,7 +129,8 @@ TEST(FrameCopyOut, RenderScale)
     struct Case {
         int in, out;
         double scale;
-    } cases[] = {{640, 640, 1.0}, {640, 320, 2.0}, {100, 30, 3.0}, {100, 40, 2.0}, {320, 640, 0.5}, {30, 100, 0.3}};
+    } cases[] = {{640, 640, 1.0}, {640, 320, 2.0}, {100, 30, 3.0},
+                 {100, 40, 2.0},  {320, 640, 0.5}, {30, 100, 0.3}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RenderScale(c.in, c.out), c.scale) << c.in << " -> " << c.out;
 
@@ -162,8 +163,8 @@ TEST(FrameCopyOut, LargerOutputReadsInsideBothWorlds)
     World out(10, 7, 40, PF_Pixel{0, 0, 0, 0});
     ASSERT_TRUE(CopyRenderToOutput(&view, &layer.def, &out.def, o));
     EXPECT_EQ(view.outside, 0);
-    EXPECT_EQ(out.at(9, 0).red, 255);       // the render's top right corner
-    EXPECT_EQ(out.at(0, 6).green, 99);      // the layer's bottom left corner
+    EXPECT_EQ(out.at(9, 0).red, 255);   // the render's top right corner
+    EXPECT_EQ(out.at(0, 6).green, 99);  // the layer's bottom left corner
     EXPECT_EQ(out.at(5, 3).green, 0);
 }
 
@@ -204,4 +205,4 @@ TEST(FramePasses, MotionBlurAverage)
     EXPECT_EQ(frame, (std::vector<unsigned char>{127, 200, 100, 50}));
 }
 
-} // namespace
+}  // namespace

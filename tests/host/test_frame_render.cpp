@@ -151,7 +151,7 @@ TEST_F(FrameRenderTest, DraftFramesAreOpaqueOrOverTheLayer)
     for (const PF_Pixel& p : pixels)
         ASSERT_EQ(p.alpha, 255);
     const PF_Pixel centre = At(Width() / 2, Height() / 2);
-    EXPECT_GT(centre.red, centre.blue);  // the red ball
+    EXPECT_GT(centre.red, centre.blue);      // the red ball
     EXPECT_GT(At(0, 0).blue, At(0, 0).red);  // the blue-grey background
 
     // Over the layer: an uncovered pixel is the layer's own, the ball covers it.
@@ -450,4 +450,4 @@ TEST_F(FrameRenderTest, OneChangedParameterReachesTheScene)
     EXPECT_DOUBLE_EQ(views->activeCamera()->eye().z, 7);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,8 @@ struct Layer {
         world.data = reinterpret_cast<PF_Pixel*>(bytes.data());
         for (int r = 0; r < h; ++r)
             for (int x = 0; x < w && (x + 1) * 4 <= world.rowbytes; ++x)
-                at(x, r) = PF_Pixel{255, static_cast<unsigned char>(r * 10), static_cast<unsigned char>(x * 10), 7};
+                at(x, r) = PF_Pixel{255, static_cast<unsigned char>(r * 10), static_cast<unsigned char>(x * 10),
+                                    7};
     }
     PF_Pixel& at(int x, int r) { return reinterpret_cast<PF_Pixel*>(bytes.data() + r * world.rowbytes)[x]; }
     std::vector<unsigned char> bytes;
@@ -127,8 +128,8 @@ TEST_F(LayerMapsTest, UsedMapsWithPixelsBecomeSpecialImages)
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(FindSpecialImage("|ExtMap2"), nullptr);  // no material uses it
     EXPECT_NE(scene->findItem("|ExtMap2"), nullptr);
-    EXPECT_EQ(scene->findItem("|ExtMap3"), nullptr);   // a layer without pixels
-    EXPECT_EQ(scene->findItem("|ExtMap4"), nullptr);   // no layer
+    EXPECT_EQ(scene->findItem("|ExtMap3"), nullptr);  // a layer without pixels
+    EXPECT_EQ(scene->findItem("|ExtMap4"), nullptr);  // no layer
     AreaSampler* sampler = one->frameAt(0);
     ASSERT_NE(sampler, nullptr);
     EXPECT_TRUE(sampler->hasAlpha());
@@ -151,4 +152,4 @@ TEST_F(LayerMapsTest, UsedMapsWithPixelsBecomeSpecialImages)
     EXPECT_EQ(FindSpecialImage("|ExtMap1"), nullptr);
 }
 
-} // namespace
+}  // namespace

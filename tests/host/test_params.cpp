@@ -157,4 +157,4 @@ TEST_F(HostTest, AFailedDeclarationEndsParamsSetup)
     EXPECT_EQ(host->customUIRegistrations, 0);
 }
 
-} // namespace
+}  // namespace

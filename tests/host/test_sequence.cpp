@@ -289,9 +289,10 @@ TEST_F(SequenceTest, DamagedSequenceDataIsRefused)
     host->setSequenceData(FakeHost::HandleFromBytes("FLAT"));
     PF_Handle kept = host->sequenceData();
     EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 512);
-    EXPECT_EQ(dmxwin::LastMessageBox().text,
-              "An Dimensiator save error has occurred (not FLAT).\rThis file is now corrupt. Do NOT save this file "
-              "over an existing file.");
+    EXPECT_EQ(
+        dmxwin::LastMessageBox().text,
+        "An Dimensiator save error has occurred (not FLAT).\rThis file is now corrupt. Do NOT save this file "
+        "over an existing file.");
     HostDisposeHandle(kept);
     EXPECT_EQ(HostLiveHandleCount(), liveHandles);
 }
@@ -323,7 +324,8 @@ TEST_F(SequenceTest, ALiveHandleFromAProjectMarksItCorrupt)
     EXPECT_EQ(host->call(PF_Cmd_RENDER), 0);
     host->setSequenceData(nullptr);
     EXPECT_EQ(SequenceSetupCall(), 0);
-    EXPECT_STREQ(host->out().return_msg, "A Quorvane project in this file is corrupt. Please use a backup instead.");
+    EXPECT_STREQ(host->out().return_msg,
+                 "A Quorvane project in this file is corrupt. Please use a backup instead.");
     EXPECT_EQ(host->sequenceData(), nullptr);
     EXPECT_TRUE(IsProjectCorrupt());
     HostDisposeHandle(bad);
@@ -350,4 +352,4 @@ TEST_F(SequenceTest, LiveDataThisProcessDidNotMakeIsNeverFollowed)
     EXPECT_EQ(HostLiveHandleCount(), liveHandles);
 }
 
-} // namespace
+}  // namespace

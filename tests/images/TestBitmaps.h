@@ -9,9 +9,14 @@
 
 class qrBitmap {
 public:
-    qrBitmap(int w, int h, int bits) : width(w), height(h), bitsPerPixel(bits),
-        pixels(static_cast<std::size_t>(w) * h * (bits / 8), 0) {}
-    unsigned char* at(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * (bitsPerPixel / 8); }
+    qrBitmap(int w, int h, int bits)
+        : width(w), height(h), bitsPerPixel(bits), pixels(static_cast<std::size_t>(w) * h * (bits / 8), 0)
+    {
+    }
+    unsigned char* at(int x, int y)
+    {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * (bitsPerPixel / 8);
+    }
     int width, height, bitsPerPixel;
     std::vector<unsigned char> pixels;
 };

@@ -20,7 +20,8 @@ RasterImage* columnsAndRows(const int* redByColumn, const int* greenByRow)
     RasterImage* image = new RasterImage(4, 4, PIXEL_RGB8);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
-            unsigned char p[3] = {static_cast<unsigned char>(redByColumn[x]), static_cast<unsigned char>(greenByRow[y]),
+            unsigned char p[3] = {static_cast<unsigned char>(redByColumn[x]),
+                                  static_cast<unsigned char>(greenByRow[y]),
                                   static_cast<unsigned char>(x * 4 + y)};
             image->setPixelRGB(x, y, p);
         }

@@ -62,9 +62,9 @@ TEST(ImageFiles, ClassifiesByExtension)
     struct Case {
         const char* name;
         int code;
-    } cases[] = {{"photo.TGA", 4}, {"photo.Targa", 4}, {"a.b.tga", 4}, {"image", 8}, {"", 8},  {"x.rgba", 0},
-                 {"x.RGB", 0},     {"x.sgi", 0},       {"x.shd", 7},   {"x.tif", 3}, {"x.jpeg", 5}, {"tga", 8},
-                 {"dir.tga/file", 8}};
+    } cases[] = {{"photo.TGA", 4}, {"photo.Targa", 4}, {"a.b.tga", 4},     {"image", 8}, {"", 8},
+                 {"x.rgba", 0},    {"x.RGB", 0},       {"x.sgi", 0},       {"x.shd", 7}, {"x.tif", 3},
+                 {"x.jpeg", 5},    {"tga", 8},         {"dir.tga/file", 8}};
     for (const Case& c : cases)
         EXPECT_EQ(classifyImageFile(c.name), c.code) << c.name;
     EXPECT_EQ(classifyImageFile(nullptr), 8);

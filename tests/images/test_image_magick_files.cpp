@@ -54,44 +54,46 @@ TEST(ImageMagickFiles, TargaFormsLoadWithFileRowOrder)
     // both ways with an orientation that matches the stored order.
     const char* orientations[] = {"-orient TopLeft", "-flip -orient BottomLeft"};
     for (const Case& c : cases)
-    for (const char* orientation : orientations) {
-        SCOPED_TRACE(std::string(c.name) + " " + orientation);
-        const std::string tga = dir.file("t.tga");
-        ASSERT_TRUE(run(std::string("convert ") + dir.file(c.input) + " " + orientation + " " + c.options + " " + tga));
-        Bytes file = dmxtest::ReadFileBytes(tga);
-        ASSERT_GE(file.size(), 18u);
-        ASSERT_EQ(file[2], c.type);
-        ASSERT_EQ(file[16], c.bits);
-        const bool topOrigin = (file[17] & 0x20) != 0;
-        RasterImage image(tga.c_str());
-        ASSERT_EQ(image.getWidth(), w);
-        ASSERT_EQ(image.getHeight(), h);
-        for (int y = 0; y < h; ++y) {
-            int row = topOrigin ? y : h - 1 - y;  // the file's first stored row is image row 0
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* want = picturePixel(c.bits == 32 ? rgba : rgb, w, c.bits == 32 ? 4 : 3, x, row);
-                unsigned char got[4];
-                if (c.bits == 32) {
-                    image.getPixelRGBA(x, y, got);
-                    bool zeroed = want[3] == 0 && c.type == 2;
-                    EXPECT_EQ(got[0], zeroed ? 0 : want[0]) << x << "," << y;
-                    EXPECT_EQ(got[1], zeroed ? 0 : want[1]) << x << "," << y;
-                    EXPECT_EQ(got[2], zeroed ? 0 : want[2]) << x << "," << y;
-                    EXPECT_EQ(got[3], want[3]) << x << "," << y;
-                } else if (c.bits == 24) {
-                    image.getPixelRGB(x, y, got);
-                    EXPECT_EQ(Bytes(got, got + 3), Bytes(want, want + 3)) << x << "," << y;
-                } else {
-                    image.getPixelRGB(x, y, got);
-                    EXPECT_EQ(got[0], got[1]);
-                    EXPECT_EQ(got[0], got[2]);
-                    // ImageMagick's grey level of the picture pixel.
-                    double grey = 0.212656 * want[0] + 0.715158 * want[1] + 0.072186 * want[2];
-                    EXPECT_NEAR(got[0], grey, 2.0) << x << "," << y;
+        for (const char* orientation : orientations) {
+            SCOPED_TRACE(std::string(c.name) + " " + orientation);
+            const std::string tga = dir.file("t.tga");
+            ASSERT_TRUE(run(std::string("convert ") + dir.file(c.input) + " " + orientation + " " + c.options +
+                            " " + tga));
+            Bytes file = dmxtest::ReadFileBytes(tga);
+            ASSERT_GE(file.size(), 18u);
+            ASSERT_EQ(file[2], c.type);
+            ASSERT_EQ(file[16], c.bits);
+            const bool topOrigin = (file[17] & 0x20) != 0;
+            RasterImage image(tga.c_str());
+            ASSERT_EQ(image.getWidth(), w);
+            ASSERT_EQ(image.getHeight(), h);
+            for (int y = 0; y < h; ++y) {
+                int row = topOrigin ? y : h - 1 - y;  // the file's first stored row is image row 0
+                for (int x = 0; x < w; ++x) {
+                    const unsigned char* want = picturePixel(c.bits == 32 ? rgba : rgb, w, c.bits == 32 ? 4 : 3, x,
+                                                             row);
+                    unsigned char got[4];
+                    if (c.bits == 32) {
+                        image.getPixelRGBA(x, y, got);
+                        bool zeroed = want[3] == 0 && c.type == 2;
+                        EXPECT_EQ(got[0], zeroed ? 0 : want[0]) << x << "," << y;
+                        EXPECT_EQ(got[1], zeroed ? 0 : want[1]) << x << "," << y;
+                        EXPECT_EQ(got[2], zeroed ? 0 : want[2]) << x << "," << y;
+                        EXPECT_EQ(got[3], want[3]) << x << "," << y;
+                    } else if (c.bits == 24) {
+                        image.getPixelRGB(x, y, got);
+                        EXPECT_EQ(Bytes(got, got + 3), Bytes(want, want + 3)) << x << "," << y;
+                    } else {
+                        image.getPixelRGB(x, y, got);
+                        EXPECT_EQ(got[0], got[1]);
+                        EXPECT_EQ(got[0], got[2]);
+                        // ImageMagick's grey level of the picture pixel.
+                        double grey = 0.212656 * want[0] + 0.715158 * want[1] + 0.072186 * want[2];
+                        EXPECT_NEAR(got[0], grey, 2.0) << x << "," << y;
+                    }
                 }
             }
         }
-    }
 }
 
 TEST(ImageMagickFiles, SgiVerbatimLoadsBottomLineFirst)
@@ -222,8 +224,8 @@ TEST(ImageMagickFiles, OurTargaMatchesTheExpectedPicture)
         // descriptor's bottom-left origin; -auto-orient applies it.
         if (kind == PIXEL_RGB8) {
             ASSERT_TRUE(run("convert " + tga + " -auto-orient " + dir.file("ours.ppm")));
-            std::string metric =
-                capture("compare -metric AE " + dir.file("ours.ppm") + " " + dir.file("want.ppm") + " null: 2>&1");
+            std::string metric = capture("compare -metric AE " + dir.file("ours.ppm") + " " +
+                                         dir.file("want.ppm") + " null: 2>&1");
             EXPECT_EQ(metric, "0") << metric;
         } else {
             ASSERT_TRUE(run("convert " + tga + " -auto-orient -alpha off -depth 8 ppm:" + dir.file("ours.ppm")));

@@ -61,7 +61,8 @@ TEST(ImageOps, PremultiplyAndComposite)
     white.setPixelRGB(1, 0, grey);
     ASSERT_EQ(fg.compositeOver(&white), 0);
     const int rest = static_cast<int>(255 * (1.0f - 128 / 255.0f));
-    EXPECT_EQ(pixelRGBA(fg, 0, 0), (Bytes{255, static_cast<unsigned char>(rest), static_cast<unsigned char>(rest), 128}));
+    EXPECT_EQ(pixelRGBA(fg, 0, 0),
+              (Bytes{255, static_cast<unsigned char>(rest), static_cast<unsigned char>(rest), 128}));
     EXPECT_EQ(pixelRGBA(fg, 1, 0), (Bytes{7, 8, 9, 0}));
 
     RasterImage small(1, 1, PIXEL_RGB8), argb(2, 1, PIXEL_ARGB8);
@@ -76,7 +77,8 @@ TEST(ImageOps, ResampleIntoAreaWeights)
     RasterImage source(4, 4, PIXEL_RGB8);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
-            unsigned char p[3] = {static_cast<unsigned char>(x * 40 + y * 8), static_cast<unsigned char>(y * 60), 255};
+            unsigned char p[3] = {static_cast<unsigned char>(x * 40 + y * 8), static_cast<unsigned char>(y * 60),
+                                  255};
             source.setPixelRGB(x, y, p);
         }
     RasterImage half(2, 2, PIXEL_RGB8);

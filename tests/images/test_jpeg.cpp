@@ -28,7 +28,9 @@ extern "C" void recordMessage(j_common_ptr cinfo, int level)
         emittedCodes.push_back(cinfo->err->msg_code);
 }
 
-extern "C" void silentOutput(j_common_ptr) {}
+extern "C" void silentOutput(j_common_ptr)
+{
+}
 
 // Decodes a memory block through the source manager.  Returns the decoded
 // lines, or -1 after a library error (its code in *errorCode).
@@ -201,7 +203,8 @@ TEST(JpegManagers, FileDestinationReportsShortWrites)
         jpeg_set_defaults(&cinfo);
         jpeg_start_compress(&cinfo, TRUE);
         // Only plain data lives in this frame: the error exit jumps out of it.
-        JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, 64 * 3, 1);
+        JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, 64 * 3,
+                                                     1);
         std::memset(rows[0], 128, 64 * 3);
         while (cinfo.next_scanline < cinfo.image_height)
             jpeg_write_scanlines(&cinfo, rows, 1);

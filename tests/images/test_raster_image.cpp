@@ -174,7 +174,7 @@ TEST(RasterImage, FlipAndRectanglesFlatAndPaged)
         EXPECT_EQ(image->getRectRGBA(0, 0, 3, 2, all.data()), -1);
         EXPECT_EQ(all[0], 0xEE);
         ASSERT_EQ(image->getRectRGBA(0, 0, 2, 2, all.data()), 0);
-        EXPECT_EQ(all[1], 0);       // row 0 first
+        EXPECT_EQ(all[1], 0);  // row 0 first
         EXPECT_EQ(all[4 * 8 + 1], 2);
         ASSERT_EQ(image->flipVertical(), 0);
         unsigned char p[4];

@@ -174,7 +174,7 @@ TEST(Soften, RegionIsWidenedAndBoundsTheFilter)
     ASSERT_EQ(softenRegion(&image, 1.0, &region), 0);
     EXPECT_EQ(region.x.min, 2);
     EXPECT_EQ(region.x.max, 9);
-    EXPECT_NE(pixelRGBA(image, 9, 2)[0], 255);  // inside the widened region
+    EXPECT_NE(pixelRGBA(image, 9, 2)[0], 255);   // inside the widened region
     EXPECT_EQ(pixelRGBA(image, 11, 2)[0], 255);  // outside it
     EXPECT_EQ(pixelRGBA(image, 1, 2)[0], 255);
 }

@@ -60,6 +60,7 @@ inline int CountLines(const std::string& text, const std::string& keyword)
     std::string line;
     int n = 0;
     while (std::getline(lines, line))
-        if (line.rfind(keyword + " ", 0) == 0) ++n;
+        if (line.rfind(keyword + " ", 0) == 0)
+            ++n;
     return n;
 }

@@ -22,8 +22,8 @@ struct ParseRun {
     AIParser parser{&scene};
     bool ok = false;
 
-    void run(const std::string& path, bool byLayer = false, const char* layer = nullptr,
-             bool single = false, bool ignoreGroups = false)
+    void run(const std::string& path, bool byLayer = false, const char* layer = nullptr, bool single = false,
+             bool ignoreGroups = false)
     {
         parser.setFileName(path.c_str());
         ok = parser.parse(byLayer, layer, single, ignoreGroups);
@@ -74,13 +74,12 @@ TEST(AIParserText, LoopsHoldLinearAndBezierPieces)
     ParseRun run;
     run.run(ArtworkPath("three-paths.ai"));
     ASSERT_TRUE(run.ok);
-    EXPECT_EQ(DescribeItems(run.parser),
-              "[Object 1] mode 1 layer '' fill 1 0 0 1\n"
-              "  loop closed 1: L(0,0 100,0 100,100 0,100 0,0)\n"
-              "[Object 2] mode 1 layer '' fill 1 1 0 1\n"
-              "  loop closed 0: L(120,0 220,0 170,100)\n"
-              "[Object 3] mode 1 layer '' fill 0 1 0 1\n"
-              "  loop closed 1: B(240,0 240,50 300,50 300,0) L(300,0 240,0)\n");
+    EXPECT_EQ(DescribeItems(run.parser), "[Object 1] mode 1 layer '' fill 1 0 0 1\n"
+                                         "  loop closed 1: L(0,0 100,0 100,100 0,100 0,0)\n"
+                                         "[Object 2] mode 1 layer '' fill 1 1 0 1\n"
+                                         "  loop closed 0: L(120,0 220,0 170,100)\n"
+                                         "[Object 3] mode 1 layer '' fill 0 1 0 1\n"
+                                         "  loop closed 1: B(240,0 240,50 300,50 300,0) L(300,0 240,0)\n");
 }
 
 TEST(AIParserText, CropsAreIgnoredAndVAndYGiveThreePointBeziers)
@@ -88,10 +87,9 @@ TEST(AIParserText, CropsAreIgnoredAndVAndYGiveThreePointBeziers)
     ParseRun run;
     run.run(ArtworkPath("curves.ai"));
     ASSERT_TRUE(run.ok);
-    EXPECT_EQ(DescribeItems(run.parser),
-              "[Object 1] mode 1 layer ''\n"
-              "  loop closed 1: B(0,0 0,50 50,100) B(50,100 100,50 100,0) "
-              "B(100,0 50,-50 0,-20 0,0)\n");
+    EXPECT_EQ(DescribeItems(run.parser), "[Object 1] mode 1 layer ''\n"
+                                         "  loop closed 1: B(0,0 0,50 50,100) B(50,100 100,50 100,0) "
+                                         "B(100,0 50,-50 0,-20 0,0)\n");
 }
 
 // An unpainted path (n) is kept only where no layer name was seen or inside
@@ -323,15 +321,13 @@ TEST(AIParserText, LongLinesAreCutAtTheirEnd)
         SCOPED_TRACE(length);
         std::string comment = "%" + std::string(length - 24, 'x') + " 0 0 m 10 0 l 10 10 l f";
         ASSERT_EQ(static_cast<int>(comment.size()), length);
-        std::string text = "%!PS-Adobe-3.0\n%%EndSetup\n0 0 m\n100 0 l\n" + comment +
-                           "\n100 100 l\n0 100 l\nf\n";
+        std::string text = "%!PS-Adobe-3.0\n%%EndSetup\n0 0 m\n100 0 l\n" + comment + "\n100 100 l\n0 100 l\nf\n";
         dmxtest::WriteFileText(folder.file("long.ai"), text);
         ParseRun run;
         run.run(folder.file("long.ai"));
         ASSERT_TRUE(run.ok);
-        EXPECT_EQ(DescribeItems(run.parser),
-                  "[Object 1] mode 1 layer ''\n"
-                  "  loop closed 0: L(0,0 100,0 100,100 0,100)\n");
+        EXPECT_EQ(DescribeItems(run.parser), "[Object 1] mode 1 layer ''\n"
+                                             "  loop closed 0: L(0,0 100,0 100,100 0,100)\n");
     }
 }
 
@@ -341,8 +337,7 @@ TEST(AIParserText, LayerNameLinesNeedTheirParentheses)
     const char* lines[] = {"Ln", " Ln", "x Ln", "(a Ln", "a) Ln"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        std::string text = std::string("%!PS-Adobe-3.0\n%%EndSetup\n") + line +
-                           "\n0 0 m\n10 0 l\n10 10 l\nn\n";
+        std::string text = std::string("%!PS-Adobe-3.0\n%%EndSetup\n") + line + "\n0 0 m\n10 0 l\n10 10 l\nn\n";
         dmxtest::WriteFileText(folder.file("ln.ai"), text);
         ParseRun run;
         run.run(folder.file("ln.ai"), true);
@@ -358,9 +353,9 @@ TEST(AIParserText, UnescapeName)
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"\\101", "A"},      {"\\\"", "'"},   {"say \"hi\"", "say 'hi'"},
+    } cases[] = {{"\\101", "A"},       {"\\\"", "'"},  {"say \"hi\"", "say 'hi'"},
                  {"a\\(b\\)", "a(b)"}, {"\\12", "12"}, {"x\\", "x\\"},
-                 {"\\501", "A"},      {"", ""}};
+                 {"\\501", "A"},       {"", ""}};
     SceneX scene("names");
     AIParser parser(&scene);
     for (const Case& c : cases) {
@@ -379,12 +374,9 @@ TEST(AIParserText, FilesThatGiveNoText)
     struct Case {
         std::string path;
         int status;
-    } cases[] = {{ArtworkPath("missing-file.ai"), 1},
-                 {ArtworkPath("no-setup.ai"), 2},
-                 {ArtworkPath("bad-magic.ai"), 2},
-                 {folder.file("empty.ai"), 2},
-                 {folder.file("short.ai"), 2},
-                 {std::string(DMX_TEST_DATA) + "/artwork", 1}};
+    } cases[] = {{ArtworkPath("missing-file.ai"), 1}, {ArtworkPath("no-setup.ai"), 2},
+                 {ArtworkPath("bad-magic.ai"), 2},    {folder.file("empty.ai"), 2},
+                 {folder.file("short.ai"), 2},        {std::string(DMX_TEST_DATA) + "/artwork", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ParseRun run;
@@ -464,8 +456,8 @@ TEST(AIParserText, GhostscriptTextOutlines)
 TEST(AIParserText, DamagedFilesNeverBreakTheReader)
 {
     dmxtest::TempFolder folder;
-    const char* fixtures[] = {"three-paths.ai", "layers.ai", "groups.ai", "colours.ai",
-                              "curves.ai", "drawing-ps2ai.ai", "text-ps2ai.ai"};
+    const char* fixtures[] = {"three-paths.ai", "layers.ai",        "groups.ai",    "colours.ai",
+                              "curves.ai",      "drawing-ps2ai.ai", "text-ps2ai.ai"};
     std::mt19937 random(1234);
     for (const char* name : fixtures) {
         std::string original = dmxtest::ReadFileText(ArtworkPath(name));
@@ -474,19 +466,13 @@ TEST(AIParserText, DamagedFilesNeverBreakTheReader)
             std::string text = original;
             size_t at = random() % text.size();
             switch (round % 4) {
-            case 0:
-                text.resize(at);
-                break;
+            case 0: text.resize(at); break;
             case 1:
                 for (int k = 0; k < 8; ++k)
                     text[random() % text.size()] = static_cast<char>(random() & 0xff);
                 break;
-            case 2:
-                text.insert(at, std::string(5000, 'x'));
-                break;
-            default:
-                text.insert(at, "\nU\n*U\nu\n(\\) Ln\nXa\n1 2 3 Xa\n0 0 0 0 1 k\n");
-                break;
+            case 2: text.insert(at, std::string(5000, 'x')); break;
+            default: text.insert(at, "\nU\n*U\nu\n(\\) Ln\nXa\n1 2 3 Xa\n0 0 0 0 1 k\n"); break;
             }
             std::string path = folder.file("damaged.ai");
             dmxtest::WriteFileText(path, text);
@@ -502,4 +488,4 @@ TEST(AIParserText, DamagedFilesNeverBreakTheReader)
     }
 }
 
-} // namespace
+}  // namespace

@@ -25,8 +25,8 @@ inline std::string Deflate(const std::string& text)
 {
     uLongf size = compressBound(static_cast<uLong>(text.size()));
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&out[0]), &size,
-              reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9);
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 9);
     out.resize(size);
     return out;
 }
@@ -44,13 +44,13 @@ inline std::string DescribeItems(AIParser& parser)
                  item->profile->layer());
         out += text;
         if (!item->noFill) {
-            snprintf(text, sizeof text, " fill %g %g %g %g", item->fill.r, item->fill.g,
-                     item->fill.b, item->fill.a);
+            snprintf(text, sizeof text, " fill %g %g %g %g", item->fill.r, item->fill.g, item->fill.b,
+                     item->fill.a);
             out += text;
         }
         if (!item->noStroke) {
-            snprintf(text, sizeof text, " stroke %g %g %g %g", item->stroke.r, item->stroke.g,
-                     item->stroke.b, item->stroke.a);
+            snprintf(text, sizeof text, " stroke %g %g %g %g", item->stroke.r, item->stroke.g, item->stroke.b,
+                     item->stroke.a);
             out += text;
         }
         out += "\n";
@@ -63,8 +63,7 @@ inline std::string DescribeItems(AIParser& parser)
                 Curve2& piece = loop.curves.item(c);
                 out += piece.type() == Curve2::Bezier ? " B(" : " L(";
                 for (int p = 0; p < piece.pointCount(); ++p) {
-                    snprintf(text, sizeof text, "%s%g,%g", p ? " " : "", piece.point(p).x,
-                             piece.point(p).y);
+                    snprintf(text, sizeof text, "%s%g,%g", p ? " " : "", piece.point(p).x, piece.point(p).y);
                     out += text;
                 }
                 out += ")";
@@ -139,25 +138,22 @@ struct IllustratorPdf {
         w.add("<< /Type /Catalog /Pages 2 0 R >>");
         w.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         std::string piece = withIllustrator ? "/PieceInfo << /Illustrator 4 0 R >> " : "";
-        w.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> " + piece +
-              ">>");
+        w.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> " + piece + ">>");
         int first = 6;
         std::string keys;
         for (size_t i = 0; i < streams.size(); ++i)
-            keys += "/AIPrivateData" + std::to_string(i + 1) + " " +
-                    std::to_string(first + 2 * i) + " 0 R ";
-        w.add(std::string("<< /LastModified (D:20260101000000Z) ") +
-              (withPrivate ? "/Private 5 0 R " : "") + ">>");
-        w.add("<< /CreatorVersion 10 /ContainerVersion 11 /NumBlock " +
-              std::to_string(streams.size()) + " " + keys + ">>");
+            keys += "/AIPrivateData" + std::to_string(i + 1) + " " + std::to_string(first + 2 * i) + " 0 R ";
+        w.add(std::string("<< /LastModified (D:20260101000000Z) ") + (withPrivate ? "/Private 5 0 R " : "") +
+              ">>");
+        w.add("<< /CreatorVersion 10 /ContainerVersion 11 /NumBlock " + std::to_string(streams.size()) + " " +
+              keys + ">>");
         for (size_t i = 0; i < streams.size(); ++i) {
             const Stream& s = streams[i];
             int lengthObject = first + 2 * static_cast<int>(i) + 1;
             std::string data = s.compressed ? Deflate(s.text) : s.text;
             std::string length = std::to_string(data.size());
-            std::string dictionary = s.directLength
-                                         ? "/Length " + length
-                                         : "/Length " + std::to_string(lengthObject) + " 0 R";
+            std::string dictionary = s.directLength ? "/Length " + length
+                                                    : "/Length " + std::to_string(lengthObject) + " 0 R";
             if (s.compressed)
                 dictionary += " /Filter /FlateDecode";
             w.add(PdfWriter::stream(dictionary, data));

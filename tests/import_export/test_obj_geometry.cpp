@@ -22,28 +22,32 @@ struct Face {
 Face GetFace(const PolyMesh& mesh, int i)
 {
     const MeshFace& f = mesh.face(i);
-    return Face{f.kind, f.part, f.count, List(f.vertexIndices, f.count),
-                List(f.uvIndices, f.count), List(f.normalIndices, f.count)};
+    return Face{f.kind,
+                f.part,
+                f.count,
+                List(f.vertexIndices, f.count),
+                List(f.uvIndices, f.count),
+                List(f.normalIndices, f.count)};
 }
 
 TEST(ReadObjGeometry, CornerFormsAndAppending)
 {
     dmxtest::TempFolder dir;
     std::string path = dir.file("forms.obj");
-    dmxtest::WriteFileText(path,
-              "# corners\n"
-              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2\n"
-              "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-              "vn 0 0 1\nvn 0 0 -1\nvn 1 0 0\nvn 0 1 0\nvn 0 -1 0\n"
-              "g ignored\r\nusemtl nothing\ns 4\n"
-              "f 1/2/3 2/3/4 3/4/5\n"
-              "f 1//3 2//3 3//3\n"
-              "f\t1 2   3\n"
-              "l 1 2 3 4\n"
-              "p 5\n"
-              "curv 0 1 2\n");
+    dmxtest::WriteFileText(path, "# corners\n"
+                                 "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2\n"
+                                 "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                 "vn 0 0 1\nvn 0 0 -1\nvn 1 0 0\nvn 0 1 0\nvn 0 -1 0\n"
+                                 "g ignored\r\nusemtl nothing\ns 4\n"
+                                 "f 1/2/3 2/3/4 3/4/5\n"
+                                 "f 1//3 2//3 3//3\n"
+                                 "f\t1 2   3\n"
+                                 "l 1 2 3 4\n"
+                                 "p 5\n"
+                                 "curv 0 1 2\n");
     PolyMesh mesh;
-    for (int i = 0; i < 10; ++i) mesh.addPoint(Vector3(-1, -1, -1));
+    for (int i = 0; i < 10; ++i)
+        mesh.addPoint(Vector3(-1, -1, -1));
     mesh.addUV(Vector3(9, 9, 9));
     ASSERT_EQ(ReadObjGeometry(mesh, nullptr, path.c_str()), 0);
     EXPECT_EQ(mesh.pointCount(), 15);
@@ -92,12 +96,12 @@ TEST(ReadObjGeometry, BadCornerReferencesAreSkipped)
     dmxtest::TempFolder dir;
     std::string path = dir.file("refs.obj");
     dmxtest::WriteFileText(path,
-              "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n"
-              "f 0 1 2 4\n"                       // 0 and 4 name nothing
-              "f -3 -2 -1\n"                      // counted back from the end
-              "f 1/7 2/1/9 3//1\n"                // a bad UV and a bad normal
-              "f 99999999999999999999999 -99999999999999999999 2 /1 //\n"
-              "f 2147483647 -2147483648 1\n");
+                           "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n"
+                           "f 0 1 2 4\n"         // 0 and 4 name nothing
+                           "f -3 -2 -1\n"        // counted back from the end
+                           "f 1/7 2/1/9 3//1\n"  // a bad UV and a bad normal
+                           "f 99999999999999999999999 -99999999999999999999 2 /1 //\n"
+                           "f 2147483647 -2147483648 1\n");
     PolyMesh mesh;
     mesh.addPoint(Vector3(5, 5, 5));
     ASSERT_EQ(ReadObjGeometry(mesh, nullptr, path.c_str()), 0);
@@ -122,9 +126,11 @@ TEST(ReadObjGeometry, LongLinesAndJunk)
     dmxtest::TempFolder dir;
     // A face of 20,000 corners on one line of more than 100,000 characters.
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += "v " + std::to_string(i) + " 0 0\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "v " + std::to_string(i) + " 0 0\n";
     std::string face = "f";
-    for (int i = 1; i <= 20000; ++i) face += " " + std::to_string(i);
+    for (int i = 1; i <= 20000; ++i)
+        face += " " + std::to_string(i);
     ASSERT_GT(face.size(), 100000u);
     text += face + "\n";
     // A comment longer than 4096 characters whose tail looks like a statement.
@@ -149,25 +155,26 @@ TEST(ReadObjGeometry, LongLinesAndJunk)
     PolyMesh other;
     ASSERT_EQ(ReadObjGeometry(other, nullptr, junkPath.c_str()), 0);
     for (int i = 0; i < other.polygonCount(); ++i)
-        for (int v : GetFace(other, i).v) EXPECT_LT(v, other.pointCount());
+        for (int v : GetFace(other, i).v)
+            EXPECT_LT(v, other.pointCount());
 }
 
 TEST(ReadObjGeometry, GroupTablesTagEveryElement)
 {
     dmxtest::TempFolder dir;
     std::string path = dir.file("groups.obj");
-    dmxtest::WriteFileText(path,
-              "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
-              "f 1 2 3\n"
-              "g wheel car\nusemtl rubber\ns 2\nf 1 2 3\n"
-              "g car wheel\ns off\nl 1 2\n"
-              "s 1\np 1\n");
+    dmxtest::WriteFileText(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                 "f 1 2 3\n"
+                                 "g wheel car\nusemtl rubber\ns 2\nf 1 2 3\n"
+                                 "g car wheel\ns off\nl 1 2\n"
+                                 "s 1\np 1\n");
     ObjNameTables tables;
     PolyMesh mesh;
     ASSERT_EQ(ReadObjGeometry(mesh, &tables, path.c_str()), 0);
     ASSERT_EQ(mesh.polygonCount(), 4);
     ObjStateKey k[4];
-    for (int i = 0; i < 4; ++i) tables.stateKey(mesh.face(i).part, k[i]);
+    for (int i = 0; i < 4; ++i)
+        tables.stateKey(mesh.face(i).part, k[i]);
     EXPECT_EQ(k[0].smoothing, 0);
     EXPECT_EQ(k[1].smoothing, 2);
     EXPECT_EQ(k[2].groupSet, k[1].groupSet);
@@ -187,7 +194,8 @@ TEST(ReadObjGeometry, GroupTablesTagEveryElement)
 TEST(WriteObjGeometry, NumbersByFirstUseAndCornerForms)
 {
     PolyMesh mesh;
-    for (int i = 0; i < 9; ++i) mesh.addPoint(Vector3(i, 0, 0));
+    for (int i = 0; i < 9; ++i)
+        mesh.addPoint(Vector3(i, 0, 0));
     mesh.addNormal(Vector3(0, 0, 1));
     mesh.addUV(Vector3(0.5, 0.25, 0));
     int a[3] = {8, 1, 2}, n[3] = {0, 0, 0}, b[4] = {3, 4, 5, 6}, t[4] = {0, 0, 0, 0};
@@ -198,15 +206,14 @@ TEST(WriteObjGeometry, NumbersByFirstUseAndCornerForms)
     dmxtest::TempFolder dir;
     std::string path = dir.file("out.obj");
     ASSERT_EQ(WriteObjGeometry(mesh, nullptr, path.c_str()), 0);
-    EXPECT_EQ(dmxtest::ReadFileText(path),
-              "v 8.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
-              "v 2.000000 0.000000 0.000000\nv 3.000000 0.000000 0.000000\n"
-              "v 4.000000 0.000000 0.000000\nv 5.000000 0.000000 0.000000\n"
-              "v 6.000000 0.000000 0.000000\nv 0.000000 0.000000 0.000000\n"
-              "vt 0.500000 0.250000 0.000000\n"
-              "vn 0.000000 0.000000 1.000000\n"
-              "# 8 vertices\n\n# 1 texture vertices\n\n# 1 normals\n\n"
-              "f 1//1 2//1 3//1\nl 4/1 5/1 6/1 7/1\np 8\n# 3 elements\n");
+    EXPECT_EQ(dmxtest::ReadFileText(path), "v 8.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
+                                           "v 2.000000 0.000000 0.000000\nv 3.000000 0.000000 0.000000\n"
+                                           "v 4.000000 0.000000 0.000000\nv 5.000000 0.000000 0.000000\n"
+                                           "v 6.000000 0.000000 0.000000\nv 0.000000 0.000000 0.000000\n"
+                                           "vt 0.500000 0.250000 0.000000\n"
+                                           "vn 0.000000 0.000000 1.000000\n"
+                                           "# 8 vertices\n\n# 1 texture vertices\n\n# 1 normals\n\n"
+                                           "f 1//1 2//1 3//1\nl 4/1 5/1 6/1 7/1\np 8\n# 3 elements\n");
     EXPECT_EQ(WriteObjGeometry(mesh, nullptr, dir.file("no/such/folder.obj").c_str()), -1);
 }
 
@@ -215,7 +222,8 @@ TEST(WriteObjGeometry, OnlyChangedGroupingLines)
     ObjNameTables tables;
     ObjGroupState cursor(tables);
     PolyMesh mesh;
-    for (int i = 0; i < 3; ++i) mesh.addPoint(Vector3(i, i * i, 0));
+    for (int i = 0; i < 3; ++i)
+        mesh.addPoint(Vector3(i, i * i, 0));
     int v[3] = {0, 1, 2};
     for (int s : {0, 3, 3, 0}) {
         cursor.setSmoothing(s);
@@ -226,8 +234,7 @@ TEST(WriteObjGeometry, OnlyChangedGroupingLines)
     ASSERT_EQ(WriteObjGeometry(mesh, &tables, path.c_str()), 0);
     std::string text = dmxtest::ReadFileText(path);
     EXPECT_EQ(CountLines(text, "g") + CountLines(text, "usemtl"), 0);
-    EXPECT_NE(text.find("f 1 2 3\ns 3\nf 1 2 3\nf 1 2 3\ns off\nf 1 2 3\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("f 1 2 3\ns 3\nf 1 2 3\nf 1 2 3\ns off\nf 1 2 3\n"), std::string::npos) << text;
 
     // With a filter only the accepted parts are written; the count stays whole.
     int zeroPart = mesh.face(0).part;
@@ -242,7 +249,8 @@ TEST(WriteObjGeometry, OnlyChangedGroupingLines)
 TEST(AppendObjGeometry, RunningOffsets)
 {
     PolyMesh mesh;
-    for (int i = 0; i < 4; ++i) mesh.addPoint(Vector3(i, 1, 0));
+    for (int i = 0; i < 4; ++i)
+        mesh.addPoint(Vector3(i, 1, 0));
     int a[3] = {0, 1, 2}, b[3] = {2, 3, 0};
     mesh.addPolygon(0, 0, 3, a, 0, nullptr, 0, nullptr, -1);
     mesh.addPolygon(0, 0, 3, b, 0, nullptr, 0, nullptr, -1);
@@ -268,7 +276,8 @@ TEST(ObjGeometryWithAssimp, WrittenFilesOpenElsewhere)
     PolyMesh mesh;
     const double c[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    for (auto& p : c) mesh.addPoint(Vector3(p[0], p[1], p[2]));
+    for (auto& p : c)
+        mesh.addPoint(Vector3(p[0], p[1], p[2]));
     const int q[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {7, 6, 2, 3}, {0, 1, 5, 4}, {5, 1, 2, 6}, {0, 4, 7, 3}};
     for (int f = 0; f < 6; ++f) {
         int n = mesh.addNormal(Vector3(0, 0, 1));

@@ -106,8 +106,8 @@ TEST(PdfContainer, CrossReferenceOffsets)
     struct Case {
         int shift;
         bool ok;
-    } cases[] = {{0, true},   {1, true},    {10, true},   {64, true},     {65, false},
-                 {-1, true},  {-10, true},  {-64, true},  {-65, false},   {1000000, false}};
+    } cases[] = {{0, true},  {1, true},   {10, true},  {64, true},   {65, false},
+                 {-1, true}, {-10, true}, {-64, true}, {-65, false}, {1000000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shift);
         IllustratorPdf pdf;
@@ -236,8 +236,9 @@ TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
         {"cut short", compressed.substr(0, compressed.size() / 2), AIParser::kMaxInflatedBytes,
          AIParser::kDetailTruncated},
         {"past the size limit", compressed, 64 * 1024, AIParser::kDetailInflateCap},
-        {"damaged", compressed.substr(0, compressed.size() / 2) + std::string(64, '\xff') +
-                        compressed.substr(compressed.size() / 2 + 64),
+        {"damaged",
+         compressed.substr(0, compressed.size() / 2) + std::string(64, '\xff') +
+             compressed.substr(compressed.size() / 2 + 64),
          AIParser::kMaxInflatedBytes, AIParser::kDetailInflateError},
     };
     for (const Case& c : cases) {
@@ -249,8 +250,8 @@ TEST(PdfContainer, InflateFailuresKeepWhatWasRead)
                    "/PieceInfo << /Illustrator 4 0 R >> >>");
         writer.add("<< /Private 5 0 R >>");
         writer.add("<< /AIPrivateData1 6 0 R >>");
-        writer.add(PdfWriter::stream(
-            "/Length " + std::to_string(c.data.size()) + " /Filter /FlateDecode", c.data));
+        writer.add(
+            PdfWriter::stream("/Length " + std::to_string(c.data.size()) + " /Filter /FlateDecode", c.data));
         std::string path = folder.file("inflate.ai");
         dmxtest::WriteFileText(path, writer.build());
         PdfRun run;
@@ -318,4 +319,4 @@ TEST(PdfContainer, DamagedCopiesNeverBreakTheReader)
     }
 }
 
-} // namespace
+}  // namespace

@@ -69,12 +69,23 @@ TEST_F(CameraTest, NewCameraWritesItsDefaultsAndRoundTrips)
     new CameraX(&scene, "cam");
     std::string text = WriteSceneText(&scene);
     std::string lines = CameraLines(text);
-    const char* expected[] = {"mode ORBIT", "lens-type 3", "projection PERSPECTIVE", "aspect 1.000000",
-                              "lens 50.000000", "aperture 35.000000", "clip 1.000000 10000.000000",
-                              "eye 0.000000 0.000000 100.000000", "target 0.000000 0.000000 0.000000",
-                              "distance 100.000000", "tumble-left-right 0.000000",
-                              "tumble-up-down 0.000000", "roll 0.000000", "ortho-width 400.000000",
-                              "under-scan 0.000000", "scale-vertically 0", "end CameraX"};
+    const char* expected[] = {"mode ORBIT",
+                              "lens-type 3",
+                              "projection PERSPECTIVE",
+                              "aspect 1.000000",
+                              "lens 50.000000",
+                              "aperture 35.000000",
+                              "clip 1.000000 10000.000000",
+                              "eye 0.000000 0.000000 100.000000",
+                              "target 0.000000 0.000000 0.000000",
+                              "distance 100.000000",
+                              "tumble-left-right 0.000000",
+                              "tumble-up-down 0.000000",
+                              "roll 0.000000",
+                              "ortho-width 400.000000",
+                              "under-scan 0.000000",
+                              "scale-vertically 0",
+                              "end CameraX"};
     std::size_t pos = 0;
     for (const char* line : expected) {
         std::size_t found = lines.find(line, pos);
@@ -154,14 +165,14 @@ TEST_F(CameraTest, KeywordValuesAndBadInput)
         int result;
     };
     const Case cases[] = {
-        {"lens 0\n", 0},            // refused, loading goes on
-        {"aperture -3\n", 0},       // refused, loading goes on
-        {"aspect 0\n", 0},          // ignored
-        {"aspect -2\n", 0},         // ignored
-        {"aspect x\n", -1},         // not a number
-        {"mode SIDEWAYS\n", -1},    // unknown word
+        {"lens 0\n", 0},          // refused, loading goes on
+        {"aperture -3\n", 0},     // refused, loading goes on
+        {"aspect 0\n", 0},        // ignored
+        {"aspect -2\n", 0},       // ignored
+        {"aspect x\n", -1},       // not a number
+        {"mode SIDEWAYS\n", -1},  // unknown word
         {"projection FISHEYE\n", -1},
-        {"eye 1 2\n", -1},          // truncated
+        {"eye 1 2\n", -1},  // truncated
         {"clip 1 nope\n", -1},
     };
     for (const Case& c : cases) {
@@ -223,8 +234,8 @@ TEST_F(CameraTest, FrameRectangles)
         {{0, 400, 0, 300}, 4.0 / 3.0, 0.0, {0, 400, 0, 300}},
         {{0, 400, 0, 300}, 1.0, 0.1, {50 + 20, 349 - 20, 0 + 15, 300 - 15}},
         {{0, 300, 0, 400}, 1.0, 0.0, {0, 300, 50, 349}},
-        {{0, 400, 0, 0}, 1.0, 0.0, {0, 400, 0, 0}},    // no height
-        {{0, 0, 0, 300}, 1.0, 0.0, {0, 0, 0, 300}},    // no width
+        {{0, 400, 0, 0}, 1.0, 0.0, {0, 400, 0, 0}},  // no height
+        {{0, 0, 0, 300}, 1.0, 0.0, {0, 0, 0, 300}},  // no width
         {{0, 400, 0, 300}, 0.0, 0.0, {0, 400, 0, 300}},
         {{0, 400, 0, 300}, -1.0, 0.0, {0, 400, 0, 300}},
     };

@@ -30,10 +30,10 @@ TEST_F(CartoonTest, HsvAndShade)
         ColorRGBA out;
     };
     const Case cases[] = {
-        {{1, 0, 0, 1}, {0.75f, 0, 0, 1}},              // V > 0.75, S > 0.5
+        {{1, 0, 0, 1}, {0.75f, 0, 0, 1}},                      // V > 0.75, S > 0.5
         {{0.2f, 0.2f, 0.2f, 0.5f}, {0.1f, 0.1f, 0.1f, 0.5f}},  // dark: half
         {{0.5f, 0.5f, 0.5f, 1}, {0.335f, 0.335f, 0.335f, 1}},  // e = 1 in the second band
-        {{1, 1, 1, 1}, {0.85f, 0.85f, 0.85f, 1}},      // white: S 0, e 1, h 0
+        {{1, 1, 1, 1}, {0.85f, 0.85f, 0.85f, 1}},              // white: S 0, e 1, h 0
     };
     for (const Case& c : cases) {
         ResetCartoonCaches();

@@ -156,7 +156,7 @@ TEST_F(ImageMapTest, KeywordInput)
         {"domain 0 0 1\n", -1, nullptr},
         {"scale 1 2\n", -1, nullptr},
         {"loop x\n", -1, nullptr},
-        {"Thumbnail\n", -1, nullptr},        // raw rows need a thumbnail to be read over
+        {"Thumbnail\n", -1, nullptr},  // raw rows need a thumbnail to be read over
         {"end ImageFile\n", -1, nullptr},
     };
     for (const Case& c : cases) {
@@ -181,9 +181,10 @@ TEST_F(ImageMapTest, KeywordInput)
     SceneX scene("s");
     std::string longToken(700, 'p');
     ASSERT_EQ(0, ReadSceneText(&scene, "begin SceneX\nbegin ImageMap\nname \"m\"\nimageFile \"" + longToken +
-                                           "\"\nimage \"/" + longToken + "\"\nend ImageMap\n"
-                                           "begin ImageFile\nname \"f\"\nimage \"" + longToken +
-                                           "\"\nend ImageFile\nend SceneX\n"));
+                                           "\"\nimage \"/" + longToken +
+                                           "\"\nend ImageMap\n"
+                                           "begin ImageFile\nname \"f\"\nimage \"" +
+                                           longToken + "\"\nend ImageFile\nend SceneX\n"));
     ASSERT_NE(nullptr, Map(scene, "m")->imageFile());
     EXPECT_EQ(259u, std::strlen(Map(scene, "m")->filePathText()));
 }
@@ -202,9 +203,9 @@ TEST_F(ImageMapTest, DomainReciprocals)
         double umin, vmin, umax, vmax, iw, ih;
     };
     const Case cases[] = {
-        {0.5, 0, 0.5, 1, 1, 1},           // zero width
-        {0, 2, 1, 2, 1, 1},               // zero height
-        {0, 0, 1e-320, 4, 1, 0.25},       // a reciprocal beyond the doubles
+        {0.5, 0, 0.5, 1, 1, 1},      // zero width
+        {0, 2, 1, 2, 1, 1},          // zero height
+        {0, 0, 1e-320, 4, 1, 0.25},  // a reciprocal beyond the doubles
         {1, 1, 0, 0, -1, -1},
     };
     for (const Case& c : cases) {
@@ -423,8 +424,10 @@ TEST_F(ImageMapTest, MovieTiming)
     for (const Case& c : cases) {
         map->setLoop(c.loop);
         map->setHoldLastFrame(c.holdLast);
-        EXPECT_NEAR(c.frame, MovieFrameTime(c.time, map->startTime(), map->holdFirstFrame(), map->holdLastFrame(),
-                                            map->loop(), 4.0), 1e-9)
+        EXPECT_NEAR(c.frame,
+                    MovieFrameTime(c.time, map->startTime(), map->holdFirstFrame(), map->holdLastFrame(),
+                                   map->loop(), 4.0),
+                    1e-9)
             << c.time;
     }
 }

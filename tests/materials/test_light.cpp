@@ -80,18 +80,17 @@ TEST(LightTest, NewLightWritesItsTenLinesAndReadsBack)
     EXPECT_EQ(light->mode(), CameraTransform);
     EXPECT_EQ(light->kind(), kItemLight);
     std::string text = dmxtest::WriteBlockText(light);
-    EXPECT_EQ(Squeeze(LightLines(text)),
-              "type POINT\n"
-              "distance 5000.000000\n"
-              "falloff NONE\n"
-              "color 1.000000 1.000000 1.000000 1.000000\n"
-              "intensity 1.000000\n"
-              "shadow 0\n"
-              "shadow-softness 6\n"
-              "shadow-darkness 0.800000\n"
-              "shadowmap-xres 512\n"
-              "shadowmap-yres 512\n"
-              "end LightX\n");
+    EXPECT_EQ(Squeeze(LightLines(text)), "type POINT\n"
+                                         "distance 5000.000000\n"
+                                         "falloff NONE\n"
+                                         "color 1.000000 1.000000 1.000000 1.000000\n"
+                                         "intensity 1.000000\n"
+                                         "shadow 0\n"
+                                         "shadow-softness 6\n"
+                                         "shadow-darkness 0.800000\n"
+                                         "shadowmap-xres 512\n"
+                                         "shadowmap-yres 512\n"
+                                         "end LightX\n");
     // A changed spot light survives the round trip.
     light->setType(LightSpot);
     light->setConeAngles(25, 35);
@@ -131,7 +130,8 @@ TEST(LightTest, DamagedBlocksAreRefused)
     };
     for (const auto& c : cases) {
         SceneX scene;
-        std::string text = std::string("begin SceneX\nbegin LightX\nname \"l\"\n") + c.body + "end LightX\nend SceneX\n";
+        std::string text = std::string("begin SceneX\nbegin LightX\nname \"l\"\n") + c.body +
+                           "end LightX\nend SceneX\n";
         int result = dmxtest::ReadSceneText(&scene, text);
         EXPECT_EQ(result != 0, c.fails) << c.body;
     }
@@ -202,10 +202,10 @@ TEST(LightTest, FalloffAndDiffuse)
         double y;
         float expected;
     } cases[] = {
-        {FalloffNone, 5000, 1e6, 1.0f},          {FalloffAbrupt, 100, 100, 1.0f},
-        {FalloffAbrupt, 100, 100.001, 0.0f},     {FalloffLinear, 100, 50, 0.5f},
-        {FalloffLinear, 0, 0.5, 0.0f},           {FalloffLinear, -10, 0.5, 0.0f},
-        {FalloffInverseSquare, 0, 2, 0.25f},     {FalloffInverseSquare, 0, 0, 0.0f},
+        {FalloffNone, 5000, 1e6, 1.0f},      {FalloffAbrupt, 100, 100, 1.0f},
+        {FalloffAbrupt, 100, 100.001, 0.0f}, {FalloffLinear, 100, 50, 0.5f},
+        {FalloffLinear, 0, 0.5, 0.0f},       {FalloffLinear, -10, 0.5, 0.0f},
+        {FalloffInverseSquare, 0, 2, 0.25f}, {FalloffInverseSquare, 0, 0, 0.0f},
     };
     for (const auto& c : cases) {
         l->setFalloff(c.falloff);
@@ -281,12 +281,12 @@ TEST(LightTest, ShadowFactorLookups)
     map.lit = 1.0;
     EXPECT_EQ(sun->shadowFactor(Vector3(0, 0, -3)), 1.0);
     map.lit = 0.0;
-    EXPECT_EQ(sun->shadowFactor(Vector3(30, 0, -3)), 1.0);   // outside the map
+    EXPECT_EQ(sun->shadowFactor(Vector3(30, 0, -3)), 1.0);  // outside the map
     EXPECT_EQ(sun->shadowFactor(Vector3(-12, 0, -3)), 1.0);
     // Just left of the box the column truncates toward zero: column 0.
     EXPECT_DOUBLE_EQ(sun->shadowFactor(Vector3(-10.6, 0, -3)), 0.2);
     EXPECT_EQ(map.column, 0);
-    map.box[3] = map.box[0];                                  // no width
+    map.box[3] = map.box[0];  // no width
     EXPECT_EQ(sun->shadowFactor(Vector3(0, 0, -3)), 1.0);
     // A perspective map: u = x f / depth.
     sun->setType(LightSpot);
@@ -302,7 +302,8 @@ TEST(LightTest, ExtremeSoftnessIsKeptAsRead)
     for (const char* value : {"0", "-7", "100000"}) {
         SceneX scene;
         std::string text = std::string("begin SceneX\nbegin LightX\nname \"l\"\ntype DIRECTIONAL\nshadow 1\n"
-                                       "shadow-softness ") + value + "\nend LightX\nend SceneX\n";
+                                       "shadow-softness ") +
+                           value + "\nend LightX\nend SceneX\n";
         ASSERT_EQ(dmxtest::ReadSceneText(&scene, text), 0) << value;
         LightX* l = dynamic_cast<LightX*>(scene.findLight("l"));
         ASSERT_NE(l, nullptr);

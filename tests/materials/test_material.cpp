@@ -157,14 +157,8 @@ TEST_F(MaterialTest, KeywordValues)
 TEST_F(MaterialTest, MalformedNumbersKeepTheFields)
 {
     const char* bodies[] = {
-        "ambient 0.1 x 0.3\n",
-        "diffuse 0.5 0.5 nope\n",
-        "specular 12 x\n",
-        "transparency x\n",
-        "lineWidth x\n",
-        "ambientFlag x\n",
-        "hiddenFillColor 1 2 3 x\n",
-        "bumpMap \"b\" x\n",
+        "ambient 0.1 x 0.3\n", "diffuse 0.5 0.5 nope\n", "specular 12 x\n",           "transparency x\n",
+        "lineWidth x\n",       "ambientFlag x\n",        "hiddenFillColor 1 2 3 x\n", "bumpMap \"b\" x\n",
     };
     for (const char* body : bodies) {
         SceneX scene("s");
@@ -228,8 +222,7 @@ TEST_F(MaterialTest, MapsFlagsAndNeeds)
         int needs;
     };
     const Case cases[] = {
-        {0xe, 0},         {0x10, 1},        {0x400, 1},       {0x40, 1},       {0x80, 3},
-        {0x20, 4},        {0x30, 5},        {0xa0, 7},        {0xf, 0},
+        {0xe, 0}, {0x10, 1}, {0x400, 1}, {0x40, 1}, {0x80, 3}, {0x20, 4}, {0x30, 5}, {0xa0, 7}, {0xf, 0},
     };
     for (const Case& c : cases) {
         m->setFlag(0x7ff, false);
@@ -434,9 +427,9 @@ TEST_F(MaterialTest, CopyModesRelinkTheMaps)
         bool targetSamePath;  // and that file has the source file's path
         const char* copyName;
         bool resolvesIntoSource;
-        const char* mapName;     // the map the copy names in the target
-        bool mapTakesSource;     // that map carries the source map's domain
-        const char* fileName;    // the file that map names
+        const char* mapName;   // the map the copy names in the target
+        bool mapTakesSource;   // that map carries the source map's domain
+        const char* fileName;  // the file that map names
         int targetMaps;
         int targetFiles;
     };

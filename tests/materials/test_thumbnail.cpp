@@ -186,8 +186,8 @@ TEST_F(ThumbnailTest, DamagedThumbnailData)
     const Case cases[] = {
         {"ThumbnailSize 100000 100000\n" + payload + "\n", 0, false},
         {"ThumbnailSize 0 32\n" + payload + "\n", 0, false},
-        {payload + "\n", 0, false},                       // data before any size line
-        {"JPEGThumbnail\n6\n   0a0b0c\n", 0, false},     // text data before any size line
+        {payload + "\n", 0, false},                            // data before any size line
+        {"JPEGThumbnail\n6\n   0a0b0c\n", 0, false},           // text data before any size line
         {"ThumbnailSize 37 32\n" + payload + "\n", 0, false},  // not a JPEG: dropped
         {"ThumbnailSize 4 4\n", 0, true},
         {"JPEGBinaryThumbnail\n-5\n", -1, false},

@@ -71,9 +71,9 @@ inline Outline FromArray(const qrqrArray<Vector2>& a)
 
 // Properties of a built mesh.
 struct MeshReport {
-    bool closed = true;       // every edge twice, once each way
+    bool closed = true;  // every edge twice, once each way
     int badEdges = 0;
-    double volume = 0.0;      // sum of p0 . (p1 x p2) / 6 over fan triangles
+    double volume = 0.0;  // sum of p0 . (p1 x p2) / 6 over fan triangles
     bool finite = true;
     int frontFaces = 0;
     int backFaces = 0;

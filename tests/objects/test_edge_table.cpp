@@ -8,7 +8,8 @@ namespace {
 qrqrArray<Vector3> PointsOf(const MeshBuilder& mesh)
 {
     qrqrArray<Vector3> points(0, 10);
-    for (int i = 0; i < mesh.pointCount(); ++i) points.append(mesh.point(i));
+    for (int i = 0; i < mesh.pointCount(); ++i)
+        points.append(mesh.point(i));
     return points;
 }
 
@@ -55,13 +56,15 @@ TEST(EdgeTable, CubeSilhouetteIsAHexagon)
     // Looking down the (1, 1, 1) diagonal: +x, +y and +z faces face the viewer.
     Matrix4 view = Matrix4Multiply(Matrix4::rotationEuler(0, 45, 0), Matrix4::rotationEuler(-35.26439, 0, 0));
     qrqrArray<Vector3> projected(0, 10);
-    for (int i = 0; i < 8; ++i) projected.append(view.transformPoint(cube.point(i)));
+    for (int i = 0; i < 8; ++i)
+        projected.append(view.transformPoint(cube.point(i)));
     int frontFaces = 0;
     for (int f = 0; f < 6; ++f) {
         const MeshFace& face = cube.face(f);
         Plane3 p(projected.item(face.vertexIndices[0]), projected.item(face.vertexIndices[1]),
                  projected.item(face.vertexIndices[2]));
-        if (p.normal.z > 0) ++frontFaces;
+        if (p.normal.z > 0)
+            ++frontFaces;
     }
     ASSERT_EQ(frontFaces, 3);
     EdgeTable table(4096);
@@ -102,7 +105,8 @@ TEST(Frustum, PointsInsideAndTrianglesThatOnlyCross)
     // The centre is inside all six planes whatever their orientation convention.
     int inside = 0;
     for (const Plane3& p : f.planes)
-        if (p.normal.dot(Vector3(0.5, 0.5, 0)) + p.d <= 0) ++inside;
+        if (p.normal.dot(Vector3(0.5, 0.5, 0)) + p.d <= 0)
+            ++inside;
     ASSERT_EQ(inside, 6);
 
     PolyMesh point;

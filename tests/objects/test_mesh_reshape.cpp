@@ -23,7 +23,8 @@ TEST(WeldPoints, MergesSharedCornersAndDropsRepeats)
 {
     PolyMesh m;
     const double p[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0.0005}, {1, 1}, {0, 1}};
-    for (auto& q : p) m.addPoint(Vector3(q[0], q[1], 0));
+    for (auto& q : p)
+        m.addPoint(Vector3(q[0], q[1], 0));
     AddFace(m, {0, 1, 2});
     AddFace(m, {3, 4, 5}, 2, 1);
     m.addPoint(Vector3(5, 5, 5));
@@ -51,7 +52,8 @@ TEST(WeldPoints, MergesSharedCornersAndDropsRepeats)
 TEST(UnifyVertices, OneVertexPerCornerCombination)
 {
     PolyMesh m;
-    for (int i = 0; i < 4; ++i) m.addPoint(Vector3(i % 2, i / 2, 0));
+    for (int i = 0; i < 4; ++i)
+        m.addPoint(Vector3(i % 2, i / 2, 0));
     m.addNormal(Vector3(0, 0, 1));
     m.addNormal(Vector3(0, 0, -1));
     int a[3] = {0, 1, 3}, na[3] = {0, 0, 0};
@@ -79,14 +81,16 @@ TEST(ExtractPolygon, ConvexKeptOthersSplit)
 {
     PolyMesh m;
     const double sq[5][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}};
-    for (auto& q : sq) m.addPoint(Vector3(q[0], q[1], 0));
+    for (auto& q : sq)
+        m.addPoint(Vector3(q[0], q[1], 0));
     AddFace(m, {0, 1, 2, 3}, 1);
     AddFace(m, {0, 4, 1, 2}, 2);  // a collinear corner fails the strict test
     AddFace(m, {0, 1}, 0, 1);     // a line has no plane
     // An L-shape.
     const double l[6][2] = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}};
     std::vector<int> lv;
-    for (auto& q : l) lv.push_back(m.addPoint(Vector3(q[0] + 10, q[1], 0)));
+    for (auto& q : l)
+        lv.push_back(m.addPoint(Vector3(q[0] + 10, q[1], 0)));
     AddFace(m, lv, 3);
 
     PolyMesh out;
@@ -98,8 +102,10 @@ TEST(ExtractPolygon, ConvexKeptOthersSplit)
         EXPECT_EQ(out.face(i).kind, 0);
         double a = PolygonArea(out, i);
         EXPECT_GT(a, 0.0);
-        if (out.face(i).part == 2) collinearArea += a;
-        if (out.face(i).part == 3) lArea += a;
+        if (out.face(i).part == 2)
+            collinearArea += a;
+        if (out.face(i).part == 3)
+            lArea += a;
     }
     EXPECT_NEAR(collinearArea, 2.0, 1e-9);
     EXPECT_NEAR(lArea, 5.0, 1e-9);

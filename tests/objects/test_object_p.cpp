@@ -11,7 +11,8 @@ std::vector<std::string> LinesFrom(const std::string& text, const std::string& f
 {
     std::vector<std::string> lines;
     for (const std::string& l : TrimmedLines(text))
-        if (!l.empty()) lines.push_back(l);
+        if (!l.empty())
+            lines.push_back(l);
     auto it = std::find(lines.begin(), lines.end(), first);
     return std::vector<std::string>(it, lines.end());
 }
@@ -20,20 +21,47 @@ TEST_F(ObjectPRecords, DefaultObjectWritesItsLinesAndRoundTrips)
 {
     ObjectP* obj = new ObjectP(&scene, "thing");
     std::string text = WriteBlockText(obj);
-    std::vector<std::string> want = {
-        "hardShadingAngle -1.0", "mapAutoFit 1", "mapType \"MAP_TYPE_UV\"",
-        "mapScale 1.000000 1.000000 1.000000", "mapPosition 0.000000 0.000000 0.000000",
-        "mapRotation 0.000000 0.000000 0.000000", "mapRepeatX 0", "mapRepeatY 0", "mapMirrorX 0",
-        "mapMirrorY 0", "mapProportional 1", "filename \"\"", "fileType \"Unknown\"",
-        "origName \"thing\"", "selected 0", "primitiveType CUSTOM", "primVal1 200.000000",
-        "primVal2 0.000000", "primVal3 0.000000", "faceOn1 1", "faceOn2 1", "faceOn3 1", "faceOn4 1",
-        "faceOn5 1", "faceOn6 1", "flatPreview 3.000000", "flatRender 0.500000",
-        "material 0 \"defaultMtl\"", "material 1 \"defaultMtl\"", "material 2 \"defaultMtl\"",
-        "material 3 \"defaultMtl\"", "material 4 \"defaultMtl\"", "material 5 \"defaultMtl\"",
-        "begin GeometryCmd", "# 0 vertices  0 texture vertices  0 normals", "# 0 elements",
-        "end GeometryCmd", "end ObjectP"};
+    std::vector<std::string> want = {"hardShadingAngle -1.0",
+                                     "mapAutoFit 1",
+                                     "mapType \"MAP_TYPE_UV\"",
+                                     "mapScale 1.000000 1.000000 1.000000",
+                                     "mapPosition 0.000000 0.000000 0.000000",
+                                     "mapRotation 0.000000 0.000000 0.000000",
+                                     "mapRepeatX 0",
+                                     "mapRepeatY 0",
+                                     "mapMirrorX 0",
+                                     "mapMirrorY 0",
+                                     "mapProportional 1",
+                                     "filename \"\"",
+                                     "fileType \"Unknown\"",
+                                     "origName \"thing\"",
+                                     "selected 0",
+                                     "primitiveType CUSTOM",
+                                     "primVal1 200.000000",
+                                     "primVal2 0.000000",
+                                     "primVal3 0.000000",
+                                     "faceOn1 1",
+                                     "faceOn2 1",
+                                     "faceOn3 1",
+                                     "faceOn4 1",
+                                     "faceOn5 1",
+                                     "faceOn6 1",
+                                     "flatPreview 3.000000",
+                                     "flatRender 0.500000",
+                                     "material 0 \"defaultMtl\"",
+                                     "material 1 \"defaultMtl\"",
+                                     "material 2 \"defaultMtl\"",
+                                     "material 3 \"defaultMtl\"",
+                                     "material 4 \"defaultMtl\"",
+                                     "material 5 \"defaultMtl\"",
+                                     "begin GeometryCmd",
+                                     "# 0 vertices  0 texture vertices  0 normals",
+                                     "# 0 elements",
+                                     "end GeometryCmd",
+                                     "end ObjectP"};
     std::vector<std::string> got = LinesFrom(text, "hardShadingAngle -1.0");
-    while (!got.empty() && got.back().empty()) got.pop_back();
+    while (!got.empty() && got.back().empty())
+        got.pop_back();
     EXPECT_EQ(got, want) << text;
 
     // Read back into another scene and written again: the same text.
@@ -48,11 +76,10 @@ TEST_F(ObjectPRecords, DefaultObjectWritesItsLinesAndRoundTrips)
 TEST_F(ObjectPRecords, KeywordEdgeCases)
 {
     ObjectP* obj = new ObjectP(&scene, "edge");
-    std::string text =
-        "begin ObjectP\nname \"edge\"\nhardShadingAngle -0.5\nmapType \"MAP_TYPE_CUBIC\"\n"
-        "mapScale 2 2 2\nmapMirrorY 1\nprimitiveType SPHERE\nprimitiveType CUSTOM\n"
-        "primVal1 50\nprimVal2 80\nmaterial 7 \"gold\"\nmaterial 2 \"bad\\\"name\"\n"
-        "fileType \"QRO\"\nfilename \"/models/a.obj,3,4\"\nend ObjectP\n";
+    std::string text = "begin ObjectP\nname \"edge\"\nhardShadingAngle -0.5\nmapType \"MAP_TYPE_CUBIC\"\n"
+                       "mapScale 2 2 2\nmapMirrorY 1\nprimitiveType SPHERE\nprimitiveType CUSTOM\n"
+                       "primVal1 50\nprimVal2 80\nmaterial 7 \"gold\"\nmaterial 2 \"bad\\\"name\"\n"
+                       "fileType \"QRO\"\nfilename \"/models/a.obj,3,4\"\nend ObjectP\n";
     ASSERT_EQ(ReadBlockText(&scene, text), 0);
     obj = static_cast<ObjectP*>(scene.findObject("edge"));
     ASSERT_NE(obj, nullptr);
@@ -118,9 +145,10 @@ TEST_F(ObjectPRecords, BadBlocksAnswerErrors)
     }
     // Over-long lines and binary junk inside an object block end in an
     // error or are skipped; nothing is read out of bounds.
-    std::string junk = "begin ObjectP\nname \"j\"\nmaterial 0 \"" + std::string(100000, 'x') +
-                       "\"\norigName " + std::string(100000, 'y') + "\nbegin GeometryCmd\nv 1 2 3\n";
-    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919) & 0xff);
+    std::string junk = "begin ObjectP\nname \"j\"\nmaterial 0 \"" + std::string(100000, 'x') + "\"\norigName " +
+                       std::string(100000, 'y') + "\nbegin GeometryCmd\nv 1 2 3\n";
+    for (int i = 0; i < 5000; ++i)
+        junk += static_cast<char>((i * 7919) & 0xff);
     junk += "\nfn 99999999999999 0\nend GeometryCmd\nend ObjectP\n";
     SceneX s("junk");
     int result = ReadBlockText(&s, junk);
@@ -135,9 +163,12 @@ TEST_F(ObjectPRecords, ModelMeshRoundTripsThroughSceneText)
 {
     ObjectP* model = new ObjectP(&scene, "model");
     PolyMesh& m = model->polyMesh();
-    for (int i = 0; i < 6; ++i) m.addPoint(Vector3(i, i * 0.5, -i));
-    for (int i = 0; i < 3; ++i) m.addUV(Vector3(i * 0.25, 1, 0));
-    for (int i = 0; i < 2; ++i) m.addNormal(Vector3(0, i, 1 - i));
+    for (int i = 0; i < 6; ++i)
+        m.addPoint(Vector3(i, i * 0.5, -i));
+    for (int i = 0; i < 3; ++i)
+        m.addUV(Vector3(i * 0.25, 1, 0));
+    for (int i = 0; i < 2; ++i)
+        m.addNormal(Vector3(0, i, 1 - i));
     int tri[3] = {5, 1, 2}, uv[3] = {2, 1, 0}, nn[3] = {1, 1, 0};
     m.addPolygon(0, 2, 3, tri, 3, uv, 3, nn, -1);
     int line[2] = {3, 4};
@@ -310,8 +341,8 @@ TEST_F(ObjectPRecords, ObjFilesLoadAndSave)
     std::string out = dir.file("out.obj");
     ASSERT_EQ(obj->saveObjFile(out.c_str()), 0);
     EXPECT_EQ(dmxtest::ReadFileText(out), "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\n"
-                             "v 0.000000 1.000000 0.000000\n# 3 vertices\n\n# 0 texture vertices\n\n"
-                             "# 0 normals\n\nf 1 2 3\n# 1 elements\n");
+                                          "v 0.000000 1.000000 0.000000\n# 3 vertices\n\n# 0 texture vertices\n\n"
+                                          "# 0 normals\n\nf 1 2 3\n# 1 elements\n");
 }
 
 }  // namespace

@@ -47,7 +47,10 @@ TEST_F(ObjectXBuild, CapsFollowThePartsAndTheDepth)
         double depth;
         bool front;
         bool back;
-    } cases[] = {{15, 20.0, true, true}, {12, 20.0, false, false}, {15, 0.0, true, false}, {1, 20.0, true, false},
+    } cases[] = {{15, 20.0, true, true},
+                 {12, 20.0, false, false},
+                 {15, 0.0, true, false},
+                 {1, 20.0, true, false},
                  {2, 20.0, false, true}};
     for (const Case& c : cases) {
         ObjectX* o = object(framedSquare(), style(bevel(kStraight), c.depth, c.parts));
@@ -147,9 +150,14 @@ TEST_F(ObjectXBuild, TiledCapsStayClosed)
         double tile;
         int tiledFaces;  // at least this many front faces
     } cases[] = {
-        {Square(0, 0, 90), 15.0, 36},  {Square(0, 0, 100), 10.0, 100}, {Square(0, 0, 100), 15.0, 49},
-        {Square(0, 0, 60), 20.0, 9},   {Square(0, 0, 37), 5.0, 64},    {Square(5, 5, 40), 10.0, 16},
-        {Square(0, 0, 30), 7.0, 25},   {Circle(0, 0, 50, 64), 10.0, 60},
+        {Square(0, 0, 90), 15.0, 36},
+        {Square(0, 0, 100), 10.0, 100},
+        {Square(0, 0, 100), 15.0, 49},
+        {Square(0, 0, 60), 20.0, 9},
+        {Square(0, 0, 37), 5.0, 64},
+        {Square(5, 5, 40), 10.0, 16},
+        {Square(0, 0, 30), 7.0, 25},
+        {Circle(0, 0, 50, 64), 10.0, 60},
         // The diamond's offset edges pass beside grid crossings: the column
         // lines cut it, the row lines would graze their crossings and stay out.
         {{{0, -45}, {45, 0}, {0, 45}, {-45, 0}}, 15.0, 5},

@@ -42,10 +42,16 @@ TEST_F(ObjectXCases, KnownFailureCasesOfExtruders)
     std::vector<Row> rows = {
         // The front-face offset of 0.03 moves every loop away from the material:
         // 0.03 times the perimeters 400, 240, 120 and 40 more cap area.
-        {"nested loops", {Square(0, 0, 100), Square(0, 0, 60), Square(0, 0, 30), Square(0, 0, 10)}, kBevel45, true,
+        {"nested loops",
+         {Square(0, 0, 100), Square(0, 0, 60), Square(0, 0, 30), Square(0, 0, 10)},
+         kBevel45,
+         true,
          7224.0},
-        {"nested loops, straight", {Square(0, 0, 100), Square(0, 0, 60), Square(0, 0, 30), Square(0, 0, 10)},
-         kStraight, true, 7224.0},
+        {"nested loops, straight",
+         {Square(0, 0, 100), Square(0, 0, 60), Square(0, 0, 30), Square(0, 0, 10)},
+         kStraight,
+         true,
+         7224.0},
         {"hole touching the outer loop", {Square(0, 0, 1000), kite}, kBevel45, false, 1e6 - kiteArea},
         {"inset beyond half a stem", {{{-5, 0}, {5, 0}, {5, 100}, {-5, 100}}}, kInset30, true, -1.0},
         {"inset dot", {Circle(0, 0, 3, 32)}, kInset20, true, -1.0},

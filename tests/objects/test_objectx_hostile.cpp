@@ -216,8 +216,8 @@ TEST_F(HostileText, SpecificLines)
         {"begin ProfileM\nname \"loop\"\nprofileName \"loop\"\ncycleOption \"RANDOMIZE\"\nstartFrame 2147483647\n"
          "changeCounter 2147483647\nend ProfileM\nbegin ObjectX\nface \"loop\"\nend ObjectX\n",
          0, 1, 0, ""},
-        {"begin ProfileT\nname \"t\"\nip 3\ncc 1 2\nc 0 2 70000\np 69999 1 1\np 70000 1 1\nend ProfileT\n", -1, 0, 0,
-         "Error processing scene command <<c>> for class <<ProfileT>>"},
+        {"begin ProfileT\nname \"t\"\nip 3\ncc 1 2\nc 0 2 70000\np 69999 1 1\np 70000 1 1\nend ProfileT\n", -1, 0,
+         0, "Error processing scene command <<c>> for class <<ProfileT>>"},
         {"begin ProfileT\nname \"t\"\nc 1 2 3\np 0 1 1\ncc 1 -4\nend ProfileT\n", -1, 0, 0,
          "Error processing scene command <<c>> for class <<ProfileT>>"},
         {"begin ObjectXStyle\nname \"s\"\nbegin perimProperties\nmtlInterval 2147483647 0 1 -5\n"

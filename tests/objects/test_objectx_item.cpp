@@ -363,9 +363,16 @@ TEST_F(ObjectXItem, KeywordBlockRoundTrips)
             lines.push_back(line);
     auto at = std::find(lines.begin(), lines.end(), std::string("face \"") + o->faceRef().name() + "\"");
     ASSERT_NE(at, lines.end()) << text;
-    const char* expected[] = {"style \"", "flatPreview 3.000000", "flatRender 0.500000", "selected 0", "meshingOn 1",
-                              "draftTileResolution 7.000000 8.000000", "bestTileResolution 15.000000 15.000000",
-                              "draftEdgeMeshing 10.000000", "bestEdgeMeshing 2.500000", "end ObjectX"};
+    const char* expected[] = {"style \"",
+                              "flatPreview 3.000000",
+                              "flatRender 0.500000",
+                              "selected 0",
+                              "meshingOn 1",
+                              "draftTileResolution 7.000000 8.000000",
+                              "bestTileResolution 15.000000 15.000000",
+                              "draftEdgeMeshing 10.000000",
+                              "bestEdgeMeshing 2.500000",
+                              "end ObjectX"};
     for (const char* e : expected) {
         ++at;
         ASSERT_NE(at, lines.end());

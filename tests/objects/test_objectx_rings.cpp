@@ -121,7 +121,8 @@ TEST_F(ObjectXRings, RunsFarFromTheSegmentTheyHitAreReportedOrCollapsed)
     Outline slotted = {{0, 0}, {40, 0}, {40, 40}, {20.5, 40}};
     for (int i = 1; i <= 10; ++i)
         slotted.push_back(Vector2(20.5, 40 - i));
-    for (const Vector2& p : {Vector2(25, 30), Vector2(25, 20), Vector2(15, 20), Vector2(15, 30), Vector2(19.5, 30)})
+    for (const Vector2& p :
+         {Vector2(25, 30), Vector2(25, 20), Vector2(15, 20), Vector2(15, 30), Vector2(19.5, 30)})
         slotted.push_back(p);
     for (int i = 1; i <= 10; ++i)
         slotted.push_back(Vector2(19.5, 30 + i));

@@ -9,9 +9,12 @@ using PrimitiveMeshes = SceneTest;
 
 TEST(PrimitiveDivisionsTest, FlatnessToDivisions)
 {
-    const struct { double flatness; int g; } cases[] = {
-        {1, 10}, {2, 9}, {10, 1}, {0.25, 18}, {0.1, 30}, {3, 8}, {0.5, 14},
-        {0, 210}, {20, 1}, {1e-9, 210}, {-3, 9}, {std::nan(""), 1}, {1e300, 1},
+    const struct {
+        double flatness;
+        int g;
+    } cases[] = {
+        {1, 10},  {2, 9},  {10, 1},     {0.25, 18}, {0.1, 30},         {3, 8},     {0.5, 14},
+        {0, 210}, {20, 1}, {1e-9, 210}, {-3, 9},    {std::nan(""), 1}, {1e300, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DivisionsForFlatness(c.flatness).g, c.g) << c.flatness;
@@ -28,8 +31,10 @@ Counts CountOf(const PolyMesh& m)
 {
     Counts c{m.pointCount(), 0, 0};
     for (int i = 0; i < m.polygonCount(); ++i) {
-        if (m.face(i).count == 4) ++c.quads;
-        if (m.face(i).count == 3) ++c.triangles;
+        if (m.face(i).count == 4)
+            ++c.quads;
+        if (m.face(i).count == 3)
+            ++c.triangles;
     }
     return c;
 }
@@ -79,18 +84,22 @@ TEST_F(PrimitiveMeshes, CountsAtBothQualities)
 TEST_F(PrimitiveMeshes, FaceSwitchesPartsAndPivot)
 {
     ObjectP* cube = primitive(PrimitiveCube, 10, 20, 30);
-    for (int i = 0; i < 6; ++i) cube->setFaceOn(i, i == 3);
+    for (int i = 0; i < 6; ++i)
+        cube->setFaceOn(i, i == 3);
     cube->transform().setTranslate(Vector3(5, 0, 0));
     Matrix4 before = cube->transform().matrix();
     PolyMesh* m = cube->mesh(0, nullptr);
     ASSERT_EQ(m->pointCount(), 81);
-    for (int i = 0; i < m->pointCount(); ++i) EXPECT_EQ(m->point(i).z, -15.0);
-    for (int i = 0; i < m->polygonCount(); ++i) EXPECT_EQ(m->face(i).part, 1);
+    for (int i = 0; i < m->pointCount(); ++i)
+        EXPECT_EQ(m->point(i).z, -15.0);
+    for (int i = 0; i < m->polygonCount(); ++i)
+        EXPECT_EQ(m->face(i).part, 1);
     // The pivot moved to the centre of the bounds without moving the object.
     EXPECT_EQ(cube->transform().origin().z, -15.0);
     Matrix4 after = cube->transform().matrix();
     for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(after.m[r][k], before.m[r][k], 1e-9);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(after.m[r][k], before.m[r][k], 1e-9);
 
     // A cylinder with its top off: the bottom fan uses its own centre and rim.
     ObjectP* cyl = primitive(PrimitiveCylinder, 10, 20, 10);
@@ -128,7 +137,10 @@ TEST_F(PrimitiveMeshes, RebuildsFollowQualityAndFlatness)
     EXPECT_EQ(p->mesh(0, nullptr)->pointCount(), 13 * 25);  // g 10: L 12, N 24
 }
 
-bool CancelAtRow3(int index, int) { return index == 3; }
+bool CancelAtRow3(int index, int)
+{
+    return index == 3;
+}
 
 TEST_F(PrimitiveMeshes, ProgressHookCancelsAPlane)
 {
@@ -162,7 +174,8 @@ TEST_F(PrimitiveMeshes, WrittenPrimitivesOpenInAssimp)
             ObjectP* p = primitive(type, 100, 60, 20);
             PolyMesh* m = p->mesh(quality, nullptr);
             long corners = 0;
-            for (int i = 0; i < m->polygonCount(); ++i) corners += m->face(i).count;
+            for (int i = 0; i < m->polygonCount(); ++i)
+                corners += m->face(i).count;
             std::string path = dir.file("prim" + std::to_string(type) + "q" + std::to_string(quality) + ".obj");
             ASSERT_EQ(WriteObjGeometry(*m, nullptr, path.c_str()), 0);
             AssimpCounts counts = AssimpInfo(path);
@@ -210,7 +223,8 @@ TEST_F(PrimitiveMeshes, AssimpExportReadsBack)
     EXPECT_EQ(back.normalCount(), CountLines(text, "vn"));
     EXPECT_EQ(back.polygonCount(), counts.faces);
     long corners = 0;
-    for (int i = 0; i < back.polygonCount(); ++i) corners += back.face(i).count;
+    for (int i = 0; i < back.polygonCount(); ++i)
+        corners += back.face(i).count;
     EXPECT_EQ(corners, counts.vertices);
     ASSERT_EQ(back.polygonCount(), ours->polygonCount());
     for (int i = 0; i < back.polygonCount(); ++i) {
@@ -232,7 +246,8 @@ TEST_F(PrimitiveMeshes, AssimpExportReadsBack)
     cursor.setMaterial(qrString("DefaultMaterial"));
     cursor.setSmoothing(0);
     int key = cursor.stateIndex();
-    for (int i = 0; i < tagged.polygonCount(); ++i) EXPECT_EQ(tagged.face(i).part, key);
+    for (int i = 0; i < tagged.polygonCount(); ++i)
+        EXPECT_EQ(tagged.face(i).part, key);
 }
 
 }  // namespace

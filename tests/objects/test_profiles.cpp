@@ -167,8 +167,8 @@ TEST_F(Profiles, TextCharacterLines)
     ProfileT glyph(&scene, "glyph");
     // Lines without their enclosing loop or piece, indices outside the piece,
     // negative and absurd counts.
-    const char* refused[] = {"c 0 0 2\n", "p 0 1 1\n", "ip -1\n", "ip 2000000000\n", "cc 1 -3\n",
-                             "cc 1 2000000000\n"};
+    const char* refused[] = {"c 0 0 2\n",       "p 0 1 1\n", "ip -1\n",
+                             "ip 2000000000\n", "cc 1 -3\n", "cc 1 2000000000\n"};
     for (const char* line : refused)
         EXPECT_EQ(ReadBlockText(&glyph, line), -1) << line;
     EXPECT_EQ(ReadBlockText(&glyph, "ip 1\ncc 1 1\nc 0 0 2\n"), 0);
@@ -204,12 +204,9 @@ TEST_F(Profiles, SequenceCycles)
         int cycle;
         std::vector<int> expected;
     } cases[] = {
-        {CyclePingPong, {0, 1, 2, 1, 0, 1, 2, 1}},
-        {CyclePlayOnce, {0, 1, 2, -1, -1}},
-        {CyclePlayThenHold, {0, 1, 2, 2, 2}},
-        {CycleReversePlayOnce, {2, 1, 0, -1}},
-        {CycleReversePlayThenHold, {2, 1, 0, 0, 0}},
-        {CycleReverseLoop, {2, 1, 0, 2}},
+        {CyclePingPong, {0, 1, 2, 1, 0, 1, 2, 1}},   {CyclePlayOnce, {0, 1, 2, -1, -1}},
+        {CyclePlayThenHold, {0, 1, 2, 2, 2}},        {CycleReversePlayOnce, {2, 1, 0, -1}},
+        {CycleReversePlayThenHold, {2, 1, 0, 0, 0}}, {CycleReverseLoop, {2, 1, 0, 2}},
     };
     for (const Case& c : cases) {
         ProfileM* m = sequence(3, c.cycle, 1, 0);

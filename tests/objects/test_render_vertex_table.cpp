@@ -79,7 +79,8 @@ TEST_F(CartoonFaces, FacingRatioCoordinates)
     ObjectP* obj = new ObjectP(&scene, "toonish");
     obj->setMaterial(0, "toon", true);
     PolyMesh& m = obj->polyMesh();
-    for (int i = 0; i < 3; ++i) m.addPoint(Vector3(i, i * i, 0));
+    for (int i = 0; i < 3; ++i)
+        m.addPoint(Vector3(i, i * i, 0));
     m.addUV(Vector3(0.3, 0.3, 0));
     m.addNormal(Vector3(0, 0, 1));
     m.addNormal(Vector3(1, 0, 0));
@@ -163,13 +164,15 @@ TEST(Dicing, HugeAndBrokenCoordinatesPassUndiced)
     // A polygon of many corners grows the dicing record.
     PolyMesh unit, round;
     MakeRegularPolygon(unit, 5000, true);
-    for (int i = 0; i < unit.pointCount(); ++i) round.addPoint(unit.point(i) * 100.0);
+    for (int i = 0; i < unit.pointCount(); ++i)
+        round.addPoint(unit.point(i) * 100.0);
     round.addPolygon(0, 0, 5000, unit.face(0).vertexIndices, 0, nullptr, 0, nullptr, -1);
     PolyMesh cut;
     diceMesh(round, cut, Vector3(15, 15, 25), origin);
     EXPECT_GT(cut.polygonCount(), 100);
     double total = 0;
-    for (int i = 0; i < cut.polygonCount(); ++i) total += Area(cut, i);
+    for (int i = 0; i < cut.polygonCount(); ++i)
+        total += Area(cut, i);
     EXPECT_NEAR(total, Area(round, 0), 1e-3 * total);  // crossings next to a corner are merged
 }
 

@@ -58,9 +58,10 @@ TEST_F(SceneObjects, HitTestsTakeTheNearestFace)
     EXPECT_EQ(world.x.min, 99.0);
 
     Vector3 corners[8] = {Vector3(98, -2, -10), Vector3(102, -2, -10), Vector3(98, 2, -10), Vector3(102, 2, -10),
-                          Vector3(98, -2, 10), Vector3(102, -2, 10), Vector3(98, 2, 10), Vector3(102, 2, 10)};
+                          Vector3(98, -2, 10),  Vector3(102, -2, 10),  Vector3(98, 2, 10),  Vector3(102, 2, 10)};
     EXPECT_TRUE(obj->intersectsVolume(corners));
-    for (Vector3& c : corners) c.x += 50;
+    for (Vector3& c : corners)
+        c.x += 50;
     EXPECT_FALSE(obj->intersectsVolume(corners));
 }
 
@@ -141,12 +142,15 @@ TEST_F(SceneObjects, SphericalUVsAndTangents)
 
     Vector3 t, b;
     EXPECT_EQ(TangentFrame(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0.3, 0.3, 0),
-                           Vector3(0.3, 0.3, 0), Vector3(0.3, 0.3, 0), &t, &b), 0);
+                           Vector3(0.3, 0.3, 0), Vector3(0.3, 0.3, 0), &t, &b),
+              0);
     EXPECT_EQ(t.lengthSquared() + b.lengthSquared(), 0.0);
     EXPECT_EQ(TangentFrame(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(2, 0, 0), Vector3(0, 0, 0),
-                           Vector3(1, 0, 0), Vector3(0, 1, 0), &t, &b), -1);
+                           Vector3(1, 0, 0), Vector3(0, 1, 0), &t, &b),
+              -1);
     EXPECT_EQ(TangentFrame(Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(0, 4, 0), Vector3(0, 0, 0),
-                           Vector3(1, 0, 0), Vector3(0, 1, 0), &t, &b), 0);
+                           Vector3(1, 0, 0), Vector3(0, 1, 0), &t, &b),
+              0);
     EXPECT_NEAR(t.x, 0.5, 1e-12);
     EXPECT_NEAR(b.y, 0.25, 1e-12);
     // Slanted triangles: the tangent and bitangent solve e1.t = du1,
@@ -166,8 +170,10 @@ TEST_F(SceneObjects, SphericalUVsAndTangents)
 
     // A collinear face adds nothing; a face with bad UV indices is skipped.
     ObjectP* flat = Model(scene, "flat", [](PolyMesh& mm) {
-        for (int i = 0; i < 3; ++i) mm.addPoint(Vector3(i, 0, 0));
-        for (int i = 0; i < 3; ++i) mm.addUV(Vector3(i, i * i, 0));
+        for (int i = 0; i < 3; ++i)
+            mm.addPoint(Vector3(i, 0, 0));
+        for (int i = 0; i < 3; ++i)
+            mm.addUV(Vector3(i, i * i, 0));
         int v[3] = {0, 1, 2}, bad[3] = {0, 1, 77};
         mm.addPolygon(0, 0, 3, v, 3, v, 0, nullptr, -1);
         mm.addPoint(Vector3(0, 5, 0));
@@ -177,7 +183,8 @@ TEST_F(SceneObjects, SphericalUVsAndTangents)
     flat->updateMesh(0);
     const qrqrArray<Vector3>& tangents = flat->uvTangents();
     ASSERT_EQ(tangents.count(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(tangents.item(i).lengthSquared(), 0.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tangents.item(i).lengthSquared(), 0.0);
 }
 
 TEST_F(SceneObjects, ShadingTriangles)

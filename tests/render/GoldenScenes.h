@@ -125,7 +125,7 @@ inline bool LoadDemoScene(SceneX* scene)
 struct StyleScene : rendertest::SlabScene {
     StyleScene()
     {
-        const int styles[] = {MaterialStandard, MaterialAbsolute, MaterialCartoon,
+        const int styles[] = {MaterialStandard, MaterialAbsolute,  MaterialCartoon,
                               MaterialMatte,    MaterialWireframe, MaterialHiddenLine};
         int i = 0;
         for (int style : styles) {
@@ -204,7 +204,13 @@ struct GlyphRow {
     }
 };
 
-inline const char* DejaVuSansBold() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
-inline const char* DejaVuSans() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+inline const char* DejaVuSansBold()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+inline const char* DejaVuSans()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 }  // namespace golden

@@ -111,9 +111,10 @@ struct TestScene {
     // A square in the plane z, facing +z.
     ObjectP* square(const char* name, double z, double half, MaterialX* m = nullptr)
     {
-        return mesh(name,
-                    {Vector3(-half, -half, z), Vector3(half, -half, z), Vector3(half, half, z), Vector3(-half, half, z)},
-                    {{0, 1, 2, 3}}, m);
+        return mesh(
+            name,
+            {Vector3(-half, -half, z), Vector3(half, -half, z), Vector3(half, half, z), Vector3(-half, half, z)},
+            {{0, 1, 2, 3}}, m);
     }
 
     // A 100 x 100 square slab with a 40 x 40 hole, depth 20, lying in the

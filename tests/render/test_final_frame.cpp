@@ -25,7 +25,8 @@ struct FrameScene : TestScene {
     FrameScene() : TestScene(Vector3(0, 0, 500), Vector3(0, 0, 0))
     {
         MaterialX* red = material("red", ColorRGBA(1, 0, 0, 1), MaterialAbsolute);
-        quad = mesh("quad", {Vector3(-120, -20, 0), Vector3(-20, -20, 0), Vector3(-20, 80, 0), Vector3(-120, 80, 0)},
+        quad = mesh("quad",
+                    {Vector3(-120, -20, 0), Vector3(-20, -20, 0), Vector3(-20, 80, 0), Vector3(-120, 80, 0)},
                     {{0, 1, 2, 3}}, red);
         light("key", LightDirectional);  // shining along -z, from the camera's side
         // The library's unit sphere, its points and faces copied into a mesh of this scene.
@@ -76,7 +77,10 @@ bool WatchingEscape()
     return gWatch.calls == gWatch.abortAt ||
            static_cast<int>(LastFinalFramePassOffsets().size()) == gWatch.abortAtPass;
 }
-bool NoCapsLock() { return false; }
+bool NoCapsLock()
+{
+    return false;
+}
 
 class FinalFrameTest : public testing::Test {
 protected:
@@ -226,7 +230,8 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
     EXPECT_EQ(gWatch.windowClient.bottom, 150);
     RECT area;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    int cx = GetSystemMetrics(SM_CXDLGFRAME), cy = GetSystemMetrics(SM_CYDLGFRAME), c = GetSystemMetrics(SM_CYCAPTION);
+    int cx = GetSystemMetrics(SM_CXDLGFRAME), cy = GetSystemMetrics(SM_CYDLGFRAME),
+        c = GetSystemMetrics(SM_CYCAPTION);
     EXPECT_EQ(gWatch.windowFrame.left, area.right - 200 - 2 * cx);
     EXPECT_EQ(gWatch.windowFrame.top, area.bottom - 150 - 2 * cy - c);
     EXPECT_EQ(gWatch.windowFrame.right, area.right);
@@ -267,8 +272,10 @@ TEST_F(FinalFrameTest, AFailingPixelFormatShowsItsSurfaceAndCleansUp)
         int width, height;
         const char* text;
     } cases[] = {
-        {200, 150, "There has been a problem with OpenGL. Please update your video card drivers and try again. (3)"},
-        {2000, 100, "There has been a problem with OpenGL. Please update your video card drivers and try again. (4)"},
+        {200, 150,
+         "There has been a problem with OpenGL. Please update your video card drivers and try again. (3)"},
+        {2000, 100,
+         "There has been a problem with OpenGL. Please update your video card drivers and try again. (4)"},
     };
     for (const Case& k : cases) {
         DimenRenderView failing;

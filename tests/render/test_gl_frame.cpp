@@ -120,7 +120,7 @@ TEST_F(GLFrameTest, ShadingStyleZeroDrawsLinesWithoutLights)
     SaveSurface(s, "wire");
     EXPECT_EQ(glLightTable().used, 0);
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
-    EXPECT_GT(CountColour(s, 0, 0, 0), 300);        // closed lines in the plain colour
+    EXPECT_GT(CountColour(s, 0, 0, 0), 300);         // closed lines in the plain colour
     EXPECT_EQ(CountColour(s, 229, 127, 25, 20), 0);  // no filled orange
 }
 
@@ -216,7 +216,7 @@ TEST_F(GLFrameTest, FrameMaskAndGuidesOfAFlatFrame)
     SaveSurface(s, "mask");
     for (int y : {48, 350})
         EXPECT_TRUE(GreyNear(s, 200, y, 0)) << y;  // black lines, within one pixel
-    EXPECT_NEAR(s.at(200, 20).r, 161, 1);   // below the frame: darkened by black at 0.3
+    EXPECT_NEAR(s.at(200, 20).r, 161, 1);          // below the frame: darkened by black at 0.3
     EXPECT_NEAR(s.at(200, 46).r, 161, 1);
     EXPECT_NEAR(s.at(200, 380).r, 161, 1);  // above it
     for (int y = 50; y < 348; ++y)

@@ -241,7 +241,8 @@ TEST_F(GLObjectTest, SpotLightsOrdinaryAndProjected)
             points.push_back(Vector3(-600 + 1200.0 * i / n, -600 + 1200.0 * j / n, 0));
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            faces.push_back({j * (n + 1) + i, j * (n + 1) + i + 1, (j + 1) * (n + 1) + i + 1, (j + 1) * (n + 1) + i});
+            faces.push_back(
+                {j * (n + 1) + i, j * (n + 1) + i + 1, (j + 1) * (n + 1) + i + 1, (j + 1) * (n + 1) + i});
     t.mesh("wall", points, faces, white);
     LightX* spot = t.light("spot", LightSpot, Vector3(0, 0, 0), Vector3(0, 0, 400));
     spot->setConeAngles(15, 20);

@@ -28,7 +28,8 @@ struct SquareScene : TestScene {
     SquareScene() : TestScene(Vector3(0, 0, 500), Vector3(0, 0, 0))
     {
         MaterialX* red = material("red", ColorRGBA(1, 0, 0, 1), MaterialAbsolute);
-        square = mesh("square", {Vector3(-60, 20, 0), Vector3(60, 20, 0), Vector3(60, 120, 0), Vector3(-60, 120, 0)},
+        square = mesh("square",
+                      {Vector3(-60, 20, 0), Vector3(60, 20, 0), Vector3(60, 120, 0), Vector3(-60, 120, 0)},
                       {{0, 1, 2, 3}}, red);
         SetGLCurrentScene(&scene);
     }
@@ -250,7 +251,7 @@ TEST_F(GLViewTest, RenderToBitmapFitsAndPutsSettingsBack)
     // Centred: 64 columns from column 18; the columns beside keep the bitmap's first pixels.
     EXPECT_EQ(bitmap->pixelAddress(5, 24)[3], 0);
     EXPECT_EQ(bitmap->pixelAddress(95, 24)[3], 0);
-    EXPECT_EQ(bitmap->pixelAddress(20, 47)[3], 255);  // background blended in, opaque
+    EXPECT_EQ(bitmap->pixelAddress(20, 47)[3], 255);      // background blended in, opaque
     EXPECT_NEAR(bitmap->pixelAddress(50, 8)[2], 255, 1);  // the red square, top rows
     double w = 0, h = 0;
     view.getRenderSize(&w, &h);

@@ -93,8 +93,7 @@ TEST(Golden, DemoRenders)
 {
     SceneX scene("demo");
     ASSERT_TRUE(LoadDemoScene(&scene));
-    for (int samples : {1, 3})
-    {
+    for (int samples : {1, 3}) {
         std::string name = "demo-render-" + std::to_string(samples);
         ExpectDigest(name, RenderDigest(&scene, samples, name));
     }
@@ -104,8 +103,7 @@ TEST(Golden, DemoRenders)
 TEST(Golden, MaterialStyleRenders)
 {
     StyleScene styles;
-    for (int samples : {1, 3})
-    {
+    for (int samples : {1, 3}) {
         std::string name = "styles-render-" + std::to_string(samples);
         ExpectDigest(name, RenderDigest(&styles.scene, samples, name));
     }

@@ -57,7 +57,8 @@ protected:
 // A shown 200 x 200 client-area window.
 struct ViewWindow {
     qrWindow window;
-    explicit ViewWindow(int left) : window(qrRect(left, 40, left + 200, 240), nullptr, "lighting", true, true, false, false)
+    explicit ViewWindow(int left)
+        : window(qrRect(left, 40, left + 200, 240), nullptr, "lighting", true, true, false, false)
     {
         window.create();
         window.show();

@@ -321,8 +321,8 @@ TEST(MaterialShadeTest, ReflectionCoordinatesAndSeams)
     const struct {
         Vector3 r;
         double u, v;
-    } dirs[] = {{Vector3(0, 0, -1), 0.0, 0.5},  {Vector3(-1, 0, 0), 0.25, 0.5}, {Vector3(0, 0, 1), 0.5, 0.5},
-                {Vector3(1, 0, 0), 0.75, 0.5},  {Vector3(0, -1, 0), 0.0, 0.0},  {Vector3(0, 1, 0), 0.0, 1.0}};
+    } dirs[] = {{Vector3(0, 0, -1), 0.0, 0.5}, {Vector3(-1, 0, 0), 0.25, 0.5}, {Vector3(0, 0, 1), 0.5, 0.5},
+                {Vector3(1, 0, 0), 0.75, 0.5}, {Vector3(0, -1, 0), 0.0, 0.0},  {Vector3(0, 1, 0), 0.0, 1.0}};
     for (const auto& d : dirs) {
         ReflectionUV(d.r, &u, &v);
         EXPECT_NEAR(u, d.u, 1e-6);

@@ -64,8 +64,9 @@ TEST(NameClashTest, MergingAnObjectNamedLikeAMaterialRenamesIt)
     testing::internal::CaptureStdout();
     MergeScene(&t.scene, &incoming.scene, nullptr, nullptr, false);
     const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_NE(console.find("DIMENSIATOR: the object 'gold' is renamed 'gold.1': the material 'gold' has that name\n"),
-              std::string::npos)
+    EXPECT_NE(
+        console.find("DIMENSIATOR: the object 'gold' is renamed 'gold.1': the material 'gold' has that name\n"),
+        std::string::npos)
         << console;
     EXPECT_STREQ(t.scene.findMaterial("gold")->name(), "gold");
     EXPECT_NE(t.scene.findObject("gold.1"), nullptr);

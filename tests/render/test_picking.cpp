@@ -9,7 +9,10 @@ using namespace rendertest;
 namespace {
 
 RenderSettings gPickSettings;
-RenderSettings* PickSettings() { return &gPickSettings; }
+RenderSettings* PickSettings()
+{
+    return &gPickSettings;
+}
 
 int gCalls = 0;
 int gDone = 0, gTotal = 0;
@@ -66,7 +69,8 @@ TEST(PickingTest, ViewWiderThanTheFrame)
     gPickSettings = SmallSettings(400, 400);  // a square frame
     t.camera->setAspect(2.0);                 // shown in a view twice as wide
     // A tall wall that fills the frame's left edge but not the view's.
-    t.mesh("wall", {Vector3(-100, -1000, 0), Vector3(100, -1000, 0), Vector3(100, 1000, 0), Vector3(-100, 1000, 0)},
+    t.mesh("wall",
+           {Vector3(-100, -1000, 0), Vector3(100, -1000, 0), Vector3(100, 1000, 0), Vector3(-100, 1000, 0)},
            {{0, 1, 2, 3}});
     EXPECT_EQ(PickObjectAtPixel(t.camera, 800, 400, 400, 200, false), t.scene.object(0));
     EXPECT_EQ(PickObjectAtPixel(t.camera, 800, 400, 0, 200, false), nullptr);

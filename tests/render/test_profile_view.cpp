@@ -125,7 +125,10 @@ struct ProfileWindow {
                    frame.bottom - frame.top + kSize - client.height(), TRUE);
     }
     // The client pixel at scene point (x, y) as 0xRRGGBB.
-    std::uint32_t atScene(double x, double y) { return at(static_cast<int>((x + 96.5) / kUnits), kSize - 1 - static_cast<int>((y + 30.0) / kUnits)); }
+    std::uint32_t atScene(double x, double y)
+    {
+        return at(static_cast<int>((x + 96.5) / kUnits), kSize - 1 - static_cast<int>((y + 30.0) / kUnits));
+    }
     std::uint32_t at(int x, int y)
     {
         RECT frame;
@@ -178,10 +181,10 @@ TEST_F(ProfileViewTest, DrawsTheStyleWithLabelsLinesAndMarkers)
 
     // The four labels in light grey at their places.
     const double u = kUnits;
-    EXPECT_GT(w.count(kInk, -14 * u, 50 - 29 * u, -4 * u, 50 + 28 * u), 30);           // HOLES
-    EXPECT_GT(w.count(kInk, 4 * u - 33, 50 - 40 * u, 14 * u - 33, 50 + 41 * u), 40);   // OUTSIDE
+    EXPECT_GT(w.count(kInk, -14 * u, 50 - 29 * u, -4 * u, 50 + 28 * u), 30);                      // HOLES
+    EXPECT_GT(w.count(kInk, 4 * u - 33, 50 - 40 * u, 14 * u - 33, 50 + 41 * u), 40);              // OUTSIDE
     EXPECT_GT(w.count(kInk, -16.5 - 17.5 * u, 100 - 13 * u, -16.5 + 17.5 * u, 100 - 4 * u), 20);  // BACK
-    EXPECT_GT(w.count(kInk, -16.5 - 23 * u, 4 * u, -16.5 + 23 * u, 13 * u), 25);       // FRONT
+    EXPECT_GT(w.count(kInk, -16.5 - 23 * u, 4 * u, -16.5 + 23 * u, 13 * u), 25);                  // FRONT
     // Dashed grey lines at x = 0 and -33 (dashes and gaps), black lines at y = 0 and 100.
     for (double x : {0.0, -33.0}) {
         int dashes = w.count(kDash, x - u, 20, x + u, 40);
@@ -199,7 +202,7 @@ TEST_F(ProfileViewTest, DrawsTheStyleWithLabelsLinesAndMarkers)
     EXPECT_GT(hole, 20);
     EXPECT_LT(hole, perimeter * 3 / 4);
     EXPECT_EQ(w.count(kBlue, 0, -10, 40, 110), 0);
-    EXPECT_GT(w.count(kPoint, -52, 80, -49, 85), 0);   // the perimeter point at (17.5, 82.5)
+    EXPECT_GT(w.count(kPoint, -52, 80, -49, 85), 0);  // the perimeter point at (17.5, 82.5)
     EXPECT_EQ(w.count(kPoint, 0, -10, 40, 110), 0);
     // Interval markers to the left of the perimeter: green for materials 0 and 2, red for 7;
     // the front marker (material 0) below y = 0 and the back marker (7) above y = 100.

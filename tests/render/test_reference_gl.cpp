@@ -154,7 +154,8 @@ TEST_P(ReferenceGLTest, CoverageMatchesMesa)
         GLCanvas gl(W * n, H * n);
         ASSERT_TRUE(gl.ok());
         gl.setCamera(t.camera);
-        ForEachTriangle(t.slab, [&](const Vector3& a, const Vector3& b, const Vector3& d) { gl.triangle(a, b, d); });
+        ForEachTriangle(t.slab,
+                        [&](const Vector3& a, const Vector3& b, const Vector3& d) { gl.triangle(a, b, d); });
         gl.finish();
         std::vector<bool> ours(W * H), theirs(W * H);
         for (int y = 0; y < H; ++y)
@@ -202,7 +203,8 @@ void CheckShadow(const Vector3& offset, bool extruded)
         GLCanvas gl(W, H);
         ASSERT_TRUE(gl.ok());
         gl.setCamera(t.camera);
-        ForEachTriangle(t.slab, [&](const Vector3& a, const Vector3& b, const Vector3& c) { gl.triangle(a, b, c); });
+        ForEachTriangle(t.slab,
+                        [&](const Vector3& a, const Vector3& b, const Vector3& c) { gl.triangle(a, b, c); });
         gl.finish();
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
@@ -237,8 +239,8 @@ void CheckShadow(const Vector3& offset, bool extruded)
         texel = std::max(b[3] - b[0], b[4] - b[1]) / s.shadowMapSize;
         EXPECT_EQ(map->kernelSize(), 11);
     }
-    const double groundPerPixel =
-        (t.camera->eye() - t.camera->target()).length() * t.camera->aperture() / t.camera->lens() / W;
+    const double groundPerPixel = (t.camera->eye() - t.camera->target()).length() * t.camera->aperture() /
+                                  t.camera->lens() / W;
     const int margin = static_cast<int>(std::ceil((5 + 1.5) * texel / groundPerPixel)) + 1;
     EXPECT_LT(margin, 12);
     int inside = 0, outside = 0, badInside = 0, badOutside = 0;
@@ -275,4 +277,6 @@ TEST_P(ReferenceGLTest, ShadowFarFromTheOrigin)
 
 // The slab as a mesh object and as an extruded object.
 INSTANTIATE_TEST_SUITE_P(Slab, ReferenceGLTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Extruded" : "Mesh"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Extruded" : "Mesh";
+                         });

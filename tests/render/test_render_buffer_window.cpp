@@ -42,7 +42,8 @@ TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
     window->getClientRect(client);
     RECT frame;
     GetWindowRect(handle, &frame);
-    for (POINT p : {POINT{0, 0}, POINT{client.width() / 2, client.height() / 2}, POINT{client.width() - 1, client.height() - 1}}) {
+    for (POINT p : {POINT{0, 0}, POINT{client.width() / 2, client.height() / 2},
+                    POINT{client.width() - 1, client.height() - 1}}) {
         POINT s = p;
         ClientToScreen(handle, &s);
         std::uint32_t rgb = 0;

@@ -53,8 +53,8 @@ TEST(RenderViewTest, AntiAliasLevelsRoundTrip)
 {
     DimenRenderView view;
     RenderSettings* s = view.getRenderSettings();
-    const char* labels[17] = {"No AntiAliasing", "2x2", "2x2 +0.6", "2x2 +1.0", "2x2 +1.5", "3x3",
-                              "3x3 +0.6",        "3x3 +1.0", "3x3 +1.5", "4x4", "4x4 +0.6", "4x4 +1.0",
+    const char* labels[17] = {"No AntiAliasing", "2x2",      "2x2 +0.6", "2x2 +1.0", "2x2 +1.5", "3x3",
+                              "3x3 +0.6",        "3x3 +1.0", "3x3 +1.5", "4x4",      "4x4 +0.6", "4x4 +1.0",
                               "4x4 +1.5",        "5x5",      "5x5 +0.6", "5x5 +1.0", "5x5 +1.5"};
     const float radii[4] = {0.0f, 0.6f, 1.0f, 1.5f};
     for (int level = 1; level <= 17; ++level) {
@@ -118,15 +118,14 @@ TEST(RenderViewTest, ConvertRenderSize)
         int from, to;
         double dpi, w, h, outW, outH, pixW, pixH;
     } cases[] = {
-        {0, 2, 72, 36, 0.5, 1, 1, 36, 0.5},           // small results are raised to 1
-        {2, 0, 300, 2, 3, 600, 900, 600, 900},         // inches to pixels
-        {2, 1, 300, 2, 3, 144, 216, 600, 900},         // inches to points
-        {3, 2, 72, 25.4, 50.8, 1, 2, 72, 144},         // millimetres to inches
-        {1, 3, 144, 72, 144, 25.4, 50.8, 144, 288},    // points to millimetres
-        {0, 0, 72, 0.25, 7, 0.25, 7, 0.25, 7},         // same unit: unchanged
-        {0, 2, 0, 144, 72, 2, 1, 144, 72},             // no resolution counts as 72 dpi
-        {0, 2, -10, 144, 72, 2, 1, 144, 72},
-        {7, 2, 72, 12, 13, 12, 13, 12, 13},            // unknown unit: factor 1
+        {0, 2, 72, 36, 0.5, 1, 1, 36, 0.5},          // small results are raised to 1
+        {2, 0, 300, 2, 3, 600, 900, 600, 900},       // inches to pixels
+        {2, 1, 300, 2, 3, 144, 216, 600, 900},       // inches to points
+        {3, 2, 72, 25.4, 50.8, 1, 2, 72, 144},       // millimetres to inches
+        {1, 3, 144, 72, 144, 25.4, 50.8, 144, 288},  // points to millimetres
+        {0, 0, 72, 0.25, 7, 0.25, 7, 0.25, 7},       // same unit: unchanged
+        {0, 2, 0, 144, 72, 2, 1, 144, 72},           // no resolution counts as 72 dpi
+        {0, 2, -10, 144, 72, 2, 1, 144, 72},        {7, 2, 72, 12, 13, 12, 13, 12, 13},  // unknown unit: factor 1
     };
     for (const auto& c : cases) {
         double w = c.w, h = c.h, pw = 0, ph = 0;
@@ -204,8 +203,14 @@ namespace {
 
 bool gAbortDuringRender = false;
 int gCallbackCalls = 0;
-bool KeyDown() { return gAbortDuringRender && ++gCallbackCalls > 0; }
-bool KeyUp() { return false; }
+bool KeyDown()
+{
+    return gAbortDuringRender && ++gCallbackCalls > 0;
+}
+bool KeyUp()
+{
+    return false;
+}
 
 }  // namespace
 

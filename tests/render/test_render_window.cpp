@@ -260,13 +260,18 @@ TEST_F(RenderWindowTest, SavesTargaAndJPEGUpright)
         std::string path = folder.file(file);
         EXPECT_EQ(RunCommand("identify -format '%w %h' " + path + " 2>&1"), "40 30") << file;
         std::string topLeft = RunCommand("convert " + path + " -alpha off -crop 1x1+3+3 -depth 8 txt:- 2>&1");
-        std::string bottomRight = RunCommand("convert " + path + " -alpha off -crop 1x1+35+25 -depth 8 txt:- 2>&1");
+        std::string bottomRight = RunCommand("convert " + path +
+                                             " -alpha off -crop 1x1+35+25 -depth 8 txt:- 2>&1");
         int r = -1, g = -1, b = -1;
-        ASSERT_EQ(std::sscanf(std::strstr(topLeft.c_str(), "(") ? std::strstr(topLeft.c_str(), "(") : "", "(%d,%d,%d", &r, &g, &b), 3)
+        ASSERT_EQ(std::sscanf(std::strstr(topLeft.c_str(), "(") ? std::strstr(topLeft.c_str(), "(") : "",
+                              "(%d,%d,%d", &r, &g, &b),
+                  3)
             << topLeft;
         EXPECT_GT(r, 240) << file;
         EXPECT_LT(g, 16) << file;
-        ASSERT_EQ(std::sscanf(std::strstr(bottomRight.c_str(), "(") ? std::strstr(bottomRight.c_str(), "(") : "", "(%d,%d,%d", &r, &g, &b), 3)
+        ASSERT_EQ(std::sscanf(std::strstr(bottomRight.c_str(), "(") ? std::strstr(bottomRight.c_str(), "(") : "",
+                              "(%d,%d,%d", &r, &g, &b),
+                  3)
             << bottomRight;
         EXPECT_LT(r, 16) << file;
         EXPECT_GT(g, 40) << file;

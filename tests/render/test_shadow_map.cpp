@@ -43,8 +43,8 @@ TEST(ShadowMapTest, KernelWeighsTheOccludersAroundTheCell)
     const struct {
         int column, row;
         double lit;
-    } cases[] = {{5, 5, 1.0 - kCentre}, {6, 5, 1.0 - kSide}, {5, 4, 1.0 - kSide},
-                 {6, 6, 1.0 - kCorner}, {4, 6, 1.0 - kCorner}, {7, 5, 1.0}, {8, 8, 1.0}};
+    } cases[] = {{5, 5, 1.0 - kCentre}, {6, 5, 1.0 - kSide}, {5, 4, 1.0 - kSide}, {6, 6, 1.0 - kCorner},
+                 {4, 6, 1.0 - kCorner}, {7, 5, 1.0},         {8, 8, 1.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(m.map.litFraction(c.column, c.row, 20.0), c.lit, 1e-6) << c.column << ", " << c.row;
     // A softness of 1 is a single cell: all or nothing.

@@ -43,12 +43,11 @@ TEST(VisibilityTest, DefaultFrameTilesAndLogLines)
     testing::internal::CaptureStdout();
     VisibilityRenderer r(&t.scene, &s, nullptr, false);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
-              "creating visibility tiles...\n"
-              "Maximum Tile Area set to 10000 subpixels.\n"
-              "Screen tiled to 35 sections.\n"
-              "Scene contains 0 triangles.\n"
-              "setup done...\n");
+    EXPECT_EQ(out, "creating visibility tiles...\n"
+                   "Maximum Tile Area set to 10000 subpixels.\n"
+                   "Screen tiled to 35 sections.\n"
+                   "Scene contains 0 triangles.\n"
+                   "setup done...\n");
     EXPECT_EQ(r.tileColumns(), 7);
     EXPECT_EQ(r.tileRows(), 5);
     EXPECT_EQ(r.tileCount(), 0);
@@ -129,7 +128,7 @@ TEST(VisibilityTest, FragmentOrderAndCoverage)
     glass->setTransparency(0.5);
     ObjectP* first = t.square("first", 0, 1000);
     ObjectP* second = t.square("second", 0, 1000);  // coplanar, filed later: behind and cut
-    t.square("pane", 100, 1000, glass);         // transparent, in front of both
+    t.square("pane", 100, 1000, glass);             // transparent, in front of both
     ObjectP* hidden = t.square("hidden", -50, 1000);
     RenderSettings s = SmallSettings(8, 6, 2);
     testing::internal::CaptureStdout();

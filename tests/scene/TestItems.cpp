@@ -16,16 +16,14 @@ const char kTrackTag[] = "AnimTrack";
 
 // ---- Image files and maps -----------------------------------------------------------------
 
-TestImageFile::TestImageFile(SceneX* scene, const char* name)
-    : SceneItem(scene, kItemImageFile, name)
+TestImageFile::TestImageFile(SceneX* scene, const char* name) : SceneItem(scene, kItemImageFile, name)
 {
     path[0] = 0;
     SceneItem::registerKeywords();
     registerKeyword("end", EndHandler);
 }
 
-TestImageFile::TestImageFile(SceneX* scene, const char* name, TestImageFile* source)
-    : TestImageFile(scene, name)
+TestImageFile::TestImageFile(SceneX* scene, const char* name, TestImageFile* source) : TestImageFile(scene, name)
 {
     strcpy(path, source->path);
 }
@@ -59,8 +57,7 @@ TestImageMap::TestImageMap(SceneX* scene, const char* name)
     registerKeyword("end", EndHandler);
 }
 
-TestImageMap::TestImageMap(SceneX* scene, const char* name, TestImageMap* source)
-    : TestImageMap(scene, name)
+TestImageMap::TestImageMap(SceneX* scene, const char* name, TestImageMap* source) : TestImageMap(scene, name)
 {
     file = NameRef(scene->nameRegistry(), source->file.name(), nullptr);
 }
@@ -108,8 +105,7 @@ TestMaterial::TestMaterial(SceneX* scene, const char* name)
     registerKeyword("end", EndHandler);
 }
 
-TestMaterial::TestMaterial(SceneX* scene, const char* name, TestMaterial* source)
-    : TestMaterial(scene, name)
+TestMaterial::TestMaterial(SceneX* scene, const char* name, TestMaterial* source) : TestMaterial(scene, name)
 {
     map = NameRef(scene->nameRegistry(), source->map.name(), nullptr);
 }
@@ -134,15 +130,13 @@ bool TestMaterial::usesExternalMap(int n)
     return strcmp(map.name(), name) == 0;
 }
 
-TestTextBlock::TestTextBlock(SceneX* scene, const char* name)
-    : SceneItem(scene, kItemTextBlock, name)
+TestTextBlock::TestTextBlock(SceneX* scene, const char* name) : SceneItem(scene, kItemTextBlock, name)
 {
     SceneItem::registerKeywords();
     registerKeyword("end", EndHandler);
 }
 
-TestTextBlock::TestTextBlock(SceneX* scene, const char* name, TestTextBlock* source)
-    : TestTextBlock(scene, name)
+TestTextBlock::TestTextBlock(SceneX* scene, const char* name, TestTextBlock* source) : TestTextBlock(scene, name)
 {
     chars = source->chars;
     breaks = source->breaks;
@@ -226,7 +220,7 @@ SceneItem* CreateProfileOf(SceneX* scene, const char* name, const char* tag)
     return new TestProfile(scene, name, tag);
 }
 
-} // namespace
+}  // namespace
 
 void RegisterTestItemClasses()
 {
@@ -253,4 +247,4 @@ void RegisterTestItemClasses()
         NamedCopySceneItemOf<TestProfile>, DeleteSceneItemOf<TestProfile>);
 }
 
-} // namespace scenetest
+}  // namespace scenetest

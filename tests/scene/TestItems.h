@@ -56,10 +56,7 @@ template <int Kind, const char* Tag>
 class TestItem : public TestRecordOf<SceneItem, Kind, Tag> {
 public:
     TestItem(SceneX* scene, const char* name) : TestRecordOf<SceneItem, Kind, Tag>(scene, Kind, name) {}
-    TestItem(SceneX* scene, const char* name, TestItem*)
-        : TestRecordOf<SceneItem, Kind, Tag>(scene, Kind, name)
-    {
-    }
+    TestItem(SceneX* scene, const char* name, TestItem*) : TestRecordOf<SceneItem, Kind, Tag>(scene, Kind, name) {}
 };
 
 // A node of a given kind and tag.
@@ -205,4 +202,4 @@ using dmxtest::UniqueTempPath;
 using dmxtest::WriteBlockText;
 using dmxtest::WriteFileText;
 
-} // namespace scenetest
+}  // namespace scenetest

@@ -57,7 +57,7 @@ std::string Format(const char* format, const char* a, const char* b, int n)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SceneDispatch, StrayTokensAreSkippedWithOneWarning)
 {
@@ -71,9 +71,9 @@ TEST(SceneDispatch, StrayTokensAreSkippedWithOneWarning)
 
     // A handler's failure replaces the warning.
     EXPECT_EQ(-1, ProcessOnce(record, "bogus fail\n"));
-    EXPECT_EQ(Format("Error processing scene command <<%s>> for class <<%s>> at byte %d.", "fail",
-                     "KeywordRecord", 10),
-              SceneErrorText());
+    EXPECT_EQ(
+        Format("Error processing scene command <<%s>> for class <<%s>> at byte %d.", "fail", "KeywordRecord", 10),
+        SceneErrorText());
 
     // The next command starts with an empty text.
     EXPECT_EQ(0, ProcessOnce(record, "value 7\n"));
@@ -90,8 +90,8 @@ TEST(SceneDispatch, EndsAndGivingUp)
     for (int i = 0; i < 100; ++i)
         tokens += "t" + std::to_string(i) + " ";
     EXPECT_EQ(-1, ProcessOnce(record, tokens + "value 3\n"));
-    EXPECT_EQ(Format("Scene error: unknown command <<%s>> for class <<%s>> at byte %d.", "t99",
-                     "KeywordRecord", static_cast<int>(tokens.size()) - 1),
+    EXPECT_EQ(Format("Scene error: unknown command <<%s>> for class <<%s>> at byte %d.", "t99", "KeywordRecord",
+                     static_cast<int>(tokens.size()) - 1),
               SceneErrorText());
     EXPECT_EQ(0, record.value);
 }
@@ -106,8 +106,8 @@ TEST(SceneDispatch, EndWithAnotherTagKeepsTheRecordOnTheStack)
     EXPECT_EQ(0, stream.processNextCommand());
     EXPECT_EQ(0, stream.processNextCommand());
     EXPECT_EQ(-1, stream.processNextCommand());
-    EXPECT_EQ(Format("Error processing scene command <<%s>> for class <<%s>> at byte %d.", "end",
-                     "Group", stream.position()),
+    EXPECT_EQ(Format("Error processing scene command <<%s>> for class <<%s>> at byte %d.", "end", "Group",
+                     stream.position()),
               SceneErrorText());
     EXPECT_EQ(2, stream.depth());
     EXPECT_STREQ("Group", stream.topRecord()->typeTag());

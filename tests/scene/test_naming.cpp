@@ -27,7 +27,7 @@ std::string Unique(SceneX& scene, const char* name, SceneX* other = nullptr)
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneNaming, UniqueNames)
 {
@@ -42,8 +42,8 @@ TEST_F(SceneNaming, UniqueNames)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"Cube", "Cube.2"},   {"Cube.12", "Cube.2"}, {"Cube.7", "Cube.2"}, {"Cube7", "Cube7.1"},
-        {".5", ".5.1"},       {"Ghost", "Ghost.2"},  {"Fresh.9", "Fresh.1"}, {"", "1"},
+        {"Cube", "Cube.2"}, {"Cube.12", "Cube.2"}, {"Cube.7", "Cube.2"},   {"Cube7", "Cube7.1"},
+        {".5", ".5.1"},     {"Ghost", "Ghost.2"},  {"Fresh.9", "Fresh.1"}, {"", "1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Unique(scene, c.name)) << c.name;

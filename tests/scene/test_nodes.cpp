@@ -32,18 +32,17 @@ Group* MakeGroup(SceneX& scene, const char* name, const char* parent = nullptr)
     return group;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneNodes, KeywordValuesAndFailures)
 {
     SceneX scene("s");
-    int result = ReadSceneText(&scene,
-                               "begin SceneX\nbegin Group\nname \"G\"\nenabled off\n"
-                               "translate 1 2 3\ntranslate 4 5\nrotate 0 0 0\nend Group\n"
-                               "end SceneX\n");
+    int result = ReadSceneText(&scene, "begin SceneX\nbegin Group\nname \"G\"\nenabled off\n"
+                                       "translate 1 2 3\ntranslate 4 5\nrotate 0 0 0\nend Group\n"
+                                       "end SceneX\n");
     EXPECT_EQ(-1, result);  // the load stops at the error
-    EXPECT_EQ(0, strncmp(SceneErrorText(),
-                         "Error processing scene command <<translate>> for class <<Group>>", 63));
+    EXPECT_EQ(0,
+              strncmp(SceneErrorText(), "Error processing scene command <<translate>> for class <<Group>>", 63));
     Group* group = scene.findGroup("G");
     ASSERT_NE(nullptr, group);
     Vector3 t = group->transform().translate();
@@ -53,9 +52,8 @@ TEST_F(SceneNodes, KeywordValuesAndFailures)
     EXPECT_FALSE(group->isEnabled());
 
     SceneX again("s2");
-    ASSERT_EQ(0, ReadSceneText(&again,
-                               "begin SceneX\nbegin Group\nname \"H\"\nenabled 1\n"
-                               "scale 2 2 2\norigin 1 0 0\nend Group\nend SceneX\n"));
+    ASSERT_EQ(0, ReadSceneText(&again, "begin SceneX\nbegin Group\nname \"H\"\nenabled 1\n"
+                                       "scale 2 2 2\norigin 1 0 0\nend Group\nend SceneX\n"));
     Group* h = again.findGroup("H");
     ASSERT_EQ(0, ReadSceneText(&again, "begin SceneX\nbegin Group\nname \"tab\there\\\"q\x80\"\n"
                                        "end Group\nend SceneX\n"));
@@ -71,7 +69,9 @@ TEST_F(SceneNodes, NamesAreSanitisedAndRenamesFollowed)
     SceneX scene("s");
     Group* parent = MakeGroup(scene, "P");
     Group* child = MakeGroup(scene, "C", "P");
-    parent->setName("a\x01" "b\xff" "c\\d\"e\x7f");
+    parent->setName("a\x01"
+                    "b\xff"
+                    "c\\d\"e\x7f");
     EXPECT_STREQ("a_b_c_d_e_", parent->name());
     EXPECT_EQ(parent, scene.findGroup("a_b_c_d_e_"));
     EXPECT_EQ(nullptr, scene.findGroup("P"));
@@ -150,10 +150,9 @@ TEST_F(SceneNodes, ReparentingKeepsWorldPlacement)
 TEST_F(SceneNodes, ParentCyclesAndMissingParentsAreRefused)
 {
     SceneX scene("s");
-    ASSERT_EQ(0, ReadSceneText(&scene,
-                               "begin SceneX\nbegin Group\nname \"A\"\nend Group\n"
-                               "begin Group\nname \"B\"\nparent \"A\"\nend Group\n"
-                               "begin Group\nname \"C\"\nparent \"B\"\nend Group\nend SceneX\n"));
+    ASSERT_EQ(0, ReadSceneText(&scene, "begin SceneX\nbegin Group\nname \"A\"\nend Group\n"
+                                       "begin Group\nname \"B\"\nparent \"A\"\nend Group\n"
+                                       "begin Group\nname \"C\"\nparent \"B\"\nend Group\nend SceneX\n"));
     Group* a = scene.findGroup("A");
     Group* c = scene.findGroup("C");
     ASSERT_NE(nullptr, c);
@@ -164,8 +163,8 @@ TEST_F(SceneNodes, ParentCyclesAndMissingParentsAreRefused)
         SceneFileStream stream(a);
         ASSERT_EQ(0, stream.openInput(path.c_str()));
         EXPECT_EQ(-1, stream.processNextCommand()) << name;
-        EXPECT_EQ(0, strncmp(SceneErrorText(),
-                             "Error processing scene command <<parent>> for class <<Group>>", 60));
+        EXPECT_EQ(0,
+                  strncmp(SceneErrorText(), "Error processing scene command <<parent>> for class <<Group>>", 60));
         EXPECT_EQ(scene.root(), a->parent());
     }
 
@@ -189,8 +188,7 @@ TEST_F(SceneNodes, LongParentChainsFromAFile)
     text.reserve(n * 80);
     for (int i = 0; i < n; ++i) {
         text += "begin Group\nname \"g" + std::to_string(i) + "\"\ntranslate 0.001 0 0\n";
-        text += "parent \"" + (i == 0 ? std::string("root") : "g" + std::to_string(i - 1)) +
-                "\"\nend Group\n";
+        text += "parent \"" + (i == 0 ? std::string("root") : "g" + std::to_string(i - 1)) + "\"\nend Group\n";
     }
     text += "end SceneX\n";
     SceneX scene("chain");
@@ -211,9 +209,9 @@ TEST_F(SceneNodes, HitTestsAndBounds)
         bool hit;
     } cases[] = {
         {Vector3(0, 0, 0), Vector3(10, 0, 0), true},
-        {Vector3(0, 2, 0), Vector3(10, 2, 0), false},   // parallel to a face, outside
+        {Vector3(0, 2, 0), Vector3(10, 2, 0), false},  // parallel to a face, outside
         {Vector3(0, 0.5, 0.5), Vector3(10, 0.5, 0.5), true},
-        {Vector3(0, 0, 0), Vector3(3, 0, 0), false},    // ends before the box
+        {Vector3(0, 0, 0), Vector3(3, 0, 0), false},  // ends before the box
         {Vector3(5, -3, 0), Vector3(5, 3, 0), true},
     };
     for (const Case& c : cases)
@@ -243,11 +241,10 @@ TEST_F(SceneNodes, NamesTakenOverByDescendantsCannotHangTheChains)
     // Y's second name line takes over its parent's name, so "X" now names Y
     // itself; a node named "root" takes over the root's name.
     SceneX scene("s");
-    ASSERT_EQ(0, ReadSceneText(&scene,
-                               "begin SceneX\nbegin Group\nname \"X\"\nend Group\n"
-                               "begin Group\nname \"Y\"\nparent \"X\"\nname \"X\"\nend Group\n"
-                               "begin Group\nname \"root\"\nend Group\n"
-                               "begin Group\nname \"Z\"\nend Group\nend SceneX\n"));
+    ASSERT_EQ(0, ReadSceneText(&scene, "begin SceneX\nbegin Group\nname \"X\"\nend Group\n"
+                                       "begin Group\nname \"Y\"\nparent \"X\"\nname \"X\"\nend Group\n"
+                                       "begin Group\nname \"root\"\nend Group\n"
+                                       "begin Group\nname \"Z\"\nend Group\nend SceneX\n"));
     Group* y = scene.findGroup("X");
     ASSERT_NE(nullptr, y);
     EXPECT_EQ(y, y->parent());

@@ -33,7 +33,7 @@ std::string Provisional(const char* prefix, int n)
     return prefix + std::to_string(n);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneContainer, ProvisionalNamesAreReplacedByTheNameLine)
 {
@@ -70,8 +70,8 @@ TEST_F(SceneContainer, ProvisionalNumbersOfLiveItemsAreSkipped)
     EXPECT_STREQ(Provisional("light", next + 1).c_str(), scene.light(1)->name());
 
     // A final name from the file still takes over an existing item's name.
-    ASSERT_EQ(0, ReadSceneText(&scene, "begin SceneX\nbegin LightX\nname \"" + taken +
-                                           "\"\nend LightX\nend SceneX\n"));
+    ASSERT_EQ(
+        0, ReadSceneText(&scene, "begin SceneX\nbegin LightX\nname \"" + taken + "\"\nend LightX\nend SceneX\n"));
     EXPECT_EQ(scene.light(2), scene.findLight(taken.c_str()));
 }
 
@@ -83,13 +83,12 @@ TEST_F(SceneContainer, WritesOnlyMarkedItems)
 
     scene.getAnimGlobals()->setMotionBlurPasses(4);
     std::string text = WriteBlockText(&scene);
-    EXPECT_NE(std::string::npos,
-              text.find("  begin AnimGlobals\n\n   frameStart 0.000000\n\n"
-                        "   frameEnd 300.000000\n\n   currFrame 0.000000\n\n"
-                        "   workFrameStart 0.000000\n\n   workFrameEnd 150.000000\n\n"
-                        "   visibleFrameStart 0.000000\n\n   visibleFrameEnd 300.000000\n\n"
-                        "   framesPerSecond 30.000000\n\n   displayAsFrames 0\n\n"
-                        "  end AnimGlobals\n\n"));
+    EXPECT_NE(std::string::npos, text.find("  begin AnimGlobals\n\n   frameStart 0.000000\n\n"
+                                           "   frameEnd 300.000000\n\n   currFrame 0.000000\n\n"
+                                           "   workFrameStart 0.000000\n\n   workFrameEnd 150.000000\n\n"
+                                           "   visibleFrameStart 0.000000\n\n   visibleFrameEnd 300.000000\n\n"
+                                           "   framesPerSecond 30.000000\n\n   displayAsFrames 0\n\n"
+                                           "  end AnimGlobals\n\n"));
     EXPECT_EQ(std::string::npos, text.find("Group"));
 
     // Reading the block back keeps the scene's one record.
@@ -105,11 +104,11 @@ TEST_F(SceneContainer, UnknownTagsBuildNothing)
     UnregisterSceneItemClass("ObjectX");
     for (const char* tag : {"Gradient", "ObjectX", "Root", "Bogus"}) {
         SceneX scene("s");
-        int result = ReadSceneText(&scene, std::string("begin SceneX\nbegin ") + tag +
-                                               "\nname \"x\"\nend " + tag + "\nend SceneX\n");
+        int result = ReadSceneText(&scene, std::string("begin SceneX\nbegin ") + tag + "\nname \"x\"\nend " + tag +
+                                               "\nend SceneX\n");
         EXPECT_EQ(-1, result) << tag;
-        EXPECT_EQ(0, strncmp(SceneErrorText(),
-                             "Error processing scene command <<begin>> for class <<SceneX>>", 60))
+        EXPECT_EQ(0,
+                  strncmp(SceneErrorText(), "Error processing scene command <<begin>> for class <<SceneX>>", 60))
             << tag;
         EXPECT_EQ(0, scene.objectCount());
         EXPECT_EQ(nullptr, scene.findItem("x"));
@@ -262,9 +261,8 @@ TEST_F(SceneContainer, HostileInputGivesErrorsNotCrashes)
     std::string nested = "begin SceneX\n";
     for (int i = 0; i < 100000; ++i)
         nested += "begin Group\n";
-    std::string duplicates =
-        "begin SceneX\nbegin Group\nname \"D\"\nend Group\nbegin Group\nname \"D\"\n"
-        "parent \"D\"\nend Group\nend SceneX\n";
+    std::string duplicates = "begin SceneX\nbegin Group\nname \"D\"\nend Group\nbegin Group\nname \"D\"\n"
+                             "parent \"D\"\nend Group\nend SceneX\n";
     std::string garbage;
     for (int i = 0; i < 5000; ++i)
         garbage += static_cast<char>((i * 7919) % 256);
@@ -276,10 +274,12 @@ TEST_F(SceneContainer, HostileInputGivesErrorsNotCrashes)
         int groups;
         const char* error;
     } cases[] = {
-        {fixture.substr(0, fixture.size() / 2), -1, 2, "Error processing scene command <<parent>> for class <<Group>>"},
+        {fixture.substr(0, fixture.size() / 2), -1, 2,
+         "Error processing scene command <<parent>> for class <<Group>>"},
         {fixture.substr(0, fixture.find("Outer") - 2), -1, 1,
          "Error processing scene command <<name>> for class <<Group>>"},
-        {"begin SceneX\nname \"never closed\n", -1, 0, "Error processing scene command <<name>> for class <<SceneX>>"},
+        {"begin SceneX\nname \"never closed\n", -1, 0,
+         "Error processing scene command <<name>> for class <<SceneX>>"},
         {"begin SceneX\nname " + std::string(100000, 'n') + "\nend SceneX\n", 0, 0, ""},
         {nested, -1, 1, "Scene error: unknown command <<Group>> for class <<Group>>"},
         {duplicates, -1, 2, "Error processing scene command <<parent>> for class <<Group>>"},
@@ -332,7 +332,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneContainer, ManyTopLevelItemsReadAndDestroy)
 {

@@ -77,7 +77,7 @@ std::string HandleText(PF_Handle handle)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SceneFileStreamTokens, TokenSyntax)
 {
@@ -86,15 +86,15 @@ TEST(SceneFileStreamTokens, TokenSyntax)
         std::vector<std::string> tokens;
         int last;
     } cases[] = {
-        {"\"a\\\"b\" next\n", {"a\"b", "next"}, -3},           // the only escape
-        {"\"C:\\maps\\x\"\n", {"C:\\maps\\x"}, -3},             // other backslashes stay
-        {"abc\n#tail without line feed", {"abc"}, -3},         // comment to the end
-        {"a#b c\n", {"a#b", "c"}, -3},                         // '#' inside a token
-        {"\"quoted\"letters\n", {"quoted", "letters"}, -3},    // quote then letters
-        {"\"\" next\n", {"", "next"}, -3},                     // empty token
-        {"\"two\nlines\"\n", {"two\nlines"}, -3},              // quoted across lines
-        {"# one\n  # two\r\nx\r\ny", {"x", "y"}, -3},          // comments, CR LF, no final LF
-        {"\"unterminated", {}, -3},                            // runs to the end
+        {"\"a\\\"b\" next\n", {"a\"b", "next"}, -3},         // the only escape
+        {"\"C:\\maps\\x\"\n", {"C:\\maps\\x"}, -3},          // other backslashes stay
+        {"abc\n#tail without line feed", {"abc"}, -3},       // comment to the end
+        {"a#b c\n", {"a#b", "c"}, -3},                       // '#' inside a token
+        {"\"quoted\"letters\n", {"quoted", "letters"}, -3},  // quote then letters
+        {"\"\" next\n", {"", "next"}, -3},                   // empty token
+        {"\"two\nlines\"\n", {"two\nlines"}, -3},            // quoted across lines
+        {"# one\n  # two\r\nx\r\ny", {"x", "y"}, -3},        // comments, CR LF, no final LF
+        {"\"unterminated", {}, -3},                          // runs to the end
         {"", {}, -3},
     };
     for (const Case& c : cases) {
@@ -169,8 +169,7 @@ TEST(SceneStreamNumbers, Readers)
         const char* token;
         int result;
         int value;
-    } ints[] = {{"on", 0, 1}, {"off", 0, 0}, {"12", 0, 12}, {"12abc", 0, 12},
-                {"abc", -1, 77}, {"On", -1, 77}};
+    } ints[] = {{"on", 0, 1}, {"off", 0, 0}, {"12", 0, 12}, {"12abc", 0, 12}, {"abc", -1, 77}, {"On", -1, 77}};
     for (const IntCase& c : ints) {
         std::string path = UniqueTempPath("int.txt");
         WriteFileText(path, std::string(c.token) + "\n");

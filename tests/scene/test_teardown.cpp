@@ -14,9 +14,8 @@ TEST(SceneTeardown, RenamedItemsLeaveNoLostNames)
     testing::internal::CaptureStdout();
     {
         SceneX scene("s");
-        ASSERT_EQ(0, ReadSceneText(&scene,
-                                   "begin SceneX\nbegin Group\nname \"G\"\nend Group\n"
-                                   "begin Group\nname \"H\"\nparent \"G\"\nend Group\nend SceneX\n"));
+        ASSERT_EQ(0, ReadSceneText(&scene, "begin SceneX\nbegin Group\nname \"G\"\nend Group\n"
+                                           "begin Group\nname \"H\"\nparent \"G\"\nend Group\nend SceneX\n"));
         EXPECT_STREQ("H", scene.findGroup("H")->name());
     }
     std::string console = testing::internal::GetCapturedStdout();

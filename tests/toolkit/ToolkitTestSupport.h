@@ -18,12 +18,15 @@ class RecordingPanel : public qrPanel {
 public:
     explicit RecordingPanel(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    std::vector<int> values() const {
+    std::vector<int> values() const
+    {
         std::vector<int> out;
-        for (const auto& n : notes) out.push_back(n.second);
+        for (const auto& n : notes)
+            out.push_back(n.second);
         return out;
     }
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
@@ -31,7 +34,8 @@ public:
 
 class ToolkitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dmxwin::ResetTestState();
         dmxwin::SetScreenSize(1024, 768);
         dmxwin::UseVirtualClock(true);
@@ -39,36 +43,49 @@ protected:
     void TearDown() override { dmxwin::ResetTestState(); }
 
     // Delivers everything waiting, as an application loop would.
-    static void Pump() {
+    static void Pump()
+    {
         MSG msg;
         for (int guard = 0; guard < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-            if (msg.message == WM_QUIT) break;
+            if (msg.message == WM_QUIT)
+                break;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
     }
-    static void Do(const dmxwin::InputEvent& e) {
+    static void Do(const dmxwin::InputEvent& e)
+    {
         dmxwin::PerformInput(e);
         Pump();
     }
     static void KeyDown(int vk) { Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, vk)); }
     static void KeyUp(int vk) { Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk)); }
-    static void Key(int vk) {
+    static void Key(int vk)
+    {
         KeyDown(vk);
         KeyUp(vk);
     }
-    static void MouseDown(int x, int y, int button = 0) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, x, y, button)); }
-    static void MouseUp(int x, int y, int button = 0) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, x, y, button)); }
+    static void MouseDown(int x, int y, int button = 0)
+    {
+        Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, x, y, button));
+    }
+    static void MouseUp(int x, int y, int button = 0)
+    {
+        Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, x, y, button));
+    }
     static void MouseMove(int x, int y) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, x, y)); }
     // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.
-    static std::string ScreenshotFile(const std::string& name) {
+    static std::string ScreenshotFile(const std::string& name)
+    {
         const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
         const std::string folder = dir ? dir : "screenshots";
-        if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0) return name;
+        if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0)
+            return name;
         return folder + "/" + name;
     }
     // Screen point of a client point of a window.
-    static POINT ScreenOf(HWND window, int x, int y) {
+    static POINT ScreenOf(HWND window, int x, int y)
+    {
         POINT p{x, y};
         ClientToScreen(window, &p);
         return p;

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
@@ -20,51 +21,59 @@ const std::uint32_t kGreenPointer = 0x2DA400, kRedPointer = 0xCD0000, kSweepArc 
 
 class AngleDialTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetRealtimeSliders(true);
         root.reset();
         ToolkitTest::TearDown();
     }
     // A client point of a 200 x 100 dial (centre (135, 50)) at the angle and distance.
-    static POINT Toward(double angle, double radius) {
+    static POINT Toward(double angle, double radius)
+    {
         const double a = angle * M_PI / 180.0;
         return POINT{static_cast<int>(std::lround(135 + std::sin(a) * radius)),
                      static_cast<int>(std::lround(50 - std::cos(a) * radius))};
     }
-    void Press(qrAngleDial& dial, POINT at) {
+    void Press(qrAngleDial& dial, POINT at)
+    {
         const POINT p = ScreenOf(dial.hwnd(), at.x, at.y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
     }
-    void MoveTo(qrAngleDial& dial, POINT at) {
+    void MoveTo(qrAngleDial& dial, POINT at)
+    {
         const POINT p = ScreenOf(dial.hwnd(), at.x, at.y);
         MouseMove(p.x, p.y);
     }
-    void Release(qrAngleDial& dial, POINT at) {
+    void Release(qrAngleDial& dial, POINT at)
+    {
         const POINT p = ScreenOf(dial.hwnd(), at.x, at.y);
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    void Click(qrAngleDial& dial, POINT at) {
+    void Click(qrAngleDial& dial, POINT at)
+    {
         Press(dial, at);
         Release(dial, at);
     }
     std::unique_ptr<RecordingPanel> root;
 };
 
-TEST_F(AngleDialTest, LayoutAndPixels) {
+TEST_F(AngleDialTest, LayoutAndPixels)
+{
     qrAngleDial dial("Angle", qrRect(0, 0, 200, 100), root.get(), 3, 0.0, 120.0, false, false);
     dial.redraw();
     EXPECT_EQ(dial.centerX(), 135);
     EXPECT_EQ(dial.centerY(), 50);
-    EXPECT_EQ(Pixel(dial, 135, 4), 0x848484u);    // the rim
-    EXPECT_EQ(Pixel(dial, 110, 50), 0xFFFFFFu);   // the face
-    EXPECT_EQ(Pixel(dial, 135, 50), 0x737373u);   // the hub
+    EXPECT_EQ(Pixel(dial, 135, 4), 0x848484u);   // the rim
+    EXPECT_EQ(Pixel(dial, 110, 50), 0xFFFFFFu);  // the face
+    EXPECT_EQ(Pixel(dial, 135, 50), 0x737373u);  // the hub
     const POINT tip = Toward(0, 30);
     EXPECT_EQ(Pixel(dial, tip.x, tip.y), kGreenPointer);
     // Without a sweep angle 2 is not drawn.
@@ -91,7 +100,8 @@ TEST_F(AngleDialTest, LayoutAndPixels) {
     // No title while disabled: the band left of the dial is plain background.
     std::uint32_t first = Pixel(dial, 10, 44);
     bool plain = true;
-    for (int x = 10; x < 80; ++x) plain = plain && Pixel(dial, x, 48) == first;
+    for (int x = 10; x < 80; ++x)
+        plain = plain && Pixel(dial, x, 48) == first;
     EXPECT_TRUE(plain);
 
     qrAngleDial narrow("", qrRect(0, 0, 80, 60), root.get(), 4, 0.0, 0.0, false, false);
@@ -100,21 +110,22 @@ TEST_F(AngleDialTest, LayoutAndPixels) {
     EXPECT_EQ(narrow.centerY(), 0);
 }
 
-TEST_F(AngleDialTest, PressesGrabOrJump) {
+TEST_F(AngleDialTest, PressesGrabOrJump)
+{
     struct Case {
         double angle1, angle2;
         bool sweep;
-        double press;       // pointer angle of the press (at 30 pixels)
+        double press;  // pointer angle of the press (at 30 pixels)
         int mode;
         double want1, want2;
     } cases[] = {
-        {0, 0, false, 90, 1, 90, 0},        // a jump to the right edge
-        {0, 0, false, 10, 1, 0, 0},         // near: grabbed without a jump
-        {5, 0, false, 350, 1, 5, 0},        // just left of the top grabs 5
-        {355, 0, false, 10, 1, 370, 0},     // just right of the top does not grab 355
-        {0, 90, false, 90, 1, 90, 90},      // angle 2 without a sweep is never grabbed
-        {30, 120, true, 75, 3, 30, 120},    // inside the sweep: both
-        {30, 120, true, 200, 2, 30, 200},   // angle 2 is nearer: it jumps
+        {0, 0, false, 90, 1, 90, 0},       // a jump to the right edge
+        {0, 0, false, 10, 1, 0, 0},        // near: grabbed without a jump
+        {5, 0, false, 350, 1, 5, 0},       // just left of the top grabs 5
+        {355, 0, false, 10, 1, 370, 0},    // just right of the top does not grab 355
+        {0, 90, false, 90, 1, 90, 90},     // angle 2 without a sweep is never grabbed
+        {30, 120, true, 75, 3, 30, 120},   // inside the sweep: both
+        {30, 120, true, 200, 2, 30, 200},  // angle 2 is nearer: it jumps
     };
     for (const Case& c : cases) {
         qrAngleDial dial("", qrRect(0, 0, 200, 100), root.get(), 3, c.angle1, c.angle2, c.sweep, false);
@@ -129,15 +140,18 @@ TEST_F(AngleDialTest, PressesGrabOrJump) {
     }
 }
 
-TEST_F(AngleDialTest, DragsSnapUnlessShiftIsHeld) {
+TEST_F(AngleDialTest, DragsSnapUnlessShiftIsHeld)
+{
     for (bool shift : {false, true}) {
         qrAngleDial dial("", qrRect(0, 0, 200, 100), root.get(), 3, 80.0, 0.0, false, false);
         dial.redraw();
         Press(dial, Toward(80, 40));
-        if (shift) KeyDown(VK_SHIFT);
+        if (shift)
+            KeyDown(VK_SHIFT);
         MoveTo(dial, Toward(87, 40));
         Release(dial, Toward(87, 40));
-        if (shift) KeyUp(VK_SHIFT);
+        if (shift)
+            KeyUp(VK_SHIFT);
         if (shift)
             EXPECT_NEAR(dial.angle1(), 87.0, 1.0);
         else
@@ -154,7 +168,8 @@ TEST_F(AngleDialTest, DragsSnapUnlessShiftIsHeld) {
     EXPECT_NEAR(sweep.angle2() - sweep.angle1(), 90.0, 1e-9);
 }
 
-TEST_F(AngleDialTest, FieldsShowAndTakeTypedAngles) {
+TEST_F(AngleDialTest, FieldsShowAndTakeTypedAngles)
+{
     qrAngleDial dial("Turn", qrRect(0, 0, 200, 100), root.get(), 3, 370.0, 0.0, false, true);
     ASSERT_NE(dial.angle1Field(), nullptr);
     EXPECT_EQ(dial.angle2Field(), nullptr);
@@ -166,7 +181,8 @@ TEST_F(AngleDialTest, FieldsShowAndTakeTypedAngles) {
         const POINT p = ScreenOf(dial.angle1Field()->hwnd(), 5, 5);
         MouseDown(p.x, p.y);
         MouseUp(p.x, p.y);
-        for (const char* c = typed; *c; ++c) Do(dmxwin::CharEvent(static_cast<unsigned char>(*c)));
+        for (const char* c = typed; *c; ++c)
+            Do(dmxwin::CharEvent(static_cast<unsigned char>(*c)));
         Key(VK_RETURN);
         dmxwin::AdvanceClock(1000);
     };
@@ -193,7 +209,8 @@ TEST_F(AngleDialTest, FieldsShowAndTakeTypedAngles) {
     EXPECT_TRUE(dial.angle1Field()->hasFocus());
 }
 
-TEST_F(AngleDialTest, RealtimeRule) {
+TEST_F(AngleDialTest, RealtimeRule)
+{
     // A press grabbing the pointer, two moves and a release: what the parent hears.
     struct Case {
         bool flag, shift, outside;
@@ -203,7 +220,7 @@ TEST_F(AngleDialTest, RealtimeRule) {
         {true, true, false, {-12345, 0, 0}},         // the click and the release
         {false, false, false, {-12345, 0}},          // the click
         {false, true, false, {-12345, 0, 0, 0, 0}},
-        {true, false, true, {-12345, 0, 0, 0, 0}},   // outside: the release instead of the click
+        {true, false, true, {-12345, 0, 0, 0, 0}},  // outside: the release instead of the click
         {false, false, true, {-12345, 0}},
     };
     for (const Case& c : cases) {
@@ -211,13 +228,15 @@ TEST_F(AngleDialTest, RealtimeRule) {
         dial.redraw();
         SetRealtimeSliders(c.flag);
         root->notes.clear();
-        if (c.shift) KeyDown(VK_SHIFT);
+        if (c.shift)
+            KeyDown(VK_SHIFT);
         Press(dial, Toward(0, 30));
         MoveTo(dial, Toward(20, 30));
         const POINT end = c.outside ? POINT{260, 50} : Toward(40, 30);
         MoveTo(dial, end);
         Release(dial, end);
-        if (c.shift) KeyUp(VK_SHIFT);
+        if (c.shift)
+            KeyUp(VK_SHIFT);
         EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
     }
 }

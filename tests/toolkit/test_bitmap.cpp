@@ -13,7 +13,8 @@ namespace {
 
 class BitmapTest : public ToolkitTest {};
 
-void Fill(qrBitmap& b) {
+void Fill(qrBitmap& b)
+{
     // Every pixel holds its column in blue and its row in green.
     for (int y = 0; y < b.height(); ++y) {
         for (int x = 0; x < b.width(); ++x) {
@@ -25,7 +26,8 @@ void Fill(qrBitmap& b) {
     }
 }
 
-TEST_F(BitmapTest, CropsAndCopies) {
+TEST_F(BitmapTest, CropsAndCopies)
+{
     qrBitmap source(110, 73, 24);
     Fill(source);
     qrBitmap crop(&source, 64, 73);
@@ -57,7 +59,8 @@ TEST_F(BitmapTest, CropsAndCopies) {
     EXPECT_FALSE(fromNone.hasPixels());
 }
 
-TEST_F(BitmapTest, OwnPixelsFlipAndFields) {
+TEST_F(BitmapTest, OwnPixelsFlipAndFields)
+{
     qrBitmap b(3, 3, 24);
     Fill(b);
     EXPECT_EQ(b.pixelAddress(0, 0), b.pixelAddress(0, 0));
@@ -82,7 +85,8 @@ TEST_F(BitmapTest, OwnPixelsFlipAndFields) {
     EXPECT_EQ(odd.pixelAddress(1, 0)[2], 7);
 }
 
-TEST_F(BitmapTest, SkinResources) {
+TEST_F(BitmapTest, SkinResources)
+{
     qrBitmap four(60001), eight(60002), true24(60003), missing(59999);
     EXPECT_EQ(four.width(), 16);
     EXPECT_EQ(four.height(), 4);
@@ -141,7 +145,8 @@ TEST_F(BitmapTest, SkinResources) {
     EXPECT_EQ(shared.pixelAddress(3, 1), four.pixelAddress(3, 1));
 }
 
-TEST_F(BitmapTest, DrawingPartsOfPictures) {
+TEST_F(BitmapTest, DrawingPartsOfPictures)
+{
     qrBitmap source(8, 6, 24);
     Fill(source);
     qrBitmap target(10, 10, 24);
@@ -160,10 +165,12 @@ TEST_F(BitmapTest, DrawingPartsOfPictures) {
     EXPECT_EQ(target.pixelAddress(1, 1)[0], 255);
 }
 
-TEST_F(BitmapTest, ImageFilesScaledIntoBitmaps) {
+TEST_F(BitmapTest, ImageFilesScaledIntoBitmaps)
+{
     const std::string path = "/tmp/dmx_bitmap_" + std::to_string(::getpid()) + ".tga";
     // Left half red, right half blue, written by ImageMagick.
-    ASSERT_EQ(std::system(("convert -size 20x10 xc:red -fill blue -draw 'rectangle 10,0 19,9' " + path).c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 20x10 xc:red -fill blue -draw 'rectangle 10,0 19,9' " + path).c_str()),
+              0);
     qrBitmap scaled(path.c_str(), 10, 5);
     std::remove(path.c_str());
     ASSERT_EQ(scaled.width(), 10);

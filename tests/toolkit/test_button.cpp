@@ -12,7 +12,8 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
@@ -22,25 +23,32 @@ public:
 class Target : public qrWindow {
 public:
     Target(const qrRect& frame, qrWindow* parent, const char* name, std::vector<std::string>* log, bool accepts)
-        : qrWindow(frame, parent, name, true, false, false, false), log_(log), accepts_(accepts) {}
+        : qrWindow(frame, parent, name, true, false, false, false), log_(log), accepts_(accepts)
+    {
+    }
     bool hideFeedback = false;
     qrPoint lastPoint;
-    bool dragEnter(qrButton*, qrEvent& e) override {
+    bool dragEnter(qrButton*, qrEvent& e) override
+    {
         log_->push_back(std::string("enter ") + title());
         lastPoint = e.point();
         return accepts_;
     }
-    bool dragLeave(qrButton*, qrEvent&) override {
+    bool dragLeave(qrButton*, qrEvent&) override
+    {
         log_->push_back(std::string("leave ") + title());
         return true;
     }
-    bool dragOver(qrButton*, qrEvent& e, bool* show) override {
+    bool dragOver(qrButton*, qrEvent& e, bool* show) override
+    {
         log_->push_back(std::string("over ") + title());
         lastPoint = e.point();
-        if (hideFeedback) *show = false;
+        if (hideFeedback)
+            *show = false;
         return true;
     }
-    bool drop(qrButton*, qrEvent&) override {
+    bool drop(qrButton*, qrEvent&) override
+    {
         log_->push_back(std::string("drop ") + title());
         return true;
     }
@@ -52,7 +60,8 @@ private:
 
 class ButtonTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root = new Notes(qrRect(100, 100, 500, 400));
         ASSERT_EQ(root->create(), 0);
@@ -61,9 +70,11 @@ protected:
         a = new Target(qrRect(200, 20, 300, 120), root, "A", &log, true);
         b = new Target(qrRect(200, 150, 300, 250), root, "B", &log, true);
         refusing = new Target(qrRect(20, 150, 120, 250), root, "R", &log, false);
-        for (Target* t : {a, b, refusing}) ASSERT_EQ(t->create(), 0);
+        for (Target* t : {a, b, refusing})
+            ASSERT_EQ(t->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete a;
         delete b;
         delete refusing;
@@ -73,22 +84,26 @@ protected:
     }
     // Screen point of a client point of a window.
     POINT At(qrWindow* w, int x, int y) { return ScreenOf(w->hwnd(), x, y); }
-    void Press(qrWindow* w, int x, int y) {
+    void Press(qrWindow* w, int x, int y)
+    {
         const POINT p = At(w, x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
     }
-    void MoveOver(qrWindow* w, int x, int y) {
+    void MoveOver(qrWindow* w, int x, int y)
+    {
         const POINT p = At(w, x, y);
         MouseMove(p.x, p.y);
     }
-    void Release(qrWindow* w, int x, int y) {
+    void Release(qrWindow* w, int x, int y)
+    {
         const POINT p = At(w, x, y);
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
     // How many pixels of a root row differ from the panel's background between x0 and x1.
-    int MarkedPixels(int y, int x0, int x1) {
+    int MarkedPixels(int y, int x0, int x1)
+    {
         int marked = 0;
         std::uint32_t background = 0;
         const POINT corner = At(root, 0, 0);
@@ -98,7 +113,8 @@ protected:
         for (int x = x0; x < x1; ++x) {
             std::uint32_t rgb = 0;
             dmxwin::WindowPixel(root->hwnd(), corner.x - outer.left + x, corner.y - outer.top + y, &rgb);
-            if (rgb != background) ++marked;
+            if (rgb != background)
+                ++marked;
         }
         return marked;
     }
@@ -109,7 +125,8 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(ButtonTest, PressAndReleaseWithoutMotionClicksOnce) {
+TEST_F(ButtonTest, PressAndReleaseWithoutMotionClicksOnce)
+{
     Press(button, 10, 10);
     Release(button, 10, 10);
     ASSERT_EQ(root->notes.size(), 1u);
@@ -118,7 +135,8 @@ TEST_F(ButtonTest, PressAndReleaseWithoutMotionClicksOnce) {
     EXPECT_FALSE(button->isDragging());
 }
 
-TEST_F(ButtonTest, OnePixelStartsADragAndTheRectangleFollowsThePointer) {
+TEST_F(ButtonTest, OnePixelStartsADragAndTheRectangleFollowsThePointer)
+{
     Press(button, 10, 10);
     MoveOver(button, 11, 10);
     EXPECT_TRUE(button->isDragging());
@@ -141,7 +159,8 @@ TEST_F(ButtonTest, OnePixelStartsADragAndTheRectangleFollowsThePointer) {
     EXPECT_EQ(qrButton::currentDragData(), nullptr);
 }
 
-TEST_F(ButtonTest, TargetsAreToldInOrderAndTheDropSendsNoClick) {
+TEST_F(ButtonTest, TargetsAreToldInOrderAndTheDropSendsNoClick)
+{
     Press(button, 10, 10);
     MoveOver(a, 5, 5);
     MoveOver(a, 6, 5);
@@ -149,15 +168,16 @@ TEST_F(ButtonTest, TargetsAreToldInOrderAndTheDropSendsNoClick) {
     MoveOver(refusing, 5, 5);
     MoveOver(b, 6, 6);
     Release(b, 6, 6);
-    const std::vector<std::string> want{"enter A", "over A", "over A", "leave A", "enter B", "over B", "leave B",
-                                        "enter R", "enter B", "over B", "drop B"};
+    const std::vector<std::string> want{"enter A", "over A",  "over A",  "leave A", "enter B", "over B",
+                                        "leave B", "enter R", "enter B", "over B",  "drop B"};
     EXPECT_EQ(log, want);
     EXPECT_TRUE(root->notes.empty());
     EXPECT_FALSE(button->isDragging());
     EXPECT_FALSE(button->isPressed());
 }
 
-TEST_F(ButtonTest, ATargetCanHideTheRectangle) {
+TEST_F(ButtonTest, ATargetCanHideTheRectangle)
+{
     a->hideFeedback = true;
     Press(button, 10, 10);
     MoveOver(a, 50, 50);
@@ -168,7 +188,8 @@ TEST_F(ButtonTest, ATargetCanHideTheRectangle) {
     Release(refusing, 50, 50);
 }
 
-TEST_F(ButtonTest, DoubleClickNotifiesOneAndTheReleaseNothing) {
+TEST_F(ButtonTest, DoubleClickNotifiesOneAndTheReleaseNothing)
+{
     Press(button, 10, 10);
     MouseUp(At(button, 10, 10).x, At(button, 10, 10).y);
     Press(button, 10, 10);
@@ -182,7 +203,8 @@ TEST_F(ButtonTest, DoubleClickNotifiesOneAndTheReleaseNothing) {
     EXPECT_EQ(root->notes.size(), 1u);
 }
 
-TEST_F(ButtonTest, DragKindZeroCallsNoTarget) {
+TEST_F(ButtonTest, DragKindZeroCallsNoTarget)
+{
     qrButton still(qrRect(20, 60, 80, 90), root, "still", 8, 0);
     ASSERT_EQ(still.create(), 0);
     Press(&still, 10, 10);

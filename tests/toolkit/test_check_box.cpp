@@ -14,13 +14,15 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
@@ -28,16 +30,19 @@ std::uint32_t Pixel(qrWindow& w, int x, int y) {
 
 class CheckBoxTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
-    void Click(qrWindow& w, int x, int y, int upX, int upY) {
+    void Click(qrWindow& w, int x, int y, int upX, int upY)
+    {
         const POINT down = ScreenOf(w.hwnd(), x, y), up = ScreenOf(w.hwnd(), upX, upY);
         MouseMove(down.x, down.y);
         MouseDown(down.x, down.y);
@@ -48,7 +53,8 @@ protected:
     std::unique_ptr<Notes> root;
 };
 
-TEST_F(CheckBoxTest, LayoutOfBoxAndText) {
+TEST_F(CheckBoxTest, LayoutOfBoxAndText)
+{
     qrCheckBox left(qrRect(10, 10, 110, 31), root.get(), "Shadows", 4, true, false, nullptr);
     EXPECT_EQ(left.boxRect().top(), 5);
     EXPECT_EQ(left.boxRect().left(), 0);
@@ -70,7 +76,8 @@ TEST_F(CheckBoxTest, LayoutOfBoxAndText) {
     EXPECT_EQ(std::strlen(right.label()), 159u);
 }
 
-TEST_F(CheckBoxTest, ClicksToggleAndNotify) {
+TEST_F(CheckBoxTest, ClicksToggleAndNotify)
+{
     qrCheckBox box(qrRect(10, 10, 110, 31), root.get(), "Shadows", 4, true, false, nullptr);
     // Pressed unchecked: a grey well without a mark.
     const POINT in = ScreenOf(box.hwnd(), 6, 10);
@@ -104,7 +111,8 @@ TEST_F(CheckBoxTest, ClicksToggleAndNotify) {
     EXPECT_EQ(root->notes.size(), 2u);
     int darkest = 255;
     for (int y = 2; y < 21; ++y)
-        for (int x = 15; x < 80; ++x) darkest = std::min<int>(darkest, Pixel(box, x, y) & 0xFF);
+        for (int x = 15; x < 80; ++x)
+            darkest = std::min<int>(darkest, Pixel(box, x, y) & 0xFF);
     EXPECT_EQ(darkest, 128);
 
     // A command reaching the box goes to the parent under the box's id.
@@ -113,7 +121,8 @@ TEST_F(CheckBoxTest, ClicksToggleAndNotify) {
     EXPECT_EQ(root->notes.back(), std::make_pair(4, 3));
 }
 
-TEST_F(CheckBoxTest, RadioButtonsTurnOnOnly) {
+TEST_F(CheckBoxTest, RadioButtonsTurnOnOnly)
+{
     qrCheckBox radio(qrRect(10, 10, 110, 31), root.get(), "Spot", 6, true, true, nullptr);
     radio.redraw();
     const qrRect& b = radio.boxRect();

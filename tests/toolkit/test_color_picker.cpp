@@ -14,24 +14,29 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
 }
 
-std::string Text(qrEditField* f) {
+std::string Text(qrEditField* f)
+{
     char text[64];
     f->getText(text);
     return text;
 }
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
@@ -40,28 +45,33 @@ const int kChangeId = 77;
 
 class ColorPickerTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
         ASSERT_EQ(root->create(), 0);
         picker.reset(new qrColorPicker(qrRect(10, 10, 210, 160), root.get(), 6, kChangeId));
         picker->redraw();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         picker.reset();
         root.reset();
         ToolkitTest::TearDown();
     }
-    void Press(int x, int y) {
+    void Press(int x, int y)
+    {
         const POINT p = ScreenOf(picker->hwnd(), x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
     }
-    void Move(int x, int y) {
+    void Move(int x, int y)
+    {
         const POINT p = ScreenOf(picker->hwnd(), x, y);
         MouseMove(p.x, p.y);
     }
-    void Release(int x, int y) {
+    void Release(int x, int y)
+    {
         const POINT p = ScreenOf(picker->hwnd(), x, y);
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
@@ -70,7 +80,8 @@ protected:
     std::unique_ptr<qrColorPicker> picker;
 };
 
-TEST_F(ColorPickerTest, LayoutAndTheFreshLook) {
+TEST_F(ColorPickerTest, LayoutAndTheFreshLook)
+{
     const qrRect& h = picker->hueRect();
     EXPECT_EQ(h.left(), 8);
     EXPECT_EQ(h.top(), 8);
@@ -100,7 +111,7 @@ TEST_F(ColorPickerTest, LayoutAndTheFreshLook) {
     EXPECT_EQ(pale >> 16, 0xFFu);
     EXPECT_NEAR(int((pale >> 8) & 0xFF), 191, 2);
     EXPECT_NEAR(int(pale & 0xFF), 191, 1);
-    EXPECT_EQ(Pixel(*picker, 100, 5), 0xEEEEEEu); // no hue marker above the strip
+    EXPECT_EQ(Pixel(*picker, 100, 5), 0xEEEEEEu);                      // no hue marker above the strip
     EXPECT_EQ(Pixel(*picker, a.right() + 4, a.top() + 1), 0xEEEEEEu);  // nor an opacity marker
     // The inactive opacity strip: one grey frame round a plain gradient from 255 down to 191,
     // the same across each row (no checkerboard).
@@ -113,12 +124,14 @@ TEST_F(ColorPickerTest, LayoutAndTheFreshLook) {
         for (int i : {1, 2, 6, 10})
             EXPECT_EQ(Pixel(*picker, a.left() + i, a.top() + r.j), r.grey * 0x010101u) << i << "," << r.j;
     }
-    for (int id : {2, 5, 8, 11}) EXPECT_EQ(Text(picker->field(id)), "") << id;
+    for (int id : {2, 5, 8, 11})
+        EXPECT_EQ(Text(picker->field(id)), "") << id;
     EXPECT_EQ(picker->caption(0)->title(), std::string("R"));
     EXPECT_EQ(picker->caption(3)->title(), std::string("A"));
 }
 
-TEST_F(ColorPickerTest, ColourModesAndTypedChannels) {
+TEST_F(ColorPickerTest, ColourModesAndTypedChannels)
+{
     picker->setColor(qrColor(0xFFFF, 0, 0, qrColor::RGBModel), true, true);
     EXPECT_EQ(Text(picker->field(2)), "255");
     EXPECT_EQ(Text(picker->field(5)), "0");
@@ -145,7 +158,8 @@ TEST_F(ColorPickerTest, ColourModesAndTypedChannels) {
     EXPECT_EQ(picker->color().red() / 257, 255);
 }
 
-TEST_F(ColorPickerTest, DragsOfTheStripsAndTheField) {
+TEST_F(ColorPickerTest, DragsOfTheStripsAndTheField)
+{
     picker->setColor(qrColor(0x8000, 0x4000, 0x2000, qrColor::RGBModel), true, true);
     const double s0 = picker->saturation(), v0 = picker->valueY();
     root->notes.clear();
@@ -186,7 +200,8 @@ TEST_F(ColorPickerTest, DragsOfTheStripsAndTheField) {
     EXPECT_EQ(dmxwin::CurrentCursor().id, 32512);  // the field is not active
 }
 
-TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
+TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip)
+{
     picker->setAlpha(0.2);
     EXPECT_EQ(Text(picker->field(11)), "51");
     // The opacity marker points left onto the strip at 1 - opacity.
@@ -209,7 +224,8 @@ TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
     EXPECT_EQ(picker->pendingStep(), 10.0);
     EXPECT_DOUBLE_EQ(picker->alpha(), 0.2);
     bool change = false;
-    for (const auto& n : root->notes) change = change || n == std::make_pair(kChangeId, 0);
+    for (const auto& n : root->notes)
+        change = change || n == std::make_pair(kChangeId, 0);
     EXPECT_TRUE(change);
 
     // The active opacity strip: greys 64 and 32 in 4-pixel squares showing through as the
@@ -220,7 +236,8 @@ TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
     const int j = bottom - a.top();
     const std::uint32_t g1 = Pixel(*picker, a.left() + 2, bottom), g2 = Pixel(*picker, a.left() + 6, bottom);
     const double alphaAtRow = 1.0 - j / double(a.height() - 1);
-    const int expect1 = static_cast<int>(alphaAtRow * 255 + (1 - alphaAtRow) * (((2 / 4) % 2 == (j / 4) % 2) ? 64 : 32));
+    const int expect1 = static_cast<int>(alphaAtRow * 255 +
+                                         (1 - alphaAtRow) * (((2 / 4) % 2 == (j / 4) % 2) ? 64 : 32));
     EXPECT_EQ(g1 & 0xFF, static_cast<std::uint32_t>(expect1));
     EXPECT_NE(g1, g2);
     // The two black frames cover the strip's outer two rows and columns, its white top row too.
@@ -231,7 +248,7 @@ TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
     struct Square {
         int i, j;
         std::uint32_t grey;
-    } squares[] = {{2, 2, 250},  {5, 2, 249},   {2, 85, 37}, {3, 85, 37},
+    } squares[] = {{2, 2, 250}, {5, 2, 249},  {2, 85, 37}, {3, 85, 37},
                    {6, 85, 68}, {10, 85, 37}, {2, 81, 77}, {6, 81, 47}};
     for (const Square& q : squares)
         EXPECT_EQ(Pixel(*picker, a.left() + q.i, a.top() + q.j), q.grey * 0x010101u) << q.i << "," << q.j;
@@ -247,7 +264,8 @@ TEST_F(ColorPickerTest, StepButtonsTabAndTheOpacityStrip) {
     EXPECT_TRUE(picker->field(11)->hasFocus());
 }
 
-TEST_F(ColorPickerTest, DropperPicks) {
+TEST_F(ColorPickerTest, DropperPicks)
+{
     // A fresh picker: the pick lands in the hidden swatch only.
     WNDCLASSA c{};
     c.lpfnWndProc = DefWindowProcA;
@@ -274,7 +292,8 @@ TEST_F(ColorPickerTest, DropperPicks) {
     pick();
     EXPECT_EQ(picker->hiddenSwatch()->color().rawBlue(), 0xFF00);
     EXPECT_FALSE(picker->colorOn());
-    for (const auto& n : root->notes) EXPECT_NE(n.first, kChangeId);
+    for (const auto& n : root->notes)
+        EXPECT_NE(n.first, kChangeId);
 
     // The colour active: the pick becomes the colour, with the change id and then own id 0.
     picker->setColor(qrColor(0xFFFF, 0, 0, qrColor::RGBModel), true, true);
@@ -291,7 +310,8 @@ TEST_F(ColorPickerTest, DropperPicks) {
     DestroyWindow(target);
 }
 
-TEST_F(ColorPickerTest, StripsTooSmallReadAsZero) {
+TEST_F(ColorPickerTest, StripsTooSmallReadAsZero)
+{
     // 30 x 40: the hue strip is 14 wide and 1 high, the field and opacity strip have no room.
     qrColorPicker tiny(qrRect(250, 10, 280, 50), root.get(), 7, kChangeId);
     tiny.setColor(qrColor(0xFFFF, 0x8000, 0, qrColor::RGBModel), true, true);
@@ -310,7 +330,8 @@ TEST_F(ColorPickerTest, StripsTooSmallReadAsZero) {
     EXPECT_EQ(tiny.alpha(), 0.5);
 }
 
-TEST_F(ColorPickerTest, ImagesAgreeWithPythonColorsys) {
+TEST_F(ColorPickerTest, ImagesAgreeWithPythonColorsys)
+{
     picker->setColor(qrColor(0x8000, 0x4000, 0x2000, qrColor::RGBModel), true, true);
     const qrRect& h = picker->hueRect();
     const qrRect& f = picker->fieldRect();
@@ -320,13 +341,15 @@ TEST_F(ColorPickerTest, ImagesAgreeWithPythonColorsys) {
     // Hue columns inside the frames, except the last (hue 1.0 is magenta here).
     for (int x = h.left() + 2; x < h.right() - 3; x += 7) {
         const double hue = (x - h.left()) / double(h.width() - 1);
-        script << "r,g,b=colorsys.hsv_to_rgb(" << hue << ",1,1);print(int(r*255+.5),int(g*255+.5),int(b*255+.5))\n";
+        script << "r,g,b=colorsys.hsv_to_rgb(" << hue
+               << ",1,1);print(int(r*255+.5),int(g*255+.5),int(b*255+.5))\n";
         got.push_back(Pixel(*picker, x, h.top() + 5));
     }
     const double hue = picker->hue();
     for (int x = f.left() + 2; x < f.right() - 2; x += 23) {
         for (int y = f.top() + 2; y < f.bottom() - 2; y += 19) {
-            const double s = (x - f.left()) / double(f.width() - 1), v = 1 - (y - f.top()) / double(f.height() - 1);
+            const double s = (x - f.left()) / double(f.width() - 1),
+                         v = 1 - (y - f.top()) / double(f.height() - 1);
             script << "r,g,b=colorsys.hsv_to_rgb(" << hue << "," << s << "," << v
                    << ");print(int(r*255+.5),int(g*255+.5),int(b*255+.5))\n";
             got.push_back(Pixel(*picker, x, y));

@@ -22,19 +22,23 @@
 
 namespace {
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
 
 class ControlPanelTest : public ToolkitTest {};
 
-TEST_F(ControlPanelTest, EveryControlInItsMainStates) {
+TEST_F(ControlPanelTest, EveryControlInItsMainStates)
+{
     qrPanel panel(qrRect(100, 100, 560, 400), nullptr, "Controls", true, true, 0, false, false);
     ASSERT_EQ(panel.create(), 0);
     qrLabel ok(qrRect(10, 10, 80, 32), &panel, "OK", 1, false, nullptr);
@@ -99,7 +103,8 @@ TEST_F(ControlPanelTest, EveryControlInItsMainStates) {
     Pump();
     SetFocus(focused.hwnd());
     Pump();
-    for (int i = 0; i < panel.childCount(); ++i) panel.child(i)->redraw();
+    for (int i = 0; i < panel.childCount(); ++i)
+        panel.child(i)->redraw();
 
     const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
     const std::string folder = dir ? dir : "screenshots";

@@ -13,7 +13,8 @@
 
 namespace {
 
-std::string Shot(const std::string& name) {
+std::string Shot(const std::string& name)
+{
     // Screenshots land in the build folder's screenshots/ (kept for people to look at).
     const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
     std::string folder = dir ? dir : "screenshots";
@@ -21,27 +22,34 @@ std::string Shot(const std::string& name) {
     return folder + "/" + name;
 }
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
 
 // The colour of a PNG pixel as ImageMagick reads it: "r,g,b".
-std::string PixelOf(const std::string& png, int x, int y) {
-    std::string s = Shell("convert " + png + " -format '%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) +
-                        "}.r)],%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.g)],%[fx:int(255*p{" +
-                        std::to_string(x) + "," + std::to_string(y) + "}.b)]' info:");
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+std::string PixelOf(const std::string& png, int x, int y)
+{
+    std::string s = Shell("convert " + png + " -format '%[fx:int(255*p{" + std::to_string(x) + "," +
+                          std::to_string(y) + "}.r)],%[fx:int(255*p{" + std::to_string(x) + "," +
+                          std::to_string(y) + "}.g)],%[fx:int(255*p{" + std::to_string(x) + "," +
+                          std::to_string(y) + "}.b)]' info:");
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
     return s;
 }
 
 // Client pixels of a dialog-unit point in a captioned, modal-frame dialog's PNG.
-POINT DialogPoint(int x, int y) {
+POINT DialogPoint(int x, int y)
+{
     int cx = 0, cy = 0;
     dmxwin::DialogBaseUnits(&cx, &cy);
     RECT in{0, 0, 0, 0};
@@ -51,7 +59,8 @@ POINT DialogPoint(int x, int y) {
 
 class DialogsTest : public ToolkitTest {};
 
-TEST_F(DialogsTest, ShowMessageScreenshot) {
+TEST_F(DialogsTest, ShowMessageScreenshot)
+{
     const std::string png = Shot("show_message.png");
     dmxwin::DialogAnswer answer;
     answer.screenshotPath = png;
@@ -72,7 +81,8 @@ TEST_F(DialogsTest, ShowMessageScreenshot) {
     EXPECT_EQ(dmxwin::LastMessageBox().title, "Attention !");
 }
 
-TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot) {
+TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot)
+{
     const std::string png = Shot("alert_dialog.png");
     dmxwin::DialogAnswer answer;
     answer.screenshotPath = png;
@@ -87,7 +97,8 @@ TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot) {
     AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
     EXPECT_EQ(size, std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top));
     // Buttons 1 and 2 are drawn in their places; the third place shows the dialog's face.
-    const POINT yes = DialogPoint(165 + 25, 70 + 7), no = DialogPoint(92 + 3, 70 + 3), third = DialogPoint(23 + 25, 70 + 3);
+    const POINT yes = DialogPoint(165 + 25, 70 + 7), no = DialogPoint(92 + 3, 70 + 3),
+                third = DialogPoint(23 + 25, 70 + 3);
     EXPECT_NE(PixelOf(png, no.x, no.y), "236,233,216");
     EXPECT_EQ(PixelOf(png, third.x, third.y), "236,233,216");
     // Button 1 sits at the right with its label drawn across its middle.
@@ -115,13 +126,15 @@ TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot) {
         {"nobody answers: the default button", 0, "No", nullptr, 1},
     };
     for (const Case& c : cases) {
-        if (c.queued) dmxwin::QueueButton(c.queued);
+        if (c.queued)
+            dmxwin::QueueButton(c.queued);
         EXPECT_EQ(AlertDialog(nullptr, "Sure?", "Yes", c.button2, c.button3, 0, nullptr), c.expected) << c.what;
         EXPECT_EQ(dmxwin::PendingAnswers(), 0u) << c.what;
     }
 }
 
-TEST_F(DialogsTest, TextEntryDialog) {
+TEST_F(DialogsTest, TextEntryDialog)
+{
     qrTextEntryDialog ask(172, nullptr, "Set group name:", 1004, 1003, "Group 1", "");
     const std::string png = Shot("text_entry.png");
     dmxwin::DialogAnswer look;
@@ -136,7 +149,8 @@ TEST_F(DialogsTest, TextEntryDialog) {
     const std::string highlight = PixelOf(png, edit.x + 2, edit.y);
     EXPECT_EQ(Shell("identify -format '%w' " + png).empty(), false);
     int blue = 0;
-    for (int dx = 0; dx < 30; ++dx) blue += PixelOf(png, edit.x + dx, edit.y) == "49,106,197";
+    for (int dx = 0; dx < 30; ++dx)
+        blue += PixelOf(png, edit.x + dx, edit.y) == "49,106,197";
     EXPECT_GT(blue, 3) << highlight;
 
     // Typing replaces the selected text.
@@ -179,9 +193,11 @@ TEST_F(DialogsTest, TextEntryDialog) {
     EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
 }
 
-TEST(qrStringTableTest, LookupsInInsertionOrder) {
+TEST(qrStringTableTest, LookupsInInsertionOrder)
+{
     qrStringTable table;
-    for (int i = 0; i <= 504; ++i) table.add2(i, ("text " + std::to_string(i)).c_str());
+    for (int i = 0; i <= 504; ++i)
+        table.add2(i, ("text " + std::to_string(i)).c_str());
     EXPECT_STREQ(table.find(504, nullptr), "text 504");
     EXPECT_EQ(table.find(505, nullptr), nullptr);
     table.addString(7, "second seven");
@@ -197,7 +213,8 @@ TEST(qrStringTableTest, LookupsInInsertionOrder) {
     EXPECT_STREQ(out, "");
 }
 
-TEST(qrStringLoaderTest, LibraryTexts) {
+TEST(qrStringLoaderTest, LibraryTexts)
+{
     qrStringLoader loader;
     const std::pair<int, const char*> texts[] = {{100, "Create new Dimensiator scene"},
                                                  {102, "Open Dimensiator scene"},

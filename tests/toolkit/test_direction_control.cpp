@@ -13,27 +13,31 @@ namespace {
 
 class DirectionControlTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
         control.reset(new qrDirectionControl("", qrRect(10, 10, 111, 111), root.get(), 5, 0.0, 0.0, true));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetRealtimeSliders(true);
         control.reset();
         root.reset();
         ToolkitTest::TearDown();
     }
     POINT At(int x, int y) { return ScreenOf(control->hwnd(), x, y); }
-    void Click(int x, int y) {
+    void Click(int x, int y)
+    {
         const POINT p = At(x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    void DoubleClick(int x, int y) {
+    void DoubleClick(int x, int y)
+    {
         const POINT p = At(x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -43,7 +47,8 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    void Drag(int x, int y, int dx, int dy) {
+    void Drag(int x, int y, int dx, int dy)
+    {
         const POINT p = At(x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -51,12 +56,14 @@ protected:
         MouseUp(p.x + dx, p.y + dy);
         dmxwin::AdvanceClock(1000);
     }
-    double Elevation() {
+    double Elevation()
+    {
         double e = 0;
         control->getAngles(&e, nullptr);
         return e;
     }
-    double Azimuth() {
+    double Azimuth()
+    {
         double a = 0;
         control->getAngles(nullptr, &a);
         return a;
@@ -65,16 +72,17 @@ protected:
     std::unique_ptr<qrDirectionControl> control;
 };
 
-TEST_F(DirectionControlTest, ClicksPickMarksOrTheFrontHemisphere) {
+TEST_F(DirectionControlTest, ClicksPickMarksOrTheFrontHemisphere)
+{
     struct Case {
         int x, y;
         double elevation, azimuth, backAzimuth;
     } cases[] = {
-        {49, 49, 0.0, 0.0, 180.0},     // the centre mark
-        {49, 5, 90.0, 0.0, 0.0},       // the top mark
-        {70, 30, 34.2, -37.8, -142.2}, // no mark: the front, mirrored to the back by a double click
-        {80, 20, 45.0, -90.0, -90.0},  // the upper right mark
-        {3, 49, 0.0, 90.0, 90.0},      // the left mark
+        {49, 49, 0.0, 0.0, 180.0},      // the centre mark
+        {49, 5, 90.0, 0.0, 0.0},        // the top mark
+        {70, 30, 34.2, -37.8, -142.2},  // no mark: the front, mirrored to the back by a double click
+        {80, 20, 45.0, -90.0, -90.0},   // the upper right mark
+        {3, 49, 0.0, 90.0, 90.0},       // the left mark
     };
     for (const Case& c : cases) {
         Click(c.x, c.y);
@@ -91,7 +99,8 @@ TEST_F(DirectionControlTest, ClicksPickMarksOrTheFrontHemisphere) {
     }
 }
 
-TEST_F(DirectionControlTest, DragsTurnOneDegreePerPixel) {
+TEST_F(DirectionControlTest, DragsTurnOneDegreePerPixel)
+{
     Drag(49, 49, 0, -200);
     EXPECT_DOUBLE_EQ(Elevation(), 90.0);
     EXPECT_DOUBLE_EQ(Azimuth(), 0.0);
@@ -116,7 +125,8 @@ TEST_F(DirectionControlTest, DragsTurnOneDegreePerPixel) {
     EXPECT_DOUBLE_EQ(e, -290.0);  // not clamped, the vertical ignored
 }
 
-TEST_F(DirectionControlTest, DirectionsAndAngles) {
+TEST_F(DirectionControlTest, DirectionsAndAngles)
+{
     double x, y, z;
     control->setAngles(0.0, 0.0);
     control->getDirection(&x, &y, &z);
@@ -153,7 +163,8 @@ TEST_F(DirectionControlTest, DirectionsAndAngles) {
     EXPECT_NEAR(x, 270.0, 1e-5);
 }
 
-TEST_F(DirectionControlTest, TinyControlsGiveZeroForTheMissingAxis) {
+TEST_F(DirectionControlTest, TinyControlsGiveZeroForTheMissingAxis)
+{
     qrDirectionControl dot("", qrRect(120, 10, 121, 11), root.get(), 6, 5.0, 5.0, true);
     const POINT p = ScreenOf(dot.hwnd(), 0, 0);
     MouseMove(p.x, p.y);
@@ -175,23 +186,25 @@ TEST_F(DirectionControlTest, TinyControlsGiveZeroForTheMissingAxis) {
     EXPECT_DOUBLE_EQ(a, (19 - 12) * 90.0 / 20);
 }
 
-TEST_F(DirectionControlTest, RealtimeRule) {
+TEST_F(DirectionControlTest, RealtimeRule)
+{
     // flag, Shift held, release outside -> what the parent hears after the press.
     struct Case {
         bool flag, shift, outside;
         std::vector<int> heard;
     } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0}},   // each move, then the click
-        {true, true, false, {-12345, 0, 0}},       // the click and the release
-        {false, false, false, {-12345, 0}},        // only the click
-        {false, true, false, {-12345, 0, 0, 0}},   // moves heard again
-        {true, false, true, {-12345, 0, 0, 0}},    // outside: no click, the release instead
+        {true, false, false, {-12345, 0, 0, 0}},  // each move, then the click
+        {true, true, false, {-12345, 0, 0}},      // the click and the release
+        {false, false, false, {-12345, 0}},       // only the click
+        {false, true, false, {-12345, 0, 0, 0}},  // moves heard again
+        {true, false, true, {-12345, 0, 0, 0}},   // outside: no click, the release instead
         {false, false, true, {-12345, 0}},
     };
     for (const Case& c : cases) {
         SetRealtimeSliders(c.flag);
         root->notes.clear();
-        if (c.shift) KeyDown(VK_SHIFT);
+        if (c.shift)
+            KeyDown(VK_SHIFT);
         const POINT p = At(30, 30);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -199,13 +212,15 @@ TEST_F(DirectionControlTest, RealtimeRule) {
         const POINT end = c.outside ? At(150, 30) : At(30, 40);
         MouseMove(end.x, end.y);
         MouseUp(end.x, end.y);
-        if (c.shift) KeyUp(VK_SHIFT);
+        if (c.shift)
+            KeyUp(VK_SHIFT);
         dmxwin::AdvanceClock(1000);
         EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
     }
 }
 
-TEST_F(DirectionControlTest, DisabledIgnoresTheMouse) {
+TEST_F(DirectionControlTest, DisabledIgnoresTheMouse)
+{
     control->disable();
     Click(70, 30);
     Drag(49, 49, 0, -40);

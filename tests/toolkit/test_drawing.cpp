@@ -15,25 +15,32 @@ const COLORREF kWhite = RGB(255, 255, 255);
 struct Canvas {
     qrBitmap bitmap{40, 30, 24};
     Canvas() { std::memset(bitmap.pixelAddress(0, 0), 0xff, static_cast<std::size_t>(bitmap.stride()) * 30); }
-    COLORREF at(int x, int y) {
+    COLORREF at(int x, int y)
+    {
         const std::uint8_t* p = bitmap.pixelAddress(x, y);
         return RGB(p[2], p[1], p[0]);
     }
     // The set of pixels that are not white.
-    std::vector<std::pair<int, int>> marked() {
+    std::vector<std::pair<int, int>> marked()
+    {
         std::vector<std::pair<int, int>> out;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
-                if (at(x, y) != kWhite) out.emplace_back(x, y);
+                if (at(x, y) != kWhite)
+                    out.emplace_back(x, y);
         return out;
     }
 };
 
-qrColor Black() { return qrColor(0, 0, 0, 0); }
+qrColor Black()
+{
+    return qrColor(0, 0, 0, 0);
+}
 
 class DrawingTest : public ToolkitTest {};
 
-TEST_F(DrawingTest, ShapesTouchExactlyTheirPixels) {
+TEST_F(DrawingTest, ShapesTouchExactlyTheirPixels)
+{
     struct Case {
         const char* what;
         std::function<void(qrDC&)> draw;
@@ -66,8 +73,7 @@ TEST_F(DrawingTest, ShapesTouchExactlyTheirPixels) {
              dc.lineTo(5, 0);
          },
          [](int x, int y) { return y == 0 && x < 5; }},
-        {"invertRect",
-         [](qrDC& dc) { dc.invertRect(qrRect(1, 1, 3, 2)); },
+        {"invertRect", [](qrDC& dc) { dc.invertRect(qrRect(1, 1, 3, 2)); },
          [](int x, int y) { return y == 1 && (x == 1 || x == 2); }},
         {"focus rectangle drawn twice is gone",
          [](qrDC& dc) {
@@ -104,7 +110,8 @@ TEST_F(DrawingTest, ShapesTouchExactlyTheirPixels) {
     }
 }
 
-TEST_F(DrawingTest, EllipseStretchAndHatchedFrame) {
+TEST_F(DrawingTest, EllipseStretchAndHatchedFrame)
+{
     Canvas canvas;
     {
         qrDC dc(canvas.bitmap);
@@ -156,7 +163,8 @@ TEST_F(DrawingTest, EllipseStretchAndHatchedFrame) {
     EXPECT_EQ(big.at(12, 12), kWhite);
 }
 
-TEST_F(DrawingTest, ScopedObjectsRestoreTheContext) {
+TEST_F(DrawingTest, ScopedObjectsRestoreTheContext)
+{
     Canvas canvas;
     qrDC dc(canvas.bitmap);
     HDC hdc = dc.getHDC();
@@ -183,7 +191,8 @@ TEST_F(DrawingTest, ScopedObjectsRestoreTheContext) {
     EXPECT_EQ(GetBkMode(hdc), OPAQUE);
 }
 
-TEST_F(DrawingTest, TextLandsInsideItsRectangle) {
+TEST_F(DrawingTest, TextLandsInsideItsRectangle)
+{
     Canvas canvas;
     {
         qrDC dc(canvas.bitmap);
@@ -198,7 +207,8 @@ TEST_F(DrawingTest, TextLandsInsideItsRectangle) {
     for (auto& p : canvas.marked()) {
         EXPECT_TRUE(p.first >= 5 && p.first < 30 && p.second >= 5 && p.second < 25) << p.first << "," << p.second;
         const COLORREF c = canvas.at(p.first, p.second);
-        if (GetRValue(c) < 100) ++dark;
+        if (GetRValue(c) < 100)
+            ++dark;
     }
     EXPECT_GT(dark, 10);
 }
@@ -207,7 +217,8 @@ TEST_F(DrawingTest, TextLandsInsideItsRectangle) {
 class Painted : public qrWindow {
 public:
     Painted(const qrRect& frame, qrWindow* parent) : qrWindow(frame, parent, "p", true, false, true, false) {}
-    bool onPaint(qrEvent&) override {
+    bool onPaint(qrEvent&) override
+    {
         qrPaintDC dc(this);
         qrBrush brush(qrColor(0, 0, 0xFFFF, 0));
         qrRect r;
@@ -219,7 +230,8 @@ public:
     }
 };
 
-TEST_F(DrawingTest, WindowlessPaintUsesTheRootContextAndProtectsItsArea) {
+TEST_F(DrawingTest, WindowlessPaintUsesTheRootContextAndProtectsItsArea)
+{
     Canvas canvas;
     qrWindow root(qrRect(0, 0, 40, 30), nullptr, "root", true, false, true, false);
     Painted child(qrRect(10, 5, 20, 15), &root);
@@ -260,7 +272,8 @@ TEST_F(DrawingTest, WindowlessPaintUsesTheRootContextAndProtectsItsArea) {
 class Offscreen : public qrWindow {
 public:
     Offscreen(const qrRect& frame, qrWindow* parent) : qrWindow(frame, parent, "o", true, false, false, false) {}
-    bool onPaint(qrEvent&) override {
+    bool onPaint(qrEvent&) override
+    {
         qrPaintDC paint(this);
         qrOffscreenDC off(this);
         qrRect r;
@@ -274,7 +287,8 @@ public:
     }
 };
 
-TEST_F(DrawingTest, OffscreenBlitIsUpright) {
+TEST_F(DrawingTest, OffscreenBlitIsUpright)
+{
     qrWindow root(qrRect(0, 0, 100, 80), nullptr, "root", true, true, false, false);
     root.create();
     Offscreen child(qrRect(10, 10, 60, 40), &root);
@@ -290,7 +304,8 @@ TEST_F(DrawingTest, OffscreenBlitIsUpright) {
     EXPECT_EQ(rgb, 0xEEEEEEu);
 }
 
-TEST_F(DrawingTest, BackgroundBitmaps) {
+TEST_F(DrawingTest, BackgroundBitmaps)
+{
     qrWindow root(qrRect(0, 0, 60, 50), nullptr, "root", true, true, false, false);
     root.create();
     root.setBackgroundBitmap(60003);  // 10 x 6: rows red, green, blue, ramp, white, black

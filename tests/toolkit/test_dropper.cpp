@@ -11,7 +11,8 @@ namespace {
 class WatchedSwatch : public qrColorSwatch {
 public:
     WatchedSwatch(qrWindow* parent) : qrColorSwatch(qrRect(10, 10, 40, 30), parent, "", 1, qrColor(9)) {}
-    void setColor(qrColor c) override {
+    void setColor(qrColor c) override
+    {
         samples.push_back(c);
         onLook.push_back(dropper && dropper->isOn());
         cursors.push_back(dmxwin::CurrentCursor().id);
@@ -27,7 +28,8 @@ public:
 class Parent : public RecordingPanel {
 public:
     explicit Parent(const qrRect& r) : RecordingPanel(r) {}
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         MSG msg;
         mouseWaiting.push_back(PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_NOREMOVE) != 0);
         return RecordingPanel::onCommand(e);
@@ -35,7 +37,8 @@ public:
     std::vector<bool> mouseWaiting;
 };
 
-HWND Painted(int x, int y, COLORREF color) {
+HWND Painted(int x, int y, COLORREF color)
+{
     WNDCLASSA c{};
     c.lpfnWndProc = DefWindowProcA;
     c.lpszClassName = "dropperTarget";
@@ -53,7 +56,8 @@ HWND Painted(int x, int y, COLORREF color) {
 
 class DropperTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         parent.reset(new Parent(qrRect(600, 400, 800, 500)));
         ASSERT_EQ(parent->create(), 0);
@@ -63,7 +67,8 @@ protected:
         red = Painted(100, 100, RGB(255, 0, 0));
         green = Painted(300, 100, RGB(0, 255, 0));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         DestroyWindow(red);
         DestroyWindow(green);
         dropper.reset();
@@ -73,11 +78,13 @@ protected:
     }
     // Clicks the dropper; the pick's input is queued once the button is down, so that only
     // the pick's polling performs it.
-    void ClickDropper(const std::vector<dmxwin::InputEvent>& pick) {
+    void ClickDropper(const std::vector<dmxwin::InputEvent>& pick)
+    {
         const POINT p = ScreenOf(dropper->hwnd(), 10, 10);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
-        for (const auto& e : pick) dmxwin::QueueInput(e);
+        for (const auto& e : pick)
+            dmxwin::QueueInput(e);
         MouseUp(p.x, p.y);
     }
     std::unique_ptr<Parent> parent;
@@ -86,7 +93,8 @@ protected:
     HWND red = nullptr, green = nullptr;
 };
 
-TEST_F(DropperTest, APickSamplesTheScreenUntilTheRelease) {
+TEST_F(DropperTest, APickSamplesTheScreenUntilTheRelease)
+{
     ClickDropper({dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, 150, 150),
                   dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, 250, 150),
                   dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, 350, 150),
@@ -102,7 +110,8 @@ TEST_F(DropperTest, APickSamplesTheScreenUntilTheRelease) {
     }
     // Over the gap between the windows, the desktop was sampled.
     bool desktop = false;
-    for (qrColor& c : swatch->samples) desktop = desktop || (c.rawRed() != 0xFF00 && c.rawGreen() != 0xFF00);
+    for (qrColor& c : swatch->samples)
+        desktop = desktop || (c.rawRed() != 0xFF00 && c.rawGreen() != 0xFF00);
     EXPECT_TRUE(desktop);
     EXPECT_FALSE(dropper->isOn());
     EXPECT_EQ(dmxwin::CurrentCursor().id, 32512);
@@ -114,7 +123,8 @@ TEST_F(DropperTest, APickSamplesTheScreenUntilTheRelease) {
     EXPECT_EQ(shown, 0x00FF00u);
 }
 
-TEST_F(DropperTest, OffTheScreenReadsWhite) {
+TEST_F(DropperTest, OffTheScreenReadsWhite)
+{
     dmxwin::SetScreenSize(400, 300);
     parent->moveTo(10, 10);
     ClickDropper({dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, 390, 290),
@@ -128,12 +138,16 @@ TEST_F(DropperTest, OffTheScreenReadsWhite) {
     EXPECT_EQ(swatch->color().rawBlue(), 0xFF00);
 }
 
-TEST_F(DropperTest, EscapeOrAnExhaustedScriptEndsThePickWithNothingSampled) {
+TEST_F(DropperTest, EscapeOrAnExhaustedScriptEndsThePickWithNothingSampled)
+{
     // Escape before any press; then a press held while Escape comes; then nothing at all.
     std::vector<std::vector<dmxwin::InputEvent>> scripts = {
-        {dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_ESCAPE), dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_ESCAPE)},
-        {dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, 150, 150), dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_ESCAPE),
-         dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_ESCAPE), dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, 150, 150)},
+        {dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_ESCAPE),
+         dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_ESCAPE)},
+        {dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, 150, 150),
+         dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_ESCAPE),
+         dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_ESCAPE),
+         dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, 150, 150)},
         {},
     };
     dmxwin::SetIdleLimit(500);
@@ -141,9 +155,11 @@ TEST_F(DropperTest, EscapeOrAnExhaustedScriptEndsThePickWithNothingSampled) {
         ClickDropper(script);
         dmxwin::ClearInputs();
         for (int vk : {VK_ESCAPE, VK_LBUTTON}) {
-            if (GetAsyncKeyState(vk) & 0x8000) Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk));
+            if (GetAsyncKeyState(vk) & 0x8000)
+                Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk));
         }
-        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) MouseUp(150, 150);
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000)
+            MouseUp(150, 150);
         EXPECT_EQ(swatch->color().rawRed(), 0xFFFF) << script.size();
         EXPECT_EQ(swatch->color().rawGreen(), 0xFFFF) << script.size();
         EXPECT_TRUE(parent->notes.empty()) << script.size();
@@ -151,7 +167,8 @@ TEST_F(DropperTest, EscapeOrAnExhaustedScriptEndsThePickWithNothingSampled) {
     }
 }
 
-TEST_F(DropperTest, DisabledDropperShowsNoPictureAndIgnoresClicks) {
+TEST_F(DropperTest, DisabledDropperShowsNoPictureAndIgnoresClicks)
+{
     std::uint32_t bulb = 0;
     dropper->redraw();
     dmxwin::WindowPixel(dropper->hwnd(), 14, 5, &bulb);

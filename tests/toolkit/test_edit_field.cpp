@@ -14,20 +14,24 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         // The fields' own notifications (the system edit's change notices carry id 0).
-        if (e.id() != 0) notes.emplace_back(e.id(), e.value());
+        if (e.id() != 0)
+            notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::string TextOf(HWND w) {
+std::string TextOf(HWND w)
+{
     char text[512] = "";
     GetWindowTextA(w, text, sizeof text);
     return text;
 }
 
-void PutOnClipboard(const std::string& text) {
+void PutOnClipboard(const std::string& text)
+{
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
@@ -40,24 +44,29 @@ using Notes_t = std::vector<std::pair<int, int>>;
 
 class EditFieldTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
-    void Type(qrEditField& f, const std::string& text) {
+    void Type(qrEditField& f, const std::string& text)
+    {
         SetFocus(f.hwnd());
         Pump();
-        for (unsigned char c : text) Do(dmxwin::CharEvent(c));
+        for (unsigned char c : text)
+            Do(dmxwin::CharEvent(c));
     }
     std::unique_ptr<Notes> root;
 };
 
-TEST_F(EditFieldTest, FiltersOfTheTypedCharacters) {
+TEST_F(EditFieldTest, FiltersOfTheTypedCharacters)
+{
     qrEditField digits(qrRect(10, 10, 110, 30), root.get(), 21, true, false, false, false, false);
     char name[32];
     digits.className(name);
@@ -98,7 +107,8 @@ TEST_F(EditFieldTest, FiltersOfTheTypedCharacters) {
     EXPECT_EQ(text.maxLines(), 1);
 }
 
-TEST_F(EditFieldTest, EnterEscapeTabAndBlur) {
+TEST_F(EditFieldTest, EnterEscapeTabAndBlur)
+{
     qrEditField field(qrRect(10, 10, 110, 30), root.get(), 21, false, false, false, false, false);
     field.setText("5");
     Type(field, "7");
@@ -146,7 +156,8 @@ TEST_F(EditFieldTest, EnterEscapeTabAndBlur) {
     EXPECT_EQ(root->notes, (Notes_t{{21, 1}, {21, 1}}));
 }
 
-TEST_F(EditFieldTest, ValuesSelectionAndControlClick) {
+TEST_F(EditFieldTest, ValuesSelectionAndControlClick)
+{
     qrEditField field(qrRect(10, 10, 110, 30), root.get(), 21, false, false, false, false, false);
     field.setDouble(0.5);
     EXPECT_EQ(TextOf(field.hwnd()), "0.5");

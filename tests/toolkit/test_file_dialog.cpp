@@ -17,13 +17,15 @@ namespace {
 
 class FileDialogTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         ASSERT_FALSE(folder_.empty());
         for (const char* name : {"one.ai", "Two.AI", "three.bmp", "four.aix"})
             ASSERT_TRUE(dmxtest::WriteFileText(temp_.file(name), "x"));
     }
-    static HWND ChildDialog(HWND dialog) {
+    static HWND ChildDialog(HWND dialog)
+    {
         HWND found = nullptr;
         EnumChildWindows(
             dialog,
@@ -43,7 +45,8 @@ protected:
     std::string folder_ = temp_.path();
 };
 
-TEST_F(FileDialogTest, ReferenceOperations) {
+TEST_F(FileDialogTest, ReferenceOperations)
+{
     qrFileDialog ending((folder_ + "/").c_str());
     EXPECT_EQ(std::string(ending.folder()), folder_ + "/");
     EXPECT_STREQ(ending.fileName(), "");
@@ -76,7 +79,8 @@ TEST_F(FileDialogTest, ReferenceOperations) {
     qrFileDialog search((folder_ + "/").c_str());
     ASSERT_TRUE(search.findFirst(0));
     std::vector<std::string> names;
-    while (search.findNext()) names.push_back(search.fileName());
+    while (search.findNext())
+        names.push_back(search.fileName());
     EXPECT_EQ(names, (std::vector<std::string>{"Two.AI", "one.ai"}));
     EXPECT_FALSE(search.findNext());
     EXPECT_TRUE(search.findFirst(1));
@@ -100,7 +104,8 @@ TEST_F(FileDialogTest, ReferenceOperations) {
     EXPECT_EQ(file.read(back, 1), -1);
 }
 
-TEST_F(FileDialogTest, OpenAndSave) {
+TEST_F(FileDialogTest, OpenAndSave)
+{
     qrFileDialog ref("/kept/name.txt");
     EXPECT_FALSE(ref.openFile(0, nullptr, "Nothing"));
     EXPECT_STREQ(ref.path(), "/kept/name.txt");
@@ -156,7 +161,8 @@ TEST_F(FileDialogTest, OpenAndSave) {
     EXPECT_NE(dmxwin::LastMessageBox().text.find("already exists"), std::string::npos);
 }
 
-TEST_F(FileDialogTest, ModelDialogsAndLocate) {
+TEST_F(FileDialogTest, ModelDialogsAndLocate)
+{
     qrFileDialog ref;
     int objects = 1, quality = 0;
     bool bake = false;
@@ -189,7 +195,8 @@ TEST_F(FileDialogTest, ModelDialogsAndLocate) {
     own.filePath = folder_ + "/mine";
     own.inspect = [](HWND dialog) {
         HWND child = ChildDialog(dialog);
-        for (int id = 1014; id <= 1017; ++id) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, id))) << id;
+        for (int id = 1014; id <= 1017; ++id)
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, id))) << id;
     };
     dmxwin::QueueAnswer(own);
     ASSERT_TRUE(ref.exportModel(nullptr, 3, &objects, &quality, &bake, &scale, false));

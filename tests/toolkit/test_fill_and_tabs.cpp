@@ -14,13 +14,15 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::uint32_t Pixel(HWND w, int x, int y) {
+std::uint32_t Pixel(HWND w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w, x, y, &rgb);
     return rgb;
@@ -28,19 +30,22 @@ std::uint32_t Pixel(HWND w, int x, int y) {
 
 class FillAndTabsTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
     std::unique_ptr<Notes> root;
 };
 
-TEST_F(FillAndTabsTest, FillWholeOrFrame) {
+TEST_F(FillAndTabsTest, FillWholeOrFrame)
+{
     const qrColor red(0xFFFF, 0, 0, 0);
     qrFill whole(qrRect(10, 10, 30, 25), root.get(), red, false);
     qrFill frame(qrRect(40, 10, 60, 25), root.get(), red, true);
@@ -68,7 +73,8 @@ TEST_F(FillAndTabsTest, FillWholeOrFrame) {
     EXPECT_EQ((p[2] << 16) | (p[1] << 8) | p[0], 0x0000FF);
 }
 
-TEST_F(FillAndTabsTest, TabBarReportsTheTabUnderTheRelease) {
+TEST_F(FillAndTabsTest, TabBarReportsTheTabUnderTheRelease)
+{
     qrBitmapTabBar bar(qrRect(10, 10, 201, 24), root.get(), 30);
     bar.addTab(134, 51);
     bar.addTab(0, 99);
@@ -88,7 +94,8 @@ TEST_F(FillAndTabsTest, TabBarReportsTheTabUnderTheRelease) {
     struct Case {
         int x, tab;
     };
-    for (const Case& c : {Case{51, 0}, Case{52, 1}, Case{179, 2}, Case{180, -1}, Case{-5, 0}}) EXPECT_EQ(release(c.x), c.tab) << c.x;
+    for (const Case& c : {Case{51, 0}, Case{52, 1}, Case{179, 2}, Case{180, -1}, Case{-5, 0}})
+        EXPECT_EQ(release(c.x), c.tab) << c.x;
 
     // Nothing selected: nothing painted; a click does not change the picture.
     const std::uint32_t before = Pixel(bar.hwnd(), 60, 8);
@@ -96,12 +103,15 @@ TEST_F(FillAndTabsTest, TabBarReportsTheTabUnderTheRelease) {
     EXPECT_EQ(Pixel(bar.hwnd(), 60, 8), before);
     bar.setSelectedTab(1);
     std::vector<std::uint32_t> shown;
-    for (int x = 0; x < 191; ++x) shown.push_back(Pixel(bar.hwnd(), x, 8));
+    for (int x = 0; x < 191; ++x)
+        shown.push_back(Pixel(bar.hwnd(), x, 8));
     release(20);
-    for (int x = 0; x < 191; ++x) ASSERT_EQ(Pixel(bar.hwnd(), x, 8), shown[static_cast<std::size_t>(x)]);
+    for (int x = 0; x < 191; ++x)
+        ASSERT_EQ(Pixel(bar.hwnd(), x, 8), shown[static_cast<std::size_t>(x)]);
     bar.setSelectedTab(0);
     int changed = 0;
-    for (int x = 0; x < 191; ++x) changed += Pixel(bar.hwnd(), x, 8) != shown[static_cast<std::size_t>(x)];
+    for (int x = 0; x < 191; ++x)
+        changed += Pixel(bar.hwnd(), x, 8) != shown[static_cast<std::size_t>(x)];
     EXPECT_GT(changed, 10);
 
     // A double click notifies 1, then the release reports the tab.

@@ -15,19 +15,26 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return dmxtest::TestDataPath("artwork/thumbnails/" + name); }
+std::string Fixture(const std::string& name)
+{
+    return dmxtest::TestDataPath("artwork/thumbnails/" + name);
+}
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
 
-std::string Shot(const std::string& name) {
+std::string Shot(const std::string& name)
+{
     const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
     std::string folder = dir ? dir : "screenshots";
     std::system(("mkdir -p " + folder).c_str());
@@ -35,7 +42,8 @@ std::string Shot(const std::string& name) {
 }
 
 // The bitmap as a binary PPM (red, green, blue), for ImageMagick to compare.
-bool WritePPM(qrBitmap& b, const std::string& path) {
+bool WritePPM(qrBitmap& b, const std::string& path)
+{
     std::string out = "P6\n" + std::to_string(b.width()) + " " + std::to_string(b.height()) + "\n255\n";
     for (int y = 0; y < b.height(); ++y) {
         const std::uint8_t* row = b.pixelAddress(0, y);
@@ -48,25 +56,30 @@ bool WritePPM(qrBitmap& b, const std::string& path) {
     return dmxtest::WriteFileText(path, out);
 }
 
-std::uint32_t PixelRGB(qrBitmap& b, int x, int y) {
+std::uint32_t PixelRGB(qrBitmap& b, int x, int y)
+{
     const std::uint8_t* p = b.pixelAddress(x, y);
     return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
 }
 
-std::unique_ptr<qrBitmap> Decode(const std::string& text) {
+std::unique_ptr<qrBitmap> Decode(const std::string& text)
+{
     return std::unique_ptr<qrBitmap>(decodeIllustratorThumbnail(text.data(), text.size()));
 }
 
 // Replaces the first occurrence of a piece of the text.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
     const std::size_t at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
     return text;
 }
 
 class IllustratorDialogTest : public ToolkitTest {};
 
-TEST_F(IllustratorDialogTest, RunLengthCode) {
+TEST_F(IllustratorDialogTest, RunLengthCode)
+{
     struct Case {
         std::vector<std::uint8_t> in;
         std::vector<std::uint8_t> out;
@@ -76,8 +89,8 @@ TEST_F(IllustratorDialogTest, RunLengthCode) {
         {{0xFD, 0x05, 0x07}, {7, 7, 7, 7, 7}},
         {{0xFD, 0x00, 0x07}, {}},
         {{1, 0xFD, 0x02, 9, 2}, {1, 9, 9, 2}},
-        {{0xFD}, {}},            // an escape cut off at the end
-        {{0xFD, 0x03}, {}},      // a run without its value
+        {{0xFD}, {}},                           // an escape cut off at the end
+        {{0xFD, 0x03}, {}},                     // a run without its value
         {{0xFD, 0xFF, 4}, {4, 4, 4, 4, 4, 4}},  // stops when the buffer is full
     };
     for (const Case& c : cases) {
@@ -87,14 +100,16 @@ TEST_F(IllustratorDialogTest, RunLengthCode) {
     }
 }
 
-TEST_F(IllustratorDialogTest, DecodedPreviewEqualsTheQuantisedSource) {
+TEST_F(IllustratorDialogTest, DecodedPreviewEqualsTheQuantisedSource)
+{
     dmxtest::TempFolder dir;
     for (const char* name : {"rose-rle.ai", "rose-plain.ai", "rose-wide-rle.ai"}) {
         SCOPED_TRACE(name);
         std::unique_ptr<qrBitmap> b(readIllustratorThumbnail(Fixture(name).c_str()));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->bitsPerPixel(), 24);
-        const std::string source = Fixture(std::string(name).find("wide") != std::string::npos ? "rose-wide.png" : "rose.png");
+        const std::string source = Fixture(std::string(name).find("wide") != std::string::npos ? "rose-wide.png"
+                                                                                               : "rose.png");
         const std::string ppm = dir.file("decoded.ppm");
         ASSERT_TRUE(WritePPM(*b, ppm));
         EXPECT_EQ(Shell("compare -metric AE " + source + " " + ppm + " null:"), "0");
@@ -102,30 +117,37 @@ TEST_F(IllustratorDialogTest, DecodedPreviewEqualsTheQuantisedSource) {
     EXPECT_EQ(readIllustratorThumbnail(Fixture("missing.ai").c_str()), nullptr);
 }
 
-TEST_F(IllustratorDialogTest, ShortDataLeavesTheLastPixelsAsMade) {
+TEST_F(IllustratorDialogTest, ShortDataLeavesTheLastPixelsAsMade)
+{
     const std::string full = dmxtest::ReadFileText(Fixture("rose-plain.ai"));
     // Without the last ten data lines.
     std::string text = full;
     const std::size_t end = text.find("%%EndData");
     std::size_t cut = end;
-    for (int i = 0; i < 10; ++i) cut = text.rfind('\r', cut - 2) + 1;
+    for (int i = 0; i < 10; ++i)
+        cut = text.rfind('\r', cut - 2) + 1;
     int removedDigits = 0;
-    for (std::size_t i = cut; i < end; ++i) removedDigits += std::isxdigit(static_cast<unsigned char>(text[i])) ? 1 : 0;
+    for (std::size_t i = cut; i < end; ++i)
+        removedDigits += std::isxdigit(static_cast<unsigned char>(text[i])) ? 1 : 0;
     text.erase(cut, end - cut);
     std::unique_ptr<qrBitmap> whole = Decode(full), part = Decode(text);
     ASSERT_NE(part, nullptr);
     ASSERT_NE(whole, nullptr);
     const int given = 70 * 46 - removedDigits / 2;
-    for (int i : {0, given - 1}) EXPECT_EQ(PixelRGB(*part, i % 70, i / 70), PixelRGB(*whole, i % 70, i / 70));
-    for (int i : {given, 70 * 46 - 1}) EXPECT_EQ(PixelRGB(*part, i % 70, i / 70), 0u);
+    for (int i : {0, given - 1})
+        EXPECT_EQ(PixelRGB(*part, i % 70, i / 70), PixelRGB(*whole, i % 70, i / 70));
+    for (int i : {given, 70 * 46 - 1})
+        EXPECT_EQ(PixelRGB(*part, i % 70, i / 70), 0u);
 }
 
-TEST_F(IllustratorDialogTest, DamagedThumbnailsShowNoPreview) {
+TEST_F(IllustratorDialogTest, DamagedThumbnailsShowNoPreview)
+{
     const std::string good = dmxtest::ReadFileText(Fixture("rose-rle.ai"));
     ASSERT_NE(Decode(good), nullptr);
     std::string lf = good;
     for (char& c : lf)
-        if (c == '\r') c = '\n';
+        if (c == '\r')
+            c = '\n';
     struct Case {
         const char* what;
         std::string text;
@@ -158,9 +180,11 @@ TEST_F(IllustratorDialogTest, DamagedThumbnailsShowNoPreview) {
 }
 
 // The controls of the hook's child dialog (the first child of the file dialog that holds 1005).
-HWND HookDialog(HWND dialog) {
+HWND HookDialog(HWND dialog)
+{
     struct Find {
-        static BOOL CALLBACK each(HWND w, LPARAM out) {
+        static BOOL CALLBACK each(HWND w, LPARAM out)
+        {
             if (GetDlgItem(w, 1005)) {
                 *reinterpret_cast<HWND*>(out) = w;
                 return FALSE;
@@ -173,9 +197,11 @@ HWND HookDialog(HWND dialog) {
     return found;
 }
 
-HWND PreviewWindow(HWND dialog) {
+HWND PreviewWindow(HWND dialog)
+{
     struct Find {
-        static BOOL CALLBACK each(HWND w, LPARAM out) {
+        static BOOL CALLBACK each(HWND w, LPARAM out)
+        {
             char name[32] = "";
             GetClassNameA(w, name, sizeof name);
             if (std::string(name) == "qrAiThumb") {
@@ -190,7 +216,8 @@ HWND PreviewWindow(HWND dialog) {
     return found;
 }
 
-TEST_F(IllustratorDialogTest, DialogShowsThePreviewCentredInItsFrame) {
+TEST_F(IllustratorDialogTest, DialogShowsThePreviewCentredInItsFrame)
+{
     const std::string png = Shot("illustrator_dialog.png");
     dmxwin::DialogAnswer answer;
     answer.filePath = Fixture("rose-wide-rle.ai");
@@ -229,7 +256,8 @@ TEST_F(IllustratorDialogTest, DialogShowsThePreviewCentredInItsFrame) {
         // 128 x 64 at (0, 31) from the window's corner (the inner square is narrower than 128:
         // x stays 0), clipped to the inner square.
         for (int x : {1, 40, right - 1})
-            for (int y : {0, 33, 63}) EXPECT_EQ(at(x, y + 31), PixelRGB(*wide, x, y)) << x << "," << y;
+            for (int y : {0, 33, 63})
+                EXPECT_EQ(at(x, y + 31), PixelRGB(*wide, x, y)) << x << "," << y;
         EXPECT_NE(at(right, 31 + 33), PixelRGB(*wide, right, 33));
     };
     dmxwin::QueueAnswer(answer);
@@ -244,7 +272,8 @@ TEST_F(IllustratorDialogTest, DialogShowsThePreviewCentredInItsFrame) {
     EXPECT_TRUE(centre);
 }
 
-TEST_F(IllustratorDialogTest, LayerCycleAndLayersGoTogether) {
+TEST_F(IllustratorDialogTest, LayerCycleAndLayersGoTogether)
+{
     dmxwin::DialogAnswer first;
     first.checks = {{1008, 1}};
     first.inspect = [](HWND dialog) {
@@ -277,14 +306,16 @@ TEST_F(IllustratorDialogTest, LayerCycleAndLayersGoTogether) {
     EXPECT_FALSE(centre);
 }
 
-TEST_F(IllustratorDialogTest, DisabledOptionsAreGreyedAndKept) {
+TEST_F(IllustratorDialogTest, DisabledOptionsAreGreyedAndKept)
+{
     dmxwin::DialogAnswer answer;
     answer.checks = {{1005, 0}, {1007, 1}};
     answer.filePath = "/tmp/art.ai";
     answer.button = IDOK;
     answer.inspect = [](HWND dialog) {
         HWND hook = HookDialog(dialog);
-        for (int id : {1005, 1006, 1007, 1008, 1018}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hook, id))) << id;
+        for (int id : {1005, 1006, 1007, 1008, 1018})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hook, id))) << id;
         // Hidden without showLayerCycle.
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(hook, 1008)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(hook, 1010)));

@@ -19,14 +19,16 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
 // The pixels of a window's client area.
-std::vector<std::uint32_t> Shown(qrWindow& w) {
+std::vector<std::uint32_t> Shown(qrWindow& w)
+{
     qrRect r;
     w.getClientRect(r);
     std::vector<std::uint32_t> out;
@@ -40,15 +42,18 @@ std::vector<std::uint32_t> Shown(qrWindow& w) {
 }
 
 // Where two pictures first differ, for the failure message.
-std::string FirstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+std::string FirstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i]) return "pixel " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+        if (a[i] != b[i])
+            return "pixel " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
     return a.size() == b.size() ? "same" : "sizes differ";
 }
 #define EXPECT_PICTURE(shown, want) EXPECT_EQ(FirstDifference(shown, want), "same")
 
 // The pixels of a skin bitmap drawn at (0, 0) of a picture of width x height.
-std::vector<std::uint32_t> Skin(int id, int width, int height) {
+std::vector<std::uint32_t> Skin(int id, int width, int height)
+{
     qrBitmap canvas(width, height, 24);
     {
         qrDC dc(canvas);
@@ -65,16 +70,19 @@ std::vector<std::uint32_t> Skin(int id, int width, int height) {
 
 class PictureButtonsTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
-    void Click(qrWindow& w, int x, int y) {
+    void Click(qrWindow& w, int x, int y)
+    {
         const POINT p = ScreenOf(w.hwnd(), x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -84,7 +92,8 @@ protected:
     std::unique_ptr<Notes> root;
 };
 
-TEST_F(PictureButtonsTest, BitmapButtonShowsTheImageOfItsState) {
+TEST_F(PictureButtonsTest, BitmapButtonShowsTheImageOfItsState)
+{
     qrBitmapButton button(qrRect(10, 10, 34, 32), root.get(), 5, 0);
     // No images: a black cross from corner to corner.
     button.update();
@@ -136,7 +145,8 @@ TEST_F(PictureButtonsTest, BitmapButtonShowsTheImageOfItsState) {
     EXPECT_EQ(button.onState(), 5);
 }
 
-TEST_F(PictureButtonsTest, SameIdDoesNotRepaintAndAdoptionNeedsNoNormalId) {
+TEST_F(PictureButtonsTest, SameIdDoesNotRepaintAndAdoptionNeedsNoNormalId)
+{
     qrBitmapButton button(qrRect(10, 10, 34, 32), root.get(), 5, 0);
     button.setNormalBitmap(104);
     qrBitmap* first = button.normalBitmap();
@@ -161,7 +171,8 @@ TEST_F(PictureButtonsTest, SameIdDoesNotRepaintAndAdoptionNeedsNoNormalId) {
     EXPECT_EQ(button.normalBitmap()->width(), 4);
 }
 
-TEST_F(PictureButtonsTest, TriStateNotifiesAtThePressAndCycles) {
+TEST_F(PictureButtonsTest, TriStateNotifiesAtThePressAndCycles)
+{
     qrTriStateButton button(qrRect(10, 10, 34, 32), root.get(), 6);
     button.setState0Bitmap(114);
     button.setState1Bitmap(1021);
@@ -195,7 +206,8 @@ TEST_F(PictureButtonsTest, TriStateNotifiesAtThePressAndCycles) {
 
 class PictureWellTest : public PictureButtonsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PictureButtonsTest::SetUp();
         image = folder.file("red.tga");
         ASSERT_EQ(std::system(("convert -size 40x30 xc:'rgb(200,30,20)' " + image).c_str()), 0);
@@ -204,7 +216,8 @@ protected:
     std::string image;
 };
 
-TEST_F(PictureWellTest, AClickChoosesAnImage) {
+TEST_F(PictureWellTest, AClickChoosesAnImage)
+{
     qrPictureWell well(qrRect(10, 10, 70, 60), root.get(), 10914, true, "Texture Map Selected: ");
     // Nothing to drag or select yet.
     EXPECT_FALSE(well.canDrag());
@@ -217,7 +230,8 @@ TEST_F(PictureWellTest, AClickChoosesAnImage) {
     answer.button = IDOK;
     answer.inspect = [&](HWND dialog) {
         struct Find {
-            static BOOL CALLBACK each(HWND w, LPARAM out) {
+            static BOOL CALLBACK each(HWND w, LPARAM out)
+            {
                 char text[300] = "";
                 if (GetDlgItemTextA(w, 1004, text, sizeof text) > 0) {
                     *reinterpret_cast<std::string*>(out) = text;
@@ -257,7 +271,8 @@ TEST_F(PictureWellTest, AClickChoosesAnImage) {
     EXPECT_EQ(root->notes.size(), 3u);
 }
 
-TEST_F(PictureWellTest, HostLayersAndTheLockedBackground) {
+TEST_F(PictureWellTest, HostLayersAndTheLockedBackground)
+{
     qrPictureWell well(qrRect(10, 10, 70, 60), root.get(), 10916, false, "");
     well.setImage("|Layer 3, anything.tga", nullptr);
     ASSERT_NE(well.picture(), nullptr);
@@ -277,7 +292,8 @@ TEST_F(PictureWellTest, HostLayersAndTheLockedBackground) {
     dmxwin::ClearAnswers();
 }
 
-TEST_F(PictureWellTest, DraggingAWellOntoAnotherCopiesItsPicture) {
+TEST_F(PictureWellTest, DraggingAWellOntoAnotherCopiesItsPicture)
+{
     qrPictureWell a(qrRect(10, 10, 70, 60), root.get(), 10914, false, "");
     qrPictureWell b(qrRect(100, 10, 160, 60), root.get(), 10916, false, "");
     a.setImage(image.c_str(), nullptr);

@@ -16,34 +16,41 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::uint32_t Pixel(HWND w, int x, int y) {
+std::uint32_t Pixel(HWND w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w, x, y, &rgb);
     return rgb;
 }
 
-std::uint32_t Palette(int i) {
+std::uint32_t Palette(int i)
+{
     const COLORREF c = qrPaletteColor(i);
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
 
-std::string ItemText(HMENU menu, int i) {
+std::string ItemText(HMENU menu, int i)
+{
     char text[300] = "";
     GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
     return text;
@@ -51,17 +58,20 @@ std::string ItemText(HMENU menu, int i) {
 
 class PopupMenuTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 500, 400)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
     // A menu "Small", "Medium", a submenu "More" (Huge, Giant), "---", "Tiny".
-    void Fill(qrPopupMenu& menu, qrPopupMenu& more) {
+    void Fill(qrPopupMenu& menu, qrPopupMenu& more)
+    {
         menu.addItem("Small", 1);
         menu.addItem("Medium", 2);
         more.addItem("Huge", 10);
@@ -70,7 +80,8 @@ protected:
         menu.addSeparator();
         menu.addItem("Tiny", 3);
     }
-    void Press(qrWindow& w) {
+    void Press(qrWindow& w)
+    {
         const POINT p = ScreenOf(w.hwnd(), 10, 8);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -80,7 +91,8 @@ protected:
     std::unique_ptr<Notes> root;
 };
 
-TEST_F(PopupMenuTest, DisplayTextAndSelection) {
+TEST_F(PopupMenuTest, DisplayTextAndSelection)
+{
     qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
     EXPECT_EQ(menu.displayText(), "");
     menu.setCaption("Size", true, true);
@@ -119,7 +131,8 @@ TEST_F(PopupMenuTest, DisplayTextAndSelection) {
     EXPECT_TRUE(found);
 }
 
-TEST_F(PopupMenuTest, MenuWithSubmenusAndAChoiceInside) {
+TEST_F(PopupMenuTest, MenuWithSubmenusAndAChoiceInside)
+{
     qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
     qrPopupMenu more(qrRect(-100, -100, 43, -82), root.get(), -1, false, false, true, nullptr, false);
     Fill(menu, more);
@@ -175,7 +188,8 @@ TEST_F(PopupMenuTest, MenuWithSubmenusAndAChoiceInside) {
     EXPECT_EQ(root->notes.size(), 1u);
 }
 
-TEST_F(PopupMenuTest, ArrowKeysStepThroughSubmenusAndSkipGreyedItems) {
+TEST_F(PopupMenuTest, ArrowKeysStepThroughSubmenusAndSkipGreyedItems)
+{
     qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
     qrPopupMenu more(qrRect(-100, -100, 43, -82), root.get(), -1, false, false, true, nullptr, false);
     Fill(menu, more);
@@ -215,9 +229,11 @@ TEST_F(PopupMenuTest, ArrowKeysStepThroughSubmenusAndSkipGreyedItems) {
     EXPECT_TRUE(root->notes.empty());
 }
 
-TEST_F(PopupMenuTest, SplitGroupsAndMultiSelection) {
+TEST_F(PopupMenuTest, SplitGroupsAndMultiSelection)
+{
     qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
-    for (int i = 0; i < 6; ++i) menu.addItem(("Item " + std::to_string(i)).c_str(), 100 + i);
+    for (int i = 0; i < 6; ++i)
+        menu.addItem(("Item " + std::to_string(i)).c_str(), 100 + i);
     menu.setSplitIndex(3);
     menu.selectIndex(1);
     dmxwin::QueueButton(104);
@@ -257,7 +273,8 @@ TEST_F(PopupMenuTest, SplitGroupsAndMultiSelection) {
     EXPECT_FALSE(multi.isChecked(2));
 }
 
-TEST_F(PopupMenuTest, OwnerDrawnMeasureDisabledLookAndBlink) {
+TEST_F(PopupMenuTest, OwnerDrawnMeasureDisabledLookAndBlink)
+{
     qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
     menu.addItem("Perspective", 1);
     MEASUREITEMSTRUCT m{ODT_MENU, 0, 1, 0, 0, 0};
@@ -293,7 +310,8 @@ TEST_F(PopupMenuTest, OwnerDrawnMeasureDisabledLookAndBlink) {
     auto arrowBlue = [&]() {
         for (int y = 0; y < 20; ++y)
             for (int x = 118; x < 140; ++x)
-                if (Pixel(menu.hwnd(), x, y) == 0x6666CCu) return true;
+                if (Pixel(menu.hwnd(), x, y) == 0x6666CCu)
+                    return true;
         return false;
     };
     menu.idle();

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
@@ -18,34 +19,40 @@ const std::uint32_t kRim = 0x0C1BFE, kEquator = 0x1FC51C, kMeridian = 0xFE0C0C;
 
 class RotationBallTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
         ASSERT_EQ(root->create(), 0);
         ball.reset(new qrRotationBall("Spin", qrRect(0, 0, 150, 100), root.get(), 9, 0.0, 0.0, 0.0, 45, false));
         ball->redraw();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetRealtimeSliders(true);
         ball.reset();
         root.reset();
         ToolkitTest::TearDown();
     }
-    void Press(int x, int y) {
+    void Press(int x, int y)
+    {
         const POINT p = ScreenOf(ball->hwnd(), x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
     }
-    void Move(int x, int y) {
+    void Move(int x, int y)
+    {
         const POINT p = ScreenOf(ball->hwnd(), x, y);
         MouseMove(p.x, p.y);
     }
-    void Release(int x, int y) {
+    void Release(int x, int y)
+    {
         const POINT p = ScreenOf(ball->hwnd(), x, y);
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    void Drag(int x, int y, int dx, int dy) {
+    void Drag(int x, int y, int dx, int dy)
+    {
         Press(x, y);
         Move(x + dx, y + dy);
         Release(x + dx, y + dy);
@@ -54,7 +61,8 @@ protected:
     std::unique_ptr<qrRotationBall> ball;
 };
 
-TEST_F(RotationBallTest, GeometryPartsAndDrags) {
+TEST_F(RotationBallTest, GeometryPartsAndDrags)
+{
     EXPECT_EQ(ball->radius(), 50);
     EXPECT_EQ(ball->centerX(), 95);
     EXPECT_EQ(ball->centerY(), 50);
@@ -74,19 +82,22 @@ TEST_F(RotationBallTest, GeometryPartsAndDrags) {
     };
     for (const Case& c : cases) {
         ball->setAngles(1.0, 2.0, 3.0);
-        if (c.ctrl) KeyDown(VK_CONTROL);
+        if (c.ctrl)
+            KeyDown(VK_CONTROL);
         Press(c.x, c.y);
         EXPECT_EQ(ball->dragPartValue(), c.part) << c.x << "," << c.y;
         Move(c.x + 30, c.y + 10);
         Release(c.x + 30, c.y + 10);
-        if (c.ctrl) KeyUp(VK_CONTROL);
+        if (c.ctrl)
+            KeyUp(VK_CONTROL);
         EXPECT_EQ(ball->angleXValue(), 1.0 + c.dx) << c.x << "," << c.y;
         EXPECT_EQ(ball->angleYValue(), 2.0 + c.dy) << c.x << "," << c.y;
         EXPECT_EQ(ball->angleZValue(), 3.0 + c.dz) << c.x << "," << c.y;
     }
 }
 
-TEST_F(RotationBallTest, DoubleClickRestoresTheStartAngles) {
+TEST_F(RotationBallTest, DoubleClickRestoresTheStartAngles)
+{
     qrRotationBall start("", qrRect(160, 0, 310, 100), root.get(), 9, 5.0, 6.0, 7.0, 45, false);
     start.setAngles(50.0, 60.0, 70.0);
     const POINT p = ScreenOf(start.hwnd(), 95, 50);
@@ -103,7 +114,8 @@ TEST_F(RotationBallTest, DoubleClickRestoresTheStartAngles) {
     MouseUp(p.x, p.y);
 }
 
-TEST_F(RotationBallTest, PixelsWhileIdleAndDragged) {
+TEST_F(RotationBallTest, PixelsWhileIdleAndDragged)
+{
     EXPECT_EQ(Pixel(*ball, 125, 10), kRim);
     EXPECT_EQ(Pixel(*ball, 95, 0), kMeridian);  // drawn over the rim
     EXPECT_EQ(Pixel(*ball, 95, 28), kEquator);
@@ -136,7 +148,8 @@ TEST_F(RotationBallTest, PixelsWhileIdleAndDragged) {
     EXPECT_TRUE(root->notes.empty());
 }
 
-TEST_F(RotationBallTest, FieldsFollowAndTakeTypedAngles) {
+TEST_F(RotationBallTest, FieldsFollowAndTakeTypedAngles)
+{
     qrRotationBall withFields("Spin", qrRect(160, 0, 310, 170), root.get(), 10, 12.9, -3.5, 0.0, 45, true);
     char text[64];
     withFields.field(0)->getText(text);
@@ -160,28 +173,28 @@ TEST_F(RotationBallTest, FieldsFollowAndTakeTypedAngles) {
     EXPECT_FALSE(ball->focusForward());
 }
 
-TEST_F(RotationBallTest, RealtimeRule) {
+TEST_F(RotationBallTest, RealtimeRule)
+{
     struct Case {
         bool flag, shift, outside;
         std::vector<int> heard;
     } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0}},
-        {true, true, false, {-12345, 0, 0}},
-        {false, false, false, {-12345, 0}},
-        {false, true, false, {-12345, 0, 0, 0}},
-        {true, false, true, {-12345, 0, 0, 0}},
-        {false, false, true, {-12345, 0}},
+        {true, false, false, {-12345, 0, 0, 0}}, {true, true, false, {-12345, 0, 0}},
+        {false, false, false, {-12345, 0}},      {false, true, false, {-12345, 0, 0, 0}},
+        {true, false, true, {-12345, 0, 0, 0}},  {false, false, true, {-12345, 0}},
     };
     for (const Case& c : cases) {
         SetRealtimeSliders(c.flag);
         root->notes.clear();
-        if (c.shift) KeyDown(VK_SHIFT);
+        if (c.shift)
+            KeyDown(VK_SHIFT);
         Press(95, 50);
         Move(100, 50);
         const POINT end = c.outside ? POINT{200, 50} : POINT{105, 50};
         Move(end.x, end.y);
         Release(end.x, end.y);
-        if (c.shift) KeyUp(VK_SHIFT);
+        if (c.shift)
+            KeyUp(VK_SHIFT);
         EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
     }
 }

@@ -11,13 +11,15 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::uint32_t Pixel(HWND w, int x, int y) {
+std::uint32_t Pixel(HWND w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w, x, y, &rgb);
     return rgb;
@@ -27,13 +29,15 @@ using Notes_t = std::vector<std::pair<int, int>>;
 
 class RulerMarkerTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
         ruler.reset(new qrRulerMarker(qrRect(10, 10, 250, 22), root.get(), 61, 50, 10000, 120));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ruler.reset();
         root.reset();
         ToolkitTest::TearDown();
@@ -42,7 +46,8 @@ protected:
     std::unique_ptr<qrRulerMarker> ruler;
 };
 
-TEST_F(RulerMarkerTest, PressesDragsAndTheMarkerDrawn) {
+TEST_F(RulerMarkerTest, PressesDragsAndTheMarkerDrawn)
+{
     const POINT at20 = ScreenOf(ruler->hwnd(), 20, 5);
     MouseMove(at20.x, at20.y);
     MouseDown(at20.x, at20.y);

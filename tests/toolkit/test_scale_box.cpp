@@ -8,7 +8,8 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
@@ -18,20 +19,23 @@ const std::uint32_t kGreen = 0x1FC51C, kRed = 0xFE0C0C, kBlue = 0x0C1BFE;
 
 class ScaleBoxTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
         ASSERT_EQ(root->create(), 0);
         box.reset(new qrScaleBox("Local Scale", qrRect(0, 0, 86, 77), root.get(), 8, 100, 100, 100, true));
         box->redraw();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetRealtimeSliders(true);
         box.reset();
         root.reset();
         ToolkitTest::TearDown();
     }
-    void Drag(int x, int y, int dx, int dy) {
+    void Drag(int x, int y, int dx, int dy)
+    {
         const POINT p = ScreenOf(box->hwnd(), x, y);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -43,7 +47,8 @@ protected:
     std::unique_ptr<qrScaleBox> box;
 };
 
-TEST_F(ScaleBoxTest, Geometry) {
+TEST_F(ScaleBoxTest, Geometry)
+{
     EXPECT_EQ(box->corner(0).x(), 2);
     EXPECT_EQ(box->corner(0).y(), 40);
     EXPECT_EQ(box->corner(2).x(), 35);
@@ -59,25 +64,28 @@ TEST_F(ScaleBoxTest, Geometry) {
     }
 }
 
-TEST_F(ScaleBoxTest, DragsScaleTheValues) {
+TEST_F(ScaleBoxTest, DragsScaleTheValues)
+{
     struct Case {
         int x, y, dx, dy;
         bool ctrl;
         int mode;
         double want[3];
     } cases[] = {
-        {20, 29, 50, 0, false, 2, {125, 100, 100}},   // the top edge: X
-        {20, 29, -250, 0, false, 2, {0, 100, 100}},   // never below 0
-        {2, 50, 0, -20, false, 3, {100, 110, 100}},   // the left edge: Y
+        {20, 29, 50, 0, false, 2, {125, 100, 100}},    // the top edge: X
+        {20, 29, -250, 0, false, 2, {0, 100, 100}},    // never below 0
+        {2, 50, 0, -20, false, 3, {100, 110, 100}},    // the left edge: Y
         {29, 35, 10, -10, false, 4, {100, 100, 105}},  // a receding edge: Z
-        {13, 51, -40, -20, false, 1, {80, 80, 80}},   // inside, 20 up and 40 left
-        {70, 5, 30, 0, false, 0, {100, 100, 100}},    // outside: nothing
+        {13, 51, -40, -20, false, 1, {80, 80, 80}},    // inside, 20 up and 40 left
+        {70, 5, 30, 0, false, 0, {100, 100, 100}},     // outside: nothing
     };
     for (const Case& c : cases) {
         box->setValues(100, 100, 100);
-        if (c.ctrl) KeyDown(VK_CONTROL);
+        if (c.ctrl)
+            KeyDown(VK_CONTROL);
         Drag(c.x, c.y, c.dx, c.dy);
-        if (c.ctrl) KeyUp(VK_CONTROL);
+        if (c.ctrl)
+            KeyUp(VK_CONTROL);
         EXPECT_EQ(box->dragMode(), c.mode) << c.x << "," << c.y;
         EXPECT_DOUBLE_EQ(box->valueX(), c.want[0]) << c.x << "," << c.y;
         EXPECT_DOUBLE_EQ(box->valueY(), c.want[1]) << c.x << "," << c.y;
@@ -109,7 +117,8 @@ TEST_F(ScaleBoxTest, DragsScaleTheValues) {
     EXPECT_EQ(heard[1], 0);
 }
 
-TEST_F(ScaleBoxTest, TypedValues) {
+TEST_F(ScaleBoxTest, TypedValues)
+{
     box->box(0)->setText("150.7");
     qrEvent commit(box.get(), kEventOther, 8, kEditCommitted);
     box->onCommand(commit);
@@ -126,15 +135,16 @@ TEST_F(ScaleBoxTest, TypedValues) {
     EXPECT_FALSE(box->focusBackward());  // at the first box
 }
 
-TEST_F(ScaleBoxTest, PixelsAndDisabled) {
-    EXPECT_EQ(Pixel(*box, 10, 40), kGreen);   // front top edge
-    EXPECT_EQ(Pixel(*box, 2, 50), kRed);      // front left edge
-    EXPECT_EQ(Pixel(*box, 29, 35), kBlue);    // receding edge P6 to P2
+TEST_F(ScaleBoxTest, PixelsAndDisabled)
+{
+    EXPECT_EQ(Pixel(*box, 10, 40), kGreen);               // front top edge
+    EXPECT_EQ(Pixel(*box, 2, 50), kRed);                  // front left edge
+    EXPECT_EQ(Pixel(*box, 29, 35), kBlue);                // receding edge P6 to P2
     EXPECT_EQ(Pixel(*box, 10, 39), Pixel(*box, 10, 38));  // a 1-pixel edge
     const POINT p = ScreenOf(box->hwnd(), 10, 40);
     MouseMove(p.x, p.y);
     MouseDown(p.x, p.y);
-    EXPECT_EQ(Pixel(*box, 10, 38), kGreen);   // 3 pixels, moved up by one
+    EXPECT_EQ(Pixel(*box, 10, 38), kGreen);  // 3 pixels, moved up by one
     MouseUp(p.x, p.y);
 
     EXPECT_EQ(Pixel(*box, 10, 50), 0xFFFFFFu);
@@ -142,7 +152,8 @@ TEST_F(ScaleBoxTest, PixelsAndDisabled) {
     auto labelInk = [&] {
         int dark = 0;
         for (int y = 20; y < 76; ++y)
-            for (int x = 43; x < 53; ++x) dark += (Pixel(*box, x, y) & 0x808080u) == 0;
+            for (int x = 43; x < 53; ++x)
+                dark += (Pixel(*box, x, y) & 0x808080u) == 0;
         return dark;
     };
     EXPECT_GT(labelInk(), 10);
@@ -157,22 +168,21 @@ TEST_F(ScaleBoxTest, PixelsAndDisabled) {
     EXPECT_TRUE(root->notes.empty());
 }
 
-TEST_F(ScaleBoxTest, RealtimeRule) {
+TEST_F(ScaleBoxTest, RealtimeRule)
+{
     struct Case {
         bool flag, shift, outside;
         std::vector<int> heard;
     } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0}},
-        {true, true, false, {-12345, 0, 0}},
-        {false, false, false, {-12345, 0}},
-        {false, true, false, {-12345, 0, 0, 0}},
-        {true, false, true, {-12345, 0, 0, 0}},
-        {false, false, true, {-12345, 0}},
+        {true, false, false, {-12345, 0, 0, 0}}, {true, true, false, {-12345, 0, 0}},
+        {false, false, false, {-12345, 0}},      {false, true, false, {-12345, 0, 0, 0}},
+        {true, false, true, {-12345, 0, 0, 0}},  {false, false, true, {-12345, 0}},
     };
     for (const Case& c : cases) {
         SetRealtimeSliders(c.flag);
         root->notes.clear();
-        if (c.shift) KeyDown(VK_SHIFT);
+        if (c.shift)
+            KeyDown(VK_SHIFT);
         const POINT p = ScreenOf(box->hwnd(), 13, 51);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -180,7 +190,8 @@ TEST_F(ScaleBoxTest, RealtimeRule) {
         const POINT end = c.outside ? ScreenOf(box->hwnd(), 150, 51) : ScreenOf(box->hwnd(), 23, 51);
         MouseMove(end.x, end.y);
         MouseUp(end.x, end.y);
-        if (c.shift) KeyUp(VK_SHIFT);
+        if (c.shift)
+            KeyUp(VK_SHIFT);
         dmxwin::AdvanceClock(1000);
         EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
     }

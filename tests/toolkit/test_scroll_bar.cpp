@@ -15,27 +15,32 @@ public:
         bool operator==(const Seen& o) const { return kind == o.kind && id == o.id && value == o.value; }
     };
     std::vector<Seen> seen;
-    bool onCommand(qrEvent& e) override {
-        if (e.kind() >= kEventScrollLineDown && e.kind() <= kEventScrollThumb) seen.push_back(Seen{e.kind(), e.id(), e.value()});
+    bool onCommand(qrEvent& e) override
+    {
+        if (e.kind() >= kEventScrollLineDown && e.kind() <= kEventScrollThumb)
+            seen.push_back(Seen{e.kind(), e.id(), e.value()});
         return qrPanel::onCommand(e);
     }
 };
 
 class ScrollBarTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Scrolls(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
     std::unique_ptr<Scrolls> root;
 };
 
-TEST_F(ScrollBarTest, RangeAndPositionRules) {
+TEST_F(ScrollBarTest, RangeAndPositionRules)
+{
     qrScrollBar bar(qrRect(10, 10, 26, 110), root.get(), 40, true, 0, 100, 150);
     EXPECT_EQ(bar.pos(), 100);
     EXPECT_EQ(SendMessageA(bar.hwnd(), SBM_GETPOS, 0, 0), 100);
@@ -67,7 +72,8 @@ TEST_F(ScrollBarTest, RangeAndPositionRules) {
         for (int y = 16; y < 84; ++y) {
             std::uint32_t rgb = 0;
             dmxwin::WindowPixel(bar.hwnd(), 8, y, &rgb);
-            if (rgb == 0xFFFFFFu) return y;
+            if (rgb == 0xFFFFFFu)
+                return y;
         }
         return -1;
     };
@@ -79,7 +85,8 @@ TEST_F(ScrollBarTest, RangeAndPositionRules) {
     EXPECT_EQ(thumbTop(), 16 + (100 - 32 - 16) / 2);
 }
 
-TEST_F(ScrollBarTest, PressesReachTheParent) {
+TEST_F(ScrollBarTest, PressesReachTheParent)
+{
     qrScrollBar bar(qrRect(10, 10, 26, 110), root.get(), 40, true, 0, 100, 50);
     auto at = [&](int y) { return ScreenOf(bar.hwnd(), 8, y); };
     auto click = [&](int y) {
@@ -94,8 +101,10 @@ TEST_F(ScrollBarTest, PressesReachTheParent) {
     click(96);
     click(20);
     click(80);
-    EXPECT_EQ(root->seen, (std::vector<S>{{kEventScrollLineUp, 40, 0}, {kEventScrollLineDown, 40, 0},
-                                          {kEventScrollPageUp, 40, 0}, {kEventScrollPageDown, 40, 0}}));
+    EXPECT_EQ(root->seen, (std::vector<S>{{kEventScrollLineUp, 40, 0},
+                                          {kEventScrollLineDown, 40, 0},
+                                          {kEventScrollPageUp, 40, 0},
+                                          {kEventScrollPageDown, 40, 0}}));
     // The bar never moves itself.
     EXPECT_EQ(bar.pos(), 50);
 

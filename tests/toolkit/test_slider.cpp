@@ -10,7 +10,8 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y) {
+std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
     return rgb;
@@ -18,25 +19,29 @@ std::uint32_t Pixel(qrWindow& w, int x, int y) {
 
 class SliderTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetRealtimeSliders(true);
         root.reset();
         ToolkitTest::TearDown();
     }
     // A 210 x 40 slider without a title: the track runs from x 0 to 200 at y 33.
     std::unique_ptr<qrSlider> Make(double min, double max, double v1, bool dual = false, bool independent = false,
-                                   int v2 = 0, bool link = false, bool curve = false, int top = 0) {
-        std::unique_ptr<qrSlider> s(new qrSlider("", qrRect(0, top, 210, top + 40), root.get(), 4, min, max, v1, 0, 0,
-                                                 false, curve, dual, independent, v2, link));
+                                   int v2 = 0, bool link = false, bool curve = false, int top = 0)
+    {
+        std::unique_ptr<qrSlider> s(new qrSlider("", qrRect(0, top, 210, top + 40), root.get(), 4, min, max, v1, 0,
+                                                 0, false, curve, dual, independent, v2, link));
         s->redraw();
         return s;
     }
-    void Drag(qrSlider& s, std::vector<int> xs) {
+    void Drag(qrSlider& s, std::vector<int> xs)
+    {
         POINT p = ScreenOf(s.hwnd(), xs[0], 33);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
@@ -50,32 +55,40 @@ protected:
     std::unique_ptr<RecordingPanel> root;
 };
 
-TEST_F(SliderTest, FormattingOfValues) {
+TEST_F(SliderTest, FormattingOfValues)
+{
     struct Case {
         double value;
         int decimals;
         bool trim;
         const char* want;
     } cases[] = {
-        {12.5, 2, true, "12.5"},  {3.0, 2, true, "3"},   {0.0, 2, true, "0"},       {100.0, 1, true, "100"},
-        {12.9, 0, true, "12"},    {-12.9, 0, true, "-12"}, {12.5, 2, false, "12.50"},
+        {12.5, 2, true, "12.5"},
+        {3.0, 2, true, "3"},
+        {0.0, 2, true, "0"},
+        {100.0, 1, true, "100"},
+        {12.9, 0, true, "12"},
+        {-12.9, 0, true, "-12"},
+        {12.5, 2, false, "12.50"},
         {12.5, 12, false, "12.500000000"},  // more than 9 decimals: 9
         {1e300, 0, true, "2147483647"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatSliderValue(c.value, c.decimals, c.trim), c.want) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatSliderValue(c.value, c.decimals, c.trim), c.want) << c.value;
 
-    qrSlider label("Title", qrRect(0, 0, 210, 40), root.get(), 4, 0, 100, 12.5, 2, 1, false, false, false, false, 0,
-                   false);
+    qrSlider label("Title", qrRect(0, 0, 210, 40), root.get(), 4, 0, 100, 12.5, 2, 1, false, false, false, false,
+                   0, false);
     EXPECT_EQ(label.labelText(), "Title: 12.50");
-    qrSlider boxed("Title", qrRect(0, 50, 210, 90), root.get(), 4, 0, 100, 12.5, 2, 1, true, false, false, false, 0,
-                   false);
+    qrSlider boxed("Title", qrRect(0, 50, 210, 90), root.get(), 4, 0, 100, 12.5, 2, 1, true, false, false, false,
+                   0, false);
     EXPECT_EQ(boxed.labelText(), "Title");
     char text[64];
     boxed.box(1)->getText(text);
     EXPECT_STREQ(text, "12.5");
 }
 
-TEST_F(SliderTest, LinearTrackAndDrags) {
+TEST_F(SliderTest, LinearTrackAndDrags)
+{
     auto s = Make(0, 100, 25);
     EXPECT_EQ(s->trackLeft(), 0);
     EXPECT_EQ(s->trackLength(), 200);
@@ -106,7 +119,8 @@ TEST_F(SliderTest, LinearTrackAndDrags) {
     EXPECT_EQ(s->value1(), 53.5);
 }
 
-TEST_F(SliderTest, TwoValues) {
+TEST_F(SliderTest, TwoValues)
+{
     struct Case {
         bool independent;
         double spread;
@@ -120,7 +134,8 @@ TEST_F(SliderTest, TwoValues) {
     };
     for (const Case& c : cases) {
         auto s = Make(0, 100, c.v1, true, c.independent, static_cast<int>(c.v2));
-        if (c.spread > -10000) s->setMaxSpread(c.spread);
+        if (c.spread > -10000)
+            s->setMaxSpread(c.spread);
         Drag(*s, {c.from, c.to});
         EXPECT_EQ(s->value1(), c.want1) << c.independent << c.spread;
         EXPECT_EQ(s->value2(), c.want2) << c.independent << c.spread;
@@ -165,7 +180,8 @@ TEST_F(SliderTest, TwoValues) {
     EXPECT_EQ(Pixel(*pair, 120, 37), 0x808080u);
 }
 
-TEST_F(SliderTest, CurveGivesTheLowEndRoom) {
+TEST_F(SliderTest, CurveGivesTheLowEndRoom)
+{
     auto s = Make(0, 100, 0.5, false, false, 0, false, true);
     EXPECT_EQ(s->thumbX(true), 50);  // 0 to 1 over the first half
     Drag(*s, {0, 50});
@@ -175,7 +191,8 @@ TEST_F(SliderTest, CurveGivesTheLowEndRoom) {
     EXPECT_NEAR(s->value1(), 11.2, 0.05);
 }
 
-TEST_F(SliderTest, TypedValuesAndLimits) {
+TEST_F(SliderTest, TypedValuesAndLimits)
+{
     qrSlider s("", qrRect(0, 0, 210, 40), root.get(), 4, 0, 100, 10, 0, 0, true, false, false, false, 0, false);
     auto type = [&](const char* text) {
         s.box(1)->setText(text);
@@ -203,7 +220,8 @@ TEST_F(SliderTest, TypedValuesAndLimits) {
     EXPECT_TRUE(root->notes.empty());
 }
 
-TEST_F(SliderTest, EmptyRangeAndTrack) {
+TEST_F(SliderTest, EmptyRangeAndTrack)
+{
     auto flat = Make(50, 50, 50);
     EXPECT_EQ(flat->thumbX(true), flat->trackLeft());
     Drag(*flat, {0, 100, 150});
@@ -218,7 +236,8 @@ TEST_F(SliderTest, EmptyRangeAndTrack) {
     EXPECT_STREQ(text, "30");
 }
 
-TEST_F(SliderTest, RealtimeRule) {
+TEST_F(SliderTest, RealtimeRule)
+{
     struct Case {
         bool flag, shift;
         std::vector<int> heard;
@@ -232,9 +251,11 @@ TEST_F(SliderTest, RealtimeRule) {
         auto s = Make(0, 100, 25);
         SetRealtimeSliders(c.flag);
         root->notes.clear();
-        if (c.shift) KeyDown(VK_SHIFT);
+        if (c.shift)
+            KeyDown(VK_SHIFT);
         Drag(*s, {50, 80, 110});
-        if (c.shift) KeyUp(VK_SHIFT);
+        if (c.shift)
+            KeyUp(VK_SHIFT);
         EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift;
     }
 }

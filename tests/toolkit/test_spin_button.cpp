@@ -15,26 +15,31 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
-        if (e.id() != 0) notes.emplace_back(e.id(), e.value());
+    bool onCommand(qrEvent& e) override
+    {
+        if (e.id() != 0)
+            notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::string TextOf(HWND w) {
+std::string TextOf(HWND w)
+{
     char text[128] = "";
     GetWindowTextA(w, text, sizeof text);
     return text;
 }
 
-std::uint32_t Pixel(HWND w, int x, int y) {
+std::uint32_t Pixel(HWND w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w, x, y, &rgb);
     return rgb;
 }
 
 // The colour of a skin bitmap's pixel.
-std::uint32_t SkinPixel(int id, int x, int y) {
+std::uint32_t SkinPixel(int id, int x, int y)
+{
     qrBitmap canvas(20, 20, 24);
     {
         qrDC dc(canvas);
@@ -46,29 +51,34 @@ std::uint32_t SkinPixel(int id, int x, int y) {
 
 class SpinButtonTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
         field.reset(new qrEditField(qrRect(10, 10, 70, 27), root.get(), 55, true, false, false, false, false));
         spin.reset(new qrSpinButton(qrRect(72, 10, 86, 27), root.get(), 56, field.get(), 1, -1, 10, -10));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         spin.reset();
         field.reset();
         root.reset();
         ToolkitTest::TearDown();
     }
     // Sets the field's text, presses at y and answers the field's text afterwards.
-    std::string Press(const char* text, int y, bool shift = false) {
+    std::string Press(const char* text, int y, bool shift = false)
+    {
         field->setText(text);
         root->notes.clear();
         const POINT p = ScreenOf(spin->hwnd(), 7, y);
-        if (shift) KeyDown(VK_SHIFT);
+        if (shift)
+            KeyDown(VK_SHIFT);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
         MouseUp(p.x, p.y);
-        if (shift) KeyUp(VK_SHIFT);
+        if (shift)
+            KeyUp(VK_SHIFT);
         dmxwin::AdvanceClock(1000);
         return TextOf(field->hwnd());
     }
@@ -77,7 +87,8 @@ protected:
     std::unique_ptr<qrSpinButton> spin;
 };
 
-TEST_F(SpinButtonTest, StepsTheFieldAndTellsTheParentUnderItsId) {
+TEST_F(SpinButtonTest, StepsTheFieldAndTellsTheParentUnderItsId)
+{
     // No bitmaps: a black cross.
     spin->redraw();
     EXPECT_EQ(Pixel(spin->hwnd(), 7, 8), 0u);

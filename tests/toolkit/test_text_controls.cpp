@@ -17,39 +17,48 @@ class Notes : public qrPanel {
 public:
     explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-std::uint32_t Pixel(HWND w, int x, int y) {
+std::uint32_t Pixel(HWND w, int x, int y)
+{
     std::uint32_t rgb = 0xFFFFFFFF;
     dmxwin::WindowPixel(w, x, y, &rgb);
     return rgb;
 }
 
-std::uint32_t Grey(int v) { return static_cast<std::uint32_t>(v * 0x010101); }
-std::uint32_t Palette(int i) {
+std::uint32_t Grey(int v)
+{
+    return static_cast<std::uint32_t>(v * 0x010101);
+}
+std::uint32_t Palette(int i)
+{
     const COLORREF c = qrPaletteColor(i);
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 class TextControlsTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new Notes(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root.reset();
         ToolkitTest::TearDown();
     }
     std::unique_ptr<Notes> root;
 };
 
-TEST_F(TextControlsTest, PaletteEntries) {
+TEST_F(TextControlsTest, PaletteEntries)
+{
     EXPECT_EQ(Palette(13), 0u);
     EXPECT_EQ(Palette(2), Grey(221));
     EXPECT_EQ(Palette(18), 0x6666CCu);
@@ -61,9 +70,14 @@ TEST_F(TextControlsTest, PaletteEntries) {
 struct Look {
     std::uint32_t face, left, top, bottom, right, outline;
 };
-Look LookOf(HWND w) { return Look{Pixel(w, 6, 12), Pixel(w, 1, 10), Pixel(w, 20, 1), Pixel(w, 20, 22), Pixel(w, 78, 10), Pixel(w, 40, 0)}; }
+Look LookOf(HWND w)
+{
+    return Look{Pixel(w, 6, 12),  Pixel(w, 1, 10),  Pixel(w, 20, 1),
+                Pixel(w, 20, 22), Pixel(w, 78, 10), Pixel(w, 40, 0)};
+}
 
-TEST_F(TextControlsTest, TextButtonFacesAndBevels) {
+TEST_F(TextControlsTest, TextButtonFacesAndBevels)
+{
     qrLabel plain(qrRect(10, 10, 90, 34), root.get(), "OK", 3, false, nullptr);
     plain.redraw();
     const Look raised = LookOf(plain.hwnd());
@@ -105,7 +119,8 @@ TEST_F(TextControlsTest, TextButtonFacesAndBevels) {
     EXPECT_EQ(SendMessageA(coloured.hwnd(), WM_GETFONT, 0, 0), 0);
 }
 
-TEST_F(TextControlsTest, DisabledTextButtonIsFlatGreyAndSilent) {
+TEST_F(TextControlsTest, DisabledTextButtonIsFlatGreyAndSilent)
+{
     qrLabel button(qrRect(10, 10, 90, 34), root.get(), "WWW", 3, false, nullptr);
     button.disable();
     const POINT in = ScreenOf(button.hwnd(), 40, 12);
@@ -121,20 +136,24 @@ TEST_F(TextControlsTest, DisabledTextButtonIsFlatGreyAndSilent) {
     // The caption in palette 6: drawn, and nothing darker.
     int darkest = 255;
     for (int y = 4; y < 20; ++y)
-        for (int x = 20; x < 60; ++x) darkest = std::min<int>(darkest, Pixel(button.hwnd(), x, y) & 0xFF);
+        for (int x = 20; x < 60; ++x)
+            darkest = std::min<int>(darkest, Pixel(button.hwnd(), x, y) & 0xFF);
     EXPECT_LT(darkest, 200);
     EXPECT_GE(darkest, 153);
 }
 
 // The first column with a dark pixel, or -1.
-int FirstInk(HWND w, int left, int top, int right, int bottom) {
+int FirstInk(HWND w, int left, int top, int right, int bottom)
+{
     for (int x = left; x < right; ++x)
         for (int y = top; y < bottom; ++y)
-            if ((Pixel(w, x, y) & 0xFF) < 100) return x;
+            if ((Pixel(w, x, y) & 0xFF) < 100)
+                return x;
     return -1;
 }
 
-TEST_F(TextControlsTest, CaptionsAlignAndFill) {
+TEST_F(TextControlsTest, CaptionsAlignAndFill)
+{
     qrCaption left(qrRect(10, 10, 210, 40), root.get(), "Focal Length", 1, 1, nullptr, false, 0, 0);
     qrCaption centred(qrRect(10, 50, 210, 80), root.get(), "Focal Length", 1, 6, nullptr, false, 0, 0);
     left.redraw();
@@ -178,7 +197,8 @@ TEST_F(TextControlsTest, CaptionsAlignAndFill) {
     flat.update();
     for (int x : {0, 50, 99})
         for (int y : {0, 15, 29}) {
-            if (x == 0 && y == 0) continue;  // the letter
+            if (x == 0 && y == 0)
+                continue;  // the letter
             EXPECT_EQ(Pixel(windowed.hwnd(), x, y), 0x3366CCu) << x << "," << y;
             const std::uint8_t* p = canvas.pixelAddress(10 + x, 10 + y);
             EXPECT_EQ((p[2] << 16) | (p[1] << 8) | p[0], 0x3366CC) << x << "," << y;

@@ -11,30 +11,36 @@
 
 namespace {
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
 
 class TextPromptTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         // A broken script ends the modal loop instead of hanging the test.
         dmxwin::SetIdleLimit(5000);
     }
-    static void QueueKey(int vk) {
+    static void QueueKey(int vk)
+    {
         dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, vk));
         dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk));
     }
 };
 
-TEST_F(TextPromptTest, LayoutAndFocus) {
+TEST_F(TextPromptTest, LayoutAndFocus)
+{
     qrTextPrompt prompt(qrRect(0, 0, 300, 100), "Rename", "Name:", 60);
     RECT client;
     GetClientRect(prompt.hwnd(), &client);
@@ -59,7 +65,8 @@ TEST_F(TextPromptTest, LayoutAndFocus) {
     const std::string png = folder + "/text_prompt.png";
     prompt.redraw();
     Pump();
-    for (int i = 0; i < prompt.childCount(); ++i) prompt.child(i)->redraw();
+    for (int i = 0; i < prompt.childCount(); ++i)
+        prompt.child(i)->redraw();
     std::string error;
     ASSERT_TRUE(dmxwin::SaveWindowPNG(prompt.hwnd(), png, &error)) << error;
     RECT outer;
@@ -78,7 +85,8 @@ TEST_F(TextPromptTest, LayoutAndFocus) {
     EXPECT_EQ(GetFocus(), other.hwnd());
 }
 
-TEST_F(TextPromptTest, AnswersAndCancels) {
+TEST_F(TextPromptTest, AnswersAndCancels)
+{
     // Typed text, Enter in the field (commit), Enter on the prompt (OK).
     dmxwin::QueueText("2.25");
     QueueKey(VK_RETURN);

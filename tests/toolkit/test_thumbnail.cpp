@@ -20,32 +20,40 @@
 namespace {
 
 // Writes a thumbnail through a file stream and answers the file's bytes.
-std::string Written(qrBitmap& b, bool binary, bool jpeg, int* result) {
-    return dmxtest::WrittenText(nullptr, [&](SceneFileStream& stream) { *result = b.writeThumbnail(stream, binary, jpeg); });
+std::string Written(qrBitmap& b, bool binary, bool jpeg, int* result)
+{
+    return dmxtest::WrittenText(
+        nullptr, [&](SceneFileStream& stream) { *result = b.writeThumbnail(stream, binary, jpeg); });
 }
 
 // Reads the size line and keyword from a stream and hands the data to a new bitmap.
-int ReadBack(const std::string& bytes, qrBitmap** out, bool fourBytes = false) {
+int ReadBack(const std::string& bytes, qrBitmap** out, bool fourBytes = false)
+{
     dmxtest::SceneTextInput input(nullptr, bytes);
     EXPECT_TRUE(input.opened());
     SceneFileStream& stream = input.stream;
     char token[1100];
     int w = 0, h = 0;
-    if (stream.readToken(token, sizeof token) != 0 || std::string(token) != "ThumbnailSize" || stream.readInt(&w) != 0 ||
-        stream.readInt(&h) != 0 || stream.readToken(token, sizeof token) != 0) {
+    if (stream.readToken(token, sizeof token) != 0 || std::string(token) != "ThumbnailSize" ||
+        stream.readInt(&w) != 0 || stream.readInt(&h) != 0 || stream.readToken(token, sizeof token) != 0) {
         return -99;
     }
     *out = new qrBitmap(w, h, 24);
     const std::string keyword = token;
     int result = -98;
-    if (keyword == "Thumbnail") result = (*out)->readThumbnail(stream, false, fourBytes);
-    if (keyword == "BinaryThumbnail") result = (*out)->readThumbnail(stream, true, fourBytes);
-    if (keyword == "JPEGThumbnail") result = (*out)->readJPEGThumbnail(stream, false);
-    if (keyword == "JPEGBinaryThumbnail") result = (*out)->readJPEGThumbnail(stream, true);
+    if (keyword == "Thumbnail")
+        result = (*out)->readThumbnail(stream, false, fourBytes);
+    if (keyword == "BinaryThumbnail")
+        result = (*out)->readThumbnail(stream, true, fourBytes);
+    if (keyword == "JPEGThumbnail")
+        result = (*out)->readJPEGThumbnail(stream, false);
+    if (keyword == "JPEGBinaryThumbnail")
+        result = (*out)->readJPEGThumbnail(stream, true);
     return result;
 }
 
-qrBitmap* Picture(int w, int h) {
+qrBitmap* Picture(int w, int h)
+{
     qrBitmap* b = new qrBitmap(w, h, 24);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -60,7 +68,8 @@ qrBitmap* Picture(int w, int h) {
 
 class ThumbnailTest : public ToolkitTest {};
 
-TEST_F(ThumbnailTest, RawFormsOfATwoPixelRedImage) {
+TEST_F(ThumbnailTest, RawFormsOfATwoPixelRedImage)
+{
     qrBitmap red(2, 1, 24);
     for (int x = 0; x < 2; ++x) {
         std::uint8_t* p = red.pixelAddress(x, 0);
@@ -91,13 +100,15 @@ TEST_F(ThumbnailTest, RawFormsOfATwoPixelRedImage) {
     delete mac;
 }
 
-TEST_F(ThumbnailTest, AllFourFormsRoundTrip) {
+TEST_F(ThumbnailTest, AllFourFormsRoundTrip)
+{
     std::unique_ptr<qrBitmap> picture(Picture(40, 30));
     struct Form {
         bool binary, jpeg;
         int tolerance;
     };
-    for (const Form& f : {Form{false, false, 0}, Form{true, false, 0}, Form{false, true, 6}, Form{true, true, 6}}) {
+    for (const Form& f :
+         {Form{false, false, 0}, Form{true, false, 0}, Form{false, true, 6}, Form{true, true, 6}}) {
         int result = 1;
         const std::string bytes = Written(*picture, f.binary, f.jpeg, &result);
         ASSERT_EQ(result, 0);
@@ -107,7 +118,8 @@ TEST_F(ThumbnailTest, AllFourFormsRoundTrip) {
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 40; ++x) {
                 for (int k = 0; k < 3; ++k) {
-                    worst = std::max(worst, std::abs(back->pixelAddress(x, y)[k] - picture->pixelAddress(x, y)[k]));
+                    worst = std::max(worst,
+                                     std::abs(back->pixelAddress(x, y)[k] - picture->pixelAddress(x, y)[k]));
                 }
             }
         }
@@ -116,7 +128,8 @@ TEST_F(ThumbnailTest, AllFourFormsRoundTrip) {
     }
 }
 
-TEST_F(ThumbnailTest, WrittenJPEGIsWhatImageMagickReads) {
+TEST_F(ThumbnailTest, WrittenJPEGIsWhatImageMagickReads)
+{
     std::unique_ptr<qrBitmap> picture(Picture(40, 30));
     int result = 1;
     const std::string bytes = Written(*picture, true, true, &result);
@@ -132,7 +145,8 @@ TEST_F(ThumbnailTest, WrittenJPEGIsWhatImageMagickReads) {
     ASSERT_NE(p, nullptr);
     std::string report;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) report += line;
+    while (std::fgets(line, sizeof line, p))
+        report += line;
     pclose(p);
     std::remove(jpeg.c_str());
     EXPECT_NE(report.find("Format: JPEG"), std::string::npos) << report.substr(0, 300);
@@ -144,7 +158,8 @@ TEST_F(ThumbnailTest, WrittenJPEGIsWhatImageMagickReads) {
     EXPECT_NE(text.find(" JPEGThumbnail\n\n " + std::to_string(2 * n) + "\n "), std::string::npos);
 }
 
-TEST_F(ThumbnailTest, BothJPEGReadersDecodeAsImageMagickDoes) {
+TEST_F(ThumbnailTest, BothJPEGReadersDecodeAsImageMagickDoes)
+{
     const std::string jpeg = dmxtest::UniqueTempPath("g.jpg"), rgb = dmxtest::UniqueTempPath("g.rgb");
     ASSERT_EQ(std::system(("convert -size 64x48 gradient:red-blue -quality 100 " + jpeg + " && convert " + jpeg +
                            " -depth 8 rgb:" + rgb)
@@ -169,9 +184,11 @@ TEST_F(ThumbnailTest, BothJPEGReadersDecodeAsImageMagickDoes) {
         int worst = 0;
         for (int y = 0; y < 48; ++y) {
             for (int x = 0; x < 64; ++x) {
-                const unsigned char* want = reinterpret_cast<const unsigned char*>(pixels.data()) + (y * 64 + x) * 3;
+                const unsigned char* want = reinterpret_cast<const unsigned char*>(pixels.data()) +
+                                            (y * 64 + x) * 3;
                 const std::uint8_t* got = back->pixelAddress(x, y);
-                worst = std::max({worst, std::abs(got[2] - want[0]), std::abs(got[1] - want[1]), std::abs(got[0] - want[2])});
+                worst = std::max(
+                    {worst, std::abs(got[2] - want[0]), std::abs(got[1] - want[1]), std::abs(got[0] - want[2])});
             }
         }
         EXPECT_LE(worst, 1);
@@ -179,7 +196,8 @@ TEST_F(ThumbnailTest, BothJPEGReadersDecodeAsImageMagickDoes) {
     }
 }
 
-TEST_F(ThumbnailTest, DamagedDataIsRefused) {
+TEST_F(ThumbnailTest, DamagedDataIsRefused)
+{
     std::unique_ptr<qrBitmap> picture(Picture(8, 4));
     int result = 1;
     const std::string good = Written(*picture, true, true, &result);
@@ -196,7 +214,8 @@ TEST_F(ThumbnailTest, DamagedDataIsRefused) {
     auto resized = [&jpegData](int w, int h) {
         std::string bytes = jpegData;
         const std::size_t sof = bytes.find("\xFF\xC0");
-        if (sof == std::string::npos) return std::string();
+        if (sof == std::string::npos)
+            return std::string();
         bytes[sof + 5] = static_cast<char>(h >> 8);
         bytes[sof + 6] = static_cast<char>(h & 0xFF);
         bytes[sof + 7] = static_cast<char>(w >> 8);
@@ -216,8 +235,9 @@ TEST_F(ThumbnailTest, DamagedDataIsRefused) {
         {"JPEG count not a number", "ThumbnailSize 8 4\nJPEGBinaryThumbnail\nmany\n", -1},
         {"odd count of digits", "ThumbnailSize 8 4\nJPEGThumbnail\n5\nffd8f\n", -1},
         {"non-hex digits", "ThumbnailSize 8 4\nJPEGThumbnail\n4\nzzzz\n", -1},
-        {"JPEG bytes cut short", "ThumbnailSize 8 4\nJPEGBinaryThumbnail\n" + std::to_string(jpegData.size()) + "\n" +
-                                     jpegData.substr(0, jpegData.size() / 3),
+        {"JPEG bytes cut short",
+         "ThumbnailSize 8 4\nJPEGBinaryThumbnail\n" + std::to_string(jpegData.size()) + "\n" +
+             jpegData.substr(0, jpegData.size() / 3),
          -1},
         {"not a JPEG", "ThumbnailSize 8 4\nJPEGBinaryThumbnail\n16\n" + std::string(16, 'q'), -1},
         {"a JPEG that ends early still decodes",
@@ -242,7 +262,8 @@ TEST_F(ThumbnailTest, DamagedDataIsRefused) {
     std::remove(path.c_str());
 }
 
-TEST_F(ThumbnailTest, LongJPEGTextIsWrittenInPieces) {
+TEST_F(ThumbnailTest, LongJPEGTextIsWrittenInPieces)
+{
     // Noise compresses badly: a 200 x 150 noise picture makes a JPEG of more than 25,000 bytes.
     qrBitmap noise(200, 150, 24);
     unsigned seed = 12345;

@@ -14,17 +14,21 @@
 
 namespace {
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command)
+{
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
-    if (!p) return out;
+    if (!p)
+        return out;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) out += line;
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
     return out;
 }
 
-void RedrawTree(qrWindow& w) {
+void RedrawTree(qrWindow& w)
+{
     for (int i = 0; i < w.childCount(); ++i) {
         w.child(i)->redraw();
         RedrawTree(*w.child(i));
@@ -35,7 +39,8 @@ class ValueControlsPanelTest : public ToolkitTest {};
 
 // Every value control in its states on one panel, saved for people to look at: once while the
 // ball is dragged, once while the scale box is.
-TEST_F(ValueControlsPanelTest, PanelOfValueControls) {
+TEST_F(ValueControlsPanelTest, PanelOfValueControls)
+{
     RecordingPanel panel(qrRect(20, 20, 1000, 560));
     ASSERT_EQ(panel.create(), 0);
     qrColorSwatch red(qrRect(10, 10, 50, 30), &panel, "", 1, qrColor(0xFFFF, 0, 0, qrColor::RGBModel));
@@ -58,12 +63,12 @@ TEST_F(ValueControlsPanelTest, PanelOfValueControls) {
                     false, 0, false);
     qrSlider pair("Range", qrRect(270, 330, 560, 370), &panel, 12, 0, 100, 20, 0, 0, true, false, true, false, 60,
                   true);
-    qrSlider left("Left title", qrRect(10, 380, 260, 420), &panel, 13, 0, 10, 2.5, 2, 0, false, false, false, false,
-                  0, false);
+    qrSlider left("Left title", qrRect(10, 380, 260, 420), &panel, 13, 0, 10, 2.5, 2, 0, false, false, false,
+                  false, 0, false);
     qrSlider above("Above", qrRect(270, 380, 560, 420), &panel, 14, 0, 10, 2.5, 2, 1, false, true, false, false, 0,
                    false);
-    qrSlider sliderOff("Disabled", qrRect(570, 380, 730, 420), &panel, 15, 0, 100, 40, 0, 1, true, false, false, false,
-                       0, false);
+    qrSlider sliderOff("Disabled", qrRect(570, 380, 730, 420), &panel, 15, 0, 100, 40, 0, 1, true, false, false,
+                       false, 0, false);
     sliderOff.disable();
 
     qrScaleBox scale("Local Scale", qrRect(10, 440, 96, 517), &panel, 16, 100, 100, 100, true);
@@ -86,7 +91,8 @@ TEST_F(ValueControlsPanelTest, PanelOfValueControls) {
     MouseMove(p.x + 10, p.y);
     const std::string png = ScreenshotFile("value_controls.png");
     std::string error;
-    ASSERT_TRUE(dmxwin::SaveWindowPNG(panel.hwnd(), ScreenshotFile("value_controls_ball_dragged.png"), &error)) << error;
+    ASSERT_TRUE(dmxwin::SaveWindowPNG(panel.hwnd(), ScreenshotFile("value_controls_ball_dragged.png"), &error))
+        << error;
     MouseUp(p.x + 10, p.y);
     dmxwin::AdvanceClock(1000);
     p = ScreenOf(scaleDragged.hwnd(), 20, 29);

@@ -12,9 +12,13 @@ struct RectCase {
     qrRect expected;
 };
 
-TEST(qrRectTest, AnchoredSizingMovingAndInsets) {
+TEST(qrRectTest, AnchoredSizingMovingAndInsets)
+{
     const RectCase cases[] = {
-        {"setWidth 5 centred grows right for odd width", {10, 0, 20, 4}, [](qrRect& r) { r.setWidth(5, 2); }, {13, 0, 18, 4}},
+        {"setWidth 5 centred grows right for odd width",
+         {10, 0, 20, 4},
+         [](qrRect& r) { r.setWidth(5, 2); },
+         {13, 0, 18, 4}},
         {"setWidth 4 centred", {10, 0, 20, 4}, [](qrRect& r) { r.setWidth(4, 2); }, {13, 0, 17, 4}},
         {"setWidth keeps right", {10, 0, 20, 4}, [](qrRect& r) { r.setWidth(4, 1); }, {16, 0, 20, 4}},
         {"setWidth keeps left", {10, 0, 20, 4}, [](qrRect& r) { r.setWidth(4, 0); }, {10, 0, 14, 4}},
@@ -37,7 +41,8 @@ TEST(qrRectTest, AnchoredSizingMovingAndInsets) {
     }
 }
 
-TEST(qrRectTest, ContainsTreatsAllEdgesAsInsideAndCentresTruncateTowardZero) {
+TEST(qrRectTest, ContainsTreatsAllEdgesAsInsideAndCentresTruncateTowardZero)
+{
     const qrRect r(10, 0, 20, 4);
     EXPECT_TRUE(r.contains(qrPoint(20, 4)));
     EXPECT_FALSE(r.contains(qrPoint(21, 4)));
@@ -52,7 +57,8 @@ TEST(qrRectTest, ContainsTreatsAllEdgesAsInsideAndCentresTruncateTowardZero) {
     EXPECT_EQ(xy[1], -4);
 }
 
-TEST(qrColorTest, ConversionsBothWays) {
+TEST(qrColorTest, ConversionsBothWays)
+{
     qrColor red(0xFFFF, 0, 0, 0);
     EXPECT_EQ(red.hue(), 0);
     EXPECT_EQ(red.saturation(), 65535);
@@ -85,7 +91,8 @@ TEST(qrColorTest, ConversionsBothWays) {
     EXPECT_EQ(none.rawRed(), 0);
 }
 
-TEST(qrColorTest, ValidityFlagsAndComparison) {
+TEST(qrColorTest, ValidityFlagsAndComparison)
+{
     qrColor rgb(0xFFFF, 0, 0, 0);
     qrColor hsv(0, 65535, 65535, 1);
     EXPECT_FALSE(hsv == rgb);  // hsv model: rgb's HSV triple is not computed

@@ -22,29 +22,61 @@ public:
         bool ctrl, shift;
     };
     Recorder(const qrRect& frame, qrWindow* parent, bool windowless = false)
-        : qrWindow(frame, parent, "rec", true, false, windowless, false) {}
-    std::vector<Seen> seen;
-    void note(const char* handler, qrEvent& e) {
-        seen.push_back(Seen{handler, e.kind(), e.key(), e.id(), e.value(), e.point().x(), e.point().y(), e.ctrl(), e.shift()});
+        : qrWindow(frame, parent, "rec", true, false, windowless, false)
+    {
     }
-    bool onMouseDown(qrEvent& e) override { note("down", e); return true; }
-    bool onMouseUp(qrEvent& e) override { note("up", e); return true; }
-    bool onMouseMove(qrEvent& e) override { note("move", e); return true; }
-    bool onDoubleClick(qrEvent& e) override { note("double", e); return true; }
-    bool onKeyDown(qrEvent& e) override { note("key", e); return false; }
-    bool onCommand(qrEvent& e) override { note("command", e); return true; }
-    bool onOtherMessage(qrEvent& e) override {
-        if (e.message() == WM_RBUTTONDOWN || e.message() == WM_SYSKEYDOWN) note("other", e);
+    std::vector<Seen> seen;
+    void note(const char* handler, qrEvent& e)
+    {
+        seen.push_back(Seen{handler, e.kind(), e.key(), e.id(), e.value(), e.point().x(), e.point().y(), e.ctrl(),
+                            e.shift()});
+    }
+    bool onMouseDown(qrEvent& e) override
+    {
+        note("down", e);
         return true;
     }
-    std::vector<Seen> take() {
+    bool onMouseUp(qrEvent& e) override
+    {
+        note("up", e);
+        return true;
+    }
+    bool onMouseMove(qrEvent& e) override
+    {
+        note("move", e);
+        return true;
+    }
+    bool onDoubleClick(qrEvent& e) override
+    {
+        note("double", e);
+        return true;
+    }
+    bool onKeyDown(qrEvent& e) override
+    {
+        note("key", e);
+        return false;
+    }
+    bool onCommand(qrEvent& e) override
+    {
+        note("command", e);
+        return true;
+    }
+    bool onOtherMessage(qrEvent& e) override
+    {
+        if (e.message() == WM_RBUTTONDOWN || e.message() == WM_SYSKEYDOWN)
+            note("other", e);
+        return true;
+    }
+    std::vector<Seen> take()
+    {
         std::vector<Seen> out;
         out.swap(seen);
         return out;
     }
 };
 
-qrRect ClientFrameForOuter(int w, int h) {
+qrRect ClientFrameForOuter(int w, int h)
+{
     RECT r{0, 0, 0, 0};
     AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU | WS_POPUP, FALSE, WS_EX_DLGMODALFRAME);
     return qrRect(0, 0, w - (r.right - r.left), h - (r.bottom - r.top));
@@ -52,7 +84,8 @@ qrRect ClientFrameForOuter(int w, int h) {
 
 class WindowTest : public ToolkitTest {};
 
-TEST_F(WindowTest, TreeOfRealAndWindowlessWindows) {
+TEST_F(WindowTest, TreeOfRealAndWindowlessWindows)
+{
     qrWindow root(qrRect(0, 0, 400, 300), nullptr, "Root", true, true, false, false);
     ASSERT_EQ(root.create(), 0);
     qrWindow real(qrRect(10, 10, 110, 60), &root, "real", true, false, false, false);
@@ -101,7 +134,8 @@ TEST_F(WindowTest, TreeOfRealAndWindowlessWindows) {
     floating.invalidate();
 }
 
-TEST_F(WindowTest, ClassesStayRegisteredUntilTheLastUnregistration) {
+TEST_F(WindowTest, ClassesStayRegisteredUntilTheLastUnregistration)
+{
     qrWindow w(qrRect(0, 0, 10, 10), nullptr, "w", true, true, true, false);
     w.registerClasses();
     w.registerClasses();
@@ -114,7 +148,8 @@ TEST_F(WindowTest, ClassesStayRegisteredUntilTheLastUnregistration) {
     EXPECT_FALSE(GetClassInfoA(nullptr, kWindowClassName, &info));
 }
 
-TEST_F(WindowTest, PopupPlacementOnTheScreen) {
+TEST_F(WindowTest, PopupPlacementOnTheScreen)
+{
     qrWindow popup(ClientFrameForOuter(300, 100), nullptr, "Popup", true, true, false, false);
     ASSERT_EQ(popup.create(), 0);
     RECT r;
@@ -123,7 +158,8 @@ TEST_F(WindowTest, PopupPlacementOnTheScreen) {
     EXPECT_EQ(r.top, 222);
     EXPECT_EQ(r.right - r.left, 300);
     EXPECT_EQ(r.bottom - r.top, 100);
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(popup.hwnd(), GWL_EXSTYLE)), static_cast<DWORD>(WS_EX_DLGMODALFRAME));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(popup.hwnd(), GWL_EXSTYLE)),
+              static_cast<DWORD>(WS_EX_DLGMODALFRAME));
     popup.centerOnScreen();
     GetWindowRect(popup.hwnd(), &r);
     EXPECT_EQ(r.left, 362);
@@ -150,7 +186,8 @@ const int kRecorderId = 77;
 // each test and destroyed before the test state is reset.
 class WindowMessagesTest : public ToolkitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ToolkitTest::SetUp();
         root.reset(new qrWindow(qrRect(0, 0, 400, 300), nullptr, "Root", true, true, false, false));
         root->create();
@@ -158,7 +195,8 @@ protected:
         rec->setChildId(kRecorderId);
         ASSERT_EQ(rec->create(), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         rec.reset();
         root.reset();
         ToolkitTest::TearDown();
@@ -167,7 +205,8 @@ protected:
     std::unique_ptr<Recorder> rec;
 };
 
-TEST_F(WindowMessagesTest, MouseMessagesReachOneHandlerEach) {
+TEST_F(WindowMessagesTest, MouseMessagesReachOneHandlerEach)
+{
     const POINT p = ScreenOf(rec->hwnd(), 20, 30);
     MouseDown(p.x, p.y);
     MouseMove(p.x + 1, p.y + 1);
@@ -178,7 +217,8 @@ TEST_F(WindowMessagesTest, MouseMessagesReachOneHandlerEach) {
     MouseUp(p.x, p.y, 1);
     auto seen = rec->take();
     std::vector<std::string> handlers;
-    for (auto& s : seen) handlers.push_back(s.handler);
+    for (auto& s : seen)
+        handlers.push_back(s.handler);
     const std::vector<std::string> expected = {"move", "down", "move", "up", "double", "up", "move", "other"};
     ASSERT_EQ(handlers, expected);
     EXPECT_EQ(seen[1].x, 20);
@@ -191,11 +231,12 @@ TEST_F(WindowMessagesTest, MouseMessagesReachOneHandlerEach) {
     EXPECT_EQ(WindowFromHandle(rec->hwnd()), rec.get());
 }
 
-TEST_F(WindowMessagesTest, KeysArriveTranslated) {
+TEST_F(WindowMessagesTest, KeysArriveTranslated)
+{
     SetFocus(rec->hwnd());
     struct KeyCase {
         const char* what;
-        std::vector<int> down;   // keys pressed in order, released in reverse
+        std::vector<int> down;  // keys pressed in order, released in reverse
         int key;
         bool ctrl;
     };
@@ -210,8 +251,10 @@ TEST_F(WindowMessagesTest, KeysArriveTranslated) {
         {"plain letter", {'Q'}, 'q', false},
     };
     for (const KeyCase& c : cases) {
-        for (int k : c.down) KeyDown(k);
-        for (auto it = c.down.rbegin(); it != c.down.rend(); ++it) KeyUp(*it);
+        for (int k : c.down)
+            KeyDown(k);
+        for (auto it = c.down.rbegin(); it != c.down.rend(); ++it)
+            KeyUp(*it);
         auto keys = rec->take();
         ASSERT_EQ(keys.size(), 1u) << c.what;
         EXPECT_EQ(keys[0].key, c.key) << c.what;
@@ -220,7 +263,8 @@ TEST_F(WindowMessagesTest, KeysArriveTranslated) {
     }
 }
 
-TEST_F(WindowMessagesTest, AltLetterIsOtherThenTheKeyOnRelease) {
+TEST_F(WindowMessagesTest, AltLetterIsOtherThenTheKeyOnRelease)
+{
     SetFocus(rec->hwnd());
     KeyDown(VK_MENU);
     KeyDown('F');
@@ -234,7 +278,8 @@ TEST_F(WindowMessagesTest, AltLetterIsOtherThenTheKeyOnRelease) {
     EXPECT_EQ(alt[2].key, 'F');
 }
 
-TEST_F(WindowMessagesTest, OneCharacterCompositionArrivesAsThatCharacter) {
+TEST_F(WindowMessagesTest, OneCharacterCompositionArrivesAsThatCharacter)
+{
     SetFocus(rec->hwnd());
     dmxwin::InputEvent compose;
     compose.kind = dmxwin::InputEvent::Composition;
@@ -248,16 +293,19 @@ TEST_F(WindowMessagesTest, OneCharacterCompositionArrivesAsThatCharacter) {
     EXPECT_EQ(composed[0].kind, kEventKeyDown);
 }
 
-TEST_F(WindowMessagesTest, CommandsKeepTheLowIdAndTheFlaggedValue) {
+TEST_F(WindowMessagesTest, CommandsKeepTheLowIdAndTheFlaggedValue)
+{
     // A command id keeps its low 16 bits.
     const int wideId = 70000;
     // Bit 27 of the second parameter marks a value held in its low 27 bits.
     const DWORD valueFlag = 1u << 27;
     const int plainId = 12, ignoredId = 13, notifiedId = 14;
     rec->sendEvent(wideId, 5, kEventOther);
-    SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(plainId, 0), static_cast<LPARAM>(valueFlag | (1u << 30) | 1234));
+    SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(plainId, 0),
+                 static_cast<LPARAM>(valueFlag | (1u << 30) | 1234));
     // Notification codes 3, 7, 8 and 9 are ignored.
-    for (int code : {3, 7, 8, 9}) SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(ignoredId, code), 0);
+    for (int code : {3, 7, 8, 9})
+        SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(ignoredId, code), 0);
     // Another notification arrives without the value of an unflagged parameter.
     SendMessageA(rec->hwnd(), WM_COMMAND, MAKEWPARAM(notifiedId, 5), 99);
     auto commands = rec->take();
@@ -271,7 +319,8 @@ TEST_F(WindowMessagesTest, CommandsKeepTheLowIdAndTheFlaggedValue) {
     EXPECT_EQ(commands[2].value, 0);
 }
 
-TEST_F(WindowTest, WindowlessWindowTakesSendEventAtOnceAsACommand) {
+TEST_F(WindowTest, WindowlessWindowTakesSendEventAtOnceAsACommand)
+{
     Recorder inner(qrRect(0, 0, 10, 10), nullptr, true);
     inner.sendEvent(3, 12345, kEventOther);
     ASSERT_EQ(inner.seen.size(), 1u);
@@ -286,11 +335,13 @@ class Probe : public qrControl {
 public:
     Probe(const qrRect& frame, qrWindow* parent, int id) : qrControl(frame, parent, "probe", id) {}
     int enters = 0, leaves = 0, focused = 0;
-    void onEnter(const qrPoint& p) override {
+    void onEnter(const qrPoint& p) override
+    {
         ++enters;
         qrControl::onEnter(p);
     }
-    void onLeave(const qrPoint& p) override {
+    void onLeave(const qrPoint& p) override
+    {
         ++leaves;
         qrControl::onLeave(p);
     }
@@ -300,15 +351,19 @@ public:
 class Sink : public qrPanel {
 public:
     Sink(const qrRect& frame, qrWindow* parent, bool windowless)
-        : qrPanel(frame, parent, "sink", true, parent == nullptr, 0, windowless, false) {}
+        : qrPanel(frame, parent, "sink", true, parent == nullptr, 0, windowless, false)
+    {
+    }
     std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
 };
 
-TEST_F(WindowTest, ControlPressDragAndClicks) {
+TEST_F(WindowTest, ControlPressDragAndClicks)
+{
     Sink root(qrRect(0, 0, 300, 200), nullptr, false);
     root.create();
     Probe probe(qrRect(20, 20, 80, 50), &root, 5);
@@ -375,20 +430,23 @@ TEST_F(WindowTest, ControlPressDragAndClicks) {
     EXPECT_FALSE(ghost.containsPoint(qrPoint(31, 15)));
 }
 
-TEST_F(WindowTest, PanelMovesTheFocusAlongItsRing) {
+TEST_F(WindowTest, PanelMovesTheFocusAlongItsRing)
+{
     Sink panel(qrRect(0, 0, 100, 100), nullptr, true);
     Probe first(qrRect(0, 0, 10, 10), &panel, 1);
     Probe hidden(qrRect(0, 0, 10, 10), &panel, 2);
     Probe disabled(qrRect(0, 0, 10, 10), &panel, 3);
     Probe last(qrRect(0, 0, 10, 10), &panel, 4);
-    for (Probe* p : {&first, &hidden, &disabled, &last}) EXPECT_EQ(panel.addFocusControl(p), 0);
+    for (Probe* p : {&first, &hidden, &disabled, &last})
+        EXPECT_EQ(panel.addFocusControl(p), 0);
     EXPECT_EQ(panel.addFocusControl(&first), -1);
     EXPECT_EQ(panel.addFocusControl(nullptr), -1);
     hidden.hide();
     disabled.disable();
 
     auto tab = [&](int id, bool shift) {
-        for (Probe* p : {&first, &hidden, &disabled, &last}) p->focused = 0;
+        for (Probe* p : {&first, &hidden, &disabled, &last})
+            p->focused = 0;
         qrEvent e(&panel, kEventCommand, id, kNotifyTab);
         e.setShift(shift);
         return panel.onCommand(e);
@@ -406,24 +464,31 @@ TEST_F(WindowTest, PanelMovesTheFocusAlongItsRing) {
 // An edit-field-like control that refuses the focus while it holds it.
 class Field : public qrControl {
 public:
-    Field(qrWindow* parent, int id, Field** holder) : qrControl(qrRect(0, 0, 10, 10), parent, "f", id), holder_(holder) {}
+    Field(qrWindow* parent, int id, Field** holder)
+        : qrControl(qrRect(0, 0, 10, 10), parent, "f", id), holder_(holder)
+    {
+    }
     bool focusForward() override { return take(); }
     bool focusBackward() override { return take(); }
 
 private:
-    bool take() {
-        if (*holder_ == this) return false;
+    bool take()
+    {
+        if (*holder_ == this)
+            return false;
         *holder_ = this;
         return true;
     }
     Field** holder_;
 };
 
-TEST_F(WindowTest, TabWrapsAndSkipsHiddenAndDisabledFields) {
+TEST_F(WindowTest, TabWrapsAndSkipsHiddenAndDisabledFields)
+{
     Sink panel(qrRect(0, 0, 100, 100), nullptr, true);
     Field* focus = nullptr;
     Field a(&panel, 1, &focus), b(&panel, 2, &focus), c(&panel, 3, &focus), d(&panel, 4, &focus);
-    for (Field* f : {&a, &b, &c, &d}) panel.addFocusControl(f);
+    for (Field* f : {&a, &b, &c, &d})
+        panel.addFocusControl(f);
     b.hide();
     c.disable();
     auto tab = [&](Field* from, bool shift) {
@@ -451,13 +516,17 @@ TEST_F(WindowTest, TabWrapsAndSkipsHiddenAndDisabledFields) {
 class Dialog : public qrWindow {
 public:
     Dialog() : qrWindow(qrRect(0, 0, 200, 100), nullptr, "Modal", true, true, false, false) {}
-    bool onCommand(qrEvent& e) override {
+    bool onCommand(qrEvent& e) override
+    {
         commands.push_back(e.id());
-        if (e.id() == 1) EndModalLoop();
+        if (e.id() == 1)
+            EndModalLoop();
         return true;
     }
-    void idle() override {
-        if (watch) watch();
+    void idle() override
+    {
+        if (watch)
+            watch();
     }
     std::vector<int> commands;
     std::function<void()> watch;
@@ -467,13 +536,15 @@ class Repeater : public qrControl {
 public:
     Repeater(qrWindow* parent) : qrControl(qrRect(120, 10, 180, 40), parent, "rep", 2) { setAutoRepeat(true); }
     std::vector<DWORD> moves;
-    bool onMouseMove(qrEvent& e) override {
+    bool onMouseMove(qrEvent& e) override
+    {
         moves.push_back(GetTickCount());
         return qrControl::onMouseMove(e);
     }
 };
 
-TEST_F(WindowTest, ModalLoopDrivenByScriptedInput) {
+TEST_F(WindowTest, ModalLoopDrivenByScriptedInput)
+{
     qrWindow other(qrRect(0, 0, 50, 50), nullptr, "Other", true, true, false, false);
     other.create();
     Dialog dialog;
@@ -489,7 +560,8 @@ TEST_F(WindowTest, ModalLoopDrivenByScriptedInput) {
     int idlePasses = 0, otherEnabledPasses = 0;
     dialog.watch = [&]() {
         ++idlePasses;
-        if (IsWindowEnabled(other.hwnd())) ++otherEnabledPasses;
+        if (IsWindowEnabled(other.hwnd()))
+            ++otherEnabledPasses;
     };
     SetFocus(dialog.hwnd());
     dmxwin::QueueInput(dmxwin::WaitEvent(50));
@@ -513,12 +585,15 @@ class Nester : public qrWindow {
 public:
     Nester(const char* title) : qrWindow(qrRect(0, 0, 100, 60), nullptr, title, true, true, false, false) {}
     std::function<void()> onIdle;
-    void idle() override {
-        if (onIdle) onIdle();
+    void idle() override
+    {
+        if (onIdle)
+            onIdle();
     }
 };
 
-TEST_F(WindowTest, NestedLoopsKeepTheOuterModality) {
+TEST_F(WindowTest, NestedLoopsKeepTheOuterModality)
+{
     Nester host("Host"), outer("Outer"), inner("Inner");
     host.create();
     outer.create();
@@ -529,8 +604,8 @@ TEST_F(WindowTest, NestedLoopsKeepTheOuterModality) {
     outer.onIdle = [&]() {
         if (step == 0) {
             step = 1;
-            log.push_back(std::string("outer: host ") + (IsWindowEnabled(host.hwnd()) ? "on" : "off") + ", inner " +
-                          (IsWindowEnabled(inner.hwnd()) ? "on" : "off"));
+            log.push_back(std::string("outer: host ") + (IsWindowEnabled(host.hwnd()) ? "on" : "off") +
+                          ", inner " + (IsWindowEnabled(inner.hwnd()) ? "on" : "off"));
             SetFocus(inner.hwnd());
             RunModalLoop(inner.hwnd());
             log.push_back(std::string("after inner: inner ") + (IsWindowEnabled(inner.hwnd()) ? "on" : "off") +
@@ -552,7 +627,8 @@ TEST_F(WindowTest, NestedLoopsKeepTheOuterModality) {
     EXPECT_TRUE(IsWindowEnabled(inner.hwnd()));
 }
 
-TEST_F(WindowTest, HeldButtonOverAutoRepeatControlRepeatsEveryHundredMilliseconds) {
+TEST_F(WindowTest, HeldButtonOverAutoRepeatControlRepeatsEveryHundredMilliseconds)
+{
     Dialog dialog;
     dialog.create();
     Repeater rep(&dialog);
@@ -571,13 +647,15 @@ TEST_F(WindowTest, HeldButtonOverAutoRepeatControlRepeatsEveryHundredMillisecond
     // Repeats come at least 100 ms apart and stop with the release.
     int repeats = 0;
     for (std::size_t i = 1; i < rep.moves.size(); ++i) {
-        if (rep.moves[i] - rep.moves[i - 1] >= 100 && rep.moves[i] - rep.moves[i - 1] <= 140) ++repeats;
+        if (rep.moves[i] - rep.moves[i - 1] >= 100 && rep.moves[i] - rep.moves[i - 1] <= 140)
+            ++repeats;
     }
     EXPECT_GE(repeats, 7);
     EXPECT_LE(repeats, 11);
 }
 
-TEST_F(WindowTest, LoopLeftByAnExceptionReenablesOnlyWhatItDisabled) {
+TEST_F(WindowTest, LoopLeftByAnExceptionReenablesOnlyWhatItDisabled)
+{
     qrWindow before(qrRect(0, 0, 50, 50), nullptr, "Before", true, true, false, false);
     before.create();
     qrWindow other(qrRect(0, 0, 50, 50), nullptr, "Other", true, true, false, false);
@@ -593,18 +671,23 @@ TEST_F(WindowTest, LoopLeftByAnExceptionReenablesOnlyWhatItDisabled) {
     EXPECT_FALSE(IsWindowEnabled(before.hwnd()));
 }
 
-TEST_F(WindowTest, ApplicationWindowsMDIChildrenAndAccelerators) {
+TEST_F(WindowTest, ApplicationWindowsMDIChildrenAndAccelerators)
+{
     class Frame : public qrWindow {
     public:
         Frame() : qrWindow(qrRect(0, 0, 600, 400), nullptr, "Frame", true, true, false, false) {}
         std::vector<int> commands;
-        bool onOtherMessage(qrEvent& e) override {
-            if (e.message() == WM_COMMAND) commands.push_back(LOWORD(e.wParam()));
+        bool onOtherMessage(qrEvent& e) override
+        {
+            if (e.message() == WM_COMMAND)
+                commands.push_back(LOWORD(e.wParam()));
             return true;
         }
-        bool onCommand(qrEvent& e) override {
+        bool onCommand(qrEvent& e) override
+        {
             commands.push_back(e.id());
-            if (e.id() == 105) EndModalLoop();
+            if (e.id() == 105)
+                EndModalLoop();
             return true;
         }
     } frame;
@@ -618,7 +701,10 @@ TEST_F(WindowTest, ApplicationWindowsMDIChildrenAndAccelerators) {
     // A parentless window that is no pop-up becomes an MDI child of the client.
     class Doc : public qrWindow {
     public:
-        explicit Doc(bool visible) : qrWindow(qrRect(10, 10, 210, 110), nullptr, "Doc", visible, false, false, false) {}
+        explicit Doc(bool visible)
+            : qrWindow(qrRect(10, 10, 210, 110), nullptr, "Doc", visible, false, false, false)
+        {
+        }
     };
     Doc doc(true), fixed(false);
     ASSERT_EQ(doc.create(), 0);
@@ -643,7 +729,8 @@ TEST_F(WindowTest, ApplicationWindowsMDIChildrenAndAccelerators) {
     setApplicationWindows(nullptr, nullptr, nullptr);
 }
 
-TEST_F(WindowTest, ExhaustedScriptEndsAWaitingLoopWithAnError) {
+TEST_F(WindowTest, ExhaustedScriptEndsAWaitingLoopWithAnError)
+{
     Dialog dialog;
     dialog.create();
     dmxwin::SetIdleLimit(2000);
@@ -653,7 +740,8 @@ TEST_F(WindowTest, ExhaustedScriptEndsAWaitingLoopWithAnError) {
     EXPECT_NE(dmxwin::LastScriptError().find("ran out"), std::string::npos);
 }
 
-TEST_F(WindowTest, InterruptionsAndKeyStates) {
+TEST_F(WindowTest, InterruptionsAndKeyStates)
+{
     qrWindow a(qrRect(0, 0, 50, 50), nullptr, "A", true, true, false, false);
     a.create();
     qrWindow b(qrRect(0, 0, 50, 50), nullptr, "B", true, true, false, false);

@@ -39,7 +39,8 @@ TEST_F(Dmxhost, SetupFlattenResetupAndSetdown)
     ASSERT_GT(a.size(), 8u);
     EXPECT_EQ(a.substr(0, 4), "FLAT");
     uint32_t size = static_cast<unsigned char>(a[4]) | (static_cast<unsigned char>(a[5]) << 8) |
-                    (static_cast<unsigned char>(a[6]) << 16) | (static_cast<uint32_t>(static_cast<unsigned char>(a[7])) << 24);
+                    (static_cast<unsigned char>(a[6]) << 16) |
+                    (static_cast<uint32_t>(static_cast<unsigned char>(a[7])) << 24);
     EXPECT_EQ(size, a.size());
 
     ASSERT_EQ(Run("resetup a.flat flatten b.flat setdown", &out), 0) << out;
@@ -78,7 +79,8 @@ TEST_F(Dmxhost, FailuresAreExplained)
 
     // A flat file whose text is damaged: the effect falls back to a new document
     // and says so, and the run ends with status 1 naming the command.
-    std::string junk = std::string("FLAT\x28\x00\x00\x00", 8) + "begin begin begin end end\n" + std::string(6, '\0');
+    std::string junk = std::string("FLAT\x28\x00\x00\x00", 8) + "begin begin begin end end\n" +
+                       std::string(6, '\0');
     std::ofstream(dir + "/junk.flat", std::ios::binary) << junk;
     EXPECT_EQ(Run("resetup junk.flat flatten j.flat setdown", &out), 1) << out;
     EXPECT_EQ(Read("j.flat").substr(0, 4), "FLAT");
@@ -90,7 +92,8 @@ TEST_F(Dmxhost, FailuresAreExplained)
 TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
 {
     std::string out;
-    ASSERT_EQ(Run("--quiet --project '" DMX_TEST_DATA "/../../examples/demo.qrp' resetup flatten demo.flat setdown",
+    ASSERT_EQ(Run("--quiet --project '" DMX_TEST_DATA
+                  "/../../examples/demo.qrp' resetup flatten demo.flat setdown",
                   &out),
               0)
         << out;
@@ -136,7 +139,8 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
         {"resetup half.flat render --size 32x24 --out x.png", "Warning: Recovering from scene data error", 1},
         {"resetup size.flat render --size 32x24 --out x.png", "size.flat is damaged: its header gives", 2},
         {"--project empty.qrp render --size 32x24 --out x.png", "empty.qrp is empty", 2},
-        {"--project half.ai render --size 32x24 --out x.png", "half.ai is Illustrator artwork, not project text", 2},
+        {"--project half.ai render --size 32x24 --out x.png", "half.ai is Illustrator artwork, not project text",
+         2},
         {"--artwork half.ai render --size 32x24 --out x.png", "the file seems cut off", 1},
         {"--artwork png.ai setup setdown", "png.ai is not Illustrator artwork", 2},
         {"--artwork empty.ai setup setdown", "empty.ai is empty", 2},
@@ -190,9 +194,10 @@ TEST_F(Dmxhost, ParamsListsTheDeclaredParameters)
     std::string out;
     ASSERT_EQ(Run("params", &out), 0) << out;
     EXPECT_NE(out.find("116 parameters after the input layer"), std::string::npos) << out;
-    for (const char* line : {"  13  (O,H) Camera Tumble Left             slider       -500000 to 500000              30",
-                             "   2  Use Comp Camera                      check box    on or off                      off",
-                             "   5  Camera Type                          popup        1 to 3: Orbit|Look At|Hand Held 1"})
+    for (const char* line :
+         {"  13  (O,H) Camera Tumble Left             slider       -500000 to 500000              30",
+          "   2  Use Comp Camera                      check box    on or off                      off",
+          "   5  Camera Type                          popup        1 to 3: Orbit|Look At|Hand Held 1"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_NE(out.find("Set 1 Y Rotation"), std::string::npos);
     // An old host gets the fixed tier: no composition switches, no groups.
@@ -202,4 +207,4 @@ TEST_F(Dmxhost, ParamsListsTheDeclaredParameters)
     EXPECT_NE(out.find("(O,H) Camera Tumble Left"), std::string::npos) << out;
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,10 @@ protected:
 
     static std::string Data(const std::string& name) { return std::string(DMX_TEST_DATA) + "/" + name; }
     static std::string Demo() { return Example("demo.qrp"); }
-    static std::string Example(const std::string& name) { return std::string(DMX_TEST_DATA) + "/../../examples/" + name; }
+    static std::string Example(const std::string& name)
+    {
+        return std::string(DMX_TEST_DATA) + "/../../examples/" + name;
+    }
 
     void Write(const std::string& name, const std::string& bytes)
     {
@@ -67,10 +70,11 @@ TEST_F(DmxhostRender, HelpDocumentsTheRenderStep)
 {
     std::string out;
     ASSERT_EQ(Run("--help", &out), 0);
-    for (const char* word : {"render step", "--frames A-B", "--times", "--pixel-aspect N:D", "--quality full|draft",
-                             "--shutter A[,P]", "--param NAME=VALUE", "V@T;V@T", "--params FILE", "--input FILE",
-                             "--input-colour", "--layer-map N=FILE", "--out PATTERN", "--project FILE",
-                             "--comp FILE", "light TYPE", "casts-shadows on|off"})
+    for (const char* word :
+         {"render step", "--frames A-B", "--times", "--pixel-aspect N:D", "--quality full|draft",
+          "--shutter A[,P]", "--param NAME=VALUE", "V@T;V@T", "--params FILE", "--input FILE", "--input-colour",
+          "--layer-map N=FILE", "--out PATTERN", "--project FILE", "--comp FILE", "light TYPE",
+          "casts-shadows on|off"})
         EXPECT_NE(out.find(word), std::string::npos) << word;
 }
 
@@ -196,14 +200,14 @@ TEST_F(DmxhostRender, TheDemoShowsTheBackgroundThroughTheHole)
 TEST_F(DmxhostRender, TheCompositionCameraAndLightsFromAFile)
 {
     // A camera straight in front of the demo's frame, centred on it.
-    Write("comp.txt",
-          "# camera and lights\n"
-          "camera\n  position 320 240 -1200\n  zoom 900\n"
-          "light point\n  position 100 50 -600\n  intensity 120\n  colour 1 1 0.9 0.7\n"
-          "light ambient\n  colour 1 0.15 0.15 0.2\n");
+    Write("comp.txt", "# camera and lights\n"
+                      "camera\n  position 320 240 -1200\n  zoom 900\n"
+                      "light point\n  position 100 50 -600\n  intensity 120\n  colour 1 1 0.9 0.7\n"
+                      "light ambient\n  colour 1 0.15 0.15 0.2\n");
     std::string out;
-    ASSERT_EQ(Run("--project '" + Demo() + "' render --comp comp.txt --param 'Use Comp Camera=on' "
-                  "--param 'Use Comp Lights=on' --out c.png",
+    ASSERT_EQ(Run("--project '" + Demo() +
+                      "' render --comp comp.txt --param 'Use Comp Camera=on' "
+                      "--param 'Use Comp Lights=on' --out c.png",
                   &out),
               0)
         << out;
@@ -246,7 +250,8 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
         {project + "--input cut.png", "cannot read cut.png", 2},
         {project + "--input fake.tga", "cannot read fake.tga", 2},
         {project + "--layer-map 2=missing.png", "cannot read missing.png: No such file", 2},
-        {project + "--param 'No Such Thing=1'", "no parameter named or numbered \"No Such Thing\" (dmxhost params", 1},
+        {project + "--param 'No Such Thing=1'", "no parameter named or numbered \"No Such Thing\" (dmxhost params",
+         1},
         {project + "--param 'Light 1 Color=300,0,0'", "needs R,G,B from 0 to 255", 1},
         {project + "--params bad.params", "bad.params line 1: expected NAME=VALUE", 2},
         {project + "--shutter x", "--shutter needs", 2},
@@ -283,7 +288,8 @@ TEST_F(DmxhostRender, ResultsOnStandardOutputAndTheEffectsLinesOnStandardError)
     // contains N triangles.") are the effect's.
     auto only = [&](const std::string& args, const char* drop) {
         std::string out;
-        EXPECT_EQ(Shell(std::string("bash -c 'exec ") + drop + "; exec \"$@\"' _ '" DMXHOST_PATH "' " + args, &out), 0)
+        EXPECT_EQ(
+            Shell(std::string("bash -c 'exec ") + drop + "; exec \"$@\"' _ '" DMXHOST_PATH "' " + args, &out), 0)
             << out;
         return out;
     };
@@ -365,4 +371,4 @@ TEST_F(DmxhostRender, TheTextExampleAndTextBlocksWithoutTheirObjects)
         << out;
 }
 
-} // namespace
+}  // namespace

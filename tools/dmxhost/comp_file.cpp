@@ -53,7 +53,7 @@ AEGP_StreamVal One(double v)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadCompFile(const std::string& path, CompDescription* out, std::string* error)
 {
@@ -142,7 +142,7 @@ bool ReadCompFile(const std::string& path, CompDescription* out, std::string* er
             double v;
             if (layer->objectType != AEGP_ObjectType_LIGHT || !Number(in, &v))
                 return fail(key + " needs a number on a light");
-            int stream = key == "intensity" ? AEGP_LayerStream_INTENSITY
+            int stream = key == "intensity"         ? AEGP_LayerStream_INTENSITY
                          : key == "shadow-darkness" ? AEGP_LayerStream_SHADOW_DARKNESS
                                                     : AEGP_LayerStream_SHADOW_DIFFUSION;
             layer->streams[stream] = One(v);

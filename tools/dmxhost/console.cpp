@@ -16,7 +16,7 @@ FILE* results = nullptr;
 
 // Standard error is shared by the reader thread and the render loop.
 std::mutex errLock;
-bool progressOpen = false;   // a progress line stands unfinished on a terminal
+bool progressOpen = false;  // a progress line stands unfinished on a terminal
 std::string progressText;
 std::chrono::steady_clock::time_point progressShown;
 
@@ -27,7 +27,8 @@ long syncsSent = 0, syncsSeen = 0;
 int emptyCount = 0;
 bool consoleQuiet = false;
 
-const char kSyncLine[] = "\x01" "dmxhost sync\x01";
+const char kSyncLine[] = "\x01"
+                         "dmxhost sync\x01";
 const char kEmptyScene[] = "Scene contains 0 triangles.";
 
 bool Terminal()
@@ -48,7 +49,7 @@ void WriteLineLocked(const std::string& line)
     std::fflush(stderr);
 }
 
-} // namespace
+}  // namespace
 
 FILE* Results()
 {

@@ -73,7 +73,7 @@ bool WritePng(const std::string& path, const FrameImage& f, std::string* error)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error)
 {
@@ -131,7 +131,8 @@ bool WriteFrameImage(const std::string& path, const FrameImage& f, std::string* 
         return false;
     }
     const bool jpeg = ext != "tga";
-    std::unique_ptr<RasterImage> image(new RasterImage(f.width, f.height, jpeg ? 3 : 4, 8, path.c_str(), 0, false));
+    std::unique_ptr<RasterImage> image(
+        new RasterImage(f.width, f.height, jpeg ? 3 : 4, 8, path.c_str(), 0, false));
     for (int r = 0; r < f.height; ++r)
         for (int x = 0; x < f.width; ++x) {
             const unsigned char* s = &f.rgba[(static_cast<size_t>(r) * f.width + x) * 4];

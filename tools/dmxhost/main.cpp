@@ -26,54 +26,53 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: dmxhost [options] step...\n"
-    "\n"
-    "Runs the 3D Dimensiator effect as a host would: Global Setup and Params Setup,\n"
-    "then the steps in order, then Global Setdown.\n"
-    "\n"
-    "steps:\n"
-    "  setup            Sequence Setup: a new instance (offers to import artwork)\n"
-    "  resetup [FILE]   Sequence Resetup from a flat file, or from the data in hand\n"
-    "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE\n"
-    "  setdown          Sequence Setdown\n"
-    "  about            About\n"
-    "  render           Render: frames into image files (see the render step below)\n"
-    "  params           lists the parameters the effect declared for this host version\n"
-    "                   (index, name, kind, values, default): the names --param takes"
-    "\n"
-    "options:\n"
-    "  --lib PATH            the effect library (default: the one built with dmxhost)\n"
-    "  --version MAJOR.MINOR the host's interface version (default 13.0)\n"
-    "  --app CODE            the host's application id, four characters (default FXTC)\n"
-    "  --size WxH            the layer size, 1x1 to 30000x30000 (default 640x480)\n"
-    "  --aspect N/D          the layer's pixel aspect ratio (default 1/1)\n"
-    "  --artwork FILE        the Illustrator artwork that answers the start-up offer\n"
-    "  --answer LINE         one answer of the scripted user, as an \"answer\" line of a\n"
-    "                        script without its first word: a button id, then for\n"
-    "                        example file \"path\" (1 OK, 2 Cancel, 6 Yes, 7 No)\n"
-    "  --script FILE         a script of the scripted user (answers and input events)\n"
-    "  --flat FILE           the instance's sequence data at start: a flat file\n"
-    "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
-    "  --quiet               hides the effect's console lines (standard error)\n"
-    "  --help                this text\n"
-    "\n"
-    "Without --artwork the start-up offer is cancelled and the effect is not applied.\n"
-    "\n"
-    "Results (each command's result, the message boxes it showed, the frames written)\n"
-    "go to standard output; the effect's console lines, the progress of long renders,\n"
-    "warnings and errors to standard error.\n"
-    "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
-    "command failed, showed an error message (an error box of the effect, a scene\n"
-    "reader's error or recovery warning) or rendered an empty scene, or a frame could\n"
-    "not be written (the last line says which command reported what); 2 when nothing\n"
-    "was run: a bad option, or a file that cannot be read or an output folder that\n"
-    "cannot be written.\n"
-    "\n"
-    "Examples (from the repository root):\n"
-    "  dmxhost --artwork examples/logo.ai setup flatten out/logo.flat setdown\n"
-    "  dmxhost --project examples/demo.qrp render --frames 0-2 --out out/f%d.png\n"
-    "  dmxhost params\n";
+const char kUsage[] = "usage: dmxhost [options] step...\n"
+                      "\n"
+                      "Runs the 3D Dimensiator effect as a host would: Global Setup and Params Setup,\n"
+                      "then the steps in order, then Global Setdown.\n"
+                      "\n"
+                      "steps:\n"
+                      "  setup            Sequence Setup: a new instance (offers to import artwork)\n"
+                      "  resetup [FILE]   Sequence Resetup from a flat file, or from the data in hand\n"
+                      "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE\n"
+                      "  setdown          Sequence Setdown\n"
+                      "  about            About\n"
+                      "  render           Render: frames into image files (see the render step below)\n"
+                      "  params           lists the parameters the effect declared for this host version\n"
+                      "                   (index, name, kind, values, default): the names --param takes"
+                      "\n"
+                      "options:\n"
+                      "  --lib PATH            the effect library (default: the one built with dmxhost)\n"
+                      "  --version MAJOR.MINOR the host's interface version (default 13.0)\n"
+                      "  --app CODE            the host's application id, four characters (default FXTC)\n"
+                      "  --size WxH            the layer size, 1x1 to 30000x30000 (default 640x480)\n"
+                      "  --aspect N/D          the layer's pixel aspect ratio (default 1/1)\n"
+                      "  --artwork FILE        the Illustrator artwork that answers the start-up offer\n"
+                      "  --answer LINE         one answer of the scripted user, as an \"answer\" line of a\n"
+                      "                        script without its first word: a button id, then for\n"
+                      "                        example file \"path\" (1 OK, 2 Cancel, 6 Yes, 7 No)\n"
+                      "  --script FILE         a script of the scripted user (answers and input events)\n"
+                      "  --flat FILE           the instance's sequence data at start: a flat file\n"
+                      "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
+                      "  --quiet               hides the effect's console lines (standard error)\n"
+                      "  --help                this text\n"
+                      "\n"
+                      "Without --artwork the start-up offer is cancelled and the effect is not applied.\n"
+                      "\n"
+                      "Results (each command's result, the message boxes it showed, the frames written)\n"
+                      "go to standard output; the effect's console lines, the progress of long renders,\n"
+                      "warnings and errors to standard error.\n"
+                      "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
+                      "command failed, showed an error message (an error box of the effect, a scene\n"
+                      "reader's error or recovery warning) or rendered an empty scene, or a frame could\n"
+                      "not be written (the last line says which command reported what); 2 when nothing\n"
+                      "was run: a bad option, or a file that cannot be read or an output folder that\n"
+                      "cannot be written.\n"
+                      "\n"
+                      "Examples (from the repository root):\n"
+                      "  dmxhost --artwork examples/logo.ai setup flatten out/logo.flat setdown\n"
+                      "  dmxhost --project examples/demo.qrp render --frames 0-2 --out out/f%d.png\n"
+                      "  dmxhost params\n";
 
 struct Step {
     std::string name;
@@ -214,7 +213,7 @@ std::string SceneName(const std::string& artwork, const std::string& project, co
     return "the instance";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -346,8 +345,7 @@ int main(int argc, char** argv)
         for (size_t j = 0; j < k; ++j)
             made = made || steps[j].name == "setup" || steps[j].name == "resetup";
         if (!made) {
-            steps.insert(steps.begin() + static_cast<long>(k),
-                         Step{startBytes.empty() ? "setup" : "resetup", ""});
+            steps.insert(steps.begin() + static_cast<long>(k), Step{startBytes.empty() ? "setup" : "resetup", ""});
             ++k;
         }
         bool down = false;
@@ -458,8 +456,7 @@ int main(int argc, char** argv)
             PF_Err err = host.call(cmd);
             console.sync();
             PF_Handle seq = host.sequenceData();
-            std::fprintf(out,
-                         "%s: result %d, out flags 0x%08x, out flags 2 0x%x, message \"%s\", sequence data ",
+            std::fprintf(out, "%s: result %d, out flags 0x%08x, out flags 2 0x%x, message \"%s\", sequence data ",
                          label, err, static_cast<unsigned>(host.out().out_flags),
                          static_cast<unsigned>(host.out().out_flags2), Printable(host.out().return_msg).c_str());
             if (seq)

@@ -80,7 +80,7 @@ void Describe(const PF_ParamDef& p, std::string* kind, std::string* range, std::
     }
 }
 
-} // namespace
+}  // namespace
 
 const char* ParamName(const PF_ParamDef& p)
 {
@@ -91,8 +91,9 @@ const char* ParamName(const PF_ParamDef& p)
 
 void PrintParams(const std::vector<PF_ParamDef>& params, FILE* out)
 {
-    std::fprintf(out, "%zu parameters after the input layer (index, name, kind, values, default); set one with "
-                      "--param NAME=VALUE or --param INDEX=VALUE\n",
+    std::fprintf(out,
+                 "%zu parameters after the input layer (index, name, kind, values, default); set one with "
+                 "--param NAME=VALUE or --param INDEX=VALUE\n",
                  params.empty() ? 0 : params.size() - 1);
     for (size_t i = 0; i < params.size(); ++i) {
         std::string kind, range, dflt;

@@ -164,7 +164,9 @@ void SetSlider(PF_ParamDef* p, double v)
         p->u.fs_d.value = v;
     } else {
         double f = v * 65536.0;
-        p->u.sd.value = f >= 2147483647.0 ? 2147483647 : f <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int32_t>(f);
+        p->u.sd.value = f >= 2147483647.0    ? 2147483647
+                        : f <= -2147483648.0 ? (-2147483647 - 1)
+                                             : static_cast<int32_t>(f);
     }
 }
 
@@ -268,14 +270,14 @@ std::string Gigabytes(double bytes)
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::string* error)
 {
     std::string a = argv[i];
-    static const char* const names[] = {"--frames", "--rate",  "--times",  "--pixel-aspect", "--quality",
-                                        "--shutter", "--param", "--params", "--input",        "--input-colour",
-                                        "--layer-map", "--out", "--comp"};
+    static const char* const names[] = {"--frames",    "--rate",  "--times",  "--pixel-aspect", "--quality",
+                                        "--shutter",   "--param", "--params", "--input",        "--input-colour",
+                                        "--layer-map", "--out",   "--comp"};
     bool known = false;
     for (const char* n : names)
         known = known || a == n;
@@ -631,8 +633,7 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
             p.u.pd.value = static_cast<int32_t>(n);
             break;
         }
-        default:
-            return fail("parameter \"" + s.name + "\" cannot be set from the command line");
+        default: return fail("parameter \"" + s.name + "\" cannot be set from the command line");
         }
     }
 

@@ -18,13 +18,13 @@ struct ParamSetting {
 };
 
 struct RenderOptions {
-    bool used = false;                // a render step was given
+    bool used = false;  // a render step was given
     int firstFrame = 0, lastFrame = 0;
     bool framesGiven = false;
-    std::vector<double> times;        // seconds; replaces the frames when given
+    std::vector<double> times;  // seconds; replaces the frames when given
     double rate = 30.0;
-    int width = 0, height = 0;        // output size (0: the input's, else 640 x 480)
-    int aspectNum = 0;  // 0: as --aspect (default 1:1)
+    int width = 0, height = 0;  // output size (0: the input's, else 640 x 480)
+    int aspectNum = 0;          // 0: as --aspect (default 1:1)
     unsigned aspectDen = 1;
     bool draft = false;
     double shutter = 0.0, phase = 0.0;
@@ -36,7 +36,7 @@ struct RenderOptions {
     std::string outPattern = "frame%04d.png";
     bool compGiven = false;
     CompDescription comp;
-    std::string sceneName;            // what the instance was made from, for messages
+    std::string sceneName;  // what the instance was made from, for messages
 };
 
 // What a render step met: problems the frames reported (each also printed as

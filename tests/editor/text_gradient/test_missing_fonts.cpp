@@ -38,7 +38,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MissingFonts, Notices)
 {
@@ -48,8 +48,8 @@ TEST_F(MissingFonts, Notices)
     EXPECT_STREQ(text, "Unable to find 1 font. A substitute will be used.\rMissing fonts:\r  - Gone\r");
     const char* four[] = {"A", "B", "C", "D"};
     FormatMissingFontsNotice(5, four, 4, text, sizeof text);
-    EXPECT_STREQ(text,
-                 "Unable to find 5 fonts. A substitute will be used.\rMissing fonts:\r  - A\r  - B\r  - C\r    ...");
+    EXPECT_STREQ(
+        text, "Unable to find 5 fonts. A substitute will be used.\rMissing fonts:\r  - A\r  - B\r  - C\r    ...");
     // Names of 255 characters still give a bounded notice.
     std::string longName(255, 'N');
     const char* longs[] = {longName.c_str(), longName.c_str(), longName.c_str()};

@@ -79,7 +79,13 @@ TEST_F(Model3DS, HandMadeFileMapsPointsUVsAndColours)
     Chunk3DS(w, 0x4D4D, [&] {
         Chunk3DS(w, 0xAFFF, [&] {
             Chunk3DS(w, 0xA000, [&] { w.putBytes("Orange7", 8); });
-            Chunk3DS(w, 0xA020, [&] { Chunk3DS(w, 0x0011, [&] { w.put8(255); w.put8(128); w.put8(0); }); });
+            Chunk3DS(w, 0xA020, [&] {
+                Chunk3DS(w, 0x0011, [&] {
+                    w.put8(255);
+                    w.put8(128);
+                    w.put8(0);
+                });
+            });
         });
         Chunk3DS(w, 0x4000, [&] {
             w.put8(0);  // unnamed

@@ -197,8 +197,7 @@ TEST_F(ModelC4D, SectionsLayoutAndMapping)
             if (names.size() > 1) {
                 EXPECT_EQ(ByteReader(&bytes[k.at], 4).u32BE(), 1u);
                 for (int v = 0; v < 12; ++v)  // position (0, 0, 0), rows of the identity
-                    EXPECT_EQ(FloatAt(bytes, k.at + 8 + 4 * v),
-                              v == 3 || v == 7 || v == 11 ? 1.0f : 0.0f) << v;
+                    EXPECT_EQ(FloatAt(bytes, k.at + 8 + 4 * v), v == 3 || v == 7 || v == 11 ? 1.0f : 0.0f) << v;
             }
         }
         if (k.id == 5616)

@@ -40,10 +40,11 @@ TEST_F(ModelDxf, SceneRoundTripAssimpAndEzdxf)
     EXPECT_EQ(GetProfileMFrame(), 2);
     SetProfileFrame(0);
     std::string text = dmxtest::ReadFileText(file);
-    EXPECT_EQ(text.rfind("999\r\nCREATED_BY_QUORVANE_3D-DIMENSIATOR\r\n999\r\nDXF_FILE\r\n  0\r\nSECTION\r\n  2\r\n"
-                         "ENTITIES\r\n0\r\n3DFACE\r\n  8\r\nCube-Sec_1\r\n62\r\n   1\r\n10\r\n",
-                         0),
-              0u);
+    EXPECT_EQ(
+        text.rfind("999\r\nCREATED_BY_QUORVANE_3D-DIMENSIATOR\r\n999\r\nDXF_FILE\r\n  0\r\nSECTION\r\n  2\r\n"
+                   "ENTITIES\r\n0\r\n3DFACE\r\n  8\r\nCube-Sec_1\r\n62\r\n   1\r\n10\r\n",
+                   0),
+        0u);
     EXPECT_EQ(text.substr(text.size() - 22), "0\r\nENDSEC\r\n   0\r\nEOF\r\n");
 
     int faces = 6, corners = 24;
@@ -86,7 +87,7 @@ TEST_F(ModelDxf, SceneRoundTripAssimpAndEzdxf)
         }
         EXPECT_EQ(total, faces) << out;
         EXPECT_EQ(perLayer["Cube-Sec_1"], 3);
-        EXPECT_EQ(colours["Cube-Sec_1"], 1);   // the first section: Red
+        EXPECT_EQ(colours["Cube-Sec_1"], 1);    // the first section: Red
         EXPECT_EQ(colours["Cube-Sec_2"], 252);  // a later section of an ObjectP: grey
         EXPECT_EQ(perLayer["Logo-Frm3-Sec_1"], logoFaces[2]);
         EXPECT_EQ(colours["Logo-Frm2-Sec_1"], 1);
@@ -124,10 +125,18 @@ TEST_F(ModelDxf, Palette)
         int index;
         double r, g, b;
     };
-    const Case cases[] = {{1, 1, 0, 0},          {7, 1, 1, 1},           {8, 0, 0, 0},
-                          {11, 1, 0.498, 0.498}, {20, 1, 0.247, 0},      {34, 0.498, 0.247, 0},
-                          {47, 0.298, 0.263, 0.149}, {62, 0.494, 0.651, 0.0}, {214, 0.506, 0, 0.506},
-                          {250, 0.196, 0.196, 0.196}, {255, 0.867, 0.867, 0.867}, {256, 1, 1, 1}};
+    const Case cases[] = {{1, 1, 0, 0},
+                          {7, 1, 1, 1},
+                          {8, 0, 0, 0},
+                          {11, 1, 0.498, 0.498},
+                          {20, 1, 0.247, 0},
+                          {34, 0.498, 0.247, 0},
+                          {47, 0.298, 0.263, 0.149},
+                          {62, 0.494, 0.651, 0.0},
+                          {214, 0.506, 0, 0.506},
+                          {250, 0.196, 0.196, 0.196},
+                          {255, 0.867, 0.867, 0.867},
+                          {256, 1, 1, 1}};
     for (const Case& c : cases) {
         ColorRGBA colour;
         ASSERT_EQ(DxfColorToRGBA(c.index, colour), 0);
@@ -217,10 +226,10 @@ TEST_F(ModelDxf, LayersAndColourMaterials)
     std::string file = path("hand.dxf");
     // Two layers share one material; a taken name gets ".1"; colour 12 is
     // another; the first layer without colour does not stop the search.
-    ASSERT_TRUE(dmxtest::WriteFileText(
-        file, Entities(Face("") + Face("8\nA\n") + Face("8\nB\n62\n1\n", 1) + Face("8\nC\n62\n  1\n", 2) +
-                       Face("8\nD\n62\n12\n", 3) + "0\nLINE\n8\nA\n10\n5\n20\n5\n30\n5\n11\n6\n21\n6\n31\n6\n" +
-                       Face("8\nA\n", 4))));
+    ASSERT_TRUE(dmxtest::WriteFileText(file, Entities(Face("") + Face("8\nA\n") + Face("8\nB\n62\n1\n", 1) +
+                                                      Face("8\nC\n62\n  1\n", 2) + Face("8\nD\n62\n12\n", 3) +
+                                                      "0\nLINE\n8\nA\n10\n5\n20\n5\n30\n5\n11\n6\n21\n6\n31\n6\n" +
+                                                      Face("8\nA\n", 4))));
     ImportScene in;
     new MaterialX(&in.scene, "DXF color 1");
     ASSERT_EQ(Read(in, file), 0);
@@ -250,7 +259,7 @@ TEST_F(ModelDxf, LayersAndColourMaterials)
         {Entities(""), 0, 0},
         {"", 0, 0},
         {Entities("0\n3DFACE\n8\nA\n10\n1\n" + Face("")), -1, 0},  // a face still expects values
-        {"0\nSECTION\n2\nENTITIES\n" + Face("8\nA\n"), -1, 0},      // ENTITIES not closed
+        {"0\nSECTION\n2\nENTITIES\n" + Face("8\nA\n"), -1, 0},     // ENTITIES not closed
         {Entities(Face("8\nA\n").substr(0, 40)), -1, 0},
         {Entities("999\ncomment\n" + Face("8\n\n5\nFF\n100\nAcDbFace\n")), 0, 1},
     };

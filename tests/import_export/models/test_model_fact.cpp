@@ -91,7 +91,8 @@ TEST_F(ModelFact, ExtendedRealsMatchTheLongDouble)
 
 TEST_F(ModelFact, ElementWidthsFollowTheVertexCount)
 {
-    const std::pair<long, int> cases[] = {{255, 1}, {256, 2}, {65535, 2}, {65536, 3}, {16777215, 3}, {16777216, 4}};
+    const std::pair<long, int> cases[] = {{255, 1},   {256, 2},      {65535, 2},
+                                          {65536, 3}, {16777215, 3}, {16777216, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(FactElementWidth(c.first), c.second) << c.first;
 }

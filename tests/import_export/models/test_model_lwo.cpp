@@ -149,7 +149,8 @@ TEST_F(ModelLwo, SceneRoundTripAssimpAndWinding)
     glos = std::search(glos + 4, bytes.end(), tag.begin(), tag.end());
     ASSERT_NE(glos, bytes.end());
     EXPECT_NEAR(ByteReader(&*(glos + 6), 4).floatBE(), 0.4, 1e-6);
-    auto pols = std::search(bytes.begin(), bytes.end(), std::begin("POLSxxxxFACE"), std::begin("POLSxxxxFACE") + 4);
+    auto pols = std::search(bytes.begin(), bytes.end(), std::begin("POLSxxxxFACE"),
+                            std::begin("POLSxxxxFACE") + 4);
     ASSERT_NE(pols, bytes.end());
     ByteReader q(&*(pols + 12), 10);
     EXPECT_EQ(q.u16BE(), 4u);
@@ -170,7 +171,7 @@ TEST_F(ModelLwo, HandMadeLayersSurfacesAndMaps)
             S0(w, "Rough9");
         });
         CubeLayer(w, cubeMesh, "", 9);  // parts 0 and 1: two objects
-        Chunk(w, "VMAP", [&] {  // only point 5
+        Chunk(w, "VMAP", [&] {          // only point 5
             w.putBytes("TXUV", 4);
             w.put16BE(2);
             S0(w, "uv");

@@ -75,12 +75,18 @@ TEST_F(ObjModel, ImportCases)
     const ObjCase cases[] = {
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {"OBJ default"}, {3}, "OBJ import done.\n"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\ng A\nf 1 2 3\ng B\nf 2 4 3\ng A\nf 1 2 4\n",
-         {"A", "B"}, {3, 3, 3}, ""},
+         {"A", "B"},
+         {3, 3, 3},
+         ""},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", {"OBJ default"}, {3}, ""},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\nf 1 2 3\n", {"OBJ default"}, {2, 3},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\nf 1 2 3\n",
+         {"OBJ default"},
+         {2, 3},
          "OBJ Import: vertex reference 3 out of range !\n"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 \\\n 4 3\n", {"OBJ default"}, {4}, ""},
-        {"v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\ng Name With\r\nf 1/9 2/-1/-7 3\r\n", {"Name"}, {3},
+        {"v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\ng Name With\r\nf 1/9 2/-1/-7 3\r\n",
+         {"Name"},
+         {3},
          "OBJ Import: texture vertex reference 8 out of range !\n"},
     };
     for (const ObjCase& c : cases) {

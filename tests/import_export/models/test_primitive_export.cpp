@@ -29,11 +29,9 @@ const Format kFormats[] = {
     {"dxf", false, true,
      [](const char* p, qrqrArray<SceneObject*> o, int q) { return write_dxf(p, o, true, q, "\n"); },
      [](const char* p, ImportScene& in) { return read_dxf(p, in.parent(), in.created); }},
-    {"c4d", false, false,
-     [](const char* p, qrqrArray<SceneObject*> o, int q) { return write_c4d(p, o, 40.0, q); },
+    {"c4d", false, false, [](const char* p, qrqrArray<SceneObject*> o, int q) { return write_c4d(p, o, 40.0, q); },
      [](const char* p, ImportScene& in) { return read_c4d(p, in.parent(), in.created); }},
-    {"fac", false, false,
-     [](const char* p, qrqrArray<SceneObject*> o, int q) { return write_fact(p, o, q); },
+    {"fac", false, false, [](const char* p, qrqrArray<SceneObject*> o, int q) { return write_fact(p, o, q); },
      [](const char* p, ImportScene& in) { return read_fact(p, in.parent(), in.created); }},
 };
 
@@ -70,7 +68,8 @@ TEST_F(PrimitiveExport, EveryWriterWritesTheMeshOfAnUnbuiltPrimitiveAtEitherQual
                 SCOPED_TRACE(std::string(format.ext) + " quality " + std::to_string(quality) + " type " +
                              std::to_string(type));
                 ObjectP* o = primitive(type);
-                std::string file = path("prim" + std::to_string(quality) + std::to_string(type) + "." + format.ext);
+                std::string file = path("prim" + std::to_string(quality) + std::to_string(type) + "." +
+                                        format.ext);
                 ASSERT_EQ(format.write(file.c_str(), list({o}), quality), 0);
 
                 // What the writer was given: the primitive at that quality.

@@ -15,7 +15,8 @@ inline void MakeCube(PolyMesh& mesh)
 {
     const double c[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    for (auto& p : c) mesh.addPoint(Vector3(p[0], p[1], p[2]));
+    for (auto& p : c)
+        mesh.addPoint(Vector3(p[0], p[1], p[2]));
     AddFace(mesh, {4, 5, 6, 7});
     AddFace(mesh, {1, 0, 3, 2});
     AddFace(mesh, {7, 6, 2, 3});

@@ -27,7 +27,8 @@ std::set<int> NormalsAtPoint(const PolyMesh& m, int point)
     for (int i = 0; i < m.polygonCount(); ++i) {
         const MeshFace& f = m.face(i);
         for (int k = 0; k < f.count; ++k)
-            if (f.vertexIndices[k] == point) result.insert(f.normalIndices[k]);
+            if (f.vertexIndices[k] == point)
+                result.insert(f.normalIndices[k]);
     }
     return result;
 }
@@ -72,12 +73,14 @@ TEST(SmoothingGroups, SidesOfACubeAndAFlatGrid)
 
     PolyMesh grid;
     for (int y = 0; y <= 3; ++y)
-        for (int x = 0; x <= 3; ++x) grid.addPoint(Vector3(x, y, 0));
+        for (int x = 0; x <= 3; ++x)
+            grid.addPoint(Vector3(x, y, 0));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             AddFace(grid, {y * 4 + x, y * 4 + x + 1, y * 4 + x + 5, y * 4 + x + 4});
     grid.computeSmoothingGroups(1.0);
-    for (int i = 0; i < grid.polygonCount(); ++i) EXPECT_EQ(grid.face(i).smoothingGroup, 0);
+    for (int i = 0; i < grid.polygonCount(); ++i)
+        EXPECT_EQ(grid.face(i).smoothingGroup, 0);
 }
 
 TEST(SortFacesByDepth, DeeperFirstWithCachedDepths)
@@ -92,12 +95,14 @@ TEST(SortFacesByDepth, DeeperFirstWithCachedDepths)
     }
     m.sortFacesByDepth(Vector3(1.0 / 3, 1.0 / 3, 10), Matrix4::identity());
     std::vector<int> order;
-    for (int i = 0; i < 5; ++i) order.push_back(m.face(i).part);
+    for (int i = 0; i < 5; ++i)
+        order.push_back(m.face(i).part);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 0}));
 
     // Depths stay with the faces: another eye keeps the order.
     m.sortFacesByDepth(Vector3(0, 0, -100), Matrix4::identity());
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(m.face(i).part, order[static_cast<size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m.face(i).part, order[static_cast<size_t>(i)]);
 }
 
 TEST(Quadrangulate, FansSharingTheFirstCorner)

@@ -7,7 +7,8 @@ namespace {
 qrqrArray<qrString> Names(std::initializer_list<const char*> list)
 {
     qrqrArray<qrString> names(0, 10);
-    for (const char* s : list) names.append(qrString(s));
+    for (const char* s : list)
+        names.append(qrString(s));
     return names;
 }
 
@@ -30,8 +31,12 @@ TEST(ObjNameTables, SetsAndKeysShareBucketsButStayApart)
 {
     ObjNameTables t;
     ObjStateKey k0, k1, k2;
-    k1.groupSet = 1; k1.material = 2; k1.smoothing = 3;
-    k2.groupSet = 3; k2.material = 2; k2.smoothing = 1;
+    k1.groupSet = 1;
+    k1.material = 2;
+    k1.smoothing = 3;
+    k2.groupSet = 3;
+    k2.material = 2;
+    k2.smoothing = 1;
     EXPECT_EQ(ObjNameTables::keyBucket(k0), 0);
     EXPECT_EQ(ObjNameTables::keyBucket(k1), 6);
     EXPECT_EQ(ObjNameTables::keyBucket(k2), 6);
@@ -45,8 +50,10 @@ TEST(ObjNameTables, SetsAndKeysShareBucketsButStayApart)
     t.addStateKey(negative);
 
     qrIntString ab, ba;
-    ab.append(4); ab.append(9);
-    ba.append(9); ba.append(4);
+    ab.append(4);
+    ab.append(9);
+    ba.append(9);
+    ba.append(4);
     EXPECT_EQ(t.addGroupSet(ab), t.addGroupSet(ba));
 }
 

@@ -173,4 +173,4 @@ TEST(HostPlatformData, PluginPathIsTheOwnFileOrTheTestPath)
     HostSetPluginPath(nullptr);
 }
 
-} // namespace
+}  // namespace

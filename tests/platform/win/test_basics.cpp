@@ -12,7 +12,8 @@ protected:
     void TearDown() override { dmxwin::ResetTestState(); }
 };
 
-HMODULE OwnModule() {
+HMODULE OwnModule()
+{
     MEMORY_BASIC_INFORMATION info;
     static int anchor;
     (void)anchor;
@@ -20,7 +21,8 @@ HMODULE OwnModule() {
     return static_cast<HMODULE>(info.AllocationBase);
 }
 
-TEST_F(WinBasics, ModuleCursorsAndArrowAreRecordedWhenSet) {
+TEST_F(WinBasics, ModuleCursorsAndArrowAreRecordedWhenSet)
+{
     HMODULE module = OwnModule();
     ASSERT_NE(module, nullptr);
     HCURSOR busy = LoadCursorA(module, MAKEINTRESOURCE(212));
@@ -46,7 +48,8 @@ TEST_F(WinBasics, ModuleCursorsAndArrowAreRecordedWhenSet) {
     EXPECT_EQ(LoadCursorA(module, "named"), nullptr);
 }
 
-TEST_F(WinBasics, MessageBoxRecordsAndTakesDefaultOrScriptedAnswer) {
+TEST_F(WinBasics, MessageBoxRecordsAndTakesDefaultOrScriptedAnswer)
+{
     struct Case {
         UINT type;
         int queued;  // 0: nothing queued
@@ -58,13 +61,14 @@ TEST_F(WinBasics, MessageBoxRecordsAndTakesDefaultOrScriptedAnswer) {
         {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
         {MB_YESNO, IDNO, IDNO},
-        {MB_OK, IDCANCEL, IDOK},        // Escape on a one-button box
-        {MB_YESNO, IDCANCEL, IDYES},    // no Cancel button: the default answers
+        {MB_OK, IDCANCEL, IDOK},      // Escape on a one-button box
+        {MB_YESNO, IDCANCEL, IDYES},  // no Cancel button: the default answers
         {MB_RETRYCANCEL, IDCANCEL, IDCANCEL},
     };
     int count = 0;
     for (const Case& c : cases) {
-        if (c.queued) dmxwin::QueueButton(c.queued);
+        if (c.queued)
+            dmxwin::QueueButton(c.queued);
         EXPECT_EQ(MessageBoxA(nullptr, "text", "title", c.type), c.expected) << "type " << c.type;
         EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
         ++count;
@@ -77,7 +81,8 @@ TEST_F(WinBasics, MessageBoxRecordsAndTakesDefaultOrScriptedAnswer) {
     EXPECT_EQ(box.count, count + 1);
 }
 
-TEST_F(WinBasics, VirtualClockAdvancesOnlyBySleep) {
+TEST_F(WinBasics, VirtualClockAdvancesOnlyBySleep)
+{
     dmxwin::UseVirtualClock(true);
     DWORD start = GetTickCount();
     Sleep(30);
@@ -87,7 +92,8 @@ TEST_F(WinBasics, VirtualClockAdvancesOnlyBySleep) {
     EXPECT_EQ(GetTickCount() - start, 135u);
 }
 
-TEST_F(WinBasics, ModuleFileNameAndVersion) {
+TEST_F(WinBasics, ModuleFileNameAndVersion)
+{
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(OwnModule(), path, sizeof path);
     ASSERT_GT(n, 0u);

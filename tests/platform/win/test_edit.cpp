@@ -15,8 +15,8 @@ protected:
     {
         dmxwin::ResetTestState();
         dmxwin::UseVirtualClock(true);
-        top = CreateWindowExA(0, "#32770", "top", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr,
-                              nullptr);
+        top = CreateWindowExA(0, "#32770", "top", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
         ASSERT_NE(top, nullptr);
     }
     void TearDown() override
@@ -26,8 +26,8 @@ protected:
     }
     HWND Edit(DWORD style, int width = 120, int height = 22)
     {
-        HWND e = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | style, 10, 10, width, height, top,
-                                 nullptr, nullptr, nullptr);
+        HWND e = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | style, 10, 10, width,
+                                 height, top, nullptr, nullptr, nullptr);
         SetFocus(e);
         return e;
     }
@@ -189,4 +189,4 @@ TEST_F(EditControl, MouseSelectionLinesAndScrolling)
     EXPECT_EQ(rgb, 0x404040u);
 }
 
-} // namespace
+}  // namespace

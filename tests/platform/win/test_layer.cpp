@@ -12,7 +12,8 @@ namespace {
 
 class Layer : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dmxwin::ResetTestState();
         dmxwin::UseVirtualClock(true);
     }
@@ -21,16 +22,22 @@ protected:
 
 std::vector<std::string> log;
 
-LRESULT CALLBACK Logging(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Logging(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
     char name[32] = "";
-    if (message == WM_DESTROY || message == WM_NCDESTROY) GetWindowTextA(w, name, sizeof name);
-    if (message == WM_DESTROY) log.push_back(std::string("destroy ") + name);
-    if (message == WM_NCDESTROY) log.push_back(std::string("ncdestroy ") + name);
-    if (message == WM_TIMER) log.push_back(std::string("timer ") + std::to_string(wParam) + " at " + std::to_string(GetTickCount()));
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+        GetWindowTextA(w, name, sizeof name);
+    if (message == WM_DESTROY)
+        log.push_back(std::string("destroy ") + name);
+    if (message == WM_NCDESTROY)
+        log.push_back(std::string("ncdestroy ") + name);
+    if (message == WM_TIMER)
+        log.push_back(std::string("timer ") + std::to_string(wParam) + " at " + std::to_string(GetTickCount()));
     return DefWindowProcA(w, message, wParam, lParam);
 }
 
-HWND Make(const char* name, HWND parent) {
+HWND Make(const char* name, HWND parent)
+{
     WNDCLASSA c{};
     c.lpfnWndProc = Logging;
     c.lpszClassName = "logging";
@@ -39,14 +46,15 @@ HWND Make(const char* name, HWND parent) {
                            nullptr, nullptr, nullptr);
 }
 
-TEST_F(Layer, DestroyOrderQueueFiltersAndTimers) {
+TEST_F(Layer, DestroyOrderQueueFiltersAndTimers)
+{
     log.clear();
     HWND top = Make("top", nullptr);
     HWND child = Make("child", top);
     Make("grandchild", child);
     DestroyWindow(top);
-    EXPECT_EQ(log, (std::vector<std::string>{"destroy top", "destroy child", "destroy grandchild", "ncdestroy grandchild",
-                                             "ncdestroy child", "ncdestroy top"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy top", "destroy child", "destroy grandchild",
+                                             "ncdestroy grandchild", "ncdestroy child", "ncdestroy top"}));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(SendMessageA(child, WM_USER, 0, 0), 0);
     EXPECT_FALSE(PostMessageA(child, WM_USER, 0, 0));
@@ -68,7 +76,8 @@ TEST_F(Layer, DestroyOrderQueueFiltersAndTimers) {
     const DWORD start = GetTickCount();
     SetTimer(w, 3, 100, nullptr);
     for (int i = 0; i < 25; ++i) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         Sleep(10);
     }
     KillTimer(w, 3);
@@ -76,7 +85,8 @@ TEST_F(Layer, DestroyOrderQueueFiltersAndTimers) {
     EXPECT_EQ(log[0], "timer 3 at " + std::to_string(start + 100));
 }
 
-TEST_F(Layer, ResourcesStringsAcceleratorsAndMenu) {
+TEST_F(Layer, ResourcesStringsAcceleratorsAndMenu)
+{
     char text[8];
     EXPECT_EQ(LoadStringA(nullptr, 106, text, sizeof text), 7);
     EXPECT_STREQ(text, "Save cu");
@@ -97,12 +107,14 @@ TEST_F(Layer, ResourcesStringsAcceleratorsAndMenu) {
     static int command = 0;
     WNDCLASSA c{};
     c.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_COMMAND) command = LOWORD(wp);
+        if (m == WM_COMMAND)
+            command = LOWORD(wp);
         return DefWindowProcA(w, m, wp, lp);
     };
     c.lpszClassName = "frame";
     RegisterClassA(&c);
-    HWND frame = CreateWindowExA(0, "frame", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, "frame", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
     dmxwin::PerformInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_CONTROL));
     MSG msg{frame, WM_KEYDOWN, 'S', 0, 0, {0, 0}};
     EXPECT_EQ(TranslateAcceleratorA(frame, table, &msg), 1);
@@ -114,24 +126,29 @@ TEST_F(Layer, ResourcesStringsAcceleratorsAndMenu) {
     ASSERT_TRUE(dmxwin::LoadMenuItems(100, &items));
     std::vector<std::string> texts;
     for (const auto& item : items) {
-        if (item.id <= 0) continue;
+        if (item.id <= 0)
+            continue;
         texts.push_back(item.text.substr(0, item.text.find('\t')));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"&New Scene", "&Open Scene...", "&Close", "&Save Scene", "&Undo", "&Redo",
-                                               "Duplicate", "Select All", "Open Illustrator File...",
-                                               "Create Layer Cycling Object...", "Create Text Object...",
-                                               "Import 3D Model...", "Export 3D Model...", "Create 3D Primitive"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"&New Scene", "&Open Scene...", "&Close", "&Save Scene", "&Undo", "&Redo",
+                                        "Duplicate", "Select All", "Open Illustrator File...",
+                                        "Create Layer Cycling Object...", "Create Text Object...",
+                                        "Import 3D Model...", "Export 3D Model...", "Create 3D Primitive"}));
 }
 
-TEST_F(Layer, DamagedDialogTemplatesAreRefused) {
-    const char* good = "DIALOG 0 0 100 50\nSTYLE POPUP CAPTION\nCAPTION \"Hi\"\nCONTROL PUSHBUTTON 1 \"OK\" 5 5 40 14\n";
+TEST_F(Layer, DamagedDialogTemplatesAreRefused)
+{
+    const char* good =
+        "DIALOG 0 0 100 50\nSTYLE POPUP CAPTION\nCAPTION \"Hi\"\nCONTROL PUSHBUTTON 1 \"OK\" 5 5 40 14\n";
     std::string error;
     HWND dialog = dmxwin::CreateDialogFromText(good, nullptr, nullptr, 0, &error);
     ASSERT_NE(dialog, nullptr) << error;
     EXPECT_NE(GetDlgItem(dialog, 1), nullptr);
     DestroyWindow(dialog);
     std::string many = "DIALOG 0 0 10 10\n";
-    for (int i = 0; i < 600; ++i) many += "CONTROL LTEXT 5 \"x\" 0 0 1 1\n";
+    for (int i = 0; i < 600; ++i)
+        many += "CONTROL LTEXT 5 \"x\" 0 0 1 1\n";
     const std::string cases[] = {
         "",
         "STYLE POPUP\n",
@@ -156,21 +173,23 @@ TEST_F(Layer, DamagedDialogTemplatesAreRefused) {
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(4321), nullptr, nullptr, 0), -1);
 }
 
-TEST_F(Layer, ScriptsQueueInputAndAnswers) {
+TEST_F(Layer, ScriptsQueueInputAndAnswers)
+{
     std::string error;
-    ASSERT_TRUE(dmxwin::QueueScript("# a comment\n"
-                                    "move 10 20\n"
-                                    "click 30 40\n"
-                                    "down right 5 5\n"
-                                    "up right\n"
-                                    "key press Tab\n"
-                                    "key down Control\n"
-                                    "type \"a\\\"b\"\n"
-                                    "compose \"z\"\n"
-                                    "wait 250\n"
-                                    "answer 6\n"
-                                    "answer 1 text 1003 \"Rocks\" check 1082 1 file \"/tmp/x.obj\" filter 2 screenshot \"s.png\"\n",
-                                    &error))
+    ASSERT_TRUE(dmxwin::QueueScript(
+        "# a comment\n"
+        "move 10 20\n"
+        "click 30 40\n"
+        "down right 5 5\n"
+        "up right\n"
+        "key press Tab\n"
+        "key down Control\n"
+        "type \"a\\\"b\"\n"
+        "compose \"z\"\n"
+        "wait 250\n"
+        "answer 6\n"
+        "answer 1 text 1003 \"Rocks\" check 1082 1 file \"/tmp/x.obj\" filter 2 screenshot \"s.png\"\n",
+        &error))
         << error;
     EXPECT_EQ(dmxwin::PendingInputs(), 1u + 3u + 2u + 2u + 1u + 3u + 1u + 1u);
     EXPECT_EQ(dmxwin::PendingAnswers(), 2u);
@@ -187,20 +206,13 @@ TEST_F(Layer, ScriptsQueueInputAndAnswers) {
     EXPECT_EQ(a.screenshotPath, "s.png");
 
     const std::string damaged[] = {
-        "jump 1 2\n",
-        "move 1\n",
-        "move -1 5\n",
-        "click 1 99999999\n",
-        "key press Hyper\n",
-        "key tap A\n",
-        "type unquoted\n",
-        "type \"open\n",
-        "wait 99999999\n",
-        "answer\n",
-        "answer 1 text 5\n",
-        "answer 1 colour 3\n",
-        "down left 5\n",
-        std::string(10000, 'x') + "\n",
+        "jump 1 2\n",        "move 1\n",
+        "move -1 5\n",       "click 1 99999999\n",
+        "key press Hyper\n", "key tap A\n",
+        "type unquoted\n",   "type \"open\n",
+        "wait 99999999\n",   "answer\n",
+        "answer 1 text 5\n", "answer 1 colour 3\n",
+        "down left 5\n",     std::string(10000, 'x') + "\n",
     };
     for (const std::string& script : damaged) {
         dmxwin::ClearAnswers();
@@ -213,7 +225,8 @@ TEST_F(Layer, ScriptsQueueInputAndAnswers) {
     EXPECT_FALSE(dmxwin::QueueScriptFile("/no/such/script", &error));
 }
 
-TEST_F(Layer, ClipRegionsAndPixelMemory) {
+TEST_F(Layer, ClipRegionsAndPixelMemory)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = 40;
     info.bmiHeader.biWidth = 20;
@@ -262,17 +275,19 @@ TEST_F(Layer, ClipRegionsAndPixelMemory) {
 // Fonts resolve to an installed face by name before the stand-ins of the
 // Windows faces: drawing, widths and metrics all take that face, and the
 // widest advance bounds every character's.
-TEST_F(Layer, FontsTakeTheInstalledFaceTheyName) {
+TEST_F(Layer, FontsTakeTheInstalledFaceTheyName)
+{
     struct Measured {
-        LONG m = 0;             // extent of "M"
-        INT mWidth = 0;         // GetCharWidth32A of 'M'
-        LONG widest = 0;        // widest extent of one character 32 .. 255
+        LONG m = 0;       // extent of "M"
+        INT mWidth = 0;   // GetCharWidth32A of 'M'
+        LONG widest = 0;  // widest extent of one character 32 .. 255
         TEXTMETRICA tm{};
     };
     HDC dc = GetDC(nullptr);
     auto measure = [dc](const char* face) {
         Measured out;
-        HFONT font = CreateFontA(-72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0, face);
+        HFONT font = CreateFontA(-72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0,
+                                 face);
         HGDIOBJ old = SelectObject(dc, font);
         SIZE size{0, 0};
         GetTextExtentPoint32A(dc, "M", 1, &size);

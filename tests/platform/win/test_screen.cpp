@@ -6,7 +6,8 @@ namespace {
 
 class Screen : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dmxwin::ResetTestState();
         dmxwin::SetScreenSize(1024, 768);
         dmxwin::UseVirtualClock(true);
@@ -14,7 +15,8 @@ protected:
     void TearDown() override { dmxwin::ResetTestState(); }
 };
 
-HWND Painted(int x, int y, COLORREF color) {
+HWND Painted(int x, int y, COLORREF color)
+{
     WNDCLASSA c{};
     c.lpfnWndProc = DefWindowProcA;
     c.lpszClassName = "painted";
@@ -30,7 +32,8 @@ HWND Painted(int x, int y, COLORREF color) {
     return w;
 }
 
-TEST_F(Screen, GetPixelOnTheScreenReadsTheFrontWindow) {
+TEST_F(Screen, GetPixelOnTheScreenReadsTheFrontWindow)
+{
     HWND red = Painted(100, 100, RGB(255, 0, 0));
     HWND green = Painted(150, 150, RGB(0, 255, 0));
     HDC screen = GetDC(nullptr);
@@ -56,7 +59,8 @@ TEST_F(Screen, GetPixelOnTheScreenReadsTheFrontWindow) {
     DestroyWindow(green);
 }
 
-TEST_F(Screen, PollingTheButtonsLetsQueuedInputAct) {
+TEST_F(Screen, PollingTheButtonsLetsQueuedInputAct)
+{
     dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, 300, 300));
     dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, 310, 300));
     dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, 320, 300));
@@ -64,8 +68,10 @@ TEST_F(Screen, PollingTheButtonsLetsQueuedInputAct) {
     int polls = 0, downAt = -1, upAt = -1;
     for (; polls < 50 && upAt < 0; ++polls) {
         const bool down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-        if (down && downAt < 0) downAt = polls;
-        if (!down && downAt >= 0) upAt = polls;
+        if (down && downAt < 0)
+            downAt = polls;
+        if (!down && downAt >= 0)
+            upAt = polls;
         Sleep(5);
     }
     EXPECT_GE(downAt, 0);
@@ -87,11 +93,13 @@ TEST_F(Screen, PollingTheButtonsLetsQueuedInputAct) {
     EXPECT_NE(dmxwin::LastScriptError(), "");
     MSG msg;
     bool quit = false;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) quit = quit || msg.message == WM_QUIT;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        quit = quit || msg.message == WM_QUIT;
     EXPECT_TRUE(quit);
 }
 
-TEST_F(Screen, MessageLoopsThatPollAreNotFedEarly) {
+TEST_F(Screen, MessageLoopsThatPollAreNotFedEarly)
+{
     // A loop that asks for messages between its polls is fed by the message queue only.
     dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, 300, 300));
     MSG msg;

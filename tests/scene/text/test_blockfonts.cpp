@@ -50,7 +50,7 @@ protected:
     int dejavu_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(BlockFonts, OneFontPerCatalogueEntry)
 {

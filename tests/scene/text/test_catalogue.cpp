@@ -88,7 +88,7 @@ protected:
     std::string root_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(InjectedCatalogue, EntriesFamiliesAndStyles)
 {
@@ -225,7 +225,8 @@ TEST_F(InjectedCatalogue, LongSystemRoot)
 TEST(InstalledFonts, FaceMatchingAndMetrics)
 {
     ResetFontRegistry();
-    HFONT font = CreateFontA(-72, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0, "DejaVu Sans");
+    HFONT font = CreateFontA(-72, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0,
+                             "DejaVu Sans");
     TEXTMETRICA tm;
     if (!InstalledFaceMetrics(font, &tm)) {
         DeleteObject(font);

@@ -25,8 +25,7 @@ std::vector<int> SlotsOf(const Font& font)
 
 // A font without a file whose glyph table a test fills.
 struct BareFont : Font {
-    BareFont(int kind, const qrqrArray<unsigned short>* codes = nullptr)
-        : Font(1, kFontNone, "", "", codes)
+    BareFont(int kind, const qrqrArray<unsigned short>* codes = nullptr) : Font(1, kFontNone, "", "", codes)
     {
         setKind(kind);
     }
@@ -53,7 +52,7 @@ GlyphPoint P(int x, int y, int on)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Font, CodeSetsGetMAndMapHighCodes)
 {
@@ -145,8 +144,8 @@ TEST(Font, CubicContours)
     BareFont font(kFontType1);
     font.unitsPerEm = 1000;
     font.addGlyph(65, {P(0, 0, 1), P(100, 0, 1), P(100, 100, 1), P(0, 0, 1)});
-    font.addGlyph(66, {P(0, 0, 1), P(0, 0, 0), P(100, 0, 0), P(100, 0, 1), P(100, 50, 0), P(0, 50, 0),
-                       P(0, 0, 1)});
+    font.addGlyph(66,
+                  {P(0, 0, 1), P(0, 0, 0), P(100, 0, 0), P(100, 0, 1), P(100, 50, 0), P(0, 50, 0), P(0, 0, 1)});
     font.convertGlyphs();
     const CompositeCurve2& square = font.outlineFor(65).loops.item(0);
     ASSERT_EQ(square.curves.count(), 1);

@@ -81,14 +81,14 @@ protected:
     TextBlock* logo = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LogoText, OneObjectPerCharacter)
 {
     SceneItemList made(0, 10);
     ASSERT_EQ(CreateTextObjects(logo, style, 1, false, -1, 0, &made), 0);
     EXPECT_EQ(Names(made), (std::vector<std::string>{"Logo D", "Logo i", "Logo m", "Logo e", "Logo n", "Logo s",
-                                                      "Logo i.1", "Logo a", "Logo t", "Logo o", "Logo r"}));
+                                                     "Logo i.1", "Logo a", "Logo t", "Logo o", "Logo r"}));
     const int loops[] = {2, 2, 1, 2, 1, 1, 2, 2, 1, 2, 1};
     SceneItemList found(0, 10);
     logo->findCharObjects(found);

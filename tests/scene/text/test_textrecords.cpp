@@ -59,16 +59,18 @@ TextBlock* Block(SceneX& scene, const char* name, const char* text, TextAttr* st
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TextRecords, DefaultAttributeLines)
 {
     TextAttr attr;
     std::vector<std::string> lines = Lines(WriteRecord(&attr));
-    std::vector<std::string> expected = {"begin TextAttr", "Name \"Times New Roman\"", "Index 0", "Alignment 0",
-                                         "Size 72.000000", "Leading -1000.000000", "Spacing 0.000000",
-                                         "WidthScale 100.000000", "HeightScale 100.000000", "BaseShift 0.000000",
-                                         "Kerning 0.000000", "EmWidth 72", "end TextAttr"};
+    std::vector<std::string> expected = {
+        "begin TextAttr",     "Name \"Times New Roman\"", "Index 0",
+        "Alignment 0",        "Size 72.000000",           "Leading -1000.000000",
+        "Spacing 0.000000",   "WidthScale 100.000000",    "HeightScale 100.000000",
+        "BaseShift 0.000000", "Kerning 0.000000",         "EmWidth 72",
+        "end TextAttr"};
     EXPECT_EQ(lines, expected);
     EXPECT_DOUBLE_EQ(attr.leading(), 86.4);
     EXPECT_DOUBLE_EQ(attr.leadingDownward(), -86.4);
@@ -232,7 +234,8 @@ TEST_F(TextRecords, ReadingRepairsAndRefuses)
     EXPECT_FALSE(b->selectNextWord(sel));
 
     SceneX bad("b");
-    EXPECT_EQ(ReadScene(&bad, "begin SceneX\nbegin TextBlock\nbegin Glyph\nend Glyph\nend TextBlock\nend SceneX\n"), -1);
+    EXPECT_EQ(
+        ReadScene(&bad, "begin SceneX\nbegin TextBlock\nbegin Glyph\nend Glyph\nend TextBlock\nend SceneX\n"), -1);
     SceneX wrongEnd("w");
     EXPECT_NE(ReadScene(&wrongEnd, "begin SceneX\nbegin TextBlock\nbegin TextAttr\nSize oops\n"), 0);
 }

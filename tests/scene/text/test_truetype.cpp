@@ -86,7 +86,8 @@ void CompareWithFreeType(const char* path)
             for (const auto& c : OpenContours(g)) {
                 ours += "{";
                 for (const auto& p : c)
-                    ours += std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.onCurve) + " ";
+                    ours += std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.onCurve) +
+                            " ";
                 ours += "}\n";
             }
             FAIL() << "code " << g.code << " glyph " << index << "\n" << ours;
@@ -107,7 +108,7 @@ void CompareWithFreeType(const char* path)
     EXPECT_LT(shifted * 100, compared);
 }
 
-} // namespace
+}  // namespace
 
 TEST(TrueTypeReader, DejaVuSansEqualsFreeType)
 {
@@ -271,7 +272,7 @@ qrqrArray<unsigned short> SomeCodes()
     return codes;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TrueTypeReader, MissingTableFailsNamingIt)
 {
@@ -520,7 +521,8 @@ TEST(TrueTypeReader, FlippedAndTruncatedFilesEnd)
                 size_t span = k % 2 ? v.size() : std::min<size_t>(v.size(), 4096);
                 v[(seed >> 8) % span] ^= static_cast<unsigned char>(1 + (seed >> 3) % 255);
             }
-            Font font(0, kFontTrueType, source.name, WriteTemp(v, "flip.ttf").c_str(), round % 2 ? &codes : nullptr);
+            Font font(0, kFontTrueType, source.name, WriteTemp(v, "flip.ttf").c_str(),
+                      round % 2 ? &codes : nullptr);
             EXPECT_TRUE(font.failed() == 0 || font.failed() == 1);
         }
     }

@@ -174,7 +174,7 @@ void ExpectSameGlyphs(Font& a, Font& b)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(Type1Reader, NimbusSansEqualsFreeTypeAndAfm)
 {
@@ -480,7 +480,7 @@ std::vector<unsigned char> CharStringEntry(const char* name, unsigned char side)
     return entry;
 }
 
-} // namespace
+}  // namespace
 
 // After the CharStrings the private portion is read on to its segment end:
 // cipher bytes there that look like a segment header (0x80 0x02) are not one.
