@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
-
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,18 @@ public:
         return qrPanel::onCommand(e);
     }
 };
+
+// The colour (0xRRGGBB) of a client pixel of a window, white where there is none.
+inline std::uint32_t Pixel(HWND w, int x, int y)
+{
+    std::uint32_t rgb = 0xFFFFFFFF;
+    dmxwin::WindowPixel(w, x, y, &rgb);
+    return rgb;
+}
+inline std::uint32_t Pixel(qrWindow& w, int x, int y)
+{
+    return Pixel(w.hwnd(), x, y);
+}
 
 class ToolkitTest : public ::testing::Test {
 protected:
@@ -90,4 +103,25 @@ protected:
         ClientToScreen(window, &p);
         return p;
     }
+};
+
+// A toolkit test with a created RecordingPanel `root` as the top-level window.
+class PanelTest : public ToolkitTest {
+protected:
+    explicit PanelTest(const qrRect& frame = qrRect(100, 100, 400, 300)) : frame_(frame) {}
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        root.reset(new RecordingPanel(frame_));
+        ASSERT_EQ(root->create(), 0);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        ToolkitTest::TearDown();
+    }
+    std::unique_ptr<RecordingPanel> root;
+
+private:
+    qrRect frame_;
 };

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
-    return rgb;
-}
-
 const std::uint32_t kGreenPointer = 0x2DA400, kRedPointer = 0xCD0000, kSweepArc = 0x2D62E8;
 
 class AngleDialTest : public ToolkitTest {

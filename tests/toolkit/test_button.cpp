@@ -8,17 +8,6 @@
 namespace {
 
 // A root that records the notifications of its controls.
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
 // A drop target that logs the calls it gets, accepting or not.
 class Target : public qrWindow {
 public:
@@ -63,7 +52,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        root = new Notes(qrRect(100, 100, 500, 400));
+        root = new RecordingPanel(qrRect(100, 100, 500, 400));
         ASSERT_EQ(root->create(), 0);
         button = new qrButton(qrRect(20, 20, 80, 50), root, "source", 7, 1);
         ASSERT_EQ(button->create(), 0);
@@ -119,7 +108,7 @@ protected:
         return marked;
     }
 
-    Notes* root = nullptr;
+    RecordingPanel* root = nullptr;
     qrButton* button = nullptr;
     Target *a = nullptr, *b = nullptr, *refusing = nullptr;
     std::vector<std::string> log;

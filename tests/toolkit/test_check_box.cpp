@@ -10,37 +10,8 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
-std::uint32_t Pixel(qrWindow& w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
-    return rgb;
-}
-
-class CheckBoxTest : public ToolkitTest {
+class CheckBoxTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        ToolkitTest::TearDown();
-    }
     void Click(qrWindow& w, int x, int y, int upX, int upY)
     {
         const POINT down = ScreenOf(w.hwnd(), x, y), up = ScreenOf(w.hwnd(), upX, upY);
@@ -50,7 +21,6 @@ protected:
         MouseUp(up.x, up.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<Notes> root;
 };
 
 TEST_F(CheckBoxTest, LayoutOfBoxAndText)

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
-    return rgb;
-}
-
 std::string Text(qrEditField* f)
 {
     char text[64];

@@ -10,38 +10,8 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
-std::uint32_t Pixel(HWND w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w, x, y, &rgb);
-    return rgb;
-}
-
-class FillAndTabsTest : public ToolkitTest {
+class FillAndTabsTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        ToolkitTest::TearDown();
-    }
-    std::unique_ptr<Notes> root;
 };
 
 TEST_F(FillAndTabsTest, FillWholeOrFrame)

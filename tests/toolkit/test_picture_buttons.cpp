@@ -15,17 +15,6 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
 // The pixels of a window's client area.
 std::vector<std::uint32_t> Shown(qrWindow& w)
 {
@@ -68,19 +57,8 @@ std::vector<std::uint32_t> Skin(int id, int width, int height)
     return out;
 }
 
-class PictureButtonsTest : public ToolkitTest {
+class PictureButtonsTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        ToolkitTest::TearDown();
-    }
     void Click(qrWindow& w, int x, int y)
     {
         const POINT p = ScreenOf(w.hwnd(), x, y);
@@ -89,7 +67,6 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<Notes> root;
 };
 
 TEST_F(PictureButtonsTest, BitmapButtonShowsTheImageOfItsState)

@@ -12,24 +12,6 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
-std::uint32_t Pixel(HWND w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w, x, y, &rgb);
-    return rgb;
-}
-
 std::uint32_t Palette(int i)
 {
     const COLORREF c = qrPaletteColor(i);
@@ -56,19 +38,9 @@ std::string ItemText(HMENU menu, int i)
     return text;
 }
 
-class PopupMenuTest : public ToolkitTest {
+class PopupMenuTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 500, 400)));
-        ASSERT_EQ(root->create(), 0);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        ToolkitTest::TearDown();
-    }
+    PopupMenuTest() : PanelTest(qrRect(100, 100, 500, 400)) {}
     // A menu "Small", "Medium", a submenu "More" (Huge, Giant), "---", "Tiny".
     void Fill(qrPopupMenu& menu, qrPopupMenu& more)
     {
@@ -88,7 +60,6 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<Notes> root;
 };
 
 TEST_F(PopupMenuTest, DisplayTextAndSelection)

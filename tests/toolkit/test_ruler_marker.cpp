@@ -7,24 +7,6 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
-std::uint32_t Pixel(HWND w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w, x, y, &rgb);
-    return rgb;
-}
-
 using Notes_t = std::vector<std::pair<int, int>>;
 
 class RulerMarkerTest : public ToolkitTest {
@@ -32,7 +14,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
+        root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
         ASSERT_EQ(root->create(), 0);
         ruler.reset(new qrRulerMarker(qrRect(10, 10, 250, 22), root.get(), 61, 50, 10000, 120));
     }
@@ -42,7 +24,7 @@ protected:
         root.reset();
         ToolkitTest::TearDown();
     }
-    std::unique_ptr<Notes> root;
+    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrRulerMarker> ruler;
 };
 

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::uint32_t Pixel(qrWindow& w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w.hwnd(), x, y, &rgb);
-    return rgb;
-}
-
 const std::uint32_t kGreen = 0x1FC51C, kRed = 0xFE0C0C, kBlue = 0x0C1BFE;
 
 class ScaleBoxTest : public ToolkitTest {

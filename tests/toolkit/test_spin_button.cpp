@@ -30,13 +30,6 @@ std::string TextOf(HWND w)
     return text;
 }
 
-std::uint32_t Pixel(HWND w, int x, int y)
-{
-    std::uint32_t rgb = 0xFFFFFFFF;
-    dmxwin::WindowPixel(w, x, y, &rgb);
-    return rgb;
-}
-
 // The colour of a skin bitmap's pixel.
 std::uint32_t SkinPixel(int id, int x, int y)
 {
