@@ -4,12 +4,10 @@
 #include <cmath>
 
 #include "toolkit/ModalLoop.h"
-#include "toolkit/RealtimeSliders.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrShapes.h"
-#include "toolkit/qrValueFields.h"
 
 namespace {
 
@@ -23,13 +21,11 @@ const double kFlatten = 2.2222222222222223;
 
 qrRotationBall::qrRotationBall(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x,
                                double y, double z, int titleMargin, bool hasFields)
-    : qrControl(frame, parent, title, controlId)
+    : qrTripleValueControl(frame, parent, title, controlId)
 {
     qrRotationBall::resetFields();
     controlId_ = controlId;
-    initial_[0] = angle_[0] = x;
-    initial_[1] = angle_[1] = y;
-    initial_[2] = angle_[2] = z;
+    initValues(x, y, z);
     titleMargin_ = titleMargin;
     create();
     qrRect client;
@@ -48,83 +44,10 @@ qrRotationBall::qrRotationBall(const char* title, const qrRect& frame, qrWindow*
     }
 }
 
-qrRotationBall::~qrRotationBall()
-{
-    for (qrEditField*& f : fields_) {
-        delete f;
-        f = nullptr;
-    }
-}
-
 void qrRotationBall::resetFields()
 {
-    qrControl::resetFields();
-    for (int i = 0; i < 3; ++i) {
-        fields_[i] = nullptr;
-        initial_[i] = angle_[i] = pressAngle_[i] = 0.0;
-    }
+    qrTripleValueControl::resetFields();
     titleMargin_ = radius_ = centerX_ = centerY_ = 0;
-    moved_ = false;
-    pressX_ = pressY_ = lastX_ = lastY_ = 0;
-    dragPart_ = kNone;
-}
-
-void qrRotationBall::focusFirstField()
-{
-    if (fields_[0] && !isDisabled())
-        fields_[0]->takeFocus(0);
-}
-
-double qrRotationBall::angleXValue()
-{
-    return angle_[0];
-}
-double qrRotationBall::angleYValue()
-{
-    return angle_[1];
-}
-double qrRotationBall::angleZValue()
-{
-    return angle_[2];
-}
-Vector3 qrRotationBall::rotation()
-{
-    return Vector3(angle_[0], angle_[1], angle_[2]);
-}
-
-void qrRotationBall::setAngleX(double v)
-{
-    angle_[0] = v;
-    refresh();
-}
-
-void qrRotationBall::setAngleY(double v)
-{
-    angle_[1] = v;
-    refresh();
-}
-
-void qrRotationBall::setAngleZ(double v)
-{
-    angle_[2] = v;
-    refresh();
-}
-
-void qrRotationBall::setAngles(double x, double y, double z)
-{
-    angle_[0] = x;
-    angle_[1] = y;
-    angle_[2] = z;
-    refresh();
-}
-
-void qrRotationBall::setRotation(double x, double y, double z)
-{
-    setAngles(x, y, z);
-}
-int qrRotationBall::dragPartValue()
-{
-    return dragPart_;
 }
 
 int qrRotationBall::partAt()
@@ -142,105 +65,31 @@ int qrRotationBall::partAt()
     return kCentre;
 }
 
-void qrRotationBall::refreshFields()
+int qrRotationBall::pickDragPart()
 {
-    for (int i = 0; i < 3; ++i)
-        ShowFieldInteger(fields_[i], angle_[i]);
-}
-
-bool qrRotationBall::onCommand(qrEvent& event)
-{
-    if (event.value() != kEditCommitted && event.value() != kNotifyTab)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        ReadFieldNumber(fields_[i], &angle_[i]);
-    refresh();
-    notifyParent(event.value(), kEventOther);
-    return false;
-}
-
-bool qrRotationBall::focusForward()
-{
-    return StepFieldFocus(fields_, 3, true);
-}
-bool qrRotationBall::focusBackward()
-{
-    return StepFieldFocus(fields_, 3, false);
-}
-
-bool qrRotationBall::onMouseDown(qrEvent& event)
-{
-    if (isDisabled())
-        return false;
-    notifyParent(kNotifyStartChange, kEventOther);
-    pressX_ = lastX_ = event.point().x();
-    pressY_ = lastY_ = event.point().y();
-    for (int i = 0; i < 3; ++i)
-        pressAngle_[i] = angle_[i];
-    moved_ = false;
-    dragPart_ = partAt();
-    qrControl::onMouseDown(event);
-    onMouseMove(event);
-    return false;
+    return partAt();
 }
 
 bool qrRotationBall::onMouseMove(qrEvent& event)
 {
-    if (isDisabled())
-        return false;
-    qrControl::onMouseMove(event);
-    if (!isPressed())
-        return false;
-    const int x = event.point().x(), y = event.point().y();
-    if (!moved_ && (x != pressX_ || y != pressY_))
-        moved_ = true;
-    lastX_ = x;
-    lastY_ = y;
-    if (!moved_)
+    if (!followPointer(event))
         return false;
     const double h = lastX_ - pressX_, v = lastY_ - pressY_;
     switch (dragPart_) {
     case kCentre:
         if (IsControlKeyDown()) {
-            angle_[2] = pressAngle_[2] + h;
+            value_[2] = start_[2] + h;
         } else {
-            angle_[0] = pressAngle_[0] + v;
-            angle_[1] = pressAngle_[1] + h;
+            value_[0] = start_[0] + v;
+            value_[1] = start_[1] + h;
         }
         break;
-    case kMeridian: angle_[0] = pressAngle_[0] + v; break;
-    case kEquator: angle_[1] = pressAngle_[1] + h; break;
-    case kRim: angle_[2] = pressAngle_[2] - h; break;
+    case kMeridian: value_[0] = start_[0] + v; break;
+    case kEquator: value_[1] = start_[1] + h; break;
+    case kRim: value_[2] = start_[2] - h; break;
     default: return false;
     }
-    refresh();
-    refreshFields();
-    if (ReportDragMove())
-        notifyParent(kNotifyClick, kEventOther);
-    return false;
-}
-
-bool qrRotationBall::onMouseUp(qrEvent& event)
-{
-    if (isDisabled())
-        return false;
-    const bool notifyLater = ReportDragRelease(moved_ && !isInside());
-    qrControl::onMouseUp(event);
-    if (notifyLater)
-        notifyParent(kNotifyClick, kEventOther);
-    return false;
-}
-
-bool qrRotationBall::onDoubleClick(qrEvent&)
-{
-    if (isDisabled())
-        return false;
-    notifyParent(kNotifyStartChange, kEventOther);
-    for (int i = 0; i < 3; ++i)
-        angle_[i] = initial_[i];
-    refresh();
-    refreshFields();
-    notifyParent(kNotifyClick, kEventOther);
+    dragChanged();
     return false;
 }
 

@@ -4,34 +4,30 @@
 // A double click restores the angles the ball was made with.
 #pragma once
 
-#include "core/Vector.h"
-#include "toolkit/qrControl.h"
+#include "toolkit/qrTripleValueControl.h"
 
-class qrEditField;
-
-class qrRotationBall : public qrControl {
+class qrRotationBall : public qrTripleValueControl {
 public:
     enum Part { kNone = 0, kCentre = 1, kMeridian = 2, kEquator = 3, kRim = 4 };
 
     qrRotationBall(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x, double y,
                    double z, int titleMargin, bool hasFields);
-    ~qrRotationBall() override;
 
-    virtual void focusFirstField();
-    virtual double angleXValue();
-    virtual double angleYValue();
-    virtual double angleZValue();
-    virtual Vector3 rotation();
-    virtual void setAngleX(double v);
-    virtual void setAngleY(double v);
-    virtual void setAngleZ(double v);
-    virtual void setAngles(double x, double y, double z);
-    virtual void setRotation(double x, double y, double z);
-    virtual int dragPartValue();
+    virtual void focusFirstField() { focusFirstValueField(); }
+    virtual double angleXValue() { return value_[0]; }
+    virtual double angleYValue() { return value_[1]; }
+    virtual double angleZValue() { return value_[2]; }
+    virtual Vector3 rotation() { return valueVector(); }
+    virtual void setAngleX(double v) { setValue(0, v); }
+    virtual void setAngleY(double v) { setValue(1, v); }
+    virtual void setAngleZ(double v) { setValue(2, v); }
+    virtual void setAngles(double x, double y, double z) { setAllValues(x, y, z); }
+    virtual void setRotation(double x, double y, double z) { setAngles(x, y, z); }
+    virtual int dragPartValue() { return dragPart_; }
     // The part under the last pointer position.
     virtual int partAt();
 
-    void refreshFields();
+    void refreshFields() { showValues(); }
     int radius() const { return radius_; }
     int centerX() const { return centerX_; }
     int centerY() const { return centerY_; }
@@ -39,24 +35,13 @@ public:
 
     void resetFields() override;
     bool onPaint(qrEvent& event) override;
-    bool onCommand(qrEvent& event) override;
-    bool onDoubleClick(qrEvent& event) override;
-    bool onMouseDown(qrEvent& event) override;
     bool onMouseMove(qrEvent& event) override;
-    bool onMouseUp(qrEvent& event) override;
-    bool focusForward() override;
-    bool focusBackward() override;
+
+protected:
+    int pickDragPart() override;
 
 private:
-    qrEditField* fields_[3];
-    double initial_[3];
-    double angle_[3];
     int titleMargin_;
     int radius_;
     int centerX_, centerY_;
-    bool moved_;
-    double pressAngle_[3];
-    int pressX_, pressY_;
-    int lastX_, lastY_;
-    int dragPart_;
 };

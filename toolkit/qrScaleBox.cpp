@@ -4,12 +4,10 @@
 #include <cstdlib>
 
 #include "toolkit/ModalLoop.h"
-#include "toolkit/RealtimeSliders.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrShapes.h"
-#include "toolkit/qrValueFields.h"
 
 namespace {
 
@@ -34,13 +32,11 @@ void Edge(HDC dc, const qrPoint& a, const qrPoint& b, int dx, int dy, int endX, 
 
 qrScaleBox::qrScaleBox(const char* title, const qrRect& frame, qrWindow* parent, int controlId, double x, double y,
                        double z, bool withBoxes)
-    : qrControl(frame, parent, title, controlId)
+    : qrTripleValueControl(frame, parent, title, controlId)
 {
     qrScaleBox::resetFields();
     controlId_ = controlId;
-    initial_[0] = value_[0] = x;
-    initial_[1] = value_[1] = y;
-    initial_[2] = value_[2] = z;
+    initValues(x, y, z);
     titleWidth_ = frame.width();
     create();
     qrRect r;
@@ -62,98 +58,25 @@ qrScaleBox::qrScaleBox(const char* title, const qrRect& frame, qrWindow* parent,
     if (withBoxes) {
         for (int i = 0; i < 3; ++i) {
             const int top = boxTop_ + 20 * i;
-            boxes_[i] = new qrEditField(qrRect(boxLeft_, top, boxLeft_ + 30, top + 16), this, controlId_, false,
-                                        false, false, true, true);
+            fields_[i] = new qrEditField(qrRect(boxLeft_, top, boxLeft_ + 30, top + 16), this, controlId_, false,
+                                         false, false, true, true);
         }
         updateValueBoxes();
     }
 }
 
-qrScaleBox::~qrScaleBox()
-{
-    for (qrEditField*& b : boxes_) {
-        delete b;
-        b = nullptr;
-    }
-}
-
 void qrScaleBox::resetFields()
 {
-    qrControl::resetFields();
-    for (int i = 0; i < 3; ++i) {
-        boxes_[i] = nullptr;
-        initial_[i] = value_[i] = start_[i] = 0.0;
-    }
+    qrTripleValueControl::resetFields();
     for (qrPoint& p : corner_)
         p.set(0, 0);
     titleWidth_ = boxLeft_ = boxTop_ = size_ = cx_ = cy_ = 0;
-    moved_ = false;
-    pressX_ = pressY_ = curX_ = curY_ = 0;
-    dragMode_ = 0;
-}
-
-void qrScaleBox::focusFirstBox()
-{
-    if (!isDisabled() && boxes_[0])
-        boxes_[0]->takeFocus(0);
-}
-
-double qrScaleBox::valueX()
-{
-    return value_[0];
-}
-double qrScaleBox::valueY()
-{
-    return value_[1];
-}
-double qrScaleBox::valueZ()
-{
-    return value_[2];
-}
-Vector3 qrScaleBox::values()
-{
-    return Vector3(value_[0], value_[1], value_[2]);
-}
-
-void qrScaleBox::setValueX(double v)
-{
-    value_[0] = v;
-    refresh();
-}
-
-void qrScaleBox::setValueY(double v)
-{
-    value_[1] = v;
-    refresh();
-}
-
-void qrScaleBox::setValueZ(double v)
-{
-    value_[2] = v;
-    refresh();
-}
-
-void qrScaleBox::setValues(double x, double y, double z)
-{
-    value_[0] = x;
-    value_[1] = y;
-    value_[2] = z;
-    refresh();
-}
-
-void qrScaleBox::setScale(double x, double y, double z)
-{
-    setValues(x, y, z);
-}
-int qrScaleBox::dragMode()
-{
-    return dragMode_;
 }
 
 int qrScaleBox::hitTest()
 {
     const qrPoint* p = corner_;
-    const int x = curX_, y = curY_;
+    const int x = lastX_, y = lastY_;
     if ((Near(y, p[1].y()) && p[1].x() <= x && x <= p[2].x()) ||
         (Near(y, p[0].y()) && p[0].x() <= x && x <= p[6].x()) ||
         (Near(y, p[5].y()) && p[5].x() <= x && x <= p[4].x()))
@@ -185,70 +108,23 @@ bool qrScaleBox::isEventInside(qrEvent& event, qrWindow* window)
     return r.left() <= point.x() && point.x() < r.right() && r.top() <= point.y() && point.y() < r.bottom();
 }
 
-void qrScaleBox::updateValueBoxes()
+int qrScaleBox::pickDragPart()
 {
-    for (int i = 0; i < 3; ++i)
-        ShowFieldInteger(boxes_[i], value_[i]);
-}
-
-bool qrScaleBox::onCommand(qrEvent& event)
-{
-    if (event.value() != kEditCommitted && event.value() != kNotifyTab)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        ReadFieldNumber(boxes_[i], &value_[i]);
-    refresh();
-    notifyParent(event.value(), kEventOther);
-    return false;
-}
-
-bool qrScaleBox::focusForward()
-{
-    return StepFieldFocus(boxes_, 3, true);
-}
-bool qrScaleBox::focusBackward()
-{
-    return StepFieldFocus(boxes_, 3, false);
-}
-
-bool qrScaleBox::onMouseDown(qrEvent& event)
-{
-    if (isDisabled())
-        return false;
-    notifyParent(kNotifyStartChange, kEventOther);
-    pressX_ = curX_ = event.point().x();
-    pressY_ = curY_ = event.point().y();
-    for (int i = 0; i < 3; ++i)
-        start_[i] = value_[i];
-    moved_ = false;
-    dragMode_ = hitTest();
-    qrControl::onMouseDown(event);
-    onMouseMove(event);
-    return false;
+    return hitTest();
 }
 
 bool qrScaleBox::onMouseMove(qrEvent& event)
 {
-    if (isDisabled())
+    if (!followPointer(event) || dragPart_ == 0)
         return false;
-    qrControl::onMouseMove(event);
-    if (!isPressed())
-        return false;
-    const int x = event.point().x(), y = event.point().y();
-    if (!moved_ && (x != pressX_ || y != pressY_))
-        moved_ = true;
-    curX_ = x;
-    curY_ = y;
-    const int dx = curX_ - pressX_, dy = pressY_ - curY_;
+    const int dx = lastX_ - pressX_, dy = pressY_ - lastY_;
     int t;
     if ((dx >= 0 && dy >= 0) || (dx <= 0 && dy <= 0))
         t = dx > 0 ? std::max(dx, dy) : (dx < 0 ? std::min(dx, dy) : dy);
     else
         t = std::abs(dx) > std::abs(dy) ? dx : dy;
     const double f = t >= 0 ? 1.0 + t / 200.0 : 1.0 - std::min(std::abs(t), 200) / 200.0;
-    if (!moved_ || dragMode_ == 0)
-        return false;
-    switch (dragMode_) {
+    switch (dragPart_) {
     case 1:
         if (IsControlKeyDown()) {
             value_[0] = value_[1] = value_[2] = f * start_[0];
@@ -262,34 +138,7 @@ bool qrScaleBox::onMouseMove(qrEvent& event)
     case 4: value_[2] = f * start_[2]; break;
     default: break;
     }
-    refresh();
-    updateValueBoxes();
-    if (ReportDragMove())
-        notifyParent(kNotifyClick, kEventOther);
-    return false;
-}
-
-bool qrScaleBox::onMouseUp(qrEvent& event)
-{
-    if (isDisabled())
-        return false;
-    const bool late = ReportDragRelease(!isInside() && moved_);
-    qrControl::onMouseUp(event);
-    if (late)
-        notifyParent(kNotifyClick, kEventOther);
-    return false;
-}
-
-bool qrScaleBox::onDoubleClick(qrEvent&)
-{
-    if (isDisabled())
-        return false;
-    notifyParent(kNotifyStartChange, kEventOther);
-    for (int i = 0; i < 3; ++i)
-        value_[i] = initial_[i];
-    refresh();
-    updateValueBoxes();
-    notifyParent(kNotifyClick, kEventOther);
+    dragChanged();
     return false;
 }
 
@@ -327,7 +176,7 @@ bool qrScaleBox::onPaint(qrEvent&)
     }
     font.deselect();
     off.fillRegion(outline, white);
-    auto active = [&](int mode) { return isPressed() && dragMode_ == mode; };
+    auto active = [&](int mode) { return isPressed() && dragPart_ == mode; };
     const int ox = active(2) ? -1 : 0, wx = active(2) ? 3 : 1;
     Edge(h, p[1], p[2], 0, ox, 0, 0, kGreen, wx);
     Edge(h, p[0], p[6], 0, ox, 0, 0, kGreen, wx);
