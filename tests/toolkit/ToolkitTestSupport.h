@@ -17,7 +17,11 @@
 // A top-level panel that records the (id, value) of every notification its children send.
 class RecordingPanel : public qrPanel {
 public:
-    explicit RecordingPanel(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
+    // With recordIdZero false, notifications of id 0 (a system edit's change notices) are not recorded.
+    explicit RecordingPanel(const qrRect& frame, bool recordIdZero = true)
+        : qrPanel(frame, nullptr, "notes", true, true, 0, false, false), recordIdZero_(recordIdZero)
+    {
+    }
     std::vector<std::pair<int, int>> notes;
     std::vector<int> values() const
     {
@@ -28,9 +32,13 @@ public:
     }
     bool onCommand(qrEvent& e) override
     {
-        notes.emplace_back(e.id(), e.value());
+        if (recordIdZero_ || e.id() != 0)
+            notes.emplace_back(e.id(), e.value());
         return qrPanel::onCommand(e);
     }
+
+private:
+    bool recordIdZero_;
 };
 
 // The colour (0xRRGGBB) of a client pixel of a window, white where there is none.
@@ -108,11 +116,14 @@ protected:
 // A toolkit test with a created RecordingPanel `root` as the top-level window.
 class PanelTest : public ToolkitTest {
 protected:
-    explicit PanelTest(const qrRect& frame = qrRect(100, 100, 400, 300)) : frame_(frame) {}
+    explicit PanelTest(const qrRect& frame = qrRect(100, 100, 400, 300), bool recordIdZero = true)
+        : frame_(frame), recordIdZero_(recordIdZero)
+    {
+    }
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(frame_));
+        root.reset(new RecordingPanel(frame_, recordIdZero_));
         ASSERT_EQ(root->create(), 0);
     }
     void TearDown() override
@@ -124,4 +135,5 @@ protected:
 
 private:
     qrRect frame_;
+    bool recordIdZero_;
 };

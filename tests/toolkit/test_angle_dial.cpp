@@ -12,19 +12,13 @@ namespace {
 
 const std::uint32_t kGreenPointer = 0x2DA400, kRedPointer = 0xCD0000, kSweepArc = 0x2D62E8;
 
-class AngleDialTest : public ToolkitTest {
+class AngleDialTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
-        ASSERT_EQ(root->create(), 0);
-    }
+    AngleDialTest() : PanelTest(qrRect(100, 100, 500, 400)) {}
     void TearDown() override
     {
         SetRealtimeSliders(true);
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     // A client point of a 200 x 100 dial (centre (135, 50)) at the angle and distance.
     static POINT Toward(double angle, double radius)
@@ -55,7 +49,6 @@ protected:
         Press(dial, at);
         Release(dial, at);
     }
-    std::unique_ptr<RecordingPanel> root;
 };
 
 TEST_F(AngleDialTest, LayoutAndPixels)

@@ -36,21 +36,21 @@ std::string Shell(const std::string& command)
 
 const int kChangeId = 77;
 
-class ColorPickerTest : public ToolkitTest {
+class ColorPickerTest : public PanelTest {
 protected:
+    ColorPickerTest() : PanelTest(qrRect(100, 100, 500, 400)) {}
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
-        ASSERT_EQ(root->create(), 0);
+        PanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         picker.reset(new qrColorPicker(qrRect(10, 10, 210, 160), root.get(), 6, kChangeId));
         picker->redraw();
     }
     void TearDown() override
     {
         picker.reset();
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     void Press(int x, int y)
     {
@@ -69,7 +69,6 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrColorPicker> picker;
 };
 

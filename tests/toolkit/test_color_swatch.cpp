@@ -27,19 +27,13 @@ dmxwin::DialogAnswer Answer(int button, int r, int g, int b)
     return a;
 }
 
-class ColorSwatchTest : public ToolkitTest {
+class ColorSwatchTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
-    }
     void TearDown() override
     {
         root.reset();
         std::memset(qrColorSwatch::customColors(), 0, 16 * sizeof(COLORREF));
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     void Click(qrWindow& w)
     {
@@ -49,7 +43,6 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<RecordingPanel> root;
 };
 
 TEST_F(ColorSwatchTest, HoldsRGBWhateverItWasBuiltWith)

@@ -11,21 +11,20 @@
 namespace {
 
 
-class DirectionControlTest : public ToolkitTest {
+class DirectionControlTest : public PanelTest {
 protected:
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
+        PanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         control.reset(new qrDirectionControl("", qrRect(10, 10, 111, 111), root.get(), 5, 0.0, 0.0, true));
     }
     void TearDown() override
     {
         SetRealtimeSliders(true);
         control.reset();
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     POINT At(int x, int y) { return ScreenOf(control->hwnd(), x, y); }
     void Click(int x, int y)
@@ -68,7 +67,6 @@ protected:
         control->getAngles(nullptr, &a);
         return a;
     }
-    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrDirectionControl> control;
 };
 

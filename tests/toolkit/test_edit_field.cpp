@@ -10,19 +10,6 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        // The fields' own notifications (the system edit's change notices carry id 0).
-        if (e.id() != 0)
-            notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
 std::string TextOf(HWND w)
 {
     char text[512] = "";
@@ -42,19 +29,9 @@ void PutOnClipboard(const std::string& text)
 
 using Notes_t = std::vector<std::pair<int, int>>;
 
-class EditFieldTest : public ToolkitTest {
+class EditFieldTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        ToolkitTest::TearDown();
-    }
+    EditFieldTest() : PanelTest(qrRect(100, 100, 400, 300), false) {}
     void Type(qrEditField& f, const std::string& text)
     {
         SetFocus(f.hwnd());
@@ -62,7 +39,6 @@ protected:
         for (unsigned char c : text)
             Do(dmxwin::CharEvent(c));
     }
-    std::unique_ptr<Notes> root;
 };
 
 TEST_F(EditFieldTest, FiltersOfTheTypedCharacters)

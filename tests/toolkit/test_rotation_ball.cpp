@@ -10,13 +10,14 @@ namespace {
 
 const std::uint32_t kRim = 0x0C1BFE, kEquator = 0x1FC51C, kMeridian = 0xFE0C0C;
 
-class RotationBallTest : public ToolkitTest {
+class RotationBallTest : public PanelTest {
 protected:
+    RotationBallTest() : PanelTest(qrRect(100, 100, 500, 400)) {}
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
-        ASSERT_EQ(root->create(), 0);
+        PanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ball.reset(new qrRotationBall("Spin", qrRect(0, 0, 150, 100), root.get(), 9, 0.0, 0.0, 0.0, 45, false));
         ball->redraw();
     }
@@ -24,8 +25,7 @@ protected:
     {
         SetRealtimeSliders(true);
         ball.reset();
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     void Press(int x, int y)
     {
@@ -50,7 +50,6 @@ protected:
         Move(x + dx, y + dy);
         Release(x + dx, y + dy);
     }
-    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrRotationBall> ball;
 };
 

@@ -9,22 +9,20 @@ namespace {
 
 using Notes_t = std::vector<std::pair<int, int>>;
 
-class RulerMarkerTest : public ToolkitTest {
+class RulerMarkerTest : public PanelTest {
 protected:
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
+        PanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ruler.reset(new qrRulerMarker(qrRect(10, 10, 250, 22), root.get(), 61, 50, 10000, 120));
     }
     void TearDown() override
     {
         ruler.reset();
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
-    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrRulerMarker> ruler;
 };
 

@@ -10,13 +10,14 @@ namespace {
 
 const std::uint32_t kGreen = 0x1FC51C, kRed = 0xFE0C0C, kBlue = 0x0C1BFE;
 
-class ScaleBoxTest : public ToolkitTest {
+class ScaleBoxTest : public PanelTest {
 protected:
+    ScaleBoxTest() : PanelTest(qrRect(100, 100, 500, 400)) {}
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
-        ASSERT_EQ(root->create(), 0);
+        PanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         box.reset(new qrScaleBox("Local Scale", qrRect(0, 0, 86, 77), root.get(), 8, 100, 100, 100, true));
         box->redraw();
     }
@@ -24,8 +25,7 @@ protected:
     {
         SetRealtimeSliders(true);
         box.reset();
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     void Drag(int x, int y, int dx, int dy)
     {
@@ -36,7 +36,6 @@ protected:
         MouseUp(p.x + dx, p.y + dy);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<RecordingPanel> root;
     std::unique_ptr<qrScaleBox> box;
 };
 

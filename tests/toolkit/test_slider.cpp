@@ -10,19 +10,13 @@
 
 namespace {
 
-class SliderTest : public ToolkitTest {
+class SliderTest : public PanelTest {
 protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        root.reset(new RecordingPanel(qrRect(100, 100, 500, 400)));
-        ASSERT_EQ(root->create(), 0);
-    }
+    SliderTest() : PanelTest(qrRect(100, 100, 500, 400)) {}
     void TearDown() override
     {
         SetRealtimeSliders(true);
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     // A 210 x 40 slider without a title: the track runs from x 0 to 200 at y 33.
     std::unique_ptr<qrSlider> Make(double min, double max, double v1, bool dual = false, bool independent = false,
@@ -45,7 +39,6 @@ protected:
         MouseUp(p.x, p.y);
         dmxwin::AdvanceClock(1000);
     }
-    std::unique_ptr<RecordingPanel> root;
 };
 
 TEST_F(SliderTest, FormattingOfValues)

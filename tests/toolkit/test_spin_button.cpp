@@ -11,18 +11,6 @@
 
 namespace {
 
-class Notes : public qrPanel {
-public:
-    explicit Notes(const qrRect& frame) : qrPanel(frame, nullptr, "notes", true, true, 0, false, false) {}
-    std::vector<std::pair<int, int>> notes;
-    bool onCommand(qrEvent& e) override
-    {
-        if (e.id() != 0)
-            notes.emplace_back(e.id(), e.value());
-        return qrPanel::onCommand(e);
-    }
-};
-
 std::string TextOf(HWND w)
 {
     char text[128] = "";
@@ -42,13 +30,14 @@ std::uint32_t SkinPixel(int id, int x, int y)
     return (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
 }
 
-class SpinButtonTest : public ToolkitTest {
+class SpinButtonTest : public PanelTest {
 protected:
+    SpinButtonTest() : PanelTest(qrRect(100, 100, 400, 300), false) {}
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        root.reset(new Notes(qrRect(100, 100, 400, 300)));
-        ASSERT_EQ(root->create(), 0);
+        PanelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         field.reset(new qrEditField(qrRect(10, 10, 70, 27), root.get(), 55, true, false, false, false, false));
         spin.reset(new qrSpinButton(qrRect(72, 10, 86, 27), root.get(), 56, field.get(), 1, -1, 10, -10));
     }
@@ -56,8 +45,7 @@ protected:
     {
         spin.reset();
         field.reset();
-        root.reset();
-        ToolkitTest::TearDown();
+        PanelTest::TearDown();
     }
     // Sets the field's text, presses at y and answers the field's text afterwards.
     std::string Press(const char* text, int y, bool shift = false)
@@ -75,7 +63,6 @@ protected:
         dmxwin::AdvanceClock(1000);
         return TextOf(field->hwnd());
     }
-    std::unique_ptr<Notes> root;
     std::unique_ptr<qrEditField> field;
     std::unique_ptr<qrSpinButton> spin;
 };
