@@ -3,32 +3,8 @@
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
 
-bool ReplaceSkinBitmap(int& id, qrBitmap*& image, int newId)
-{
-    if (newId == id)
-        return false;
-    delete image;
-    image = nullptr;
-    id = newId;
-    if (newId != 0)
-        image = new qrBitmap(newId);
-    return true;
-}
-
-void DrawMissingImageCross(qrDC& dc, const qrRect& client)
-{
-    qrColor black(0, 0, 0, 0);
-    qrPen pen(2, &black);
-    pen.select(dc);
-    dc.moveTo(client.left(), client.top());
-    dc.lineTo(client.right(), client.bottom());
-    dc.moveTo(client.right(), client.top());
-    dc.lineTo(client.left(), client.bottom());
-    pen.deselect();
-}
-
 qrBitmapButton::qrBitmapButton(const qrRect& frame, qrWindow* parent, int controlId, int dragKind)
-    : qrButton(frame, parent, "", controlId, dragKind),
+    : qrPictureButton(frame, parent, controlId, dragKind),
       adopted_(false),
       onState_(0),
       normalId_(0),
@@ -50,12 +26,6 @@ qrBitmapButton::qrBitmapButton(const qrRect& frame, qrWindow* parent, int contro
 qrBitmapButton::~qrBitmapButton()
 {
     qrBitmapButton::releaseBitmaps();
-}
-
-void qrBitmapButton::setImage(int& id, qrBitmap*& image, int newId)
-{
-    if (ReplaceSkinBitmap(id, image, newId))
-        redraw();
 }
 
 void qrBitmapButton::adoptBitmap(qrBitmap* bitmap)
@@ -140,12 +110,6 @@ qrBitmap* qrBitmapButton::disabledBitmap()
     return disabled_;
 }
 
-void qrBitmapButton::releaseBitmap(qrBitmap*& image)
-{
-    delete image;
-    image = nullptr;
-}
-
 void qrBitmapButton::releaseBitmaps()
 {
     // Every image is owned, the adopted normal one included.
@@ -177,13 +141,6 @@ qrBitmap* qrBitmapButton::currentImage()
 bool qrBitmapButton::onPaint(qrEvent&)
 {
     qrPaintDC dc(this);
-    qrBitmap* image = currentImage();
-    if (image) {
-        image->drawAt(dc, 0, 0);
-    } else {
-        qrRect client;
-        getClientRect(client);
-        DrawMissingImageCross(dc, client);
-    }
+    DrawSkinImage(dc, this, currentImage());
     return true;
 }

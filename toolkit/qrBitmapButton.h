@@ -1,18 +1,9 @@
-// Buttons drawn with skin bitmaps: a push or toggle button with six state images, and the
-// helpers the other picture buttons share.
+// A push or toggle button drawn with six skin state images.
 #pragma once
 
-#include "toolkit/qrButton.h"
+#include "toolkit/qrPictureButton.h"
 
-class qrBitmap;
-
-// Loads skin bitmap newId into image (releasing the old one) unless id already holds it; 0
-// leaves no image.  Answers whether anything changed.
-bool ReplaceSkinBitmap(int& id, qrBitmap*& image, int newId);
-// The picture of a button without images: a black cross, 2 pixels wide, corner to corner.
-void DrawMissingImageCross(qrDC& dc, const qrRect& client);
-
-class qrBitmapButton : public qrButton {
+class qrBitmapButton : public qrPictureButton {
 public:
     qrBitmapButton(const qrRect& frame, qrWindow* parent, int controlId, int dragKind);
     ~qrBitmapButton() override;
@@ -37,7 +28,6 @@ public:
     virtual qrBitmap* pressedBitmap();
     virtual qrBitmap* disabledBitmap();
     virtual void releaseBitmaps();
-    virtual void releaseBitmap(qrBitmap*& image);
 
     // The on state as stored (0 off, 1 on; owners may store other values).
     int onState() const { return onState_; }
@@ -51,7 +41,4 @@ protected:
     int onState_;
     int normalId_, highlightId_, onId_, onHighlightId_, pressedId_, disabledId_;
     qrBitmap *normal_, *highlight_, *on_, *onHighlight_, *pressed_, *disabled_;
-
-private:
-    void setImage(int& id, qrBitmap*& image, int newId);
 };

@@ -98,13 +98,7 @@ bool qrSpinButton::onPaint(qrEvent&)
                                           : normalBitmap();
     if (!image)
         image = normalBitmap();
-    if (image) {
-        image->drawAt(dc, 0, 0);
-    } else {
-        qrRect client;
-        getClientRect(client);
-        DrawMissingImageCross(dc, client);
-    }
+    DrawSkinImage(dc, this, image);
     return true;
 }
 

@@ -1,11 +1,10 @@
 #include "toolkit/qrTriStateButton.h"
 
 #include "toolkit/qrBitmap.h"
-#include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrDC.h"
 
 qrTriStateButton::qrTriStateButton(const qrRect& frame, qrWindow* parent, int controlId)
-    : qrButton(frame, parent, "", controlId, 0),
+    : qrPictureButton(frame, parent, controlId, 0),
       state_(0),
       state1Id_(0),
       state2Id_(0),
@@ -22,12 +21,6 @@ qrTriStateButton::qrTriStateButton(const qrRect& frame, qrWindow* parent, int co
 qrTriStateButton::~qrTriStateButton()
 {
     qrTriStateButton::releaseBitmaps();
-}
-
-void qrTriStateButton::setImage(int& id, qrBitmap*& image, int newId)
-{
-    if (ReplaceSkinBitmap(id, image, newId))
-        redraw();
 }
 
 void qrTriStateButton::setState(int state)
@@ -73,12 +66,6 @@ qrBitmap* qrTriStateButton::disabledBitmap()
     return disabled_;
 }
 
-void qrTriStateButton::releaseBitmap(qrBitmap*& image)
-{
-    delete image;
-    image = nullptr;
-}
-
 void qrTriStateButton::releaseBitmaps()
 {
     releaseBitmap(state1_);
@@ -100,13 +87,7 @@ bool qrTriStateButton::onPaint(qrEvent&)
     qrBitmap* image = isDisabled() ? disabled_ : state_ == 1 ? state1_ : state_ == 2 ? state2_ : state0_;
     if (!image)
         image = state0_;
-    if (image) {
-        image->drawAt(dc, 0, 0);
-    } else {
-        qrRect client;
-        getClientRect(client);
-        DrawMissingImageCross(dc, client);
-    }
+    DrawSkinImage(dc, this, image);
     return true;
 }
 

@@ -1,11 +1,9 @@
 // A picture button with three states (and a disabled picture) that notifies at the press.
 #pragma once
 
-#include "toolkit/qrButton.h"
+#include "toolkit/qrPictureButton.h"
 
-class qrBitmap;
-
-class qrTriStateButton : public qrButton {
+class qrTriStateButton : public qrPictureButton {
 public:
     qrTriStateButton(const qrRect& frame, qrWindow* parent, int controlId);
     ~qrTriStateButton() override;
@@ -25,13 +23,10 @@ public:
     virtual qrBitmap* state0Bitmap();
     virtual qrBitmap* disabledBitmap();
     virtual void releaseBitmaps();
-    virtual void releaseBitmap(qrBitmap*& image);
     // 0 to 1 to 2 to 0; other states stay.
     virtual void cycleState();
 
 private:
-    void setImage(int& id, qrBitmap*& image, int newId);
-
     int state_;
     int state1Id_, state2Id_, state0Id_, disabledId_;
     qrBitmap *state1_, *state2_, *state0_, *disabled_;
