@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/win/win32.h"
 #include "toolkit/qrEvent.h"
+#include "toolkit/qrPaletteColor.h"
 #include "toolkit/qrPanel.h"
 
 // A top-level panel that records the (id, value) of every notification its children send.
@@ -51,6 +53,35 @@ inline std::uint32_t Pixel(HWND w, int x, int y)
 inline std::uint32_t Pixel(qrWindow& w, int x, int y)
 {
     return Pixel(w.hwnd(), x, y);
+}
+
+// The colour (0xRRGGBB) of an entry of the toolkit's palette.
+inline std::uint32_t Palette(int i)
+{
+    const COLORREF c = qrPaletteColor(i);
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// The text of a window.
+inline std::string TextOf(HWND w)
+{
+    char text[512] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+// What a shell command writes, its errors included.
+inline std::string Shell(const std::string& command)
+{
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p)
+        return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p))
+        out += line;
+    pclose(p);
+    return out;
 }
 
 class ToolkitTest : public ::testing::Test {

@@ -21,19 +21,6 @@ std::string Text(qrEditField* f)
     return text;
 }
 
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
-}
-
 const int kChangeId = 77;
 
 class ColorPickerTest : public PanelTest {

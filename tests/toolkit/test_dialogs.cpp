@@ -22,19 +22,6 @@ std::string Shot(const std::string& name)
     return folder + "/" + name;
 }
 
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
-}
-
 // The colour of a PNG pixel as ImageMagick reads it: "r,g,b".
 std::string PixelOf(const std::string& png, int x, int y)
 {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string TextOf(HWND w)
-{
-    char text[512] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 void PutOnClipboard(const std::string& text)
 {
     ASSERT_TRUE(OpenClipboard(nullptr));

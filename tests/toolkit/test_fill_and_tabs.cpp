@@ -10,9 +10,7 @@
 
 namespace {
 
-class FillAndTabsTest : public PanelTest {
-protected:
-};
+class FillAndTabsTest : public PanelTest {};
 
 TEST_F(FillAndTabsTest, FillWholeOrFrame)
 {

@@ -20,19 +20,6 @@ std::string Fixture(const std::string& name)
     return dmxtest::TestDataPath("artwork/thumbnails/" + name);
 }
 
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
-}
-
 std::string Shot(const std::string& name)
 {
     const char* dir = std::getenv("DMX_SCREENSHOT_DIR");

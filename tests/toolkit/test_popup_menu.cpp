@@ -12,25 +12,6 @@
 
 namespace {
 
-std::uint32_t Palette(int i)
-{
-    const COLORREF c = qrPaletteColor(i);
-    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
-}
-
 std::string ItemText(HMENU menu, int i)
 {
     char text[300] = "";

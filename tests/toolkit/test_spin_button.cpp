@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string TextOf(HWND w)
-{
-    char text[128] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
 // The colour of a skin bitmap's pixel.
 std::uint32_t SkinPixel(int id, int x, int y)
 {

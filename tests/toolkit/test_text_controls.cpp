@@ -17,15 +17,7 @@ std::uint32_t Grey(int v)
 {
     return static_cast<std::uint32_t>(v * 0x010101);
 }
-std::uint32_t Palette(int i)
-{
-    const COLORREF c = qrPaletteColor(i);
-    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-class TextControlsTest : public PanelTest {
-protected:
-};
+class TextControlsTest : public PanelTest {};
 
 TEST_F(TextControlsTest, PaletteEntries)
 {

@@ -11,19 +11,6 @@
 
 namespace {
 
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
-}
-
 class TextPromptTest : public ToolkitTest {
 protected:
     void SetUp() override

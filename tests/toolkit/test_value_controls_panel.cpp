@@ -14,19 +14,6 @@
 
 namespace {
 
-std::string Shell(const std::string& command)
-{
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
-}
-
 void RedrawTree(qrWindow& w)
 {
     for (int i = 0; i < w.childCount(); ++i) {
