@@ -89,8 +89,7 @@ void qrAngleDial::resetFields()
     angle1_ = angle2_ = 0.0;
     hasSweep_ = false;
     centerX_ = centerY_ = 0;
-    grabbed_ = false;
-    pressX_ = pressY_ = lastX_ = lastY_ = 0;
+    drag_.clear();
     dragMode_ = 0;
     grabOffset_ = 0.0;
 }
@@ -149,9 +148,9 @@ void qrAngleDial::focusFirstField()
 
 double qrAngleDial::pointerAngle()
 {
-    const Vector3 v = NormalizeVector3(Vector3(lastX_ - centerX_, centerY_ - lastY_, 0.0));
+    const Vector3 v = NormalizeVector3(Vector3(drag_.lastX - centerX_, centerY_ - drag_.lastY, 0.0));
     double p = std::acos(v.y) * kDegreesPerRadian;
-    if (lastX_ < centerX_)
+    if (drag_.lastX < centerX_)
         p = 360.0 - p;
     return p;
 }
@@ -189,9 +188,7 @@ bool qrAngleDial::onMouseDown(qrEvent& event)
     if (isDisabled())
         return false;
     notifyParent(kNotifyStartChange, kEventOther);
-    pressX_ = lastX_ = event.point().x();
-    pressY_ = lastY_ = event.point().y();
-    grabbed_ = false;
+    drag_.press(event);
     dragMode_ = 0;
     grabOffset_ = 0.0;
     const double p = pointerAngle();
@@ -199,12 +196,12 @@ bool qrAngleDial::onMouseDown(qrEvent& event)
     if (hasSweep_ && NearAngle(p, w2)) {
         grabOffset_ = GrabOffset(p, angle2_);
         dragMode_ = 2;
-        grabbed_ = true;
+        drag_.moved = true;
     }
     if (NearAngle(p, w1)) {
         grabOffset_ = GrabOffset(p, angle1_);
         dragMode_ = 1;
-        grabbed_ = true;
+        drag_.moved = true;
     }
     if (dragMode_ == 0) {
         const double d1 = ShortTurn(w1, p);
@@ -233,7 +230,7 @@ bool qrAngleDial::onMouseDown(qrEvent& event)
                 grabOffset_ = 0.0;
             }
         }
-        grabbed_ = true;
+        drag_.moved = true;
     }
     qrControl::onMouseDown(event);
     onMouseMove(event);
@@ -244,17 +241,7 @@ bool qrAngleDial::onMouseDown(qrEvent& event)
 
 bool qrAngleDial::onMouseMove(qrEvent& event)
 {
-    if (isDisabled())
-        return false;
-    qrControl::onMouseMove(event);
-    if (!isPressed())
-        return false;
-    const int x = event.point().x(), y = event.point().y();
-    if (!grabbed_ && (x != pressX_ || y != pressY_))
-        grabbed_ = true;
-    lastX_ = x;
-    lastY_ = y;
-    if (!grabbed_)
+    if (!drag_.follow(*this, event))
         return false;
     const bool snap = !event.shift();
     if (dragMode_ == 1) {
@@ -275,12 +262,7 @@ bool qrAngleDial::onMouseMove(qrEvent& event)
 
 bool qrAngleDial::onMouseUp(qrEvent& event)
 {
-    if (!isDisabled()) {
-        const bool notifyLater = ReportDragRelease(grabbed_ && !isInside());
-        qrControl::onMouseUp(event);
-        if (notifyLater)
-            notifyParent(kNotifyClick, kEventOther);
-    }
+    drag_.release(*this, event);
     refreshFields();
     return false;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "toolkit/qrControl.h"
+#include "toolkit/qrDragTrack.h"
 
 class qrEditField;
 
@@ -62,9 +63,7 @@ private:
     double angle1_, angle2_;
     bool hasSweep_;
     int centerX_, centerY_;
-    bool grabbed_;
-    int pressX_, pressY_;
-    int lastX_, lastY_;
+    qrDragTrack drag_;
     int dragMode_;
     double grabOffset_;
 };

@@ -52,7 +52,7 @@ void qrRotationBall::resetFields()
 
 int qrRotationBall::partAt()
 {
-    const double dx = lastX_ - centerX_, dy = lastY_ - centerY_, r = radius_;
+    const double dx = drag_.lastX - centerX_, dy = drag_.lastY - centerY_, r = radius_;
     const double d = std::hypot(dx, dy);
     if (1.1 * r < d)
         return kNone;
@@ -72,9 +72,9 @@ int qrRotationBall::pickDragPart()
 
 bool qrRotationBall::onMouseMove(qrEvent& event)
 {
-    if (!followPointer(event))
+    if (!drag_.follow(*this, event))
         return false;
-    const double h = lastX_ - pressX_, v = lastY_ - pressY_;
+    const double h = drag_.lastX - drag_.pressX, v = drag_.lastY - drag_.pressY;
     switch (dragPart_) {
     case kCentre:
         if (IsControlKeyDown()) {

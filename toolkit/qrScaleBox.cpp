@@ -76,7 +76,7 @@ void qrScaleBox::resetFields()
 int qrScaleBox::hitTest()
 {
     const qrPoint* p = corner_;
-    const int x = lastX_, y = lastY_;
+    const int x = drag_.lastX, y = drag_.lastY;
     if ((Near(y, p[1].y()) && p[1].x() <= x && x <= p[2].x()) ||
         (Near(y, p[0].y()) && p[0].x() <= x && x <= p[6].x()) ||
         (Near(y, p[5].y()) && p[5].x() <= x && x <= p[4].x()))
@@ -115,9 +115,9 @@ int qrScaleBox::pickDragPart()
 
 bool qrScaleBox::onMouseMove(qrEvent& event)
 {
-    if (!followPointer(event) || dragPart_ == 0)
+    if (!drag_.follow(*this, event) || dragPart_ == 0)
         return false;
-    const int dx = lastX_ - pressX_, dy = pressY_ - lastY_;
+    const int dx = drag_.lastX - drag_.pressX, dy = drag_.pressY - drag_.lastY;
     int t;
     if ((dx >= 0 && dy >= 0) || (dx <= 0 && dy <= 0))
         t = dx > 0 ? std::max(dx, dy) : (dx < 0 ? std::min(dx, dy) : dy);

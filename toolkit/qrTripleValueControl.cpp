@@ -26,8 +26,7 @@ void qrTripleValueControl::resetFields()
         fields_[i] = nullptr;
         initial_[i] = value_[i] = start_[i] = 0.0;
     }
-    moved_ = false;
-    pressX_ = pressY_ = lastX_ = lastY_ = 0;
+    drag_.clear();
     dragPart_ = 0;
 }
 
@@ -90,30 +89,13 @@ bool qrTripleValueControl::onMouseDown(qrEvent& event)
     if (isDisabled())
         return false;
     notifyParent(kNotifyStartChange, kEventOther);
-    pressX_ = lastX_ = event.point().x();
-    pressY_ = lastY_ = event.point().y();
+    drag_.press(event);
     for (int i = 0; i < 3; ++i)
         start_[i] = value_[i];
-    moved_ = false;
     dragPart_ = pickDragPart();
     qrControl::onMouseDown(event);
     onMouseMove(event);
     return false;
-}
-
-bool qrTripleValueControl::followPointer(qrEvent& event)
-{
-    if (isDisabled())
-        return false;
-    qrControl::onMouseMove(event);
-    if (!isPressed())
-        return false;
-    const int x = event.point().x(), y = event.point().y();
-    if (!moved_ && (x != pressX_ || y != pressY_))
-        moved_ = true;
-    lastX_ = x;
-    lastY_ = y;
-    return moved_;
 }
 
 void qrTripleValueControl::dragChanged()
@@ -126,12 +108,7 @@ void qrTripleValueControl::dragChanged()
 
 bool qrTripleValueControl::onMouseUp(qrEvent& event)
 {
-    if (isDisabled())
-        return false;
-    const bool notifyLater = ReportDragRelease(moved_ && !isInside());
-    qrControl::onMouseUp(event);
-    if (notifyLater)
-        notifyParent(kNotifyClick, kEventOther);
+    drag_.release(*this, event);
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Vector.h"
 #include "toolkit/qrControl.h"
+#include "toolkit/qrDragTrack.h"
 
 class qrEditField;
 
@@ -33,9 +34,6 @@ protected:
     void focusFirstValueField();
     // The drag part under the last pointer position, taken when the button goes down.
     virtual int pickDragPart() = 0;
-    // The start of a pointer move: false when disabled, not pressed, or not yet moved off the
-    // press point; otherwise the last position is the event's.
-    bool followPointer(qrEvent& event);
     // After a drag changed the values: redraw, show them, and tell the parent when it should be.
     void dragChanged();
 
@@ -43,8 +41,6 @@ protected:
     double initial_[3];
     double value_[3];
     double start_[3];
-    bool moved_;
-    int pressX_, pressY_;
-    int lastX_, lastY_;
+    qrDragTrack drag_;
     int dragPart_;
 };
