@@ -15,6 +15,7 @@
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrPaletteColor.h"
 #include "toolkit/qrPanel.h"
+#include "toolkit/RealtimeSliders.h"
 
 // A top-level panel that records the (id, value) of every notification its children send.
 class RecordingPanel : public qrPanel {
@@ -161,6 +162,27 @@ protected:
     {
         root.reset();
         ToolkitTest::TearDown();
+    }
+    // A drag with the realtime setting on or off, Shift held or not, ending inside the control or outside it,
+    // and the values the panel hears from it.
+    struct RealtimeCase {
+        bool flag, shift, outside;
+        std::vector<int> heard;
+    };
+    // Runs drag(outside) for every case and checks what the panel heard.
+    template <class Drag>
+    void CheckRealtimeRule(const std::vector<RealtimeCase>& cases, Drag drag)
+    {
+        for (const RealtimeCase& c : cases) {
+            SetRealtimeSliders(c.flag);
+            root->notes.clear();
+            if (c.shift)
+                KeyDown(VK_SHIFT);
+            drag(c.outside);
+            if (c.shift)
+                KeyUp(VK_SHIFT);
+            EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
+        }
     }
     std::unique_ptr<RecordingPanel> root;
 

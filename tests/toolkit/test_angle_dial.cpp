@@ -198,33 +198,24 @@ TEST_F(AngleDialTest, FieldsShowAndTakeTypedAngles)
 TEST_F(AngleDialTest, RealtimeRule)
 {
     // A press grabbing the pointer, two moves and a release: what the parent hears.
-    struct Case {
-        bool flag, shift, outside;
-        std::vector<int> heard;
-    } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0, 0}},  // the press's own move, two moves, the click
-        {true, true, false, {-12345, 0, 0}},         // the click and the release
-        {false, false, false, {-12345, 0}},          // the click
-        {false, true, false, {-12345, 0, 0, 0, 0}},
-        {true, false, true, {-12345, 0, 0, 0, 0}},  // outside: the release instead of the click
-        {false, false, true, {-12345, 0}},
-    };
-    for (const Case& c : cases) {
-        qrAngleDial dial("", qrRect(0, 0, 200, 100), root.get(), 3, 0.0, 0.0, false, false);
-        dial.redraw();
-        SetRealtimeSliders(c.flag);
-        root->notes.clear();
-        if (c.shift)
-            KeyDown(VK_SHIFT);
-        Press(dial, Toward(0, 30));
-        MoveTo(dial, Toward(20, 30));
-        const POINT end = c.outside ? POINT{260, 50} : Toward(40, 30);
-        MoveTo(dial, end);
-        Release(dial, end);
-        if (c.shift)
-            KeyUp(VK_SHIFT);
-        EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
-    }
+    CheckRealtimeRule(
+        {
+            {true, false, false, {-12345, 0, 0, 0, 0}},  // the press's own move, two moves, the click
+            {true, true, false, {-12345, 0, 0}},         // the click and the release
+            {false, false, false, {-12345, 0}},          // the click
+            {false, true, false, {-12345, 0, 0, 0, 0}},
+            {true, false, true, {-12345, 0, 0, 0, 0}},  // outside: the release instead of the click
+            {false, false, true, {-12345, 0}},
+        },
+        [&](bool outside) {
+            qrAngleDial dial("", qrRect(0, 0, 200, 100), root.get(), 3, 0.0, 0.0, false, false);
+            dial.redraw();
+            Press(dial, Toward(0, 30));
+            MoveTo(dial, Toward(20, 30));
+            const POINT end = outside ? POINT{260, 50} : Toward(40, 30);
+            MoveTo(dial, end);
+            Release(dial, end);
+        });
 }
 
 }  // namespace

@@ -187,34 +187,25 @@ TEST_F(DirectionControlTest, TinyControlsGiveZeroForTheMissingAxis)
 TEST_F(DirectionControlTest, RealtimeRule)
 {
     // flag, Shift held, release outside -> what the parent hears after the press.
-    struct Case {
-        bool flag, shift, outside;
-        std::vector<int> heard;
-    } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0}},  // each move, then the click
-        {true, true, false, {-12345, 0, 0}},      // the click and the release
-        {false, false, false, {-12345, 0}},       // only the click
-        {false, true, false, {-12345, 0, 0, 0}},  // moves heard again
-        {true, false, true, {-12345, 0, 0, 0}},   // outside: no click, the release instead
-        {false, false, true, {-12345, 0}},
-    };
-    for (const Case& c : cases) {
-        SetRealtimeSliders(c.flag);
-        root->notes.clear();
-        if (c.shift)
-            KeyDown(VK_SHIFT);
-        const POINT p = At(30, 30);
-        MouseMove(p.x, p.y);
-        MouseDown(p.x, p.y);
-        MouseMove(p.x + 5, p.y);
-        const POINT end = c.outside ? At(150, 30) : At(30, 40);
-        MouseMove(end.x, end.y);
-        MouseUp(end.x, end.y);
-        if (c.shift)
-            KeyUp(VK_SHIFT);
-        dmxwin::AdvanceClock(1000);
-        EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
-    }
+    CheckRealtimeRule(
+        {
+            {true, false, false, {-12345, 0, 0, 0}},  // each move, then the click
+            {true, true, false, {-12345, 0, 0}},      // the click and the release
+            {false, false, false, {-12345, 0}},       // only the click
+            {false, true, false, {-12345, 0, 0, 0}},  // moves heard again
+            {true, false, true, {-12345, 0, 0, 0}},   // outside: no click, the release instead
+            {false, false, true, {-12345, 0}},
+        },
+        [&](bool outside) {
+            const POINT p = At(30, 30);
+            MouseMove(p.x, p.y);
+            MouseDown(p.x, p.y);
+            MouseMove(p.x + 5, p.y);
+            const POINT end = outside ? At(150, 30) : At(30, 40);
+            MouseMove(end.x, end.y);
+            MouseUp(end.x, end.y);
+            dmxwin::AdvanceClock(1000);
+        });
 }
 
 TEST_F(DirectionControlTest, DisabledIgnoresTheMouse)

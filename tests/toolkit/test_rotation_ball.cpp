@@ -167,28 +167,22 @@ TEST_F(RotationBallTest, FieldsFollowAndTakeTypedAngles)
 
 TEST_F(RotationBallTest, RealtimeRule)
 {
-    struct Case {
-        bool flag, shift, outside;
-        std::vector<int> heard;
-    } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0}}, {true, true, false, {-12345, 0, 0}},
-        {false, false, false, {-12345, 0}},      {false, true, false, {-12345, 0, 0, 0}},
-        {true, false, true, {-12345, 0, 0, 0}},  {false, false, true, {-12345, 0}},
-    };
-    for (const Case& c : cases) {
-        SetRealtimeSliders(c.flag);
-        root->notes.clear();
-        if (c.shift)
-            KeyDown(VK_SHIFT);
-        Press(95, 50);
-        Move(100, 50);
-        const POINT end = c.outside ? POINT{200, 50} : POINT{105, 50};
-        Move(end.x, end.y);
-        Release(end.x, end.y);
-        if (c.shift)
-            KeyUp(VK_SHIFT);
-        EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
-    }
+    CheckRealtimeRule(
+        {
+            {true, false, false, {-12345, 0, 0, 0}},
+            {true, true, false, {-12345, 0, 0}},
+            {false, false, false, {-12345, 0}},
+            {false, true, false, {-12345, 0, 0, 0}},
+            {true, false, true, {-12345, 0, 0, 0}},
+            {false, false, true, {-12345, 0}},
+        },
+        [&](bool outside) {
+            Press(95, 50);
+            Move(100, 50);
+            const POINT end = outside ? POINT{200, 50} : POINT{105, 50};
+            Move(end.x, end.y);
+            Release(end.x, end.y);
+        });
 }
 
 }  // namespace

@@ -162,31 +162,25 @@ TEST_F(ScaleBoxTest, PixelsAndDisabled)
 
 TEST_F(ScaleBoxTest, RealtimeRule)
 {
-    struct Case {
-        bool flag, shift, outside;
-        std::vector<int> heard;
-    } cases[] = {
-        {true, false, false, {-12345, 0, 0, 0}}, {true, true, false, {-12345, 0, 0}},
-        {false, false, false, {-12345, 0}},      {false, true, false, {-12345, 0, 0, 0}},
-        {true, false, true, {-12345, 0, 0, 0}},  {false, false, true, {-12345, 0}},
-    };
-    for (const Case& c : cases) {
-        SetRealtimeSliders(c.flag);
-        root->notes.clear();
-        if (c.shift)
-            KeyDown(VK_SHIFT);
-        const POINT p = ScreenOf(box->hwnd(), 13, 51);
-        MouseMove(p.x, p.y);
-        MouseDown(p.x, p.y);
-        MouseMove(p.x + 5, p.y);
-        const POINT end = c.outside ? ScreenOf(box->hwnd(), 150, 51) : ScreenOf(box->hwnd(), 23, 51);
-        MouseMove(end.x, end.y);
-        MouseUp(end.x, end.y);
-        if (c.shift)
-            KeyUp(VK_SHIFT);
-        dmxwin::AdvanceClock(1000);
-        EXPECT_EQ(root->values(), c.heard) << c.flag << c.shift << c.outside;
-    }
+    CheckRealtimeRule(
+        {
+            {true, false, false, {-12345, 0, 0, 0}},
+            {true, true, false, {-12345, 0, 0}},
+            {false, false, false, {-12345, 0}},
+            {false, true, false, {-12345, 0, 0, 0}},
+            {true, false, true, {-12345, 0, 0, 0}},
+            {false, false, true, {-12345, 0}},
+        },
+        [&](bool outside) {
+            const POINT p = ScreenOf(box->hwnd(), 13, 51);
+            MouseMove(p.x, p.y);
+            MouseDown(p.x, p.y);
+            MouseMove(p.x + 5, p.y);
+            const POINT end = outside ? ScreenOf(box->hwnd(), 150, 51) : ScreenOf(box->hwnd(), 23, 51);
+            MouseMove(end.x, end.y);
+            MouseUp(end.x, end.y);
+            dmxwin::AdvanceClock(1000);
+        });
 }
 
 }  // namespace
