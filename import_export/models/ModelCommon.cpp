@@ -110,6 +110,30 @@ bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot 
     return true;
 }
 
+IffChunks::IffChunks(ByteReader& file, BusyCursor& cursor, long stepEvery)
+    : file_(file), cursor_(cursor), stepEvery_(stepEvery), ends_{file.end()}
+{
+}
+
+bool IffChunks::next(char tag[5], uint32_t& size)
+{
+    while (file_.left() >= 8) {
+        while (ends_.size() > 1 && file_.pos() >= ends_.back())
+            ends_.pop_back();
+        if (++chunks_ % stepEvery_ == 0)
+            cursor_.step(1);
+        std::memset(tag, 0, 5);
+        file_.bytes(tag, 4);
+        size = file_.u32BE();
+        const size_t room = ends_.back() > file_.pos() ? ends_.back() - file_.pos() : 0;
+        if (size > room)
+            return false;
+        if (size != 0)
+            return true;
+    }
+    return false;
+}
+
 void LinkCornerUVs(PolyMesh& mesh)
 {
     if (mesh.uvCount() == 0 || mesh.uvCount() != mesh.pointCount())

@@ -10,6 +10,7 @@
 
 #include "core/Color.h"
 #include "core/qrqrArray.h"
+#include "import_export/models/ModelBytes.h"
 #include "scene/SceneX.h"
 
 class BusyCursor;
@@ -63,6 +64,26 @@ private:
     SceneX* scene_;
     SceneItemList& created_;
     int unnamed_ = 1;
+};
+
+// The chunks of an IFF file, with FORMs entered as nested ranges.  next()
+// reads the tag and size of the next chunk of the innermost open range,
+// passing over empty chunks and stepping the cursor every stepEvery chunks;
+// it answers false at the end of the file or at a chunk larger than the room
+// left in its range.
+class IffChunks {
+public:
+    IffChunks(ByteReader& file, BusyCursor& cursor, long stepEvery);
+    bool next(char tag[5], uint32_t& size);
+    // Makes the bytes up to end the innermost range.
+    void enter(size_t end) { ends_.push_back(end); }
+
+private:
+    ByteReader& file_;
+    BusyCursor& cursor_;
+    long stepEvery_;
+    long chunks_ = 0;
+    std::vector<size_t> ends_;
 };
 
 // Gives the polygons without texture coordinates their corner indices as

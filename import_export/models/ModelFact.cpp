@@ -222,21 +222,10 @@ void FactReader::readElements(ByteReader r)
 
 void FactReader::read(ByteReader file)
 {
-    std::vector<size_t> ends{file.end()};
-    long chunks = 0;
-    while (file.left() >= 8) {
-        while (ends.size() > 1 && file.pos() >= ends.back())
-            ends.pop_back();
-        if (++chunks % 1000 == 0)
-            cursor_.step(1);
-        char id[5] = {0, 0, 0, 0, 0};
-        file.bytes(id, 4);
-        uint32_t size = file.u32BE();
-        size_t room = ends.back() > file.pos() ? ends.back() - file.pos() : 0;
-        if (size > room)
-            break;
-        if (size == 0)
-            continue;
+    IffChunks chunks(file, cursor_, 1000);
+    char id[5];
+    uint32_t size = 0;
+    while (chunks.next(id, size)) {
         if (std::strcmp(id, "FORM") == 0) {
             if (size < 4)
                 break;
@@ -247,7 +236,7 @@ void FactReader::read(ByteReader file)
                 std::strcmp(type, "GRUP") == 0) {
                 if (std::strcmp(type, "GRUP") == 0)
                     new_group();
-                ends.push_back(file.pos() + size);
+                chunks.enter(file.pos() + size);
             } else {
                 file.skip(size);
             }

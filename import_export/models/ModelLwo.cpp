@@ -253,21 +253,10 @@ void LwoReader::handle(const char* tag, ByteReader body)
 
 void LwoReader::read(ByteReader file)
 {
-    std::vector<size_t> ends{file.end()};
-    long chunks = 0;
-    while (file.left() >= 8) {
-        while (ends.size() > 1 && file.pos() >= ends.back())
-            ends.pop_back();
-        if (++chunks % 200 == 0)
-            cursor_.step(1);
-        char tag[5] = {0, 0, 0, 0, 0};
-        file.bytes(tag, 4);
-        uint32_t size = file.u32BE();
-        size_t room = ends.back() > file.pos() ? ends.back() - file.pos() : 0;
-        if (size > room)
-            break;
-        if (size == 0)
-            continue;
+    IffChunks chunks(file, cursor_, 200);
+    char tag[5];
+    uint32_t size = 0;
+    while (chunks.next(tag, size)) {
         size_t end = file.pos() + size + (size & 1);
         if (std::strcmp(tag, "FORM") == 0) {
             if (size < 4)
@@ -276,7 +265,7 @@ void LwoReader::read(ByteReader file)
             file.bytes(type, 4);
             if (std::strcmp(type, "LWO2") == 0 || std::strcmp(type, "LWOB") == 0) {
                 lwob_ = type[3] == 'B';
-                ends.push_back(file.pos() + size - 4);
+                chunks.enter(file.pos() + size - 4);
                 continue;
             }
         } else {
