@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         dmxwin::ResetTestState();
+        RegisterDocumentItemClasses();  // the scene deletes its items through their classes
         new CameraX(&scene, "dflt_cam");
         new CameraX(&scene, "profile_cam");
         SetGLCurrentScene(&scene);
