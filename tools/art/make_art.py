@@ -316,6 +316,23 @@ FONT5X7 = {
     "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
     "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
     "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
+    ".": ["00000", "00000", "00000", "00000", "00000", "01100", "01100"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+    " ": ["00000", "00000", "00000", "00000", "00000", "00000", "00000"],
 }
 
 LABEL_INK = (170, 170, 170)
@@ -453,6 +470,193 @@ def step_arrow(up, pressed):
     return px
 
 
+def words(px, text, x0, y0, colour, scale=1):
+    """Writes text in the 5 x 7 font, scale pixels a font pixel, 6 font pixels a character."""
+    for i, ch in enumerate(text):
+        for gy, bits in enumerate(FONT5X7[ch]):
+            for gx, bit in enumerate(bits):
+                if bit != "1":
+                    continue
+                for sy in range(scale):
+                    for sx in range(scale):
+                        y, x = y0 + gy * scale + sy, x0 + (i * 6 + gx) * scale + sx
+                        if 0 <= y < len(px) and 0 <= x < len(px[0]):
+                            px[y][x] = colour
+
+
+def ring_arc(px, cx, cy, r, a0, a1, colour):
+    """An arc of a circle, degrees from +x counter-clockwise as seen on the screen."""
+    steps = max(8, int(abs(a1 - a0) * r / 20))
+    for k in range(steps + 1):
+        a = math.radians(a0 + (a1 - a0) * k / steps)
+        x, y = int(round(cx + r * math.cos(a))), int(round(cy - r * math.sin(a)))
+        if 0 <= y < len(px) and 0 <= x < len(px[0]):
+            px[y][x] = colour
+
+
+def arrow_head(px, x, y, dx, dy, colour):
+    """A small filled arrowhead pointing along (dx, dy) with its tip at (x, y)."""
+    for k in range(4):
+        for j in range(-k, k + 1):
+            px_ = x - dx * k + (j if dy else 0)
+            py_ = y - dy * k + (j if dx else 0)
+            if 0 <= py_ < len(px) and 0 <= px_ < len(px[0]):
+                px[py_][px_] = colour
+
+
+def glyph(kind, ink, accent):
+    """The picture of one tool button, drawn on a 24 x 22 face."""
+    def draw(px):
+        if kind == "light":
+            for y in range(22):
+                for x in range(24):
+                    if math.hypot(x - 12, y - 9) <= 5:
+                        px[y][x] = accent
+            fill(px, 10, 14, 15, 18, ink)
+            for a in range(0, 360, 45):
+                ring_arc(px, 12, 9, 8, a, a + 1, ink)
+        elif kind == "object":
+            fill(px, 6, 8, 16, 18, accent)
+            line(px, 6, 8, 10, 4, ink); line(px, 16, 8, 20, 4, ink); line(px, 10, 4, 20, 4, ink)
+            line(px, 20, 4, 20, 14, ink); line(px, 16, 18, 20, 14, ink)
+            for a, b in [((6, 8), (16, 8)), ((16, 8), (16, 18)), ((16, 18), (6, 18)), ((6, 18), (6, 8))]:
+                line(px, a[0], a[1], b[0], b[1], ink)
+        elif kind == "tumble":
+            ring_arc(px, 12, 11, 7, 20, 320, ink)
+            ring_arc(px, 12, 11, 6, 20, 320, accent)
+            arrow_head(px, 18, 8, 0, -1, ink)
+        elif kind == "roll":
+            ring_arc(px, 12, 13, 8, 10, 170, ink)
+            ring_arc(px, 12, 13, 7, 10, 170, accent)
+            arrow_head(px, 19, 12, 0, 1, ink)
+            fill(px, 11, 12, 14, 15, ink)
+        elif kind == "track":
+            line(px, 5, 11, 19, 11, ink); line(px, 12, 4, 12, 18, ink)
+            arrow_head(px, 4, 11, -1, 0, accent); arrow_head(px, 20, 11, 1, 0, accent)
+            arrow_head(px, 12, 3, 0, -1, accent); arrow_head(px, 12, 19, 0, 1, accent)
+        elif kind == "dolly":
+            line(px, 12, 5, 12, 17, ink)
+            arrow_head(px, 12, 3, 0, -1, accent); arrow_head(px, 12, 19, 0, 1, accent)
+            line(px, 6, 17, 18, 17, ink)
+        elif kind == "scale":
+            fill(px, 5, 10, 13, 18, accent)
+            for a, b in [((5, 4), (19, 4)), ((19, 4), (19, 18)), ((19, 18), (5, 18)), ((5, 18), (5, 4))]:
+                line(px, a[0], a[1], b[0], b[1], ink)
+            line(px, 13, 10, 18, 5, ink)
+        elif kind == "select":
+            for x in range(5, 20, 2):
+                px[4][x] = ink; px[17][x] = ink
+            for y in range(4, 18, 2):
+                px[y][5] = ink; px[y][19] = ink
+            for k in range(6):
+                fill(px, 10, 8 + k, 11 + k, 9 + k, accent)
+        elif kind == "zoom":
+            for y in range(22):
+                for x in range(24):
+                    d = math.hypot(x - 10, y - 9)
+                    if d <= 6:
+                        px[y][x] = accent if d < 5 else ink
+            line(px, 14, 13, 19, 18, ink); line(px, 15, 13, 20, 18, ink)
+        elif kind == "joints":
+            line(px, 4, 17, 12, 6, ink); line(px, 12, 6, 20, 14, ink)
+            for cx, cy in ((4, 17), (12, 6), (20, 14)):
+                fill(px, cx - 2, cy - 2, cx + 2, cy + 2, accent)
+        elif kind == "edit":
+            for k in range(9):
+                fill(px, 7, 4 + k, 8 + k, 5 + k, ink if k in (0, 8) else accent)
+            line(px, 7, 4, 7, 16, ink); line(px, 7, 16, 15, 12, ink)
+    return draw
+
+
+def tool_button(kind, state):
+    """A tool palette button, 24 x 22: normal, on (sunken) or disabled (greyed)."""
+    px = canvas(24, 22, SHADE if state == "on" else FACE)
+    if state == "disabled":
+        glyph(kind, GREY, FACE)(px)
+    else:
+        glyph(kind, DARK, BLUE if state == "on" else PALE)(px)
+    bevel(px, state == "on")
+    return px
+
+
+def area_skin(width, height, title, base):
+    """A window area's background: a soft vertical gradient of the base grey, a one-pixel
+    bevel and the area's name in small capitals at the bottom right."""
+    px = []
+    for y in range(height):
+        g = base + int(10 * (0.5 - y / max(height - 1, 1)))
+        px.append([(g, g, g + 4)] * width)
+    for x in range(width):
+        px[0][x] = LIGHT
+        px[height - 1][x] = (120, 120, 124)
+    for y in range(height):
+        px[y][0] = LIGHT
+        px[y][width - 1] = (120, 120, 124)
+    words(px, title, width - 6 * len(title) - 6, height - 11, (base - 28, base - 28, base - 22))
+    return px
+
+
+def offline_badge():
+    """The camera-offline banner, 128 x 16: OFFLINE in white on black between two pairs of
+    arrowheads."""
+    px = canvas(128, 16, (0, 0, 0))
+    words(px, "OFFLINE", 64 - 21, 4, LIGHT)
+    for x0, d in ((8, 1), (20, 1), (119, -1), (107, -1)):
+        for k in range(5):
+            fill(px, x0 - d * k if d > 0 else x0 + k, 8 - (4 - k), (x0 - d * k if d > 0 else x0 + k) + 1,
+                 8 + (4 - k), LIGHT)
+    return px
+
+
+def help_card(lines_):
+    """The help window's picture, 633 x 376: a title band, the keyboard and mouse summary in
+    small capitals, and a frame."""
+    px = canvas(633, 376, (240, 240, 236))
+    fill(px, 0, 0, 633, 34, BLUE)
+    words(px, "DIMENSIATOR HELP", 14, 9, LIGHT, 2)
+    for i, text in enumerate(lines_):
+        words(px, text, 20, 50 + i * 18, DARK)
+    for x in range(633):
+        px[375][x] = DARK
+    for y in range(376):
+        px[y][0] = DARK
+        px[y][632] = DARK
+    return px
+
+
+HELP_LINES = ["MOUSE IN THE VIEWER - DRAG WITH THE TOOL OF THE PALETTE",
+              "SPACE - TRACK THE CAMERA.  SPACE CTRL - DOLLY.  SPACE ALT - TUMBLE",
+              "C L O - CAMERA LIGHT OBJECT MODE",
+              "T R M D S - TUMBLE ROLL TRACK DOLLY SCALE.  V - SELECT.  Z - ZOOM",
+              "CTRL Z - UNDO.  CTRL Y - REDO.  CTRL N - NEW SCENE",
+              "CTRL O - OPEN.  CTRL S - SAVE.  CTRL R - RENDER THE FRAME",
+              "CTRL OK - TEST RENDER.  DELETE - DELETE THE SELECTION",
+              "CLICK ANYWHERE TO CLOSE THIS WINDOW"]
+
+
+def about_card():
+    """The About box's picture, 620 x 260: a blue band with the name, a cube and room for the
+    version and notice captions below."""
+    px = canvas(620, 260, (244, 244, 240))
+    fill(px, 0, 0, 620, 90, BLUE)
+    words(px, "3D DIMENSIATOR", 150, 28, LIGHT, 4)
+    fill(px, 30, 20, 90, 80, PALE)
+    line(px, 30, 20, 50, 8, LIGHT); line(px, 90, 20, 110, 8, LIGHT); line(px, 50, 8, 110, 8, LIGHT)
+    line(px, 110, 8, 110, 68, LIGHT); line(px, 90, 80, 110, 68, LIGHT)
+    for y in range(260):
+        px[y][0] = DARK
+        px[y][619] = DARK
+    for x in range(620):
+        px[259][x] = DARK
+    return px
+
+
+TOOL_BUTTONS = [
+    ("light", 110, 108, 312), ("tumble", 127, 115, 128), ("roll", 122, 123, 121), ("track", 116, 117, 207),
+    ("dolly", 119, 120, 118), ("scale", 125, 126, 124), ("select", 132, 130, 322), ("zoom", 170, 190, 316),
+]
+
+
 SETUP_TABS = [51, 70, 58]
 OBJECT_TABS = [49, 143]
 
@@ -481,7 +685,47 @@ SKINS = [
     (1171, 14, 9, lambda: step_arrow(True, True)),
     (1172, 14, 9, lambda: step_arrow(False, False)),
     (1173, 14, 9, lambda: step_arrow(False, True)),
+    (109, 24, 22, lambda: tool_button("object", "normal")),
+    (107, 24, 22, lambda: tool_button("object", "on")),
+    (313, 24, 22, lambda: tool_button("object", "normal")),
+    (314, 24, 22, lambda: tool_button("object", "on")),
+    (168, 24, 22, lambda: tool_button("joints", "normal")),
+    (174, 24, 22, lambda: tool_button("joints", "on")),
+    (178, 24, 22, lambda: tool_button("edit", "normal")),
+    (179, 24, 22, lambda: tool_button("edit", "on")),
+    (171, 24, 22, lambda: tool_button("track", "normal")),
+    (189, 24, 22, lambda: tool_button("track", "on")),
+] + [(n, 24, 22, (lambda k=kind, s=state: tool_button(k, s)))
+     for kind, normal, on, off in TOOL_BUTTONS
+     for n, state in ((normal, "normal"), (on, "on"), (off, "disabled"))]
+
+# The large skins are drawn in few colours and stored with 8 bits a pixel.
+LARGE_SKINS = [
+    (1022, 428, 210, lambda: area_skin(428, 210, "SET-UP", 206)),
+    (1023, 428, 347, lambda: area_skin(428, 347, "SCENE PREVIEW", 206)),
+    (1078, 316, 557, lambda: area_skin(316, 557, "PALETTE", 200)),
+    (1198, 128, 16, offline_badge),
+    (1076, 633, 376, lambda: help_card(HELP_LINES)),
+    (1077, 633, 376, lambda: help_card(HELP_LINES[:1] + ["CLICK ANYWHERE TO CLOSE THIS WINDOW"])),
+    (354, 620, 260, about_card),
 ]
+
+
+def indexed(px):
+    """The picture as palette indexes and its palette (at most 256 colours)."""
+    palette = []
+    lookup = {}
+    rows = []
+    for row in px:
+        out = []
+        for c in row:
+            if c not in lookup:
+                lookup[c] = len(palette)
+                palette.append(c)
+            out.append(lookup[c])
+        rows.append(out)
+    assert len(palette) <= 256
+    return rows, palette
 
 
 def main():
@@ -490,6 +734,11 @@ def main():
         px = draw()
         assert len(px) == height and all(len(row) == width for row in px), number
         bmp("bitmaps/%d.bmp" % number, width, height, 24, px)
+    for number, width, height, draw in LARGE_SKINS:
+        px = draw()
+        assert len(px) == height and all(len(row) == width for row in px), number
+        rows, palette = indexed(px)
+        bmp("bitmaps/%d.bmp" % number, width, height, 8, rows, palette, len(palette))
     write_grey_tables(os.path.join("..", "document", "ThumbnailBackgroundTables.cpp"))
     write_profile_view_art(os.path.join("..", "render", "ProfileViewArt.cpp"))
     for n in range(8):
