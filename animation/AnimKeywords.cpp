@@ -66,6 +66,11 @@ int TruncToInt(double value)
     return static_cast<int>(value);
 }
 
+int SeedPlus(int seed, int k)
+{
+    return static_cast<int>(static_cast<unsigned>(seed) + static_cast<unsigned>(k));
+}
+
 double SafeDivide(double a, double b)
 {
     if (b == 0.0)

@@ -37,6 +37,9 @@ bool AcceptAnimVersion(double value, int* major, int* minor);
 
 // Truncates toward zero into the int range (not a number gives 0).
 int TruncToInt(double value);
+// seed + k with the wrap of 32-bit arithmetic (a seed read from a file may
+// be the largest int).
+int SeedPlus(int seed, int k);
 // a / b, or 0 when b is 0 or the quotient is not finite.
 double SafeDivide(double a, double b);
 

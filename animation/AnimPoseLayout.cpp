@@ -19,12 +19,6 @@ Vector3 NonZeroScale(const Vector3& s)
     return r;
 }
 
-// seed + k with the wrap of 32-bit arithmetic (a seed read from a file may be the largest int).
-int SeedPlus(int seed, int k)
-{
-    return static_cast<int>(static_cast<unsigned>(seed) + static_cast<unsigned>(k));
-}
-
 bool AnyDiffers(const Vector3& v, double value)
 {
     return v.x != value || v.y != value || v.z != value;

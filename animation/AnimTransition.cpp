@@ -8,7 +8,27 @@
 #include "scene/SceneStream.h"
 
 AnimTransition::AnimTransition(SceneX* scene, void* track)
-    : AnimTrackSegment(scene, track), launchOrder_(0, 10), doAutoSmooth_(false)
+    : AnimTrackSegment(scene, track),
+      launchOrder_(0, 10),
+      doAutoSmooth_(false),
+      smoothPaths_(0, 10),
+      smoothBase_(0, 10),
+      followAmount_(1.0),
+      launchCount_(0),
+      elementPaths_(0, 10),
+      processOrder_(0, 10),
+      launchStart_(0, 10),
+      launchEnd_(0, 10),
+      startTransforms_(0, 10),
+      endTransforms_(0, 10),
+      launched_(0, 10),
+      launchIndex_(0, 10),
+      pathFrames_(0, 10),
+      aimFrames_(0, 10),
+      actionState1_(0, 10),
+      actionState2_(0, 10),
+      actionState3_(0, 10),
+      actionStarted_(0, 10)
 {
     registerKeywords();
 }
@@ -25,19 +45,6 @@ int AnimTransition::setObjectElements(const SceneItemList& objects)
 int AnimTransition::setCameraElements(const SceneItemList& cameras)
 {
     return setCameraElementsIn(cameras, elements_);
-}
-
-int AnimTransition::update(AnimSegmentList*, int, bool)
-{
-    for (int i = 0; i < elements_.count(); ++i)
-        elements_.item(i)->clearPoseTransforms();
-    needsRecompute_ = false;
-    return 0;
-}
-
-int AnimTransition::apply(double, bool)
-{
-    return 0;
 }
 
 void AnimTransition::copyParameters(AnimTransition* source)
@@ -138,6 +145,8 @@ bool AnimTransition::toggleReverseArch(const SceneItemList& items)
 void AnimTransition::resetToDefaults()
 {
     smoothing_.reset();
+    smoothPaths_.clear();
+    smoothBase_.clear();
     path_.reset();
     sequence_.reset();
     action_.reset();
@@ -282,4 +291,17 @@ void AnimTransition::registerTable()
     registerKeyword("doAutoSmooth", R::doAutoSmooth);
     registerKeyword("begin", R::begin);
     registerKeyword("end", R::end);
+}
+
+int AnimTransition::update(AnimSegmentList*, int, bool)
+{
+    for (int i = 0; i < elements_.count(); ++i)
+        elements_.item(i)->clearPoseTransforms();
+    needsRecompute_ = false;
+    return 0;
+}
+
+int AnimTransition::apply(double, bool)
+{
+    return 0;
 }
