@@ -292,16 +292,3 @@ void AnimTransition::registerTable()
     registerKeyword("begin", R::begin);
     registerKeyword("end", R::end);
 }
-
-int AnimTransition::update(AnimSegmentList*, int, bool)
-{
-    for (int i = 0; i < elements_.count(); ++i)
-        elements_.item(i)->clearPoseTransforms();
-    needsRecompute_ = false;
-    return 0;
-}
-
-int AnimTransition::apply(double, bool)
-{
-    return 0;
-}

@@ -108,6 +108,9 @@ public:
     Transform pathPoint(AnimPath& path, const AnimElementPath& smooth, double local, Vector3* direction,
                         Vector3* up, bool follow2D, double followAmount, bool launched, int slot, int slotCount,
                         bool reverse);
+    // Whether an element's path bows the reversed way: its start lies before
+    // its end in the order z, then x, then y, inverted by the element's arch.
+    static bool archReversed(const Vector3& start, const Vector3& end, bool reverseArch);
     // Element i's transform at the frame; applyFades writes its fade opacity
     // into its objects on the way.
     Transform elementTransform(double frame, AnimElementCache* cache, int i, bool holdStart, bool applyFades);
@@ -172,12 +175,14 @@ private:
     // for the follow and face actions.
     void followSamples(int w, const Vector3& startRotation, const Vector3& endRotation);
     // The common-centre pass of the turning actions.
-    void applyAboutCommonCenter(bool holdStart);
+    void applyAboutCommonCenter(double frame);
     // Whether the element at a position takes part in apply.
     static bool isActive(AnimElementCache* element);
-    // One element pass: the element's timing, and the action on transform h.
-    void primeTiming(double frame, int i, bool started, double* t, double* local, double* actionFraction,
+    // Element i's timing at the frame, or at the priming progress (three
+    // quarters through) that lets the action set up its working vectors.
+    void primeTiming(double frame, int i, bool priming, double* t, double* local, double* actionFraction,
                      double* fadeFraction);
+    // The action on transform h of element i.
     Transform actionOn(const Transform& h, int i, double local, double actionFraction, bool centrePass,
                        const Vector3* direction, const Vector3* up);
 

@@ -1,0 +1,210 @@
+// Auto-smooth: per element a cubic Bezier path from its place in the pose
+// before the transition to its place in the pose after it, whose handles
+// also look at the poses beyond, so that a chain of poses is travelled
+// without a kink.
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "animation/AnimTransition.h"
+#include "core/Matrix4.h"
+#include "materials/Camera.h"
+#include "scene/SceneItem.h"
+
+namespace {
+
+// Handle length per percent of smoothing, as a fraction of the distance.
+const double kSmoothScale = 0.003875;
+
+// What an element is sampled as in one pose.
+struct PoseSample {
+    Transform transform;
+    CameraState camera;
+};
+typedef std::vector<PoseSample> PoseSamples;
+
+// The pose at index when it exists and is a pose.
+AnimTrackSegment* PoseAt(AnimSegmentList* segments, int index)
+{
+    if (index < 0 || index >= segments->count())
+        return nullptr;
+    AnimTrackSegment* s = segments->item(index);
+    return s && s->segmentType() == 0 ? s : nullptr;
+}
+
+// The value path k of an element follows in a sample.
+Vector3 ValueOf(const PoseSample& s, bool camera, int k)
+{
+    if (!camera)
+        return s.transform.translate();
+    switch (k) {
+    case 0: return s.camera.eye;
+    case 1: return s.camera.target;
+    case 2: return Vector3(s.camera.distance, 0, 0);
+    case 3: return Vector3(s.camera.tumbleLeftRight, 0, 0);
+    case 4: return Vector3(s.camera.tumbleUpDown, 0, 0);
+    default: return Vector3(s.camera.roll, 0, 0);
+    }
+}
+
+// The handle from `from` of length `length` along -u turned by -angle
+// about the axis of u x w (straight along -u when u and w agree).
+Vector3 TurnedHandle(const Vector3& u, const Vector3& w, double length)
+{
+    double d = u.dot(w);
+    double angle = d >= 1.0 ? 0.0 : std::acos(d < -1.0 ? -1.0 : d);
+    Vector3 axis = NormalizeVector3(u.cross(w));
+    Vector3 handle = u * -length;
+    if (axis.lengthSquared() == 0.0)
+        return handle;
+    return Matrix4::rotationAxisAngle(axis, -angle).transformPoint(handle);
+}
+
+Vector3 Position(const Transform& t)
+{
+    return t.origin() + t.translate();
+}
+
+}  // namespace
+
+void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
+{
+    buildEaseCurve(sequence_.startEase(), sequence_.endEase(), sequence_.easeAmount());
+    smoothPaths_.clear();
+    const int n = elements_.count();
+    AnimTrackSegment* before2 = PoseAt(segments, index - 2);
+    if (!before2)
+        before2 = PoseAt(segments, index - 3);
+    AnimTrackSegment* after2 = PoseAt(segments, index + 2);
+    if (!after2)
+        after2 = PoseAt(segments, index + 3);
+    AnimTrackSegment* before = segments->item(index - 1);
+    AnimTrackSegment* after = segments->item(index + 1);
+
+    // Every element its own range of paths: six for a camera, else one.
+    smoothBase_.setCount(n);
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        smoothBase_.item(i) = total;
+        total += elements_.item(i)->cameraItem() ? 6 : 1;
+    }
+    smoothPaths_.setCount(total);
+    for (int k = 0; k < total; ++k)
+        smoothPaths_.item(k) = AnimElementPath();
+
+    // One sample per element in each pose; an element naming nothing
+    // keeps a default entry so the lists stay aligned.
+    auto sample = [&](AnimTrackSegment* pose, int frame, PoseSamples* out) {
+        out->assign(n, PoseSample());
+        if (!pose)
+            return;
+        pose->apply(frame, false);
+        reparentElements(elements_, groups_);
+        for (int i = 0; i < n; ++i) {
+            AnimElementCache* e = elements_.item(i);
+            PoseSample& s = (*out)[i];
+            if (SceneNode* camera = e->cameraItem()) {
+                static_cast<Camera*>(camera)->saveState(&s.camera, false);
+            } else if (SceneNode* node = e->groupItem()) {
+                s.transform = node->transform();
+                AnimGroup* group = findGroupByNode(groups_, node);
+                Vector3 centre = Position(s.transform);
+                if (group) {
+                    SceneItemList members(0, 10);
+                    group->memberObjects(&members);
+                    centre = ItemsBoundsCenter(members, nullptr);
+                }
+                s.transform.setTranslate(Vector3(0, 0, 0));
+                s.transform.setOrigin(centre);
+            } else if (SceneNode* object = e->objectItem()) {
+                s.transform = object->transform();
+            }
+        }
+    };
+    PoseSamples b2, b1, a1, a2;
+    sample(before2, before2 ? before2->frameEnd() + 1 : 0, &b2);
+    sample(before, before->frameEnd() + 1, &b1);
+    sample(after, after->frameStart(), &a1);
+    sample(after2, after2 ? after2->frameStart() : 0, &a2);
+
+    // Group elements travel in translation about their P-1 centre; members
+    // of a soft group element travel on their offset from the group.
+    for (int i = 0; i < n; ++i) {
+        AnimElementCache* e = elements_.item(i);
+        Transform& F = b1[i].transform;
+        Transform& Y = a1[i].transform;
+        if (e->cameraItem()) {
+            smoothPaths_.item(smoothBase_.item(i)).setStartCamera(b1[i].camera);
+            smoothPaths_.item(smoothBase_.item(i)).setEndCamera(a1[i].camera);
+            continue;
+        }
+        if (e->groupItem()) {
+            for (PoseSamples* list : {&b2, &a1, &a2}) {
+                if ((list == &b2 && !before2) || (list == &a2 && !after2))
+                    continue;
+                Transform& X = (*list)[i].transform;
+                X.setTranslate(X.origin() - F.origin());
+                X.setOrigin(F.origin());
+            }
+        } else if (SceneNode* object = e->objectItem()) {
+            AnimGroup* group = findGroupContaining(groups_, object);
+            int j = -1;
+            if (group && group->groupType() == 0 && findElementByGroup(elements_, group->groupNode(), &j) &&
+                j != i) {
+                auto offset = [&](PoseSamples& list) {
+                    return Position(b1[j].transform) - Position(F) -
+                           (Position(list[j].transform) - Position(list[i].transform));
+                };
+                if (before2) {
+                    Transform& E = b2[i].transform;
+                    E.setOrigin(Y.origin());
+                    E.setTranslate(F.translate() + offset(b2));
+                }
+                F.setOrigin(Y.origin());
+                Y.setTranslate(F.translate() + offset(a1));
+                if (after2) {
+                    Transform& W = a2[i].transform;
+                    W.setOrigin(Y.origin());
+                    W.setTranslate(F.translate() + offset(a2));
+                }
+            }
+        }
+        AnimElementPath& path = smoothPaths_.item(smoothBase_.item(i));
+        path.setStartTransform(F);
+        path.setEndTransform(Y);
+    }
+
+    // The control points of every path.
+    const double startSmooth = smoothing_.startSmooth() * kSmoothScale;
+    const double endSmooth = smoothing_.endSmooth() * kSmoothScale;
+    for (int i = 0; i < n; ++i) {
+        const bool camera = elements_.item(i)->cameraItem() != nullptr;
+        const int paths = camera ? 6 : 1;
+        for (int k = 0; k < paths; ++k) {
+            const Vector3 vb1 = ValueOf(b1[i], camera, k), va1 = ValueOf(a1[i], camera, k);
+            const Vector3 vb2 = ValueOf(b2[i], camera, k), va2 = ValueOf(a2[i], camera, k);
+            const double d = (va1 - vb1).length();
+            const double s = startSmooth * d, e = endSmooth * d;
+            Vector3 cp1;
+            if (before2)
+                cp1 = vb1 + NormalizeVector3(va1 - vb2) * s;
+            else if (after2)
+                cp1 = vb1 + TurnedHandle(NormalizeVector3(vb1 - va1), NormalizeVector3(vb1 - va2), s);
+            else
+                cp1 = vb1 + NormalizeVector3(va1 - vb1) * s;
+            Vector3 cp2;
+            if (after2)
+                cp2 = va1 + NormalizeVector3(vb1 - va2) * e;
+            else if (before2)
+                cp2 = va1 + TurnedHandle(NormalizeVector3(va1 - vb1), NormalizeVector3(va1 - vb2), e);
+            else
+                cp2 = va1 + NormalizeVector3(vb1 - va1) * e;
+            AnimElementPath& path = smoothPaths_.item(smoothBase_.item(i) + k);
+            path.setControlPoint(0, vb1);
+            path.setControlPoint(1, cp1);
+            path.setControlPoint(2, cp2);
+            path.setControlPoint(3, va1);
+            path.buildTable(frameCount_);
+        }
+    }
+}
