@@ -410,6 +410,11 @@ BOOL InstalledFaceMetrics(HFONT font, TEXTMETRICA* metrics)
     return TRUE;
 }
 
+BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, LPINT widths)
+{
+    return GetCharWidth32A(dc, first, last, widths);
+}
+
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
 {
     if (!widths || last < first || last - first > 65535)

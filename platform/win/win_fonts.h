@@ -50,6 +50,8 @@ typedef int (*FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, D
 int EnumFontFamiliesExA(HDC dc, LOGFONTA* font, FONTENUMPROCA callback, LPARAM data, DWORD flags);
 // Advance widths of the characters first .. last in the DC's font, in pixels.
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
+// The same for 16-bit character codes (the codes are Unicode in both).
+BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, LPINT widths);
 
 // ---- The installed faces ----------------------------------------------------------------------
 struct InstalledFace {

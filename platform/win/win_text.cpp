@@ -223,13 +223,13 @@ HFONT FontOf(HDC dc)
     return dmxwin::internal::DefaultGuiFont();
 }
 
-// Draws one line with its cell's top-left at (x, y), cut to the clip rectangle when given.
-void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip)
+// Draws one line of character codes with its cell's top-left at (x, y), cut to the clip
+// rectangle when given; width is the line's measured width (for the opaque background).
+void DrawCodes(HDC dc, int x, int y, const std::vector<unsigned>& codes, int width, const RECT* clip)
 {
     HFONT font = FontOf(dc);
     int height = 0, ascent = 0;
     Metrics(font, &height, &ascent, nullptr);
-    const int width = Measure(font, text);
     auto inClip = [clip](int px, int py) {
         return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
     };
@@ -247,7 +247,7 @@ void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip)
         return;
     int pen = x;
     int average = 0;
-    for (unsigned char c : text) {
+    for (unsigned c : codes) {
         if (c == '\t') {
             if (!average)
                 Metrics(font, nullptr, nullptr, &average);
@@ -255,7 +255,7 @@ void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip)
             pen = x + ((pen - x) / stop + 1) * stop;
             continue;
         }
-        if (FT_Load_Char(face, Unicode(c), FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot g = face->glyph;
         const FT_Bitmap& bm = g->bitmap;
@@ -282,6 +282,15 @@ void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip)
                 pixels.blend(xx, y + ascent + 1, dc->textColor, 255);
         }
     }
+}
+
+void DrawLine(HDC dc, int x, int y, const std::string& text, const RECT* clip)
+{
+    std::vector<unsigned> codes;
+    codes.reserve(text.size());
+    for (unsigned char c : text)
+        codes.push_back(Unicode(c));
+    DrawCodes(dc, x, y, codes, Measure(FontOf(dc), text), clip);
 }
 
 std::string StripPrefixes(const std::string& text)
@@ -414,6 +423,35 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         y += lineHeight;
     }
     return y - rect->top;
+}
+
+int DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rect, UINT format, void*)
+{
+    if (!dmxwin::internal::IsLiveDC(dc) || !text || !rect || count == 0)
+        return 0;
+    std::vector<unsigned> codes;
+    for (int i = 0; count < 0 ? text[i] != 0 : i < count; ++i) {
+        const unsigned c = static_cast<unsigned>(text[i]) & 0xFFFF;
+        if (c == '&' && !(format & DT_NOPREFIX))
+            continue;
+        codes.push_back(c);
+    }
+    HFONT font = FontOf(dc);
+    int lineHeight = 0;
+    Metrics(font, &lineHeight, nullptr, nullptr);
+    int width = 0;
+    FT_Face face = Face(font, nullptr);
+    for (unsigned c : codes) {
+        if (face && FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0)
+            width += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    }
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + width;
+        rect->bottom = rect->top + lineHeight;
+        return lineHeight;
+    }
+    DrawCodes(dc, rect->left, rect->top, codes, width, (format & DT_NOCLIP) ? nullptr : rect);
+    return lineHeight;
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
