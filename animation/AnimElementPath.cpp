@@ -132,19 +132,25 @@ Vector3 AnimElementPath::evaluateAtLength(double s, Vector3* tangent, Vector3* n
         ++i;
     if (i == count)
         return samplePositions_.item(count - 1);
+    // Between sample i - 1 and sample i; before the first sample, between
+    // the curve's start and that sample, so an element that has not set off
+    // stays where its path begins.
+    Vector3 fromPosition, fromTangent, fromNormal;
+    double from = 0.0;
     if (i == 0) {
-        if (tangent)
-            *tangent = sampleTangents_.item(0);
-        if (normal)
-            *normal = sampleNormals_.item(0);
-        return samplePositions_.item(0);
+        fromPosition = evaluate(0.0, &fromTangent, &fromNormal);
+    } else {
+        fromPosition = samplePositions_.item(i - 1);
+        fromTangent = sampleTangents_.item(i - 1);
+        fromNormal = sampleNormals_.item(i - 1);
+        from = arcTable_.item(i - 1);
     }
-    const double span = arcTable_.item(i) - arcTable_.item(i - 1);
-    const double e = span > 0.0 ? (s - arcTable_.item(i - 1)) / span : 0.0;
+    const double span = arcTable_.item(i) - from;
+    const double e = span > 0.0 && s > from ? (s - from) / span : 0.0;
     auto blend = [e](const Vector3& a, const Vector3& b) { return a * (1.0 - e) + b * e; };
     if (tangent)
-        *tangent = Unit(blend(sampleTangents_.item(i - 1), sampleTangents_.item(i)));
+        *tangent = Unit(blend(fromTangent, sampleTangents_.item(i)));
     if (normal)
-        *normal = Unit(blend(sampleNormals_.item(i - 1), sampleNormals_.item(i)));
-    return blend(samplePositions_.item(i - 1), samplePositions_.item(i));
+        *normal = Unit(blend(fromNormal, sampleNormals_.item(i)));
+    return blend(fromPosition, samplePositions_.item(i));
 }

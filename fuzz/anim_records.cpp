@@ -58,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         double middle = first ? 0.5 * (first->frameStart() + static_cast<double>(first->frameEnd())) : 0.0;
         for (double frame : {-1.0, 0.0, middle, 1e9})
             track->evaluateAt(frame);
+        // Inside every segment (at most a few dozen): its ends and middle.
+        for (int i = 0; i < track->segmentCount() && i < 32; ++i) {
+            AnimTrackSegment* s = track->segment(i);
+            const double a = s->frameStart(), b = s->frameEnd();
+            for (double frame : {a, 0.5 * (a + b), b})
+                track->evaluateAt(frame);
+        }
         {
             SceneX other("other");
             AnimTrack copy(&other, "copy", track);

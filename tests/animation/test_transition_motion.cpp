@@ -407,7 +407,9 @@ TEST_F(TransitionMotion, SmoothPathsThroughCollinearPoses)
     ExpectNear(p.controlPoint(1), Vector3(0.3875 * 4, 0, 0), 1e-9);
     ExpectNear(p.controlPoint(2), Vector3(4 - 0.3875 * 4, 0, 0), 1e-9);
     ExpectNear(p.controlPoint(3), Vector3(4, 0, 0));
-    // The element travels along it.
+    // The element travels along it, from where it stood before setting off.
+    t->apply(frameAt(t, 0.0), false);
+    ExpectNear(objects[0]->transform().translate(), Vector3(0, 0, 0), 1e-9);
     t->apply(frameAt(t, 0.5), false);
     EXPECT_NEAR(objects[0]->transform().translate().y, 0, 1e-9);
     EXPECT_NEAR(objects[0]->transform().translate().x, 2, 0.2);

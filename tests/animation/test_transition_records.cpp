@@ -86,7 +86,10 @@ TEST_F(TransitionRecords, ElementPathTable)
     EXPECT_EQ(path.arcTable().item(2), 1.0);
 
     Vector3 tangent, normal;
-    EXPECT_NEAR(path.evaluateAtLength(0.0).x, 1.0, 1e-12);
+    // Before the first sample the point runs from the curve's start.
+    EXPECT_NEAR(path.evaluateAtLength(0.0).x, 0.0, 1e-12);
+    EXPECT_NEAR(path.evaluateAtLength(1.0 / 6).x, 0.5, 1e-12);
+    EXPECT_NEAR(path.evaluateAtLength(1.0 / 3).x, 1.0, 1e-12);
     Vector3 p = path.evaluateAtLength(0.5, &tangent, &normal);
     EXPECT_NEAR(p.x, 1.5, 1e-12);
     ExpectNear(tangent, Vector3(1, 0, 0), 1e-12);
