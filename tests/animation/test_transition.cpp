@@ -120,10 +120,16 @@ TEST_F(Transition, KeywordsAndTheirMarks)
     ASSERT_EQ(ReadInto(&old, "animVersion 4.3\nend AnimTransition\n"), 0);
     EXPECT_EQ(old.versionMajor(), 4);
     EXPECT_EQ(old.versionMinor(), 3);
-    int before = dmxwin::LastMessageBox().count;
-    EXPECT_EQ(ReadInto(&old, "animVersion 4.5\nend AnimTransition\n"), -1);
-    EXPECT_EQ(dmxwin::LastMessageBox().count, before + 1);
-    EXPECT_EQ(old.versionMinor(), 3);
+    for (const char* tooNew :
+         {"animVersion 4.5\nend AnimTransition\n", "animVersion \"5.0\"\nend AnimTransition\n"}) {
+        int before = dmxwin::LastMessageBox().count;
+        EXPECT_EQ(ReadInto(&old, tooNew), -1);
+        EXPECT_EQ(dmxwin::LastMessageBox().count, before + 1);
+        EXPECT_EQ(old.versionMinor(), 3);
+    }
+    ASSERT_EQ(ReadInto(&old, "animVersion \"4.4\"\nend AnimTransition\n"), 0);
+    EXPECT_EQ(old.versionMajor(), 4);
+    EXPECT_EQ(old.versionMinor(), 4);
     for (const char* bad : {"begin AnimPose\n", "begin\n", "end AnimPose\n"})
         EXPECT_EQ(ReadInto(&old, bad), -1) << bad;
 }
