@@ -236,7 +236,7 @@ void TextEditModel::changeAttribute(bool caretCharToo, Set set)
         }
     }
     set(typing_);
-    redraw();
+    attributesChanged();
 }
 
 void TextEditModel::setFontName(const char* name)
@@ -306,7 +306,7 @@ void TextEditModel::setAlignment(int value)
         }
     }
     typing_.alignment = value;
-    redraw();
+    attributesChanged();
 }
 
 // ---- Attribute queries ------------------------------------------------------------------------

@@ -54,7 +54,7 @@ public:
 
     // ---- Loading ---------------------------------------------------------------------------
     // Overwrites the working copy from block, selects it all, empties the scrap.
-    void setText(TextBlock* block);
+    virtual void setText(TextBlock* block);
     // Clears the history and the scrap, replaces the working copy by a copy of
     // block when given, and records the first snapshot.
     void reset(TextBlock* block);
@@ -133,11 +133,13 @@ protected:
     // Tells the owner about a change (0 after undo and redo).
     virtual void notifyChange(int) {}
     // Redraws the view after an attribute change.
-    virtual void redraw() {}
+    virtual void attributesChanged() {}
     // The window the system clipboard is opened for.
     virtual HWND clipboardOwner() { return nullptr; }
     // The snapshots kept: the editor preference, at least one.
     virtual int undoDepth();
+    // Brings the selection within the text.
+    void clampSelection();
 
     SceneX* scene_ = nullptr;
     TextBlock* edited_ = nullptr;
@@ -152,7 +154,6 @@ private:
     void newScrap(SceneX* scene);
     void clearHistory();
     void restore(int slot, bool forward);
-    void clampSelection();
     int referenceMark(int p);
     // Inserts code at the caret with the typing attributes and the mark; false when full.
     bool insertAtCaret(int code, bool force, int mark);
