@@ -651,6 +651,42 @@ def about_card():
     return px
 
 
+def align_button(kind, on):
+    """An alignment button of the text dialog, 25 x 13: four lines of "text" set left, centred,
+    right, justified or justified to the last line; sunken and blue when on."""
+    px = canvas(25, 13, PALE if on else FACE)
+    bevel(px, on)
+    ink = BLUE if on else DARK
+    lengths = [15, 11, 15, 8]
+    for i, n in enumerate(lengths):
+        y = 2 + i * 3
+        full = kind == "justify_all" or (kind == "justify" and i < 3)
+        width = 17 if full else n
+        x0 = {"left": 4, "centre": 4 + (17 - width) // 2, "right": 21 - width}.get(kind, 4)
+        fill(px, x0, y, x0 + width, y + 2, ink)
+    return px
+
+
+def text_strip():
+    """The text dialog's background strip, 1600 x 90: the control rows' face with a light top
+    edge and a shaded band above the ruler."""
+    px = canvas(1600, 90, (238, 238, 238))
+    fill(px, 0, 0, 1600, 1, LIGHT)
+    fill(px, 0, 82, 1600, 88, (222, 222, 218))
+    fill(px, 0, 88, 1600, 89, SHADE)
+    fill(px, 0, 89, 1600, 90, DARK)
+    return px
+
+
+def value_arrow(on):
+    """The arrow of a value menu, 18 x 17: a downward triangle on a raised face, sunken when on."""
+    px = canvas(18, 17, SHADE if on else FACE)
+    bevel(px, on)
+    for i in range(4):
+        fill(px, 5 + i, 6 + i, 13 - i, 7 + i, BLUE if on else DARK)
+    return px
+
+
 TOOL_BUTTONS = [
     ("light", 110, 108, 312), ("tumble", 127, 115, 128), ("roll", 122, 123, 121), ("track", 116, 117, 207),
     ("dolly", 119, 120, 118), ("scale", 125, 126, 124), ("select", 132, 130, 322), ("zoom", 170, 190, 316),
@@ -662,6 +698,18 @@ OBJECT_TABS = [49, 143]
 
 # Skin bitmaps named by the interface: id, width, height, drawing.
 SKINS = [
+    (346, 25, 13, lambda: align_button("left", False)),
+    (345, 25, 13, lambda: align_button("left", True)),
+    (344, 25, 13, lambda: align_button("centre", False)),
+    (343, 25, 13, lambda: align_button("centre", True)),
+    (342, 25, 13, lambda: align_button("right", False)),
+    (341, 25, 13, lambda: align_button("right", True)),
+    (1085, 25, 13, lambda: align_button("justify", False)),
+    (1086, 25, 13, lambda: align_button("justify", True)),
+    (1202, 25, 13, lambda: align_button("justify_all", False)),
+    (1203, 25, 13, lambda: align_button("justify_all", True)),
+    (1090, 18, 17, lambda: value_arrow(False)),
+    (1091, 18, 17, lambda: value_arrow(True)),
     (1087, 14, 17, lambda: spin(0)),
     (1088, 14, 17, lambda: spin(1)),
     (1089, 14, 17, lambda: spin(2)),
@@ -705,6 +753,7 @@ LARGE_SKINS = [
     (1023, 428, 347, lambda: area_skin(428, 347, "SCENE PREVIEW", 206)),
     (1078, 316, 557, lambda: area_skin(316, 557, "PALETTE", 200)),
     (1198, 128, 16, offline_badge),
+    (1084, 1600, 90, text_strip),
     (1076, 633, 376, lambda: help_card(HELP_LINES)),
     (1077, 633, 376, lambda: help_card(HELP_LINES[:1] + ["CLICK ANYWHERE TO CLOSE THIS WINDOW"])),
     (354, 620, 260, about_card),
