@@ -189,6 +189,8 @@ int AnimTransition::copy(int, AnimTrackSegment* segment)
         copyGroupsAndCaches(source, source->scene_ == scene_);
         copyParameters(source);
     }
+    // The working data is not copied: the copy computes its own.
+    needsRecompute_ = true;
     return 0;
 }
 

@@ -46,7 +46,8 @@ public:
     // the transition is the first or last segment, has a transition beside
     // it or covers no frame (the mark and the working data stay).
     int update(AnimSegmentList* segments, int index, bool force) override;
-    // A full copy of a transition (of this scene or another).
+    // A full copy of a transition (of this scene or another), marked for
+    // precomputation.
     int copy(int mode, AnimTrackSegment* segment) override;
     // The settings of another transition, its elements and groups.
     int copyLayoutFrom(AnimTrackSegment* segment) override;
@@ -174,6 +175,8 @@ private:
     // Element w's orientations a quarter and three quarters into the action
     // for the follow and face actions.
     void followSamples(int w, const Vector3& startRotation, const Vector3& endRotation);
+    // elementTransform with the elements already under their groups.
+    Transform placeElement(double frame, AnimElementCache* cache, int i, bool holdStart, bool applyFades);
     // The common-centre pass of the turning actions.
     void applyAboutCommonCenter(double frame);
     // Whether the element at a position takes part in apply.

@@ -147,11 +147,17 @@ void AnimTransition::primeTiming(double frame, int i, bool priming, double* t, d
 Transform AnimTransition::elementTransform(double frame, AnimElementCache* cache, int i, bool holdStart,
                                            bool applyFades)
 {
-    const bool bySelf = movesByItself(cache);
     if (launchStart_.count() == 0 || i < 0 || i >= launchStart_.count())
         return Transform("trs", "xyz");
-    Camera* camera = static_cast<Camera*>(cache->cameraItem());
     reparentElements(elements_, groups_);
+    return placeElement(frame, cache, i, holdStart, applyFades);
+}
+
+Transform AnimTransition::placeElement(double frame, AnimElementCache* cache, int i, bool holdStart,
+                                       bool applyFades)
+{
+    const bool bySelf = movesByItself(cache);
+    Camera* camera = static_cast<Camera*>(cache->cameraItem());
 
     double t = 0.0, local = 0.0, actionFraction = 0.0, fadeFraction = 0.0;
     Transform result = startTransforms_.item(i);
@@ -256,13 +262,14 @@ int AnimTransition::apply(double frame, bool startOnly)
 {
     if (frameEnd() < frameStart_ || processOrder_.count() == 0)
         return 0;
+    reparentElements(elements_, groups_);
     // Each position is tested and written for the element it handles.
     for (int p = 0; p < processOrder_.count() && p < elements_.count(); ++p) {
         const int e = processOrder_.item(p);
         AnimElementCache* cache = elements_.item(e);
-        if (!isActive(cache))
+        if (!isActive(cache) || e >= launchStart_.count())
             continue;
-        Transform placed = elementTransform(frame, cache, e, startOnly, true);
+        Transform placed = placeElement(frame, cache, e, startOnly, true);
         if (cache->objectItem() || cache->cameraItem() || cache->groupItem())
             cache->elementTransform() = placed;
     }

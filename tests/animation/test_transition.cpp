@@ -164,6 +164,7 @@ TEST_F(Transition, CopiesFitTheLaunchOrderToTheElements)
         // A full copy takes the frames and the same fitted order.
         std::unique_ptr<AnimTransition> full(new AnimTransition(&scene, nullptr));
         full->copy(0, source.get());
+        EXPECT_TRUE(full->needsRecompute());
         EXPECT_EQ(Order(*full), c.want);
         EXPECT_EQ(full->frameEnd(), 29);
     }
