@@ -1,6 +1,7 @@
 #include "platform/win/win_menus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "platform/win/scripted_user.h"
 #include "platform/win/win_gdi.h"
 #include "platform/win/win_gdi_internal.h"
+#include "platform/win/win_system.h"
 #include "platform/win/win_window_internal.h"
 
 namespace dmxwin {
@@ -111,78 +113,74 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
     DeleteObject(pen);
 }
 
+// Draws one item. Owner-drawn items go to the owner: the whole item (ODA_DRAWENTIRE) or only
+// the change of its highlight (ODA_SELECT); plain items are always drawn whole.
+void PaintItem(const View& view, HDC dc, std::size_t i, UINT action)
+{
+    const DmxMenu_::Item& item = view.menu->items[i];
+    const RECT r = view.rects[i];
+    const bool selected = static_cast<int>(i) == view.selected;
+    if (IsSeparator(item)) {
+        const int y = (r.top + r.bottom) / 2;
+        Line(dc, r.left + 1, y, r.right - 1, y, RGB(128, 128, 128));
+        Line(dc, r.left + 1, y + 1, r.right - 1, y + 1, RGB(255, 255, 255));
+        return;
+    }
+    if (item.flags & MF_OWNERDRAW) {
+        // The owner draws in the menu's colours.
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        SetTextColor(dc, RGB(0, 0, 0));
+        UINT state = selected ? ODS_SELECTED : 0;
+        if (item.flags & MF_GRAYED)
+            state |= ODS_GRAYED;
+        if (item.flags & MF_CHECKED)
+            state |= ODS_CHECKED;
+        DRAWITEMSTRUCT d{ODT_MENU, 0,     static_cast<UINT>(item.id),
+                         action,   state, reinterpret_cast<HWND>(view.menu),
+                         dc,       r,     item.data};
+        SendMessageA(view.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+        return;
+    }
+    HBRUSH fill = selected ? CreateSolidBrush(kHighlight) : CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &r, fill);
+    DeleteObject(fill);
+    const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
+                         : selected               ? RGB(255, 255, 255)
+                                                  : RGB(0, 0, 0);
+    if (item.flags & MF_CHECKED) {
+        // The system check mark: a tick at the item's left.
+        const int cy = (r.top + r.bottom) / 2;
+        for (int k = 0; k < 2; ++k) {
+            Line(dc, r.left + 5, cy - 1 + k, r.left + 8, cy + 2 + k, ink);
+            Line(dc, r.left + 8, cy + 2 + k, r.left + 14, cy - 4 + k, ink);
+        }
+    }
+    HGDIOBJ oldFont = SelectObject(dc, dmxwin::internal::DefaultGuiFont());
+    const COLORREF oldText = SetTextColor(dc, ink);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT text{r.left + 20, r.top, r.right - 16, r.bottom};
+    DrawTextA(dc, item.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER);
+    if (item.flags & MF_POPUP) {
+        RECT arrow{r.right - 14, r.top, r.right - 2, r.bottom};
+        DrawTextA(dc, ">", -1, &arrow, DT_SINGLELINE | DT_VCENTER);
+    }
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    SelectObject(dc, oldFont);
+}
+
 void PaintView(HWND window, HDC dc)
 {
     auto found = Views().find(window);
-    if (found == Views().end())
+    if (found == Views().end() || !Live(found->second.menu))
         return;
-    View& view = found->second;
+    const View& view = found->second;
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1)));
-    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    FrameRect(dc, &client, black);
-    HFONT font = dmxwin::internal::DefaultGuiFont();
-    for (std::size_t i = 0; i < view.menu->items.size(); ++i) {
-        const DmxMenu_::Item& item = view.menu->items[i];
-        const RECT r = view.rects[i];
-        const bool selected = static_cast<int>(i) == view.selected;
-        if (IsSeparator(item)) {
-            const int y = (r.top + r.bottom) / 2;
-            Line(dc, r.left + 1, y, r.right - 1, y, RGB(128, 128, 128));
-            Line(dc, r.left + 1, y + 1, r.right - 1, y + 1, RGB(255, 255, 255));
-            continue;
-        }
-        if (item.flags & MF_OWNERDRAW) {
-            // The owner draws in the menu's colours.
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            SetTextColor(dc, RGB(0, 0, 0));
-            UINT state = selected ? ODS_SELECTED : 0;
-            if (item.flags & MF_GRAYED)
-                state |= ODS_GRAYED;
-            if (item.flags & MF_CHECKED)
-                state |= ODS_CHECKED;
-            DRAWITEMSTRUCT d{ODT_MENU,
-                             0,
-                             static_cast<UINT>(item.id),
-                             ODA_DRAWENTIRE,
-                             state,
-                             reinterpret_cast<HWND>(view.menu),
-                             dc,
-                             r,
-                             item.data};
-            SendMessageA(view.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
-            continue;
-        }
-        if (selected) {
-            HBRUSH fill = CreateSolidBrush(kHighlight);
-            FillRect(dc, &r, fill);
-            DeleteObject(fill);
-        }
-        const COLORREF ink = (item.flags & MF_GRAYED) ? RGB(128, 128, 128)
-                             : selected               ? RGB(255, 255, 255)
-                                                      : RGB(0, 0, 0);
-        if (item.flags & MF_CHECKED) {
-            // The system check mark: a tick at the item's left.
-            const int cy = (r.top + r.bottom) / 2;
-            for (int k = 0; k < 2; ++k) {
-                Line(dc, r.left + 5, cy - 1 + k, r.left + 8, cy + 2 + k, ink);
-                Line(dc, r.left + 8, cy + 2 + k, r.left + 14, cy - 4 + k, ink);
-            }
-        }
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        const COLORREF oldText = SetTextColor(dc, ink);
-        const int oldMode = SetBkMode(dc, TRANSPARENT);
-        RECT text{r.left + 20, r.top, r.right - 16, r.bottom};
-        DrawTextA(dc, item.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER);
-        if (item.flags & MF_POPUP) {
-            RECT arrow{r.right - 14, r.top, r.right - 2, r.bottom};
-            DrawTextA(dc, ">", -1, &arrow, DT_SINGLELINE | DT_VCENTER);
-        }
-        SetBkMode(dc, oldMode);
-        SetTextColor(dc, oldText);
-        SelectObject(dc, oldFont);
-    }
+    FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (std::size_t i = 0; i < view.menu->items.size(); ++i)
+        PaintItem(view, dc, i, ODA_DRAWENTIRE);
 }
 
 LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -212,8 +210,8 @@ HWND OpenView(HMENU menu, HWND owner, int x, int y)
     const SIZE size = Layout(view);
     x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
     y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, x, y, size.cx,
-                                  size.cy, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP,
+                                  x, y, size.cx, size.cy, nullptr, nullptr, nullptr, nullptr);
     if (!window)
         return nullptr;
     Views()[window] = view;
@@ -252,6 +250,327 @@ std::string SubmenuShotPath(const std::string& path)
     const std::size_t dot = path.rfind('.');
     return dot == std::string::npos ? path + "-submenu" : path.substr(0, dot) + "-submenu" + path.substr(dot);
 }
+
+
+// ---- Tracking ----------------------------------------------------------------------------
+
+bool Choosable(const DmxMenu_::Item& item)
+{
+    return !IsSeparator(item) && !(item.flags & (MF_POPUP | MF_GRAYED | MF_DISABLED));
+}
+
+// The modal loop of an open menu: the pop-up windows from the outermost in, the highlighted
+// item of each, and the outcome.
+struct Tracker {
+    HWND owner = nullptr;
+    UINT flags = 0;
+    std::vector<HWND> open;
+    UINT_PTR chosen = 0;
+    bool done = false;
+
+    View* at(std::size_t level)
+    {
+        if (level >= open.size())
+            return nullptr;
+        auto found = Views().find(open[level]);
+        return found == Views().end() || !Live(found->second.menu) ? nullptr : &found->second;
+    }
+
+    // Moves the highlight of a level; the owner redraws the two owner-drawn items that change
+    // (ODA_SELECT), plain items are drawn again.
+    void select(std::size_t level, int index)
+    {
+        View* view = at(level);
+        if (!view || view->selected == index)
+            return;
+        if (index >= static_cast<int>(view->rects.size()))
+            return;
+        const int old = view->selected;
+        view->selected = index;
+        HDC dc = GetDC(open[level]);
+        if (old >= 0 && old < static_cast<int>(view->rects.size()))
+            PaintItem(*view, dc, static_cast<std::size_t>(old), ODA_SELECT);
+        if (index >= 0)
+            PaintItem(*view, dc, static_cast<std::size_t>(index), ODA_SELECT);
+        ReleaseDC(open[level], dc);
+    }
+
+    // Closes the submenus below a level.
+    void closeBelow(std::size_t level)
+    {
+        while (open.size() > level + 1) {
+            CloseView(open.back());
+            open.pop_back();
+        }
+    }
+
+    // Opens the submenu of the highlighted item of a level beside its title; false when the item
+    // holds none.
+    bool openSubmenu(std::size_t level)
+    {
+        View* view = at(level);
+        if (!view || view->selected < 0 || open.size() > 32)
+            return false;
+        const DmxMenu_::Item& item = view->menu->items[static_cast<std::size_t>(view->selected)];
+        if (!(item.flags & MF_POPUP) || !Live(item.submenu))
+            return false;
+        if (open.size() > level + 1 && at(level + 1) && at(level + 1)->menu == item.submenu)
+            return true;
+        closeBelow(level);
+        RECT box;
+        GetWindowRect(open[level], &box);
+        const RECT& r = view->rects[static_cast<std::size_t>(view->selected)];
+        HWND sub = OpenView(item.submenu, owner, box.right - 2, box.top + r.top - 2);
+        if (!sub)
+            return false;
+        open.push_back(sub);
+        return true;
+    }
+
+    // The deepest level with a highlighted item: the one the keys act on.
+    std::size_t active()
+    {
+        for (std::size_t level = open.size(); level-- > 0;) {
+            View* view = at(level);
+            if (view && view->selected >= 0)
+                return level;
+        }
+        return 0;
+    }
+
+    // The next item that is not a separator, going round; -1 when there is none.
+    int step(std::size_t level, int direction)
+    {
+        View* view = at(level);
+        if (!view)
+            return -1;
+        const int n = static_cast<int>(view->menu->items.size());
+        int i = view->selected;
+        for (int k = 0; k < n; ++k) {
+            i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
+            if (!IsSeparator(view->menu->items[static_cast<std::size_t>(i)]))
+                return i;
+        }
+        return -1;
+    }
+
+    // Carries out an item: a command is chosen; a submenu opens with its first item highlighted.
+    void execute(std::size_t level, int index)
+    {
+        View* view = at(level);
+        if (!view || index < 0 || index >= static_cast<int>(view->menu->items.size()))
+            return;
+        closeBelow(level);
+        select(level, index);
+        const DmxMenu_::Item& item = view->menu->items[static_cast<std::size_t>(index)];
+        if (item.flags & MF_POPUP) {
+            if (openSubmenu(level))
+                select(level + 1, step(level + 1, 1));
+        } else if (Choosable(item)) {
+            chosen = item.id;
+            done = true;
+        }
+    }
+
+    // The innermost level whose window holds a screen point, and the item there (-1 on none);
+    // false when the point is outside every level.
+    bool hit(POINT screen, std::size_t* level, int* index)
+    {
+        for (std::size_t l = open.size(); l-- > 0;) {
+            RECT box;
+            GetWindowRect(open[l], &box);
+            if (!PtInRect(&box, screen))
+                continue;
+            *level = l;
+            *index = -1;
+            View* view = at(l);
+            const POINT p{screen.x - box.left, screen.y - box.top};
+            for (std::size_t i = 0; view && i < view->rects.size(); ++i)
+                if (PtInRect(&view->rects[i], p))
+                    *index = static_cast<int>(i);
+            return true;
+        }
+        return false;
+    }
+
+    void mouse(const MSG& msg)
+    {
+        std::size_t level = 0;
+        int index = -1;
+        const bool inside = hit(msg.pt, &level, &index);
+        switch (msg.message) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+            if (!inside) {
+                // A press outside the menu closes it; the press goes nowhere else.
+                done = true;
+                return;
+            }
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP: {
+            const bool chooses = msg.message == WM_LBUTTONUP || (flags & TPM_RIGHTBUTTON);
+            View* view = inside && index >= 0 ? at(level) : nullptr;
+            if (chooses && view && Choosable(view->menu->items[static_cast<std::size_t>(index)])) {
+                chosen = view->menu->items[static_cast<std::size_t>(index)].id;
+                done = true;
+            }
+            return;
+        }
+        case WM_MOUSEMOVE: break;
+        default: return;
+        }
+        // Moving or pressing over an item highlights it and opens the submenu it holds.
+        if (!inside || index < 0)
+            return;
+        View* view = at(level);
+        if (view && view->selected != index)
+            closeBelow(level);
+        select(level, index);
+        openSubmenu(level);
+    }
+
+    void key(const MSG& msg)
+    {
+        const std::size_t level = active();
+        switch (msg.wParam) {
+        case VK_DOWN:
+        case VK_UP:
+            closeBelow(level);
+            select(level, step(level, msg.wParam == VK_DOWN ? 1 : -1));
+            return;
+        case VK_RIGHT: {
+            View* view = at(level);
+            if (view && view->selected >= 0 && openSubmenu(level))
+                select(level + 1, step(level + 1, 1));
+            return;
+        }
+        case VK_LEFT:
+            if (open.size() > 1)
+                closeBelow(open.size() - 2);
+            return;
+        case VK_ESCAPE:
+            if (open.size() > 1)
+                closeBelow(open.size() - 2);
+            else
+                done = true;
+            return;
+        case VK_RETURN: {
+            View* view = at(level);
+            if (view)
+                execute(level, view->selected);
+            return;
+        }
+        default: {
+            MSG copy = msg;
+            TranslateMessage(&copy);
+        }
+        }
+    }
+
+    // A typed character: the items whose text marks it with '&'. One such item is carried out;
+    // several take the highlight in turn. Without one the owner is asked (WM_MENUCHAR).
+    void character(unsigned ch)
+    {
+        if (ch < 32)
+            return;
+        const std::size_t level = active();
+        View* view = at(level);
+        if (!view)
+            return;
+        std::vector<int> matches;
+        const int wanted = std::tolower(static_cast<int>(ch & 0xff));
+        for (std::size_t i = 0; i < view->menu->items.size(); ++i) {
+            const DmxMenu_::Item& item = view->menu->items[i];
+            if (IsSeparator(item) || (item.flags & MF_OWNERDRAW))
+                continue;
+            const std::size_t amp = item.text.find('&');
+            if (amp != std::string::npos && amp + 1 < item.text.size() &&
+                std::tolower(static_cast<unsigned char>(item.text[amp + 1])) == wanted)
+                matches.push_back(static_cast<int>(i));
+        }
+        if (matches.size() == 1) {
+            execute(level, matches[0]);
+            return;
+        }
+        if (!matches.empty()) {
+            auto next = std::upper_bound(matches.begin(), matches.end(), view->selected);
+            closeBelow(level);
+            select(level, next == matches.end() ? matches.front() : *next);
+            return;
+        }
+        const HMENU menu = view->menu;
+        const LRESULT answer = SendMessageA(owner, WM_MENUCHAR,
+                                            MAKEWPARAM(ch & 0xffff, menu->popup ? MF_POPUP : 0),
+                                            reinterpret_cast<LPARAM>(menu));
+        view = at(level);
+        if (!view || view->menu != menu)
+            return;
+        const int item = static_cast<int>(LOWORD(answer));
+        switch (HIWORD(answer)) {
+        case MNC_CLOSE: done = true; break;
+        case MNC_EXECUTE: execute(level, item); break;
+        case MNC_SELECT:
+            if (item < static_cast<int>(view->menu->items.size())) {
+                closeBelow(level);
+                select(level, item);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    // Queued input has run out: the next answer chooses a command (0 closes), opening the
+    // submenus down to it; its screenshot and inspection see the menu as it then stands.
+    void answer(HMENU menu, const dmxwin::DialogAnswer& a)
+    {
+        if (a.button != 0) {
+            const UINT_PTR command = static_cast<UINT_PTR>(a.button);
+            std::vector<int> path;
+            if (!FindCommand(menu, command, path, 0)) {
+                dmxwin::internal::NoteScriptError("menu command " + std::to_string(a.button) +
+                                                  " is not in the menu");
+            } else {
+                closeBelow(0);
+                for (std::size_t level = 0; level < path.size(); ++level) {
+                    select(level, path[level]);
+                    if (level + 1 < path.size() && !openSubmenu(level))
+                        break;
+                }
+                View* innermost = at(open.size() - 1);
+                const int last = path.back();
+                if (open.size() == path.size() && innermost &&
+                    Choosable(innermost->menu->items[static_cast<std::size_t>(last)])) {
+                    chosen = command;
+                } else {
+                    dmxwin::internal::NoteScriptError("menu command " + std::to_string(a.button) + " is greyed");
+                }
+            }
+        }
+        if (!a.screenshotPath.empty()) {
+            std::string error;
+            if (!dmxwin::SaveWindowPNG(open.front(), a.screenshotPath, &error))
+                dmxwin::internal::NoteScriptError(error);
+            if (open.size() > 1 && !dmxwin::SaveWindowPNG(open.back(), SubmenuShotPath(a.screenshotPath), &error))
+                dmxwin::internal::NoteScriptError(error);
+        }
+        if (a.inspect)
+            a.inspect(open.back());
+        done = true;
+    }
+
+    bool alive()
+    {
+        for (std::size_t level = 0; level < open.size(); ++level)
+            if (!at(level))
+                return false;
+        return !open.empty();
+    }
+};
 
 }  // namespace
 
@@ -365,58 +684,46 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 {
     if (!Live(menu))
         return FALSE;
-    std::vector<HWND> open;
+    Tracker tracker;
+    tracker.owner = owner;
+    tracker.flags = flags;
     HWND top = OpenView(menu, owner, x, y);
     if (!top)
         return FALSE;
-    open.push_back(top);
-    UINT_PTR chosen = 0;
-    dmxwin::DialogAnswer answer;
-    if (dmxwin::TakeAnswer(&answer) && answer.button != 0) {
-        const UINT_PTR command = static_cast<UINT_PTR>(answer.button);
-        std::vector<int> path;
-        if (!FindCommand(menu, command, path, 0)) {
-            dmxwin::internal::NoteScriptError("menu command " + std::to_string(answer.button) +
-                                              " is not in the menu");
-        } else {
-            // Open the submenus down to the command, each beside its title, and highlight the way.
-            HMENU current = menu;
-            for (std::size_t level = 0; level < path.size(); ++level) {
-                View& view = Views()[open.back()];
-                view.selected = path[level];
-                InvalidateRect(open.back(), nullptr, TRUE);
-                UpdateWindow(open.back());
-                const DmxMenu_::Item& item = current->items[static_cast<std::size_t>(path[level])];
-                if (!(item.flags & MF_POPUP))
-                    break;
-                RECT box;
-                GetWindowRect(open.back(), &box);
-                const RECT& r = view.rects[static_cast<std::size_t>(path[level])];
-                HWND sub = OpenView(item.submenu, owner, box.right - 2, box.top + r.top - 2);
-                if (!sub)
-                    break;
-                open.push_back(sub);
-                current = item.submenu;
+    tracker.open.push_back(top);
+    // The menu takes the mouse: every mouse message comes to its window, keys to its loop.
+    SetCapture(top);
+    while (!tracker.done && tracker.alive()) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
             }
-            const DmxMenu_::Item& target = current->items[static_cast<std::size_t>(path.back())];
-            if (target.flags & (MF_GRAYED | MF_DISABLED)) {
-                dmxwin::internal::NoteScriptError("menu command " + std::to_string(answer.button) + " is greyed");
-            } else {
-                chosen = command;
+            if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+                tracker.mouse(msg);
+            } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+                tracker.key(msg);
+            } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
+                tracker.character(static_cast<unsigned>(msg.wParam));
+            } else if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) {
+                DispatchMessageA(&msg);
             }
+            continue;
         }
-        if (!answer.screenshotPath.empty()) {
-            std::string error;
-            if (!dmxwin::SaveWindowPNG(top, answer.screenshotPath, &error))
-                dmxwin::internal::NoteScriptError(error);
-            if (open.size() > 1 &&
-                !dmxwin::SaveWindowPNG(open.back(), SubmenuShotPath(answer.screenshotPath), &error))
-                dmxwin::internal::NoteScriptError(error);
+        if (dmxwin::PendingInputs() > 0) {
+            Sleep(10);  // the scripted user is waiting
+            continue;
         }
-        if (answer.inspect)
-            answer.inspect(open.back());
+        dmxwin::DialogAnswer answer;
+        if (dmxwin::TakeAnswer(&answer) && tracker.alive())
+            tracker.answer(menu, answer);
+        break;
     }
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (GetCapture() == top)
+        ReleaseCapture();
+    const UINT_PTR chosen = tracker.chosen;
+    for (auto it = tracker.open.rbegin(); it != tracker.open.rend(); ++it)
         CloseView(*it);
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);

@@ -15,10 +15,18 @@
 #define MF_SEPARATOR 0x0800
 
 #define TPM_LEFTALIGN 0x0000
+#define TPM_RIGHTBUTTON 0x0002
 #define TPM_RETURNCMD 0x0100
 
 #define WM_DRAWITEM 0x002B
 #define WM_MEASUREITEM 0x002C
+#define WM_MENUCHAR 0x0120
+
+// WM_MENUCHAR answers (high word; the low word is the item position).
+#define MNC_IGNORE 0
+#define MNC_CLOSE 1
+#define MNC_EXECUTE 2
+#define MNC_SELECT 3
 
 #define ODT_MENU 1
 #define ODA_DRAWENTIRE 0x0001

@@ -116,6 +116,18 @@ void PostMouseMove()
         Post(target, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
 }
 
+// The window that gets key input: the focused window, else the active one, else the window
+// holding the mouse (an open menu, whose loop reads the keys).
+HWND KeyTarget()
+{
+    HWND target = GetFocus();
+    if (!target)
+        target = GetActiveWindow();
+    if (!target)
+        target = GetCapture();
+    return target;
+}
+
 void Perform(const dmxwin::InputEvent& e)
 {
     Queue& q = Q();
@@ -140,8 +152,10 @@ void Perform(const dmxwin::InputEvent& e)
         UINT message;
         const UINT base = button == 0 ? WM_LBUTTONDOWN : button == 1 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
         if (down) {
+            // A press activates the window's top-level window, unless it never takes activation
+            // (an open menu).
             HWND top = dmxwin::internal::TopLevelOf(target);
-            if (top && top != GetActiveWindow())
+            if (top && top != GetActiveWindow() && !(GetWindowLongA(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
                 SetActiveWindow(top);
             if (!Live(target))
                 break;
@@ -174,9 +188,7 @@ void Perform(const dmxwin::InputEvent& e)
         if (down && vk == VK_CAPITAL && !wasDown)
             q.toggled[vk] = !q.toggled[vk];
         q.keys[vk] = down;
-        HWND target = GetFocus();
-        if (!target)
-            target = GetActiveWindow();
+        HWND target = KeyTarget();
         if (!target)
             break;
         const bool alt = q.keys[VK_MENU] && !q.keys[VK_CONTROL];
@@ -199,17 +211,13 @@ void Perform(const dmxwin::InputEvent& e)
         break;
     }
     case K::Char: {
-        HWND target = GetFocus();
-        if (!target)
-            target = GetActiveWindow();
+        HWND target = KeyTarget();
         if (target)
             Post(target, WM_CHAR, e.ch, 1);
         break;
     }
     case K::Composition: {
-        HWND target = GetFocus();
-        if (!target)
-            target = GetActiveWindow();
+        HWND target = KeyTarget();
         q.composition = e.text;
         if (target)
             Post(target, WM_IME_COMPOSITION, e.text.empty() ? 0 : e.text[0], GCS_RESULTSTR);
@@ -219,6 +227,16 @@ void Perform(const dmxwin::InputEvent& e)
         q.waiting = true;
         q.waitUntil = GetTickCount() + e.ms;
         break;
+    case K::Screenshot: {
+        // The window the user looks at: the active one, else the front visible top-level window.
+        HWND window = GetActiveWindow();
+        std::string error = "no window is shown";
+        if (!window || !dmxwin::SaveWindowPNG(window, e.path, &error)) {
+            q.scriptError = "screenshot \"" + e.path + "\" was not saved: " + error;
+            std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
+        }
+        break;
+    }
     }
 }
 

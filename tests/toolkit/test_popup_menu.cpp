@@ -140,6 +140,85 @@ TEST_F(PopupMenuTest, MenuWithSubmenusAndAChoiceInside)
     EXPECT_EQ(root->notes.size(), 1u);
 }
 
+TEST_F(PopupMenuTest, QueuedMouseAndKeysActOnTheOpenMenu)
+{
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    qrPopupMenu more(qrRect(-100, -100, 43, -82), root.get(), -1, false, false, true, nullptr, false);
+    Fill(menu, more);
+    menu.selectItem(1);
+    const POINT at = ScreenOf(menu.hwnd(), 10, 8);
+    auto key = [](int vk) {
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, vk));
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk));
+    };
+    auto mouse = [](dmxwin::InputEvent::Kind kind, int x, int y) {
+        dmxwin::QueueInput(dmxwin::MouseAt(kind, x, y));
+    };
+    // The press opens the menu; its release, over the control, leaves it open. A pause first,
+    // so that the press does not make a double click with the one before.
+    auto open = [&]() {
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        dmxwin::QueueClick(at.x, at.y);
+    };
+    // The application's loop, napping while the scripted user waits, until the input is used up.
+    auto run = [&]() {
+        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
+            Pump();
+            Sleep(10);
+        }
+        Pump();
+    };
+
+    // Keys: Down to "More", Right into the submenu, Down to "Giant", Enter.
+    open();
+    for (int vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN})
+        key(vk);
+    run();
+    EXPECT_EQ(menu.value(), 11);
+    EXPECT_EQ(menu.currentSubmenu(), 2);
+    EXPECT_EQ(root->notes, (std::vector<std::pair<int, int>>{{7, 11}}));
+    EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+
+    // Escape closes the submenu, a second Escape the menu: nothing changes, nobody is told.
+    root->notes.clear();
+    open();
+    for (int vk : {VK_UP, VK_RIGHT, VK_ESCAPE, VK_ESCAPE})
+        key(vk);
+    run();
+    EXPECT_EQ(menu.value(), 11);
+    EXPECT_TRUE(root->notes.empty());
+
+    // Where the submenu opens: keys to it, then an answer that only looks (and closes).
+    RECT sub{0, 0, 0, 0};
+    open();
+    for (int vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT})
+        key(vk);
+    dmxwin::DialogAnswer look;
+    look.inspect = [&](HWND window) { GetWindowRect(window, &sub); };
+    dmxwin::QueueAnswer(look);
+    run();
+    ASSERT_GT(sub.bottom, sub.top);
+    EXPECT_TRUE(root->notes.empty());
+
+    // The mouse: onto the submenu's title (it opens), into the submenu, a click on "Huge".
+    open();
+    mouse(dmxwin::InputEvent::MouseMove, at.x + 10, sub.top + 2 + 9);
+    mouse(dmxwin::InputEvent::MouseMove, sub.left + 20, sub.top + 6);
+    mouse(dmxwin::InputEvent::MouseDown, sub.left + 20, sub.top + 6);
+    mouse(dmxwin::InputEvent::MouseUp, sub.left + 20, sub.top + 6);
+    run();
+    EXPECT_EQ(menu.value(), 10);
+    EXPECT_EQ(root->notes, (std::vector<std::pair<int, int>>{{7, 10}}));
+
+    // A click outside closes it without a choice and reaches no control.
+    root->notes.clear();
+    open();
+    dmxwin::QueueClick(at.x + 300, at.y + 200);
+    run();
+    EXPECT_EQ(menu.value(), 10);
+    EXPECT_TRUE(root->notes.empty());
+}
+
 TEST_F(PopupMenuTest, ArrowKeysStepThroughSubmenusAndSkipGreyedItems)
 {
     qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
