@@ -298,8 +298,10 @@ void DeviceLine(const Target& t, HDC dc, int x0, int y0, int x1, int y1, bool in
     }
 }
 
-// Pixel-centre polygon test rows: fills 'inside' for pixel x in [box.left, box.right).
-void PolygonMask(const POINT* points, int count, int fillMode, const RECT& box, std::vector<std::uint8_t>* mask)
+// Pixel-centre polygon test rows: fills 'inside' for pixel x in [box.left, box.right). The
+// polygons (counts[i] points each, each closed) are filled together by the fill mode.
+void PolygonsMask(const POINT* points, const int* counts, int polygons, int fillMode, const RECT& box,
+                  std::vector<std::uint8_t>* mask)
 {
     const int w = box.right - box.left, h = box.bottom - box.top;
     mask->assign(static_cast<std::size_t>(std::max(0, w)) * static_cast<std::size_t>(std::max(0, h)), 0);
@@ -307,17 +309,20 @@ void PolygonMask(const POINT* points, int count, int fillMode, const RECT& box, 
     for (int y = box.top; y < box.bottom; ++y) {
         const double yc = y + 0.5;
         crossings.clear();
-        for (int i = 0; i < count; ++i) {
-            const POINT& a = points[i];
-            const POINT& b = points[(i + 1) % count];
-            if (a.y == b.y)
-                continue;
-            const bool up = a.y < b.y;
-            const double y0 = up ? a.y : b.y, y1 = up ? b.y : a.y;
-            if (yc < y0 || yc >= y1)
-                continue;
-            const double x = a.x + (yc - a.y) * static_cast<double>(b.x - a.x) / static_cast<double>(b.y - a.y);
-            crossings.emplace_back(x, up ? 1 : -1);
+        for (int p = 0, first = 0; p < polygons; first += counts[p], ++p) {
+            for (int i = 0; i < counts[p]; ++i) {
+                const POINT& a = points[first + i];
+                const POINT& b = points[first + (i + 1) % counts[p]];
+                if (a.y == b.y)
+                    continue;
+                const bool up = a.y < b.y;
+                const double y0 = up ? a.y : b.y, y1 = up ? b.y : a.y;
+                if (yc < y0 || yc >= y1)
+                    continue;
+                const double x = a.x +
+                                 (yc - a.y) * static_cast<double>(b.x - a.x) / static_cast<double>(b.y - a.y);
+                crossings.emplace_back(x, up ? 1 : -1);
+            }
         }
         std::sort(crossings.begin(), crossings.end());
         int winding = 0;
@@ -341,6 +346,12 @@ void PolygonMask(const POINT* points, int count, int fillMode, const RECT& box, 
             }
         }
     }
+}
+
+// The pixels inside one closed polygon.
+void PolygonMask(const POINT* points, int count, int fillMode, const RECT& box, std::vector<std::uint8_t>* mask)
+{
+    PolygonsMask(points, &count, 1, fillMode, box, mask);
 }
 
 RECT PointsBox(const POINT* points, int count)
@@ -1174,17 +1185,20 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     return TRUE;
 }
 
-BOOL Polygon(HDC dc, const POINT* points, int count)
+namespace {
+
+// Polygons filled together with the brush by the fill mode, then each outlined closed with the pen.
+void DrawPolygons(HDC dc, const POINT* points, const int* counts, int polygons)
 {
-    DC_OR(FALSE);
-    if (!points || count < 2)
-        return FALSE;
     Target t;
     if (!Resolve(dc, &t))
-        return TRUE;
-    const RECT box = PointsBox(points, count);
+        return;
+    int total = 0;
+    for (int p = 0; p < polygons; ++p)
+        total += counts[p];
+    const RECT box = PointsBox(points, total);
     std::vector<std::uint8_t> mask;
-    PolygonMask(points, count, dc->fillMode, box, &mask);
+    PolygonsMask(points, counts, polygons, dc->fillMode, box, &mask);
     const int w = box.right - box.left;
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) {
@@ -1193,11 +1207,89 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
             }
         }
     }
-    for (int i = 0; i < count; ++i) {
-        const POINT& a = points[i];
-        const POINT& b = points[(i + 1) % count];
-        DeviceLine(t, dc, DX(dc, a.x), DY(dc, a.y), DX(dc, b.x), DY(dc, b.y), true);
+    for (int p = 0, first = 0; p < polygons; first += counts[p], ++p) {
+        for (int i = 0; i < counts[p]; ++i) {
+            const POINT& a = points[first + i];
+            const POINT& b = points[first + (i + 1) % counts[p]];
+            DeviceLine(t, dc, DX(dc, a.x), DY(dc, a.y), DX(dc, b.x), DY(dc, b.y), true);
+        }
     }
+}
+
+// The points of an elliptical arc inside a box, from the ray through (xStart, yStart) to the
+// ray through (xEnd, yEnd), counter-clockwise as seen on the screen; the same ray twice makes
+// a full turn.
+std::vector<POINT> ArcPoints(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    OrderCorners(left, top, right, bottom);
+    // The outline runs through the box's pixels left .. right - 1 and top .. bottom - 1, as the
+    // outline of the ellipse in that box does.
+    const double cx = (static_cast<double>(left) + right - 1) / 2.0,
+                 cy = (static_cast<double>(top) + bottom - 1) / 2.0;
+    const double rx = (static_cast<double>(right) - left - 1) / 2.0,
+                 ry = (static_cast<double>(bottom) - top - 1) / 2.0;
+    std::vector<POINT> points;
+    if (rx <= 0 || ry <= 0)
+        return points;
+    const double kTurn = 2.0 * 3.14159265358979323846;
+    // Angles of the ellipse's parameter, y up: a ray's direction (dx, -dy) scaled to the unit circle.
+    auto angle = [&](int x, int y) { return std::atan2(-(y - cy) / ry, (x - cx) / rx); };
+    const double from = angle(xStart, yStart);
+    double sweep = angle(xEnd, yEnd) - from;
+    while (sweep <= 1e-12)
+        sweep += kTurn;
+    const int steps = std::max(8, static_cast<int>(sweep / kTurn * 72.0));
+    const double limit = static_cast<double>(1 << 20);
+    for (int i = 0; i <= steps; ++i) {
+        const double a = from + sweep * i / steps;
+        const double x = std::max(-limit, std::min(limit, cx + rx * std::cos(a)));
+        const double y = std::max(-limit, std::min(limit, cy - ry * std::sin(a)));
+        points.push_back(POINT{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
+    }
+    return points;
+}
+
+}  // namespace
+
+BOOL Polygon(HDC dc, const POINT* points, int count)
+{
+    DC_OR(FALSE);
+    if (!points || count < 2)
+        return FALSE;
+    DrawPolygons(dc, points, &count, 1);
+    return TRUE;
+}
+
+BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons)
+{
+    DC_OR(FALSE);
+    if (!points || !counts || polygons < 1)
+        return FALSE;
+    for (int p = 0; p < polygons; ++p)
+        if (counts[p] < 2 || counts[p] > (1 << 24))
+            return FALSE;
+    DrawPolygons(dc, points, counts, polygons);
+    return TRUE;
+}
+
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    DC_OR(FALSE);
+    const std::vector<POINT> points = ArcPoints(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+    if (points.empty())
+        return TRUE;
+    // In a path the arc is a figure of its own; the current position does not move.
+    if (dc->inPath) {
+        dc->path.push_back(points);
+        dc->path.push_back({dc->position});
+        return TRUE;
+    }
+    Target t;
+    if (!Resolve(dc, &t))
+        return TRUE;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        DeviceLine(t, dc, DX(dc, points[i - 1].x), DY(dc, points[i - 1].y), DX(dc, points[i].x),
+                   DY(dc, points[i].y), false);
     return TRUE;
 }
 

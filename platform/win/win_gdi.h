@@ -260,7 +260,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 // A line from the current position to the arc's start, then the arc of the circle (angles in
 // degrees counter-clockwise from +x as seen on the screen); the position ends at its end.
 BOOL AngleArc(HDC dc, int x, int y, DWORD radius, float startAngle, float sweepAngle);
-// Paths: between BeginPath and EndPath, MoveToEx, LineTo and AngleArc record figures;
+// Paths: between BeginPath and EndPath, MoveToEx, LineTo, AngleArc and Arc record figures;
 // StrokeAndFillPath closes each, fills it with the brush and outlines it with the pen.
 BOOL BeginPath(HDC dc);
 BOOL EndPath(HDC dc);
@@ -268,6 +268,14 @@ BOOL StrokeAndFillPath(HDC dc);
 // A rectangle with corners rounded by ellipses of width x height: outlined with the pen, filled with the brush.
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL Polygon(HDC dc, const POINT* points, int count);
+// Several polygons (counts[i] points each, at least 2) filled together with the brush by the
+// fill mode, each closed and outlined with the pen.
+BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons);
+// The arc of the ellipse inside the box, counter-clockwise as seen on the screen from where
+// the ray from the centre through (xStart, yStart) meets it to where the ray through
+// (xEnd, yEnd) does; the same ray twice (end points all 0, say) makes a full turn. Drawn with
+// the pen; in a path it is a figure of its own. The current position does not move.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
@@ -303,9 +311,6 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
 
 // ---- Text -------------------------------------------------------------------------------
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
-// One line of 16-bit codes (count -1: up to a 0) with its cell's top-left at the
-// rectangle's, clipped to it unless DT_NOCLIP; DT_CALCRECT measures instead.
-int DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rect, UINT format, void* params);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int tabCount, const int* tabStops);

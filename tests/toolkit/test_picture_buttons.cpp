@@ -248,6 +248,38 @@ TEST_F(PictureWellTest, AClickChoosesAnImage)
     EXPECT_EQ(root->notes.size(), 3u);
 }
 
+TEST_F(PictureWellTest, TheOpenDialogOffersImagesAndMoviesOnlyWhereMoviesAreAccepted)
+{
+    qrPictureWell movies(qrRect(10, 10, 70, 60), root.get(), 10914, true, "Texture Map Selected: ");
+    qrPictureWell stills(qrRect(100, 10, 160, 60), root.get(), 10916, false, "Texture Map Selected: ");
+    // The dialog's file types, one position after another (past the last, the dialog keeps its
+    // first), each answered with Cancel.
+    auto offered = [&](qrPictureWell& well, int positions) {
+        std::vector<std::string> names;
+        for (int k = 1; k <= positions; ++k) {
+            dmxwin::DialogAnswer answer;
+            answer.button = IDCANCEL;
+            answer.filterIndex = k;
+            answer.inspect = [&](HWND dialog) {
+                char text[100] = "";
+                GetDlgItemTextA(dialog, 1136, text, sizeof text);
+                names.push_back(text);
+            };
+            dmxwin::QueueAnswer(answer);
+            Click(well, 10, 10);
+            dmxwin::AdvanceClock(1000);
+        }
+        return names;
+    };
+    EXPECT_EQ(offered(movies, 6),
+              (std::vector<std::string>{"Photoshop files (*.psd)", "Targa (*.tga)", "JPEG (*.jpg)",
+                                        "Movie files (*.mov)", "Avi files (*.avi)", "Photoshop files (*.psd)"}));
+    EXPECT_EQ(offered(stills, 3), (std::vector<std::string>{"Targa (*.tga)", "JPEG (*.jpg)", "Targa (*.tga)"}));
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    EXPECT_EQ(movies.picture(), nullptr);
+    EXPECT_EQ(stills.picture(), nullptr);
+}
+
 TEST_F(PictureWellTest, HostLayersAndTheLockedBackground)
 {
     qrPictureWell well(qrRect(10, 10, 70, 60), root.get(), 10916, false, "");

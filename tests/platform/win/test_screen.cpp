@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/win/win32.h"
+#include "platform/win/win_fonts.h"
 
 namespace {
 
@@ -57,6 +61,60 @@ TEST_F(Screen, GetPixelOnTheScreenReadsTheFrontWindow)
     ReleaseDC(nullptr, screen);
     DestroyWindow(red);
     DestroyWindow(green);
+}
+
+// Controls measure their texts on the screen's context before they have a window: it measures
+// as the window's and a memory context do, with the installed face's advances (ImageMagick's
+// `convert -debug annotate -density 72 -font DejaVuSans.ttf -pointsize 72 label:TEXT` reports
+// the widths below).
+TEST_F(Screen, ScreenContextMeasuresTextBeforeAnyWindowExists)
+{
+    LOGFONTA sans{};
+    std::strcpy(sans.lfFaceName, "DejaVu Sans");
+    if (!MatchInstalledFace(sans))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Case {
+        const char* text;
+        LONG width;
+    } cases[] = {{"Perspective", 417}, {"MMMM", 248}, {"iiii", 80}, {"Hello, World", 435}};
+    HFONT font = CreateFontA(-72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0,
+                             "DejaVu Sans");
+    auto measure = [font](HDC dc, const char* text) {
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{0, 0};
+        EXPECT_TRUE(GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size));
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        EXPECT_EQ(size.cy, tm.tmHeight);
+        SelectObject(dc, old);
+        return size.cx;
+    };
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    std::vector<LONG> onScreen;
+    for (const Case& c : cases) {
+        onScreen.push_back(measure(screen, c.text));
+        // Each advance is a whole number of pixels, as on Windows: within half a pixel a character.
+        EXPECT_NEAR(onScreen.back(), c.width, std::strlen(c.text) / 2.0) << c.text;
+    }
+    // The system font of a fresh screen context measures too.
+    SIZE plain{0, 0};
+    GetTextExtentPoint32A(screen, "Perspective", 11, &plain);
+    EXPECT_GT(plain.cx, 0);
+    EXPECT_LT(plain.cx, onScreen[0]);
+    EXPECT_TRUE(ReleaseDC(nullptr, screen));
+
+    HWND window = Painted(10, 10, RGB(255, 255, 255));
+    HDC windowDC = GetDC(window);
+    HDC memory = CreateCompatibleDC(nullptr);
+    for (std::size_t i = 0; i < onScreen.size(); ++i) {
+        EXPECT_EQ(measure(windowDC, cases[i].text), onScreen[i]);
+        EXPECT_EQ(measure(memory, cases[i].text), onScreen[i]);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, windowDC);
+    DestroyWindow(window);
+    DeleteObject(font);
 }
 
 TEST_F(Screen, PollingTheButtonsLetsQueuedInputAct)
