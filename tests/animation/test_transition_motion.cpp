@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/AnimTrack.h"
 #include "animation/AnimTransition.h"
 #include "materials/Camera.h"
 #include "objects/SceneObject.h"
@@ -479,4 +480,52 @@ TEST_F(TransitionMotion, SmoothPathsOfACameraKeepTheirOwnRange)
     EXPECT_NEAR(state.eye.x, 10, 1.0);
     EXPECT_GT(state.eye.x, 5);
     ExpectNear(objects[0]->transform().translate(), Vector3(3, 0, 0), 0.2);
+}
+
+// ---- Through a track ----------------------------------------------------------------------
+
+TEST_F(TransitionMotion, ATrackMovesItsCubeThroughTheTransition)
+{
+    cubes(2);
+    AnimTrack* track = new AnimTrack(&scene, "t");
+    SceneItemList none(0, 1), list(0, 10);
+    for (SceneNode* o : objects)
+        list.append(o);
+    track->setAssociatedObjects(list);
+    ASSERT_EQ(track->insertSegment(list, none, 0, 0, 9), 0);
+    moveTo(0, Vector3(0, 6, 0));
+    moveTo(1, Vector3(2, 6, 0));
+    ASSERT_EQ(track->insertSegment(list, none, 0, 30, 39), 1);
+    ASSERT_EQ(track->insertSegment(list, none, 1, 10, 29), 1);
+    AnimTransition* t = static_cast<AnimTransition*>(track->segment(1));
+    t->sequence().setOverlap(100);
+    t->sequence().setStartEase(30);
+    t->sequence().setEndEase(30);
+    t->setNeedsRecompute(true);
+    track->updateSegments(-1);
+    EXPECT_FALSE(t->needsRecompute());
+
+    std::vector<double> heights;
+    for (int frame : {5, 12, 15, 20, 27, 35}) {
+        track->evaluateAt(frame);
+        heights.push_back(pivot(objects[0]).y);
+        // The second cube launches after the first (overlap 100).
+        EXPECT_LE(pivot(objects[1]).y, pivot(objects[0]).y + 1e-9) << frame;
+    }
+    EXPECT_NEAR(heights.front(), 0, 1e-9);
+    EXPECT_NEAR(heights.back(), 6, 1e-9);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_GE(heights[i], heights[i - 1] - 1e-9);
+    EXPECT_GT(heights[2], 0.5);
+    EXPECT_LT(heights[2], 5.5);
+
+    // Written and read back, the track moves the cube alike.
+    std::string text = animtest::BlockText(track);
+    AnimTrack* back = new AnimTrack(&scene, "back");
+    ASSERT_EQ(animtest::ReadInto(back, animtest::Body(text)), 0);
+    ASSERT_EQ(back->segmentCount(), 3);
+    EXPECT_EQ(animtest::BlockText(back->segment(1)), animtest::BlockText(t));
+    back->updateSegments(-1);
+    back->evaluateAt(15);
+    EXPECT_NEAR(pivot(objects[0]).y, heights[2], 1e-9);
 }
