@@ -98,7 +98,8 @@ void DimenPreviewController::setUpViews()
     deleteViews();
     qrRect client;
     viewer->getClientRect(client);
-    ViewportRect viewport(client.left(), client.right(), client.bottom(), client.top());
+    // A view of w by h pixels: left 0, right w - 1, top h - 1, bottom 0 (y upwards).
+    ViewportRect viewport(0, client.width() - 1, client.height() - 1, 0);
     SceneX* s = scene();
     Camera* sceneCamera = s ? dynamic_cast<Camera*>(s->findCamera("dflt_cam")) : nullptr;
     Camera* profileCamera = s ? dynamic_cast<Camera*>(s->findCamera("profile_cam")) : nullptr;

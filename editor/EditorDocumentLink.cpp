@@ -45,14 +45,18 @@ void EditorDocumentLink::setObjectAxisMode(int mode)
 
 CameraX* EditorDocumentLink::previewCamera()
 {
-    // The controller's scene view looks through the current scene's "dflt_cam"; it is looked
-    // up again because a new session replaces the scene before the views are made anew.
+    // The scene manipulator's camera, while it is a camera of the current scene: a new session
+    // replaces the scene before the views are made anew.
     DimenPreviewController* c = CurrentPreviewController();
     if (!c || !c->sceneController)
         return nullptr;
     EditorApp* app = theApp();
     SceneX* scene = app && app->sceneManager ? app->sceneManager->getScene() : GLCurrentScene();
-    return scene ? dynamic_cast<CameraX*>(scene->findCamera("dflt_cam")) : nullptr;
+    Camera* camera = c->sceneController->camera();
+    for (int i = 0; scene && camera && i < scene->cameraCount(); ++i)
+        if (scene->camera(i) == camera)
+            return dynamic_cast<CameraX*>(scene->camera(i));
+    return nullptr;
 }
 
 EditorDocumentLink& TheEditorDocumentLink()

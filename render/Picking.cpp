@@ -40,18 +40,11 @@ bool PickNearestObject(SceneX* scene, const Vector3& start, const Vector3& end, 
     return chosen != nullptr;
 }
 
-bool PickAtPixel(Camera* camera, int width, int height, int x, int y, SceneObject** object, int* polygon,
-                 bool useFrameAspect)
+bool PickRaysThrough(Camera* camera, const double* u, const double* v, int count, bool useFrameAspect, Ray* out)
 {
-    if (object)
-        *object = nullptr;
-    if (polygon)
-        *polygon = -1;
     RenderSettings* settings = gPickSettings ? gPickSettings() : nullptr;
-    // A view of one pixel or less, or a frame without height, has no position to pick at.
-    if (!camera || !settings || width <= 1 || height <= 1)
+    if (!camera || !settings)
         return false;
-    double u = static_cast<double>(x) / (width - 1), v = static_cast<double>(y) / (height - 1);
     double rw = settings->width, rh = settings->height;
     int renderW = (rw > -2e9 && rw < 2e9) ? static_cast<int>(rw) : 0;
     int renderH = (rh > -2e9 && rh < 2e9) ? static_cast<int>(rh) : 0;
@@ -65,14 +58,30 @@ bool PickAtPixel(Camera* camera, int width, int height, int x, int y, SceneObjec
     }
     double frameAspect = renderW * pixelAspect / renderH;
     double cameraAspect = camera->aspect();
-    if (cameraAspect > frameAspect && frameAspect > 0.0) {
-        double k = cameraAspect / frameAspect;
-        u = 0.5 - (0.5 - u) * k;
-        v = 0.5 - (0.5 - v) * k;
-    }
-    Ray ray = camera->worldRayThrough(u, v);
+    bool wider = cameraAspect > frameAspect && frameAspect > 0.0;
+    double k = wider ? cameraAspect / frameAspect : 1.0;
+    for (int i = 0; i < count; ++i)
+        out[i] = wider ? camera->worldRayThrough(0.5 - (0.5 - u[i]) * k, 0.5 - (0.5 - v[i]) * k)
+                       : camera->worldRayThrough(u[i], v[i]);
     if (useFrameAspect)
         camera->setAspect(savedAspect);
+    return true;
+}
+
+bool PickAtPixel(Camera* camera, int width, int height, int x, int y, SceneObject** object, int* polygon,
+                 bool useFrameAspect)
+{
+    if (object)
+        *object = nullptr;
+    if (polygon)
+        *polygon = -1;
+    // A view of one pixel or less has no position to pick at.
+    if (width <= 1 || height <= 1)
+        return false;
+    double u = static_cast<double>(x) / (width - 1), v = static_cast<double>(y) / (height - 1);
+    Ray ray;
+    if (!PickRaysThrough(camera, &u, &v, 1, useFrameAspect, &ray))
+        return false;
     return PickNearestObject(camera->owner(), ray.start, ray.end, object, polygon);
 }
 

@@ -105,8 +105,9 @@ TEST_F(PreviewControllerTest, DefaultsAndViewsOverTheViewer)
     EXPECT_EQ(c.profileView->camera(), scene.findCamera("profile_cam"));
     qrRect client;
     c.viewer->getClientRect(client);
-    EXPECT_EQ(c.sceneController->viewport().right - c.sceneController->viewport().left, client.width());
-    EXPECT_EQ(c.sceneController->viewport().top - c.sceneController->viewport().bottom, client.height());
+    EXPECT_EQ(c.sceneController->viewport().right - c.sceneController->viewport().left, client.width() - 1);
+    EXPECT_EQ(c.sceneController->viewport().top - c.sceneController->viewport().bottom, client.height() - 1);
+    EXPECT_EQ(c.sceneController->viewport().bottom, 0);
     EXPECT_EQ(c.mouseTarget, TargetSceneManipulator);
     EXPECT_EQ(c.viewer->refreshCount(), 1);
     EXPECT_EQ(view.getDrawState()->shadingStyle, 2);  // the viewer's refresh
@@ -187,19 +188,21 @@ TEST_F(PreviewControllerTest, KeysChooseModesToolsAndNudge)
     }
     EXPECT_FALSE(c->handleKey('Q', false, false, false));
 
-    // Arrows nudge left, up, right, down as directions 0, 2, 1, 3 with the modifiers by meaning.
-    const std::pair<int, int> arrows[] = {{1037, 0}, {1038, 2}, {1039, 1}, {1040, 3}};
-    for (const auto& a : arrows) {
+    // Arrows tumble the camera left, up, right, down, Shift taking the 15-degree step.
+    Camera* camera = static_cast<Camera*>(scene.findCamera("dflt_cam"));
+    EXPECT_TRUE(c->handleKey('C', false, false, false));
+    EXPECT_TRUE(c->handleKey('T', false, false, false));
+    struct Arrow {
+        int key;
+        double leftRight, upDown;
+    } arrows[] = {{1037, 15, 0}, {1038, 15, 15}, {1039, 0, 15}, {1040, 0, 0}};
+    for (const Arrow& a : arrows) {
         c->redrawRequested = 0;
-        EXPECT_TRUE(c->handleKey(a.first, true, false, true));
-        EXPECT_EQ(c->sceneController->lastNudge().direction, a.second);
-        EXPECT_TRUE(c->sceneController->lastNudge().shift);
-        EXPECT_FALSE(c->sceneController->lastNudge().ctrl);
-        EXPECT_TRUE(c->sceneController->lastNudge().alt);
+        EXPECT_TRUE(c->handleKey(a.key, true, false, true));
+        EXPECT_NEAR(camera->tumbleLeftRight(), a.leftRight, 1e-12) << a.key;
+        EXPECT_NEAR(camera->tumbleUpDown(), a.upDown, 1e-12) << a.key;
         EXPECT_EQ(c->redrawRequested, 1);
     }
-    EXPECT_EQ(c->sceneController->nudgeCount(), 4);
-
     // In profile mode D, G, S, Z choose profile tools; other keys are not used.
     c->profileMode = 1;
     const std::pair<int, int> profileKeys[] = {{'D', 3}, {'g', 4}, {'s', 0}, {'Z', 5}};
@@ -208,10 +211,10 @@ TEST_F(PreviewControllerTest, KeysChooseModesToolsAndNudge)
         EXPECT_EQ(c->profileToolCode, k.second);
         EXPECT_EQ(c->profileToolBar->selectedTool(), k.second);
     }
-    EXPECT_EQ(c->viewerTool, ToolScale) << "Z in profile mode is not the zoom tool";
+    EXPECT_EQ(c->viewerTool, ToolTumble) << "Z in profile mode is not the zoom tool";
     EXPECT_FALSE(c->handleKey('T', false, false, false));
-    EXPECT_EQ(c->sceneController->nudgeCount(), 4);
     EXPECT_FALSE(c->handleKey(1037, false, false, false));
+    EXPECT_NEAR(camera->tumbleLeftRight(), 0.0, 1e-12);
 }
 
 TEST_F(PreviewControllerTest, ProfileModeNeedsProfilesAndTheFullForm)
