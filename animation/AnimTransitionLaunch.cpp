@@ -71,15 +71,6 @@ bool IsSelectionOrder(int type)
     return type == AnimSequenceParams::Selection || type == AnimSequenceParams::RevSelection;
 }
 
-bool Contains(const qrqrArray<int>& list, int value)
-{
-    for (int i = 0; i < list.count(); ++i) {
-        if (list.item(i) == value)
-            return true;
-    }
-    return false;
-}
-
 // The y of the line through (x1, y1) with the slope at x.
 double OnLine(double slope, double x1, double y1, double x)
 {
@@ -139,6 +130,13 @@ void AnimTransition::buildLaunchOrder()
         }
     } else if (IsSelectionOrder(type)) {
         const bool reverse = type == AnimSequenceParams::RevSelection;
+        std::vector<char> placed(n, 0);
+        auto place = [&](int i) {
+            if (!placed[i] && isTopLevel(elements_.item(i))) {
+                placed[i] = 1;
+                launchOrder_.append(i);
+            }
+        };
         const int selected = scene_->selectionCount();
         for (int q = 0; q < selected; ++q) {
             SceneItem* item = scene_->selectedItem(reverse ? selected - 1 - q : q);
@@ -149,14 +147,11 @@ void AnimTransition::buildLaunchOrder()
                 findElementByGroup(elements_, item, &index);
             else
                 findElementByObject(elements_, item, &index);
-            if (index >= 0 && isTopLevel(elements_.item(index)) && !Contains(launchOrder_, index))
-                launchOrder_.append(index);
+            if (index >= 0)
+                place(index);
         }
-        for (int q = 0; q < n; ++q) {
-            int i = reverse ? n - 1 - q : q;
-            if (isTopLevel(elements_.item(i)) && !Contains(launchOrder_, i))
-                launchOrder_.append(i);
-        }
+        for (int q = 0; q < n; ++q)
+            place(reverse ? n - 1 - q : q);
     } else if (IsSpatial(type)) {
         std::vector<Box3> boxes;
         for (int i = 0; i < m; ++i)

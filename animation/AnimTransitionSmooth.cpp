@@ -15,6 +15,9 @@ namespace {
 
 // Handle length per percent of smoothing, as a fraction of the distance.
 const double kSmoothScale = 0.003875;
+// The most arc-length samples a path takes (one per frame up to this), so a
+// damaged frame range cannot ask for billions.
+const int kMaxArcSamples = 4096;
 
 // What an element is sampled as in one pose.
 struct PoseSample {
@@ -204,7 +207,7 @@ void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
             path.setControlPoint(1, cp1);
             path.setControlPoint(2, cp2);
             path.setControlPoint(3, va1);
-            path.buildTable(frameCount_);
+            path.buildTable(frameCount_ < kMaxArcSamples ? frameCount_ : kMaxArcSamples);
         }
     }
 }

@@ -529,3 +529,17 @@ TEST_F(TransitionMotion, ATrackMovesItsCubeThroughTheTransition)
     back->evaluateAt(15);
     EXPECT_NEAR(pivot(objects[0]).y, heights[2], 1e-9);
 }
+
+TEST_F(TransitionMotion, AHugeFrameRangeKeepsTheSmoothTableBounded)
+{
+    cubes(1);
+    pose(0, 9);
+    AnimTransition* t = transition(10, 2000000000);
+    moveTo(0, Vector3(0, 0, 9));
+    pose(2000000001, 2000000010);
+    t->setDoAutoSmooth(true);
+    ASSERT_EQ(precompute(t), 0);
+    EXPECT_LE(t->smoothPaths().item(0).arcTable().count(), 4097);
+    t->apply(1000000000, false);
+    EXPECT_NEAR(objects[0]->transform().translate().z, 4.5, 0.1);
+}
