@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <strings.h>
 
 #include "platform/win/scripted_user.h"
 #include "platform/win/win_cursor.h"
@@ -1062,14 +1064,68 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
 
 BOOL EnumThreadWindows(DWORD, WNDENUMPROC proc, LPARAM lParam)
 {
+    return EnumWindows(proc, lParam);
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
+{
     if (!proc)
         return FALSE;
+    // A copy: the procedure may create or destroy windows.
     std::vector<HWND> tops = S().topLevels;
     for (HWND top : tops) {
         if (W(top) && !proc(top, lParam))
             return FALSE;
     }
     return TRUE;
+}
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName)
+{
+    // A class given as an atom (below 0x10000) names no class of the layer.
+    if (className && reinterpret_cast<std::uintptr_t>(className) < 0x10000)
+        return nullptr;
+    for (HWND top : S().topLevels) {
+        if (!W(top))
+            continue;
+        if (className && strcasecmp(top->className.c_str(), className) != 0)
+            continue;
+        if (windowName && strcasecmp(top->text.c_str(), windowName) != 0)
+            continue;
+        return top;
+    }
+    return nullptr;
+}
+
+HWND GetWindow(HWND window, UINT command)
+{
+    if (!W(window))
+        return nullptr;
+    if (command == GW_OWNER)
+        return IsTopLevel(window) ? W(window->owner) : nullptr;
+    if (command == GW_CHILD) {
+        for (HWND child : window->children)
+            if (W(child))
+                return child;
+        return nullptr;
+    }
+    const std::vector<HWND>& siblings = IsTopLevel(window)
+                                            ? S().topLevels
+                                            : (W(window->parent) ? window->parent->children : S().topLevels);
+    std::vector<HWND> live;
+    for (HWND sibling : siblings)
+        if (W(sibling))
+            live.push_back(sibling);
+    auto at = std::find(live.begin(), live.end(), window);
+    if (at == live.end())
+        return nullptr;
+    switch (command) {
+    case GW_HWNDFIRST: return live.front();
+    case GW_HWNDLAST: return live.back();
+    case GW_HWNDNEXT: return at + 1 == live.end() ? nullptr : *(at + 1);
+    case GW_HWNDPREV: return at == live.begin() ? nullptr : *(at - 1);
+    default: return nullptr;
+    }
 }
 
 HWND GetForegroundWindow()

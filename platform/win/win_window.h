@@ -345,6 +345,21 @@ HWND ChildWindowFromPoint(HWND parent, POINT point);
 HWND WindowFromPoint(POINT point);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+// The top-level windows, visible or not, front first, until the procedure answers FALSE.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+// The front top-level window of the class and with the title (case ignored in both; null
+// matches any); null when there is none.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+// A window related to one: GW_HWNDFIRST / GW_HWNDLAST / GW_HWNDNEXT / GW_HWNDPREV among its
+// siblings (top-level windows front first, children topmost first), GW_OWNER, GW_CHILD (the
+// topmost child); null when there is none.
+HWND GetWindow(HWND window, UINT command);
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
 HWND GetActiveWindow();

@@ -3,12 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "GLFixtures.h"
 #include "render/DimenRenderBufferWindow.h"
 #include "toolkit/qrRect.h"
 
 using namespace gltest;
+
+namespace {
+
+// The top-level windows on the screen, front first.
+std::vector<HWND> VisibleTopLevels()
+{
+    std::vector<HWND> out;
+    EnumWindows(
+        [](HWND w, LPARAM list) -> BOOL {
+            if (IsWindowVisible(w))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+}  // namespace
 
 TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
 {
@@ -28,6 +47,10 @@ TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
     window->showWindow();
     window->showWindow();
     EXPECT_TRUE(IsWindowVisible(handle));
+    // Shown twice, still one window on the screen: the only visible top-level window, and the
+    // only one of its title.
+    EXPECT_EQ(VisibleTopLevels(), std::vector<HWND>{handle});
+    EXPECT_EQ(FindWindowA(nullptr, "3D Dimensiator OpenGL Render Buffer - Please Wait"), handle);
     window->invalidateAll();
     UpdateWindow(handle);
     std::string path = TempPath("render_buffer_window");
@@ -53,8 +76,10 @@ TEST(RenderBufferWindow, FillsItsColourAndHidesOnRequest)
 
     window->hideChildren();
     EXPECT_FALSE(IsWindowVisible(handle));
+    EXPECT_TRUE(VisibleTopLevels().empty());
     delete window;
     EXPECT_FALSE(IsWindow(handle));
+    EXPECT_EQ(FindWindowA(nullptr, "3D Dimensiator OpenGL Render Buffer - Please Wait"), nullptr);
 }
 
 TEST(RenderBufferWindow, FillChannelsAreHeldToTheSixteenBitRange)

@@ -85,6 +85,57 @@ TEST_F(Layer, DestroyOrderQueueFiltersAndTimers)
     EXPECT_EQ(log[0], "timer 3 at " + std::to_string(start + 100));
 }
 
+TEST_F(Layer, TopLevelWindowsAreEnumeratedFoundAndWalked)
+{
+    HWND back = Make("Back", nullptr);
+    HWND front = Make("Front", nullptr);
+    HWND child = Make("child", front);
+    HWND second = Make("second", front);
+    ShowWindow(back, SW_HIDE);
+    BringWindowToTop(front);
+    // Every top-level window, hidden ones too, front first; a FALSE answer stops the walk.
+    std::vector<HWND> seen;
+    auto collect = [](HWND w, LPARAM out) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(w);
+        return TRUE;
+    };
+    EXPECT_TRUE(EnumWindows(collect, reinterpret_cast<LPARAM>(&seen)));
+    EXPECT_EQ(seen, (std::vector<HWND>{front, back}));
+    seen.clear();
+    auto first = [](HWND w, LPARAM out) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(w);
+        return FALSE;
+    };
+    EXPECT_FALSE(EnumWindows(first, reinterpret_cast<LPARAM>(&seen)));
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(EnumWindows(nullptr, 0));
+
+    // By class and title, case ignored; children are not top-level windows.
+    EXPECT_EQ(FindWindowA("LOGGING", "back"), back);
+    EXPECT_EQ(FindWindowA(nullptr, "Front"), front);
+    EXPECT_EQ(FindWindowA("logging", nullptr), front);
+    EXPECT_EQ(FindWindowA(nullptr, "child"), nullptr);
+    EXPECT_EQ(FindWindowA("no class", nullptr), nullptr);
+
+    struct Case {
+        HWND from;
+        UINT command;
+        HWND to;
+    } cases[] = {
+        {front, GW_HWNDFIRST, front}, {front, GW_HWNDLAST, back},   {front, GW_HWNDNEXT, back},
+        {back, GW_HWNDNEXT, nullptr}, {back, GW_HWNDPREV, front},   {front, GW_CHILD, child},
+        {child, GW_HWNDNEXT, second}, {second, GW_HWNDPREV, child}, {child, GW_CHILD, nullptr},
+        {front, GW_OWNER, nullptr},   {front, 77, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetWindow(c.from, c.command), c.to) << c.command;
+    DestroyWindow(front);
+    EXPECT_EQ(GetWindow(back, GW_HWNDFIRST), back);
+    EXPECT_EQ(GetWindow(front, GW_HWNDFIRST), nullptr);
+    EXPECT_EQ(FindWindowA(nullptr, "Front"), nullptr);
+    DestroyWindow(back);
+}
+
 TEST_F(Layer, ResourcesStringsAcceleratorsAndMenu)
 {
     char text[8];
