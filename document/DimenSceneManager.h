@@ -99,6 +99,29 @@ public:
     void restoreToggledCamera(Camera* camera);
     void saveToggledCamera(Camera* camera);
     void forgetToggledCamera() { toggledCameraStateValid_ = false; }
+    // ---- The camera-offline state: while set, the editor camera follows
+    // neither the camera track nor the host camera samples ----
+    bool cameraOffline() const { return cameraOffline_; }
+    void setCameraOffline(bool flag) { cameraOffline_ = flag; }
+    // Saves the camera's state; when one was saved before, that state goes
+    // back into the camera instead and stays saved.
+    void saveCameraState(Camera* camera)
+    {
+        if (!camera)
+            return;
+        if (offlineCameraSaved_)
+            camera->restoreState(offlineCameraState_, true);
+        else
+            camera->saveState(&offlineCameraState_, true);
+        offlineCameraSaved_ = true;
+    }
+    // Puts the saved offline state (placement and lens) back into the camera.
+    void restoreOfflineCamera(Camera* camera)
+    {
+        if (camera && offlineCameraSaved_)
+            camera->restoreState(offlineCameraState_, true);
+    }
+    void clearSavedCameraState() { offlineCameraSaved_ = false; }
     bool paneDisplayFlag() const { return paneDisplayFlag_; }
     void setPaneDisplayFlag(bool flag) { paneDisplayFlag_ = flag; }
     bool showStyleNamesAndNotes() const { return showStyleNamesAndNotes_; }
@@ -174,6 +197,9 @@ private:
     CameraState toggledCameraState_;
     bool paneDisplayFlag_ = false;
     bool toggledCameraStateValid_ = false;
+    CameraState offlineCameraState_;
+    bool offlineCameraSaved_ = false;
+    bool cameraOffline_ = false;
     int formatMajor_ = 4;
     int formatMinor_ = 0;
     WindowRect optionsWindowRect_;

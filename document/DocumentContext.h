@@ -14,6 +14,7 @@ class DimenObjectManager;
 class DimenLightManager;
 class DimenObjectStyleManager;
 class DimenMaterialManager;
+class DimenTrackManager;
 class SceneX;
 
 struct DocumentContext {
@@ -24,6 +25,7 @@ struct DocumentContext {
     DimenLightManager* lightManager = nullptr;
     DimenObjectStyleManager* objectStyleManager = nullptr;
     DimenMaterialManager* materialManager = nullptr;
+    DimenTrackManager* trackManager = nullptr;
     // The set-up window and the effect-controls panel (absent until the editor has them).
     bool setUpWindowExists = false;
     bool panelExists = false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/DimenTrackManager.h"
 #include "core/BusyCursor.h"
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
@@ -14,6 +15,7 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/Managers.h"
+#include "editor/EditorTrackServices.h"
 #include "editor/UIStrings.h"
 #include "images/ImageCache.h"
 #include "scene/SceneX.h"
@@ -99,6 +101,9 @@ bool EditorApp::init(bool withInterface, bool)
     document_.objectManager = objectManager;
     lightManager = Made(new DimenLightManager());
     document_.lightManager = lightManager;
+    trackServices_ = Made(new EditorTrackServices(this));
+    trackManager = Made(new DimenTrackManager(trackServices_));
+    document_.trackManager = trackManager;
     if (!withInterface)
         sceneManager->setSilent(true);
     if (!quickTimeTried) {
@@ -125,6 +130,8 @@ EditorApp::~EditorApp()
     clearEditedMaterial();
     ClearSpecialImageCache();
     setUpPane = nullptr;
+    delete trackManager;
+    delete trackServices_;
     delete lightManager;
     delete objectManager;
     delete cameraViews;

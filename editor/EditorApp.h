@@ -14,6 +14,8 @@ class DimenEditorPrefs;
 class DimenCameraViewList;
 class DimenObjectManager;
 class DimenLightManager;
+class DimenTrackManager;
+class EditorTrackServices;
 class SceneX;
 class UIStringList;
 
@@ -38,6 +40,7 @@ public:
     DimenCameraViewList* cameraViews = nullptr;
     DimenObjectManager* objectManager = nullptr;
     DimenLightManager* lightManager = nullptr;
+    DimenTrackManager* trackManager = nullptr;
     UIStringList* uiStrings = nullptr;
     void* previewController = nullptr;
 };
@@ -76,6 +79,7 @@ public:
 
 private:
     DocumentContext document_;
+    EditorTrackServices* trackServices_ = nullptr;
 };
 
 EditorApp* theApp();

@@ -159,6 +159,10 @@ void InstallRendererHooks()
         EditorApp* app = theApp();
         return app && app->prefs && app->prefs->highQualityGLTextures != 0;
     };
+    hooks.isOffline = []() -> bool {
+        DimenSceneManager* m = CurrentManager();
+        return m && m->cameraOffline();
+    };
     hooks.libraryObject = LibraryObject;
     hooks.profileView = []() -> const ProfileDrawingSource* {
         DimenPreviewController* controller = CurrentPreviewController();

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
+#include "animation/TimelinePieces.h"
 #include "core/Transform.h"
 #include "document/CameraViews.h"
 #include "document/DimenSceneManager.h"
@@ -18,10 +21,10 @@
 
 namespace {
 
-// The composition camera at every frame of the animation range.
-PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
+// The composition camera at every frame of the animation range, into the
+// track manager's host camera samples.
+PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc, DimenTrackManager& tracks)
 {
-    DimenTrackManager& tracks = TrackManager();
     PF_Err result = PF_Err_NONE;
     const bool link = in && Bridge().registrationId > 0 && FloatHost();
     const void* suites[3] = {nullptr, nullptr, nullptr};
@@ -54,8 +57,8 @@ PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
         const int width = in ? in->width : 0, height = in ? in->height : 0;
         Camera* active = doc->cameraViews ? doc->cameraViews->activeCamera() : nullptr;
         const double aspect = HostFramePixelAspect(in);
-        tracks.setHostCameraFlag(true);
-        tracks.setHostFrame(width, height, aspect);
+        tracks.setCameraSamplesActive(true);
+        tracks.setCameraSampleFormat(width, height, aspect);
         if (!link)
             continue;
         const int32_t effectTime = ClampToInt32(static_cast<double>(i) * in->time_step);
@@ -91,7 +94,7 @@ PF_Err SampleCompCamera(PF_InData* in, DocumentContext* doc)
         // The same field of view as the frame render's (pixel aspect included).
         active->setFieldOfView(CompFieldOfView(width, aspect, zoom.one_d));
         SetCameraFromHostMatrix(active, width, height, m, aspect);
-        tracks.addHostCameraSample(active);
+        tracks.addCameraSample(active);
     }
     return result;
 }
@@ -105,7 +108,7 @@ PF_Err DoDialog(PF_InData* in, PF_OutData*, PF_ParamDef* params[], PF_LayerDef*,
         return PF_Err_NONE;
     DimenSceneManager* manager = doc->sceneManager;
     DimenRenderView* view = manager->getRenderView();
-    DimenTrackManager& tracks = TrackManager();
+    DimenTrackManager* tracks = doc->trackManager;
     if (ops)
         ops->openSetUpWindow();
     manager->applyLoadedSettings(true);
@@ -114,17 +117,21 @@ PF_Err DoDialog(PF_InData* in, PF_OutData*, PF_ParamDef* params[], PF_LayerDef*,
     ImportLayerMaps(in, params, true, false);
     FlushImageCache();
     manager->setSetUpShown(Bridge().setUpShown);
-    tracks.clearHostCameraSamples();
     PF_Err result = PF_Err_NONE;
-    if (IntValue(ParamAt(params, kParamUseCompCamera)) != 0)
-        result = SampleCompCamera(in, doc);
+    const bool useCompCamera = IntValue(ParamAt(params, kParamUseCompCamera)) != 0;
+    if (tracks && tracks->clearCameraSamples() && useCompCamera)
+        result = SampleCompCamera(in, doc, *tracks);
     const bool styleZero = view && view->getDrawState()->shadingStyle == 0;
-    // The camera track's lock follows the switch; the track manager has no camera track yet.
-    (void)tracks.cameraTrack();
     if (ops)
         ops->runGuarded();
-    tracks.clearHostCameraSamples();
-    tracks.resetHostCameraView(0, 0);
+    if (tracks) {
+        // The camera lane's lock follows the switch: 2 while the composition camera drives it.
+        DimenTrackLane* lane = tracks->cameraLane();
+        if (lane && lane->track())
+            lane->track()->setLock(useCompCamera ? 2 : 1);
+        tracks->clearCameraSamples();
+        tracks->setFrameCallback(nullptr, nullptr);
+    }
     if (view && (view->getDrawState()->shadingStyle == 0) != styleZero)
         view->setDrawStyle(styleZero);
     if (ops)

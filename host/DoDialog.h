@@ -1,8 +1,8 @@
 // The set-up dialog command (Do Dialog): the set-up window run modally on the
-// host's thread, with the composition camera sampled at every frame first.
+// host's thread, with the composition camera sampled into the instance's
+// track manager at every frame of the scene's animation range first.
 #pragma once
 
-#include "host/DimenTrackManager.h"
 #include "platform/hostsdk/hostsdk.h"
 
 // The window operations of the instance's editor that the command needs.

@@ -6,9 +6,12 @@
 //     of a live instance, inside the command's guard.
 //   RenderCommand (here): the composition camera and lights on the instance's
 //     first render (host/CompCameraLights.cpp); the parameters into the scene
-//     (UpdateDimenWithParams, host/ParamExchange.cpp); the frame's FrameSetup,
+//     (UpdateDimenWithParams, host/ParamExchange.cpp) and the tracks moved to
+//     the frame's time (UpdateTracksAtTime, the track manager's
+//     evaluateTracks); the frame's FrameSetup,
 //     worked out once; then one pass, or the motion-blur passes over the
-//     shutter with the parameters read at each pass's time.
+//     shutter with the parameters read and the tracks moved at each pass's
+//     time.
 //   RenderFrame (here), once per pass: the render view's size and pixel aspect
 //     from the FrameSetup, under one restore guard (FrameRestore); then
 //     - draft: the scene drawn by OpenGL into the view's bitmap
@@ -348,6 +351,7 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
     for (int i = 0; i < passes && result == PF_Err_NONE; ++i) {
         int t = PassTime(in->current_time, in->time_step, i, passes, shutter, phase);
         UpdateDimenWithParamsAtTime(in, out, params, nullptr, false, t);
+        UpdateTracksAtTime(in, t);
         result = RenderFrame(in, params, output, frame);
         if (result == PF_Err_NONE)
             buffer.accumulateFrom(output->data);
@@ -451,6 +455,7 @@ PF_Err RenderCommand(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_L
     // view's render size itself.  A draft frame registers the set layer maps
     // here (names only); a full frame's import of their pixels does it.
     PF_Err result = UpdateDimenWithParams(in, out, params, nullptr, frame.draft);
+    UpdateTracksAtTime(in, in->current_time);
     const double shutter = in->shutter_angle / 65536.0;
     const double phase = in->shutter_phase / 65536.0;
     if (result == PF_Err_NONE && !frame.draft && shutter > 0 && CheckForDimenMotion(in, params))

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
 #include "core/Matrix4.h"
 #include "core/Transform.h"
 #include "document/CameraViews.h"
@@ -20,6 +22,7 @@
 #include "materials/Camera.h"
 #include "materials/LightX.h"
 #include "render/DimenRenderView.h"
+#include "scene/AnimGlobals.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneX.h"
 
@@ -456,6 +459,10 @@ bool CheckForDimenMotion(PF_InData* in, PF_ParamDef* params[])
 {
     if (!in)
         return false;
+    if (SceneX* scene = CurrentScene())
+        for (int i = 0; i < scene->trackCount(); ++i)
+            if (static_cast<AnimTrack*>(scene->track(i))->segmentCount() > 0)
+                return true;
     int32_t t0 = in->current_time;
     int32_t t1 = ClampToInt32(static_cast<double>(in->current_time) + in->time_step);
     switch (CompCameraMotion(in, t0, t1)) {
@@ -477,6 +484,27 @@ bool CheckForDimenMotion(PF_InData* in, PF_ParamDef* params[])
                 return true;
         }
     return false;
+}
+
+double HostFrameAtTime(PF_InData* in, int32_t time)
+{
+    if (!in)
+        return 0.0;
+    if (in->time_step != 0)
+        return static_cast<double>(time) / std::fabs(static_cast<double>(in->time_step));
+    SceneX* scene = CurrentScene();
+    AnimGlobals* globals = scene ? scene->getAnimGlobals() : nullptr;
+    const double seconds = in->time_scale != 0 ? static_cast<double>(time) / in->time_scale : 0.0;
+    return globals ? seconds * globals->framesPerSecond() : 0.0;
+}
+
+void UpdateTracksAtTime(PF_InData* in, int32_t time)
+{
+    DocumentContext* doc = CurrentDocument();
+    if (!in || !doc || !doc->trackManager)
+        return;
+    const bool* useCompCamera = CurrentCompSwitches().useCompCamera;
+    doc->trackManager->evaluateTracks(HostFrameAtTime(in, time), useCompCamera && *useCompCamera);
 }
 
 void InstallCompSwitchesAccess(CompSwitchesAccess access)

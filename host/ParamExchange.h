@@ -48,7 +48,15 @@ PF_Err UpdateDimenWithParams(PF_InData* in, PF_OutData* out, PF_ParamDef* params
                              bool importMaps);
 PF_Err UpdateDimenWithParamsAtTime(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef* output,
                                    bool importMaps, int32_t time);
+// True when the scene moves between the frame's time and one time step later:
+// a track with a segment, the composition camera, the camera or set sliders.
 bool CheckForDimenMotion(PF_InData* in, PF_ParamDef* params[]);
+// The host frame a time denotes, as Do Dialog's samples count frames: time /
+// |time step|; with a time step of 0, the seconds times the scene's frame rate.
+double HostFrameAtTime(PF_InData* in, int32_t time);
+// The instance's tracks moved to the frame of the time (camera tracks left
+// alone while "Use Comp Camera" is on); the current frame is not changed.
+void UpdateTracksAtTime(PF_InData* in, int32_t time);
 
 // The transform of object set n's group into out; false (out untouched) when
 // the set has no group.

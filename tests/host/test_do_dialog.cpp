@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/DimenTrackManager.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "host/CompCameraLights.h"
@@ -26,9 +27,11 @@ struct WindowDouble : SetUpWindowOps {
     int runGuarded() override
     {
         calls.push_back("run");
-        samples = TrackManager().hostCameraSamples();
-        flag = TrackManager().hostCameraFlag();
-        aspect = TrackManager().frameAspect();
+        DimenTrackManager* tracks = CurrentDocument()->trackManager;
+        for (int i = 0; i < tracks->cameraSampleCount(); ++i)
+            fieldsOfView.push_back(tracks->sampleFieldOfView(i));
+        flag = tracks->cameraSamplesActive();
+        aspect = tracks->samplePixelAspect();
         // The user switches the draw style while the window is open.
         DimenRenderView* view = CurrentDocument()->sceneManager->getRenderView();
         view->setDrawStyle(view->getDrawState()->shadingStyle != 0);
@@ -41,7 +44,7 @@ struct WindowDouble : SetUpWindowOps {
         return true;
     }
     std::vector<std::string> calls;
-    std::vector<DimenTrackManager::Sample> samples;
+    std::vector<double> fieldsOfView;
     bool flag = false;
     double aspect = 0;
 };
@@ -75,7 +78,9 @@ TEST_F(HostTest, DoDialogSamplesTheCompositionCameraAtEveryFrame)
     host->in().time_scale = 3000;
     host->setLayerSize(640, 480);
     host->setPixelAspect(2, 1);
-    TrackManager().setFrameEnd(30);
+    DimenTrackManager* tracks = CurrentDocument()->trackManager;
+    ASSERT_NE(tracks, nullptr);
+    tracks->setFrameEnd(30);
 
     WindowDouble ops;
     window = &ops;
@@ -87,16 +92,16 @@ TEST_F(HostTest, DoDialogSamplesTheCompositionCameraAtEveryFrame)
 
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"open", "rebuild", "run", "objects", "close"}));
     // 30 samples at effect times 0 to 29 time steps, with the frame's pixel aspect.
-    ASSERT_EQ(ops.samples.size(), 30u);
+    ASSERT_EQ(ops.fieldsOfView.size(), 30u);
     ASSERT_EQ(seconds.size(), 30u);
     for (int i = 0; i < 30; ++i)
         EXPECT_DOUBLE_EQ(seconds[static_cast<size_t>(i)], i * 100 / 3000.0) << i;
     EXPECT_TRUE(ops.flag);
     EXPECT_DOUBLE_EQ(ops.aspect, 2.0);
-    EXPECT_NEAR(ops.samples[0].fieldOfView, CompFieldOfView(640, 2.0, 500), 1e-6);
-    // After the window: samples gone, view reset, draw style back, set-up shown.
-    EXPECT_TRUE(TrackManager().hostCameraSamples().empty());
-    EXPECT_TRUE(TrackManager().hostCameraViewReset());
+    EXPECT_NEAR(ops.fieldsOfView[0], CompFieldOfView(640, 2.0, 500), 1e-6);
+    // After the window: samples gone and inactive, draw style back, set-up shown.
+    EXPECT_EQ(tracks->cameraSampleCount(), 0);
+    EXPECT_FALSE(tracks->cameraSamplesActive());
     EXPECT_EQ(CurrentDocument()->sceneManager->getRenderView()->getDrawState()->shadingStyle, style);
     EXPECT_TRUE(Bridge().setUpShown);
     host->onCompTime = nullptr;
