@@ -5,6 +5,12 @@
 // and styles the profile code accepts however empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "GLFixtures.h"
 #include "document/DefaultsLibrary.h"
 #include "render/ProfileDrawingSource.h"
@@ -151,6 +157,69 @@ struct ProfileWindow {
             }
         return n;
     }
+    // The material markers on the screen, read from their pixels: a 13 x 13 round button (white
+    // outside its dark ring) showing a white number from 1 to 6 in a 5 x 7 pixel font (green
+    // buttons) or a white cross (red ones), with the scene point of its centre.
+    struct Marker {
+        char sign;  // '1' .. '6', 'x' for the cross, '?' for anything else
+        double x, y;
+    };
+    std::vector<Marker> markers()
+    {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(kSize * kSize));
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                px[static_cast<std::size_t>(y * kSize + x)] = at(x, y);
+        auto pixel = [&](int x, int y) { return px[static_cast<std::size_t>(y * kSize + x)]; };
+        static const std::pair<char, const char*> kDigits[] = {
+            {'1', "00100011000010000100001000010001110"}, {'2', "01110100010000100010001000100011111"},
+            {'3', "11110000010000101110000010000111110"}, {'4', "00010001100101010010111110001000010"},
+            {'5', "11111100001111000001000011000101110"}, {'6', "00110010001000011110100011000101110"}};
+        std::vector<Marker> found;
+        for (int top = 0; top + 13 <= kSize; ++top) {
+            for (int left = 0; left + 13 <= kSize; ++left) {
+                const std::uint32_t ring = pixel(left + 6, top);
+                if (ring != 0x145A1Eu && ring != 0x781414u)
+                    continue;
+                bool button = true;
+                for (int y = 0; y < 13 && button; ++y)
+                    for (int x = 0; x < 13 && button; ++x) {
+                        const double d = std::hypot(x - 6.0, y - 6.0);
+                        const std::uint32_t c = pixel(left + x, top + y);
+                        button = d > 6.3 ? c == 0xFFFFFFu : d > 5.2 ? c == ring : true;
+                    }
+                if (!button)
+                    continue;
+                Marker m{'?', (left + 6) * kUnits - 96.5, (kSize - 1 - (top + 6)) * kUnits - 30.0};
+                if (ring == 0x145A1Eu) {
+                    std::string glyph;
+                    for (int y = 0; y < 7; ++y)
+                        for (int x = 0; x < 5; ++x)
+                            glyph += pixel(left + 4 + x, top + 3 + y) == 0xFFFFFFu ? '1' : '0';
+                    for (const auto& digit : kDigits)
+                        if (glyph == digit.second)
+                            m.sign = digit.first;
+                } else {
+                    bool cross = true;
+                    for (int k = -3; k <= 3; ++k)
+                        cross = cross && pixel(left + 6 + k, top + 6 + k) == 0xFFFFFFu &&
+                                pixel(left + 6 + k, top + 6 - k) == 0xFFFFFFu;
+                    m.sign = cross ? 'x' : '?';
+                }
+                found.push_back(m);
+            }
+        }
+        return found;
+    }
+    // The signs of the markers whose centres lie in the scene rectangle, in reading order.
+    std::string signs(double x0, double y0, double x1, double y1)
+    {
+        std::string out;
+        for (const Marker& m : markers())
+            if (m.x >= x0 && m.x <= x1 && m.y >= y0 && m.y <= y1)
+                out += m.sign;
+        return out;
+    }
     void save(const char* name)
     {
         std::string path = TempPath(name);
@@ -211,6 +280,14 @@ TEST_F(ProfileViewTest, DrawsTheStyleWithLabelsLinesAndMarkers)
     EXPECT_GT(w.count(kGreen, -26, -12, -7, -1), 40);
     EXPECT_GT(w.count(kRed, -26, 101, -7, 112), 40);
     EXPECT_EQ(w.count(kRed, -26, -12, -7, -1), 0);
+    // Their numbers read from the pixels: material 0 shows 1, material 2 shows 3, 7 the cross;
+    // the front marker 1, the back one the cross; no other marker anywhere.
+    std::string perimeterSigns = w.signs(-100, -10, -33, 110);
+    std::sort(perimeterSigns.begin(), perimeterSigns.end());
+    EXPECT_EQ(perimeterSigns, "13x");
+    EXPECT_EQ(w.signs(-33, -40, 0, 0), "1");
+    EXPECT_EQ(w.signs(-33, 100, 0, 140), "x");
+    EXPECT_EQ(w.markers().size(), 5u);
 }
 
 TEST_F(ProfileViewTest, HoleSideOfItsOwnHasHandlesInFullColour)
@@ -226,6 +303,7 @@ TEST_F(ProfileViewTest, HoleSideOfItsOwnHasHandlesInFullColour)
     EXPECT_GT(w.count(kBlue, 16.5, 25, 18.5, 75), 60);
     EXPECT_GT(w.count(kPoint, 15, 80, 20, 85), 0);
     EXPECT_GT(w.count(kGreen, 15, -10, 45, 110), 40);  // material 1 of the hole interval
+    EXPECT_EQ(w.signs(0, -10, 70, 110), "2");
 }
 
 TEST_F(ProfileViewTest, EmptyAndMissingStylesDrawWithoutFault)
