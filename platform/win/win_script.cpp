@@ -218,6 +218,14 @@ bool QueueScript(const std::string& text, std::string* errorOut)
                 inputs.push_back(e);
                 order.emplace_back(true, inputs.size() - 1);
             }
+        } else if (command == "screenshot") {
+            if (w.size() != 2 || !w[1].quoted || w[1].text.empty())
+                return fail("screenshot needs one quoted PNG file");
+            InputEvent e;
+            e.kind = InputEvent::Screenshot;
+            e.path = w[1].text;
+            inputs.push_back(e);
+            order.emplace_back(true, inputs.size() - 1);
         } else if (command == "wait") {
             if (w.size() != 2 || !Number(w[1], 0, kMaxWait, &a))
                 return fail("wait needs milliseconds up to an hour");
