@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ToolkitTestSupport.h"
+#include "toolkit/qrBitmap.h"
+#include "toolkit/qrDC.h"
 #include "toolkit/qrPaletteColor.h"
 #include "toolkit/qrPanel.h"
 #include "toolkit/qrPopupMenu.h"
@@ -49,7 +51,18 @@ TEST_F(PopupMenuTest, DisplayTextAndSelection)
     EXPECT_EQ(menu.displayText(), "");
     menu.setCaption("Size", true, true);
     EXPECT_EQ(menu.displayText(), "");  // no items: no text, even with a caption
+    // Dark pixels where the text goes (the face's outline and arrows lie outside).
+    auto letters = [&]() {
+        menu.redraw();
+        int n = 0;
+        for (int y = 3; y < 17; ++y)
+            for (int x = 6; x < 100; ++x)
+                n += (Pixel(menu.hwnd(), x, y) >> 16) < 100;
+        return n;
+    };
+    EXPECT_EQ(letters(), 0);
     menu.addItem("Size: Large", 1);
+    EXPECT_GT(letters(), 10);
     menu.addItem("Small", 2);
     EXPECT_EQ(menu.displayText(), "Size");
     menu.selectIndex(1);
@@ -217,6 +230,53 @@ TEST_F(PopupMenuTest, QueuedMouseAndKeysActOnTheOpenMenu)
     run();
     EXPECT_EQ(menu.value(), 10);
     EXPECT_TRUE(root->notes.empty());
+}
+
+TEST_F(PopupMenuTest, AWindowlessMenuOpensPlainItemsWithTheSystemCheckMark)
+{
+    qrBitmap canvas(200, 60, 24);
+    qrDC canvasDC(canvas);
+    qrWindow flatRoot(qrRect(0, 0, 200, 60), nullptr, "flat", true, false, true, false);
+    flatRoot.setDrawingContext(canvasDC.getHDC());
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), &flatRoot, 7, false, false, false, nullptr, false);
+    ASSERT_TRUE(menu.isWindowless());
+    menu.addItem("Small", 1);
+    menu.addItem("Medium", 2);
+    menu.selectItem(2);
+    auto press = [&]() {
+        qrEvent down(&menu, static_cast<UINT>(WM_LBUTTONDOWN), static_cast<WPARAM>(MK_LBUTTON),
+                     MAKELPARAM(20, 15));
+        menu.onMouseDown(down);
+    };
+    // The open menu draws its items itself (18 pixels high from y 2): text, and the system
+    // check mark on the current item only.
+    int ink[2] = {0, 0};
+    bool ticked[2] = {false, false};
+    dmxwin::DialogAnswer look;
+    look.inspect = [&](HWND window) {
+        for (int i = 0; i < 2; ++i) {
+            const int cy = 2 + 18 * i + 9;
+            ticked[i] = Pixel(window, 10, cy + 2) == 0u && Pixel(window, 14, cy - 2) == 0u;
+            for (int y = 2 + 18 * i; y < 20 + 18 * i; ++y)
+                for (int x = 22; x < 60; ++x)
+                    ink[i] += (Pixel(window, x, y) >> 16) < 128;  // dark: the (smoothed) letters
+        }
+    };
+    dmxwin::QueueAnswer(look);
+    press();
+    EXPECT_GT(ink[0], 10);
+    EXPECT_GT(ink[1], 10);
+    EXPECT_FALSE(ticked[0]);
+    EXPECT_TRUE(ticked[1]);
+    EXPECT_EQ(menu.value(), 2);
+    // Keys choose among the plain items as among owner-drawn ones.
+    for (int vk : {VK_DOWN, VK_RETURN}) {
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, vk));
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk));
+    }
+    press();
+    EXPECT_EQ(menu.value(), 1);
+    dmxwin::ClearInputs();
 }
 
 TEST_F(PopupMenuTest, ArrowKeysStepThroughSubmenusAndSkipGreyedItems)
