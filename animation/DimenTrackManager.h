@@ -19,8 +19,11 @@
 class AnimGlobals;
 class AnimTrack;
 class Camera;
+class DimenAnimTrackRow;
+class DimenSegmentControl;
 class DimenTrackList;
 class DimenTrackLane;
+struct SegmentDragEvent;
 class DimenTrackManagerServices;
 
 // Called after each move to a frame while the render view shows background media.
@@ -145,8 +148,101 @@ public:
     // The lane's index, searched from the end; -1 when absent.
     int laneIndex(DimenTrackLane* lane);
 
+    // Every operation below does nothing, or answers null, -1 or false,
+    // without a window.  Optional index outputs may be null.
+
+    // ---- Timeline window: building and refreshing ----
+    // After a scene was made or loaded: the lanes built again, the selected
+    // objects and groups selected again.
+    void rebuildAfterSceneChange(bool refreshList);
+    // One lane per track of the current scene, with its buttons, row and
+    // segment controls (lanes shown before are removed first).
+    void rebuildLanes();
+    // The lane (every lane when null), then every row, button and lane.
+    void refreshWindow(DimenTrackLane* lane);
+    // The globals' visible and whole frame ranges to the lane (to the list when null).  0.
+    int updateTimeRange(DimenTrackLane* lane);
+    void refreshSegmentLabels();
+    // Hides (or shows) the segment controls of the camera lane.
+    void setSegmentControlsHidden(bool hidden);
+
+    // ---- Selection ----
+    // The lane alone, or the range from the lanes already selected to it,
+    // becomes active; every other lane inactive.
+    void selectLane(DimenTrackLane* lane, bool, bool extend);
+    // Every segment of lane index (of every lane for -1) selected, all others not.
+    void selectLaneSegments(int index);
+    // A click on a segment control (null: only the current flags and the refresh).
+    void refreshSegmentControls(DimenSegmentControl* control, bool select, bool range, bool);
+    // The controls of the lane (of every lane when null) neither selected nor current.
+    void clearSegmentSelection(DimenTrackLane* lane);
+    void selectNextSegment(DimenTrackLane* lane, bool range);
+    void selectPreviousSegment(DimenTrackLane* lane, bool range);
+
+    // ---- Lookups ----
+    DimenTrackLane* firstSelectedLane(int* index);
+    DimenTrackLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex);
+    DimenTrackLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex);
+    DimenSegmentControl* currentSelectedSegmentControl();
+    DimenTrackLane* laneOfSegmentControl(DimenSegmentControl* control, int* laneIndex);
+    DimenTrackLane* laneOfObject(SceneItem* object, int* laneIndex);
+    int rowIndex(DimenAnimTrackRow* row);
+    // The row whose row, visibility, solo or lock button is the control.
+    int rowIndexOfControl(const void* control);
+    int laneIndexOfSegmentControl(DimenSegmentControl* control, int* segmentIndex);
+    // The smallest start and largest end over every control (-1, -1 when none).
+    void segmentFrameExtent(int* first, int* last);
+    // The first lane's selected control when that lane shows an object track
+    // and has exactly one selected segment.
+    DimenSegmentControl* singleSelectedSegment();
+    int firstSelectedLaneIndex(bool);
+    int lastSelectedLaneIndex(bool);
+    DimenSegmentControl* segmentControlAt(DimenTrackLane* lane, int i);
+    int selectedCount(DimenTrackLane* lane);
+    int indexOfControl(DimenTrackLane* lane, DimenSegmentControl* control);
+    int firstSelectedIndex(DimenTrackLane* lane);
+    int lastSelectedIndex(DimenTrackLane* lane);
+    // The first control of any lane with its current flag set.
+    DimenSegmentControl* currentSegmentControl();
+
+    // ---- Snapping ----
+    // The frames segment drags snap to: the frame (with includeFrame), the
+    // globals' range, segment starts and the frame after each lane's end.
+    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, DimenSegmentControl* dragged);
+    const qrqrArray<int>& snapFrames() const { return snapFrames_; }
+    // The nearest snap frame closer than the ruler's fiftieth, else frame.
+    int snapFrame(int frame);
+
+    // ---- Drags across lanes ----
+    void beginSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged);
+    // A query pass finds the delta every lane can take, the apply pass moves them all by it.
+    void dragSegments(SegmentDragEvent& event, DimenSegmentControl* dragged, bool markAll);
+    void endSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged);
+    // Controls first..last of the lane scaled about the anchor (the right end
+    // for the left edge, the left end for the right edge) from the frames
+    // saved when the drag began; the neighbour at the dragged edge follows.
+    void scaleSelectionFromLeft(DimenTrackLane* lane, int first, int last, int anchor, double factor);
+    void scaleSelectionFromRight(DimenTrackLane* lane, int first, int last, int anchor, double factor);
+    // Controls first..last moved by delta, keeping their lengths and staying
+    // clear of their neighbours, or, with neighboursFollow, stretching and
+    // shrinking them.  With *query == kDragNoAnswer nothing moves and *query
+    // receives the delta that would be used.  The delta used.
+    int moveSelection(DimenTrackLane* lane, int first, int last, int delta, bool neighboursFollow, int* query);
+
+    // ---- Tracks (editing) ----
+    // Makes a track of the type (create) or finds the track of that name and
+    // shows it in a new lane (without a window the track keeps the items).  0.
+    int addTrack(const char* name, const SceneItemList& items, int type, bool create, bool selectLane, bool, bool);
+    // The objects (groups stand for their children) leave every lane's track.
+    void releaseObjects(const SceneItemList& items, bool);
+
 protected:
     SceneX* scene();
+    int addTrackFor(AnimTrack* track, const SceneItemList& items, bool selectLane);
+    // The frames of a control placed by the globals' ranges.
+    void placeControl(DimenTrackLane* lane, DimenSegmentControl* control);
+    void selectAdjacentSegment(DimenTrackLane* lane, bool range, int step);
+    void scaleSelection(DimenTrackLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
     AnimGlobals* globals();
 
     DimenTrackManagerServices* services_;

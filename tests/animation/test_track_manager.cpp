@@ -9,84 +9,14 @@
 #include "materials/Camera.h"
 #include "scene/AnimGlobals.h"
 #include "tests/animation/AnimTest.h"
+#include "tests/animation/TrackManagerFakes.h"
 
 using animtest::AnimTest;
 using animtest::ExpectNear;
+using trackfakes::CountingSegment;
+using trackfakes::FakeServices;
 
 namespace {
-
-// The editor as the manager sees it, with what the manager did to it.
-class FakeServices : public DimenTrackManagerServices {
-public:
-    SceneX* currentScene() override { return scene; }
-    bool cameraOffline() override { return offline; }
-    void saveCameraState(Camera*) override {}
-    void restoreOfflineCamera(Camera* c) override { restored.push_back(c); }
-    void clearSavedCameraState() override {}
-    Camera* activeCamera() override { return camera; }
-    void fitCamerasToFrame() override { ++fits; }
-    bool usesBackgroundMedia() override { return backgroundMedia; }
-    void setHostFrame(int w, int h, double aspect) override
-    {
-        width = w;
-        height = h;
-        pixelAspect = aspect;
-    }
-    void deleteSelectedItems() override {}
-    void duplicateObjects(const char*, const SceneItemList&, SceneItemList*) override {}
-    void selectByName(const char*, bool) override {}
-    void updateCurrentObject() override {}
-    qrWindow* setUpPaneWindow() override { return nullptr; }
-    void refreshObjectList() override {}
-    void requestPreviewRedraw() override {}
-    void takeCameraOffline() override { offline = true; }
-    const char* uiString(int) override { return ""; }
-    std::string presetPath(const char*, const char*) override { return std::string(); }
-
-    SceneX* scene = nullptr;
-    Camera* camera = nullptr;
-    bool offline = false;
-    bool backgroundMedia = false;
-    int fits = 0;
-    int width = 0, height = 0;
-    double pixelAspect = 0;
-    std::vector<Camera*> restored;
-};
-
-// A segment over a frame range that counts the frames it is applied at.
-class CountingSegment : public AnimTrackSegment {
-public:
-    CountingSegment(SceneX* scene, int start, int end, std::vector<double>* frames)
-        : AnimTrackSegment(scene, nullptr), frames_(frames)
-    {
-        setFrameStart(start);
-        setFrameEnd(end);
-    }
-    Registry* keywordTable() override
-    {
-        static Registry table(kKeywordTableBuckets);
-        return &table;
-    }
-    int segmentType() override { return 0; }
-    int setObjectElements(const SceneItemList&) override { return 0; }
-    int setCameraElements(const SceneItemList&) override { return 0; }
-    int update(AnimSegmentList*, int, bool) override
-    {
-        ++updates;
-        return 0;
-    }
-    int copy(int, AnimTrackSegment*) override { return 0; }
-    int copyLayoutFrom(AnimTrackSegment*) override { return 0; }
-    int apply(double frame, bool) override
-    {
-        frames_->push_back(frame);
-        return 0;
-    }
-    int updates = 0;
-
-private:
-    std::vector<double>* frames_;
-};
 
 class TrackManagerTest : public AnimTest {
 protected:

@@ -1,0 +1,817 @@
+// The track manager's services for the timeline window: building the lanes,
+// the selection of lanes and segments, lookups, snap frames and drags that
+// span several lanes.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
+#include "animation/DimenTrackManagerServices.h"
+#include "animation/TimelinePieces.h"
+#include "scene/AnimGlobals.h"
+
+namespace {
+
+int Truncated(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// The solo code of a track as the solo button's state: "on" 1, "off" 0, "ghost" 2.
+int SoloButtonState(int solo)
+{
+    return solo == 0 ? 1 : (solo == 1 ? 0 : 2);
+}
+
+}  // namespace
+
+// ---- Building and refreshing -----------------------------------------------------------------
+
+void DimenTrackManager::rebuildAfterSceneChange(bool refreshList)
+{
+    SceneX* s = scene();
+    if (!s)
+        return;
+    std::vector<std::string> remembered;
+    for (int i = 0; i < s->selectionCount(); ++i) {
+        SceneItem* item = s->selectedItem(i);
+        if (item && (s->findObject(item->name()) == item || s->findGroup(item->name()) == item))
+            remembered.push_back(item->name());
+    }
+    s->clearSelection();
+    if (refreshList && trackList_) {
+        trackList_->redraw();
+        trackList_->layoutRows(-1);
+    }
+    s->clearSelection();
+    rebuildLanes();
+    for (const std::string& name : remembered) {
+        SceneItem* item = s->findObject(name.c_str());
+        if (!item)
+            item = s->findGroup(name.c_str());
+        if (item)
+            s->addToSelection(item);
+    }
+}
+
+void DimenTrackManager::rebuildLanes()
+{
+    SceneX* s = scene();
+    if (!trackList_ || !s)
+        return;
+    for (int i = trackList_->laneCount() - 1; i >= 0; --i)
+        trackList_->removeLane(i);
+    for (int i = 0; i < s->trackCount(); ++i) {
+        AnimTrack* t = static_cast<AnimTrack*>(s->track(i));
+        SceneItemList items(0, 10);
+        if (t->trackType() == AnimTrack::CameraTrack) {
+            if (s->cameraCount() > 0)
+                items.append(s->camera(0));
+        } else {
+            t->associatedObjects(&items);
+        }
+        addTrackFor(t, items, false);
+        const int last = trackList_->laneCount() - 1;
+        DimenTrackLane* lane = trackList_->lane(last);
+        if (!lane)
+            continue;
+        if (DimenTrackButton* b = trackList_->visibilityButton(last))
+            b->setState(t->vis());
+        if (DimenTrackButton* b = trackList_->soloButton(last))
+            b->setState(SoloButtonState(t->solo()));
+        if (DimenTrackButton* b = trackList_->lockButton(last))
+            b->setState(t->lock());
+        lane->setActive(t->isSelected());
+        if (DimenAnimTrackRow* row = trackList_->row(last))
+            row->setSelected(t->isSelected());
+        for (int k = 0; k < t->segmentCount(); ++k) {
+            AnimTrackSegment* seg = t->segment(k);
+            seg->ensureGroupNodes();
+            const qrRect rect = lane->controlRect(seg->frameStart(), seg->frameEnd(), visibleFrameStart(),
+                                                  visibleFrameEnd(), frameStart(), frameEnd());
+            DimenSegmentControl* c = lane->newSegmentControl(rect, "Segment", seg, k, seg->segmentType() == 0);
+            if (!c)
+                continue;
+            lane->insertControl(c, k - 1);
+            c->setSelected(seg->controlFlag1());
+            c->setCurrent(seg->controlFlag2());
+            c->update();
+        }
+    }
+    invalidateTracks(nullptr);
+}
+
+void DimenTrackManager::refreshWindow(DimenTrackLane* lane)
+{
+    if (!trackList_)
+        return;
+    if (lane)
+        lane->redraw();
+    else
+        for (int i = 0; i < trackList_->laneCount(); ++i)
+            if (DimenTrackLane* l = trackList_->lane(i))
+                l->redraw();
+    trackList_->redraw();
+    trackList_->redrawLanes();
+}
+
+int DimenTrackManager::updateTimeRange(DimenTrackLane* lane)
+{
+    if (!trackList_)
+        return 0;
+    if (lane) {
+        for (int i = 0; i < lane->controlCount(); ++i)
+            placeControl(lane, lane->segmentControl(i));
+        lane->redraw();
+    } else if (scene()) {
+        trackList_->setFrameRange(visibleFrameStart(), visibleFrameEnd(), frameStart(), frameEnd());
+    }
+    return 0;
+}
+
+void DimenTrackManager::placeControl(DimenTrackLane* lane, DimenSegmentControl* control)
+{
+    AnimTrackSegment* seg = control ? control->segment() : nullptr;
+    if (!lane || !seg)
+        return;
+    control->setRect(lane->controlRect(seg->frameStart(), seg->frameEnd(), visibleFrameStart(), visibleFrameEnd(),
+                                       frameStart(), frameEnd()));
+}
+
+void DimenTrackManager::refreshSegmentLabels()
+{
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* lane = trackList_->lane(i);
+        for (int k = 0; lane && k < lane->controlCount(); ++k)
+            lane->segmentControl(k)->refreshLabel();
+    }
+}
+
+void DimenTrackManager::setSegmentControlsHidden(bool hidden)
+{
+    DimenTrackLane* lane = cameraLane();
+    for (int k = 0; lane && k < lane->controlCount(); ++k)
+        lane->segmentControl(k)->show(!hidden);
+}
+
+// ---- Selection -------------------------------------------------------------------------------
+
+void DimenTrackManager::selectLane(DimenTrackLane* lane, bool, bool extend)
+{
+    const int target = laneIndex(lane);
+    if (target < 0)
+        return;
+    int from = target, to = target;
+    if (extend) {
+        const int first = firstSelectedLaneIndex(false);
+        const int last = lastSelectedLaneIndex(false);
+        if (first >= 0 && first < from)
+            from = first;
+        if (last > to)
+            to = last;
+    }
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        const bool active = i >= from && i <= to;
+        l->setActive(active);
+        if (DimenAnimTrackRow* row = trackList_->row(i))
+            row->setSelected(active);
+        if (AnimTrack* t = l->track())
+            t->setSelected(active);
+    }
+    refreshWindow(nullptr);
+}
+
+void DimenTrackManager::selectLaneSegments(int index)
+{
+    if (!trackList_)
+        return;
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        l->selectSegments(nullptr, false, false);
+        l->setActive(false);
+    }
+    DimenTrackLane* focus = nullptr;
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        if (index != -1 && i != index)
+            continue;
+        DimenTrackLane* l = trackList_->lane(i);
+        l->setActive(true);
+        for (int k = 0; k < l->controlCount(); ++k)
+            l->segmentControl(k)->setSelected(true);
+        if (!focus)
+            focus = l;
+    }
+    if (focus)
+        focus->setFocus();
+    refreshWindow(nullptr);
+}
+
+void DimenTrackManager::refreshSegmentControls(DimenSegmentControl* control, bool select, bool range, bool)
+{
+    if (!trackList_)
+        return;
+    DimenSegmentControl* current = currentSegmentControl();
+    DimenTrackLane* lane = control ? laneOfSegmentControl(control, nullptr) : nullptr;
+    if (lane) {
+        lane->selectSegments(control, select, range);
+        selectLane(lane, true, range);
+    }
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount(); ++k) {
+            DimenSegmentControl* c = l->segmentControl(k);
+            if (c != current)
+                c->setCurrent(false);
+        }
+    }
+    if (lane) {
+        if (!current) {
+            control->setCurrent(true);
+        } else if (!current->isSelected()) {
+            current->setCurrent(false);
+            if (DimenSegmentControl* first = lane->segmentControl(lane->firstSelectedIndex()))
+                first->setCurrent(true);
+        }
+    }
+    refreshWindow(nullptr);
+}
+
+void DimenTrackManager::clearSegmentSelection(DimenTrackLane* lane)
+{
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        if (lane && l != lane)
+            continue;
+        for (int k = 0; k < l->controlCount(); ++k) {
+            l->segmentControl(k)->setCurrent(false);
+            l->segmentControl(k)->setSelected(false);
+        }
+    }
+}
+
+void DimenTrackManager::selectAdjacentSegment(DimenTrackLane* lane, bool range, int step)
+{
+    if (!trackList_ || !lane)
+        return;
+    int index = -1;
+    for (int k = 0; k < lane->controlCount(); ++k)
+        if (lane->segmentControl(k)->isCurrent()) {
+            index = k;
+            break;
+        }
+    if (index < 0)
+        return;
+    for (int k = index + step; k >= 0 && k < lane->controlCount(); k += step) {
+        DimenSegmentControl* c = lane->segmentControl(k);
+        AnimTrackSegment* seg = c->segment();
+        if (seg && seg->frameEnd() < seg->frameStart())
+            continue;
+        refreshSegmentControls(c, true, range, true);
+        return;
+    }
+}
+
+void DimenTrackManager::selectNextSegment(DimenTrackLane* lane, bool range)
+{
+    selectAdjacentSegment(lane, range, 1);
+}
+
+void DimenTrackManager::selectPreviousSegment(DimenTrackLane* lane, bool range)
+{
+    selectAdjacentSegment(lane, range, -1);
+}
+
+// ---- Lookups ---------------------------------------------------------------------------------
+
+DimenTrackLane* DimenTrackManager::firstSelectedLane(int* index)
+{
+    const int i = firstSelectedLaneIndex(false);
+    if (index)
+        *index = i;
+    return i >= 0 ? trackList_->lane(i) : nullptr;
+}
+
+DimenTrackLane* DimenTrackManager::firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
+{
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        const int k = l->firstSelectedIndex();
+        if (k >= 0) {
+            if (laneIndex)
+                *laneIndex = i;
+            if (segmentIndex)
+                *segmentIndex = k;
+            return l;
+        }
+    }
+    if (laneIndex)
+        *laneIndex = -1;
+    if (segmentIndex)
+        *segmentIndex = -1;
+    return nullptr;
+}
+
+DimenTrackLane* DimenTrackManager::firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex)
+{
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount(); ++k) {
+            DimenSegmentControl* c = l->segmentControl(k);
+            if (c->isSelected() && c->isCurrent()) {
+                if (laneIndex)
+                    *laneIndex = i;
+                if (segmentIndex)
+                    *segmentIndex = k;
+                return l;
+            }
+        }
+    }
+    if (laneIndex)
+        *laneIndex = -1;
+    if (segmentIndex)
+        *segmentIndex = -1;
+    return nullptr;
+}
+
+DimenSegmentControl* DimenTrackManager::currentSelectedSegmentControl()
+{
+    int k = -1;
+    DimenTrackLane* l = firstLaneWithCurrentSegment(nullptr, &k);
+    return l ? l->segmentControl(k) : nullptr;
+}
+
+DimenTrackLane* DimenTrackManager::laneOfSegmentControl(DimenSegmentControl* control, int* laneIndex)
+{
+    const int i = laneIndexOfSegmentControl(control, nullptr);
+    if (laneIndex)
+        *laneIndex = i;
+    return i >= 0 ? trackList_->lane(i) : nullptr;
+}
+
+DimenTrackLane* DimenTrackManager::laneOfObject(SceneItem* object, int* laneIndex)
+{
+    if (laneIndex)
+        *laneIndex = -1;
+    for (int i = 0; trackList_ && object && i < trackList_->laneCount(); ++i) {
+        AnimTrack* t = laneTrack(i);
+        if (t && t->findAssociatedObject(object, nullptr)) {
+            if (laneIndex)
+                *laneIndex = i;
+            return trackList_->lane(i);
+        }
+    }
+    return nullptr;
+}
+
+int DimenTrackManager::rowIndex(DimenAnimTrackRow* row)
+{
+    for (int i = 0; trackList_ && row && i < trackList_->laneCount(); ++i)
+        if (trackList_->row(i) == row)
+            return i;
+    return -1;
+}
+
+int DimenTrackManager::rowIndexOfControl(const void* control)
+{
+    if (!trackList_ || !control)
+        return -1;
+    const int n = trackList_->laneCount();
+    for (int i = 0; i < n; ++i)
+        if (trackList_->row(i) && trackList_->row(i)->innerControl() == control)
+            return i;
+    DimenTrackButton* (DimenTrackList::*lists[3])(int) = {
+        &DimenTrackList::visibilityButton, &DimenTrackList::soloButton, &DimenTrackList::lockButton};
+    for (auto list : lists)
+        for (int i = 0; i < n; ++i) {
+            DimenTrackButton* b = (trackList_->*list)(i);
+            if (b && b->innerControl() == control)
+                return i;
+        }
+    return -1;
+}
+
+int DimenTrackManager::laneIndexOfSegmentControl(DimenSegmentControl* control, int* segmentIndex)
+{
+    if (segmentIndex)
+        *segmentIndex = -1;
+    for (int i = 0; trackList_ && control && i < trackList_->laneCount(); ++i) {
+        const int k = indexOfControl(trackList_->lane(i), control);
+        if (k >= 0) {
+            if (segmentIndex)
+                *segmentIndex = k;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void DimenTrackManager::segmentFrameExtent(int* first, int* last)
+{
+    int lo = -1, hi = -1;
+    bool any = false;
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount(); ++k) {
+            AnimTrackSegment* seg = l->segmentControl(k)->segment();
+            if (!seg)
+                continue;
+            if (!any || seg->frameStart() < lo)
+                lo = seg->frameStart();
+            if (!any || seg->frameEnd() > hi)
+                hi = seg->frameEnd();
+            any = true;
+        }
+    }
+    if (first)
+        *first = lo;
+    if (last)
+        *last = hi;
+}
+
+DimenSegmentControl* DimenTrackManager::singleSelectedSegment()
+{
+    DimenTrackLane* l = track(0);
+    AnimTrack* t = l ? l->track() : nullptr;
+    if (!t || t->trackType() != AnimTrack::ObjectTrack || l->selectedCount() != 1)
+        return nullptr;
+    return l->selectedControl();
+}
+
+int DimenTrackManager::firstSelectedLaneIndex(bool)
+{
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i)
+        if (trackList_->lane(i)->rowSelected())
+            return i;
+    return -1;
+}
+
+int DimenTrackManager::lastSelectedLaneIndex(bool)
+{
+    for (int i = trackList_ ? trackList_->laneCount() - 1 : -1; i >= 0; --i)
+        if (trackList_->lane(i)->rowSelected())
+            return i;
+    return -1;
+}
+
+DimenSegmentControl* DimenTrackManager::segmentControlAt(DimenTrackLane* lane, int i)
+{
+    return trackList_ && lane && i >= 0 && i < lane->controlCount() ? lane->segmentControl(i) : nullptr;
+}
+
+int DimenTrackManager::selectedCount(DimenTrackLane* lane)
+{
+    return trackList_ && lane ? lane->selectedCount() : 0;
+}
+
+int DimenTrackManager::indexOfControl(DimenTrackLane* lane, DimenSegmentControl* control)
+{
+    for (int k = 0; trackList_ && lane && control && k < lane->controlCount(); ++k)
+        if (lane->segmentControl(k) == control)
+            return k;
+    return -1;
+}
+
+int DimenTrackManager::firstSelectedIndex(DimenTrackLane* lane)
+{
+    return trackList_ && lane ? lane->firstSelectedIndex() : -1;
+}
+
+int DimenTrackManager::lastSelectedIndex(DimenTrackLane* lane)
+{
+    return trackList_ && lane ? lane->lastSelectedIndex() : -1;
+}
+
+DimenSegmentControl* DimenTrackManager::currentSegmentControl()
+{
+    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount(); ++k)
+            if (l->segmentControl(k)->isCurrent())
+                return l->segmentControl(k);
+    }
+    return nullptr;
+}
+
+// ---- Snapping --------------------------------------------------------------------------------
+
+void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool excludeSelected,
+                                          DimenSegmentControl* dragged)
+{
+    snapFrames_.clear();
+    DimenTimeRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
+    if (!ruler)
+        return;
+    const long long span = static_cast<long long>(ruler->lastFrame()) - ruler->firstFrame();
+    if (span / 50 == 0)
+        return;
+    auto add = [this](int f) {
+        if (snapFrames_.count() == 0 || snapFrames_.item(snapFrames_.count() - 1) != f)
+            snapFrames_.append(f);
+    };
+    if (includeFrame)
+        add(frame);
+    add(frameStart());
+    add(frameEnd());
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        const int n = l->controlCount();
+        for (int k = 0; k < n; ++k) {
+            DimenSegmentControl* c = l->segmentControl(k);
+            DimenSegmentControl* previous = k > 0 ? l->segmentControl(k - 1) : nullptr;
+            AnimTrackSegment* seg = c->segment();
+            if (!seg)
+                continue;
+            const bool selected = c->isSelected() || (previous && previous->isSelected());
+            if (c != dragged && !(excludeSelected && selected))
+                add(seg->frameStart());
+            if (k == n - 1 && !(excludeSelected && c->isSelected()))
+                add(seg->frameEnd() + 1);
+        }
+    }
+}
+
+int DimenTrackManager::snapFrame(int frame)
+{
+    DimenTimeRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
+    if (!ruler)
+        return frame;
+    double tolerance = std::trunc((static_cast<double>(ruler->lastFrame()) - ruler->firstFrame()) / 50.0);
+    int answer = frame;
+    for (int i = 0; i < snapFrames_.count(); ++i) {
+        const int p = snapFrames_.item(i);
+        const double d = std::trunc(std::fabs(static_cast<double>(frame) - p));
+        if (d < tolerance) {
+            answer = p;
+            tolerance = d;
+            if (d == 0)
+                break;
+        }
+    }
+    return answer;
+}
+
+// ---- Drags across lanes ----------------------------------------------------------------------
+
+void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged)
+{
+    if (!trackList_ || !dragged)
+        return;
+    DimenTrackLane* own = laneOfSegmentControl(dragged, nullptr);
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount(); ++k) {
+            DimenSegmentControl* c = l->segmentControl(k);
+            if (c != dragged && c->isSelected())
+                c->beginDrag();
+        }
+    }
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        if (l == own || !l->rowSelected())
+            continue;
+        if (DimenSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex())) {
+            c->setDragAnchor(dragged->dragAnchor());
+            event.ownLane = false;
+            c->mouseDown(event);
+        }
+    }
+    event.ownLane = true;
+    dragged->mouseDown(event);
+}
+
+void DimenTrackManager::dragSegments(SegmentDragEvent& event, DimenSegmentControl* dragged, bool markAll)
+{
+    if (!trackList_ || !dragged)
+        return;
+    DimenTrackLane* own = laneOfSegmentControl(dragged, nullptr);
+    const int n = trackList_->laneCount();
+    if (dragged->isSelected())
+        for (int i = 0; i < n; ++i) {
+            DimenTrackLane* l = trackList_->lane(i);
+            DimenSegmentControl* c = l->rowSelected() ? segmentControlAt(l, l->firstSelectedIndex()) : nullptr;
+            if (c && l != own) {
+                event.ownLane = false;
+                c->mouseUp(event);
+            }
+        }
+    // The control that moves in each lane taking part.
+    std::vector<std::pair<DimenSegmentControl*, bool>> movers;
+    for (int i = 0; i < n; ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        if (l == own)
+            movers.push_back({dragged, true});
+        else if (l->rowSelected() && dragged->isSelected())
+            if (DimenSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex()))
+                movers.push_back({c, false});
+    }
+    int common = kDragNoAnswer;
+    for (auto& m : movers) {
+        event.frameDelta = kDragNoAnswer;
+        event.ownLane = m.second;
+        m.first->mouseMove(event);
+        const int answer = event.frameDelta;
+        if (answer == kDragNoAnswer)
+            continue;
+        if (common == kDragNoAnswer)
+            common = answer;
+        else if (common < 0)
+            common = answer > common ? answer : common;
+        else if (common > 0)
+            common = answer < common ? answer : common;
+    }
+    for (auto& m : movers) {
+        event.frameDelta = common == kDragNoAnswer ? 0 : common;
+        event.ownLane = m.second;
+        m.first->mouseMove(event);
+    }
+    if (!markAll)
+        return;
+    bool marked = false;
+    for (int i = 0; i < n && !marked; ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount() && !marked; ++k)
+            marked = l->segmentControl(k)->dragFlag2();
+    }
+    if (!marked)
+        return;
+    for (int i = 0; i < n; ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount(); ++k)
+            if (l->segmentControl(k)->dragFlag1())
+                l->segmentControl(k)->setDragFlag2(true);
+        l->redraw();
+    }
+}
+
+void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged)
+{
+    if (!trackList_ || !dragged)
+        return;
+    DimenTrackLane* own = laneOfSegmentControl(dragged, nullptr);
+    const int n = trackList_->laneCount();
+    std::vector<int> noted(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i)
+        if (trackList_->lane(i) != own)
+            noted[static_cast<size_t>(i)] = trackList_->lane(i)->firstSelectedIndex();
+    auto release = [&event](DimenTrackLane* l, bool ownLane) {
+        event.ownLane = ownLane;
+        for (int k = 0; k < l->controlCount(); ++k)
+            l->segmentControl(k)->mouseUp(event);
+        l->layoutControls();
+    };
+    if (own)
+        release(own, true);
+    for (int i = 0; i < n; ++i)
+        if (noted[static_cast<size_t>(i)] >= 0)
+            release(trackList_->lane(i), false);
+    bool moved = false;
+    for (int i = 0; i < n && !moved; ++i) {
+        DimenTrackLane* l = trackList_->lane(i);
+        for (int k = 0; k < l->controlCount() && !moved; ++k)
+            moved = l->segmentControl(k)->moved();
+    }
+    if (!moved)
+        return;
+    const int first = firstSelectedLaneIndex(false);
+    if (first < 0) {
+        invalidateTracks(own);
+        return;
+    }
+    const int last = lastSelectedLaneIndex(false);
+    for (int i = first; i <= last; ++i)
+        invalidateTracks(trackList_->lane(i));
+}
+
+void DimenTrackManager::scaleSelection(DimenTrackLane* lane, int first, int last, int anchor, double factor,
+                                       bool fromLeft)
+{
+    if (!trackList_ || !lane || first < 0 || last < first || last >= lane->controlCount())
+        return;
+    int previousNewEnd = 0;
+    int firstNewStart = 0, lastNewEnd = 0;
+    for (int i = first; i <= last; ++i) {
+        DimenSegmentControl* c = lane->segmentControl(i);
+        AnimTrackSegment* seg = c->segment();
+        if (!seg)
+            continue;
+        const double s = c->savedStart(), e = c->savedEnd();
+        int ns = Truncated(fromLeft ? anchor - (anchor - s) * factor : anchor + (s - anchor) * factor);
+        int ne = Truncated(fromLeft ? anchor - (anchor - e) * factor : anchor + (e - anchor) * factor);
+        if (i > first && lane->segmentControl(i - 1)->savedEnd() == c->savedStart() - 1)
+            ns = previousNewEnd + 1;
+        if (ne < ns)
+            ne = ns;
+        seg->setFrameStart(ns);
+        seg->setFrameEnd(ne);
+        const qrRect rect = lane->controlRect(ns, ne, visibleFrameStart(), visibleFrameEnd(), frameStart(),
+                                              frameEnd());
+        c->setDragOffset(c->dragOffset() + (rect.left() - c->rect().left()));
+        c->setRect(rect);
+        if (i == first)
+            firstNewStart = ns;
+        lastNewEnd = ne;
+        previousNewEnd = ne;
+    }
+    const int neighbourIndex = fromLeft ? first - 1 : last + 1;
+    DimenSegmentControl* neighbour = segmentControlAt(lane, neighbourIndex);
+    AnimTrackSegment* nseg = neighbour ? neighbour->segment() : nullptr;
+    if (nseg) {
+        if (fromLeft) {
+            const int selectionStart = lane->segmentControl(first)->savedStart();
+            int end = firstNewStart - 1;
+            if (neighbour->savedEnd() != selectionStart - 1 && neighbour->savedEnd() < end)
+                end = neighbour->savedEnd();
+            nseg->setFrameEnd(end);
+        } else {
+            // Keeps its end; never shares a frame with the last scaled segment.
+            const int selectionEnd = lane->segmentControl(last)->savedEnd();
+            const int end = nseg->frameEnd();
+            int start = lastNewEnd + 1;
+            if (neighbour->savedStart() != selectionEnd + 1 && neighbour->savedStart() > start)
+                start = neighbour->savedStart();
+            nseg->setFrameStart(start);
+            nseg->setFrameEnd(end);
+        }
+        placeControl(lane, neighbour);
+    }
+    lane->update();
+    refreshWindow(nullptr);
+}
+
+void DimenTrackManager::scaleSelectionFromLeft(DimenTrackLane* lane, int first, int last, int anchor,
+                                               double factor)
+{
+    scaleSelection(lane, first, last, anchor, factor, true);
+}
+
+void DimenTrackManager::scaleSelectionFromRight(DimenTrackLane* lane, int first, int last, int anchor,
+                                                double factor)
+{
+    scaleSelection(lane, first, last, anchor, factor, false);
+}
+
+int DimenTrackManager::moveSelection(DimenTrackLane* lane, int first, int last, int delta, bool neighboursFollow,
+                                     int* query)
+{
+    if (!trackList_ || !lane || first < 0 || last < first || last >= lane->controlCount())
+        return 0;
+    AnimTrackSegment* a = lane->segmentControl(first)->segment();
+    AnimTrackSegment* b = lane->segmentControl(last)->segment();
+    if (!a || !b)
+        return 0;
+    DimenSegmentControl* before = segmentControlAt(lane, first - 1);
+    DimenSegmentControl* after = segmentControlAt(lane, last + 1);
+    // Without following neighbours the selection stays clear of them; a
+    // following neighbour keeps at least one frame.
+    if (delta < 0 && before && before->segment()) {
+        AnimTrackSegment* p = before->segment();
+        const long long limit = neighboursFollow ? static_cast<long long>(p->frameStart()) + 1 - a->frameStart()
+                                                 : static_cast<long long>(p->frameEnd()) + 1 - a->frameStart();
+        if (delta < limit)
+            delta = static_cast<int>(limit > 0 ? 0 : limit);
+    }
+    if (delta > 0 && after && after->segment()) {
+        AnimTrackSegment* q = after->segment();
+        const long long limit = neighboursFollow ? static_cast<long long>(q->frameEnd()) - 1 - b->frameEnd()
+                                                 : static_cast<long long>(q->frameStart()) - 1 - b->frameEnd();
+        if (delta > limit)
+            delta = static_cast<int>(limit < 0 ? 0 : limit);
+    }
+    if (query && *query == kDragNoAnswer) {
+        *query = delta;
+        return delta;
+    }
+    for (int i = first; i <= last; ++i) {
+        DimenSegmentControl* c = lane->segmentControl(i);
+        if (AnimTrackSegment* seg = c->segment()) {
+            seg->setFrameStart(seg->frameStart() + delta);
+            placeControl(lane, c);
+        }
+    }
+    if (neighboursFollow) {
+        if (before && before->segment()) {
+            before->segment()->setFrameEnd(a->frameStart() - 1);
+            placeControl(lane, before);
+        }
+        if (after && after->segment()) {
+            AnimTrackSegment* q = after->segment();
+            const int end = q->frameEnd();
+            q->setFrameStart(b->frameEnd() + 1);
+            q->setFrameEnd(end);
+            placeControl(lane, after);
+        }
+    }
+    lane->layoutControls();
+    lane->update();
+    refreshWindow(nullptr);
+    return delta;
+}

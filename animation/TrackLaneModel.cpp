@@ -1,0 +1,107 @@
+// The model side of the timeline lanes' operations.
+#include "animation/TrackLaneModel.h"
+
+#include "animation/AnimTrack.h"
+
+void TrackLaneModel::setObjects(AnimTrack* track, const SceneItemList& objects, bool replace)
+{
+    if (!track)
+        return;
+    SceneItemList list(0, 10);
+    if (!replace)
+        track->associatedObjects(&list);
+    for (int i = 0; i < objects.count(); ++i) {
+        SceneItem* item = objects.item(i);
+        bool listed = false;
+        for (int k = 0; item && !listed && k < list.count(); ++k)
+            listed = list.item(k) == item;
+        if (item && !listed)
+            list.append(item);
+    }
+    track->setAssociatedObjects(list);
+}
+
+void TrackLaneModel::setCameras(AnimTrack* track, const SceneItemList& cameras)
+{
+    if (track)
+        track->setAssociatedObjects(cameras);
+}
+
+void TrackLaneModel::removeObjects(AnimTrack* track, const SceneItemList& objects)
+{
+    if (!track)
+        return;
+    for (int i = 0; i < objects.count(); ++i) {
+        int index = -1;
+        if (objects.item(i) && track->findAssociatedObject(objects.item(i), &index))
+            track->removeAssociatedObject(index);
+    }
+    for (int s = 0; s < track->segmentCount(); ++s) {
+        AnimTrackSegment* segment = track->segment(s);
+        segment->removeFromGroups(objects);
+        segment->removeElementsFor(objects);
+        segment->setNeedsRecompute(true);
+    }
+}
+
+void TrackLaneModel::copySegments(AnimTrack* target, AnimTrack* source, const SceneItemList& sources,
+                                  const SceneItemList& copies)
+{
+    if (!target || !source || target == source)
+        return;
+    *target = *source;
+    target->remapFrom(source, sources, copies);
+}
+
+int TrackLaneModel::deleteSegments(AnimTrack* track, int first, int last)
+{
+    if (!track)
+        return 0;
+    if (first < 0)
+        first = 0;
+    if (last >= track->segmentCount())
+        last = track->segmentCount() - 1;
+    int n = 0;
+    for (int i = last; i >= first; --i)
+        if (track->deleteSegment(i) == 0)
+            ++n;
+    return n;
+}
+
+bool TrackLaneModel::canFlip(AnimTrack* track, int first, int last)
+{
+    if (!track || first < 0 || last >= track->segmentCount() || last <= first)
+        return false;
+    return track->segment(first)->segmentType() == track->segment(last)->segmentType();
+}
+
+bool TrackLaneModel::flipSegments(AnimTrack* track, int first, int last)
+{
+    if (!canFlip(track, first, last))
+        return false;
+    AnimSegmentList& list = track->segments();
+    int frame = list.item(first)->frameStart();
+    for (int a = first, b = last; a < b; ++a, --b) {
+        AnimTrackSegment* keep = list.item(a);
+        list.item(a) = list.item(b);
+        list.item(b) = keep;
+    }
+    for (int i = first; i <= last; ++i) {
+        AnimTrackSegment* s = list.item(i);
+        s->setFrameStart(frame);
+        s->setNeedsRecompute(true);
+        frame = s->frameEnd() + 1;
+    }
+    return true;
+}
+
+int TrackLaneModel::insertSegment(AnimTrack* track, int kind, int start, int end)
+{
+    if (!track)
+        return -1;
+    SceneItemList objects(0, 10), none(0, 1);
+    track->associatedObjects(&objects);
+    if (track->trackType() == AnimTrack::CameraTrack)
+        return track->insertSegment(none, objects, kind, start, end);
+    return track->insertSegment(objects, none, kind, start, end);
+}

@@ -1,0 +1,33 @@
+// The model side of the timeline lanes' operations on their track: setting
+// and removing objects, copying the segments of another track onto copies of
+// its objects, deleting, flipping and inserting segments.  The timeline
+// window's lanes and the test lanes call these, so the track changes alike.
+#pragma once
+
+#include "scene/SceneX.h"
+
+class AnimTrack;
+
+class TrackLaneModel {
+public:
+    // The track animates the objects: in place of its list, or added after it.
+    static void setObjects(AnimTrack* track, const SceneItemList& objects, bool replace);
+    static void setCameras(AnimTrack* track, const SceneItemList& cameras);
+    // The objects leave the track's list, every segment's groups and elements.
+    static void removeObjects(AnimTrack* track, const SceneItemList& objects);
+    // The target takes the source's segments (its lane states stay); references
+    // to sources[i] become copies[i] and groups get new nodes.
+    static void copySegments(AnimTrack* target, AnimTrack* source, const SceneItemList& sources,
+                             const SceneItemList& copies);
+    // Deletes segments first..last (clamped).  The number deleted.
+    static int deleteSegments(AnimTrack* track, int first, int last);
+    // A flip needs at least two segments whose first and last are of one kind.
+    static bool canFlip(AnimTrack* track, int first, int last);
+    // Reverses the order of segments first..last, laid out again from the
+    // first one's start frame, each starting on the frame after the previous
+    // one's end.  False, with nothing changed, when canFlip says no.
+    static bool flipSegments(AnimTrack* track, int first, int last);
+    // A pose (kind 0) or transition (kind 1) from start to end, ending before
+    // the next segment, with the track's objects; its index or -1.
+    static int insertSegment(AnimTrack* track, int kind, int start, int end);
+};
