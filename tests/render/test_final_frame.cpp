@@ -4,6 +4,7 @@
 // failing window and bitmap pixel formats, aborts and the empty frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -61,12 +62,33 @@ struct PollWatch {
     int abortAtPass = -1;
     RECT windowClient{0, 0, 0, 0};
     RECT windowFrame{0, 0, 0, 0};
+    int titledWindows = 0;  // the most windows of the render buffer's title seen at once
 };
 PollWatch gWatch;
+
+const char* const kBufferTitle = "3D Dimensiator OpenGL Render Buffer - Please Wait";
+
+// How many top-level windows carry the render buffer's title.
+int TitledWindows()
+{
+    int n = 0;
+    EnumWindows(
+        [](HWND w, LPARAM count) -> BOOL {
+            char text[80] = "";
+            GetWindowTextA(w, text, sizeof text);
+            if (std::strcmp(text, kBufferTitle) == 0)
+                ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
 
 bool WatchingEscape()
 {
     ++gWatch.calls;
+    // Any window of the render buffer's title on the screen, whoever holds it.
+    gWatch.titledWindows = std::max(gWatch.titledWindows, TitledWindows());
     if (qrWindow* w = gWatch.view ? gWatch.view->renderBufferWindow() : nullptr) {
         gWatch.windowSeen = true;
         gWatch.windowVisible = IsWindowVisible(w->hwnd()) != 0;
@@ -218,6 +240,7 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
     qrBitmap small(200, 150, 32);
     ASSERT_EQ(view().renderFinalFrame(&small, false, false, false, 1.0f), 0);
     EXPECT_FALSE(gWatch.windowSeen) << "the pbuffer draws without a window";
+    EXPECT_EQ(gWatch.titledWindows, 0);
     EXPECT_EQ(view().renderBufferContext(), nullptr);
 
     gWatch = PollWatch();
@@ -225,7 +248,7 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
     ASSERT_EQ(view().renderFinalFrame(&small, false, false, true, 1.0f), 0);
     ASSERT_TRUE(gWatch.windowSeen);
     EXPECT_TRUE(gWatch.windowVisible);
-    EXPECT_EQ(gWatch.title, "3D Dimensiator OpenGL Render Buffer - Please Wait");
+    EXPECT_EQ(gWatch.title, kBufferTitle);
     EXPECT_EQ(gWatch.windowClient.right, 200);
     EXPECT_EQ(gWatch.windowClient.bottom, 150);
     RECT area;
@@ -237,6 +260,10 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
     EXPECT_EQ(gWatch.windowFrame.right, area.right);
     EXPECT_EQ(gWatch.windowFrame.bottom, area.bottom);
     EXPECT_EQ(view().renderBufferWindow(), nullptr);
+    // One window during the render, none after it: hidden and deleted.
+    EXPECT_EQ(gWatch.titledWindows, 1);
+    EXPECT_EQ(TitledWindows(), 0);
+    EXPECT_EQ(FindWindowA(nullptr, kBufferTitle), nullptr);
     HGLRC kept = view().renderBufferContext();
     ASSERT_NE(kept, nullptr);
     int contexts = dmxgl::LiveContextCount();
@@ -258,6 +285,7 @@ TEST_F(FinalFrameTest, SurfacesPbufferWindowAndBitmap)
         qrBitmap wide(2000, 100, 32);
         ASSERT_EQ(wideView.renderFinalFrame(&wide, false, false, true, 1.0f), 0);
         EXPECT_FALSE(gWatch.windowSeen);
+        EXPECT_EQ(gWatch.titledWindows, 0);
         EXPECT_NE(wideView.renderBufferContext(), nullptr);
     }
 }
