@@ -4,6 +4,7 @@
 #include "editor/DragManipulator.h"
 #include "document/DimenSceneManager.h"
 #include "editor/EditorApp.h"
+#include "editor/ProfileView.h"
 #include "materials/Camera.h"
 #include "render/GLEditorHooks.h"
 #include "scene/SceneX.h"
@@ -57,6 +58,12 @@ CameraX* EditorDocumentLink::previewCamera()
         if (scene->camera(i) == camera)
             return dynamic_cast<CameraX*>(scene->camera(i));
     return nullptr;
+}
+
+DocumentProfileView* EditorDocumentLink::profileView()
+{
+    DimenPreviewController* c = CurrentPreviewController();
+    return c && c->profileView ? c->profileView->documentView() : nullptr;
 }
 
 EditorDocumentLink& TheEditorDocumentLink()

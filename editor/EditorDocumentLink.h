@@ -1,6 +1,6 @@
 // The editor's answers to the document: the set-up pane's preview controller's
 // viewer mode, tool and object axis mode (read and written with the settings),
-// its scene camera (the active camera), and its preview redraw.
+// its scene camera (the active camera), its profile view and its preview redraw.
 #pragma once
 
 #include "document/DocumentEditorLink.h"
@@ -13,6 +13,7 @@ public:
     void setViewerTool(int tool) override;
     void setObjectAxisMode(int mode) override;
     CameraX* previewCamera() override;
+    DocumentProfileView* profileView() override;
 };
 
 // The link the editor installs at start-up.

@@ -78,6 +78,9 @@ public:
     bool trackXScale() const { return trackXScale_ != 0; }
     // 0 the cap counter, 1 the bevel counter.
     int changeCount(int which) const { return which == 0 ? capChangeCount_ : bevelChangeCount_; }
+    // Tell the objects using the style that their caps (counter 0) or bevels (counter 1) changed.
+    int bumpCap() { return bump(capChangeCount_); }
+    int bumpBevel() { return bump(bevelChangeCount_); }
     ProfileIntervals* perimIntervals(int loop) { return perimProperties_.find(loop); }
     ProfileIntervals* holeIntervals(int loop);
     ProfileProperty& perimProperties() { return perimProperties_; }
@@ -130,8 +133,6 @@ private:
     void copyReferences(ObjectXStyle* source, int rule, int copyMode);
     void takeOver(ObjectXStyle* source, int rule);
     int loopCount(Profile* profile);
-    int bumpCap() { return bump(capChangeCount_); }
-    int bumpBevel() { return bump(bevelChangeCount_); }
     static int bump(int& counter);
 
     static int handlePerim(SceneStream*, SceneRecord*);
