@@ -14,11 +14,13 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/ModelExchange.h"
 #include "document/ObjectManager.h"
+#include "document/TextDialogAccess.h"
 #include "document/UndoRecorder.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "render/Picking.h"
 #include "scene/SceneX.h"
+#include "scene/text/TextBlock.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/qrFileDialog.h"
 
@@ -388,7 +390,25 @@ int DimenObjectManager::exportObjects()
     return write(dialog.path(), objects, options);
 }
 
-int DimenObjectManager::editTextBlock(SceneItem*, bool)
+int DimenObjectManager::editTextBlock(SceneItem* block, bool)
 {
+    TextDialogOpener open = InstalledTextDialogOpener();
+    SceneX* scene = block ? block->owner() : CurrentScene();
+    if (!open || !scene)
+        return 0;
+    const bool isNew = !block;
+    if (isNew) {
+        char name[256] = "TextBlock";
+        scene->makeUniqueName(name);
+        block = new TextBlock(scene, name);
+    }
+    SceneItem* after = block;
+    const bool confirmed = open(block, isNew, &after);
+    if (isNew && !confirmed)
+        scene->deleteItem(block);
+    if (confirmed) {
+        EditorLink().rebuildObjectList();
+        EditorLink().requestPreviewRedraw();
+    }
     return 0;
 }

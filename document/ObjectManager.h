@@ -164,7 +164,22 @@ public:
     // named after the target's model file (replaced when it names another).
     int reloadModel(SceneX*& cache, const char* path, ObjectP* target);
     int exportObjects();
+    // Opens the text dialog on the block (none: a new empty "TextBlock.n" of
+    // the current scene, deleted again unless confirmed); after an OK the
+    // set-up pane hears that the objects changed.  Nothing without an
+    // installed dialog.  0.
     int editTextBlock(SceneItem* block, bool interactive);
+    // Brings the block's character objects in step with its edited text: a
+    // character whose earlier index is k keeps the object that showed
+    // character k (its name follows the character, its style, rotation and
+    // scale stay, its face takes the new glyph); other characters get new
+    // objects with the style; break characters get none; objects of
+    // characters gone are deleted.  Every object goes to (CharPosX,
+    // -CharPosY, 0); with CenterTextBlock the text's middle to the origin.
+    // Afterwards every earlier index is the character's position.  A block
+    // left without characters is deleted with its objects: 1; else 0.
+    static int buildTextObjects(SceneItem* block, SceneItem* style, bool whitespaceObjects, bool spare,
+                                int trackIndex, bool centerChanged);
 
     // ---- Styles, materials and meshing of the selection ----
     // Value codes: 3 front face offset, 4 perimeter X scale, 5 hole X scale,

@@ -46,13 +46,40 @@ bool MakesObject(const TextChar* c, bool variant)
     return !variant || c->code >= 32;
 }
 
-void Place(ObjectX* object, TextChar* c)
+}  // namespace
+
+void PlaceTextCharObject(SceneItem* object, TextChar* c)
 {
-    Vector3 t(c->posX, c->posY + c->baseShift, 0.0);
-    object->transform().setTranslate(t);
+    // The layout's y grows downwards, the scene's upwards: later lines lie
+    // below and a base shift (already in CharPosY) raises the character.
+    auto* x = static_cast<ObjectX*>(object);
+    x->transform().setTranslate(Vector3(c->posX, -c->posY, 0.0));
 }
 
-}  // namespace
+void SetTextCharGlyph(SceneItem* face, TextBlock* block, int i)
+{
+    bool fromFile;
+    static_cast<ProfileT*>(face)->setCharIndex(i);
+    static_cast<ProfileT*>(face)->setCurves(GlyphOutline(block, i, &fromFile));
+}
+
+SceneItem* CreateTextCharObject(TextBlock* block, int i, SceneItem* style)
+{
+    SceneX* scene = block->owner();
+    TextChar* c = block->charAt(i);
+    char objectName[256] = "";
+    block->charObjectName(c->code, objectName);
+    char profileName[256];
+    std::snprintf(profileName, sizeof profileName, "%.200s glyph", block->name());
+    scene->makeUniqueName(profileName);
+    ProfileT* face = new ProfileT(scene, profileName, block, i);
+    SetTextCharGlyph(face, block, i);
+    ObjectX* object = new ObjectX(scene, objectName);
+    object->setFace(face->name());
+    object->setStyle(style->name());
+    PlaceTextCharObject(object, c);
+    return object;
+}
 
 void SetSceneDefaultsHook(SceneDefaultsHook hook)
 {
@@ -68,23 +95,10 @@ int CreateTextObjects(TextBlock* block, SceneItem* style, int, bool variant, int
 {
     if (!block || !style)
         return -1;
-    SceneX* scene = block->owner();
     for (int i = 0; i < block->charCount(); ++i) {
-        TextChar* c = block->charAt(i);
-        if (!MakesObject(c, variant))
+        if (!MakesObject(block->charAt(i), variant))
             continue;
-        char objectName[256] = "";
-        block->charObjectName(c->code, objectName);
-        char profileName[256];
-        std::snprintf(profileName, sizeof profileName, "%.200s glyph", block->name());
-        scene->makeUniqueName(profileName);
-        ProfileT* face = new ProfileT(scene, profileName, block, i);
-        bool fromFile;
-        face->setCurves(GlyphOutline(block, i, &fromFile));
-        ObjectX* object = new ObjectX(scene, objectName);
-        object->setFace(face->name());
-        object->setStyle(style->name());
-        Place(object, c);
+        SceneItem* object = CreateTextCharObject(block, i, style);
         if (created)
             created->append(object);
     }

@@ -9,17 +9,26 @@
 #include "scene/SceneX.h"
 
 class TextBlock;
+class TextChar;
 
 // Makes one ObjectX per character of the block in its scene, in character
 // order, each with the given object style (an ObjectXStyle item) and a new
 // ProfileT whose outline is the run's glyph.  The objects are placed at the
-// characters' stored positions (CharPosX, CharPosY plus CharBaseShift).  With
+// characters' stored positions (CharPosX, -CharPosY).  With
 // the variant flag, characters below code 32 (line ends, markers) get no
 // object; the others keep their own character index.  The placement flag and
 // the animation track index are not used yet.  The new objects are appended
 // to created when given.  Answers 0, or -1 without a style.
 int CreateTextObjects(TextBlock* block, SceneItem* style, int placement, bool variant, int trackIndex,
                       int reserved, SceneItemList* created = nullptr);
+// One character object: a new ProfileT with the glyph of character i and an
+// ObjectX with the style, placed at (CharPosX, -CharPosY, 0).
+SceneItem* CreateTextCharObject(TextBlock* block, int i, SceneItem* style);
+// Moves a character object to (CharPosX, -CharPosY, 0): the layout's y grows
+// downwards and the scene's upwards.
+void PlaceTextCharObject(SceneItem* object, TextChar* c);
+// Points a character object's face at character i and gives it that glyph.
+void SetTextCharGlyph(SceneItem* face, TextBlock* block, int i);
 // Brings the block's character objects in step with its characters: names
 // follow the characters, and an object whose face has no outline yet takes
 // the glyph of the block's font when that font was read from a file (fonts
