@@ -3,6 +3,8 @@
 #include <string>
 
 #include "editor/EditorApp.h"
+#include "editor/UIStrings.h"
+#include "editor/text_gradient/TextDialog.h"
 #include "host/export/tool_hooks.h"
 #include "import_export/AIParserArtwork.h"
 #include "import_export/ModelFormatsInstall.h"
@@ -16,6 +18,7 @@ struct Startup {
     {
         InstallEditorServices();
         InstallArtworkReader();
+        InstallTextDialog(getUIString);
         InstallModelFormats();
     }
 } startup;
