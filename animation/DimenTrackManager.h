@@ -235,6 +235,52 @@ public:
     int addTrack(const char* name, const SceneItemList& items, int type, bool create, bool selectLane, bool, bool);
     // The objects (groups stand for their children) leave every lane's track.
     void releaseObjects(const SceneItemList& items, bool);
+    // An "Object Track" of the objects no lane (no track, without a window) shows.
+    void createDefaultObjectTrack();
+    void createObjectTrackForAllObjects(int, bool flag);
+    // Adds the objects to the track of lane laneIndex (without a window: the
+    // scene's track of that index), after (before) the anchor, or to a new
+    // "Object Track" for a negative index.  0.
+    int addObjectsToTrack(int laneIndex, const SceneItemList& objects, SceneItem* after, bool before);
+    // Copies of the selected object tracks' objects with a track taking over
+    // the segments; other selected tracks are refused with a message.
+    void duplicateSelectedTracks();
+    // The selected tracks with their objects (lane null), or the lane's track
+    // alone; with confirm one question first.
+    void deleteTracks(DimenTrackLane* lane, bool, bool confirm);
+    // Object tracks none of whose objects exists any more go.
+    void removeEmptyObjectTrack(bool confirm);
+    // The tracks the lanes show, in lane order (a new list).
+    SceneItemList selectedTrackObjects();
+    void selectObjectsOfSelectedLanes(SceneItem* item);
+    void selectTrackObjects(AnimTrack* track, bool additive);
+    void deselectTrackObjects(AnimTrack* track);
+    // By lane, then by the index in the scene's object list.
+    void sortItemsByTrackOrder(SceneItemList& items);
+    bool itemsShareOneTrack(const SceneItemList& items, SceneItem* reference);
+
+    // ---- Segments (editing) ----
+    void deleteSelectedSegments();
+    // The first pose at or after from (past transitions) is applied at its start.
+    void restorePoseAt(DimenTrackLane* lane, int from, int to);
+    void deleteSelectedSegmentsOfLanes(DimenTrackLane* lane);
+    void flipSelectedSegments();
+    void scaleAllSegments(double factor);
+    // Gaps closed, transitions fitted between their poses; true when anything changed.
+    bool normalizeSegments();
+    int insertTransition(DimenTrackLane* lane, int frameStart, int frameEnd, bool);
+    // A pose (kind 0) or transition (1) with its control; 0, -1 when there is no room.
+    int insertSegment(DimenTrackLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
+                      bool keepLabel);
+    // 0 once a pose starts at frameStart, else 1.
+    int insertPose(DimenTrackLane* lane, int frameStart, int frameEnd, int, bool);
+    // What the user moved in the viewer into the pose under the time marker.
+    void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items, bool,
+                              bool warn);
+    void upgradeSegmentsToVersion4(AnimTrack* track);
+    void selectSegmentsOfSelectedObjects();
+    void selectElementsOfCurrentSegment();
+    void editSelectedSegmentLabel();
 
 protected:
     SceneX* scene();

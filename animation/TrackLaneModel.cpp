@@ -2,6 +2,7 @@
 #include "animation/TrackLaneModel.h"
 
 #include "animation/AnimTrack.h"
+#include "core/errors.h"
 
 void TrackLaneModel::setObjects(AnimTrack* track, const SceneItemList& objects, bool replace)
 {
@@ -104,4 +105,40 @@ int TrackLaneModel::insertSegment(AnimTrack* track, int kind, int start, int end
     if (track->trackType() == AnimTrack::CameraTrack)
         return track->insertSegment(none, objects, kind, start, end);
     return track->insertSegment(objects, none, kind, start, end);
+}
+
+void TrackLaneModel::alignFrom(AnimTrack* track, int index)
+{
+    if (!track)
+        return;
+    for (int i = index < 1 ? 1 : index; i < track->segmentCount(); ++i) {
+        AnimTrackSegment* s = track->segment(i);
+        const long long start = static_cast<long long>(track->segment(i - 1)->frameEnd()) + 1;
+        if (start != s->frameStart() && start <= 2147483647LL) {
+            s->setFrameStart(static_cast<int>(start));
+            s->setNeedsRecompute(true);
+        }
+    }
+}
+
+void TrackLaneModel::addElement(AnimTrackSegment* segment, SceneItem* object, SceneItem* anchor, bool before)
+{
+    if (!segment || !object || !object->isPlaceable() || segment->hasElementFor(object))
+        return;
+    AnimElementCache* e = new AnimElementCache(segment->scene(), segment->versionMajor(), segment->versionMinor());
+    if (!e)
+        ThrowOutOfMemory();
+    e->setObject(object);
+    e->setStartTransform(static_cast<SceneNode*>(object)->transform());
+    e->setAnimated(true);
+    AnimElementList& elements = segment->elements();
+    int at = -1;
+    for (int i = 0; anchor && i < elements.count() && at < 0; ++i)
+        if (elements.item(i)->objectItem() == anchor)
+            at = i;
+    if (at < 0)
+        elements.append(e);
+    else
+        elements.insertAfter(e, before ? at - 1 : at);
+    segment->setNeedsRecompute(true);
 }

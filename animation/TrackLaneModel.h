@@ -7,6 +7,7 @@
 #include "scene/SceneX.h"
 
 class AnimTrack;
+class AnimTrackSegment;
 
 class TrackLaneModel {
 public:
@@ -30,4 +31,11 @@ public:
     // A pose (kind 0) or transition (kind 1) from start to end, ending before
     // the next segment, with the track's objects; its index or -1.
     static int insertSegment(AnimTrack* track, int kind, int start, int end);
+    // From segment index on, each segment starts on the frame after the
+    // previous one's end, keeping its frame count.
+    static void alignFrom(AnimTrack* track, int index);
+    // The object becomes an element of the segment (its present transform
+    // the start), after the element of anchor, or before it; at the end
+    // without one.  Nothing when it is an element already.
+    static void addElement(AnimTrackSegment* segment, SceneItem* object, SceneItem* anchor, bool before);
 };

@@ -4,6 +4,7 @@
 // model that the real lanes use.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +33,24 @@ public:
         height = h;
         pixelAspect = aspect;
     }
-    void deleteSelectedItems() override {}
-    void duplicateObjects(const char*, const SceneItemList&, SceneItemList*) override {}
-    void selectByName(const char*, bool) override {}
+    void deleteSelectedItems() override
+    {
+        ++deletions;
+        scene->deleteSelected();
+    }
+    void duplicateObjects(const char*, const SceneItemList& sources, SceneItemList* copies) override
+    {
+        if (duplicate)
+            for (int i = 0; i < sources.count(); ++i)
+                copies->append(duplicate(sources.item(i)));
+    }
+    void selectByName(const char* name, bool additive) override
+    {
+        if (!additive)
+            scene->clearSelection();
+        if (SceneItem* item = scene->findItem(name))
+            scene->addToSelection(item);
+    }
     void updateCurrentObject() override {}
     qrWindow* setUpPaneWindow() override { return nullptr; }
     void refreshObjectList() override {}
@@ -51,6 +67,8 @@ public:
     int width = 0, height = 0;
     double pixelAspect = 0;
     std::vector<Camera*> restored;
+    std::function<SceneItem*(SceneItem*)> duplicate;
+    int deletions = 0;
 };
 
 // A segment over a frame range that counts the frames it is applied at.
