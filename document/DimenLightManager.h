@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/SwatchGrid.h"
+#include "document/SwatchLibraryManager.h"
 #include "document/SwatchKinds.h"
 
 class SceneX;
@@ -16,8 +17,8 @@ public:
     void copyLightsTo(SceneX* target);
     // The same from the source into the current scene.
     void copyLightsFrom(SceneX* source);
-    // Deletes every light swatch.
-    void clearSwatches() { swatches_.deleteAll(); }
+    // Deletes every light swatch (no file is touched).
+    void clearSwatches() { EmptySwatchGrid(swatches_); }
     SwatchGrid<DimenLightStyle>& swatches() { return swatches_; }
 
 private:
@@ -30,6 +31,8 @@ public:
     SwatchGrid<DimenLightingStyle>& swatches() { return swatches_; }
     // Deletes the selected styles, or all of them; the grid recounts its rows.
     void removeSwatches(bool onlySelected);
+    // Deletes every style (no file is touched).
+    void deleteAllSwatches() { EmptySwatchGrid(swatches_); }
 
 private:
     SwatchGrid<DimenLightingStyle> swatches_{1};

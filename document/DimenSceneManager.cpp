@@ -138,8 +138,7 @@ void DimenSceneManager::closeScene(bool clearLibraries)
     renderView_->deleteRenderContext();
     renderView_->setUseBackgroundMedia(false);
     setBackgroundMedia(nullptr, nullptr);
-    if (clearLibraries && c && c->lightManager)
-        c->lightManager->clearSwatches();
+    closeSwatchGrids(c && c->sceneManager == this ? c : nullptr, clearLibraries);
     if (c && c->cameraViews) {
         c->cameraViews->refit();
         c->cameraViews->reset();

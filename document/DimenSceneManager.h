@@ -21,6 +21,8 @@ class Registry;
 class SceneItem;
 class Camera;
 class qrBitmap;
+class DimenSwatch;
+struct DocumentContext;
 
 extern const char kLightBinSceneName[];  // "##Dimensiator Light Bin Scene##"
 extern const char kStartupFileName[];    // "Quorvane Dimensiator Startup"
@@ -138,8 +140,11 @@ public:
     // could not be made.
     void rebuildTextAfterRead();
     void upgradeOldObjects(SceneX* scene);
-    void captureSwatchViews() {}
-    void restoreSwatchViews() {}
+    // Store and restore the set-up tabs' swatch views: the style list's
+    // names-and-notes mode and the four bins' scroll positions (nothing
+    // without a set-up pane).
+    void captureSwatchViews();
+    void restoreSwatchViews();
     void clearSceneContents();
 
     // ---- Documents ----
@@ -160,6 +165,44 @@ public:
     int importProjectFile(File* file, bool importCamera, bool importObjects);
     int readFromMemoryMerging(PF_Handle first, PF_Handle second, bool askForImages);
 
+    // ---- Swatch libraries on disk (document/SwatchLibraries.cpp) ----
+    // Kinds as SwatchLibraries.h numbers them.  The savers write the kind's
+    // index and the files of its placed swatches (only single's when given,
+    // none when indexOnly): 0, or -1 when a folder, the index or a file could
+    // not be written (then one message, none while silent).
+    int saveMaterialSwatches(DimenSwatch* single, bool indexOnly);
+    int saveObjectStyleSwatches(DimenSwatch* single, bool indexOnly);
+    int saveLightSwatches(DimenSwatch* single, bool indexOnly);
+    int saveLightingStyleSwatches(DimenSwatch* single, bool indexOnly);
+    // The loaders read the kind's library into its grid (clearFirst empties
+    // it first, merge matches the items already in the scenes); *newCount
+    // receives the number of placed swatches added.  0.
+    int loadMaterialSwatches(int* newCount, bool clearFirst, bool merge);
+    int loadObjectStyleSwatches(int* newCount, bool clearFirst, bool merge);
+    int loadLightSwatches(int* newCount, bool clearFirst, bool merge);
+    int loadLightingStyleSwatches(int* newCount, bool clearFirst, bool merge);
+    // The swatch's file goes (0, or -1 when it could not be deleted or the
+    // name names no file).
+    int deleteSwatchFile(int kind, DimenSwatch* swatch);
+    // Renames a swatch file, never over an existing one: 0, or -1.
+    int renameSwatchFile(int kind, const char* oldName, const char* newName);
+    // True when the kind's file of that name opens for reading.
+    static bool swatchFileExists(int kind, const char* name);
+    // All four libraries (object styles, materials, lights, lighting styles),
+    // then the scene's missing image files; relocated files are saved back.
+    int loadSwatchLibraries(bool clearFirst);
+    // After a read: swatch files the libraries do not hold yet join them, and
+    // a message lists what was added.  Nothing while Shift is held.  0.
+    int discoverNewSwatches();
+    // Empties the four grids; no file is touched.  0.
+    int clearSwatchLibraries();
+    int saveMaterialAndStyleLibraries();
+    int saveAllSwatchLibraries();
+    // The missing-texture prompt for a swatch of the kind word ("Material",
+    // "Object Style"): 1 Repair (the scene's image files are looked for
+    // again), 2 Delete, 3 Cancel.
+    int askRepairMissingMaps(const char* kindWord);
+
     // The files' places (the plug-in folder and the preferences folder).
     static bool StartupFilePath(char* out, int capacity);
     static bool PrefsFilePath(char* out, int capacity);
@@ -171,6 +214,10 @@ public:
 
 private:
     friend struct SceneManagerKeys;
+    // closeScene's emptying of the swatch grids of the document's managers
+    // (null: none): every swatch of the scene or light-bin scene that goes is
+    // deleted, all swatches when clearing; the set-up tabs' bins are refilled.
+    void closeSwatchGrids(DocumentContext* context, bool clear);
     void registerKeys();
     void nameNewScene(char* name, int capacity);
     void makeDefaultDocument(const char* name);

@@ -14,6 +14,7 @@ class DimenObjectManager;
 class DimenLightManager;
 class DimenObjectStyleManager;
 class DimenMaterialManager;
+class DimenLightingStyleManager;
 class DimenTrackManager;
 class SceneX;
 
@@ -25,6 +26,7 @@ struct DocumentContext {
     DimenLightManager* lightManager = nullptr;
     DimenObjectStyleManager* objectStyleManager = nullptr;
     DimenMaterialManager* materialManager = nullptr;
+    DimenLightingStyleManager* lightingStyleManager = nullptr;
     DimenTrackManager* trackManager = nullptr;
     // The set-up window and the effect-controls panel (absent until the editor has them).
     bool setUpWindowExists = false;

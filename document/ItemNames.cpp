@@ -1,15 +1,13 @@
 // Item names and object-set groups.
 #include "document/ItemNames.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "core/FilePath.h"
 #include "core/Registry.h"
 #include "core/UserFolders.h"
+#include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/SlotCount.h"
 #include "scene/SceneX.h"
@@ -41,23 +39,7 @@ std::string Formatted(const char* format, const char* a, const char* b)
 
 bool SwatchNameFileExists(int kind, const char* name)
 {
-    static const struct {
-        const char* folder;
-        const char* extension;
-    } libraries[] = {{"Material Swatches", ".qrm"},
-                     {"Object Style Swatches", ".qrs"},
-                     {"Light Swatches", ".qrl"},
-                     {"Lighting Style Swatches", ".qri"}};
-    if (kind < 1 || kind > 4 || !name || !name[0])
-        return false;
-    std::string file = std::string("Quorvane Swatches/") + libraries[kind - 1].folder + "/" + name +
-                       libraries[kind - 1].extension;
-    FilePath path;
-    GetDocumentsSubfolder(path, kProductFolder, file.c_str(), false);
-    if (!path.cStr()[0])
-        return false;
-    struct stat info;
-    return stat(path.cStr(), &info) == 0 && S_ISREG(info.st_mode);
+    return DimenSceneManager::swatchFileExists(kind, name);
 }
 
 bool SceneNameExists(SceneX* scene, const char* name, bool caseSensitive)

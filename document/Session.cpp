@@ -114,7 +114,6 @@ int DimenSceneManager::readDocumentBlock(SceneStream* stream, SceneRecord* recor
 int DimenSceneManager::readSceneFile(File* file, bool resolveImages, bool intoManager, bool limitDiscovery,
                                      bool freshScene)
 {
-    (void)limitDiscovery;
     if (freshScene) {
         if (scene_)
             closeScene(true);
@@ -141,14 +140,16 @@ int DimenSceneManager::readSceneFile(File* file, bool resolveImages, bool intoMa
     ensureSceneDefaults();
     if (resolveImages && !silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
+    if (swatchDiscoveryHeader_ || !limitDiscovery) {
+        discoverNewSwatches();
+        clearSwatchLibraries();
+    }
     return result;
 }
 
 int DimenSceneManager::startSession(const char* projectPath, bool refreshTabs, bool restoreViews,
                                     bool reloadLibraries)
 {
-    (void)restoreViews;
-    (void)reloadLibraries;
     DimenEditorPrefs* prefs = PrefsOrNull();
     closeScene(true);
     if (prefs)
@@ -259,6 +260,19 @@ int DimenSceneManager::startSession(const char* projectPath, bool refreshTabs, b
     DocumentContext* c = CurrentDocument();
     if (c && c->objectManager)
         c->objectManager->clearSelection();
+    // 10. The swatch libraries and the set-up tabs' views of them.
+    bool librariesLoaded = false;
+    if (restoreViews) {
+        if (startupRead) {
+            loadSwatchLibraries(true);
+            librariesLoaded = true;
+        }
+        restoreSwatchViews();
+    }
+    if (!librariesLoaded && reloadLibraries) {
+        loadSwatchLibraries(true);
+        restoreSwatchViews();
+    }
     // 11.
     applyLoadedSettings(refreshTabs);
     // 12.
@@ -294,11 +308,13 @@ int DimenSceneManager::readFromMemory(PF_Handle handle, bool refreshTabs, int of
         ResolveSceneImageFiles(scene_, &LocateMissingImage, askForImages);
     rebuildTextAfterRead();
     applyLoadedSettings(refreshTabs);
+    discoverNewSwatches();
+    clearSwatchLibraries();
     return 0;
 }
 
-int DimenSceneManager::writeToMemory(PF_Handle handle, int offset, int, int* used, bool, bool withSettings,
-                                     bool writeAll)
+int DimenSceneManager::writeToMemory(PF_Handle handle, int offset, int, int* used, bool saveLibraries,
+                                     bool withSettings, bool writeAll)
 {
     if (!scene_)
         ensureSceneDefaults();
@@ -325,6 +341,8 @@ int DimenSceneManager::writeToMemory(PF_Handle handle, int offset, int, int* use
         if (used)
             *used = stream.bytesUsed();
     }
+    if (saveLibraries)
+        saveMaterialAndStyleLibraries();
     SetSaveMode(keep);
     if (!writeAll)
         SetItemsSaved(scene_, true);

@@ -23,7 +23,7 @@
 constexpr int kSwatchDuplicateCopyMode = 5;
 
 template <class Swatch>
-class SwatchGrid : public SwatchPlacer {
+class SwatchGrid final : public SwatchPlacer {
 public:
     explicit SwatchGrid(int columns) : swatches_(0, 10), columns_(columns) {}
     ~SwatchGrid()

@@ -1,0 +1,845 @@
+// The swatch libraries on disk: paths, the index, saving, loading with the
+// merge rules, discovery of new swatch files, emptying the grids, the
+// missing-texture prompt, and the set-up tabs' swatch views.
+#include "document/SwatchLibraries.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/BusyCursor.h"
+#include "core/File.h"
+#include "core/FilePath.h"
+#include "core/UserFolders.h"
+#include "document/DimenMaterialManager.h"
+#include "document/DimenObjectStyleManager.h"
+#include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
+#include "document/DocumentTexts.h"
+#include "document/Locator.h"
+#include "document/Managers.h"
+#include "document/SwatchLibraryViews.h"
+#include "materials/ImageFile.h"
+#include "materials/LightX.h"
+#include "materials/MaterialX.h"
+#include "objects/ObjectXStyle.h"
+#include "scene/SceneFileStream.h"
+#include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
+#include "toolkit/ModalLoop.h"
+
+namespace {
+
+const SwatchKindInfo kKinds[4] = {
+    {"Material Swatches", ".qrm", "_Material Swatches.idx", "Unable to load Material swatch: %s",
+     "- Materials (%d)\r", "Material"},
+    {"Object Style Swatches", ".qrs", "_Object Style Swatches.idx", "Unable to load Object Style swatch: %s",
+     "- Object Styles (%d)\r", "Object Style"},
+    {"Light Swatches", ".qrl", "_Light Swatches.idx", "Unable to load Light swatch: %s", "- Lighting (%d)\r",
+     "Light"},
+    {"Lighting Style Swatches", ".qri", "_Lighting Style Swatches.idx", "Unable to load Lighting Style swatch: %s",
+     "- Lighting Styles (%d)\r", "Lighting Style"}};
+
+const char kSwatchesFolder[] = "Quorvane Swatches";
+// The most of an index file that is read.
+constexpr long kMaxIndexBytes = 1L << 20;
+// Characters of a line taken as a name.
+constexpr std::size_t kMaxIndexName = 255;
+// Characters of the discovery message.
+constexpr std::size_t kMaxDiscoveryText = 255;
+
+// The kind folder below the documents sub-folder, "3D Dimensiator Kestrin/
+// Quorvane Swatches/<folder>"; the two swatch folders are created.
+std::string KindFolderSub(const SwatchKindInfo& info)
+{
+    const std::string swatches = std::string(kProductFolder) + "/" + kSwatchesFolder;
+    const std::string folder = swatches + "/" + info.folder;
+    FilePath made;
+    GetDocumentsSubfolder(made, kProductFolder, nullptr, true);
+    GetDocumentsSubfolder(made, swatches.c_str(), nullptr, true);
+    GetDocumentsSubfolder(made, folder.c_str(), nullptr, true);
+    return folder;
+}
+
+// The file of the kind folder; false (empty) when the path does not fit.
+bool KindFile(const SwatchKindInfo& info, const char* fileName, FilePath* out)
+{
+    GetDocumentsSubfolder(*out, KindFolderSub(info).c_str(), fileName, false);
+    return !out->isEmpty();
+}
+
+void Tell(DimenSceneManager* manager, const char* text)
+{
+    if (!manager || !manager->isSilent())
+        ShowMessage(text);
+}
+
+// "<name><extension>" for messages, cut to fit.
+std::string FileNameOf(const SwatchKindInfo& info, const std::string& name)
+{
+    return name.substr(0, kMaxIndexName) + info.extension;
+}
+
+void TellUnableToLoad(DimenSceneManager* manager, const SwatchKindInfo& info, const std::string& name)
+{
+    char text[600];
+    std::snprintf(text, sizeof text, info.unableToLoad, FileNameOf(info, name).c_str());
+    Tell(manager, text);
+}
+
+bool ContainsName(const std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& n : names)
+        if (n == name)
+            return true;
+    return false;
+}
+
+// Whether the swatch has what its file is written from.
+bool HasItem(DimenSwatch* swatch)
+{
+    return swatch->item() != nullptr;
+}
+bool HasItem(DimenLightingStyle* swatch)
+{
+    return swatch->scene() != nullptr;
+}
+
+template <class Swatch>
+int PlacedCount(SwatchGrid<Swatch>* grid)
+{
+    int n = 0;
+    for (int i = 0; i < grid->count(); ++i)
+        if (grid->at(i)->binRow() >= 0)
+            ++n;
+    return n;
+}
+
+// Writes the swatch's block into a new file at the path: 0, or -1.
+int WriteSwatchFile(const FilePath& path, DimenSwatch* swatch)
+{
+    File file(path);
+    if (file.openWrite() != 0)
+        return -1;
+    int result = 0;
+    {
+        SceneFileStream stream(swatch);
+        if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0)
+            result = -1;
+        else if (stream.flush() != 0)
+            result = -1;
+    }
+    file.close();
+    return result;
+}
+
+int WriteTextFile(const FilePath& path, const std::string& text)
+{
+    File file(path);
+    if (file.openWrite() != 0)
+        return -1;
+    int n = static_cast<int>(text.size());
+    int written = n ? file.write(text.data(), n) : 0;
+    file.close();
+    return written == n ? 0 : -1;
+}
+
+// The saver of a kind: the index (placed swatches with an item), and the
+// files of those swatches (only single's when given; none when indexOnly).
+template <class Swatch>
+int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
+{
+    const SwatchKindInfo& info = *SwatchKind(kind);
+    FilePath indexPath;
+    bool failed = !KindFile(info, info.indexName, &indexPath);
+    std::string index;
+    for (int i = 0; !failed && grid && i < grid->count(); ++i) {
+        Swatch* s = grid->at(i);
+        if (s->binRow() < 0 || !HasItem(s))
+            continue;
+        FilePath path;
+        if (!SwatchNamePath(kind, s->name(), &path)) {
+            failed = true;
+            continue;
+        }
+        if (!indexOnly && (!single || single == s) && WriteSwatchFile(path, s) != 0)
+            failed = true;
+        index += s->name();
+        index += '\n';
+    }
+    if (!failed && WriteTextFile(indexPath, index) != 0)
+        failed = true;
+    if (!failed)
+        return 0;
+    char text[300];
+    std::snprintf(text, sizeof text, "Unable to save the %s swatch library.", info.title);
+    Tell(manager, text);
+    return -1;
+}
+
+// Reads a swatch file with the swatch as the stream's owner: commands until
+// the swatch leaves the stack, the input ends or a command fails; each
+// command's scene error is shown.  The last command's result.
+int ReadSwatchFile(DimenSceneManager* manager, File* file, DimenSwatch* swatch)
+{
+    SceneFileStream stream(swatch);
+    if (stream.attachInput(file) != 0 || stream.pushCommandStack(swatch) != kSceneOk)
+        return kSceneBad;
+    int result = kSceneOk;
+    while (stream.depth() > 0 && stream.hasInput()) {
+        SetSceneError("");
+        result = stream.processNextCommand();
+        char error[kSceneErrorCapacity];
+        GetSceneError(error);
+        if (error[0])
+            Tell(manager, error);
+        if (result == kSceneEnd) {
+            result = kSceneOk;
+            break;
+        }
+        if (result != kSceneOk)
+            break;
+    }
+    return result;
+}
+
+// The steps every loader shares; for each name from the last to the first,
+// the file is read into a temporary scene and swatch (made by makeTemp),
+// loaded(temp scene, temp swatch) says whether it gave an item, and apply
+// merges it into the grid.
+template <class Swatch, class MakeTemp, class Loaded, class Apply>
+void LoadKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, int* newCount, MakeTemp makeTemp,
+              Loaded loaded, Apply apply)
+{
+    const SwatchKindInfo& info = *SwatchKind(kind);
+    struct MacOriginScope {
+        MacOriginScope() { SetMacOriginFile(true); }
+        ~MacOriginScope() { SetMacOriginFile(false); }
+    } macOrigin;
+    BusyCursor cursor(true);
+    const int before = PlacedCount(grid);
+    if (newCount)
+        *newCount = 0;
+    std::vector<std::string> names;
+    ReadSwatchIndexNames(kind, &names);
+    for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
+        if (i % 5 == 0)
+            cursor.step(1);
+        const std::string& name = names[static_cast<size_t>(i)];
+        FilePath path;
+        if (!SwatchNamePath(kind, name.c_str(), &path)) {
+            TellUnableToLoad(manager, info, name);
+            continue;
+        }
+        File file(path);
+        if (file.openRead() != 0)
+            continue;
+        std::unique_ptr<SceneX> scene(new SceneX());
+        std::unique_ptr<Swatch> temp(makeTemp(scene.get()));
+        const int result = ReadSwatchFile(manager, &file, temp.get());
+        file.close();
+        if (!loaded(scene.get(), temp.get()))
+            TellUnableToLoad(manager, info, name);
+        else if (result == kSceneOk)
+            apply(scene.get(), temp.get(), name.c_str());
+    }
+    grid->pack();
+    if (newCount)
+        *newCount = PlacedCount(grid) - before;
+}
+
+// Gives the item a name the scene does not hold, from its own.
+void RenameUnique(SceneX* scene, SceneItem* item)
+{
+    char unique[256];
+    std::snprintf(unique, sizeof unique, "%s", item->name());
+    scene->makeUniqueName(unique);
+    item->setName(unique);
+}
+
+// A swatch of the kind made in the target scene from the temporary swatch,
+// whose item (renamed to the list name) is copied with the copy mode; it is
+// moved to the front of the grid.
+template <class Swatch>
+void CreateSwatch(SceneX* target, SwatchGrid<Swatch>* grid, DimenSwatch* temp, SceneItem* loaded,
+                  const char* listName, int copyMode)
+{
+    loaded->setName(listName);
+    temp->setNameRef(loaded->nameRef(), nullptr);
+    std::unique_ptr<Swatch> swatch(new Swatch(target, temp, listName, copyMode));
+    if (!swatch->item())
+        return;
+    grid->moveToFront(swatch.release());
+}
+
+struct MaterialItems {
+    static const char* tag() { return "MaterialX"; }
+    static int count(SceneX* s) { return s->materialCount(); }
+    static SceneItem* at(SceneX* s, int i) { return s->material(i); }
+    static bool equal(SceneItem* a, SceneItem* b)
+    {
+        return static_cast<MaterialX*>(a)->equals(static_cast<MaterialX*>(b));
+    }
+};
+
+struct ObjectStyleItems {
+    static const char* tag() { return "ObjectXStyle"; }
+    static int count(SceneX* s) { return s->objectStyleCount(); }
+    static SceneItem* at(SceneX* s, int i) { return s->objectStyle(i); }
+    static bool equal(SceneItem* a, SceneItem* b)
+    {
+        return static_cast<ObjectXStyle*>(a)->equals(static_cast<ObjectXStyle*>(b));
+    }
+};
+
+// The scene's first item of the kind equal to the item whose name, cut at
+// its last '.', is the item's name cut the same way.
+template <class Items>
+SceneItem* FindEqualItem(SceneX* scene, SceneItem* item)
+{
+    char wanted[256];
+    std::snprintf(wanted, sizeof wanted, "%s", item->name());
+    StripDotSuffix(wanted);
+    for (int i = 0; i < Items::count(scene); ++i) {
+        SceneItem* candidate = Items::at(scene, i);
+        char name[256];
+        std::snprintf(name, sizeof name, "%s", candidate->name());
+        StripDotSuffix(name);
+        if (std::strcmp(name, wanted) == 0 && Items::equal(item, candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+// The merge rules of materials and object styles.
+template <class Items, class Swatch>
+void ApplyItemRules(SceneX* scene, SwatchGrid<Swatch>* grid, bool merge, DimenSwatch* temp, SceneItem* loaded,
+                    const char* listName)
+{
+    SceneItem* e = merge ? scene->findItem(listName) : nullptr;
+    SceneItem* ek = e && std::strcmp(e->typeTag(), Items::tag()) == 0 ? e : nullptr;
+    Swatch* se = ek ? grid->findByName(ek->nameRef()) : nullptr;
+    SceneItem* q = merge ? FindEqualItem<Items>(scene, loaded) : nullptr;
+    Swatch* sq = q ? grid->findByName(q->nameRef()) : nullptr;
+    const int copyMode = merge ? 2 : 1;
+    if (sq && sq->binRow() >= 0) {
+        grid->moveToFront(sq);
+    } else if (ek && Items::equal(loaded, ek)) {
+        if (se)
+            grid->moveToFront(se);
+        else
+            CreateSwatch(scene, grid, temp, loaded, listName, 1);
+    } else if (ek && sq) {
+        grid->moveToFront(sq);
+    } else if (e) {
+        RenameUnique(scene, e);
+        CreateSwatch(scene, grid, temp, loaded, listName, copyMode);
+    } else {
+        CreateSwatch(scene, grid, temp, loaded, listName, copyMode);
+    }
+}
+
+DocumentContext* Context()
+{
+    return CurrentDocument();
+}
+
+SwatchGrid<DimenMaterialStyle>* MaterialGrid()
+{
+    DocumentContext* c = Context();
+    return c && c->materialManager ? &c->materialManager->swatches() : nullptr;
+}
+
+SwatchGrid<DimenObjectStyle>* ObjectStyleGrid()
+{
+    DocumentContext* c = Context();
+    return c && c->objectStyleManager ? &c->objectStyleManager->swatches() : nullptr;
+}
+
+SwatchGrid<DimenLightStyle>* LightGrid()
+{
+    DocumentContext* c = Context();
+    return c && c->lightManager ? &c->lightManager->swatches() : nullptr;
+}
+
+SwatchGrid<DimenLightingStyle>* LightingStyleGrid()
+{
+    DocumentContext* c = Context();
+    return c && c->lightingStyleManager ? &c->lightingStyleManager->swatches() : nullptr;
+}
+
+template <class Swatch>
+bool HasPlacedSwatch(SwatchGrid<Swatch>* grid)
+{
+    return grid && PlacedCount(grid) > 0;
+}
+
+}  // namespace
+
+// ---- Names and paths ------------------------------------------------------------------
+
+const SwatchKindInfo* SwatchKind(int kind)
+{
+    return kind >= 1 && kind <= 4 ? &kKinds[kind - 1] : nullptr;
+}
+
+bool IsSwatchFileName(const char* name)
+{
+    if (!name || !name[0])
+        return false;
+    size_t length = strnlen(name, kMaxIndexName + 1);
+    if (length > kMaxIndexName)
+        return false;
+    char legal[kMaxIndexName + 1];
+    std::memcpy(legal, name, length + 1);
+    MakeLegalFileName(legal);
+    return std::strcmp(legal, name) == 0;
+}
+
+bool SwatchNamePath(int kind, const char* name, FilePath* out)
+{
+    out->set("");
+    const SwatchKindInfo* info = SwatchKind(kind);
+    if (!info || !IsSwatchFileName(name))
+        return false;
+    const std::string file = std::string(name) + info->extension;
+    return KindFile(*info, file.c_str(), out);
+}
+
+void FormatSwatchText(char* out, std::size_t capacity, int number, const char* name)
+{
+    if (!out || capacity == 0)
+        return;
+    const char* format = DocumentText(number);
+    out[0] = 0;
+    if (!format)
+        return;
+    // The text is one of ours with a single %s; the name fills it.
+    const char* slot = std::strstr(format, "%s");
+    if (!slot) {
+        std::snprintf(out, capacity, "%s", format);
+        return;
+    }
+    std::snprintf(out, capacity, "%.*s%s%s", static_cast<int>(slot - format), format, name ? name : "", slot + 2);
+}
+
+void ParseSwatchIndex(const char* text, std::size_t size, std::vector<std::string>* names)
+{
+    std::string line;
+    bool cut = false;
+    for (std::size_t i = 0; i <= size; ++i) {
+        const char c = i < size ? text[i] : '\n';
+        if (c == '\r' || c == '\n') {
+            if (!line.empty())
+                names->push_back(line);
+            line.clear();
+            cut = false;
+            continue;
+        }
+        if (line.size() >= kMaxIndexName) {
+            cut = true;
+            continue;
+        }
+        if (!cut)
+            // A NUL byte would end the name early; as a control character it
+            // makes the name illegal instead.
+            line += c == 0 ? '\x01' : c;
+    }
+}
+
+void ReadSwatchIndexNames(int kind, std::vector<std::string>* names)
+{
+    names->clear();
+    const SwatchKindInfo* info = SwatchKind(kind);
+    if (!info)
+        return;
+    FilePath indexPath;
+    if (KindFile(*info, info->indexName, &indexPath)) {
+        File file(indexPath);
+        if (file.openRead() == 0) {
+            std::string text;
+            char chunk[4096];
+            int n = 0;
+            while (static_cast<long>(text.size()) < kMaxIndexBytes && (n = file.read(chunk, sizeof chunk)) > 0)
+                text.append(chunk, static_cast<size_t>(n));
+            file.close();
+            ParseSwatchIndex(text.data(), text.size(), names);
+        }
+    }
+    FilePath folder;
+    GetDocumentsSubfolder(folder, KindFolderSub(*info).c_str(), nullptr, false);
+    if (folder.isEmpty())
+        return;
+    const size_t extension = std::strlen(info->extension);
+    for (int n = 1;; ++n) {
+        std::unique_ptr<FilePath> entry(FindFolderEntry(folder, n));
+        if (!entry)
+            break;
+        if (entry->isEmpty())
+            continue;
+        char name[FilePath::kCapacity];
+        entry->fileName(name, FilePath::kMaxLength);
+        const size_t length = std::strlen(name);
+        if (name[0] == '.' || std::strcmp(name, info->indexName) == 0 || length <= 4 ||
+            std::strcmp(name + length - extension, info->extension) != 0)
+            continue;
+        std::string stem(name, length - extension);
+        if (!ContainsName(*names, stem))
+            names->push_back(stem);
+    }
+}
+
+// ---- Savers, files -----------------------------------------------------------------------
+
+int DimenSceneManager::saveMaterialSwatches(DimenSwatch* single, bool indexOnly)
+{
+    return SaveKind(this, kNameLibraryMaterials, MaterialGrid(), single, indexOnly);
+}
+
+int DimenSceneManager::saveObjectStyleSwatches(DimenSwatch* single, bool indexOnly)
+{
+    return SaveKind(this, kNameLibraryObjectStyles, ObjectStyleGrid(), single, indexOnly);
+}
+
+int DimenSceneManager::saveLightSwatches(DimenSwatch* single, bool indexOnly)
+{
+    return SaveKind(this, kNameLibraryLights, LightGrid(), single, indexOnly);
+}
+
+int DimenSceneManager::saveLightingStyleSwatches(DimenSwatch* single, bool indexOnly)
+{
+    return SaveKind(this, kNameLibraryLightingStyles, LightingStyleGrid(), single, indexOnly);
+}
+
+int DimenSceneManager::deleteSwatchFile(int kind, DimenSwatch* swatch)
+{
+    FilePath path;
+    if (!swatch || !SwatchNamePath(kind, swatch->name(), &path))
+        return -1;
+    return path.deleteFile();
+}
+
+int DimenSceneManager::renameSwatchFile(int kind, const char* oldName, const char* newName)
+{
+    FilePath from, to;
+    if (!SwatchNamePath(kind, oldName, &from) || !SwatchNamePath(kind, newName, &to))
+        return -1;
+    return from.moveTo(to);
+}
+
+bool DimenSceneManager::swatchFileExists(int kind, const char* name)
+{
+    FilePath path;
+    if (!SwatchNamePath(kind, name, &path))
+        return false;
+    File file(path);
+    if (file.openRead() != 0)
+        return false;
+    file.close();
+    return true;
+}
+
+int DimenSceneManager::saveMaterialAndStyleLibraries()
+{
+    BusyCursor cursor(true);
+    int result = saveMaterialSwatches(nullptr, false);
+    cursor.step(1);
+    if (saveObjectStyleSwatches(nullptr, false) != 0)
+        result = -1;
+    return result;
+}
+
+int DimenSceneManager::saveAllSwatchLibraries()
+{
+    BusyCursor cursor(true);
+    int result = 0;
+    int (DimenSceneManager::*savers[])(DimenSwatch*, bool) = {
+        &DimenSceneManager::saveMaterialSwatches, &DimenSceneManager::saveObjectStyleSwatches,
+        &DimenSceneManager::saveLightSwatches, &DimenSceneManager::saveLightingStyleSwatches};
+    for (auto saver : savers) {
+        if ((this->*saver)(nullptr, false) != 0)
+            result = -1;
+        cursor.step(1);
+    }
+    return result;
+}
+
+// ---- Loaders -----------------------------------------------------------------------------
+
+int DimenSceneManager::loadMaterialSwatches(int* newCount, bool clearFirst, bool merge)
+{
+    DocumentContext* c = Context();
+    SwatchGrid<DimenMaterialStyle>* grid = MaterialGrid();
+    if (!grid || !scene_)
+        return 0;
+    if (clearFirst)
+        c->materialManager->removeSwatches(false, false);
+    SceneX* scene = scene_;
+    LoadKind(
+        this, kNameLibraryMaterials, grid, newCount, [](SceneX* s) { return new DimenMaterialStyle(s); },
+        [](SceneX* s, DimenMaterialStyle*) { return s->materialCount() > 0; },
+        [&](SceneX* s, DimenMaterialStyle* temp, const char* name) {
+            ApplyItemRules<MaterialItems>(scene, grid, merge, temp, s->material(0), name);
+        });
+    if (SwatchTabViews* views = SwatchViews())
+        views->refreshMaterialBin(true, true);
+    scene_->deleteUnusedItems(1);
+    return 0;
+}
+
+int DimenSceneManager::loadObjectStyleSwatches(int* newCount, bool clearFirst, bool merge)
+{
+    DocumentContext* c = Context();
+    SwatchGrid<DimenObjectStyle>* grid = ObjectStyleGrid();
+    if (!grid || !scene_)
+        return 0;
+    if (clearFirst) {
+        c->objectStyleManager->removeSwatches(false, false);
+        c->objectStyleManager->deleteAllSwatches();
+    }
+    SceneX* scene = scene_;
+    LoadKind(
+        this, kNameLibraryObjectStyles, grid, newCount, [](SceneX* s) { return new DimenObjectStyle(s); },
+        [](SceneX* s, DimenObjectStyle*) { return s->objectStyleCount() > 0; },
+        [&](SceneX* s, DimenObjectStyle* temp, const char* name) {
+            ApplyItemRules<ObjectStyleItems>(scene, grid, merge, temp, s->objectStyle(0), name);
+        });
+    if (SwatchTabViews* views = SwatchViews())
+        views->refreshStyleBin(true);
+    return 0;
+}
+
+int DimenSceneManager::loadLightSwatches(int* newCount, bool clearFirst, bool merge)
+{
+    DocumentContext* c = Context();
+    SwatchGrid<DimenLightStyle>* grid = LightGrid();
+    if (!grid || !lightBinScene_)
+        return 0;
+    if (clearFirst)
+        c->lightManager->clearSwatches();
+    SceneX* bin = lightBinScene_;
+    LoadKind(
+        this, kNameLibraryLights, grid, newCount, [](SceneX* s) { return new DimenLightStyle(s); },
+        [](SceneX* s, DimenLightStyle*) { return s->lightCount() > 0; },
+        [&](SceneX* s, DimenLightStyle* temp, const char* name) {
+            SceneItem* loaded = s->light(0);
+            SceneItem* e = merge ? bin->findItem(name) : nullptr;
+            SceneItem* ek = e && std::strcmp(e->typeTag(), "LightX") == 0 ? e : nullptr;
+            DimenLightStyle* se = ek ? grid->findByName(ek->nameRef()) : nullptr;
+            if (ek && static_cast<LightX*>(loaded)->equals(static_cast<LightX*>(ek))) {
+                if (se)
+                    grid->moveToFront(se);
+                else
+                    CreateSwatch(bin, grid, temp, loaded, name, 1);
+                return;
+            }
+            if (e)
+                RenameUnique(bin, e);
+            CreateSwatch(bin, grid, temp, loaded, name, 2);
+        });
+    if (SwatchTabViews* views = SwatchViews())
+        views->refreshLightBin(true);
+    return 0;
+}
+
+int DimenSceneManager::loadLightingStyleSwatches(int* newCount, bool clearFirst, bool merge)
+{
+    SwatchGrid<DimenLightingStyle>* grid = LightingStyleGrid();
+    if (!grid || !scene_)
+        return 0;
+    if (clearFirst)
+        EmptySwatchGrid(*grid);
+    SceneX* scene = scene_;
+    LoadKind(
+        this, kNameLibraryLightingStyles, grid, newCount,
+        [](SceneX* s) { return new DimenLightingStyle(s, nullptr); },
+        [](SceneX*, DimenLightingStyle* temp) { return temp->scene() != nullptr; },
+        [&](SceneX*, DimenLightingStyle* temp, const char* name) {
+            SceneItem* e = merge ? scene->findItem(name) : nullptr;
+            DimenLightingStyle* s = nullptr;
+            for (int i = 0; i < grid->count() && !s; ++i)
+                if (std::strcmp(grid->at(i)->name(), name) == 0)
+                    s = grid->at(i);
+            if (e)
+                RenameUnique(scene, e);
+            if (s) {
+                grid->moveToFront(s);
+                return;
+            }
+            std::unique_ptr<DimenLightingStyle> style(new DimenLightingStyle(scene, temp, name, 1));
+            grid->moveToFront(style.release());
+        });
+    if (SwatchTabViews* views = SwatchViews())
+        views->refreshLightingStyleBin(true);
+    return 0;
+}
+
+int DimenSceneManager::loadSwatchLibraries(bool clearFirst)
+{
+    loadObjectStyleSwatches(nullptr, clearFirst, false);
+    loadMaterialSwatches(nullptr, clearFirst, false);
+    loadLightSwatches(nullptr, clearFirst, false);
+    loadLightingStyleSwatches(nullptr, clearFirst, false);
+    if (scene_ && ResolveSceneImageFiles(scene_, &LocateMissingImage, !setUpShown_) > 0)
+        saveMaterialAndStyleLibraries();
+    return 0;
+}
+
+int DimenSceneManager::discoverNewSwatches()
+{
+    if (IsShiftKeyDown())
+        return 0;
+    std::string text = "New swatches have been found and added:\r";
+    BusyCursor cursor(true);
+    bool anyLibrary = false, anyNew = false;
+    for (int kind = kNameLibraryMaterials; kind <= kNameLibraryLightingStyles; ++kind) {
+        int added = 0;
+        switch (kind) {
+        case kNameLibraryMaterials:
+            anyLibrary = anyLibrary || HasPlacedSwatch(MaterialGrid());
+            loadMaterialSwatches(&added, false, true);
+            cursor.step(1);
+            saveMaterialSwatches(nullptr, false);
+            break;
+        case kNameLibraryObjectStyles:
+            anyLibrary = anyLibrary || HasPlacedSwatch(ObjectStyleGrid());
+            loadObjectStyleSwatches(&added, false, true);
+            cursor.step(1);
+            saveObjectStyleSwatches(nullptr, false);
+            break;
+        case kNameLibraryLights:
+            anyLibrary = anyLibrary || HasPlacedSwatch(LightGrid());
+            loadLightSwatches(&added, false, true);
+            cursor.step(1);
+            saveLightSwatches(nullptr, false);
+            break;
+        default:
+            anyLibrary = anyLibrary || HasPlacedSwatch(LightingStyleGrid());
+            loadLightingStyleSwatches(&added, false, true);
+            cursor.step(1);
+            saveLightingStyleSwatches(nullptr, false);
+            break;
+        }
+        cursor.step(1);
+        if (added > 0) {
+            anyNew = true;
+            char line[64];
+            std::snprintf(line, sizeof line, SwatchKind(kind)->discoveryLine, added);
+            if (text.size() + std::strlen(line) <= kMaxDiscoveryText)
+                text += line;
+        }
+    }
+    if (anyLibrary && anyNew)
+        Tell(this, text.c_str());
+    return 0;
+}
+
+int DimenSceneManager::clearSwatchLibraries()
+{
+    DocumentContext* c = Context();
+    if (!c)
+        return 0;
+    if (c->materialManager)
+        c->materialManager->removeSwatches(false, false);
+    if (c->objectStyleManager) {
+        c->objectStyleManager->removeSwatches(false, false);
+        c->objectStyleManager->deleteAllSwatches();
+    }
+    if (c->lightManager)
+        c->lightManager->clearSwatches();
+    if (c->lightingStyleManager)
+        c->lightingStyleManager->deleteAllSwatches();
+    return 0;
+}
+
+int DimenSceneManager::askRepairMissingMaps(const char* kindWord)
+{
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "This %s is missing one or more texture maps.\r\rDo you want to Repair the problem, Delete the "
+                  "swatch, or deal with it later?",
+                  kindWord ? kindWord : "");
+    int button = AlertDialog(nullptr, text, "Repair", "Delete", "Cancel", 0, "");
+    if (button == 1 && scene_) {
+        for (int i = 0; i < scene_->imageFileCount(); ++i)
+            static_cast<ImageFile*>(scene_->imageFile(i))->setMissing(false);
+        ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
+    }
+    return button;
+}
+
+// ---- The set-up tabs' swatch views ---------------------------------------------------------
+
+void DimenSceneManager::captureSwatchViews()
+{
+    SwatchTabViews* views = SwatchViews();
+    if (!views)
+        return;
+    showStyleNamesAndNotes_ = views->styleListMode();
+    objectStyleSwatchScroll_ = views->binScroll(0);
+    materialSwatchScroll_ = views->binScroll(1);
+    lightSwatchScroll_ = views->binScroll(2);
+    lightingStyleSwatchScroll_ = views->binScroll(3);
+}
+
+void DimenSceneManager::restoreSwatchViews()
+{
+    SwatchTabViews* views = SwatchViews();
+    if (!views)
+        return;
+    if (showStyleNamesAndNotes_ != views->styleListMode())
+        views->sendCommand(10308, 10310, 19);
+    views->setBinScroll(0, objectStyleSwatchScroll_);
+    views->setBinScroll(1, materialSwatchScroll_);
+    views->setBinScroll(2, lightSwatchScroll_);
+    views->setBinScroll(3, lightingStyleSwatchScroll_);
+    views->refreshMaterialBin(true, false);
+    views->refreshLightBin(true);
+    views->refreshLightingStyleBin(true);
+    views->refreshStyleBin(true);
+}
+
+void DimenSceneManager::closeSwatchGrids(DocumentContext* c, bool clear)
+{
+    SwatchTabViews* views = SwatchViews();
+    SceneX* going[2] = {scene_, lightBinScene_};
+    if (c && c->materialManager) {
+        for (SceneX* scene : going)
+            c->materialManager->forgetScene(scene);
+        if (clear)
+            c->materialManager->deleteAllSwatches();
+    }
+    if (views) {
+        views->refreshMaterialBin(false, false);
+        views->clearMaterialEditor();
+    }
+    if (c && c->objectStyleManager) {
+        for (SceneX* scene : going)
+            c->objectStyleManager->forgetScene(scene);
+        if (clear)
+            c->objectStyleManager->deleteAllSwatches();
+    }
+    if (views)
+        views->refreshStyleBin(false);
+    if (c && c->lightManager) {
+        for (SceneX* scene : going)
+            DeleteSwatchesOf(c->lightManager->swatches(), scene);
+        if (clear)
+            c->lightManager->clearSwatches();
+    }
+    if (views) {
+        views->refreshLightBin(false);
+        views->dropEditedLight();
+    }
+    if (SwatchGrid<DimenLightingStyle>* grid = c ? LightingStyleGrid() : nullptr) {
+        for (SceneX* scene : going)
+            DeleteSwatchesOf(*grid, scene);
+        if (clear)
+            c->lightingStyleManager->deleteAllSwatches();
+    }
+    if (views) {
+        views->refreshLightingStyleBin(false);
+        views->refreshRenderSettings();
+    }
+}
