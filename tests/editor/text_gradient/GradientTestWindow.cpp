@@ -1,6 +1,10 @@
 #include "GradientTestWindow.h"
 
+#include <cstdio>
+
+#include "platform/win/scripted_user.h"
 #include "scene/SceneFileStream.h"
+#include "toolkit/ModalLoop.h"
 #include "toolkit/qrEvent.h"
 
 namespace {
@@ -92,5 +96,63 @@ std::vector<int> GradientTestWindow::values() const
     std::vector<int> out;
     for (const auto& n : notes)
         out.push_back(n.second);
+    return out;
+}
+
+bool GradientTestWindow::runScript(const std::string& path, std::string* error)
+{
+    std::string reason;
+    if (!dmxwin::QueueScriptFile(path, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    RunModalLoop(hwnd());
+    return true;
+}
+
+POINT GradientTestWindow::editorScreenOrigin()
+{
+    POINT p{0, 0};
+    ClientToScreen(editor_->hwnd(), &p);
+    return p;
+}
+
+namespace {
+
+std::string StopLine(const char* what, const ColorStop& stop)
+{
+    const qrColor& c = stop.color();
+    const bool hsv = c.model() == qrColor::HSVModel;
+    char line[200];
+    std::snprintf(line, sizeof line, "%s %s %d %d %d position %g midpoint %g%s\n", what, hsv ? "HSV" : "RGB",
+                  hsv ? c.rawHue() : c.rawRed(), hsv ? c.rawSaturation() : c.rawGreen(),
+                  hsv ? c.rawValue() : c.rawBlue(), stop.position(), stop.midPoint(),
+                  stop.isSelected() ? " selected" : "");
+    return line;
+}
+
+}  // namespace
+
+std::string GradientTestWindow::report()
+{
+    std::string out;
+    const POINT origin = editorScreenOrigin();
+    out += "editor at " + std::to_string(origin.x) + " " + std::to_string(origin.y) + "\n";
+    out += "notifications";
+    for (const auto& n : notes)
+        out += " " + std::to_string(n.second);
+    out += "\n";
+    bool hasColor = false, hasOpacity = false;
+    ColorStop color, opacity;
+    editor_->getCurrentStops(&hasColor, &color, &hasOpacity, &opacity);
+    if (hasColor)
+        out += StopLine("current colour", color);
+    if (hasOpacity)
+        out += StopLine("current opacity", opacity);
+    for (int i = 0; i < gradient_->colorStops().count(); ++i)
+        out += StopLine("colour", gradient_->colorStops().item(i));
+    for (int i = 0; i < gradient_->opacityStops().count(); ++i)
+        out += StopLine("opacity", gradient_->opacityStops().item(i));
     return out;
 }

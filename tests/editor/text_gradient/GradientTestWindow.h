@@ -31,6 +31,15 @@ public:
     // Writes the gradient's block to the file; false when it cannot be written.
     bool saveGradient(const std::string& path);
 
+    // Queues the script of the scripted user (platform/win/README.md; screen points, the
+    // editor's client area starting at editorScreenOrigin) and runs the window until the
+    // script's input has run out; false with the reason when the script cannot be read.
+    bool runScript(const std::string& path, std::string* error);
+    POINT editorScreenOrigin();
+    // What a person checks after a run: the editor's place on the screen, the notifications,
+    // the current stops and every stop, one line each.
+    std::string report();
+
     bool onCommand(qrEvent& event) override;
     bool onKeyDown(qrEvent& event) override;
 

@@ -2,6 +2,8 @@
 // editing and the colour dialog, all through scripted input of the Win32 layer.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -592,6 +594,55 @@ TEST_F(GradientEditorTest, GradientFilesRoundTripByteForByte)
     EXPECT_FALSE(reader.loadGradient(folder.file("bad.txt"), &error));
     EXPECT_NE(error, "");
     EXPECT_EQ(reader.gradient().colorStops().count(), 5);
+}
+
+TEST_F(GradientEditorTest, RunsAScriptOfTheScriptedUser)
+{
+    dmxtest::TempFolder folder("dmx-gradient-");
+    const POINT o = window->editorScreenOrigin();
+    auto at = [&](int x, int y) { return std::to_string(o.x + x) + " " + std::to_string(o.y + y); };
+    const std::string shot = folder.file("scripted.png");
+    const std::string script = "click " + at(150, 25) + "   # a new colour stop at 0.5\n" +
+                               "key press Tab               # the next stop\n"
+                               "down " +
+                               at(218, 25) + "   # drag the blue stop at 0.75\n" + "move " + at(240, 25) +
+                               "\nup " + at(240, 25) + "\n" + "screenshot \"" + shot + "\"\n";
+    ASSERT_TRUE(dmxtest::WriteFileText(folder.file("script.txt"), script));
+    std::string error;
+    ASSERT_TRUE(window->runScript(folder.file("script.txt"), &error)) << error;
+    const std::string report = window->report();
+    EXPECT_NE(report.find("editor at " + std::to_string(o.x) + " " + std::to_string(o.y) + "\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("notifications 2 0 1 2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("colour RGB 65535 65535 65535 position 0.5 midpoint 0.5\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("colour RGB 32896 32896 65535 position 0.826087 midpoint 0.5 selected\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Shell("identify -format '%w' '" + shot + "'"), "326") << report;
+    EXPECT_FALSE(window->runScript(folder.file("missing.txt"), &error));
+    EXPECT_NE(error, "");
+}
+
+// A person's run: DMX_GRADIENT_SCRIPT names a script of the scripted user, DMX_GRADIENT_FILE
+// (optional) a gradient file to start from, DMX_GRADIENT_OUT (optional) where the edited
+// gradient is written; the report goes to standard output.
+TEST_F(GradientEditorTest, RunsAPersonsScriptWhenAsked)
+{
+    const char* script = std::getenv("DMX_GRADIENT_SCRIPT");
+    if (!script)
+        GTEST_SKIP() << "DMX_GRADIENT_SCRIPT names no script";
+    std::string error;
+    const char* in = std::getenv("DMX_GRADIENT_FILE");
+    if (in) {
+        ASSERT_TRUE(window->loadGradient(in, &error)) << error;
+    }
+    ASSERT_TRUE(window->runScript(script, &error)) << error;
+    std::printf("%s", window->report().c_str());
+    const char* out = std::getenv("DMX_GRADIENT_OUT");
+    if (out) {
+        ASSERT_TRUE(window->saveGradient(out)) << out;
+    }
 }
 
 }  // namespace
