@@ -311,6 +311,9 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
 
 // ---- Text -------------------------------------------------------------------------------
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+// One line of 16-bit codes (count -1: up to a 0) with its cell's top-left at the
+// rectangle's, clipped to it unless DT_NOCLIP; DT_CALCRECT measures instead.
+int DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rect, UINT format, void* params);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int tabCount, const int* tabStops);
