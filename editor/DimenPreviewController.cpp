@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "document/CameraViews.h"
 #include "document/ObjectManager.h"
-#include "editor/DimenProfileToolBar.h"
+#include "editor/DimenProfileToolPalette.h"
 #include "editor/DimenToolPalette.h"
 #include "editor/DimenViewerWindow.h"
 #include "editor/DragManipulator.h"
@@ -48,16 +48,20 @@ void SetCurrentPreviewController(DimenPreviewController* controller)
 }
 
 DimenPreviewController::DimenPreviewController(qrWindow* parent, void*, const qrRect& rect,
-                                               qrWindow* paletteParent, bool isCompact, const ColorRGBA&)
+                                               qrWindow* paletteParent, bool isCompact, const ColorRGBA& colour)
     : compact(isCompact ? 1 : 0)
 {
     try {
         viewer = made(new DimenViewerWindow(rect, parent, this));
         if (viewer->create() != 0)
             ThrowOutOfMemory();
-        toolPalette = made(new DimenToolPalette(qrRect(0, 0, 0, 0), paletteParent, this, isCompact));
+        const qrColor background(static_cast<int>(colour.r * 65535.0f + 0.5f),
+                                 static_cast<int>(colour.g * 65535.0f + 0.5f),
+                                 static_cast<int>(colour.b * 65535.0f + 0.5f), qrColor::RGBModel);
+        toolPalette = made(new DimenToolPalette(qrRect(0, 0, 303, 35), paletteParent, this, isCompact,
+                                                colour.a > 0.0f ? &background : nullptr));
         if (!isCompact) {
-            profileToolBar = made(new DimenProfileToolBar(qrRect(0, 0, 0, 0), paletteParent, this));
+            profileToolBar = made(new DimenProfileToolPalette(qrRect(0, 0, 303, 35), paletteParent, this));
             profileToolBar->hide();
         }
     } catch (...) {
@@ -109,7 +113,7 @@ void DimenPreviewController::setUpViews()
     mouseTarget = TargetSceneManipulator;
     DimenRenderView* view = GLSceneManagerView();
     ColorRGBA background = view ? view->getDrawState()->backgroundColor : ColorRGBA();
-    viewer->refreshDrawingSetup();
+    viewer->resetView();
     if (view)
         view->setBackgroundColor(background);
     setViewerTool(viewerTool);
@@ -139,7 +143,7 @@ void DimenPreviewController::setViewerMode(int mode)
 
 void DimenPreviewController::applyViewerMode(bool redraw)
 {
-    toolPalette->select(viewerMode, -1, false, redraw);
+    toolPalette->setModeAndTool(viewerMode, -1, false, redraw);
 }
 
 void DimenPreviewController::setViewerTool(int tool)
@@ -159,14 +163,14 @@ void DimenPreviewController::setViewerTool(int tool)
 
 void DimenPreviewController::applyViewerTool(bool redraw)
 {
-    toolPalette->select(-1, viewerTool, false, redraw);
+    toolPalette->setModeAndTool(-1, viewerTool, false, redraw);
 }
 
 void DimenPreviewController::setProfileTool(int tool)
 {
     toolActive = 1;
     if (profileToolBar)
-        profileToolBar->select(tool);
+        profileToolBar->setTool(tool);
     profileToolCode = tool;
     if (tool >= 0 && tool <= 2) {
         mouseTarget = TargetProfileView;
@@ -203,7 +207,7 @@ void DimenPreviewController::toggleProfileMode(int request, bool redraw)
     }
     profileMode = 0;
     mouseTarget = TargetSceneManipulator;
-    toolPalette->select(viewerMode, viewerTool, true, redraw);
+    toolPalette->setModeAndTool(viewerMode, viewerTool, true, redraw);
     if (!compact && profileToolBar)
         profileToolBar->hide();
     toolPalette->show();
@@ -217,15 +221,13 @@ bool DimenPreviewController::handleKey(int key, bool shift, bool ctrl, bool alt)
         int tool = k == 'D' ? 3 : k == 'G' ? 4 : k == 'S' ? 0 : k == 'Z' ? 5 : -1;
         if (tool < 0)
             return false;
-        if (profileToolBar)
-            profileToolBar->select(tool);
         setProfileTool(tool);
         return true;
     }
     switch (k) {
-    case 'C': toolPalette->command(kCommandCameraMode, 0); return true;
-    case 'L': toolPalette->command(kCommandLightMode, 0); return true;
-    case 'O': toolPalette->command(kCommandObjectMode, 0); return true;
+    case 'C': toolPalette->selectMode(kCommandCameraMode, true, true); return true;
+    case 'L': toolPalette->selectMode(kCommandLightMode, true, true); return true;
+    case 'O': toolPalette->selectMode(kCommandObjectMode, true, true); return true;
     default: break;
     }
     int tool = k == 'T'   ? ToolTumble
@@ -237,8 +239,7 @@ bool DimenPreviewController::handleKey(int key, bool shift, bool ctrl, bool alt)
                : k == 'S' ? ToolScale
                           : -1;
     if (tool >= 0) {
-        toolPalette->select(-1, tool, false, true);
-        setViewerTool(tool);
+        toolPalette->setModeAndTool(-1, tool, true, false);
         return true;
     }
     int direction = key == kKeyLeft ? 0 : key == kKeyUp ? 2 : key == kKeyRight ? 1 : key == kKeyDown ? 3 : -1;

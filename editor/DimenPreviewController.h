@@ -10,7 +10,7 @@
 #include "core/Color.h"
 #include "toolkit/qrRect.h"
 
-class DimenProfileToolBar;
+class DimenProfileToolPalette;
 class DimenToolPalette;
 class DimenViewerWindow;
 class DragManipulator;
@@ -61,7 +61,7 @@ public:
 
     DimenViewerWindow* viewer = nullptr;
     DimenToolPalette* toolPalette = nullptr;
-    DimenProfileToolBar* profileToolBar = nullptr;
+    DimenProfileToolPalette* profileToolBar = nullptr;
     unsigned char compact = 0;
     DragManipulator* sceneController = nullptr;
     DragManipulator* profileController = nullptr;

@@ -1,42 +1,85 @@
-// The tool palette of the scene preview: the viewer-mode buttons (commands
-// 10401 "Camera Mode", 10402 "Light Mode", 10403 "Object Mode") and the tool
-// buttons.  This form keeps the selected mode and tool, the commands sent and
-// whether it is shown; its buttons are not drawn here.
+// The tool palette under a scene viewer: the viewer-mode buttons (camera,
+// light, object), the display-style button and the tool buttons (tumble,
+// roll, track, dolly, scale, selection, zoom).  It changes only the preview
+// controller's mode and tool and a few preferences; the viewer and the
+// manipulators act on them.  Above the buttons a line shows the help text of
+// the button under the pointer (not in the effect-controls panel).
 #pragma once
 
-#include <vector>
-
-#include "toolkit/qrRect.h"
+#include "editor/DimenTabBase.h"
+#include "toolkit/qrColor.h"
 
 class DimenPreviewController;
-class qrWindow;
+class qrBitmapButton;
+class qrTriStateButton;
 
-enum { kCommandCameraMode = 10401, kCommandLightMode = 10402, kCommandObjectMode = 10403 };
+enum {
+    kCommandCameraMode = 10401,
+    kCommandLightMode = 10402,
+    kCommandObjectMode = 10403,
+    kCommandDisplayStyle = 10404,
+    kCommandTumble = 10408,
+    kCommandRoll = 10409,
+    kCommandTrack = 10410,
+    kCommandDolly = 10411,
+    kCommandScale = 10412,
+    kCommandSelection = 10413,
+    kCommandZoom = 10414
+};
 
-class DimenToolPalette {
+class DimenToolPalette : public DimenTabBase {
 public:
-    DimenToolPalette(const qrRect& rect, qrWindow* parent, DimenPreviewController* controller, bool compact);
+    DimenToolPalette(const qrRect& frame, qrWindow* parent, DimenPreviewController* controller, bool isPanel,
+                     const qrColor* background);
+    ~DimenToolPalette() override;
 
-    // Mode or tool -1 leaves that selection as it is.
-    void select(int mode, int tool, bool flag, bool redraw);
-    // A mode command selects the mode and gives it to the controller.
-    void command(int number, int flags);
-    void show() { visible_ = true; }
-    void hide() { visible_ = false; }
+    bool onCommand(qrEvent& event) override;
+    bool onPaint(qrEvent& event) override;
 
-    bool visible() const { return visible_; }
-    int selectedMode() const { return mode_; }
-    int selectedTool() const { return tool_; }
-    int selectCount() const { return selectCount_; }
-    const std::vector<int>& commands() const { return commands_; }
+    // Mode or tool -1 leaves that one; onlyIfEnabled stops before a disabled tool.
+    virtual void setModeAndTool(int mode, int tool, bool onlyIfEnabled, bool force);
+    virtual void refresh();
+    virtual void selectMode(int buttonId, bool force, bool notify);
+    virtual void selectTool(int buttonId, bool force);
+    virtual bool setCurrentToolButton(qrBitmapButton* button, bool force);
+    virtual bool setCurrentModeButton(qrBitmapButton* button, bool force);
+
+    void setCameraModeAllowed(bool allowed);
+    void setLightModeAllowed(bool allowed);
+    bool cameraModeAllowed() const { return cameraModeAllowed_; }
+    bool lightModeAllowed() const { return lightModeAllowed_; }
+    void enableCameraModeButton(bool on);
+    void enableLightModeButton(bool on);
+
+    // The button of a control id (10401 to 10414), or null.
+    qrWindow* button(int id);
+    // The mode (0 OBJECT, 1 CAMERA, 2 LIGHT) and tool (0 TUMBLE .. 6 SCALE) whose buttons are on.
+    int selectedMode() const;
+    int selectedTool() const;
+    int displayStyleState() const;
 
 private:
+    void syncDisplayStyle();
+    qrWindow* owningPane();
+    qrBitmapButton* makeButton(int x, int id, int normal, int on, int disabled, const char* help);
+    void enableTools(bool tumble, bool others, bool scale);
+
     DimenPreviewController* controller_;
-    qrRect rect_;
-    bool compact_;
-    bool visible_ = true;
-    int mode_ = -1;
-    int tool_ = -1;
-    int selectCount_ = 0;
-    std::vector<int> commands_;
+    bool cameraModeAllowed_ = true;
+    bool lightModeAllowed_ = true;
+    qrBitmapButton* currentModeButton_ = nullptr;
+    qrBitmapButton* currentToolButton_ = nullptr;
+    qrBitmapButton* cameraModeButton_ = nullptr;
+    qrBitmapButton* lightModeButton_ = nullptr;
+    qrBitmapButton* objectModeButton_ = nullptr;
+    qrTriStateButton* displayStyleButton_ = nullptr;
+    qrBitmapButton* tumbleButton_ = nullptr;
+    qrBitmapButton* rollButton_ = nullptr;
+    qrBitmapButton* trackButton_ = nullptr;
+    qrBitmapButton* dollyButton_ = nullptr;
+    qrBitmapButton* scaleButton_ = nullptr;
+    qrBitmapButton* selectionButton_ = nullptr;
+    qrBitmapButton* zoomButton_ = nullptr;
+    qrColor backgroundColour_;
+    bool isPanel_;
 };

@@ -1,25 +1,73 @@
 #include "editor/DimenViewerWindow.h"
 
-#include "core/Color.h"
+#include <cstdlib>
+#include <cstring>
+
+#include "document/CameraViews.h"
+#include "document/DimenEditorPrefs.h"
+#include "document/DimenSceneManager.h"
+#include "document/ObjectManager.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/DimenTabPages.h"
+#include "editor/DimenToolPalette.h"
+#include "editor/DragManipulator.h"
+#include "editor/EditorApp.h"
+#include "editor/ProfileView.h"
+#include "objects/ObjectX.h"
+#include "objects/Profile.h"
 #include "render/DimenRenderView.h"
+#include "render/GLDrawState.h"
 #include "render/GLEditorHooks.h"
+#include "scene/SceneX.h"
+#include "toolkit/ModalLoop.h"
+#include "toolkit/qrBitmap.h"
+#include "toolkit/qrDC.h"
 
 namespace {
-// The viewer's stock background: light grey.
-const ColorRGBA kStockBackground(0.9f, 0.9f, 0.9f, 1.0f);
+
+// One flag for every viewer: a paint that arrives during another returns at once.
+bool gPainting = false;
+
+// The viewer's stock background: stock colour 0, grey 0xE500.
+const float kStockGrey = static_cast<float>(0xE500) / 65535.0f;
+// The off-screen render's flags; bit 0 draws the ground plane.
+const int kOffscreenFlags = 0xFFEF;
+const int kPixelsBeforeMoved = 5;
+
+DimenRenderView* View()
+{
+    return GLSceneManagerView();
+}
+
 }  // namespace
 
 DimenViewerWindow::DimenViewerWindow(const qrRect& frame, qrWindow* parent, DimenPreviewController* controller)
-    : qrWindow(frame, parent, "viewer", true, false, false, false), controller_(controller)
+    : qrWindow(frame, parent, "", true, false, false, false), controller_(controller)
 {
 }
 
-void DimenViewerWindow::refreshDrawingSetup()
+DimenViewerWindow::~DimenViewerWindow()
 {
-    ++refreshCount_;
-    if (DimenRenderView* view = GLSceneManagerView()) {
+    if (DimenRenderView* view = View())
+        view->deleteViewContext();
+}
+
+void DimenViewerWindow::className(char* buffer)
+{
+    std::strcpy(buffer, "DimenViewerWindow");
+}
+
+DWORD DimenViewerWindow::style()
+{
+    return WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+}
+
+void DimenViewerWindow::resetView()
+{
+    if (DimenRenderView* view = View()) {
         view->setDrawStyle(false);
-        view->setBackgroundColor(kStockBackground);
+        view->setBackgroundColor(ColorRGBA(kStockGrey, kStockGrey, kStockGrey, 1.0f));
     }
     invalidate();
 }
@@ -27,5 +75,247 @@ void DimenViewerWindow::refreshDrawingSetup()
 void DimenViewerWindow::redraw()
 {
     ++redrawCount_;
-    qrWindow::redraw();
+    invalidate();
+    if (!isWindowless())
+        paintNow(false);
+}
+
+qrPoint DimenViewerWindow::localPoint(const qrEvent& event)
+{
+    qrPoint p = event.point();
+    if (isWindowless()) {
+        qrRect r;
+        getRectInRoot(r);
+        p.offset(-r.left(), -r.top());
+    }
+    return p;
+}
+
+void DimenViewerWindow::beginSpaceTool()
+{
+    const bool space = IsSpaceKeyDown(), ctrl = IsControlKeyDown(), alt = IsAltKeyDown();
+    spaceOverride_ = false;
+    if (!space)
+        return;
+    if (controller_->isProfileMode()) {
+        savedMode_ = controller_->profileToolCode;
+        controller_->setProfileTool(ctrl ? 3 : 4);
+    } else {
+        savedMode_ = controller_->viewerMode;
+        savedTool_ = controller_->viewerTool;
+        controller_->setViewerMode(ViewerCamera);
+        controller_->setViewerTool(ctrl && alt ? ToolRoll : ctrl ? ToolDolly : alt ? ToolTumble : ToolTrack);
+    }
+    spaceOverride_ = true;
+}
+
+void DimenViewerWindow::endSpaceTool()
+{
+    if (controller_->isProfileMode()) {
+        controller_->setProfileTool(savedMode_);
+    } else {
+        controller_->setViewerMode(savedMode_);
+        controller_->setViewerTool(savedTool_);
+    }
+    spaceOverride_ = false;
+}
+
+bool DimenViewerWindow::onMouseDown(qrEvent& event)
+{
+    DimenToolPalette* palette = controller_->toolPalette;
+    if ((controller_->viewerMode == ViewerCamera && palette && !palette->cameraModeAllowed()) ||
+        (controller_->viewerMode == ViewerLight && palette && !palette->lightModeAllowed()))
+        return false;
+    beginSpaceTool();
+    const qrPoint p = localPoint(event);
+    const bool ctrl = spaceOverride_ ? false : event.ctrl();
+    const bool alt = spaceOverride_ ? false : event.alt();
+    buttonDown_ = true;
+    switch (controller_->mouseTarget) {
+    case TargetSceneManipulator:
+        if (controller_->sceneController)
+            controller_->sceneController->beginDrag(p.x(), p.y(), event.shift(), ctrl, alt, alt);
+        bandStart_ = p;
+        break;
+    case TargetProfileView:
+        // The profile view keeps its tool and framing; it takes no mouse work of its own.
+        break;
+    case TargetProfileCamera:
+        if (controller_->profileController)
+            controller_->profileController->beginDrag(p.x(), p.y(), event.shift(), ctrl, alt, alt);
+        break;
+    default: break;
+    }
+    redraw();
+    capture();
+    moved_ = false;
+    pressPoint_ = p;
+    return false;
+}
+
+bool DimenViewerWindow::onMouseMove(qrEvent& event)
+{
+    if (!buttonDown_ || !controller_->toolActive)
+        return false;
+    const qrPoint p = localPoint(event);
+    const bool ctrl = spaceOverride_ ? false : event.ctrl();
+    const bool alt = spaceOverride_ ? false : event.alt();
+    switch (controller_->mouseTarget) {
+    case TargetSceneManipulator:
+        if (controller_->sceneController &&
+            controller_->sceneController->drag(p.x(), p.y(), event.shift(), ctrl, alt, alt, false) &&
+            !controller_->compact) {
+            bandEnd_ = p;
+            bandPending_ = true;
+        }
+        break;
+    case TargetProfileView: break;
+    case TargetProfileCamera:
+        if (controller_->profileController)
+            controller_->profileController->drag(p.x(), p.y(), event.shift(), ctrl, alt, alt, false);
+        break;
+    default: break;
+    }
+    controller_->requestPreviewRedraw();
+    if (!moved_ && std::abs(p.x() - pressPoint_.x()) > kPixelsBeforeMoved &&
+        std::abs(p.y() - pressPoint_.y()) > kPixelsBeforeMoved)
+        moved_ = true;
+    return false;
+}
+
+bool DimenViewerWindow::onMouseUp(qrEvent& event)
+{
+    if (spaceOverride_)
+        endSpaceTool();
+    const qrPoint p = localPoint(event);
+    (void)p;
+    buttonDown_ = false;
+    EditorApp* app = theApp();
+    const int target = controller_->mouseTarget;
+    switch (target) {
+    case TargetProfileView: redraw(); break;
+    case TargetProfileCamera:
+        if (controller_->profileController)
+            controller_->profileController->endDrag(false, nullptr, false, false);
+        redraw();
+        break;
+    case TargetSceneManipulator:
+        // The effect-controls panel's viewer (which picks object sets) is not built: every viewer
+        // picks objects.
+        if (controller_->sceneController)
+            controller_->sceneController->endDrag(false, nullptr, event.alt(), false);
+        controller_->requestPreviewRedraw();
+        if (app && app->setUpPane)
+            if (DimenLightsTab* lights = app->setUpPane->lightsTab())
+                lights->redrawLightViews();
+        break;
+    default: break;
+    }
+    releaseCapture();
+    if (target == TargetSceneManipulator && (!moved_ || controller_->viewerTool == ToolPick) && app &&
+        app->objectManager)
+        app->objectManager->updateCurrentObject();
+    if (app && app->cameraViews)
+        app->cameraViews->saveCurrentView();
+    SetFocus(app && app->setUpPane ? app->setUpPane->hwnd() : nullptr);
+    return false;
+}
+
+bool DimenViewerWindow::onDoubleClick(qrEvent&)
+{
+    if (isWindowless())
+        return false;
+    SceneX* scene = GLCurrentScene();
+    SceneItem* item = scene ? scene->firstSelected() : nullptr;
+    if (item && item->kind() == kItemGroup) {
+        SceneNode* node = static_cast<SceneNode*>(item);
+        if (node->childCount() > 0)
+            item = node->child(0);
+    }
+    ObjectX* object = dynamic_cast<ObjectX*>(item);
+    Profile* profile = object ? object->profile() : nullptr;
+    SceneItem* block = profile ? profile->textBlockItem() : nullptr;
+    EditorApp* app = theApp();
+    if (block && app && app->objectManager)
+        app->objectManager->editTextBlock(block, false);
+    return false;
+}
+
+bool DimenViewerWindow::onPaint(qrEvent&)
+{
+    if (gPainting)
+        return true;
+    struct Guard {
+        Guard() { gPainting = true; }
+        ~Guard() { gPainting = false; }
+    } guard;
+    qrPaintDC dc(this);
+    DimenRenderView* view = View();
+    if (!view)
+        return true;
+    const int preset = view->getPixelAspectPreset();
+    view->setDrawPixelAspect(1.0f);
+    view->getDrawState()->outputMode = 0;
+    EditorApp* app = theApp();
+    DimenEditorPrefs* prefs = app ? app->prefs : nullptr;
+    if (prefs) {
+        const bool setUp = app->setUpPane && app->setUpPane->previewController() == CurrentPreviewController();
+        view->setShowTextures(setUp ? prefs->getShowTexturesSetup() : prefs->getShowTexturesECW());
+    }
+    struct Restore {
+        DimenRenderView* view;
+        int preset;
+        ~Restore() { view->setPixelAspectPreset(preset); }
+    } restore{view, preset};
+    if (drawInWindow_) {
+        if (!controller_->isProfileMode()) {
+            view->drawToWindow(this, 0, nullptr);
+        } else {
+            const ColorRGBA background = view->backgroundColor();
+            view->setBackgroundColor(ColorRGBA(1.0f, 1.0f, 1.0f, 0.0f));
+            view->drawToWindow(this, 3, nullptr);
+            view->setBackgroundColor(background);
+        }
+    } else {
+        qrRect client;
+        getClientRect(client);
+        int flags = kOffscreenFlags;
+        if (prefs && !prefs->getGroundPlaneShown())
+            flags &= ~1;
+        if (qrBitmap* bitmap = view->drawSnapshotToBitmap(client, 32, flags)) {
+            OSVERSIONINFOA version{};
+            version.dwOSVersionInfoSize = sizeof version;
+            GetVersionExA(&version);
+            // The render view's rows come bottom first; the NT family's bitmaps are drawn top first.
+            if (version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS)
+                bitmap->flipVertical();
+            bitmap->drawAt(dc, 0, 0);
+            if (version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS)
+                bitmap->flipVertical();
+        }
+    }
+    if (bandPending_) {
+        bandPending_ = false;
+        drawSelectionBand(dc);
+    }
+    return true;
+}
+
+void DimenViewerWindow::drawSelectionBand(qrDC& dc)
+{
+    qrRect client;
+    getClientRect(client);
+    int left = bandStart_.x() < bandEnd_.x() ? bandStart_.x() : bandEnd_.x();
+    int right = bandStart_.x() < bandEnd_.x() ? bandEnd_.x() : bandStart_.x();
+    int top = bandStart_.y() < bandEnd_.y() ? bandStart_.y() : bandEnd_.y();
+    int bottom = bandStart_.y() < bandEnd_.y() ? bandEnd_.y() : bandStart_.y();
+    left = left < 0 ? 0 : left;
+    top = top < 0 ? 0 : top;
+    right = right > client.width() ? client.width() : right;
+    bottom = bottom > client.height() ? client.height() : bottom;
+    qrColor red(14);
+    qrPen pen(1, &red);
+    pen.select(dc);
+    dc.drawRect(qrRect(left, top, right, bottom));
+    pen.deselect();
 }

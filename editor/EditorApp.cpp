@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "animation/DimenTrackManager.h"
 #include "core/BusyCursor.h"
+#include "animation/DimenTrackManager.h"
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
 #include "document/ThumbnailBackgrounds.h"
@@ -15,15 +16,32 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/Managers.h"
+#include "document/CameraViews.h"
+#include "document/DimenLightManager.h"
+#include "document/ObjectManager.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
+#include "toolkit/qrBitmapTabBar.h"
+#include "editor/DimenTabPages.h"
+#include "editor/DimenToolPalette.h"
+#include "editor/DimenViewerWindow.h"
 #include "editor/EditorTrackServices.h"
 #include "editor/UIStrings.h"
 #include "images/ImageCache.h"
+#include "platform/win/scripted_user.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
+#include "toolkit/ModalLoop.h"
+#include "render/DimenRenderView.h"
+#include "materials/Camera.h"
 
 namespace {
 
 EditorApp* current = nullptr;
+SetUpWindowRecord lastRecord;
+std::string screenshotPath;
+// The largest stored set-up window side that is used.
+const int kLargestWindowSide = 8192;
 void* errorReserve = nullptr;
 bool quickTimeTried = false;
 int quickTimeAttempts = 0;
@@ -99,14 +117,8 @@ bool EditorApp::init(bool withInterface, bool)
     document_.cameraViews = cameraViews;
     objectManager = Made(new DimenObjectManager());
     document_.objectManager = objectManager;
-    objectStyleManager = Made(new DimenObjectStyleManager());
-    document_.objectStyleManager = objectStyleManager;
-    materialManager = Made(new DimenMaterialManager());
-    document_.materialManager = materialManager;
     lightManager = Made(new DimenLightManager());
     document_.lightManager = lightManager;
-    lightingStyleManager = Made(new DimenLightingStyleManager());
-    document_.lightingStyleManager = lightingStyleManager;
     trackServices_ = Made(new EditorTrackServices(this));
     trackManager = Made(new DimenTrackManager(trackServices_));
     document_.trackManager = trackManager;
@@ -138,10 +150,7 @@ EditorApp::~EditorApp()
     setUpPane = nullptr;
     delete trackManager;
     delete trackServices_;
-    delete lightingStyleManager;
     delete lightManager;
-    delete materialManager;
-    delete objectStyleManager;
     delete objectManager;
     delete cameraViews;
     delete prefs;
@@ -153,10 +162,289 @@ EditorApp::~EditorApp()
     }
 }
 
+bool EditorApp::openSetUpWindow()
+{
+    WindowRect frame;
+    frame.x = 9;
+    frame.y = 28;
+    frame.width = 749;
+    frame.height = 557;
+    closeSetUpWindow();
+    if (!IsControlKeyDown() && sceneManager) {
+        // A size beyond any screen (a damaged project) keeps the default frame.
+        const WindowRect stored = sceneManager->getOptionsWindowRect();
+        if (stored.width > 0 && stored.height > 0 && stored.width <= kLargestWindowSide &&
+            stored.height <= kLargestWindowSide)
+            frame = stored;
+    }
+    setUpPane = nullptr;
+    previewController = nullptr;
+    setUpPane = new DimenSetUpPane(qrRect(0, 0, frame.width, frame.height), getUIString(2), false);
+    document_.setUpWindowExists = true;
+    previewController = setUpPane->previewController();
+    if (frame.x < 10000)
+        setUpPane->moveTo(frame.x, frame.y);
+    return true;
+}
+
+bool EditorApp::closeSetUpWindow()
+{
+    if (sceneManager)
+        sceneManager->setPaneDisplayFlag(false);
+    DimenSetUpPane* pane = setUpPane;
+    setUpPane = nullptr;
+    document_.setUpWindowExists = false;
+    if (pane && CurrentPreviewController() == pane->previewController())
+        SetCurrentPreviewController(nullptr);
+    delete pane;
+    // The effect-controls panel, whose controller would become current, is not built.
+    previewController = nullptr;
+    return true;
+}
+
+void EditorApp::saveUIState()
+{
+    if (previewController) {
+        savedUIState.viewerMode = previewController->viewerMode;
+        savedUIState.viewerTool = previewController->viewerTool;
+        savedUIState.objectAxisMode = previewController->objectAxisMode != 0;
+    }
+    if (!setUpPane)
+        return;
+    savedUIState.setUpTab = setUpPane->rightTabIndex();
+    MaterialX* edited = setUpPane->materialEditorTab()->editedMaterial();
+    SceneItem* item = reinterpret_cast<SceneItem*>(edited);
+    if (!item) {
+        savedUIState.hasEditedMaterial = false;
+        return;
+    }
+    savedUIState.hasEditedMaterial = true;
+    std::snprintf(savedUIState.editedMaterialName, sizeof savedUIState.editedMaterialName, "%s", item->name());
+    item->setBuiltIn(true);
+}
+
+void EditorApp::restoreUIState()
+{
+    if (previewController && setUpPane) {
+        previewController->setViewerMode(savedUIState.viewerMode);
+        previewController->setViewerTool(savedUIState.viewerTool);
+        previewController->setObjectAxisMode(savedUIState.objectAxisMode ? 1 : 0);
+        previewController->toolPalette->setModeAndTool(savedUIState.viewerMode, savedUIState.viewerTool, true,
+                                                       true);
+    }
+    if (!setUpPane)
+        return;
+    setUpPane->objectListTab()->refresh();
+    if (savedUIState.viewerMode != ViewerLight) {
+        setUpPane->tabStrip()->setSelectedTab(savedUIState.setUpTab == 3 ? 0 : savedUIState.setUpTab);
+        setUpPane->selectTab(savedUIState.setUpTab, true);
+    }
+    setUpPane->vectorObjectTab()->updateFromSelection();
+    // The material editor page, which would re-open the edited material, edits none yet.
+}
+
+namespace {
+
+// The camera and the seven lights of the current scene into (from) a snapshot scene.
+void PushCameraAndLights(EditorApp* app, SceneX* to, bool camera, bool lights)
+{
+    if (camera && app->cameraViews)
+        app->cameraViews->copyActiveCameraTo(to);
+    if (lights && app->lightManager)
+        app->lightManager->copyLightsTo(to);
+}
+
+void PopCameraAndLights(EditorApp* app, SceneX* from)
+{
+    if (app->cameraViews)
+        app->cameraViews->copyActiveCameraFrom(from);
+    if (app->lightManager)
+        app->lightManager->copyLightsFrom(from);
+}
+
+}  // namespace
+
+void SetSetUpWindowScreenshot(const char* path)
+{
+    screenshotPath = path ? path : "";
+}
+
+const SetUpWindowRecord& LastSetUpWindowRecord()
+{
+    return lastRecord;
+}
+
+namespace {
+
+void RecordShownWindow(DimenSetUpPane* pane)
+{
+    lastRecord = SetUpWindowRecord();
+    lastRecord.shown = true;
+    POINT origin{0, 0};
+    ClientToScreen(pane->hwnd(), &origin);
+    qrRect client;
+    pane->getClientRect(client);
+    lastRecord.clientX = origin.x;
+    lastRecord.clientY = origin.y;
+    lastRecord.clientWidth = client.width();
+    lastRecord.clientHeight = client.height();
+    DimenViewerWindow* viewer = pane->previewController()->viewer;
+    POINT corner{0, 0};
+    ClientToScreen(viewer->hwnd(), &corner);
+    qrRect view;
+    viewer->getClientRect(view);
+    lastRecord.viewerX = corner.x;
+    lastRecord.viewerY = corner.y;
+    lastRecord.viewerWidth = view.width();
+    lastRecord.viewerHeight = view.height();
+}
+
+// The loop ended without OK or Cancel: the window is kept as a picture when asked, and closes as
+// Cancel.
+void RecordUnfinishedWindow(DimenSetUpPane* pane)
+{
+    lastRecord.endedWithoutCommand = true;
+    if (screenshotPath.empty())
+        return;
+    std::string error;
+    lastRecord.screenshotSaved = dmxwin::SaveWindowPNG(pane->hwnd(), screenshotPath, &error);
+    std::snprintf(lastRecord.screenshotError, sizeof lastRecord.screenshotError, "%s", error.c_str());
+}
+
+}  // namespace
+
 int EditorApp::runSetUpWindow()
 {
-    // No set-up window yet.
-    return -1;
+    bool openedHere = false;
+    if (!setUpPane) {
+        openSetUpWindow();
+        if (sceneManager)
+            sceneManager->applyLoadedSettings(true);
+        // The layer maps of the effect-controls panel are listed only when the panel exists.
+        if (previewController)
+            previewController->setUpViews();
+        openedHere = true;
+    }
+    DimenSetUpPane* pane = setUpPane;
+    pane->renderTab()->refreshControls();
+    pane->materialEditorTab()->startNewMaterial();
+    pane->objectStyleTab()->refillBin();
+    pane->lightPropertiesTab()->refillBin();
+    pane->lightingStylesTab()->refillBin();
+    pane->lightsTab()->rebuildLightList();
+    if (pane->previewController()->isProfileMode())
+        pane->previewController()->toggleProfileMode(0, false);
+    pane->objectListTab()->refresh();
+    pane->invalidate();
+    pane->update();
+    pane->previewController()->applyViewerTool(false);
+
+    // Everything below is undone on every way out, the failures included.
+    bool panelPushed = false;
+    bool snapshotTaken = false;
+    DimenPreviewController* remembered = nullptr;
+    bool controllerSwitched = false;
+    int result = -1;
+    auto closeDown = [&](bool afterLoop) {
+        if (afterLoop && setUpPane) {
+            if (objectManager) {
+                objectManager->saveSelection();
+                objectManager->clearSelection();
+            }
+            if (pane->closedWithOK() && setUpCameraScene)
+                PushCameraAndLights(this, setUpCameraScene, true, true);
+            // The swatch libraries are not saved here: the scene manager offers no saving of them yet.
+            if (sceneManager) {
+                if (sceneManager->getScene())
+                    sceneManager->getScene()->deleteUnusedItems(0);
+            }
+        }
+        if (controllerSwitched) {
+            previewController = remembered;
+            SetCurrentPreviewController(remembered);
+            controllerSwitched = false;
+        }
+        if (snapshotTaken) {
+            // After a failure the document stays as the failing operation left it.
+            snapshotTaken = false;
+            if (afterLoop)
+                pane->finishCancelSnapshot();
+            else
+                pane->discardCancelSnapshot();
+        }
+        if (afterLoop && sceneManager) {
+            qrRect frame;
+            pane->getWindowRect(frame);
+            qrRect client;
+            pane->getClientRect(client);
+            sceneManager->setOptionsWindowRect(frame.left(), frame.top(), client.width(), client.height());
+        }
+        if (panelPushed && panelCameraScene) {
+            panelPushed = false;
+            PopCameraAndLights(this, panelCameraScene);
+        }
+        showEffectControlsPanel(nullptr, nullptr, false, nullptr);
+        if (openedHere) {
+            openedHere = false;
+            closeSetUpWindow();
+        }
+    };
+    try {
+        if (panelCameraScene) {
+            PushCameraAndLights(this, panelCameraScene, !useCompCamera, !useCompLights);
+            panelPushed = true;
+        }
+        snapshotTaken = true;
+        pane->takeCancelSnapshot();
+        remembered = CurrentPreviewController();
+        previewController = pane->previewController();
+        SetCurrentPreviewController(previewController);
+        controllerSwitched = true;
+        if (objectManager) {
+            objectManager->clearSelection();
+            objectManager->restoreSelection();
+        }
+        previewController->setUpViews();
+        if (previewController->isProfileMode())
+            previewController->toggleProfileMode(0, false);
+        if (setUpCameraScene)
+            PopCameraAndLights(this, setUpCameraScene);
+        Camera* active = cameraViews ? cameraViews->activeCamera() : nullptr;
+        if (active && active->mode() == 3) {
+            active->setDefaults();
+            active->frameAll(0.1);
+        }
+        SetFocus(nullptr);
+        restoreEditedMaterial();
+        pane->syncWithScene();
+        if (cameraViews && sceneManager && sceneManager->getRenderView()) {
+            double w = 0, h = 0;
+            sceneManager->getRenderView()->getRenderSize(&w, &h);
+            cameraViews->fitCamerasToFrame(static_cast<int>(w), static_cast<int>(h));
+        }
+        restoreUIState();
+        pane->show();
+        SetFocus(pane->hwnd());
+        RecordShownWindow(pane);
+        result = RunModalLoop(pane->hwnd());
+        if (!pane->endedByCommand())
+            RecordUnfinishedWindow(pane);
+        if (sceneManager) {
+            sceneManager->captureSwatchViews();
+            sceneManager->writePrefs();
+        }
+        saveUIState();
+        pane->releasePreviewTextures();
+        pane->hide();
+    } catch (...) {
+        try {
+            closeDown(false);
+        } catch (...) {
+        }
+        throw;
+    }
+    closeDown(true);
+    return result;
 }
 
 int EditorApp::runStartupDialog(void*)
@@ -200,5 +488,5 @@ void EditorApp::restoreEditedMaterial()
     if (!savedUIState.hasEditedMaterial || !sceneManager || !sceneManager->getScene())
         return;
     if (SceneItem* m = sceneManager->getScene()->findMaterial(savedUIState.editedMaterialName))
-        m->setMarked(true);
+        m->setBuiltIn(true);
 }

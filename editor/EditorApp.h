@@ -3,8 +3,10 @@
 //
 // Built with the managers that exist: the interface texts, the defaults
 // library, the scene manager, the preferences, the camera-view list, the
-// object manager, the light manager and the snapshot scenes.  The set-up
-// window operations answer "no set-up window" until the editor's windows land.
+// object manager, the light manager and the snapshot scenes.  It opens, runs
+// and closes the set-up window and keeps its interface state between
+// openings.  The effect-controls panel is not built: showEffectControlsPanel
+// answers null and the steps that serve the panel are skipped.
 #pragma once
 
 #include "document/DocumentContext.h"
@@ -14,13 +16,12 @@ class DimenEditorPrefs;
 class DimenCameraViewList;
 class DimenObjectManager;
 class DimenLightManager;
-class DimenLightingStyleManager;
-class DimenMaterialManager;
-class DimenObjectStyleManager;
 class DimenTrackManager;
 class EditorTrackServices;
 class SceneX;
 class UIStringList;
+class DimenSetUpPane;
+class DimenPreviewController;
 
 struct SavedUIState {
     int viewerMode = 0;
@@ -38,17 +39,14 @@ public:
 
     SavedUIState savedUIState;
     DimenEditorPrefs* prefs = nullptr;
-    void* setUpPane = nullptr;
+    DimenSetUpPane* setUpPane = nullptr;
     DimenSceneManager* sceneManager = nullptr;
     DimenCameraViewList* cameraViews = nullptr;
     DimenObjectManager* objectManager = nullptr;
-    DimenObjectStyleManager* objectStyleManager = nullptr;
-    DimenMaterialManager* materialManager = nullptr;
     DimenLightManager* lightManager = nullptr;
-    DimenLightingStyleManager* lightingStyleManager = nullptr;
     DimenTrackManager* trackManager = nullptr;
     UIStringList* uiStrings = nullptr;
-    void* previewController = nullptr;
+    DimenPreviewController* previewController = nullptr;
 };
 
 class EditorApp : public EditorAppBase {
@@ -66,12 +64,13 @@ public:
     virtual bool onErrorReported() { return false; }
     virtual void spareHook() {}
     virtual int runStartupDialog(void* owner);
-    virtual void saveUIState() {}
+    virtual void saveUIState();
     virtual void restoreEditedMaterial();
-    virtual void restoreUIState() {}
+    virtual void restoreUIState();
     virtual void clearEditedMaterial() { savedUIState.editedMaterialName[0] = 0; }
-    virtual bool openSetUpWindow() { return false; }
-    virtual bool closeSetUpWindow() { return false; }
+    virtual bool openSetUpWindow();
+    virtual bool closeSetUpWindow();
+    // The effect-controls panel is not built: null.
     virtual void* showEffectControlsPanel(void*, const void*, bool, const void*) { return nullptr; }
 
     DocumentContext* document() { return &document_; }
@@ -90,6 +89,21 @@ private:
 
 EditorApp* theApp();
 void setTheApp(EditorApp* app);
+
+// What the command-line host asks of the set-up window: where its scripted user's last opening
+// showed it, and a PNG of the window saved when the scripted input runs out while it is open.
+struct SetUpWindowRecord {
+    bool shown = false;
+    int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;  // on the screen
+    int viewerX = 0, viewerY = 0, viewerWidth = 0, viewerHeight = 0;
+    // The modal loop ended without OK or Cancel (the scripted input ran out): closed as Cancel.
+    bool endedWithoutCommand = false;
+    bool screenshotSaved = false;
+    char screenshotError[256] = {0};
+};
+// Empty or null: no screenshot.
+void SetSetUpWindowScreenshot(const char* path);
+const SetUpWindowRecord& LastSetUpWindowRecord();
 
 // Installs the editor's services for the host bridge (once, at start-up).
 void InstallEditorServices();

@@ -6,6 +6,8 @@
 #include "document/CameraViews.h"
 #include "document/Managers.h"
 #include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
+#include "host/DoDialog.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorDocumentLink.h"
 #include "editor/ProfileView.h"
@@ -21,8 +23,29 @@
 
 namespace {
 
+// The set-up window of the current instance, as the set-up dialog command runs it.
+class EditorSetUpWindowOps final : public SetUpWindowOps {
+public:
+    bool openSetUpWindow() override { return theApp() && theApp()->openSetUpWindow(); }
+    void rebuildViewer() override
+    {
+        EditorApp* app = theApp();
+        if (app && app->previewController)
+            app->previewController->setUpViews();
+    }
+    int runGuarded() override { return theApp() ? theApp()->runGuarded() : -1; }
+    void objectsChanged() override
+    {
+        EditorApp* app = theApp();
+        if (app && app->setUpPane)
+            app->setUpPane->objectsChanged(true);
+    }
+    bool closeSetUpWindow() override { return theApp() && theApp()->closeSetUpWindow(); }
+};
+
 class EditorServicesImpl final : public EffectInstanceServices {
 public:
+    SetUpWindowOps* setUpWindowOps() override { return &setUpWindow_; }
     EditorApp* createEditor() override
     {
         EditorApp* app = new EditorApp();
@@ -127,6 +150,7 @@ private:
         EditorApp* app = theApp();
         return app ? app->sceneManager : nullptr;
     }
+    EditorSetUpWindowOps setUpWindow_;
 };
 
 DimenSceneManager* CurrentManager()
@@ -162,6 +186,21 @@ void InstallRendererHooks()
     hooks.isOffline = []() -> bool {
         DimenSceneManager* m = CurrentManager();
         return m && m->cameraOffline();
+    };
+    hooks.bannerTexture = [](int* width, int* height) -> unsigned {
+        EditorApp* app = theApp();
+        if (!app || !app->setUpPane)
+            return 0;
+        const unsigned name = app->setUpPane->badgeTexture();
+        if (width)
+            *width = app->setUpPane->badgeWidth();
+        if (height)
+            *height = app->setUpPane->badgeHeight();
+        return name;
+    };
+    hooks.setUpPaneKey = [](qrEvent& event) -> bool {
+        EditorApp* app = theApp();
+        return app && app->setUpPane && app->setUpPane->onKeyDown(event);
     };
     hooks.libraryObject = LibraryObject;
     hooks.profileView = []() -> const ProfileDrawingSource* {

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "host/ChangedParams.h"
+#include "host/DoDialog.h"
 #include "host/EffectServices.h"
 #include "host/FrameRender.h"
 #include "host/Params.h"
@@ -77,6 +78,8 @@ PF_Err Handle(const Call& c)
         c.in->sequence_data = nullptr;
         return PF_Err_NONE;
     case PF_Cmd_RENDER: return RenderCommand(c.in, c.out, c.params, c.output);
+    case PF_Cmd_DO_DIALOG:
+        return DoDialog(c.in, c.out, c.params, c.output, services ? services->setUpWindowOps() : nullptr);
     case PF_Cmd_EVENT:
         // The effect-controls panel's events are not built yet: the event
         // only hands the set-up-shown flag to the instance's scene manager.
@@ -94,8 +97,7 @@ PF_Err Handle(const Call& c)
     }
     case PF_Cmd_QUERY_DYNAMIC_FLAGS: return QueryDynamicFlags(c.in, c.out, c.params);
     default:
-        // Global Setdown releases nothing; Do Dialog answers 0 while the
-        // set-up window is not built; unknown commands do nothing.
+        // Global Setdown releases nothing; unknown commands do nothing.
         return PF_Err_NONE;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/hostsdk/hostsdk.h"
 
 class EditorApp;
+class SetUpWindowOps;
 
 class EffectInstanceServices {
 public:
@@ -52,6 +53,10 @@ public:
     virtual void pushForWriting() = 0;
     // Flatten's restore from "## ECW Pushed stuff ##".
     virtual void restoreAfterWriting() = 0;
+
+    // The set-up window of the current instance's editor, which Do Dialog opens, runs and closes
+    // (null: the command does nothing but its steps around the window).
+    virtual SetUpWindowOps* setUpWindowOps() { return nullptr; }
 };
 
 void InstallEffectInstanceServices(EffectInstanceServices* services);

@@ -81,7 +81,26 @@ int Pending()
     return static_cast<int>(dmxwin::PendingAnswers());
 }
 
-const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount, LastBox, Pending, BoxNumber};
+int LastDialog(int rects[8], int* endedWithoutCommand, int* screenshotSaved, const char** screenshotError)
+{
+    const SetUpWindowRecord& r = LastSetUpWindowRecord();
+    if (!r.shown)
+        return -1;
+    const int values[8] = {r.clientX, r.clientY, r.clientWidth, r.clientHeight,
+                           r.viewerX, r.viewerY, r.viewerWidth, r.viewerHeight};
+    for (int k = 0; rects && k < 8; ++k)
+        rects[k] = values[k];
+    if (endedWithoutCommand)
+        *endedWithoutCommand = r.endedWithoutCommand ? 1 : 0;
+    if (screenshotSaved)
+        *screenshotSaved = r.screenshotSaved ? 1 : 0;
+    if (screenshotError)
+        *screenshotError = r.screenshotError;
+    return 0;
+}
+
+const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount,          LastBox,
+                            Pending,         BoxNumber,       SetSetUpWindowScreenshot, LastDialog};
 
 }  // namespace
 

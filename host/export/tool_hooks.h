@@ -20,6 +20,13 @@ struct DmxToolHooks {
     /* The text, title and answer of box number (1 = the first shown) while it is
        among the latest 64; 0, or -1 when it is not. */
     int (*messageBox)(int number, const char** text, const char** title, int* answer);
+    /* The set-up window: a PNG of it is saved at path when the scripted input runs out while it
+       is open (null or empty: none). */
+    void (*setDialogScreenshot)(const char* path);
+    /* What the last set-up window showed: its client area and viewer on the screen (x, y, width,
+       height each), whether it ended without OK or Cancel (then it closed as Cancel), whether its
+       screenshot was saved and why not; 0, or -1 when none was shown. */
+    int (*lastDialog)(int rects[8], int* endedWithoutCommand, int* screenshotSaved, const char** screenshotError);
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

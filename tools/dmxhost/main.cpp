@@ -38,6 +38,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  setdown          Sequence Setdown\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
+                      "  dialog           Do Dialog: the set-up window, run by the scripted user (--script,\n"
+                      "                   --answer); prints its result and where the window's client area\n"
+                      "                   and viewer were on the 1024 x 768 screen, so scripts can aim\n"
                       "  params           lists the parameters the effect declared for this host version\n"
                       "                   (index, name, kind, values, default): the names --param takes"
                       "\n"
@@ -51,7 +54,10 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  --answer LINE         one answer of the scripted user, as an \"answer\" line of a\n"
                       "                        script without its first word: a button id, then for\n"
                       "                        example file \"path\" (1 OK, 2 Cancel, 6 Yes, 7 No)\n"
-                      "  --script FILE         a script of the scripted user (answers and input events)\n"
+                      "  --script FILE         a script of the scripted user (answers and input events); its\n"
+                      "                        command screenshot \"FILE.png\" saves the active window then\n"
+                      "  --screenshot FILE     a PNG of the set-up window as it is when the scripted input\n"
+                      "                        runs out while it is open (it then closes as Cancel)\n"
                       "  --flat FILE           the instance's sequence data at start: a flat file\n"
                       "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
                       "  --quiet               hides the effect's console lines (standard error)\n"
@@ -72,7 +78,21 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "Examples (from the repository root):\n"
                       "  dmxhost --artwork examples/logo.ai setup flatten out/logo.flat setdown\n"
                       "  dmxhost --project examples/demo.qrp render --frames 0-2 --out out/f%d.png\n"
-                      "  dmxhost params\n";
+                      "  dmxhost params\n"
+                      "  dmxhost --project examples/demo.qrp --script tumble.txt dialog flatten out/after.flat\n"
+                      "\n"
+                      "A dialog script: the set-up window opens with its client area at 13, 51 (750 x 557)\n"
+                      "and its viewer at 22, 75 (416 x 321) unless the project stores another place; this\n"
+                      "one drags 104 pixels right in the viewer (the camera tumbles), saves a picture and\n"
+                      "clicks OK (Cancel is at 262 586):\n"
+                      "  down 150 200\n"
+                      "  move 254 200\n"
+                      "  up 254 200\n"
+                      "  screenshot \"out/setup.png\"\n"
+                      "  click 343 586\n"
+                      "Keys: Ctrl+Z undo, Ctrl+Y redo, Ctrl+N a new scene, Ctrl+R render the frame, Delete\n"
+                      "(\"key down Control\", \"key press N\", \"key up Control\"). Without OK or Cancel the\n"
+                      "window waits for the layer's idle limit (10 s) and closes as Cancel.\n";
 
 struct Step {
     std::string name;
@@ -166,7 +186,7 @@ std::string Printable(const char* text)
 bool IsStep(const std::string& word)
 {
     return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about" ||
-           word == "render" || word == "params";
+           word == "render" || word == "params" || word == "dialog";
 }
 
 std::string DefaultLibrary()
@@ -213,6 +233,36 @@ std::string SceneName(const std::string& artwork, const std::string& project, co
     return "the instance";
 }
 
+// Where the set-up window was, how it ended and whether its screenshot was saved.
+void ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE* out)
+{
+    int r[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int unfinished = 0, saved = 0;
+    const char* why = "";
+    if (!hooks || !hooks->lastDialog || hooks->lastDialog(r, &unfinished, &saved, &why) != 0) {
+        std::fprintf(out, "  the set-up window was not shown\n");
+        if (!screenshot.empty())
+            Say("dmxhost: warning: --screenshot saved nothing: the set-up window was not shown");
+        std::fflush(out);
+        return;
+    }
+    std::fprintf(out, "  set-up window: client area at %d, %d, %d x %d; viewer at %d, %d, %d x %d\n", r[0], r[1],
+                 r[2], r[3], r[4], r[5], r[6], r[7]);
+    if (unfinished) {
+        std::fprintf(out, "  the scripted input ran out while the set-up window was open: it closed as Cancel\n");
+        Say("dmxhost: the scripted input ran out while the set-up window was open: it closed as Cancel");
+    }
+    if (saved) {
+        std::fprintf(out, "  wrote %s\n", screenshot.c_str());
+    } else if (!screenshot.empty()) {
+        std::string message = "--screenshot saved nothing: ";
+        message += unfinished ? std::string("the window could not be saved (") + (why ? why : "") + ")"
+                              : std::string("the set-up window was closed before the scripted input ran out");
+        Say("dmxhost: warning: " + message);
+    }
+    std::fflush(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -228,6 +278,7 @@ int main(int argc, char** argv)
     std::vector<Step> steps;
     RenderOptions render;
     bool sizeGiven = false, quiet = false;
+    std::string screenshot;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -280,6 +331,10 @@ int main(int argc, char** argv)
             if (!value(&v))
                 return Refuse("--script needs a file");
             scripts.push_back(v);
+        } else if (a == "--screenshot") {
+            if (++i >= argc || !*argv[i])
+                return Refuse("--screenshot needs a PNG file");
+            screenshot = argv[i];
         } else if (a == "--flat") {
             if (!value(&flatPath))
                 return Refuse("--flat needs a file");
@@ -336,6 +391,20 @@ int main(int argc, char** argv)
         if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
             return Refuse(error);
     }
+    // A dialog step gets its instance made before it.
+    for (size_t k = 0; k < steps.size(); ++k) {
+        if (steps[k].name != "dialog")
+            continue;
+        bool made = false;
+        for (size_t j = 0; j < k; ++j)
+            made = made || steps[j].name == "setup" || steps[j].name == "resetup";
+        if (!made) {
+            steps.insert(steps.begin() + static_cast<long>(k), Step{startBytes.empty() ? "setup" : "resetup", ""});
+            ++k;
+        }
+    }
+    if (!screenshot.empty() && !CheckOutputFolder(screenshot, &error))
+        return Refuse(error);
     // A render step gets its instance made before it and taken down after it.
     for (size_t k = 0; k < steps.size(); ++k) {
         if (steps[k].name != "render")
@@ -507,6 +576,13 @@ int main(int argc, char** argv)
                 err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
             } else if (s.name == "about") {
                 err = run("about", PF_Cmd_ABOUT);
+            } else if (s.name == "dialog") {
+                if (hooks && hooks->setDialogScreenshot)
+                    hooks->setDialogScreenshot(screenshot.c_str());
+                err = run("do dialog", PF_Cmd_DO_DIALOG);
+                ReportDialog(hooks, screenshot, out);
+                if (err == 0 && !host.sequenceData())
+                    fail("do dialog", "no instance to show the set-up window of");
             } else if (s.name == "params") {
                 PrintParams(host.params(), out);
                 std::fflush(out);

@@ -1,0 +1,138 @@
+// The pages of the set-up window's areas, each under the name it keeps.  The
+// effect-controls panel's render tab, the material, light and object pages
+// are shown as their background and name; each answers the operations that
+// the pane, the editor application, the viewer, the palettes and the
+// document call with the plainest result: no edited material, empty docks,
+// no swatch bins.  The object list page carries out what the pane sends it:
+// deleting the selection and selecting everything.
+#pragma once
+
+#include "editor/DimenTabBase.h"
+
+class DimenSwatch;
+class MaterialX;
+
+// A page that paints its background and its name.
+class DimenNamedPage : public DimenTabBase {
+public:
+    DimenNamedPage(const qrRect& frame, qrWindow* parent, const char* name);
+    bool onPaint(qrEvent& event) override;
+    const char* pageName() const { return name_; }
+
+private:
+    const char* name_;
+};
+
+// The render and camera tab.
+class RenderSettingsTab : public DimenNamedPage {
+public:
+    RenderSettingsTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Render") {}
+    // Brings the controls in line with the render settings; the page has none yet.
+    void refreshControls() { ++refreshCount_; }
+    int refreshCount() const { return refreshCount_; }
+
+private:
+    int refreshCount_ = 0;
+};
+
+class DimenObjectListTab : public DimenNamedPage {
+public:
+    DimenObjectListTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Objects") {}
+    // 11008 value 0 deletes the selection and re-reads the current object; 11017 value 1002
+    // selects every enabled object.
+    bool onCommand(qrEvent& event) override;
+    void refresh() { ++refreshCount_; }
+    int refreshCount() const { return refreshCount_; }
+    // The page's object axis switch (off).
+    bool objectAxisMode() const { return false; }
+
+private:
+    int refreshCount_ = 0;
+};
+
+class DimenLightsTab : public DimenNamedPage {
+public:
+    DimenLightsTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Lights") {}
+    void rebuildLightList() {}
+    void reselectLight() {}
+    void redrawLightViews() {}
+};
+
+class DimenMaterialPaletteTab : public DimenNamedPage {
+public:
+    DimenMaterialPaletteTab(const qrRect& frame, qrWindow* parent)
+        : DimenNamedPage(frame, parent, "Material Palette")
+    {
+    }
+    void refreshDocks() {}
+    // The six docks hold no swatches.
+    DimenSwatch* dockSwatch(int) { return nullptr; }
+    void assignDockMaterial(int, DimenSwatch*) {}
+};
+
+class DimenVectorObjectTab : public DimenNamedPage {
+public:
+    DimenVectorObjectTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Vector Object") {}
+    void updateFromSelection() {}
+};
+
+class DimenImportedObjectTab : public DimenNamedPage {
+public:
+    DimenImportedObjectTab(const qrRect& frame, qrWindow* parent)
+        : DimenNamedPage(frame, parent, "Imported Object")
+    {
+    }
+};
+
+class DimenMaterialEditorTab : public DimenNamedPage {
+public:
+    DimenMaterialEditorTab(const qrRect& frame, qrWindow* parent)
+        : DimenNamedPage(frame, parent, "Material Editor")
+    {
+    }
+    void startNewMaterial() {}
+    // The material the page edits: none.
+    MaterialX* editedMaterial() { return nullptr; }
+    void openMaterial(DimenSwatch*) {}
+    void reopenMaterial() {}
+    void refillBin() {}
+    void redrawMaterialBin() {}
+    void onMenuCommand(qrEvent&) {}
+    // The layer-map entries of the map menus.
+    void resetLayerMapMenus() { layerMapEntries_ = 0; }
+    void addLayerMapEntry(const char*) { ++layerMapEntries_; }
+    int layerMapEntries() const { return layerMapEntries_; }
+
+private:
+    int layerMapEntries_ = 0;
+};
+
+class DimenObjectStyleTab : public DimenNamedPage {
+public:
+    DimenObjectStyleTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Object Style") {}
+    void refillBin() {}
+    void redrawStyleBin() {}
+    bool namesAndNotesMode() const { return false; }
+    void onMenuCommand(qrEvent&) {}
+};
+
+class DimenLightPropertiesTab : public DimenNamedPage {
+public:
+    DimenLightPropertiesTab(const qrRect& frame, qrWindow* parent)
+        : DimenNamedPage(frame, parent, "Light Properties")
+    {
+    }
+    void refillBin() {}
+    void onMenuCommand(qrEvent&) {}
+};
+
+class DimenLightingStylesTab : public DimenNamedPage {
+public:
+    DimenLightingStylesTab(const qrRect& frame, qrWindow* parent)
+        : DimenNamedPage(frame, parent, "Lighting Styles")
+    {
+    }
+    void refillBin() {}
+    void redrawCells() {}
+    void onMenuCommand(qrEvent&) {}
+};

@@ -1,0 +1,78 @@
+// The set-up window's tests: a fresh headless screen of 1024 x 768 on a virtual clock, the editor's
+// services installed, and an editor holding a new scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "document/DimenSceneManager.h"
+#include "document/ItemClasses.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/DimenViewerWindow.h"
+#include "editor/EditorApp.h"
+#include "platform/hostsdk/hostsdk.h"
+#include "platform/win/scripted_user.h"
+#include "tests/support/TempFolder.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+class SetUpWindowTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        HostSetPluginPath(home.file("plugin/libdimensiator.so").c_str());
+        RegisterDocumentItemClasses();
+        InstallEditorServices();
+        app.reset(new EditorApp());
+        ASSERT_TRUE(app->init(true, false));
+        ASSERT_EQ(app->sceneManager->startSession(nullptr, true, false, false), 0);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->closeSetUpWindow();
+        app.reset();
+        HostSetPluginPath(nullptr);
+        ToolkitTest::TearDown();
+    }
+    DimenSetUpPane* open()
+    {
+        EXPECT_TRUE(app->openSetUpWindow());
+        DimenSetUpPane* pane = app->setUpPane;
+        if (pane) {
+            pane->previewController()->setUpViews();
+            pane->show();
+            SetFocus(pane->hwnd());
+            Pump();
+        }
+        return pane;
+    }
+    // Screen point of a client point of a window.
+    static POINT At(qrWindow* window, int x, int y) { return ScreenOf(window->hwnd(), x, y); }
+    // Queues a left click at a client point of a window.
+    static void QueueClickAt(qrWindow* window, int x, int y)
+    {
+        const POINT p = At(window, x, y);
+        dmxwin::QueueClick(p.x, p.y);
+    }
+    static void QueueKey(int vk, bool down)
+    {
+        dmxwin::QueueInput(dmxwin::KeyEvent(down ? dmxwin::InputEvent::KeyDown : dmxwin::InputEvent::KeyUp, vk));
+    }
+    // Saves the pane's window as a PNG for people to look at and checks ImageMagick reads it.
+    static void Save(qrWindow* window, const std::string& name)
+    {
+        const std::string file = ScreenshotFile(name);
+        std::string error;
+        ASSERT_TRUE(dmxwin::SaveWindowPNG(window->hwnd(), file, &error)) << error;
+        RECT r;
+        GetWindowRect(window->hwnd(), &r);
+        EXPECT_EQ(Shell("identify -format '%w %h' '" + file + "'"),
+                  std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
+    }
+    dmxtest::TempHome home;
+    std::unique_ptr<EditorApp> app;
+};

@@ -1,0 +1,188 @@
+// The set-up window run modally by scripted input: OK and Cancel, the Cancel snapshot and its
+// failures, undo without history, the OK caption's test mode, the interface state kept between
+// openings and the close-down after a failure.
+#include "tests/editor/SetUpTestSupport.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "document/CameraViews.h"
+#include "editor/DimenTabPages.h"
+#include "editor/DimenToolPalette.h"
+#include "materials/Camera.h"
+#include "scene/SceneX.h"
+#include "toolkit/qrBitmapTabBar.h"
+#include "toolkit/qrLabel.h"
+
+namespace {
+
+class SetUpLoopTest : public SetUpWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetUpWindowTest::SetUp();
+        dmxwin::SetIdleLimit(2000);
+    }
+    // Opens the window without showing it, so that scripts can aim at its controls.
+    DimenSetUpPane* prepare()
+    {
+        EXPECT_TRUE(app->openSetUpWindow());
+        return app->setUpPane;
+    }
+    // Queues a click on one of the pane's buttons.
+    static void QueueButton(DimenSetUpPane* pane, int command)
+    {
+        qrLabel* b = pane->button(command);
+        qrRect r;
+        b->getFrame(r);
+        QueueClickAt(b, r.width() / 2, r.height() / 2);
+    }
+    static void QueueCtrlKey(int vk, bool shift = false)
+    {
+        QueueKey(VK_CONTROL, true);
+        if (shift)
+            QueueKey(VK_SHIFT, true);
+        QueueKey(vk, true);
+        QueueKey(vk, false);
+        if (shift)
+            QueueKey(VK_SHIFT, false);
+        QueueKey(VK_CONTROL, false);
+    }
+};
+
+TEST_F(SetUpLoopTest, OKKeepsTheEditsAndCancelPutsTheDocumentBack)
+{
+    // Ctrl+N makes a new scene without the witness camera; OK keeps it.
+    new CameraX(app->sceneManager->getScene(), "witness");
+    DimenSetUpPane* pane = prepare();
+    QueueCtrlKey('N');
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_EQ(app->sceneManager->getScene()->findCamera("witness"), nullptr);
+    EXPECT_EQ(app->setUpPane, pane) << "a window opened by the caller stays open";
+    EXPECT_TRUE(pane->closedWithOK());
+    EXPECT_EQ(pane->cancelSnapshot(), nullptr) << "the snapshot is freed after OK";
+
+    // Ctrl+N, then Cancel: the scene as it was when the window opened.
+    new CameraX(app->sceneManager->getScene(), "witness");
+    QueueCtrlKey('N');
+    QueueButton(pane, kCommandCancel);
+    app->runGuarded();
+    EXPECT_FALSE(pane->closedWithOK());
+    EXPECT_NE(app->sceneManager->getScene()->findCamera("witness"), nullptr);
+    EXPECT_EQ(dmxwin::LastMessageBox().count, 0) << dmxwin::LastMessageBox().text;
+    EXPECT_EQ(pane->cancelSnapshot(), nullptr);
+}
+
+TEST_F(SetUpLoopTest, UndoWithoutHistoryBeepsAndTheOKCaptionFollowsCtrl)
+{
+    DimenSetUpPane* pane = prepare();
+    const int beeps = dmxwin::BeepCount();
+    QueueCtrlKey('Z');
+    // Ctrl held while the window is idle shows "Test" on OK; released, "OK".
+    QueueKey(VK_CONTROL, true);
+    dmxwin::QueueInput(dmxwin::WaitEvent(50));
+    QueueKey(VK_CONTROL, false);
+    dmxwin::QueueInput(dmxwin::WaitEvent(50));
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_EQ(dmxwin::BeepCount(), beeps + 1);
+    EXPECT_TRUE(pane->closedWithOK());
+    EXPECT_EQ(TextOf(pane->button(kCommandOK)->hwnd()), "OK");
+}
+
+TEST_F(SetUpLoopTest, ASnapshotThatCannotBeMadeLeavesCancelDisabled)
+{
+    DimenSetUpPane* pane = prepare();
+    const int handles = HostLiveHandleCount();
+    HostFailNextNewHandles(1);
+    // The message box is answered first; then Cancel (refused: the button is disabled) and OK.
+    dmxwin::DialogAnswer box;
+    box.button = IDOK;
+    box.inspect = [pane](HWND) {
+        QueueButton(pane, kCommandCancel);
+        QueueButton(pane, kCommandOK);
+    };
+    dmxwin::QueueAnswer(box);
+    app->runGuarded();
+    HostFailNextNewHandles(0);
+    EXPECT_EQ(dmxwin::LastMessageBox().text,
+              "Not enough memory to save current scene. The Cancel button will be unavailable.");
+    EXPECT_TRUE(pane->closedWithOK()) << "the click on the disabled Cancel did nothing";
+    EXPECT_EQ(HostLiveHandleCount(), handles);
+}
+
+TEST_F(SetUpLoopTest, ASnapshotThatCannotBeReadBackStartsANewSceneAndSaysSo)
+{
+    DimenSetUpPane* pane = prepare();
+    new CameraX(app->sceneManager->getScene(), "witness");
+    pane->takeCancelSnapshot();
+    ASSERT_NE(pane->cancelSnapshot(), nullptr);
+    // The snapshot cut off inside its first block.
+    PF_Handle snapshot = pane->cancelSnapshot();
+    ASSERT_EQ(HostResizeHandle(40, &snapshot), PF_Err_NONE);
+    ASSERT_EQ(snapshot, pane->cancelSnapshot());
+    pane->finishCancelSnapshot();
+    EXPECT_EQ(pane->cancelSnapshot(), nullptr);
+    EXPECT_EQ(dmxwin::LastMessageBox().text, "The scene could not be restored. A new scene was started.");
+    ASSERT_NE(app->sceneManager->getScene(), nullptr);
+    EXPECT_EQ(app->sceneManager->getScene()->findCamera("witness"), nullptr) << "a new scene";
+}
+
+TEST_F(SetUpLoopTest, InterfaceStateComesBackAtTheNextOpening)
+{
+    DimenSetUpPane* pane = prepare();
+    DimenToolPalette* palette = pane->previewController()->toolPalette;
+    auto clickTool = [&](int id) {
+        qrWindow* b = palette->button(id);
+        QueueClickAt(b, 12, 11);
+    };
+    clickTool(kCommandObjectMode);
+    clickTool(kCommandScale);
+    // The material editor tab (the strip's second tab, at x 51 to 121).
+    QueueClickAt(pane->tabStrip(), 80, 7);
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_EQ(app->savedUIState.viewerMode, ViewerObject);
+    EXPECT_EQ(app->savedUIState.viewerTool, ToolScale);
+    EXPECT_EQ(app->savedUIState.setUpTab, 1);
+    app->closeSetUpWindow();
+
+    pane = prepare();
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_EQ(pane->previewController()->viewerMode, ViewerObject);
+    EXPECT_EQ(pane->previewController()->viewerTool, ToolScale);
+    EXPECT_EQ(pane->previewController()->toolPalette->selectedTool(), ToolScale);
+    EXPECT_EQ(pane->rightTabIndex(), 1);
+    EXPECT_EQ(pane->tabStrip()->selectedTab(), 1);
+}
+
+// An editor whose interface state cannot be restored: the failure comes from inside the window's
+// preparation.
+class FailingEditor : public EditorApp {
+public:
+    void restoreUIState() override { throw std::runtime_error("restore failed"); }
+};
+
+TEST_F(SetUpLoopTest, AFailureInsideTheWindowClosesItDownAndKeepsTheDocument)
+{
+    app.reset();
+    app.reset(new FailingEditor());
+    ASSERT_TRUE(app->init(true, false));
+    ASSERT_EQ(app->sceneManager->startSession(nullptr, true, false, false), 0);
+    Camera* camera = app->cameraViews->activeCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setTumbleLeftRight(12.0);
+    const int handles = HostLiveHandleCount();
+    EXPECT_EQ(app->runGuarded(), 100);
+    EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to complete the operation. (*6)");
+    EXPECT_EQ(app->setUpPane, nullptr) << "the window opened by this call is closed";
+    EXPECT_EQ(app->previewController, nullptr);
+    EXPECT_EQ(CurrentPreviewController(), nullptr);
+    EXPECT_EQ(HostLiveHandleCount(), handles) << "the snapshot is freed";
+    // The set-up scene's camera (none stored yet) did not replace the panel's: the panel's came back.
+    EXPECT_DOUBLE_EQ(app->cameraViews->activeCamera()->tumbleLeftRight(), 12.0);
+}
+
+}  // namespace
