@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
+#include "document/SceneMerge.h"
 #include "document/SlotCount.h"
 #include "materials/Camera.h"
 #include "materials/LightX.h"
@@ -333,7 +334,12 @@ SceneX* NewStylePreviewScene(const char* name, SceneX* lightSource)
         Made(new Group(scene, "parent"));
         SceneItem* sample = LibraryObject("defaultObjXStyleObject");
         if (sample && std::strcmp(sample->typeTag(), "ObjectX") == 0) {
-            ObjectX* object = Made(new ObjectX(scene, "oStyleObject", static_cast<ObjectX*>(sample)));
+            // Copied with the face profile and the style it names, so that
+            // the sample has its shape in this scene.
+            SceneItem* copy = CopyItemToScene(scene, sample, 2, "oStyleObject");
+            if (!copy || std::strcmp(copy->typeTag(), "ObjectX") != 0)
+                ThrowOutOfMemory();
+            ObjectX* object = static_cast<ObjectX*>(copy);
             object->setParent("parent");
             Box3 bounds;
             object->localBounds(&bounds, 0);

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/NewScene.h"
+#include "document/ThumbnailRenders.h"
+#include "images/RasterImage.h"
 #include "objects/ObjectX.h"
 #include "objects/Profile.h"
 #include "tests/document/test_swatch_library_fixture.h"
@@ -200,6 +204,30 @@ TEST_F(ObjectStyleManagerTest, AChangedStyleMarksItsSwatch)
     styles.markStyleChanged("Chrome");
     EXPECT_TRUE(swatch->needsUpdate());
     EXPECT_EQ(tabs.marks, std::vector<int>{0});
+}
+
+// The sample object of the object style preview scene is built with its
+// face profile and style, so that the style thumbnail shows it.
+TEST_F(ObjectStyleManagerTest, TheStylePreviewSampleHasItsShape)
+{
+    std::unique_ptr<SceneX> preview(NewStylePreviewScene("oStyleScene", nullptr));
+    SceneNode* sample = preview->findObject("oStyleObject");
+    ASSERT_NE(nullptr, sample);
+    ASSERT_NE(nullptr, sample->profileItem());
+    EXPECT_EQ(preview.get(), sample->profileItem()->owner());
+    ASSERT_NE(nullptr, sample->styleItem());
+    EXPECT_NE(nullptr, static_cast<ObjectX*>(static_cast<SceneItem*>(sample))->mesh(0, nullptr));
+    std::unique_ptr<RasterImage> image(RenderStyleThumbnail(preview.get()));
+    ASSERT_NE(nullptr, image);
+    int covered = 0;
+    for (int y = 0; y < image->getHeight(); ++y)
+        for (int x = 0; x < image->getWidth(); ++x) {
+            unsigned char rgba[4] = {0, 0, 0, 0};
+            image->getPixelRGBA(x, y, rgba);
+            covered += rgba[3] > 0 ? 1 : 0;
+        }
+    // The sample fills a good part of the 69 x 78 picture.
+    EXPECT_GT(covered, 69 * 78 / 10);
 }
 
 }  // namespace
