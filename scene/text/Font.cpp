@@ -67,7 +67,8 @@ void ExpandQuadraticRun(const Curve2& run, qrqrArray<Vector2>& out)
 // attachedTail.
 void SplitQuadraticRun(CompositeCurve2& loop, bool tailLast)
 {
-    qrqrArray<Vector2> pts;
+    // The expanded points, in working space kept from run to run.
+    static thread_local qrqrArray<Vector2> pts(0, 64);
     ExpandQuadraticRun(loop.curves.item(loop.curves.count() - 1), pts);
     int pieces = (pts.count() - 1) / 2;
     int first = loop.curves.count() - 1;
@@ -78,17 +79,49 @@ void SplitQuadraticRun(CompositeCurve2& loop, bool tailLast)
         }
         Curve2& c = loop.curves.item(first + k);
         bool head = k == 0 ? c.testFlag(Curve2::AttachedHead) : true;
-        c.clearPoints();
         c.setFlag(Curve2::AttachedHead | Curve2::AttachedTail | Curve2::Closed, 0);
-        c.addPoint(pts.item(2 * k));
-        c.addPoint(pts.item(2 * k + 1));
-        c.addPoint(pts.item(2 * k + 2));
+        if (k == 0) {
+            // The run's own curve becomes the first piece in its storage: its first three
+            // points, the rest removed from the end.
+            for (int j = 0; j < 3; ++j)
+                c.setPoint(pts.item(j), j);
+            for (int j = c.pointCount() - 1; j >= 3; --j)
+                c.removePoint(j);
+        } else {
+            c.addPoint(pts.item(2 * k));
+            c.addPoint(pts.item(2 * k + 1));
+            c.addPoint(pts.item(2 * k + 2));
+        }
         c.setType(Curve2::Bezier);
         if (head)
             c.setFlag(Curve2::AttachedHead, 1);
         if (k < pieces - 1 || tailLast)
             c.setFlag(Curve2::AttachedTail, 1);
     }
+}
+
+// How many curves the conversion below makes of a contour: one for each run that an on-curve
+// point ends, and a quadratic run of n >= 4 points split into n - 2 pieces.
+int CountPieces(const GlyphContour& contour, bool quadratic)
+{
+    const int n = contour.count();
+    int pieces = 1, points = 0;
+    bool control = false;
+    for (int j = 0; j < n; ++j) {
+        ++points;
+        if (!contour.item(j).onCurve) {
+            control = true;
+        } else if (j != 0 && j != n - 1 && (!contour.item(j + 1).onCurve || control)) {
+            if (quadratic && control && points > 3)
+                pieces += points - 3;
+            ++pieces;
+            points = 1;
+            control = false;
+        }
+    }
+    if (points > 1 && control && quadratic && points >= 4)
+        pieces += points - 3;
+    return pieces;
 }
 
 Curve2& AppendCurve(CompositeCurve2& loop)
@@ -393,8 +426,8 @@ int Font::convertGlyphs()
 // quadratic outline splits a run of four or more points into three-point pieces.
 void Font::convertOutline(const Glyph& glyph, InputProfile2& outline, double s, bool quadratic)
 {
-    // Room for the loops and their pieces (a piece a point at most), so that
-    // the arrays never copy their curves to grow.
+    // Room for the loops and exactly their pieces, so that the arrays never copy their curves
+    // to grow and make no curves they do not use.
     outline.loops.reserve(outline.loops.count() + glyph.contours.count());
     for (int c = 0; c < glyph.contours.count(); ++c) {
         const GlyphContour& contour = glyph.contours.item(c);
@@ -402,7 +435,7 @@ void Font::convertOutline(const Glyph& glyph, InputProfile2& outline, double s, 
         outline.loops.appendSlot();
         CompositeCurve2& loop = outline.loops.item(outline.loops.count() - 1);
         loop = CompositeCurve2();
-        loop.curves.reserve(n);
+        loop.curves.reserve(CountPieces(contour, quadratic));
         loop.setFlag(CompositeCurve2::Closed, 1);
         Curve2* cur = &AppendCurve(loop);
         bool control = false;

@@ -67,8 +67,7 @@ private:
     void remapWanted();
     bool parseLoca(const Table& t);
     void parseGlyf(const Table& t);
-    void readCoordinates(uint32_t& p, const std::vector<uint8_t>& flags, uint8_t shortBit, uint8_t sameBit,
-                         std::vector<int>& out) const;
+    void readCoordinates(uint32_t& p, uint8_t shortBit, uint8_t sameBit, std::vector<int>& out) const;
     bool readGlyph(int g, Glyph& out, int depth, std::vector<int>& chain, int* points);
     void parseHmtx(const Table& t);
 
@@ -84,6 +83,12 @@ private:
     bool macLow_ = false;      // positions 0 to 255 came from a Mac Roman subtable
     uint32_t unicodeSub_ = 0;  // first format 4 subtable, for Unicode lookups
     uint32_t unicodeSubEnd_ = 0;
+    // Working space of one simple glyph, kept from glyph to glyph: its contours' end points,
+    // its points' flags and coordinates.
+    std::vector<int> endPts_;
+    std::vector<uint8_t> flags_;
+    std::vector<int> xs_;
+    std::vector<int> ys_;
 };
 
 class Type1Reader : public FontFileReader {

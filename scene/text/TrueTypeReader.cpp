@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "core/BusyCursor.h"
 #include "core/File.h"
@@ -495,8 +494,8 @@ void TrueTypeReader::parseGlyf(const Table& t)
     glyfLength_ = t.length;
     BusyCursor cursor(true);
     std::vector<int> chain;
-    std::unordered_map<int, int> firstPosition;
-    firstPosition.reserve(fGlyphIndexMap.size());
+    // The map position where each glyph index was read first (-1: not yet).
+    std::vector<int> firstPosition(static_cast<size_t>(fNumGlyphs), -1);
     // Room for every glyph at once: growing the table copies every glyph read.
     font_->fGlyphs.reserve(font_->fGlyphs.count() + static_cast<int>(fGlyphIndexMap.size()));
     for (size_t i = 0; i < fGlyphIndexMap.size(); ++i) {
@@ -510,12 +509,12 @@ void TrueTypeReader::parseGlyf(const Table& t)
         glyph = Glyph();
         glyph.code = font_->hasCodes() ? font_->codes().item(static_cast<int>(i)) : static_cast<int>(i);
         // Two codes of one glyph index share its outline: copy the one read.
-        auto seen = firstPosition.find(g);
-        if (seen != firstPosition.end()) {
-            glyph.contours = font_->fGlyphs.item(seen->second).contours;
+        if (g < fNumGlyphs && firstPosition[static_cast<size_t>(g)] >= 0) {
+            glyph.contours = font_->fGlyphs.item(firstPosition[static_cast<size_t>(g)]).contours;
             continue;
         }
-        firstPosition[g] = static_cast<int>(i);
+        if (g < fNumGlyphs)
+            firstPosition[static_cast<size_t>(g)] = static_cast<int>(i);
         chain.clear();
         int points = 0;
         readGlyph(g, glyph, 0, chain, &points);
@@ -525,11 +524,28 @@ void TrueTypeReader::parseGlyf(const Table& t)
 // Reads one coordinate of every point from p on (advancing p): a flag with
 // shortBit set gives one byte, positive when sameBit is set; otherwise sameBit
 // repeats the previous value and a clear one gives a signed 16-bit delta.
-void TrueTypeReader::readCoordinates(uint32_t& p, const std::vector<uint8_t>& flags, uint8_t shortBit,
-                                     uint8_t sameBit, std::vector<int>& out) const
+void TrueTypeReader::readCoordinates(uint32_t& p, uint8_t shortBit, uint8_t sameBit, std::vector<int>& out) const
 {
+    const std::vector<uint8_t>& flags = flags_;
     out.resize(flags.size());
     long long v = 0;
+    // With two bytes a point left in the file (the most a coordinate takes), the bytes are read
+    // without a check each.
+    if (static_cast<uint64_t>(p) + 2 * static_cast<uint64_t>(flags.size()) <= data_.size()) {
+        const uint8_t* d = data_.data();
+        for (size_t i = 0; i < flags.size(); ++i) {
+            uint8_t f = flags[i];
+            if (f & shortBit) {
+                int b = d[p++];
+                v += (f & sameBit) ? b : -b;
+            } else if (!(f & sameBit)) {
+                v += static_cast<int16_t>(static_cast<uint16_t>((d[p] << 8) | d[p + 1]));
+                p += 2;
+            }
+            out[i] = ClampSum(v);
+        }
+        return;
+    }
     for (size_t i = 0; i < flags.size(); ++i) {
         uint8_t f = flags[i];
         if (f & shortBit) {
@@ -560,7 +576,8 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
     int contours = s16(at);
     if (contours > 0) {
         uint32_t p = at + 10;
-        std::vector<int> endPts(static_cast<size_t>(contours));
+        std::vector<int>& endPts = endPts_;
+        endPts.resize(static_cast<size_t>(contours));
         int last = -1;
         for (int c = 0; c < contours; ++c) {
             endPts[c] = u16(p);
@@ -573,7 +590,8 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
         if (*points + n > kMaxGlyphPoints)
             return false;
         p += 2 + u16(p);
-        std::vector<uint8_t> flags;
+        std::vector<uint8_t>& flags = flags_;
+        flags.clear();
         flags.reserve(static_cast<size_t>(n));
         while (static_cast<int>(flags.size()) < n) {
             if (p >= end)
@@ -586,26 +604,28 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
                     flags.push_back(f);
             }
         }
-        std::vector<int> xs, ys;
-        readCoordinates(p, flags, 0x02, 0x10, xs);
-        readCoordinates(p, flags, 0x04, 0x20, ys);
+        const std::vector<int>& xs = xs_;
+        const std::vector<int>& ys = ys_;
+        readCoordinates(p, 0x02, 0x10, xs_);
+        readCoordinates(p, 0x04, 0x20, ys_);
+        // Each contour's points, then its first again: room for all of them at once.
+        out.contours.reserve(out.contours.count() + contours);
         int begin = 0;
         for (int c = 0; c < contours; ++c) {
             out.contours.appendSlot();
             GlyphContour& contour = out.contours.item(out.contours.count() - 1);
             contour.freeAll();
-            if (endPts[c] >= begin)
-                contour.reserve(endPts[c] - begin + 2);
-            for (int i = begin; i <= endPts[c]; ++i) {
-                GlyphPoint gp;
-                gp.x = xs[i];
-                gp.y = ys[i];
-                gp.onCurve = flags[i] & 1;
-                contour.append(gp);
-            }
-            if (contour.count() > 0) {
-                GlyphPoint firstPoint = contour.item(0);
-                contour.append(firstPoint);
+            const int count = endPts[c] - begin + 1;
+            if (count > 0) {
+                contour.reserve(count + 1);
+                contour.setCount(count + 1);
+                for (int k = 0; k < count; ++k) {
+                    GlyphPoint& gp = contour.item(k);
+                    gp.x = xs[begin + k];
+                    gp.y = ys[begin + k];
+                    gp.onCurve = flags[begin + k] & 1;
+                }
+                contour.item(count) = contour.item(0);
             }
             begin = endPts[c] + 1;
         }
@@ -694,11 +714,15 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
                 dy = ty - sy;
             }
             bool transform = (flags & (0x08 | 0x40 | 0x80)) != 0;
+            const int total = out.contours.count() + source.contours.count();
+            if (total > out.contours.capacity())
+                out.contours.reserve(total);
             for (int k = 0; k < source.contours.count(); ++k) {
                 const GlyphContour& src = source.contours.item(k);
                 out.contours.appendSlot();
                 GlyphContour& dst = out.contours.item(out.contours.count() - 1);
                 dst.freeAll();
+                dst.reserve(src.count());
                 for (int q = 0; q < src.count(); ++q) {
                     GlyphPoint gp = src.item(q);
                     long long px = gp.x, py = gp.y;
