@@ -1,8 +1,9 @@
 // What the 3D view drags ask of the animation tracks: the objects of the
 // selected track lanes (saved with every drag's undo step), the pose check
 // after a camera zoom, the current frame and the timeline following the
-// selection.  The editor installs the track manager's answers; without them
-// no lane is selected and the checks do nothing.
+// selection.  Without an installed link the current editor's track manager
+// answers the current frame and moves the scene to a frame; no lane is
+// selected, and the pose check and the timeline's following do nothing.
 #pragma once
 
 #include "scene/SceneX.h"
@@ -21,6 +22,6 @@ public:
     virtual void syncToSelection() {}
 };
 
-// Installs the link (null: the defaults); the caller keeps it alive.
+// Installs the link (null: the track manager's answers); the caller keeps it alive.
 void SetDragTrackLink(DragTrackLink* link);
 DragTrackLink& DragTracks();

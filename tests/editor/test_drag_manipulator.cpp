@@ -218,6 +218,15 @@ TEST_F(ClickSelection, ObjectSetsAreReportedAndSelected)
     click(m, 100, 79, false, true, &n);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(scene->selectionCount(), 0);
+    // A marquee over both sets: the first object (in list order) in a set above 0 picks it.
+    m.setTool(5);
+    m.beginDrag(100, 0, false, false, false, false);
+    m.drag(100, 100, false, false, false, false);
+    m.endDrag(true, &n, false, false);
+    EXPECT_EQ(n, 3);
+    ASSERT_EQ(scene->selectionCount(), 1);
+    EXPECT_EQ(scene->selectedItem(0), set3);
+    m.setTool(2);
     ObjectP* loose = cube("loose", Vector3(20, 0, 0));
     scene->select(set3);
     click(m, 100 + 20.0 / 35.0 * 100.0, 50, false, true, &n);  // no set: cleared
@@ -383,8 +392,14 @@ TEST_F(DragManipulatorTest, OneUndoStepPerDragRestoresExactly)
     m.endDrag(false, nullptr, false, false);
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_NE(camera->tumbleLeftRight(), lr);
+    lane->transform().setTranslate(Vector3(0, 0, 0));
     UndoLastStep(scene);
     EXPECT_EQ(camera->tumbleLeftRight(), lr);
+    lane = static_cast<ObjectP*>(scene->findObject("lane"));
+    ASSERT_NE(lane, nullptr);
+    ExpectVectorNear(lane->transform().translate(), Vector3(7, 8, 9), 0.0, "the lane's object is in the step");
+    tracks.laneObjects.clear();
+    tracks.laneObjects.append(lane);
 
     m.setMode(0);
     m.setTool(6);
