@@ -407,6 +407,15 @@ bool SwatchNamePath(int kind, const char* name, FilePath* out)
     return KindFile(*info, file.c_str(), out);
 }
 
+bool SwatchKindFolderPath(int kind, FilePath* out)
+{
+    out->set("");
+    const SwatchKindInfo* info = SwatchKind(kind);
+    if (info)
+        GetDocumentsSubfolder(*out, KindFolderSub(*info).c_str(), nullptr, false);
+    return !out->isEmpty();
+}
+
 void FormatSwatchText(char* out, std::size_t capacity, int number, const char* name)
 {
     if (!out || capacity == 0)
@@ -468,8 +477,7 @@ void ReadSwatchIndexNames(int kind, std::vector<std::string>* names)
         }
     }
     FilePath folder;
-    GetDocumentsSubfolder(folder, KindFolderSub(*info).c_str(), nullptr, false);
-    if (folder.isEmpty())
+    if (!SwatchKindFolderPath(kind, &folder))
         return;
     const size_t extension = std::strlen(info->extension);
     for (int n = 1;; ++n) {

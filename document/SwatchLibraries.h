@@ -34,6 +34,9 @@ const SwatchKindInfo* SwatchKind(int kind);
 // (MakeLegalFileName leaves it unchanged), not empty.
 bool IsSwatchFileName(const char* name);
 
+// The kind folder itself (the swatch folders made); false when it does not fit.
+bool SwatchKindFolderPath(int kind, FilePath* out);
+
 // The kind folder's file <name><extension>; false (out empty) when the name
 // is no swatch file name or the path does not fit.  The swatch folders are
 // created when missing.

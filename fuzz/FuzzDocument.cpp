@@ -38,6 +38,9 @@ FuzzDocument::FuzzDocument() : plugin_(PrepareProcess())
     context_.cameraViews = &views_;
     context_.objectManager = &objects_;
     context_.lightManager = &lights_;
+    context_.objectStyleManager = &styles_;
+    context_.materialManager = &materials_;
+    context_.lightingStyleManager = &lightingStyles_;
     context_.sceneManager = &manager_;
     SetCurrentDocument(&context_);
     manager_.setSilent(true);

@@ -1,7 +1,7 @@
 // FuzzDocument: one document of the editor (preferences, camera views,
-// object and light managers, scene manager) made current for the document
-// readers, with HOME and the plug-in folder in the scratch folder.  Made once
-// per process; the readers replace its scene on every input.
+// object, light and swatch managers, scene manager) made current for the
+// document readers, with HOME and the plug-in folder in the scratch folder.
+// Made once per process; the readers replace its scene on every input.
 #pragma once
 
 #include <string>
@@ -30,6 +30,9 @@ private:
     DimenCameraViewList views_;
     DimenObjectManager objects_;
     DimenLightManager lights_;
+    DimenObjectStyleManager styles_;
+    DimenMaterialManager materials_;
+    DimenLightingStyleManager lightingStyles_;
     DocumentContext context_;
     DimenSceneManager manager_;
 };
