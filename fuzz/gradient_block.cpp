@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             delete RenderGradientImage(gradient, 9, 5, type, 0.0, 1.0, true, false, false, false, 2);
             delete RenderGradientImage(gradient, 3, 4, type, 30.0, 0.5, true, true, false, true, 1);
         }
-        Gradient::sortStops(gradient.colorStops());
         SceneFileStream write(nullptr);
         if (write.openOutput(out.c_str()) == 0)
             gradient.writeBlock(&write);
