@@ -356,7 +356,7 @@ int EditorApp::runSetUpWindow()
             // The swatch libraries are not saved here: the scene manager offers no saving of them yet.
             if (sceneManager) {
                 if (sceneManager->getScene())
-                    sceneManager->getScene()->deleteUnusedItems(0);
+                    sceneManager->getScene()->deleteUnusedItems(1);
             }
         }
         if (controllerSwitched) {

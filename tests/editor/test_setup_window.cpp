@@ -3,6 +3,7 @@
 // openings and the close-down after a failure.
 #include "tests/editor/SetUpTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "editor/DimenTabPages.h"
 #include "editor/DimenToolPalette.h"
 #include "materials/Camera.h"
+#include "materials/MaterialX.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmapTabBar.h"
 #include "toolkit/qrLabel.h"
@@ -156,6 +158,24 @@ TEST_F(SetUpLoopTest, InterfaceStateComesBackAtTheNextOpening)
     EXPECT_EQ(pane->previewController()->toolPalette->selectedTool(), ToolScale);
     EXPECT_EQ(pane->rightTabIndex(), 1);
     EXPECT_EQ(pane->tabStrip()->selectedTab(), 1);
+}
+
+TEST_F(SetUpLoopTest, TheEditedMaterialSurvivesTheSweepAfterTheWindow)
+{
+    // Unused materials go when the window closes; the one the material editor showed stays.
+    SceneX* scene = app->sceneManager->getScene();
+    new MaterialX(scene, "Edited");
+    new MaterialX(scene, "Unused");
+    app->savedUIState.hasEditedMaterial = true;
+    std::snprintf(app->savedUIState.editedMaterialName, sizeof app->savedUIState.editedMaterialName, "%s",
+                  "Edited");
+    DimenSetUpPane* pane = prepare();
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    scene = app->sceneManager->getScene();
+    EXPECT_NE(scene->findMaterial("Edited"), nullptr);
+    EXPECT_EQ(scene->findMaterial("Unused"), nullptr);
+    EXPECT_NE(scene->findMaterial("defaultMtl"), nullptr);
 }
 
 // An editor whose interface state cannot be restored: the failure comes from inside the window's

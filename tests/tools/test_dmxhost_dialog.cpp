@@ -1,0 +1,128 @@
+// dmxhost's dialog step as a person runs it: the set-up window of the demo project opened by Do
+// Dialog, a scripted drag that tumbles the camera, screenshots read back by ImageMagick, OK and
+// Cancel with the flattened project compared, and a script that stops before closing.
+#include "DmxhostFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class DmxhostDialog : public DmxhostFolderTest {
+protected:
+    DmxhostDialog() : DmxhostFolderTest("dmxdialog") {}
+
+    static std::string Demo() { return std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp"; }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+    std::string Read(const std::string& name) { return ReadPath(dir + "/" + name); }
+
+    // The value after a keyword in the block that follows the line holding marker.
+    static double ValueAfter(const std::string& text, const std::string& marker, const std::string& keyword)
+    {
+        const size_t at = text.find(marker);
+        if (at == std::string::npos)
+            return 1e9;
+        const size_t key = text.find(keyword, at);
+        if (key == std::string::npos)
+            return 1e9;
+        return std::atof(text.c_str() + key + keyword.size());
+    }
+    // The text without empty lines and without the lines holding either word.
+    static std::string Without(const std::string& text, const std::string& a, const std::string& b)
+    {
+        std::istringstream in(text);
+        std::string line, out;
+        while (std::getline(in, line))
+            if (!line.empty() && line.find(a) == std::string::npos && line.find(b) == std::string::npos)
+                out += line + "\n";
+        return out;
+    }
+    std::string Identify(const std::string& file)
+    {
+        std::string out;
+        Shell("identify -format '%w %h' '" + file + "'", &out);
+        return out;
+    }
+};
+
+// The demo's set-up window opens with its client area at 13, 51 and its viewer at 22, 75, 416 x 321.
+const char kTumble[] = "down 150 200\nmove 200 200\nmove 254 200\nup 254 200\n";
+const char kOK[] = "click 343 586\n";
+const char kCancel[] = "click 262 586\n";
+const char kNewScene[] = "key down Control\nkey press N\nkey up Control\n";
+
+TEST_F(DmxhostDialog, ADragTumblesTheCameraAndOKKeepsItForTheSetUpWindow)
+{
+    Write("tumble.txt", std::string(kTumble) + "screenshot \"setup.png\"\n" + kOK);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script tumble.txt dialog flatten after.flat", &out), 0)
+        << out;
+    EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("set-up window: client area at 13, 51, 750 x 557; viewer at 22, 75, 416 x 321"),
+              std::string::npos)
+        << out;
+    const std::string flat = Read("after.flat");
+    // 30 degrees less 200 degrees across the viewer's width for 104 pixels.
+    EXPECT_NEAR(ValueAfter(flat, "##DimenCurrentCameraView##", "Tumble-left-right"), 30.0 - 200.0 * 104 / 416,
+                0.2);
+    // The scene's camera is the panel's again.
+    EXPECT_NEAR(ValueAfter(flat, "\"dflt_cam\"", "tumble-left-right"), 30.0, 1e-6);
+    // OK keeps the scene's objects.
+    EXPECT_NE(flat.find("\"Framed Window\""), std::string::npos);
+    EXPECT_NE(flat.find("\"Red Ball\""), std::string::npos);
+    // The window as ImageMagick reads it: frame and caption around the 750 x 557 client area.
+    EXPECT_EQ(Identify(dir + "/setup.png"), "758 584");
+}
+
+TEST_F(DmxhostDialog, CancelAfterANewScenePutsTheProjectBack)
+{
+    Write("cancel.txt", std::string(kTumble) + kNewScene + kCancel);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Demo() +
+                      "' --script cancel.txt resetup flatten a.flat resetup dialog flatten b.flat",
+                  &out),
+              0)
+        << out;
+    const std::string a = Read("a.flat"), b = Read("b.flat");
+    ASSERT_FALSE(a.empty());
+    // Only the window's placement, which closing stores, tells them apart.
+    EXPECT_TRUE(Without(a.substr(8), "OptionsWindowPos", "OptionsWindowSize") ==
+                Without(b.substr(8), "OptionsWindowPos", "OptionsWindowSize"));
+    EXPECT_NE(b.find("Framed Window"), std::string::npos) << "the demo's objects are back";
+}
+
+TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAndClosesAsCancel)
+{
+    Write("stop.txt", kTumble);
+    std::string out;
+    ASSERT_EQ(
+        Run("--quiet --project '" + Demo() + "' --script stop.txt --screenshot left.png dialog flatten e.flat",
+            &out),
+        0)
+        << out;
+    EXPECT_NE(out.find("the scripted input ran out while the set-up window was open: it closed as Cancel"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("wrote left.png"), std::string::npos) << out;
+    EXPECT_EQ(Identify(dir + "/left.png"), "758 584");
+    // Cancelled: the current view keeps the demo's camera.
+    EXPECT_NEAR(ValueAfter(Read("e.flat"), "##DimenCurrentCameraView##", "Tumble-left-right"), 30.0, 0.2);
+
+    // A window closed before the input ran out leaves nothing to save, and dmxhost says so.
+    Write("ok.txt", kOK);
+    ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script ok.txt --screenshot none.png dialog", &out), 0)
+        << out;
+    EXPECT_NE(out.find("--screenshot saved nothing"), std::string::npos) << out;
+
+    // A damaged script is refused before anything runs.
+    Write("bad.txt", "screenshot unquoted.png\n");
+    EXPECT_EQ(Run("--project '" + Demo() + "' --script bad.txt dialog", &out), 2) << out;
+    EXPECT_NE(out.find("screenshot needs one quoted PNG file"), std::string::npos) << out;
+}
+
+}  // namespace
