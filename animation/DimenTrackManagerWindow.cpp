@@ -507,7 +507,7 @@ void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool exc
                                           DimenSegmentControl* dragged)
 {
     snapFrames_.clear();
-    DimenTimeRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
+    TimelineRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
     if (!ruler)
         return;
     const long long span = static_cast<long long>(ruler->lastFrame()) - ruler->firstFrame();
@@ -541,7 +541,7 @@ void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool exc
 
 int DimenTrackManager::snapFrame(int frame)
 {
-    DimenTimeRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
+    TimelineRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
     if (!ruler)
         return frame;
     double tolerance = std::trunc((static_cast<double>(ruler->lastFrame()) - ruler->firstFrame()) / 50.0);

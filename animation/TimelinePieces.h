@@ -25,9 +25,10 @@ struct SegmentDragEvent {
     bool ownLane = false;
 };
 
-class DimenTimeRuler {
+// The time ruler over the lanes: its first and last visible frames.
+class TimelineRuler {
 public:
-    virtual ~DimenTimeRuler() {}
+    virtual ~TimelineRuler() {}
     virtual int firstFrame() = 0;
     virtual int lastFrame() = 0;
 };
@@ -152,5 +153,5 @@ public:
     virtual void redrawLanes() = 0;
     virtual void setFrameRange(int visibleStart, int visibleEnd, int start, int end) = 0;
     virtual void layoutRows(int size) = 0;
-    virtual DimenTimeRuler* timeRuler() = 0;
+    virtual TimelineRuler* timeRuler() = 0;
 };

@@ -107,7 +107,7 @@ private:
 };
 
 
-class FakeRuler : public DimenTimeRuler {
+class FakeRuler : public TimelineRuler {
 public:
     int firstFrame() override { return first; }
     int lastFrame() override { return last; }
@@ -400,7 +400,7 @@ public:
     void redrawLanes() override {}
     void setFrameRange(int vs, int ve, int s, int e) override { range = {vs, ve, s, e}; }
     void layoutRows(int) override {}
-    DimenTimeRuler* timeRuler() override { return &ruler; }
+    TimelineRuler* timeRuler() override { return &ruler; }
     FakeLane* fake(int i) { return lanes[static_cast<size_t>(i)].get(); }
 
     std::vector<std::unique_ptr<FakeLane>> lanes;
