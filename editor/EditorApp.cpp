@@ -117,8 +117,14 @@ bool EditorApp::init(bool withInterface, bool)
     document_.cameraViews = cameraViews;
     objectManager = Made(new DimenObjectManager());
     document_.objectManager = objectManager;
+    objectStyleManager = Made(new DimenObjectStyleManager());
+    document_.objectStyleManager = objectStyleManager;
+    materialManager = Made(new DimenMaterialManager());
+    document_.materialManager = materialManager;
     lightManager = Made(new DimenLightManager());
     document_.lightManager = lightManager;
+    lightingStyleManager = Made(new DimenLightingStyleManager());
+    document_.lightingStyleManager = lightingStyleManager;
     trackServices_ = Made(new EditorTrackServices(this));
     trackManager = Made(new DimenTrackManager(trackServices_));
     document_.trackManager = trackManager;
@@ -150,7 +156,10 @@ EditorApp::~EditorApp()
     setUpPane = nullptr;
     delete trackManager;
     delete trackServices_;
+    delete lightingStyleManager;
     delete lightManager;
+    delete materialManager;
+    delete objectStyleManager;
     delete objectManager;
     delete cameraViews;
     delete prefs;
