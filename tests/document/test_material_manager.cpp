@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/UndoRecorder.h"
+#include "objects/SceneObject.h"
 #include "tests/document/test_swatch_library_fixture.h"
 
 namespace {
@@ -246,6 +248,25 @@ TEST_F(MaterialManagerTest, TheTwoQuestionsNameTheSwatch)
     delete copy;
     QueueAlertButton(2);
     EXPECT_EQ(loose, materials.copyIfInBin(loose));
+}
+
+TEST_F(MaterialManagerTest, ADropOnTheViewGivesThePickedFaceTheMaterial)
+{
+    SceneNode* sample = ShowExtrudedSample();
+    ASSERT_NE(nullptr, sample);
+    DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
+    FakeCell source(kMaterialBin, kFirstMaterialBinCell, 0, 0, gold);
+    SetDraggedSwatch(gold);
+    // Off the object: nothing.
+    EXPECT_FALSE(materials.dropOnViewer(&source, 1, 1, 69, 78));
+    // The middle of the view (rows counted from the bottom) hits the front face.
+    EXPECT_TRUE(materials.dropOnViewer(&source, 34, 38, 69, 78));
+    SceneObject* object = static_cast<SceneObject*>(sample);
+    bool found = false;
+    for (int slot = 0; slot < object->materialCount(true); ++slot)
+        found = found ||
+                (object->material(slot, true) && std::strcmp(object->material(slot, true)->name(), "Gold") == 0);
+    EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -206,6 +206,23 @@ TEST_F(ObjectStyleManagerTest, AChangedStyleMarksItsSwatch)
     EXPECT_EQ(tabs.marks, std::vector<int>{0});
 }
 
+TEST_F(ObjectStyleManagerTest, ADropOnTheViewStylesThePickedObjectWithOneUndoStep)
+{
+    SceneNode* sample = ShowExtrudedSample();
+    ASSERT_NE(nullptr, sample);
+    SceneX library("library");
+    DimenObjectStyle swatch(&library, Style(&library, "Chrome", 42, "Steel", 0.3f, "Edge"), 1);
+    const int steps = scene()->undoRing()->position();
+    EXPECT_FALSE(styles.dropOnViewer(&swatch, 1, 1, 69, 78));
+    EXPECT_EQ(steps, scene()->undoRing()->position());
+    EXPECT_TRUE(styles.dropOnViewer(&swatch, 34, 38, 69, 78));
+    ASSERT_NE(nullptr, sample->styleItem());
+    EXPECT_STREQ("Chrome", sample->styleItem()->name());
+    EXPECT_EQ(scene(), sample->styleItem()->owner());
+    EXPECT_DOUBLE_EQ(42, Depth("Chrome"));
+    EXPECT_EQ(steps + 1, scene()->undoRing()->position());
+}
+
 // The sample object of the object style preview scene is built with its
 // face profile and style, so that the style thumbnail shows it.
 TEST_F(ObjectStyleManagerTest, TheStylePreviewSampleHasItsShape)

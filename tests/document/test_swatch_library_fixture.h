@@ -10,12 +10,15 @@
 
 #include "document/DimenSceneManager.h"
 #include "document/DocumentTexts.h"
+#include "document/NewScene.h"
 #include "document/Managers.h"
 #include "document/SwatchLibraries.h"
 #include "document/SwatchLibraryViews.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
 #include "platform/win/scripted_user.h"
+#include "render/Picking.h"
+#include "render/RenderSettings.h"
 #include "scene/SceneFileStream.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/support/SceneText.h"
@@ -114,6 +117,7 @@ protected:
     {
         SetSwatchViews(nullptr);
         SetDraggedSwatch(nullptr);
+        SetPickSettingsAccessor(nullptr);
         // The swatches name items of the manager's scenes: they go first.
         materials.deleteAllSwatches();
         styles.deleteAllSwatches();
@@ -196,6 +200,20 @@ protected:
     }
 
     int MessageCount() { return dmxwin::LastMessageBox().count; }
+
+    // The document's scene becomes the object style preview: "dflt_cam" looks
+    // at the extruded object "oStyleObject" in the middle of a 69 x 78 view,
+    // which picking frames against.
+    SceneNode* ShowExtrudedSample()
+    {
+        materials.deleteAllSwatches();
+        manager->setScene(NewStylePreviewScene("document", nullptr));
+        static RenderSettings settings;
+        settings.width = 69;
+        settings.height = 78;
+        SetPickSettingsAccessor([]() -> RenderSettings* { return &settings; });
+        return scene()->findObject("oStyleObject");
+    }
 
     DimenMaterialManager materials;
     DimenObjectStyleManager styles;
