@@ -141,10 +141,13 @@ TEST_F(GradientRasterTest, EvaluationTable)
     EXPECT_EQ(plain.r, 32767);
     EXPECT_EQ(plain.g, 32767);
     EXPECT_EQ(plain.b, 0);
-    // HSV blends the hue straight (red 0 to blue 43690 passes green, not magenta).
-    g.setInterpType(kInterpHSV);
-    qrColor hsvMid = g.evaluate(g.colorStops(), 0.5, false, 0, kWrapNone);
+    // HSV blends the hue straight, never the short way round the circle: red to blue passes
+    // through green (half of 43690), not magenta.
+    TwoStops(g, kInterpHSV, 1.0, 0.5, {F, 0, 0}, {0, 0, F});
+    const qrColor hsvMid = g.evaluate(g.colorStops(), 0.5, false, 0, kWrapNone);
     EXPECT_EQ(hsvMid.model(), qrColor::HSVModel);
+    EXPECT_NEAR(hsvMid.rawHue(), 21845, 1);
+    EXPECT_EQ(hsvMid.rawValue(), F);
 
     // A list that leaves a position in no segment (a stop read as not-a-number), and positions
     // that are not finite, give black.
