@@ -13,6 +13,7 @@
 #include "document/Locator.h"
 #include "document/SwatchLibraries.h"
 #include "materials/ImageFile.h"
+#include "materials/LightX.h"
 #include "tests/document/test_swatch_library_fixture.h"
 
 namespace {
@@ -105,11 +106,14 @@ TEST_F(SwatchLibrariesTest, HostileIndexLinesAndDamagedFilesAddNothing)
          "Unable to load Material swatch: Big.qrm"},
         {"wrong block", "Wrong", "begin ObjectX\nend ObjectX\n", "Unable to load Material swatch: Wrong.qrm"},
         {"deep nesting", "Deep", std::string(), "Unable to load Material swatch: Deep.qrm"},
+        {"older file naming its material first", "Named", std::string(),
+         "Unable to load Material swatch: Named.qrm"},
     };
     std::string deep;
     for (int i = 0; i < 200; ++i)
         deep += "begin SceneX\n";
     cases[7].fileText = deep;
+    cases[8].fileText = "Name \"Named\"\n" + MaterialSwatchText("Named", 0.5f);
     scene()->deleteUnusedItems(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,6 +309,60 @@ TEST_F(SwatchLibrariesTest, RepairAsksAgainForEveryMissingImage)
     QueueAlertButton(3);
     EXPECT_EQ(3, manager->askRepairMissingMaps("Object Style"));
     EXPECT_EQ(0u, dmxwin::PendingAnswers());
+}
+
+// Lights (in the light-bin scene) and lighting styles (with their own
+// scenes) go to their files and come back with a clear-first load.
+TEST_F(SwatchLibrariesTest, LightAndLightingStyleLibrariesRoundTrip)
+{
+    SceneX* bin = manager->lightBinScene();
+    ASSERT_NE(nullptr, bin);
+    LightX* sun = new LightX(bin, "Sun");
+    lights.swatches().place(new DimenLightStyle(bin, sun, 1), 0, 0);
+    LightX* moon = new LightX(bin, "Moon");
+    lights.swatches().place(new DimenLightStyle(bin, moon, 1), 0, 1);
+    SceneX rig("rig");
+    new LightX(&rig, "Key");
+    new LightX(&rig, "Fill");
+    DimenLightingStyle* style = new DimenLightingStyle(scene(), &rig);
+    lightingStyles.swatches().place(style, 0, 0);
+    const std::string styleName = style->name();
+    EXPECT_EQ(0, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(ReadIndex(kNameLibraryLights), "Sun\nMoon\n");
+    EXPECT_EQ(ReadIndex(kNameLibraryLightingStyles), styleName + "\n");
+
+    manager->closeScene(true);
+    manager->ensureSceneDefaults();
+    EXPECT_EQ(0, lights.swatches().count());
+    EXPECT_EQ(0, manager->loadSwatchLibraries(true));
+    EXPECT_EQ(Cells(lights.swatches()), (std::vector<std::string>{"Sun@0,0", "Moon@0,1"}));
+    ASSERT_NE(nullptr, lights.swatches().at(0)->item());
+    EXPECT_EQ(manager->lightBinScene(), lights.swatches().at(0)->item()->owner());
+    ASSERT_EQ(1, lightingStyles.swatches().count());
+    DimenLightingStyle* back = lightingStyles.swatches().at(0);
+    EXPECT_EQ(styleName, back->name());
+    ASSERT_NE(nullptr, back->scene());
+    EXPECT_EQ(2, back->scene()->lightCount());
+}
+
+TEST_F(SwatchLibrariesTest, ASessionReloadingTheLibrariesFillsTheGridsAndRestoresTheViews)
+{
+    WriteMaterialFile("Gold", 0.9f);
+    WriteIndex(kNameLibraryMaterials, "Gold\n");
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
+    tabs.scroll[1] = 7;
+    tabs.listMode = true;
+    manager->captureSwatchViews();
+    EXPECT_TRUE(manager->showStyleNamesAndNotes());
+    EXPECT_EQ(7, manager->swatchScroll(1));
+    tabs.scroll[1] = 0;
+    tabs.listMode = false;
+    ASSERT_EQ(0, manager->startSession(nullptr, false, false, true));
+    EXPECT_EQ(Cells(materials.swatches()), (std::vector<std::string>{"Gold@0,0"}));
+    EXPECT_EQ(7, tabs.scroll[1]);
+    // The list mode is switched by the set-up window's command.
+    EXPECT_EQ(tabs.commands, (std::vector<std::vector<int>>{{10308, 10310, 19}}));
 }
 
 }  // namespace
