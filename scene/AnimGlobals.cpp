@@ -243,10 +243,35 @@ int AnimGlobals::write(SceneStream* stream)
 
 // ---- Time codes -------------------------------------------------------------------------
 
+double TimeCodeRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0.0 ? rate : 30.0;
+}
+
+void WriteTimeCode(int frame, double rate, char* out, bool full)
+{
+    const double r = TimeCodeRate(rate);
+    const double f = frame;
+    const int hours = ClampToInt(std::trunc((frame / 60 / 60) / r));
+    const int minutes = ClampToInt(std::trunc((f - hours * 3600.0 * r) / 60.0 / r));
+    const int seconds = ClampToInt(std::trunc((f - hours * 3600.0 * r - minutes * 60.0 * r) / r));
+    const int frames = ClampToInt(std::trunc(f - hours * 3600.0 * r - minutes * 60.0 * r - seconds * r));
+    if (full || hours != 0)
+        snprintf(out, kTimeCodeCapacity, "%d:%02d:%02d:%02d", hours, minutes, seconds, frames);
+    else if (minutes == 0)
+        snprintf(out, kTimeCodeCapacity, "%02d:%02d", seconds, frames);
+    else
+        snprintf(out, kTimeCodeCapacity, "%02d:%02d:%02d", minutes, seconds, frames);
+}
+
+int paddedFrameCount(int frames, double rate)
+{
+    return ClampToInt(std::trunc(frames + 2.0 * TimeCodeRate(rate) + 0.5));
+}
+
 double AnimGlobals::conversionRate() const
 {
-    double r = framesPerSecond_;
-    return std::isfinite(r) && r > 0.0 ? r : 30.0;
+    return TimeCodeRate(framesPerSecond_);
 }
 
 int AnimGlobals::parseTimeCode(const char* text) const
@@ -290,18 +315,7 @@ float AnimGlobals::timeCodeToSeconds(const char* text) const
 
 int AnimGlobals::formatTimeCode(int frame, char* out, bool forceFull) const
 {
-    double r = conversionRate();
-    double f = frame;
-    int hours = ClampToInt(std::trunc((frame / 60 / 60) / r));
-    int minutes = ClampToInt(std::trunc((f - hours * 3600.0 * r) / 60.0 / r));
-    int seconds = ClampToInt(std::trunc((f - hours * 3600.0 * r - minutes * 60.0 * r) / r));
-    int frames = ClampToInt(std::trunc(f - hours * 3600.0 * r - minutes * 60.0 * r - seconds * r));
-    if (forceFull || hours != 0)
-        snprintf(out, kTimeCodeCapacity, "%d:%02d:%02d:%02d", hours, minutes, seconds, frames);
-    else if (minutes == 0)
-        snprintf(out, kTimeCodeCapacity, "%02d:%02d", seconds, frames);
-    else
-        snprintf(out, kTimeCodeCapacity, "%02d:%02d:%02d", minutes, seconds, frames);
+    WriteTimeCode(frame, framesPerSecond_, out, forceFull);
     return 0;
 }
 

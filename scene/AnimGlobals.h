@@ -16,6 +16,17 @@
 // Room every time-code text buffer handed to the formatters must have.
 constexpr int kTimeCodeCapacity = 64;
 
+// The rate time codes are reckoned in: the given rate, or 30 when it is 0,
+// negative or not a number.
+double TimeCodeRate(double rate);
+// Writes the time code of a frame at a rate into out (kTimeCodeCapacity
+// characters): "h:mm:ss:ff" with full or whole hours, else "ss:ff" under a
+// minute, else "mm:ss:ff".
+void WriteTimeCode(int frame, double rate, char* out, bool full);
+// A frame count with two seconds of room after it: trunc(frames + 2 x rate + 0.5),
+// the rate as for time codes, held within the int range.
+int paddedFrameCount(int frames, double rate);
+
 class AnimGlobals : public SceneItem {
 public:
     AnimGlobals(SceneX* scene, const char* name);

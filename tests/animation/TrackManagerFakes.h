@@ -4,6 +4,8 @@
 // model that the real lanes use.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +59,15 @@ public:
     void requestPreviewRedraw() override {}
     void takeCameraOffline() override { offline = true; }
     const char* uiString(int) override { return ""; }
-    std::string presetPath(const char*, const char*) override { return std::string(); }
+    // <presetRoot>/<folder>/<name>, the folder made; "" without a root.
+    std::string presetPath(const char* folder, const char* name) override
+    {
+        if (presetRoot.empty())
+            return std::string();
+        const std::string dir = presetRoot + "/" + folder;
+        mkdir(dir.c_str(), 0755);
+        return dir + "/" + name;
+    }
 
     SceneX* scene = nullptr;
     Camera* camera = nullptr;
@@ -68,6 +78,7 @@ public:
     double pixelAspect = 0;
     std::vector<Camera*> restored;
     std::function<SceneItem*(SceneItem*)> duplicate;
+    std::string presetRoot;
     int deletions = 0;
 };
 
