@@ -341,6 +341,9 @@ bool DimenSetUpPane::onKeyDown(qrEvent& event)
     int key = event.key();
     if (key >= 'a' && key <= 'z')
         key = key - 'a' + 'A';
+    // With Ctrl held, letters the toolkit leaves as control codes (Ctrl+B is 2) are letters too.
+    if (event.ctrl() && key >= 1 && key <= 26)
+        key = 'A' + key - 1;
     EditorApp* app = App();
     DimenSceneManager* manager = Manager();
     if (event.ctrl()) {

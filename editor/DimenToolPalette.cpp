@@ -24,9 +24,16 @@ const int kButtonHeight = 22;
 // The pane's help line sits above the buttons.
 const int kHelpLineHeight = 13;
 
+// A button shows its help text while the pointer is over it.
 bool Hovering(qrControl* c)
 {
-    return c && c->helpEnabled() && c->isHovering();
+    if (!c || !c->helpEnabled() || !c->isHovering() || c->isHidden())
+        return false;
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    RECT r{0, 0, 0, 0};
+    GetWindowRect(c->hwnd(), &r);
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 }  // namespace
@@ -310,8 +317,11 @@ bool DimenToolPalette::onCommand(qrEvent& event)
     const int id = event.id();
     const int value = event.value();
     if (value == kNotifyHelpHover) {
+        // The help line follows the pointer at once; the buttons are painted again over the page.
         redraw();
-        paintNow(true);
+        paintNow(false);
+        for (int i = 0; i < childCount(); ++i)
+            child(i)->paintNow(false);
         return false;
     }
     EditorApp* app = theApp();

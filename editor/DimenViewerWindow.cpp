@@ -77,7 +77,7 @@ void DimenViewerWindow::redraw()
     ++redrawCount_;
     invalidate();
     if (!isWindowless())
-        paintNow(false);
+        update();
 }
 
 qrPoint DimenViewerWindow::localPoint(const qrEvent& event)

@@ -52,6 +52,15 @@ protected:
     }
     // Screen point of a client point of a window.
     static POINT At(qrWindow* window, int x, int y) { return ScreenOf(window->hwnd(), x, y); }
+    // The colour of a client point of a window as its top-level window's surface holds it.
+    static std::uint32_t SurfacePixel(qrWindow* window, int x, int y)
+    {
+        HWND top = window->rootWindow()->hwnd();
+        RECT frame;
+        GetWindowRect(top, &frame);
+        const POINT p = At(window, x, y);
+        return Pixel(top, p.x - frame.left, p.y - frame.top);
+    }
     // Queues a left click at a client point of a window.
     static void QueueClickAt(qrWindow* window, int x, int y)
     {

@@ -1,0 +1,258 @@
+// The set-up window's viewer and tool palettes under scripted input: camera drags through the
+// manipulator, the moved threshold, the Space-bar camera tool, presses refused while the comp camera drives the
+// scene, a pick drag, the off-screen picture drawn upright; the palettes' buttons, modes, display style, help line
+// and profile commands, with PNGs of each.
+#include "tests/editor/SetUpTestSupport.h"
+
+#include "document/CameraViews.h"
+#include "document/DimenEditorPrefs.h"
+#include "editor/DimenProfileToolPalette.h"
+#include "editor/DimenTabPages.h"
+#include "editor/ProfileView.h"
+#include "editor/DimenToolPalette.h"
+#include "editor/UIStrings.h"
+#include "materials/Camera.h"
+#include "render/DimenRenderView.h"
+#include "toolkit/qrBitmap.h"
+#include "toolkit/qrBitmapButton.h"
+#include "toolkit/qrPopupMenu.h"
+#include "toolkit/qrTriStateButton.h"
+
+namespace {
+
+class SetUpViewerTest : public SetUpWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetUpWindowTest::SetUp();
+        pane = open();
+        ASSERT_NE(pane, nullptr);
+        controller = pane->previewController();
+        viewer = controller->viewer;
+        SetCurrentPreviewController(controller);
+    }
+    void TearDown() override
+    {
+        SetCurrentPreviewController(nullptr);
+        SetUpWindowTest::TearDown();
+    }
+    Camera* camera() { return app->cameraViews->activeCamera(); }
+    // A press at a viewer point, moves to the end point and the release there (a second apart, so
+    // that presses at one point are no double click).
+    void Drag(int x0, int y0, int x1, int y1)
+    {
+        dmxwin::AdvanceClock(1000);
+        const POINT a = At(viewer, x0, y0), b = At(viewer, x1, y1);
+        MouseDown(a.x, a.y);
+        MouseMove((a.x + b.x) / 2, (a.y + b.y) / 2);
+        MouseMove(b.x, b.y);
+        pressedMoved = viewer->moved();
+        MouseUp(b.x, b.y);
+    }
+    void Click(qrWindow* w, int x = 12, int y = 11)
+    {
+        const POINT p = At(w, x, y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+    }
+    DimenSetUpPane* pane = nullptr;
+    DimenPreviewController* controller = nullptr;
+    DimenViewerWindow* viewer = nullptr;
+    bool pressedMoved = false;
+};
+
+TEST_F(SetUpViewerTest, CameraDragsTheMovedThresholdAndTheCompCamera)
+{
+    ASSERT_EQ(controller->viewerMode, ViewerCamera);
+    ASSERT_EQ(controller->viewerTool, ToolTumble);
+    qrRect client;
+    viewer->getClientRect(client);
+    const double start = camera()->tumbleLeftRight();
+    // 10 right and 3 down is no move yet; the camera turns all the same.
+    Drag(100, 100, 110, 103);
+    EXPECT_FALSE(pressedMoved);
+    // 104 pixels right (and 6 down, a move in both directions): 200 degrees across the viewer's
+    // width, to the left.
+    camera()->setTumbleLeftRight(start);
+    Drag(100, 100, 204, 106);
+    EXPECT_TRUE(pressedMoved);
+    EXPECT_NEAR(camera()->tumbleLeftRight(), start - 200.0 * 104 / client.width(), 0.2);
+
+    // Space and Alt in object mode with the scale tool tumble the camera; the release puts object
+    // mode and the scale tool back.
+    controller->toolPalette->setModeAndTool(ViewerObject, ToolScale, false, true);
+    ASSERT_EQ(controller->viewerMode, ViewerObject);
+    ASSERT_EQ(controller->viewerTool, ToolScale);
+    camera()->setTumbleLeftRight(start);
+    dmxwin::AdvanceClock(1000);
+    KeyDown(VK_SPACE);
+    KeyDown(VK_MENU);
+    const POINT a = At(viewer, 100, 100), b = At(viewer, 204, 100);
+    MouseDown(a.x, a.y);
+    EXPECT_EQ(controller->viewerMode, ViewerCamera);
+    EXPECT_EQ(controller->viewerTool, ToolTumble);
+    MouseMove(b.x, b.y);
+    MouseUp(b.x, b.y);
+    KeyUp(VK_MENU);
+    KeyUp(VK_SPACE);
+    EXPECT_EQ(controller->viewerMode, ViewerObject);
+    EXPECT_EQ(controller->viewerTool, ToolScale);
+    EXPECT_NEAR(camera()->tumbleLeftRight(), start - 200.0 * 104 / client.width(), 0.2);
+
+    // While the composition camera drives the scene, camera-mode presses are refused.
+    controller->toolPalette->setModeAndTool(ViewerCamera, ToolTumble, false, true);
+    controller->toolPalette->setCameraModeAllowed(false);
+    camera()->setTumbleLeftRight(start);
+    Drag(100, 100, 204, 100);
+    EXPECT_DOUBLE_EQ(camera()->tumbleLeftRight(), start);
+    EXPECT_TRUE(static_cast<qrControl*>(controller->toolPalette->button(kCommandTumble))->isDisabled());
+    controller->toolPalette->setCameraModeAllowed(true);
+}
+
+TEST_F(SetUpViewerTest, PickDragsAndTheOffScreenPictureIsUpright)
+{
+    controller->toolPalette->setModeAndTool(ViewerObject, ToolPick, false, true);
+    ASSERT_EQ(controller->viewerTool, ToolPick);
+    // A band dragged past the left and top edges selects nothing in the empty scene and leaves the
+    // tool as it was.
+    const POINT a = At(viewer, 60, 50), b = At(viewer, -30, -20);
+    MouseDown(a.x, a.y);
+    MouseMove(b.x, b.y);
+    EXPECT_TRUE(viewer->moved());
+    MouseUp(b.x, b.y);
+    EXPECT_EQ(controller->viewerTool, ToolPick);
+
+    // Drawn in the window and off screen (Ctrl+B), the picture is the same way up.
+    controller->toolPalette->setModeAndTool(ViewerCamera, ToolTumble, false, true);
+    qrRect client;
+    viewer->getClientRect(client);
+    viewer->redraw();
+    // The ground grid's light lines fill the lower part of the picture only.
+    auto light = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < client.width(); x += 2)
+                n += (SurfacePixel(viewer, x, y) & 0xFF) > 0x80 ? 1 : 0;
+        return n;
+    };
+    const int top = light(0, 40), bottom = light(client.height() - 40, client.height());
+    ASSERT_EQ(top, 0);
+    ASSERT_GT(bottom, 200);
+    SetFocus(pane->hwnd());
+    KeyDown(VK_CONTROL);
+    Key('B');
+    KeyUp(VK_CONTROL);
+    EXPECT_FALSE(viewer->drawInWindow());
+    viewer->redraw();
+    EXPECT_EQ(light(0, 40), 0);
+    EXPECT_NEAR(light(client.height() - 40, client.height()), bottom, bottom / 10);
+    Save(pane, "setup_viewer_offscreen.png");
+}
+
+TEST_F(SetUpViewerTest, ToolPaletteButtonsModesAndDisplayStyle)
+{
+    DimenToolPalette* palette = controller->toolPalette;
+    struct Button {
+        int id, x, normal;
+    };
+    const Button buttons[] = {{kCommandCameraMode, 0, 104},  {kCommandLightMode, 24, 110},
+                              {kCommandObjectMode, 48, 109}, {kCommandTumble, 122, 127},
+                              {kCommandRoll, 146, 122},      {kCommandTrack, 170, 116},
+                              {kCommandDolly, 194, 119},     {kCommandScale, 218, 125},
+                              {kCommandSelection, 255, 132}, {kCommandZoom, 279, 170}};
+    for (const Button& b : buttons) {
+        auto* button = static_cast<qrBitmapButton*>(palette->button(b.id));
+        qrRect r;
+        button->getFrame(r);
+        EXPECT_EQ(r.left(), b.x) << b.id;
+        EXPECT_EQ(r.top(), 13) << b.id;
+        EXPECT_EQ(r.width(), 24) << b.id;
+        EXPECT_EQ(r.height(), 22) << b.id;
+        ASSERT_NE(button->normalBitmap(), nullptr) << b.id;
+        EXPECT_EQ(button->normalBitmap()->resourceId(), b.normal) << b.id;
+    }
+    Save(pane, "setup_palette_camera.png");
+
+    // Light mode: only tumble takes clicks; leaving it for camera mode enables the camera tools.
+    Click(palette->button(kCommandLightMode));
+    EXPECT_EQ(controller->viewerMode, ViewerLight);
+    EXPECT_EQ(pane->currentLowerTab(), pane->lightsTab());
+    for (int id = kCommandTumble; id <= kCommandZoom; ++id)
+        EXPECT_EQ(static_cast<qrControl*>(palette->button(id))->isDisabled(), id != kCommandTumble) << id;
+    Save(pane, "setup_palette_light.png");
+    Click(palette->button(kCommandObjectMode));
+    EXPECT_EQ(controller->viewerMode, ViewerObject);
+    EXPECT_EQ(pane->currentLowerTab(), pane->objectListTab());
+    EXPECT_FALSE(static_cast<qrControl*>(palette->button(kCommandScale))->isDisabled());
+    Save(pane, "setup_palette_object.png");
+    Click(palette->button(kCommandCameraMode));
+    EXPECT_EQ(pane->currentLowerTab(), pane->renderTab());
+    EXPECT_TRUE(static_cast<qrControl*>(palette->button(kCommandScale))->isDisabled());
+
+    // Three clicks on the display style go round to state 0 with textures off and the default style.
+    DimenRenderView* view = app->sceneManager->getRenderView();
+    for (int k = 0; k < 3; ++k)
+        Click(palette->button(kCommandDisplayStyle));
+    EXPECT_EQ(palette->displayStyleState(), 0);
+    EXPECT_FALSE(app->prefs->getShowTexturesSetup());
+    EXPECT_EQ(view->getDrawState()->shadingStyle, 2);
+
+    // Hovering over tumble in camera mode writes "Camera Tumble" on the help line from x 122.
+    const POINT over = At(palette->button(kCommandTumble), 12, 11);
+    MouseMove(over.x, over.y);
+    Pump();
+    int dark = 0;
+    for (int x = 122; x < 190; ++x)
+        for (int y = 0; y < 13; ++y)
+            dark += (SurfacePixel(palette, x, y) & 0xFF) < 0x60 ? 1 : 0;
+    EXPECT_GT(dark, 20) << "text on the help line";
+    Save(pane, "setup_palette_hover.png");
+    const POINT away = At(viewer, 50, 50);
+    MouseMove(away.x, away.y);
+}
+
+TEST_F(SetUpViewerTest, ProfilePaletteCommandsAndJoints)
+{
+    DimenProfileToolPalette* profile = controller->profileToolBar;
+    ASSERT_NE(profile, nullptr);
+    qrPopupMenu* menu = profile->commandsMenu();
+    std::vector<int> values;
+    for (int i = 0; i < menu->count(); ++i)
+        values.push_back(menu->valueAt(i));
+    EXPECT_EQ(values, (std::vector<int>{kCommandClearSplits, kCommandProfileFitAll, kPopupSeparatorValue,
+                                        kCommandSwapMaterials, kCommandDeleteSelectedMaterials}));
+    char name[256] = "";
+    ASSERT_TRUE(menu->itemName(0, name));
+    EXPECT_STREQ(name, getUIString(59));
+    ASSERT_TRUE(menu->itemName(3, name));
+    EXPECT_STREQ(name, getUIString(62));
+    EXPECT_EQ(menu->displayText(), "Palette Commands...");
+    // The joints button switches the profile view's flags 1 and 2 together.
+    ASSERT_NE(controller->profileView, nullptr);
+    const int flags = controller->profileView->flags();
+    ASSERT_EQ(flags & 3, 3);
+    controller->toolPalette->hide();
+    profile->show();
+    Click(profile->jointsButton());
+    EXPECT_EQ(controller->profileView->flags() & 3, 0);
+    Click(profile->jointsButton());
+    EXPECT_EQ(controller->profileView->flags() & 3, 3);
+    // The tool buttons set the profile tools.
+    const struct {
+        int id, tool;
+    } tools[] = {
+        {kCommandProfileDolly, 3}, {kCommandProfileTrack, 4}, {kCommandProfileZoom, 5}, {kCommandProfileEdit, 0}};
+    for (const auto& t : tools) {
+        qrWindow* b = nullptr;
+        for (int i = 0; i < profile->childCount(); ++i)
+            if (profile->child(i)->childId() == t.id)
+                b = profile->child(i);
+        ASSERT_NE(b, nullptr) << t.id;
+        Click(b);
+        EXPECT_EQ(controller->profileToolCode, t.tool) << t.id;
+        EXPECT_EQ(profile->selectedTool(), t.tool) << t.id;
+    }
+    Save(pane, "setup_palette_profile.png");
+}
+
+}  // namespace
