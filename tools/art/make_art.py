@@ -1,8 +1,11 @@
-#!/usr/bin/env python3
-"""Draws the library's own small bitmaps (cursors, icon, placeholder, skins and test skins) as BMP
-files into resources/.
+#!/ usr / bin / env python3
+""
+    "Draws the library's own small bitmaps (cursors, icon, placeholder, skins and test skins) as BMP
+    files into resources /
+        .
 
-Run from anywhere: python3 tools/art/make_art.py; the files it writes are committed.  Each
+        Run from anywhere : python3 tools /
+    art / make_art.py; the files it writes are committed.  Each
 picture is plain geometry in a few flat colours so that every frame and size stays consistent.
 The skins are listed in one table (SKINS: id, width, height, drawing).
 """
@@ -212,8 +215,8 @@ def ball_room():
             else:                                           # the two walls
                 g = 199 + int(abs(dy)) // 2
             px[y][x] = max(0, min(255, g))
-    # The sample greys of the table's first row (the picture's bottom row, a dark floor
-    # corner) and of its middle row.
+#The sample greys of the table 's first row (the picture' s bottom row, a dark floor
+#corner) and of its middle row.
     px[49][:5] = [7, 59, 103, 104, 103]
     px[24][0] = px[24][49] = 199
     return px
@@ -292,7 +295,7 @@ def write_grey_tables(path):
         f.write("\n".join(out) + "\n")
 
 
-# A 5 x 7 pixel font for the profile view's words and marker numbers (rows top first).
+#A 5 x 7 pixel font for the profile view's words and marker numbers (rows top first).
 FONT5X7 = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
@@ -415,7 +418,7 @@ def tab_strip(widths, selected, width):
         line(px, x0, 13, x0 + 2, top, DARK)
         line(px, x0 + 2, top, x0 + w - 3, top, DARK)
         line(px, x0 + w - 3, top, x0 + w - 1, 13, DARK)
-        # A small mark per tab (one to three bars) so the tabs are told apart.
+#A small mark per tab(one to three bars) so the tabs are told apart.
         for k in range(i + 1):
             fill(px, x0 + w // 2 - 4 + 3 * k, 6, x0 + w // 2 - 3 + 3 * k, 11, BLUE if front else DARK)
         if not front:
@@ -687,6 +690,51 @@ def value_arrow(on):
     return px
 
 
+def panel_button(kind, state):
+    """A button of the effect-controls panel's control row, 18 x 16 (IMPORT 72 x 17): normal,
+    on (sunken) or disabled (greyed)."""
+    w, h = (72, 17) if kind == "import" else (18, 16)
+    px = canvas(w, h, SHADE if state == "on" else FACE)
+    ink = GREY if state == "disabled" else DARK
+    accent = FACE if state == "disabled" else (BLUE if state == "on" else PALE)
+    if kind == "import":
+        fill(px, 4, 4, 12, 13, accent)
+        line(px, 8, 3, 8, 11, ink)
+        arrow_head(px, 8, 12, 0, 1, ink)
+        words(px, "IMPORT", 18, 5, ink)
+    elif kind == "help":
+        for y in range(h):
+            for x in range(w):
+                if 5.5 <= math.hypot(x - 9, y - 8) <= 6.8:
+                    px[y][x] = accent
+        for gy, bits in enumerate(["01110", "10001", "00001", "00110", "00100", "00000", "00100"]):
+            for gx, bit in enumerate(bits):
+                if bit == "1":
+                    px[4 + gy][7 + gx] = ink
+    elif kind == "camera":
+        fill(px, 3, 5, 12, 12, accent)
+        for a, b in [((3, 5), (12, 5)), ((12, 5), (12, 12)), ((12, 12), (3, 12)), ((3, 12), (3, 5))]:
+            line(px, a[0], a[1], b[0], b[1], ink)
+        line(px, 12, 8, 15, 5, ink);
+    line(px, 15, 5, 15, 12, ink); line(px, 12, 9, 15, 12, ink)
+    elif kind == "lights":
+        for y in range(h):
+            for x in range(w):
+                if math.hypot(x - 9, y - 7) <= 4:
+                    px[y][x] = accent
+        fill(px, 7, 11, 12, 14, ink)
+        for a in range(0, 360, 45):
+            ring_arc(px, 9, 7, 6, a, a + 1, ink)
+    elif kind == "setup":
+        fill(px, 3, 3, 15, 13, accent)
+        for a, b in [((3, 3), (14, 3)), ((14, 3), (14, 12)), ((14, 12), (3, 12)), ((3, 12), (3, 3))]:
+            line(px, a[0], a[1], b[0], b[1], ink)
+        fill(px, 3, 3, 15, 5, ink)
+        fill(px, 5, 7, 8, 11, LIGHT if state != "disabled" else FACE)
+    bevel(px, state == "on")
+    return px
+
+
 TOOL_BUTTONS = [
     ("light", 110, 108, 312), ("tumble", 127, 115, 128), ("roll", 122, 123, 121), ("track", 116, 117, 207),
     ("dolly", 119, 120, 118), ("scale", 125, 126, 124), ("select", 132, 130, 322), ("zoom", 170, 190, 316),
@@ -696,7 +744,7 @@ TOOL_BUTTONS = [
 SETUP_TABS = [51, 70, 58]
 OBJECT_TABS = [49, 143]
 
-# Skin bitmaps named by the interface: id, width, height, drawing.
+#Skin bitmaps named by the interface : id, width, height, drawing.
 SKINS = [
     (346, 25, 13, lambda: align_button("left", False)),
     (345, 25, 13, lambda: align_button("left", True)),
@@ -725,6 +773,18 @@ SKINS = [
     (1021, 24, 22, lambda: display_style("flat")),
     (208, 24, 22, lambda: display_style("smooth")),
     (358, 34, 30, host_layer),
+    (334, 72, 17, lambda: panel_button("import", "normal")),
+    (335, 72, 17, lambda: panel_button("import", "on")),
+    (326, 18, 16, lambda: panel_button("help", "normal")),
+    (325, 18, 16, lambda: panel_button("help", "on")),
+    (327, 18, 16, lambda: panel_button("camera", "normal")),
+    (328, 18, 16, lambda: panel_button("camera", "on")),
+    (355, 18, 16, lambda: panel_button("camera", "disabled")),
+    (329, 18, 16, lambda: panel_button("lights", "normal")),
+    (330, 18, 16, lambda: panel_button("lights", "on")),
+    (336, 18, 16, lambda: panel_button("lights", "disabled")),
+    (337, 18, 16, lambda: panel_button("setup", "normal")),
+    (338, 18, 16, lambda: panel_button("setup", "on")),
     (1150, 50, 50, lambda: ball_skin("matte")),
     (1151, 50, 50, lambda: ball_skin("shadow")),
     (323, 20, 20, lambda: dropper_button(False)),
@@ -747,7 +807,7 @@ SKINS = [
      for kind, normal, on, off in TOOL_BUTTONS
      for n, state in ((normal, "normal"), (on, "on"), (off, "disabled"))]
 
-# The large skins are drawn in few colours and stored with 8 bits a pixel.
+#The large skins are drawn in few colours and stored with 8 bits a pixel.
 LARGE_SKINS = [
     (1022, 428, 210, lambda: area_skin(428, 210, "SET-UP", 206)),
     (1023, 428, 347, lambda: area_skin(428, 347, "SCENE PREVIEW", 206)),
@@ -795,7 +855,7 @@ def main():
     bmp("cursors/208.bmp", 32, 32, 4, eyedropper(), CURSOR_PALETTE)
     bmp("cursors/218.bmp", 32, 32, 4, ring(), CURSOR_PALETTE)
 
-    # The program icon: a blue cube corner on white, 8 bits.
+#The program icon : a blue cube corner on white, 8 bits.
     icon_palette = [(255, 255, 255), (30, 60, 120), (60, 110, 190), (120, 170, 230), (0, 0, 0)]
     icon = [[0] * 32 for _ in range(32)]
     for y in range(32):
@@ -806,7 +866,7 @@ def main():
                 icon[y][x] = 3
     bmp("icons/209.bmp", 32, 32, 8, icon, icon_palette)
 
-    # Missing-image placeholder, 37 x 32, 24 bits: grey card with a dark cross.
+#Missing - image placeholder, 37 x 32, 24 bits : grey card with a dark cross.
     ph = []
     for y in range(32):
         row = []
@@ -820,7 +880,7 @@ def main():
         ph.append(row)
     bmp("bitmaps/1080.bmp", 37, 32, 24, ph)
 
-    # Test skins: a 4-bit, an 8-bit (17 used colours) and a 24-bit picture of known colours.
+#Test skins : a 4 - bit, an 8 - bit(17 used colours) and a 24 - bit picture of known colours.
     pal16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
              (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
              (255, 0, 255), (0, 255, 255), (255, 255, 255)]
@@ -831,10 +891,10 @@ def main():
         [[(255, 0, 0)] * 10, [(0, 255, 0)] * 10, [(0, 0, 255)] * 10, [(x * 25, 80, 128) for x in range(10)],
          [(255, 255, 255)] * 10, [(0, 0, 0)] * 10])
 
-    # An 8-bit test skin whose header leaves the used-colours count at 0 (all 256 entries).
+#An 8 - bit test skin whose header leaves the used - colours count at 0(all 256 entries).
     grey = [(i, i, i) for i in range(256)]
     bmp("bitmaps/60004.bmp", 4, 2, 8, [[0, 64, 128, 255], [255, 128, 64, 0]], grey)
-    # A damaged test skin: its header claims far more rows than the resource holds.
+#A damaged test skin : its header claims far more rows than the resource holds.
     with open("bitmaps/60005.bmp", "wb") as f:
         header = struct.pack("<IiiHHIIiiII", 40, 1000, 1000, 1, 24, 0, 0, 0, 0, 0, 0)
         f.write(struct.pack("<2sIHHI", b"BM", 14 + 40 + 12, 0, 0, 54) + header + bytes(12))
