@@ -62,6 +62,15 @@ void ExpandQuadraticRun(const Curve2& run, qrqrArray<Vector2>& out)
     out.append(run.point(m));
 }
 
+// A new last curve of the loop. The conversion makes each loop's curves array new (storage is
+// made whole, default curves in every slot) and never clears or removes curves, so the slot past
+// the count is a fresh curve.
+Curve2& AppendCurve(CompositeCurve2& loop)
+{
+    loop.curves.appendSlot();
+    return loop.curves.item(loop.curves.count() - 1);
+}
+
 // Replaces the loop's last curve (a quadratic run of four or more points) by
 // pieces of three points; every piece but the last (unless tailLast) gets
 // attachedTail.
@@ -73,11 +82,7 @@ void SplitQuadraticRun(CompositeCurve2& loop, bool tailLast)
     int pieces = (pts.count() - 1) / 2;
     int first = loop.curves.count() - 1;
     for (int k = 0; k < pieces; ++k) {
-        if (k > 0) {
-            loop.curves.appendSlot();
-            loop.curves.item(loop.curves.count() - 1) = Curve2();
-        }
-        Curve2& c = loop.curves.item(first + k);
+        Curve2& c = k > 0 ? AppendCurve(loop) : loop.curves.item(first);
         bool head = k == 0 ? c.testFlag(Curve2::AttachedHead) : true;
         c.setFlag(Curve2::AttachedHead | Curve2::AttachedTail | Curve2::Closed, 0);
         if (k == 0) {
@@ -124,13 +129,6 @@ int CountPieces(const GlyphContour& contour, bool quadratic)
     return pieces;
 }
 
-Curve2& AppendCurve(CompositeCurve2& loop)
-{
-    loop.curves.appendSlot();
-    Curve2& c = loop.curves.item(loop.curves.count() - 1);
-    c = Curve2();
-    return c;
-}
 
 }  // namespace
 
@@ -433,8 +431,7 @@ void Font::convertOutline(const Glyph& glyph, InputProfile2& outline, double s, 
         const GlyphContour& contour = glyph.contours.item(c);
         int n = contour.count();
         outline.loops.appendSlot();
-        CompositeCurve2& loop = outline.loops.item(outline.loops.count() - 1);
-        loop = CompositeCurve2();
+        CompositeCurve2& loop = outline.loops.item(outline.loops.count() - 1);  // a fresh loop
         loop.curves.reserve(CountPieces(contour, quadratic));
         loop.setFlag(CompositeCurve2::Closed, 1);
         Curve2* cur = &AppendCurve(loop);

@@ -69,6 +69,21 @@ private:
     void parseGlyf(const Table& t);
     void readCoordinates(uint32_t& p, uint8_t shortBit, uint8_t sameBit, std::vector<int>& out) const;
     bool readGlyph(int g, Glyph& out, int depth, std::vector<int>& chain, int* points);
+    // One component record of a composite glyph: its flags, glyph, arguments (offsets or
+    // point numbers) and 2 x 2 matrix in 16.16.
+    struct Component {
+        uint16_t flags = 0;
+        int index = 0;
+        bool offsets = false;
+        bool transform = false;
+        int a1 = 0, a2 = 0;
+        int m0 = 65536, m1 = 0, m2 = 0, m3 = 65536;
+    };
+    bool nextComponent(uint32_t& p, uint32_t end, Component* part) const;
+    int contourEstimate(int g, int depth, int* budget) const;
+    // Bounds of the contour estimate: the most contours it answers and glyphs it looks at.
+    static constexpr int kMaxEstimate = 4096;
+    static constexpr int kEstimateVisits = 256;
     void parseHmtx(const Table& t);
 
     std::vector<uint8_t> data_;

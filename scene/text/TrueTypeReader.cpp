@@ -1,4 +1,5 @@
 // The TrueType reader: one .ttf file or one member of a .ttc collection.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -382,32 +383,40 @@ void TrueTypeReader::readFormat4(uint32_t sub, uint32_t subEnd, int codeLimit, b
         arrayCount = 0;
     size_t first = fGlyphIndexMap.size();
     uint32_t s = 0;
-    for (int c = 0; c <= codeLimit; ++c) {
+    int c = 0;
+    // Code after code up to the limit, a segment at a time: the first segment ending at or
+    // after the code holds it; the last segment (ending at 0xFFFF) or none ends the map.
+    while (c <= codeLimit) {
         while (s < segCount && u16(ends + 2 * s) < c)
             ++s;
-        if (s >= segCount || u16(ends + 2 * s) == 0xFFFF)
+        if (s >= segCount)
             break;
-        int g = 0;
-        uint16_t start = u16(starts + 2 * s);
-        if (c >= start) {
-            uint16_t delta = u16(deltas + 2 * s);
-            uint16_t range = u16(ranges + 2 * s);
-            if (range == 0) {
-                g = (c + delta) & 0xFFFF;
-            } else {
-                long long index = range / 2 + (c - start) + static_cast<long long>(s) - segCount;
-                if (index >= 0 && index < arrayCount) {
-                    g = u16(glyphArray + 2 * static_cast<uint32_t>(index));
-                    if (g != 0)
-                        g = (g + delta) & 0xFFFF;
+        const int segmentEnd = u16(ends + 2 * s);
+        if (segmentEnd == 0xFFFF)
+            break;
+        const uint16_t start = u16(starts + 2 * s);
+        const uint16_t delta = u16(deltas + 2 * s);
+        const uint16_t range = u16(ranges + 2 * s);
+        for (const int last = std::min(segmentEnd, codeLimit); c <= last; ++c) {
+            int g = 0;
+            if (c >= start) {
+                if (range == 0) {
+                    g = (c + delta) & 0xFFFF;
+                } else {
+                    long long index = range / 2 + (c - start) + static_cast<long long>(s) - segCount;
+                    if (index >= 0 && index < arrayCount) {
+                        g = u16(glyphArray + 2 * static_cast<uint32_t>(index));
+                        if (g != 0)
+                            g = (g + delta) & 0xFFFF;
+                    }
                 }
             }
-        }
-        if (!appendOnly || static_cast<size_t>(c) >= first) {
-            if (static_cast<size_t>(c) < fGlyphIndexMap.size())
-                fGlyphIndexMap[c] = g;
-            else
-                fGlyphIndexMap.push_back(g);
+            if (!appendOnly || static_cast<size_t>(c) >= first) {
+                if (static_cast<size_t>(c) < fGlyphIndexMap.size())
+                    fGlyphIndexMap[c] = g;
+                else
+                    fGlyphIndexMap.push_back(g);
+            }
         }
     }
 }
@@ -635,70 +644,49 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
     if (contours != -1)
         return true;
 
-    // Composite: components resolved now, nested ones too, within bounds.
+    // Composite: components resolved now, nested ones too, within bounds. Each component is
+    // read straight into the glyph's contours and moved there, so that no contour is copied.
     if (depth >= kMaxCompositeDepth)
         return false;
     for (int c : chain) {
         if (c == g)
             return false;  // a glyph that contains itself
     }
+    // Room for every component's contours at once (an estimate: the array grows past it).
+    int budget = kEstimateVisits;
+    const int wanted = out.contours.count() + contourEstimate(g, depth, &budget);
+    if (wanted > out.contours.capacity())
+        out.contours.reserve(wanted);
     chain.push_back(g);
+    const int base = out.contours.count();  // this glyph's contours start here
     uint32_t p = at + 10;
     bool ok = true;
+    Component part;
     for (;;) {
-        if (p + 4 > end) {
+        if (!nextComponent(p, end, &part)) {
             ok = false;
             break;
         }
-        uint16_t flags = u16(p);
-        int index = u16(p + 2);
-        p += 4;
-        // Offsets (0x02) are signed; point numbers are unsigned.
-        const bool offsets = (flags & 0x02) != 0;
-        int a1, a2;
-        if (flags & 0x01) {
-            a1 = offsets ? s16(p) : u16(p);
-            a2 = offsets ? s16(p + 2) : u16(p + 2);
-            p += 4;
-        } else {
-            a1 = offsets ? static_cast<int8_t>(u8(p)) : u8(p);
-            a2 = offsets ? static_cast<int8_t>(u8(p + 1)) : u8(p + 1);
-            p += 2;
-        }
-        int m0 = 65536, m1 = 0, m2 = 0, m3 = 65536;
-        if (flags & 0x08) {
-            m0 = m3 = s16(p) * 4;
-            p += 2;
-        } else if (flags & 0x40) {
-            m0 = s16(p) * 4;
-            m3 = s16(p + 2) * 4;
-            p += 4;
-        } else if (flags & 0x80) {
-            m0 = s16(p) * 4;
-            m1 = s16(p + 2) * 4;
-            m2 = s16(p + 4) * 4;
-            m3 = s16(p + 6) * 4;
-            p += 8;
-        }
-        if (index < fNumGlyphs) {
-            Glyph source;
-            if (!readGlyph(index, source, depth + 1, chain, points)) {
+        if (part.index < fNumGlyphs) {
+            const int first = out.contours.count();
+            if (!readGlyph(part.index, out, depth + 1, chain, points)) {
                 ok = false;
                 break;
             }
             long long dx, dy;
-            if (offsets) {
-                dx = a1;
-                dy = a2;
+            if (part.offsets) {
+                dx = part.a1;
+                dy = part.a2;
             } else {
-                // Point matching, counting every stored point.
-                auto pointOf = [](const Glyph& gl, int n, long long* px, long long* py) {
+                // Point matching, counting every stored point: a point of the glyph so far and
+                // one of the component.
+                auto pointOf = [&out](int from, int to, int n, long long* px, long long* py) {
                     *px = 0;
                     *py = 0;
                     if (n < 0)
                         return;
-                    for (int k = 0; k < gl.contours.count(); ++k) {
-                        const GlyphContour& ct = gl.contours.item(k);
+                    for (int k = from; k < to; ++k) {
+                        const GlyphContour& ct = out.contours.item(k);
                         if (n < ct.count()) {
                             *px = ct.item(n).x;
                             *py = ct.item(n).y;
@@ -708,41 +696,102 @@ bool TrueTypeReader::readGlyph(int g, Glyph& out, int depth, std::vector<int>& c
                     }
                 };
                 long long tx, ty, sx, sy;
-                pointOf(out, a1, &tx, &ty);
-                pointOf(source, a2, &sx, &sy);
+                pointOf(base, first, part.a1, &tx, &ty);
+                pointOf(first, out.contours.count(), part.a2, &sx, &sy);
                 dx = tx - sx;
                 dy = ty - sy;
             }
-            bool transform = (flags & (0x08 | 0x40 | 0x80)) != 0;
-            const int total = out.contours.count() + source.contours.count();
-            if (total > out.contours.capacity())
-                out.contours.reserve(total);
-            for (int k = 0; k < source.contours.count(); ++k) {
-                const GlyphContour& src = source.contours.item(k);
-                out.contours.appendSlot();
-                GlyphContour& dst = out.contours.item(out.contours.count() - 1);
-                dst.freeAll();
-                dst.reserve(src.count());
-                for (int q = 0; q < src.count(); ++q) {
-                    GlyphPoint gp = src.item(q);
+            for (int k = first; k < out.contours.count(); ++k) {
+                GlyphContour& contour = out.contours.item(k);
+                for (int q = 0; q < contour.count(); ++q) {
+                    GlyphPoint& gp = contour.item(q);
                     long long px = gp.x, py = gp.y;
-                    if (transform) {
-                        px = static_cast<long long>(FixMul(gp.x, m0)) + FixMul(gp.y, m2);
-                        py = static_cast<long long>(FixMul(gp.x, m1)) + FixMul(gp.y, m3);
+                    if (part.transform) {
+                        px = static_cast<long long>(FixMul(gp.x, part.m0)) + FixMul(gp.y, part.m2);
+                        py = static_cast<long long>(FixMul(gp.x, part.m1)) + FixMul(gp.y, part.m3);
                     }
                     gp.x = ClampSum(px + dx);
                     gp.y = ClampSum(py + dy);
-                    dst.append(gp);
                 }
             }
         }
-        if (!(flags & 0x20))
+        if (!(part.flags & 0x20))
             break;
     }
     chain.pop_back();
     if (!ok)
         out.contours.freeAll();
     return ok;
+}
+
+// Reads the component record at p (advancing p past it); false when it runs past end.
+bool TrueTypeReader::nextComponent(uint32_t& p, uint32_t end, Component* part) const
+{
+    if (p + 4 > end)
+        return false;
+    part->flags = u16(p);
+    part->index = u16(p + 2);
+    p += 4;
+    // Offsets (0x02) are signed; point numbers are unsigned.
+    part->offsets = (part->flags & 0x02) != 0;
+    if (part->flags & 0x01) {
+        part->a1 = part->offsets ? s16(p) : u16(p);
+        part->a2 = part->offsets ? s16(p + 2) : u16(p + 2);
+        p += 4;
+    } else {
+        part->a1 = part->offsets ? static_cast<int8_t>(u8(p)) : u8(p);
+        part->a2 = part->offsets ? static_cast<int8_t>(u8(p + 1)) : u8(p + 1);
+        p += 2;
+    }
+    part->m0 = 65536;
+    part->m1 = 0;
+    part->m2 = 0;
+    part->m3 = 65536;
+    if (part->flags & 0x08) {
+        part->m0 = part->m3 = s16(p) * 4;
+        p += 2;
+    } else if (part->flags & 0x40) {
+        part->m0 = s16(p) * 4;
+        part->m3 = s16(p + 2) * 4;
+        p += 4;
+    } else if (part->flags & 0x80) {
+        part->m0 = s16(p) * 4;
+        part->m1 = s16(p + 2) * 4;
+        part->m2 = s16(p + 4) * 4;
+        part->m3 = s16(p + 6) * 4;
+        p += 8;
+    }
+    part->transform = (part->flags & (0x08 | 0x40 | 0x80)) != 0;
+    return true;
+}
+
+// How many contours glyph g holds, its components' included, without reading their points: at
+// most kMaxEstimate, 0 for a damaged glyph, and no more than *budget glyphs looked at in all.
+int TrueTypeReader::contourEstimate(int g, int depth, int* budget) const
+{
+    if (--*budget < 0 || depth > kMaxCompositeDepth || g < 0 || g >= fNumGlyphs ||
+        g >= static_cast<int>(fLocations.size()))
+        return 0;
+    const Location& loc = fLocations[static_cast<size_t>(g)];
+    if (loc.length <= 0 || static_cast<uint32_t>(loc.offset) >= glyfLength_ ||
+        static_cast<uint32_t>(loc.length) > glyfLength_ - static_cast<uint32_t>(loc.offset))
+        return 0;
+    const uint32_t at = glyfOffset_ + static_cast<uint32_t>(loc.offset);
+    const uint32_t end = at + static_cast<uint32_t>(loc.length);
+    const int contours = s16(at);
+    if (contours >= 0)
+        return std::min(contours, kMaxEstimate);
+    if (contours != -1)
+        return 0;
+    int total = 0;
+    uint32_t p = at + 10;
+    Component part;
+    while (total < kMaxEstimate && nextComponent(p, end, &part)) {
+        total += contourEstimate(part.index, depth + 1, budget);
+        if (!(part.flags & 0x20))
+            break;
+    }
+    return std::min(total, kMaxEstimate);
 }
 
 // ---- hmtx -------------------------------------------------------------------------------------
