@@ -1,0 +1,191 @@
+// The set-up window's small windows: the typed-number reader, the lens dialog, the About box, the
+// help window and the pass-through button, driven by scripted input, with PNGs.
+#include "tests/editor/SetUpTestSupport.h"
+
+#include <string>
+#include <vector>
+
+#include "editor/DimenAboutDialog.h"
+#include "editor/DimenHelpDialog.h"
+#include "editor/DimenLensDialog.h"
+#include "editor/DimenPassThroughButton.h"
+#include "editor/TypedNumber.h"
+#include "platform/win/version_resource.h"
+#include "toolkit/ModalLoop.h"
+#include "toolkit/qrEditField.h"
+#include "toolkit/qrLabel.h"
+
+namespace {
+
+TEST(TypedNumber, WholeNumbersWithinTheRangeAndFiniteDecimals)
+{
+    struct Whole {
+        const char* text;
+        bool ok;
+        long value;
+    };
+    // Numbers past the range are refused, never wrapped into it.
+    const Whole wholes[] = {{"2", true, 2},
+                            {"10000", true, 10000},
+                            {" 35 ", true, 35},
+                            {"1", false, 0},
+                            {"10001", false, 0},
+                            {"abc", false, 0},
+                            {"", false, 0},
+                            {"12mm", false, 0},
+                            {"4294967298", false, 0},
+                            {"-4294967294", false, 0},
+                            {"99999999999999999999", false, 0}};
+    for (const Whole& w : wholes) {
+        long value = -7;
+        EXPECT_EQ(ReadTypedInteger(w.text, 2, 10000, &value), w.ok) << w.text;
+        EXPECT_EQ(value, w.ok ? w.value : -7) << w.text;
+    }
+    struct Decimal {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Decimal decimals[] = {{"1.5", true, 1.5},   {"-0.25", true, -0.25}, {"2e3", true, 2000.0},
+                                {"1e999", false, 0},  {"nan", false, 0},      {"inf", false, 0},
+                                {"-1e999", false, 0}, {"x", false, 0}};
+    for (const Decimal& d : decimals) {
+        double value = -7;
+        EXPECT_EQ(ReadTypedDecimal(d.text, &value), d.ok) << d.text;
+        EXPECT_EQ(value, d.ok ? d.value : -7) << d.text;
+    }
+}
+
+class SetUpDialogsTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        dmxwin::SetIdleLimit(1000);
+    }
+    void TearDown() override
+    {
+        dmxwin::ResetFileVersion();
+        ToolkitTest::TearDown();
+    }
+    static void QueueClickOn(qrWindow* w, int x, int y)
+    {
+        const POINT p = ScreenOf(w->hwnd(), x, y);
+        dmxwin::QueueClick(p.x, p.y);
+    }
+    static void SavePNG(qrWindow* w, const std::string& name)
+    {
+        std::string error;
+        EXPECT_TRUE(dmxwin::SaveWindowPNG(w->hwnd(), ScreenshotFile(name), &error)) << error;
+    }
+};
+
+TEST_F(SetUpDialogsTest, TheLensDialogTakesTwoToTenThousandMillimetres)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+        int length;
+    };
+    const Case cases[] = {{"2", true, 2},       {"10000", true, 10000}, {"1", false, 35},
+                          {"10001", false, 35}, {"abc", false, 35},     {"4294967298", false, 35}};
+    for (const Case& c : cases) {
+        LensDialogResult result;
+        result.focalLength = 35;
+        DimenLensDialog dialog(qrRect(0, 0, 190, 115), "", &result);
+        dialog.valueField()->setText(c.text);
+        Pump();
+        if (std::string(c.text) == "1")
+            SavePNG(&dialog, "lens_dialog.png");
+        // OK; when OK is refused the dialog stays open and Cancel then closes it.
+        QueueClickOn(&dialog, 132, 88);
+        QueueClickOn(&dialog, 52, 88);
+        RunModalLoop(dialog.hwnd());
+        dmxwin::ClearInputs();
+        EXPECT_EQ(result.accepted, c.accepted) << c.text;
+        EXPECT_EQ(result.focalLength, c.length) << c.text;
+    }
+}
+
+TEST_F(SetUpDialogsTest, TheAboutBoxShowsTheFileVersionAndCloses)
+{
+    dmxwin::SetFileVersionForTests(1, 0, 145, 9);
+    {
+        DimenAboutDialog about(qrRect(0, 0, 620, 260), "", false);
+        EXPECT_STREQ(about.versionText(), "1.0.145 ");
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(about.hwnd(), GWL_STYLE)) & (WS_CAPTION | WS_THICKFRAME), 0u)
+            << "a plain pop-up";
+        RECT r;
+        GetWindowRect(about.hwnd(), &r);
+        EXPECT_EQ(r.right - r.left, 620);
+        EXPECT_EQ(r.bottom - r.top, 260);
+        Pump();
+        SavePNG(&about, "about_box.png");
+        QueueClickOn(&about, 100, 100);
+        RunModalLoop(about.hwnd());
+        EXPECT_EQ(dmxwin::LastScriptError(), "") << "the click closed it";
+    }
+    KeyDown(VK_SHIFT);
+    DimenAboutDialog shifted(qrRect(0, 0, 620, 260), "", true);
+    KeyUp(VK_SHIFT);
+    EXPECT_STREQ(shifted.versionText(), "1.0.145  (Build 145)");
+    // A splash screen ignores clicks: its loop waits until the input runs out.
+    QueueClickOn(&shifted, 100, 100);
+    RunModalLoop(shifted.hwnd());
+    EXPECT_NE(dmxwin::LastScriptError(), "");
+}
+
+TEST_F(SetUpDialogsTest, TheHelpWindowClosesOnAnyClick)
+{
+    DimenHelpDialog help(qrRect(0, 0, 633, 376), "Dimensiator Help", 1076);
+    EXPECT_EQ(TextOf(help.hwnd()), "Dimensiator Help");
+    qrRect close;
+    help.closeControl()->getFrame(close);
+    EXPECT_EQ(close.left(), 563);
+    EXPECT_EQ(close.top(), 5);
+    qrRect client;
+    help.getClientRect(client);
+    EXPECT_EQ(client.width(), 633);
+    EXPECT_EQ(client.height(), 376);
+    Pump();
+    SavePNG(&help, "help_window.png");
+    QueueClickOn(&help, 300, 300);
+    RunModalLoop(help.hwnd());
+    EXPECT_EQ(dmxwin::LastScriptError(), "") << "the click on the picture closed it";
+}
+
+// A top-level window that notes the mouse events it is handed.
+class NotingWindow : public qrWindow {
+public:
+    NotingWindow() : qrWindow(qrRect(100, 100, 300, 200), nullptr, "rows", true, true, false, false) {}
+    bool onMouseDown(qrEvent&) override { return note("down"); }
+    bool onMouseMove(qrEvent&) override { return note("move"); }
+    bool onMouseUp(qrEvent&) override { return note("up"); }
+    bool onCommand(qrEvent& e) override { return note("command " + std::to_string(e.id())); }
+    bool note(const std::string& what)
+    {
+        if (notes.empty() || notes.back() != what)
+            notes.push_back(what);
+        return false;
+    }
+    std::vector<std::string> notes;
+};
+
+TEST_F(SetUpDialogsTest, ThePassThroughButtonHandsTheMouseToItsWindowFirst)
+{
+    NotingWindow window;
+    ASSERT_EQ(window.create(), 0);
+    const qrRect frame(10, 10, 34, 32);
+    DimenPassThroughButton button(&frame, &window, 7, false);
+    button.setNormalBitmap(104);
+    Pump();
+    window.notes.clear();
+    const POINT on = ScreenOf(button.hwnd(), 12, 11), off = ScreenOf(window.hwnd(), 150, 80);
+    MouseDown(on.x, on.y);
+    MouseMove(off.x, off.y);
+    MouseUp(off.x, off.y);
+    // The press, the tracked move off the button and the release reach the window.
+    EXPECT_EQ(window.notes, (std::vector<std::string>{"down", "move", "up"}));
+}
+
+}  // namespace
