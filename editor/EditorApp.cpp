@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "core/BusyCursor.h"
@@ -21,6 +23,7 @@
 #include "document/ObjectManager.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
+#include "editor/DimenStartupDialog.h"
 #include "toolkit/qrBitmapTabBar.h"
 #include "editor/DimenTabPages.h"
 #include "editor/DimenToolPalette.h"
@@ -456,9 +459,20 @@ int EditorApp::runSetUpWindow()
     return result;
 }
 
-int EditorApp::runStartupDialog(void*)
+int EditorApp::runStartupDialog(void* owner)
 {
-    return -1;
+    const qrRect frame(0, 0, 294, 214 - 36);
+    std::unique_ptr<DimenStartupDialog> dialog(new (std::nothrow) DimenStartupDialog(&frame, "3D Dimensiator"));
+    if (!dialog)
+        ThrowOutOfMemory();
+    HWND* ownerWindow = static_cast<HWND*>(owner);
+    if (ownerWindow && *ownerWindow)
+        SetParent(dialog->hwnd(), *ownerWindow);
+    SetFocus(dialog->hwnd());
+    RunModalLoop(dialog->hwnd());
+    const int r = dialog->result();
+    dialog.reset();
+    return r == 0 && sceneManager && sceneManager->getScene() ? 0 : -1;
 }
 
 int EditorApp::runGuarded()

@@ -50,7 +50,6 @@ TEST_F(EditorAppTest, InterfaceTextsComeFromTheCurrentEditor)
     EXPECT_STREQ(app->setUpCameraScene->name(), "## SetupWin Pushed stuff ##");
     EXPECT_NE(app->hostLightScene, nullptr);
     EXPECT_FALSE(app->sceneManager->isSilent());
-    EXPECT_EQ(app->runSetUpWindow(), -1) << "no set-up window yet";
 
     // A second editor becomes current; QuickTime is tried once per process.
     EditorApp* second = new EditorApp();

@@ -9,6 +9,9 @@
 #include "editor/DimenHelpDialog.h"
 #include "editor/DimenLensDialog.h"
 #include "editor/DimenPassThroughButton.h"
+#include "editor/DimenStartupDialog.h"
+#include "materials/Camera.h"
+#include "scene/SceneX.h"
 #include "editor/TypedNumber.h"
 #include "platform/win/version_resource.h"
 #include "toolkit/ModalLoop.h"
@@ -186,6 +189,77 @@ TEST_F(SetUpDialogsTest, ThePassThroughButtonHandsTheMouseToItsWindowFirst)
     MouseUp(off.x, off.y);
     // The press, the tracked move off the button and the release reach the window.
     EXPECT_EQ(window.notes, (std::vector<std::string>{"down", "move", "up"}));
+}
+
+class StartupDialogTest : public SetUpWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetUpWindowTest::SetUp();
+        dmxwin::SetIdleLimit(1000);
+        new CameraX(app->sceneManager->getScene(), "witness");
+    }
+    bool witness() { return app->sceneManager->getScene()->findCamera("witness") != nullptr; }
+    static void QueueCtrl(int vk)
+    {
+        QueueKey(VK_CONTROL, true);
+        QueueKey(vk, true);
+        QueueKey(vk, false);
+        QueueKey(VK_CONTROL, false);
+    }
+};
+
+TEST_F(StartupDialogTest, LooksAsDrawnAndEscapeOrCancelLeaveTheScene)
+{
+    {
+        const qrRect frame(0, 0, 294, 178);
+        DimenStartupDialog dialog(&frame, "3D Dimensiator");
+        Pump();
+        EXPECT_EQ(TextOf(dialog.hwnd()), "3D Dimensiator");
+        qrRect client;
+        dialog.getClientRect(client);
+        EXPECT_EQ(client.width(), 294);
+        EXPECT_EQ(client.height(), 178);
+        // The line between the first two buttons and "Create a New Scene".
+        EXPECT_EQ(SurfacePixel(&dialog, 145, 90), 0u);
+        EXPECT_NE(SurfacePixel(&dialog, 60, 90), 0u) << "the line starts at 65";
+        std::vector<std::string> texts;
+        for (int i = 0; i < dialog.childCount(); ++i)
+            texts.push_back(TextOf(dialog.child(i)->hwnd()));
+        EXPECT_EQ(texts, (std::vector<std::string>{"Open Illustrator File", "Create 3D Primitive",
+                                                   "Create a New Scene", "Cancel"}));
+        Save(&dialog, "startup_dialog.png");
+    }
+    // Escape, and the Cancel button.
+    QueueKey(VK_ESCAPE, true);
+    QueueKey(VK_ESCAPE, false);
+    EXPECT_EQ(app->runStartupDialog(nullptr), -1);
+    EXPECT_TRUE(witness());
+}
+
+TEST_F(StartupDialogTest, KeysChooseAndCtrlTAndCtrlXDoNothing)
+{
+    // Ctrl+T, Ctrl+X and command 6 leave the dialog open; Ctrl+N then makes a new scene.
+    QueueCtrl('T');
+    QueueCtrl('X');
+    QueueCtrl('N');
+    EXPECT_EQ(app->runStartupDialog(nullptr), 0);
+    EXPECT_FALSE(witness()) << "a new scene";
+    const qrRect frame(0, 0, 294, 178);
+    DimenStartupDialog dialog(&frame, "3D Dimensiator");
+    dialog.sendEvent(6, 0, kEventCommand);
+    EXPECT_EQ(dialog.choice(), 8);
+    EXPECT_EQ(dialog.result(), -1);
+}
+
+TEST_F(StartupDialogTest, OpenCancelledStartsANewSceneAndOffersTheImport)
+{
+    // Ctrl+O; the open dialog and then the Illustrator import are cancelled.
+    QueueCtrl('O');
+    const int boxes = dmxwin::LastMessageBox().count;
+    EXPECT_EQ(app->runStartupDialog(nullptr), -1) << "the import was cancelled";
+    EXPECT_FALSE(witness()) << "a new scene was started before the import was offered";
+    EXPECT_EQ(dmxwin::LastMessageBox().count, boxes);
 }
 
 }  // namespace
