@@ -1,11 +1,8 @@
-#!/ usr / bin / env python3
-""
-    "Draws the library's own small bitmaps (cursors, icon, placeholder, skins and test skins) as BMP
-    files into resources /
-        .
+#!/usr/bin/env python3
+"""Draws the library's own small bitmaps (cursors, icon, placeholder, skins and test skins) as BMP
+files into resources/.
 
-        Run from anywhere : python3 tools /
-    art / make_art.py; the files it writes are committed.  Each
+Run from anywhere: python3 tools/art/make_art.py; the files it writes are committed.  Each
 picture is plain geometry in a few flat colours so that every frame and size stays consistent.
 The skins are listed in one table (SKINS: id, width, height, drawing).
 """
@@ -215,8 +212,8 @@ def ball_room():
             else:                                           # the two walls
                 g = 199 + int(abs(dy)) // 2
             px[y][x] = max(0, min(255, g))
-#The sample greys of the table 's first row (the picture' s bottom row, a dark floor
-#corner) and of its middle row.
+    # The sample greys of the table's first row (the picture's bottom row, a dark floor
+    # corner) and of its middle row.
     px[49][:5] = [7, 59, 103, 104, 103]
     px[24][0] = px[24][49] = 199
     return px
@@ -295,7 +292,7 @@ def write_grey_tables(path):
         f.write("\n".join(out) + "\n")
 
 
-#A 5 x 7 pixel font for the profile view's words and marker numbers (rows top first).
+# A 5 x 7 pixel font for the profile view's words and marker numbers (rows top first).
 FONT5X7 = {
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
@@ -418,7 +415,7 @@ def tab_strip(widths, selected, width):
         line(px, x0, 13, x0 + 2, top, DARK)
         line(px, x0 + 2, top, x0 + w - 3, top, DARK)
         line(px, x0 + w - 3, top, x0 + w - 1, 13, DARK)
-#A small mark per tab(one to three bars) so the tabs are told apart.
+        # A small mark per tab (one to three bars) so the tabs are told apart.
         for k in range(i + 1):
             fill(px, x0 + w // 2 - 4 + 3 * k, 6, x0 + w // 2 - 3 + 3 * k, 11, BLUE if front else DARK)
         if not front:
@@ -715,8 +712,7 @@ def panel_button(kind, state):
         fill(px, 3, 5, 12, 12, accent)
         for a, b in [((3, 5), (12, 5)), ((12, 5), (12, 12)), ((12, 12), (3, 12)), ((3, 12), (3, 5))]:
             line(px, a[0], a[1], b[0], b[1], ink)
-        line(px, 12, 8, 15, 5, ink);
-    line(px, 15, 5, 15, 12, ink); line(px, 12, 9, 15, 12, ink)
+        line(px, 12, 8, 15, 5, ink); line(px, 15, 5, 15, 12, ink); line(px, 12, 9, 15, 12, ink)
     elif kind == "lights":
         for y in range(h):
             for x in range(w):
@@ -732,6 +728,69 @@ def panel_button(kind, state):
         fill(px, 3, 3, 15, 5, ink)
         fill(px, 5, 7, 8, 11, LIGHT if state != "disabled" else FACE)
     bevel(px, state == "on")
+    return px
+
+
+def row_eye(open_):
+    """A track row's visibility picture, 20 x 20: an eye, dark and blue when the track is shown,
+    faded grey when it is hidden."""
+    px = canvas(20, 20, FACE)
+    ink = DARK if open_ else (190, 188, 178)
+    iris = BLUE if open_ else (205, 203, 195)
+    for x in range(3, 17):
+        h = int(round(5 * (1 - ((x - 10) / 7.0) ** 2)))
+        px[10 - h][x] = ink
+        px[10 + h][x] = ink
+    for y in range(20):
+        for x in range(20):
+            if (x - 10) ** 2 + (y - 10) ** 2 <= 6:
+                px[y][x] = iris
+            if (x - 10) ** 2 + (y - 10) ** 2 <= 1:
+                px[y][x] = ink
+    return px
+
+
+def row_sphere(kind):
+    """A track row's solo picture, 20 x 20: a sphere, faded (solo off), shaded (solo) or
+    hatched (ghost)."""
+    px = canvas(20, 20, FACE)
+    for y in range(20):
+        for x in range(20):
+            r2 = (x - 10) ** 2 + (y - 10) ** 2
+            if r2 > 49:
+                continue
+            if kind == "faded":
+                c = (205, 203, 195)
+            elif kind == "shaded":
+                light = max(0.0, 1.0 - ((x - 7) ** 2 + (y - 7) ** 2) / 120.0)
+                c = (int(40 + 180 * light), int(90 + 150 * light), int(170 + 80 * light))
+            else:
+                c = BLUE if (x + y) % 4 == 0 else PALE
+            px[y][x] = c
+            if 42 < r2:
+                px[y][x] = DARK if kind != "faded" else (190, 188, 178)
+    return px
+
+
+def row_padlock(closed):
+    """A track row's lock picture, 20 x 20: a padlock, dark when the track is locked, faded
+    grey when it is open to edits."""
+    px = canvas(20, 20, FACE)
+    ink = DARK if closed else (190, 188, 178)
+    body = (200, 160, 40) if closed else (215, 212, 200)
+    fill(px, 5, 9, 15, 17, body)
+    for x in range(5, 15):
+        px[9][x] = ink
+        px[16][x] = ink
+    for y in range(9, 17):
+        px[y][5] = ink
+        px[y][14] = ink
+    for y in range(3, 9):
+        px[y][7] = ink
+        px[y][12] = ink
+    for x in range(8, 12):
+        px[2][x] = ink
+    fill(px, 9, 12, 11, 14, ink)
     return px
 
 
@@ -802,6 +861,14 @@ SKINS = [
     (178, 24, 22, lambda: tool_button("edit", "normal")),
     (179, 24, 22, lambda: tool_button("edit", "on")),
     (171, 24, 22, lambda: tool_button("track", "normal")),
+    (1174, 20, 20, lambda: row_eye(False)),
+    (1175, 20, 20, lambda: row_eye(True)),
+    (1177, 20, 20, lambda: row_sphere("faded")),
+    (1178, 20, 20, lambda: row_sphere("shaded")),
+    (1179, 20, 20, lambda: row_sphere("hatched")),
+    (1180, 20, 20, lambda: row_padlock(False)),
+    (1181, 20, 20, lambda: row_padlock(True)),
+    (1201, 20, 20, lambda: canvas(20, 20, FACE)),
     (189, 24, 22, lambda: tool_button("track", "on")),
 ] + [(n, 24, 22, (lambda k=kind, s=state: tool_button(k, s)))
      for kind, normal, on, off in TOOL_BUTTONS
