@@ -444,7 +444,8 @@ void ProfileView::releaseIntervalTool()
 
 void ProfileView::releaseDropTool()
 {
-    if (hitCurve_ < 0 || targetKind_ == 0)
+    // A drop without a material slot (none was given since a boundary drag) changes nothing.
+    if (hitCurve_ < 0 || targetKind_ == 0 || dropMaterial_ < 0 || dropMaterial_ >= materialCount())
         return;
     if (targetKind_ == 3) {
         ProfileIntervals* list = side_ == 2 ? nullptr : editableIntervals(side_ == 0, hitCurve_);

@@ -226,7 +226,14 @@ TEST_F(ProfileViewEditing, AFollowingHoleSideIsNotEdited)
 TEST_F(ProfileViewEditing, MaterialDropsOnFacesAndIntervals)
 {
     ASSERT_GT(view->materialCount(), 3);
+    // After a boundary drag no material is set: a drop then changes nothing.
+    click(117, 50);
     view->setTool(1);
+    view->beginDrag(100, 84.5, false);
+    view->endDrag();
+    EXPECT_EQ(style->frontMtlIdx(), 0);
+    UndoLastStep(scene);
+    ASSERT_EQ(undoSteps(), 0);
     view->setDropMaterial(3);
     view->setDropMaterial(view->materialCount());  // out of range: kept 3
     EXPECT_EQ(view->dropMaterial(), 3);
