@@ -5,10 +5,22 @@
 
 namespace {
 
-// The current editor's track manager: the current frame and the move to a frame.  It has no
-// lane selection, pose check or timeline to follow yet, so those keep the link's defaults.
+// The current editor's track manager: the tracks of its lanes for the undo step, the pose
+// check (the moves stored into the pose under the time marker, with its warning otherwise),
+// the current frame and the move to a frame.  It has no timeline following the selection yet,
+// so that keeps the link's default.
 class TrackManagerLink : public DragTrackLink {
 public:
+    void selectedTrackObjects(SceneItemList* out) override
+    {
+        if (DimenTrackManager* tracks = manager())
+            out->appendAll(tracks->selectedTrackObjects());
+    }
+    void checkPoseEdit(bool cameraMoved, bool objectsMoved) override
+    {
+        if (DimenTrackManager* tracks = manager())
+            tracks->recordPoseAdjustment(cameraMoved, objectsMoved, false, nullptr, false, true);
+    }
     int currentFrame() override
     {
         DimenTrackManager* tracks = manager();

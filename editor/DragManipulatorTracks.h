@@ -2,8 +2,7 @@
 // selected track lanes (saved with every drag's undo step), the pose check
 // after a camera zoom, the current frame and the timeline following the
 // selection.  Without an installed link the current editor's track manager
-// answers the current frame and moves the scene to a frame; no lane is
-// selected, and the pose check and the timeline's following do nothing.
+// answers (the timeline's following of the selection does nothing yet).
 #pragma once
 
 #include "scene/SceneX.h"
