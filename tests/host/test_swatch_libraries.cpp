@@ -67,6 +67,7 @@ TEST_F(HostSwatchLibraryTest, AProjectTakenUpByTheHostFilesTheUsersSwatches)
     for (int i = 0; i < grid.count(); ++i)
         EXPECT_FALSE(grid.at(i)->isPlaced());
     EXPECT_EQ(0, theApp()->objectStyleManager->swatches().count());
+    EXPECT_EQ(host->call(PF_Cmd_SEQUENCE_SETDOWN), 0);
 }
 
 }  // namespace
