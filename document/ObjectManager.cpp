@@ -565,6 +565,12 @@ bool DimenObjectManager::selectObjectSet(int set)
     return false;
 }
 
+int DimenObjectManager::recenterParentGroupPivot()
+{
+    SceneNode* parent = currentObject_ ? currentObject_->parent() : nullptr;
+    return CenterGroupPivot(CurrentScene(), parent, false);
+}
+
 int DimenObjectManager::currentObjectSet()
 {
     return currentObject_ ? objectSetOf(currentObject_) : 0;

@@ -88,6 +88,9 @@ public:
     void putIntoObjectSet(int set, SceneObject* object, bool recordRegroup, bool keepPivot);
     bool selectObjectSet(int set);
     int currentObjectSet();
+    // The group holding the current object gets its pivot centred on its children in x, y and z;
+    // -1 when the current object has no parent group.
+    int recenterParentGroupPivot();
     static int objectSetOf(SceneItem* object);
     void getObjectSetTransform(int set, Transform& out);
     void setObjectSetTransform(int set, const Transform& t, bool recordUndo);

@@ -75,6 +75,8 @@ public:
     unsigned char toolActive = 0;
     unsigned char objectAxisMode = 0;
     unsigned char redrawRequested = 0;
+    // The object set the effect-controls panel's viewer picked last (0: none).
+    int pickedSet = 0;
 
 private:
     void deleteViews();

@@ -11,6 +11,7 @@
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
+#include "editor/EffectControlsPanel.h"
 #include "render/DimenRenderView.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrControl.h"
@@ -144,7 +145,7 @@ qrWindow* DimenToolPalette::owningPane()
     if (p && p->parent())
         return p->parent();
     EditorApp* app = theApp();
-    return app ? static_cast<qrWindow*>(app->effectControlsPanel) : nullptr;
+    return app ? app->effectControlsPanel : nullptr;
 }
 
 void DimenToolPalette::setModeAndTool(int mode, int tool, bool onlyIfEnabled, bool force)
@@ -327,9 +328,9 @@ bool DimenToolPalette::onCommand(qrEvent& event)
     EditorApp* app = theApp();
     const bool doubleClick = value == kNotifyDoubleClick;
     if (id >= kCommandCameraMode && id <= kCommandObjectMode) {
-        // The effect-controls panel, which would show the picked set after object mode, is not
-        // built: nothing more happens.
         selectMode(id, doubleClick, doubleClick);
+        if (id == kCommandObjectMode && app && app->effectControlsPanel && controller_)
+            app->effectControlsPanel->showObjectSet(controller_->pickedSet);
     } else if (id == kCommandDisplayStyle) {
         displayStyleButton_->cycleState();
         const bool panel = isWindowless();

@@ -13,6 +13,8 @@
 #include "editor/DimenToolPalette.h"
 #include "editor/DragManipulator.h"
 #include "editor/EditorApp.h"
+#include "editor/EffectControlsPanel.h"
+#include "document/ItemNames.h"
 #include "editor/ProfileView.h"
 #include "objects/ObjectX.h"
 #include "objects/Profile.h"
@@ -28,6 +30,26 @@ namespace {
 
 // One flag for every viewer: a paint that arrives during another returns at once.
 bool gPainting = false;
+
+// After a pick in the panel's viewer: the picked set, else the set whose group is the first
+// selected item, else (no selection) set 0.
+void ShowPickedSet(EffectControlsPanel* panel, DimenPreviewController* controller)
+{
+    if (controller->pickedSet > 0) {
+        panel->showObjectSet(controller->pickedSet);
+        return;
+    }
+    SceneX* scene = GLCurrentScene();
+    SceneItem* first = scene ? scene->firstSelected() : nullptr;
+    if (!first) {
+        panel->showObjectSet(0);
+        return;
+    }
+    if (IsObjectSetGroupName(first->name())) {
+        controller->pickedSet = ObjectSetNumber(first->name());
+        panel->showObjectSet(controller->pickedSet);
+    }
+}
 
 // The viewer's stock background: stock colour 0, grey 0xE500.
 const float kStockGrey = static_cast<float>(0xE500) / 65535.0f;
@@ -200,10 +222,16 @@ bool DimenViewerWindow::onMouseUp(qrEvent& event)
         redraw();
         break;
     case TargetSceneManipulator:
-        // The effect-controls panel's viewer (which picks object sets) is not built: every viewer
-        // picks objects.
-        if (controller_->sceneController)
+        if (controller_->compact) {
+            // The effect-controls panel's viewer picks object sets and shows the picked one.
+            controller_->pickedSet = 0;
+            if (controller_->sceneController)
+                controller_->sceneController->endDrag(true, &controller_->pickedSet, event.alt(), isWindowless());
+            if (app && app->effectControlsPanel)
+                ShowPickedSet(app->effectControlsPanel, controller_);
+        } else if (controller_->sceneController) {
             controller_->sceneController->endDrag(false, nullptr, event.alt(), false);
+        }
         controller_->requestPreviewRedraw();
         if (app && app->setUpPane)
             if (DimenLightsTab* lights = app->setUpPane->lightsTab())

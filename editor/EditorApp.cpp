@@ -29,6 +29,7 @@
 #include "editor/DimenToolPalette.h"
 #include "editor/DimenViewerWindow.h"
 #include "editor/EditorTrackServices.h"
+#include "editor/EffectControlsPanel.h"
 #include "editor/UIStrings.h"
 #include "images/ImageCache.h"
 #include "platform/win/scripted_user.h"
@@ -151,6 +152,9 @@ EditorApp::~EditorApp()
 {
     if (current == this)
         SetCurrentDocument(&document_);
+    delete effectControlsPanel;
+    effectControlsPanel = nullptr;
+    document_.panelExists = false;
     delete hostLightScene;
     delete setUpCameraScene;
     delete panelCameraScene;
@@ -209,8 +213,7 @@ bool EditorApp::closeSetUpWindow()
     if (pane && CurrentPreviewController() == pane->previewController())
         SetCurrentPreviewController(nullptr);
     delete pane;
-    // The effect-controls panel, whose controller would become current, is not built.
-    previewController = nullptr;
+    previewController = effectControlsPanel ? effectControlsPanel->controller() : nullptr;
     return true;
 }
 
@@ -332,7 +335,18 @@ int EditorApp::runSetUpWindow()
         openSetUpWindow();
         if (sceneManager)
             sceneManager->applyLoadedSettings(true);
-        // The layer maps of the effect-controls panel are listed only when the panel exists.
+        // The layer maps the effect-controls panel lists reach the scene and the map menus.
+        if (effectControlsPanel) {
+            SceneX* scene = sceneManager ? sceneManager->getScene() : nullptr;
+            qrqrArray<int>& maps = effectControlsPanel->layerMapNumbers();
+            for (int i = 0; i < maps.count(); ++i) {
+                if (scene)
+                    scene->ensureExternalMap(maps.item(i));
+                char entry[32];
+                std::snprintf(entry, sizeof entry, "Layer Map %d", maps.item(i));
+                setUpPane->materialEditorTab()->addLayerMapEntry(entry);
+            }
+        }
         if (previewController)
             previewController->setUpViews();
         openedHere = true;
@@ -372,8 +386,8 @@ int EditorApp::runSetUpWindow()
             }
         }
         if (controllerSwitched) {
-            previewController = remembered;
-            SetCurrentPreviewController(remembered);
+            previewController = effectControlsPanel ? effectControlsPanel->controller() : remembered;
+            SetCurrentPreviewController(previewController);
             controllerSwitched = false;
         }
         if (snapshotTaken) {
@@ -395,7 +409,9 @@ int EditorApp::runSetUpWindow()
             panelPushed = false;
             PopCameraAndLights(this, panelCameraScene);
         }
-        showEffectControlsPanel(nullptr, nullptr, false, nullptr);
+        const qrRect noArea;
+        const qrColor black(6);
+        showEffectControlsPanel(nullptr, &noArea, false, &black);
         if (openedHere) {
             openedHere = false;
             closeSetUpWindow();

@@ -5,11 +5,11 @@
 // library, the scene manager, the preferences, the camera-view list, the
 // object manager, the light manager and the snapshot scenes.  It opens, runs
 // and closes the set-up window and keeps its interface state between
-// openings.  The effect-controls panel is not built: showEffectControlsPanel
-// answers null and the steps that serve the panel are skipped.
+// openings, and it makes and keeps the effect-controls panel.
 #pragma once
 
 #include "document/DocumentContext.h"
+#include "platform/win/win_types.h"
 
 class DimenSceneManager;
 class DimenEditorPrefs;
@@ -25,6 +25,9 @@ class SceneX;
 class UIStringList;
 class DimenSetUpPane;
 class DimenPreviewController;
+class EffectControlsPanel;
+class qrColor;
+class qrRect;
 
 struct SavedUIState {
     int viewerMode = 0;
@@ -76,12 +79,16 @@ public:
     virtual void clearEditedMaterial() { savedUIState.editedMaterialName[0] = 0; }
     virtual bool openSetUpWindow();
     virtual bool closeSetUpWindow();
-    // The effect-controls panel is not built: null.
-    virtual void* showEffectControlsPanel(void*, const void*, bool, const void*) { return nullptr; }
+    // Makes the effect-controls panel (hidden) on the first call with the area, placement flag and
+    // background, later re-targets it to the host window (when given) at the area's corner; the
+    // panel's controller becomes current and is reset for the current scene.  Throws the
+    // out-of-memory failure.
+    virtual EffectControlsPanel* showEffectControlsPanel(HWND hostWindow, const qrRect* area, bool menuPlacement,
+                                                         const qrColor* background);
 
     DocumentContext* document() { return &document_; }
 
-    void* effectControlsPanel = nullptr;
+    EffectControlsPanel* effectControlsPanel = nullptr;
     SceneX* panelCameraScene = nullptr;  // "## ECW Pushed stuff ##"
     SceneX* setUpCameraScene = nullptr;  // "## SetupWin Pushed stuff ##"
     SceneX* hostLightScene = nullptr;
