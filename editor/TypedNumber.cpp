@@ -6,6 +6,16 @@
 
 namespace {
 
+// True when the text holds no number to read: blanks, or something that does not start as one.
+bool HoldsNoNumber(const char* text)
+{
+    if (!text)
+        return true;
+    char* end = nullptr;
+    (void)std::strtod(text, &end);
+    return end == text;
+}
+
 bool OnlyBlanks(const char* p)
 {
     while (*p == ' ' || *p == '\t')
@@ -40,4 +50,14 @@ bool ReadTypedDecimal(const char* text, double* out)
         return false;
     *out = value;
     return true;
+}
+
+bool ReadTypedIntegerOrZero(const char* text, long lowest, long highest, long* out)
+{
+    return ReadTypedInteger(HoldsNoNumber(text) ? "0" : text, lowest, highest, out);
+}
+
+bool ReadTypedDecimalOrZero(const char* text, double* out)
+{
+    return ReadTypedDecimal(HoldsNoNumber(text) ? "0" : text, out);
 }

@@ -9,3 +9,8 @@ bool ReadTypedInteger(const char* text, long lowest, long highest, long* out);
 // A finite decimal number (exponents allowed), with blanks around it; false (and *out
 // untouched) for anything else, "1e999", "inf" and "nan" included.
 bool ReadTypedDecimal(const char* text, double* out);
+
+// As the readers above, but text that holds no number at all reads as 0 (then checked like any
+// number); false only for numbers refused.
+bool ReadTypedIntegerOrZero(const char* text, long lowest, long highest, long* out);
+bool ReadTypedDecimalOrZero(const char* text, double* out);

@@ -9,6 +9,12 @@
 #include "editor/DimenHelpDialog.h"
 #include "editor/DimenLensDialog.h"
 #include "editor/DimenPassThroughButton.h"
+#include "editor/DimenPrefsDialog.h"
+#include "document/DimenEditorPrefs.h"
+#include "document/UndoRecorder.h"
+#include "materials/MaterialX.h"
+#include "toolkit/qrCheckBox.h"
+#include "toolkit/qrPopupMenu.h"
 #include "editor/DimenStartupDialog.h"
 #include "materials/Camera.h"
 #include "scene/SceneX.h"
@@ -260,6 +266,91 @@ TEST_F(StartupDialogTest, OpenCancelledStartsANewSceneAndOffersTheImport)
     EXPECT_EQ(app->runStartupDialog(nullptr), -1) << "the import was cancelled";
     EXPECT_FALSE(witness()) << "a new scene was started before the import was offered";
     EXPECT_EQ(dmxwin::LastMessageBox().count, boxes);
+}
+
+class PrefsDialogTest : public SetUpWindowTest {
+protected:
+    qrEditField* Field(DimenPrefsDialog& d, int id) { return static_cast<qrEditField*>(d.control(id)); }
+    // Types a value into a field as the user would leave it: the field's text, then its notice.
+    void Enter(DimenPrefsDialog& d, int id, const char* text)
+    {
+        Field(d, id)->setText(text);
+        d.sendEvent(id, 0, kEventCommand);
+    }
+};
+
+TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
+{
+    DimenEditorPrefs* prefs = app->prefs;
+    prefs->setShadowQuality(700);
+    DimenPrefsDialog dialog(qrRect(0, 0, 370, 495), "User Preferences");
+    Pump();
+    qrRect client;
+    dialog.getClientRect(client);
+    EXPECT_EQ(client.width(), 370);
+    EXPECT_EQ(client.height(), 461);
+    EXPECT_EQ(TextOf(dialog.hwnd()), "User Preferences");
+    EXPECT_EQ(dialog.shadowQualityMenu()->selectedIndex(), 2) << "700 shows 1000";
+    EXPECT_EQ(dialog.defaultSetMenu()->selectedIndex(), prefs->getDefaultGroup());
+    EXPECT_EQ(TextOf(Field(dialog, 9)->hwnd()), "50");
+    EXPECT_EQ(TextOf(Field(dialog, 10)->hwnd()), "-50");
+    EXPECT_EQ(TextOf(Field(dialog, 23)->hwnd()), "40");
+    EXPECT_EQ(TextOf(Field(dialog, 14)->hwnd()), "5");
+    EXPECT_TRUE(static_cast<qrCheckBox*>(dialog.control(12))->isChecked());
+    EXPECT_TRUE(static_cast<qrCheckBox*>(dialog.control(22))->isChecked());
+    EXPECT_FALSE(static_cast<qrCheckBox*>(dialog.control(21))->isChecked());
+    Save(&dialog, "preferences_dialog.png");
+
+    // Tab goes round the fields 9, 10, 11, 23, 14, 13.
+    SetFocus(Field(dialog, 9)->hwnd());
+    for (int id : {10, 11, 23, 14, 13, 9}) {
+        Key(VK_TAB);
+        EXPECT_EQ(GetFocus(), Field(dialog, id)->hwnd()) << id;
+    }
+
+    // The undo depth takes 0 to 49; 50 is ignored. Numbers past any range change nothing.
+    Enter(dialog, 14, "50");
+    EXPECT_EQ(prefs->numberUndos(), 5);
+    Enter(dialog, 14, "49");
+    EXPECT_EQ(prefs->numberUndos(), 49);
+    Enter(dialog, 14, "4294967298");
+    EXPECT_EQ(prefs->numberUndos(), 49);
+    Enter(dialog, 23, "1e999");
+    EXPECT_DOUBLE_EQ(prefs->getHardShadingAngle(), 40.0);
+    Enter(dialog, 9, "nan");
+    EXPECT_DOUBLE_EQ(prefs->getDuplicationOffset().x, 50.0);
+    Enter(dialog, 23, "30");
+    EXPECT_DOUBLE_EQ(prefs->getHardShadingAngle(), 30.0);
+
+    // "ASCII (for Macintosh compatibility)" from the save-mode menu.
+    dmxwin::DialogAnswer pick;
+    pick.button = 2;
+    dmxwin::QueueAnswer(pick);
+    const POINT m = At(dialog.saveModeMenu(), 20, 8);
+    MouseDown(m.x, m.y);
+    MouseUp(m.x, m.y);
+    EXPECT_TRUE(prefs->getSaveMode());
+    EXPECT_EQ(dialog.saveModeMenu()->displayText(), "ASCII");
+
+    // Restore: the factory values, "Binary" again, and one undo step recorded before the default
+    // material and object style are reset (the depth is back at its factory value first: a change
+    // of depth empties the history).
+    Enter(dialog, 14, "5");
+    MaterialX* material = static_cast<MaterialX*>(app->sceneManager->getScene()->findMaterial("defaultMtl"));
+    ASSERT_NE(material, nullptr);
+    material->setDiffuse(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+    dialog.sendEvent(7, 0, kEventCommand);
+    EXPECT_FALSE(prefs->getSaveMode());
+    EXPECT_EQ(dialog.saveModeMenu()->displayText(), "Binary");
+    EXPECT_EQ(prefs->numberUndos(), 5);
+    EXPECT_DOUBLE_EQ(prefs->getHardShadingAngle(), 40.0);
+    EXPECT_EQ(prefs->getShadowQuality(), 512);
+    EXPECT_EQ(dialog.defaultSetMenu()->selectedIndex(), 1);
+    EXPECT_TRUE(static_cast<qrCheckBox*>(dialog.control(22))->isChecked());
+    EXPECT_NE(material->diffuse().r, 0.1f);
+    int undos = 0, redos = 0;
+    GetUndoState(app->sceneManager->getScene(), &undos, &redos);
+    EXPECT_EQ(undos, 1);
 }
 
 }  // namespace
