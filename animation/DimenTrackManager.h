@@ -10,6 +10,8 @@
 // operation asks its services for the current one.
 #pragma once
 
+#include <string>
+
 #include "core/Matrix4.h"
 #include "core/Transform.h"
 #include "core/qrqrArray.h"
@@ -18,6 +20,7 @@
 
 class AnimGlobals;
 class AnimTrack;
+class AnimTrackSegment;
 class Camera;
 class DimenAnimTrackRow;
 class DimenSegmentControl;
@@ -282,6 +285,43 @@ public:
     void selectElementsOfCurrentSegment();
     void editSelectedSegmentLabel();
 
+    // ---- Presets ----
+    // A preset name names a file inside its folder: not empty, no path
+    // separator, not "." or "..".
+    static bool isPresetName(const char* name);
+    // The track of the lane (the first selected lane) with all its segments,
+    // or the selected ones, as a track preset file.  0; -1 when the name is
+    // refused or the file cannot be written (nothing is written then).
+    int saveTrackPreset(const char* name, const char* folder);
+    int saveTrackPreset(const char* name, const char* folder, DimenTrackLane* lane, bool allSegments);
+    // Reads a track preset and merges it into the lane (the first selected
+    // lane) at the current frame, frames scaled by factor around it; with
+    // takeOffline the camera goes offline after.  0; -1 when the name or the
+    // file is refused or it is no track preset (text 257 shown), else the
+    // stream's failing result, the scene unchanged.
+    int loadTrackPreset(const char* name, const char* folder);
+    int loadTrackPreset(const char* name, const char* folder, DimenTrackLane* lane, double factor,
+                        bool takeOffline);
+    // The loaded track's segments into the lane's track from the current frame.
+    void mergeLoadedTrack(AnimTrack* loaded, DimenTrackLane* lane, double factor);
+    // Segment presets: the record(s) into the lane's first selected segment
+    // when it is of the kind (a pose, or a transition).  0, also when the
+    // selection is of the other kind; -1 when the name is refused or the file
+    // cannot be opened; else the stream's failing result.
+    int loadPosePreset(DimenTrackLane* lane, const char* name);
+    int loadPoseActionPreset(DimenTrackLane* lane, const char* name);
+    int loadTransitionPreset(DimenTrackLane* lane, const char* name);
+    int loadPathActionPreset(DimenTrackLane* lane, const char* name);
+    // The lane's first selected segment's record(s) as a preset.  0; -1 when
+    // there is no segment of the kind, the name is refused or the file cannot be written.
+    int savePosePreset(DimenTrackLane* lane, const char* name);
+    int savePoseActionPreset(DimenTrackLane* lane, const char* name);
+    int saveTransitionPreset(DimenTrackLane* lane, const char* name);
+    int savePathActionPreset(DimenTrackLane* lane, const char* name);
+    // 0; -1 when a name is refused or the file cannot be renamed (removed).
+    int renamePreset(const char* folder, const char* oldName, const char* newName);
+    int deletePreset(const char* folder, const char* name, bool);
+
 protected:
     SceneX* scene();
     int addTrackFor(AnimTrack* track, const SceneItemList& items, bool selectLane);
@@ -289,6 +329,15 @@ protected:
     void placeControl(DimenTrackLane* lane, DimenSegmentControl* control);
     void selectAdjacentSegment(DimenTrackLane* lane, bool range, int step);
     void scaleSelection(DimenTrackLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
+    // The preset file of a name in a folder ("" when refused).
+    std::string presetFile(const char* folder, const char* name);
+    // Reads the records (the last on top) from the file; 0, -1 or the stream's failing result.
+    int readPresetRecords(const std::string& path, SceneRecord* const* records, int count);
+    int writePresetRecords(const std::string& path, SceneRecord* const* records, int count);
+    // The lane's first selected segment when it is of the type (0 pose, 1 transition).
+    AnimTrackSegment* selectedSegmentOfType(DimenTrackLane* lane, int type, int* index);
+    int loadSegmentPreset(DimenTrackLane* lane, const char* name, int kind);
+    int saveSegmentPreset(DimenTrackLane* lane, const char* name, int kind);
     AnimGlobals* globals();
 
     DimenTrackManagerServices* services_;

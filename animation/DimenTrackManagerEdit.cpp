@@ -675,6 +675,11 @@ int DimenTrackManager::insertSegment(DimenTrackLane* lane, int kind, int frameSt
     if (index < 0)
         return -1;
     AnimTrackSegment* seg = t->segment(index);
+    if (seg->frameCount() <= 0) {
+        // No room before the next segment: nothing is inserted.
+        TrackLaneModel::deleteSegments(t, index, index);
+        return -1;
+    }
     DimenSegmentControl* control = lane->newSegmentControl(
         lane->controlRect(seg->frameStart(), seg->frameEnd(), visibleFrameStart(), visibleFrameEnd(),
                           this->frameStart(), this->frameEnd()),

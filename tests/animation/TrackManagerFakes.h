@@ -65,6 +65,7 @@ public:
         if (presetRoot.empty())
             return std::string();
         const std::string dir = presetRoot + "/" + folder;
+        mkdir(presetRoot.c_str(), 0755);
         mkdir(dir.c_str(), 0755);
         return dir + "/" + name;
     }

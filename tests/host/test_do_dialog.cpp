@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/AnimTrack.h"
 #include "animation/DimenTrackManager.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -14,6 +15,7 @@
 #include "host/DoDialog.h"
 #include "host/Params.h"
 #include "render/DimenRenderView.h"
+#include "tests/animation/TrackManagerFakes.h"
 
 namespace {
 
@@ -105,6 +107,35 @@ TEST_F(HostTest, DoDialogSamplesTheCompositionCameraAtEveryFrame)
     EXPECT_EQ(CurrentDocument()->sceneManager->getRenderView()->getDrawState()->shadingStyle, style);
     EXPECT_TRUE(Bridge().setUpShown);
     host->onCompTime = nullptr;
+    host->call(PF_Cmd_SEQUENCE_SETDOWN);
+}
+
+TEST_F(HostTest, DoDialogLocksTheCameraLaneByTheCompositionCameraSwitch)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ResetupFromText(HostProject("sphere.qrp")));
+    DimenTrackManager* tracks = CurrentDocument()->trackManager;
+    ASSERT_NE(tracks, nullptr);
+    tracks->setFrameEnd(3);
+    new AnimTrack(CurrentScene(), "Camera Track", AnimTrack::CameraTrack);
+    trackfakes::FakeTrackList list;
+    tracks->setTrackList(&list);
+    tracks->rebuildLanes();
+    ASSERT_NE(tracks->cameraLane(), nullptr);
+    AnimTrack* camera = tracks->cameraLane()->track();
+    WindowDouble ops;
+    window = &ops;
+    SetCommandOverride(PF_Cmd_DO_DIALOG, RunDoDialog);
+    PF_ParamDef& useCompCamera = host->params()[static_cast<size_t>(HostParamIndex(kParamUseCompCamera))];
+    for (int on : {1, 0}) {
+        useCompCamera.u.bd.value = on;
+        EXPECT_EQ(host->call(PF_Cmd_DO_DIALOG), 0);
+        EXPECT_EQ(camera->lock(), on ? 2 : 1) << on;
+        EXPECT_EQ(tracks->cameraSampleCount(), 0);
+    }
+    SetCommandOverride(PF_Cmd_DO_DIALOG, nullptr);
+    window = nullptr;
+    tracks->setTrackList(nullptr);
     host->call(PF_Cmd_SEQUENCE_SETDOWN);
 }
 

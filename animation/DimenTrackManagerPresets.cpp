@@ -1,0 +1,399 @@
+// The track manager's presets: track presets (a camera, the animation
+// globals and a track's segments, references by index) merged into a lane,
+// and the pose, pose action, transition and path action presets copied into
+// the selected segment.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "animation/AnimPathAction.h"
+#include "animation/AnimPose.h"
+#include "animation/AnimPoseSettings.h"
+#include "animation/AnimTrack.h"
+#include "animation/AnimTransition.h"
+#include "animation/DimenTrackManager.h"
+#include "animation/DimenTrackManagerServices.h"
+#include "animation/TimelinePieces.h"
+#include "animation/AnimKeywords.h"
+#include "materials/Camera.h"
+#include "scene/AnimGlobals.h"
+#include "scene/SceneFileStream.h"
+#include "toolkit/Alerts.h"
+
+namespace {
+
+// The interface texts naming the segment presets' folders, by kind: pose,
+// pose action, transition, path action.
+const int kPresetFolderTexts[4] = {337, 384, 432, 463};
+const char* const kPresetFolderNames[4] = {"Pose Presets", "Pose Action Presets", "Transition Presets",
+                                           "Path Action Presets"};
+
+int FrameOf(double v)
+{
+    v = std::trunc(v);
+    if (!(v == v))
+        return 0;
+    return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
+}
+
+// Writes "end <tag>" and a blank line straight to the output.
+void WriteEndLine(SceneStream& stream, const char* tag)
+{
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "end %s\n\n", tag);
+    stream.writeBytes(text, n);
+}
+
+// Follows the commands until the stack is back at depth, showing every scene
+// error message; kSceneOk, or the failing result.
+int FollowCommands(SceneFileStream& stream, int depth)
+{
+    SetSceneError("");
+    while (stream.depth() > depth && stream.hasInput()) {
+        const int r = stream.processNextCommand();
+        if (SceneErrorText()[0]) {
+            ShowMessage(SceneErrorText());
+            SetSceneError("");
+        }
+        if (r == kSceneEnd)
+            break;
+        if (r != kSceneOk)
+            return r;
+    }
+    return kSceneOk;
+}
+
+// The settings of a transition (shape, launches, smoothing, action, fade,
+// auto-smoothing, description and launch order), not its elements.
+void CopyTransitionSettings(AnimTransition* to, AnimTransition* from)
+{
+    to->setPath(from->path());
+    to->setSequence(from->sequence());
+    to->setSmoothing(from->smoothing());
+    to->setAction(from->action());
+    to->setVis(from->visibility());
+    to->setDoAutoSmooth(from->doAutoSmooth());
+    to->setDescription(from->description());
+    to->launchOrder() = from->launchOrder();
+}
+
+}  // namespace
+
+bool DimenTrackManager::isPresetName(const char* name)
+{
+    if (!name || !name[0] || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
+            return false;
+    return true;
+}
+
+std::string DimenTrackManager::presetFile(const char* folder, const char* name)
+{
+    if (!isPresetName(name) || !isPresetName(folder))
+        return std::string();
+    return services_->presetPath(folder, name);
+}
+
+// ---- Track presets -------------------------------------------------------------------------
+
+int DimenTrackManager::saveTrackPreset(const char* name, const char* folder)
+{
+    return saveTrackPreset(name, folder, firstSelectedLane(nullptr), true);
+}
+
+int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, DimenTrackLane* lane,
+                                       bool allSegments)
+{
+    SceneX* s = scene();
+    AnimTrack* t = lane ? lane->track() : nullptr;
+    const std::string path = presetFile(folder, name);
+    Camera* camera = s && s->cameraCount() > 0 ? static_cast<Camera*>(s->camera(0)) : nullptr;
+    if (!t || !camera || path.empty())
+        return -1;
+    SceneFileStream stream(camera, true);
+    if (stream.openOutput(path.c_str()) != 0)
+        return -1;
+    stream.formatLine("animVersion \"%d.%d\"", 4, 0);
+    stream.writeLine();
+    char lens[kLensTypeCapacity] = {0};
+    if (Camera* active = services_->activeCamera())
+        active->lensType(lens);
+    SceneRecord::writeQuotedLine(&stream, "lensType", lens);
+    camera->write(&stream);
+    WriteEndLine(stream, camera->typeTag());
+    AnimGlobals* g = s->getAnimGlobals();
+    g->write(&stream);
+    WriteEndLine(stream, g->typeTag());
+    SceneRecord::writeQuotedLine(&stream, "name", t->name());
+    for (int k = 0; k < lane->controlCount(); ++k) {
+        DimenSegmentControl* c = lane->segmentControl(k);
+        if (c->segment() && (allSegments || c->isSelected()))
+            c->segment()->writeBlock(&stream);
+    }
+    WriteEndLine(stream, t->typeTag());
+    return stream.flush() == 0 ? 0 : -1;
+}
+
+int DimenTrackManager::loadTrackPreset(const char* name, const char* folder)
+{
+    return loadTrackPreset(name, folder, firstSelectedLane(nullptr), 1.0, false);
+}
+
+int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, DimenTrackLane* lane, double factor,
+                                       bool takeOffline)
+{
+    SceneX* s = scene();
+    const std::string path = presetFile(folder, name);
+    if (!s || path.empty())
+        return -1;
+    Camera* sceneCamera = s->cameraCount() > 0 ? static_cast<Camera*>(s->camera(0)) : nullptr;
+    SceneX temp("## Track Preset ##");
+    CameraX* camera = new CameraX(&temp, "CameraX");
+    AnimTrack* track = new AnimTrack(&temp, "track", AnimTrack::ObjectTrack);
+    AnimGlobals* globals = temp.getAnimGlobals();
+    SceneFileStream stream(camera, true);
+    if (stream.openInput(path.c_str()) != 0)
+        return -1;
+    const int depth = stream.depth();
+    stream.pushCommandStack(track);
+    stream.pushCommandStack(globals);
+    stream.pushCommandStack(camera);
+    char token[16] = {0};
+    bool header = stream.readToken(token, sizeof token) == kSceneOk && std::strcmp(token, "animVersion") == 0;
+    char value[256] = {0};
+    header = header && stream.readToken(value, sizeof value) == kSceneOk;
+    header = header && stream.readToken(token, sizeof token) == kSceneOk && std::strcmp(token, "lensType") == 0;
+    header = header && stream.readToken(value, sizeof value) == kSceneOk;
+    if (!header) {
+        const char* text = services_->uiString(kIncompatibleAnimationText);
+        ShowMessage(text && text[0] ? text : IncompatibleAnimationText());
+        services_->saveCameraState(sceneCamera);
+        return -1;
+    }
+    const int r = FollowCommands(stream, depth);
+    if (r != kSceneOk) {
+        services_->saveCameraState(sceneCamera);
+        return r;
+    }
+    if (sceneCamera)
+        sceneCamera->copySettingsWithLensType(camera);
+    if (lane)
+        mergeLoadedTrack(track, lane, factor);
+    services_->fitCamerasToFrame();
+    invalidateTracks(nullptr);
+    if (takeOffline)
+        services_->takeCameraOffline();
+    return 0;
+}
+
+void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, DimenTrackLane* lane, double factor)
+{
+    SceneX* s = scene();
+    AnimTrack* t = lane ? lane->track() : nullptr;
+    if (!s || !t || !loaded)
+        return;
+    const int current = currentFrame();
+    SceneItemList trackObjects(0, 10);
+    t->associatedObjects(&trackObjects);
+    for (int i = 0; i < loaded->segmentCount(); ++i) {
+        AnimTrackSegment* source = loaded->segment(i);
+        SceneItemList targets(0, 10);
+        source->resolveIndexedObjects(&targets, trackObjects);
+        for (int k = targets.count(); k < trackObjects.count(); ++k)
+            targets.append(trackObjects.item(k));
+        int start = FrameOf(current + (source->frameStart() - static_cast<double>(current)) * factor);
+        int end = FrameOf(current + (source->frameEnd() - static_cast<double>(current)) * factor);
+        if (AnimTrackSegment* occupied = t->segmentAtFrame(start, nullptr))
+            start = occupied->frameEnd() < 2147483647 ? occupied->frameEnd() + 1 : occupied->frameEnd();
+        if (end < start)
+            end = start;
+        const int r = source->segmentType() == 0 ? insertPose(lane, start, end, -1, true)
+                                                 : insertTransition(lane, start, end, true);
+        int index = -1;
+        AnimTrackSegment* made = r == 0 ? t->segmentAtFrame(start, &index) : nullptr;
+        if (!made || made->frameStart() != start || made->segmentType() != source->segmentType()) {
+            ShowMessage("Some segments were skipped due to lack of space after scaling.");
+            continue;
+        }
+        if (made->segmentType() == 0)
+            static_cast<AnimPose*>(made)->copySettingsFrom(static_cast<AnimPose*>(source));
+        else
+            CopyTransitionSettings(static_cast<AnimTransition*>(made), static_cast<AnimTransition*>(source));
+        made->copyElementSettingsFrom(source);
+        AnimGroupList& groups = source->groups();
+        for (int g = 0; g < groups.count(); ++g) {
+            SceneItemList members(0, 10);
+            groups.item(g)->membersByIndex(s, &members);
+            if (members.count() > 0)
+                made->groupSelection(s, groups.item(g)->groupRef().name(), members, groups.item(g)->groupType());
+        }
+        made->setNeedsRecompute(true);
+    }
+    refreshSegmentControls(nullptr, false, false, true);
+    lane->layoutControls();
+}
+
+// ---- Segment presets -----------------------------------------------------------------------
+
+int DimenTrackManager::readPresetRecords(const std::string& path, SceneRecord* const* records, int count)
+{
+    if (path.empty() || count < 1)
+        return -1;
+    SceneFileStream stream(records[0], false);
+    if (stream.openInput(path.c_str()) != 0)
+        return -1;
+    const int depth = stream.depth();
+    for (int i = 0; i < count; ++i)
+        stream.pushCommandStack(records[i]);
+    return FollowCommands(stream, depth);
+}
+
+int DimenTrackManager::writePresetRecords(const std::string& path, SceneRecord* const* records, int count)
+{
+    if (path.empty() || count < 1)
+        return -1;
+    SceneFileStream stream(records[0], false);
+    if (stream.openOutput(path.c_str()) != 0)
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        records[i]->write(&stream);
+        WriteEndLine(stream, records[i]->typeTag());
+    }
+    return stream.flush() == 0 ? 0 : -1;
+}
+
+AnimTrackSegment* DimenTrackManager::selectedSegmentOfType(DimenTrackLane* lane, int type, int* index)
+{
+    const int k = lane ? lane->firstSelectedIndex() : -1;
+    DimenSegmentControl* c = segmentControlAt(lane, k);
+    AnimTrackSegment* seg = c ? c->segment() : nullptr;
+    if (index)
+        *index = k;
+    return seg && seg->segmentType() == type ? seg : nullptr;
+}
+
+int DimenTrackManager::loadSegmentPreset(DimenTrackLane* lane, const char* name, int kind)
+{
+    if (!lane)
+        return 0;
+    const char* folder = services_->uiString(kPresetFolderTexts[kind]);
+    const std::string path = presetFile(folder && folder[0] ? folder : kPresetFolderNames[kind], name);
+    if (path.empty())
+        return -1;
+    AnimPoseSettings settings;
+    AnimPathAction action;
+    AnimSequenceParams sequence;
+    AnimPath shape;
+    SceneRecord* pose[1] = {&settings};
+    SceneRecord* act[1] = {&action};
+    SceneRecord* transition[2] = {&shape, &sequence};
+    const int r = kind == 0   ? readPresetRecords(path, pose, 1)
+                  : kind == 2 ? readPresetRecords(path, transition, 2)
+                              : readPresetRecords(path, act, 1);
+    if (r != kSceneOk)
+        return r;
+    int index = -1;
+    AnimTrackSegment* seg = selectedSegmentOfType(lane, kind < 2 ? 0 : 1, &index);
+    if (!seg)
+        return 0;
+    switch (kind) {
+    case 0: static_cast<AnimPose*>(seg)->setSettings(settings); break;
+    case 1: static_cast<AnimPose*>(seg)->setAction(action); break;
+    case 2:
+        static_cast<AnimTransition*>(seg)->setSequence(sequence);
+        static_cast<AnimTransition*>(seg)->setPath(shape);
+        break;
+    default: static_cast<AnimTransition*>(seg)->setAction(action); break;
+    }
+    seg->setNeedsRecompute(true);
+    segmentChanged(lane, index);
+    gotoFrame(currentFrame());
+    return 0;
+}
+
+int DimenTrackManager::saveSegmentPreset(DimenTrackLane* lane, const char* name, int kind)
+{
+    AnimTrackSegment* seg = selectedSegmentOfType(lane, kind < 2 ? 0 : 1, nullptr);
+    if (!seg)
+        return -1;
+    const char* folder = services_->uiString(kPresetFolderTexts[kind]);
+    const std::string path = presetFile(folder && folder[0] ? folder : kPresetFolderNames[kind], name);
+    switch (kind) {
+    case 0: {
+        SceneRecord* records[1] = {&static_cast<AnimPose*>(seg)->settings()};
+        return writePresetRecords(path, records, 1);
+    }
+    case 1: {
+        SceneRecord* records[1] = {&static_cast<AnimPose*>(seg)->action()};
+        return writePresetRecords(path, records, 1);
+    }
+    case 2: {
+        AnimTransition* t = static_cast<AnimTransition*>(seg);
+        SceneRecord* records[2] = {&t->sequence(), &t->path()};
+        return writePresetRecords(path, records, 2);
+    }
+    default: {
+        SceneRecord* records[1] = {&static_cast<AnimTransition*>(seg)->action()};
+        return writePresetRecords(path, records, 1);
+    }
+    }
+}
+
+int DimenTrackManager::loadPosePreset(DimenTrackLane* lane, const char* name)
+{
+    return loadSegmentPreset(lane, name, 0);
+}
+
+int DimenTrackManager::loadPoseActionPreset(DimenTrackLane* lane, const char* name)
+{
+    return loadSegmentPreset(lane, name, 1);
+}
+
+int DimenTrackManager::loadTransitionPreset(DimenTrackLane* lane, const char* name)
+{
+    return loadSegmentPreset(lane, name, 2);
+}
+
+int DimenTrackManager::loadPathActionPreset(DimenTrackLane* lane, const char* name)
+{
+    return loadSegmentPreset(lane, name, 3);
+}
+
+int DimenTrackManager::savePosePreset(DimenTrackLane* lane, const char* name)
+{
+    return saveSegmentPreset(lane, name, 0);
+}
+
+int DimenTrackManager::savePoseActionPreset(DimenTrackLane* lane, const char* name)
+{
+    return saveSegmentPreset(lane, name, 1);
+}
+
+int DimenTrackManager::saveTransitionPreset(DimenTrackLane* lane, const char* name)
+{
+    return saveSegmentPreset(lane, name, 2);
+}
+
+int DimenTrackManager::savePathActionPreset(DimenTrackLane* lane, const char* name)
+{
+    return saveSegmentPreset(lane, name, 3);
+}
+
+int DimenTrackManager::renamePreset(const char* folder, const char* oldName, const char* newName)
+{
+    const std::string from = presetFile(folder, oldName), to = presetFile(folder, newName);
+    if (from.empty() || to.empty())
+        return -1;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
+int DimenTrackManager::deletePreset(const char* folder, const char* name, bool)
+{
+    const std::string path = presetFile(folder, name);
+    if (path.empty())
+        return -1;
+    return std::remove(path.c_str()) == 0 ? 0 : -1;
+}
