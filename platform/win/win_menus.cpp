@@ -64,6 +64,15 @@ struct View {
     HWND owner = nullptr;
     std::vector<RECT> rects;
     int selected = -1;
+    // The item at a position laid out when the window opened; null outside, or once the
+    // menu is gone or has lost the item (an owner may change the menu while it is open).
+    const DmxMenu_::Item* item(int i) const
+    {
+        if (i < 0 || !Live(menu) || static_cast<std::size_t>(i) >= menu->items.size() ||
+            static_cast<std::size_t>(i) >= rects.size())
+            return nullptr;
+        return &menu->items[static_cast<std::size_t>(i)];
+    }
 };
 std::map<HWND, View>& Views()
 {
@@ -117,7 +126,10 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
 // the change of its highlight (ODA_SELECT); plain items are always drawn whole.
 void PaintItem(const View& view, HDC dc, std::size_t i, UINT action)
 {
-    const DmxMenu_::Item& item = view.menu->items[i];
+    const DmxMenu_::Item* found = view.item(static_cast<int>(i));
+    if (!found)
+        return;
+    const DmxMenu_::Item& item = *found;
     const RECT r = view.rects[i];
     const bool selected = static_cast<int>(i) == view.selected;
     if (IsSeparator(item)) {
@@ -179,7 +191,7 @@ void PaintView(HWND window, HDC dc)
     GetClientRect(window, &client);
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1)));
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    for (std::size_t i = 0; i < view.menu->items.size(); ++i)
+    for (std::size_t i = 0; i < view.rects.size(); ++i)
         PaintItem(view, dc, i, ODA_DRAWENTIRE);
 }
 
@@ -311,16 +323,17 @@ struct Tracker {
         View* view = at(level);
         if (!view || view->selected < 0 || open.size() > 32)
             return false;
-        const DmxMenu_::Item& item = view->menu->items[static_cast<std::size_t>(view->selected)];
-        if (!(item.flags & MF_POPUP) || !Live(item.submenu))
+        const DmxMenu_::Item* item = view->item(view->selected);
+        if (!item || !(item->flags & MF_POPUP) || !Live(item->submenu))
             return false;
-        if (open.size() > level + 1 && at(level + 1) && at(level + 1)->menu == item.submenu)
+        const HMENU submenu = item->submenu;
+        const RECT r = view->rects[static_cast<std::size_t>(view->selected)];
+        if (open.size() > level + 1 && at(level + 1) && at(level + 1)->menu == submenu)
             return true;
         closeBelow(level);
         RECT box;
         GetWindowRect(open[level], &box);
-        const RECT& r = view->rects[static_cast<std::size_t>(view->selected)];
-        HWND sub = OpenView(item.submenu, owner, box.right - 2, box.top + r.top - 2);
+        HWND sub = OpenView(submenu, owner, box.right - 2, box.top + r.top - 2);
         if (!sub)
             return false;
         open.push_back(sub);
@@ -344,11 +357,12 @@ struct Tracker {
         View* view = at(level);
         if (!view)
             return -1;
-        const int n = static_cast<int>(view->menu->items.size());
+        const int n = static_cast<int>(std::min(view->menu->items.size(), view->rects.size()));
         int i = view->selected;
         for (int k = 0; k < n; ++k) {
             i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
-            if (!IsSeparator(view->menu->items[static_cast<std::size_t>(i)]))
+            const DmxMenu_::Item* item = view->item(i);
+            if (item && !IsSeparator(*item))
                 return i;
         }
         return -1;
@@ -357,17 +371,20 @@ struct Tracker {
     // Carries out an item: a command is chosen; a submenu opens with its first item highlighted.
     void execute(std::size_t level, int index)
     {
-        View* view = at(level);
-        if (!view || index < 0 || index >= static_cast<int>(view->menu->items.size()))
+        if (!at(level) || !at(level)->item(index))
             return;
         closeBelow(level);
         select(level, index);
-        const DmxMenu_::Item& item = view->menu->items[static_cast<std::size_t>(index)];
-        if (item.flags & MF_POPUP) {
+        // Looked up again: drawing the highlight may have let the owner change the menu.
+        const View* view = at(level);
+        const DmxMenu_::Item* item = view ? view->item(index) : nullptr;
+        if (!item)
+            return;
+        if (item->flags & MF_POPUP) {
             if (openSubmenu(level))
                 select(level + 1, step(level + 1, 1));
-        } else if (Choosable(item)) {
-            chosen = item.id;
+        } else if (Choosable(*item)) {
+            chosen = item->id;
             done = true;
         }
     }
@@ -415,8 +432,9 @@ struct Tracker {
         case WM_RBUTTONUP: {
             const bool chooses = msg.message == WM_LBUTTONUP || (flags & TPM_RIGHTBUTTON);
             View* view = inside && index >= 0 ? at(level) : nullptr;
-            if (chooses && view && Choosable(view->menu->items[static_cast<std::size_t>(index)])) {
-                chosen = view->menu->items[static_cast<std::size_t>(index)].id;
+            const DmxMenu_::Item* item = view ? view->item(index) : nullptr;
+            if (chooses && item && Choosable(*item)) {
+                chosen = item->id;
                 done = true;
             }
             return;
@@ -541,10 +559,9 @@ struct Tracker {
                     if (level + 1 < path.size() && !openSubmenu(level))
                         break;
                 }
-                View* innermost = at(open.size() - 1);
-                const int last = path.back();
-                if (open.size() == path.size() && innermost &&
-                    Choosable(innermost->menu->items[static_cast<std::size_t>(last)])) {
+                const View* innermost = at(open.size() - 1);
+                const DmxMenu_::Item* target = innermost ? innermost->item(path.back()) : nullptr;
+                if (open.size() == path.size() && target && Choosable(*target)) {
                     chosen = command;
                 } else {
                     dmxwin::internal::NoteScriptError("menu command " + std::to_string(a.button) + " is greyed");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct OwnerLog {
     int clicks = 0;
     LRESULT menuCharAnswer = 0;
     unsigned menuChar = 0;
+    std::function<void(HMENU)> onMenuChar;  // what the owner does to the menu when asked
 };
 OwnerLog owned;
 
@@ -38,6 +40,8 @@ LRESULT CALLBACK OwnerProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_MENUCHAR) {
         owned.menuChar = LOWORD(wParam);
+        if (owned.onMenuChar)
+            owned.onMenuChar(reinterpret_cast<HMENU>(lParam));
         return owned.menuCharAnswer;
     }
     if (message == WM_LBUTTONDOWN)
@@ -170,6 +174,38 @@ TEST_F(Menus, OwnerAnswersToCharactersWithoutMnemonics)
         dmxwin::ClearInputs();
         DestroyMenu(menu);
     }
+}
+
+TEST_F(Menus, AMenuChangedOrDestroyedWhileOpenEndsSafely)
+{
+    struct Case {
+        std::function<void(HMENU)> change;
+        std::vector<int> keys;
+    } cases[] = {
+        // Items taken away under the open menu, then the owner asks for one of them.
+        {[](HMENU m) {
+             while (GetMenuItemCount(m) > 1) {
+                 HMENU detached = GetSubMenu(m, 1);
+                 RemoveMenu(m, 1, MF_BYPOSITION);
+                 if (detached)
+                     DestroyMenu(detached);
+             }
+         },
+         {-'x', VK_DOWN, VK_DOWN, VK_RETURN}},
+        // The menu destroyed under the loop.
+        {[](HMENU m) { DestroyMenu(m); }, {-'x', VK_DOWN, VK_RETURN}},
+    };
+    for (const Case& c : cases) {
+        owned.onMenuChar = c.change;
+        owned.menuCharAnswer = MAKELONG(4, MNC_EXECUTE);
+        HMENU menu = Build(MF_OWNERDRAW);
+        const int chosen = Track(menu, Keys(c.keys));
+        EXPECT_TRUE(chosen == 0 || chosen == 1) << chosen;
+        dmxwin::ClearInputs();
+        DestroyMenu(menu);  // refused when already gone
+    }
+    // No menu window is left open.
+    EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
 }
 
 TEST_F(Menus, MouseHighlightsOpensSubmenusAndChooses)
