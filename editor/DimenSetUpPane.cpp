@@ -739,7 +739,7 @@ void DimenSetUpPane::toggleCameraOffline()
     DimenSceneManager* manager = Manager();
     if (!manager)
         return;
-    manager->setPaneDisplayFlag(!manager->paneDisplayFlag());
+    manager->setCameraOffline(!manager->cameraOffline());
     previewController_->requestPreviewRedraw();
 }
 

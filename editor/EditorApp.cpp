@@ -206,7 +206,7 @@ bool EditorApp::openSetUpWindow()
 bool EditorApp::closeSetUpWindow()
 {
     if (sceneManager)
-        sceneManager->setPaneDisplayFlag(false);
+        sceneManager->setCameraOffline(false);
     DimenSetUpPane* pane = setUpPane;
     setUpPane = nullptr;
     document_.setUpWindowExists = false;

@@ -5,6 +5,7 @@
 #include "editor/DimenTabPages.h"
 #include "editor/DimenToolPalette.h"
 #include "editor/UIStrings.h"
+#include "render/GLEditorHooks.h"
 #include "toolkit/qrBitmapTabBar.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrLabel.h"
@@ -159,6 +160,21 @@ TEST_F(SetUpPaneTest, OpensWithItsPagesMenusAndTitle)
     ASSERT_TRUE(styles->itemName(styles->indexOfValue(10310), item));
     EXPECT_STREQ(item, getUIString(173));
     Save(pane, "setup_window.png");
+}
+
+TEST_F(SetUpPaneTest, CommandCameraOfflineTogglesTheRenderersFlagAndClosingClearsIt)
+{
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(GLIsOffline());
+    pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
+    EXPECT_TRUE(app->sceneManager->cameraOffline());
+    EXPECT_TRUE(GLIsOffline());
+    pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
+    EXPECT_FALSE(GLIsOffline());
+    pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
+    app->closeSetUpWindow();
+    EXPECT_FALSE(app->sceneManager->cameraOffline());
 }
 
 }  // namespace
