@@ -9,6 +9,7 @@
 
 #include "document/CameraViews.h"
 #include "editor/DimenTabPages.h"
+#include "editor/EffectControlsPanel.h"
 #include "editor/DimenToolPalette.h"
 #include "materials/Camera.h"
 #include "materials/MaterialX.h"
@@ -198,8 +199,9 @@ TEST_F(SetUpLoopTest, AFailureInsideTheWindowClosesItDownAndKeepsTheDocument)
     EXPECT_EQ(app->runGuarded(), 100);
     EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to complete the operation. (*6)");
     EXPECT_EQ(app->setUpPane, nullptr) << "the window opened by this call is closed";
-    EXPECT_EQ(app->previewController, nullptr);
-    EXPECT_EQ(CurrentPreviewController(), nullptr);
+    // The effect-controls panel's controller is the current one again.
+    ASSERT_NE(app->effectControlsPanel, nullptr);
+    EXPECT_EQ(app->previewController, app->effectControlsPanel->controller());
     EXPECT_EQ(HostLiveHandleCount(), handles) << "the snapshot is freed";
     // The set-up scene's camera (none stored yet) did not replace the panel's: the panel's came back.
     EXPECT_DOUBLE_EQ(app->cameraViews->activeCamera()->tumbleLeftRight(), 12.0);
