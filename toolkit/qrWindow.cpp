@@ -882,15 +882,16 @@ bool qrWindow::paintBackground(qrDC& dc)
 
 namespace {
 
+// Each window before its children, so that a windowless parent's background lies under them.
 void PaintSubtree(qrWindow* w)
 {
     for (int i = 0; i < w->childCount(); ++i) {
         qrWindow* c = w->child(i);
         if (c->isHidden())
             continue;
-        PaintSubtree(c);
         qrEvent paint(c, kEventPaint, c->childId(), 0);
         c->onPaint(paint);
+        PaintSubtree(c);
     }
 }
 
@@ -898,12 +899,12 @@ void PaintSubtree(qrWindow* w)
 
 void qrWindow::paintNow(bool withChildren)
 {
+    if (isHidden())
+        return;
+    qrEvent paint(this, kEventPaint, childId(), 0);
+    onPaint(paint);
     if (withChildren)
         PaintSubtree(this);
-    if (!isHidden()) {
-        qrEvent paint(this, kEventPaint, childId(), 0);
-        onPaint(paint);
-    }
 }
 
 void qrWindow::reapplyFrames(bool withChildren)
