@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "document/DimenMaterialManager.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenTabPages.h"
 #include "editor/DimenPreviewController.h"
@@ -126,8 +127,8 @@ void DimenProfileToolPalette::onMenuCommand(qrEvent& event)
     case kCommandClearMaterialAssignments:
         // The object manager offers no split or assignment clearing yet: the palette's docks and
         // the preview are redrawn.
-        if (event.value() == kCommandClearMaterialAssignments && app && app->setUpPane)
-            app->setUpPane->materialPaletteTab()->refreshDocks();
+        if (event.value() == kCommandClearMaterialAssignments && app && app->materialManager)
+            app->materialManager->refreshPaletteDocks();
         redrawPreview();
         break;
     case kCommandProfileFitAll:

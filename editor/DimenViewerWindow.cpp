@@ -5,6 +5,10 @@
 
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
+#include "document/DimenMaterialManager.h"
+#include "document/DimenObjectStyleManager.h"
+#include "document/SwatchKinds.h"
+#include "document/SwatchLibraryViews.h"
 #include "document/DimenSceneManager.h"
 #include "document/ObjectManager.h"
 #include "editor/DimenPreviewController.h"
@@ -24,6 +28,7 @@
 #include "scene/SceneX.h"
 #include "toolkit/ModalLoop.h"
 #include "toolkit/qrBitmap.h"
+#include "toolkit/qrButton.h"
 #include "toolkit/qrDC.h"
 
 namespace {
@@ -60,6 +65,17 @@ const int kPixelsBeforeMoved = 5;
 DimenRenderView* View()
 {
     return GLSceneManagerView();
+}
+
+DimenSwatchBin* SwatchSource(qrButton* source)
+{
+    return dynamic_cast<DimenSwatchBin*>(source);
+}
+
+DimenMaterialPaletteTab* PaletteTab()
+{
+    EditorApp* app = theApp();
+    return app && app->setUpPane ? app->setUpPane->materialPaletteTab() : nullptr;
 }
 
 }  // namespace
@@ -346,4 +362,152 @@ void DimenViewerWindow::drawSelectionBand(qrDC& dc)
     pen.select(dc);
     dc.drawRect(qrRect(left, top, right, bottom));
     pen.deselect();
+}
+
+void DimenViewerWindow::outlineClient(qrDC& dc)
+{
+    qrRect client;
+    getClientRect(client);
+    qrColor red(14);
+    qrPen pen(1, &red);
+    pen.select(dc);
+    dc.drawRect(client);
+    pen.deselect();
+}
+
+bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent&)
+{
+    DimenSwatchBin* bin = SwatchSource(source);
+    const int kind = source ? source->dragKind() : 0;
+    const int target = controller_->mouseTarget;
+    DimenMaterialPaletteTab* palette = PaletteTab();
+    if (kind == 1) {
+        if (!bin || !bin->swatch())
+            return false;
+        if (target == TargetSceneManipulator) {
+            dropKind_ = 1;
+            redraw();
+            return true;
+        }
+        // The profile view: the swatch's dock, or the first empty one for the time of the drag.
+        for (int dock = 0; palette && dock < 6; ++dock) {
+            DimenSwatch* held = palette->dockSwatch(dock);
+            if (held == bin->swatch()) {
+                dropKind_ = 2;
+                dropDock_ = dock;
+                break;
+            }
+            if (!held && tempDock_ < 0)
+                tempDock_ = dock;
+        }
+        if (dropKind_ != 2 && tempDock_ >= 0 && palette) {
+            palette->assignDockMaterial(tempDock_, bin->swatch());
+            dropKind_ = 2;
+            dropDock_ = tempDock_;
+        }
+    } else if (kind == 2 && (target == TargetProfileView || target == TargetProfileCamera)) {
+        dropKind_ = 2;
+        dropDock_ = source->childId() - 10807;
+    } else if (kind == 3) {
+        // Object styles go onto the scene view only.
+        if (target != TargetSceneManipulator || !bin || !bin->swatch())
+            return false;
+        dropKind_ = 3;
+        redraw();
+        return true;
+    }
+    // Lighting styles are refused: the lighting style manager cannot apply one yet.
+    if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
+        // The profile view takes the dock's material through its edit tool.
+        controller_->setProfileTool(1);
+        redraw();
+        return true;
+    }
+    dropKind_ = 0;
+    dropDock_ = -1;
+    return false;
+}
+
+bool DimenViewerWindow::dragOver(qrButton*, qrEvent&, bool* showDragImage)
+{
+    if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
+        redraw();
+        if (showDragImage)
+            *showDragImage = false;
+        return true;
+    }
+    if (dropKind_ == 1 || dropKind_ == 3) {
+        qrDC dc(this, true);
+        outlineClient(dc);
+        return true;
+    }
+    return false;
+}
+
+bool DimenViewerWindow::dragLeave(qrButton*, qrEvent&)
+{
+    if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5)
+        controller_->setProfileTool(0);
+    dropKind_ = 0;
+    dropDock_ = -1;
+    redraw();
+    if (tempDock_ >= 0)
+        if (DimenMaterialPaletteTab* palette = PaletteTab())
+            palette->assignDockMaterial(tempDock_, nullptr);
+    tempDock_ = -1;
+    return true;
+}
+
+bool DimenViewerWindow::drop(qrButton* source, qrEvent& event)
+{
+    EditorApp* app = theApp();
+    if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
+        dropKind_ = 0;
+        controller_->setProfileTool(0);
+        redraw();
+        tempDock_ = -1;
+        return true;
+    }
+    // The drop point in the viewer's coordinates (rows counted from the bottom for the managers).
+    qrPoint p = event.point();
+    if (source) {
+        qrRect from, to;
+        source->getRectInRoot(from);
+        getRectInRoot(to);
+        p.offset(from.left() - to.left(), from.top() - to.top());
+    }
+    qrRect client;
+    getClientRect(client);
+    const int rowFromBottom = client.height() - 1 - p.y();
+    DimenSwatchBin* bin = SwatchSource(source);
+    if (dropKind_ == 1) {
+        dropKind_ = 0;
+        DimenMaterialManager* materials = app ? app->materialManager : nullptr;
+        if (materials && bin) {
+            materials->dropOnViewer(bin, p.x(), rowFromBottom, client.width(), client.height());
+            SceneX* scene = GLCurrentScene();
+            if (scene && scene->selectionCount() > 0)
+                materials->refreshPaletteDocks();
+        }
+        if (app && app->setUpPane)
+            app->setUpPane->materialEditorTab()->redrawMaterialBin();
+        redraw();
+    } else if (dropKind_ == 3) {
+        dropKind_ = 0;
+        DimenObjectStyleManager* styles = app ? app->objectStyleManager : nullptr;
+        auto* style = bin ? dynamic_cast<DimenObjectStyle*>(bin->swatch()) : nullptr;
+        if (styles && style) {
+            if (styles->applySwatch(style, event.alt())) {
+                if (app->materialManager)
+                    app->materialManager->refreshPaletteDocks();
+            } else {
+                styles->dropOnViewer(style, p.x(), rowFromBottom, client.width(), client.height());
+            }
+        }
+        if (app && app->setUpPane)
+            app->setUpPane->objectStyleTab()->redrawStyleBin();
+        redraw();
+    }
+    tempDock_ = -1;
+    return true;
 }

@@ -3,9 +3,9 @@
 // double clicks into calls of the handler its preview controller made active
 // (the scene manipulator, the bevel-profile view or the profile-camera
 // manipulator), draws the scene or the profile view through the scene
-// manager's render view with the pick tool's selection band, and gives a
-// temporary camera tool while the Space bar is held.  Swatches dragged from
-// the bins are not taken yet.
+// manager's render view with the pick tool's selection band, takes material
+// and object style swatches dragged onto it, and gives a temporary camera
+// tool while the Space bar is held.
 #pragma once
 
 #include "toolkit/qrWindow.h"
@@ -22,6 +22,10 @@ public:
     void className(char* buffer) override;
     // Invalidates and, unless windowless, paints at once (also while hidden).
     void redraw() override;
+    bool dragEnter(qrButton* source, qrEvent& event) override;
+    bool dragLeave(qrButton* source, qrEvent& event) override;
+    bool dragOver(qrButton* source, qrEvent& event, bool* showDragImage) override;
+    bool drop(qrButton* source, qrEvent& event) override;
     bool onPaint(qrEvent& event) override;
     bool onDoubleClick(qrEvent& event) override;
     bool onMouseDown(qrEvent& event) override;
@@ -38,17 +42,24 @@ public:
     bool buttonDown() const { return buttonDown_; }
     bool spaceOverride() const { return spaceOverride_; }
     int redrawCount() const { return redrawCount_; }
+    // What a drag over the viewer would do: 0 nothing, 1 a material onto the scene, 2 a material
+    // into the profile view, 3 an object style.
+    int dropKind() const { return dropKind_; }
 
 private:
     qrPoint localPoint(const qrEvent& event);
     void beginSpaceTool();
     void endSpaceTool();
     void drawSelectionBand(qrDC& dc);
+    void outlineClient(qrDC& dc);
 
     DimenPreviewController* controller_;
     bool moved_ = false;
     bool buttonDown_ = false;
     qrPoint pressPoint_;
+    int dropKind_ = 0;
+    int dropDock_ = -1;
+    int tempDock_ = -1;
     bool bandPending_ = false;
     qrPoint bandStart_, bandEnd_;
     bool spaceOverride_ = false;

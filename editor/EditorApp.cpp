@@ -379,8 +379,8 @@ int EditorApp::runSetUpWindow()
             }
             if (pane->closedWithOK() && setUpCameraScene)
                 PushCameraAndLights(this, setUpCameraScene, true, true);
-            // The swatch libraries are not saved here: the scene manager offers no saving of them yet.
             if (sceneManager) {
+                sceneManager->saveAllSwatchLibraries();
                 if (sceneManager->getScene())
                     sceneManager->getScene()->deleteUnusedItems(1);
             }

@@ -6,6 +6,11 @@
 
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
+#include "document/DimenMaterialManager.h"
+#include "document/SwatchKinds.h"
+#include "document/SwatchLibraryViews.h"
+#include "scene/SceneX.h"
+#include "toolkit/qrButton.h"
 #include "editor/DimenProfileToolPalette.h"
 #include "editor/DimenTabPages.h"
 #include "editor/ProfileView.h"
@@ -209,6 +214,57 @@ TEST_F(SetUpViewerTest, ToolPaletteButtonsModesAndDisplayStyle)
     Save(pane, "setup_palette_hover.png");
     const POINT away = At(viewer, 50, 50);
     MouseMove(away.x, away.y);
+}
+
+// A bin cell holding one swatch that can be dragged with the given drag kind.
+class SwatchCell : public qrButton, public DimenSwatchBin {
+public:
+    SwatchCell(const qrRect& frame, qrWindow* parent, int dragKind, DimenSwatch* held)
+        : qrButton(frame, parent, "", 10900, dragKind), held_(held)
+    {
+        create();
+    }
+    int kind() override { return dragKind(); }
+    bool isCopySource() override { return false; }
+    DimenSwatch* swatch() override { return held_; }
+    int cellRow() override { return 0; }
+    int cellColumn() override { return 0; }
+    int controlId() override { return 10900; }
+    void setSwatch(DimenSwatch* s) override { held_ = s; }
+
+private:
+    DimenSwatch* held_;
+};
+
+TEST_F(SetUpViewerTest, SwatchesDraggedOntoTheViewer)
+{
+    SceneItem* material = app->sceneManager->getScene()->findMaterial("defaultMtl");
+    ASSERT_NE(material, nullptr);
+    DimenMaterialStyle* swatch = app->materialManager->addMaterialSwatch(material);
+    ASSERT_NE(swatch, nullptr);
+    SwatchCell cell(qrRect(250, 2, 280, 20), pane->paletteArea(), 1, swatch);
+    // A material swatch over the scene view: the viewer takes it and outlines itself in red.
+    qrEvent event(viewer, kEventOther, 0, 0);
+    ASSERT_TRUE(viewer->dragEnter(&cell, event));
+    EXPECT_EQ(viewer->dropKind(), 1);
+    bool showImage = true;
+    EXPECT_TRUE(viewer->dragOver(&cell, event, &showImage));
+    EXPECT_EQ(SurfacePixel(viewer, 0, 40), 0xFC0000u);
+    Save(pane, "setup_viewer_material_drag.png");
+    EXPECT_TRUE(viewer->drop(&cell, event));
+    EXPECT_EQ(viewer->dropKind(), 0);
+
+    // An object style or a swatch-less cell is refused in the profile view.
+    SwatchCell styleCell(qrRect(250, 22, 280, 40), pane->paletteArea(), 3, swatch);
+    controller->mouseTarget = TargetProfileView;
+    EXPECT_FALSE(viewer->dragEnter(&styleCell, event));
+    SwatchCell empty(qrRect(250, 42, 280, 60), pane->paletteArea(), 1, nullptr);
+    controller->mouseTarget = TargetSceneManipulator;
+    EXPECT_FALSE(viewer->dragEnter(&empty, event));
+    EXPECT_TRUE(viewer->dragEnter(&styleCell, event));
+    EXPECT_EQ(viewer->dropKind(), 3);
+    viewer->dragLeave(&styleCell, event);
+    EXPECT_EQ(viewer->dropKind(), 0);
 }
 
 TEST_F(SetUpViewerTest, ProfilePaletteCommandsAndJoints)
