@@ -250,6 +250,63 @@ TEST_F(MaterialManagerTest, TheTwoQuestionsNameTheSwatch)
     EXPECT_EQ(loose, materials.copyIfInBin(loose));
 }
 
+// Drags between the bin, the docks and the edit cell with a set-up pane.
+TEST_F(MaterialManagerTest, DragsBetweenBinDocksAndTheEditCell)
+{
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
+    DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
+    DimenMaterialStyle* blue = PlacedMaterial("Blue", 0.1f, 0, 1);
+    FakeCell binGold(kMaterialBin, kFirstMaterialBinCell, 0, 0, gold);
+    FakeCell dock0(kMaterialBin, kFirstDockCell, -1, -1);
+    FakeCell dock3(kMaterialBin, kFirstDockCell + 3, -1, -1);
+    FakeCell editCell(kMaterialBin, 10990, -1, -1);
+
+    // Bin to dock: the dock takes the swatch.
+    SetDraggedSwatch(gold);
+    EXPECT_TRUE(materials.dropSwatch(&binGold, &dock0));
+    EXPECT_EQ(gold, tabs.docks[0]);
+    EXPECT_EQ(0, gold->binRow());
+
+    // Dock to dock: moved; from a copy source, a copy goes to the target.
+    dock0.setSwatch(gold);
+    EXPECT_TRUE(materials.dropSwatch(&dock0, &dock3));
+    EXPECT_EQ(gold, tabs.docks[3]);
+    EXPECT_EQ(nullptr, tabs.docks[0]);
+    dock0.setSwatch(nullptr);
+    FakeCell copyingDock(kMaterialBin, kFirstDockCell + 3, -1, -1, gold, true);
+    EXPECT_TRUE(materials.dropSwatch(&copyingDock, &dock0));
+    ASSERT_NE(nullptr, tabs.docks[0]);
+    EXPECT_NE(gold, tabs.docks[0]);
+    EXPECT_STREQ("Gold.1", tabs.docks[0]->name());
+    EXPECT_EQ(-1, tabs.docks[0]->binRow());
+
+    // Bin to the edit cell: the editor comes forward with the swatch.
+    SetDraggedSwatch(blue);
+    FakeCell binBlue(kMaterialBin, kFirstMaterialBinCell + 1, 0, 1, blue);
+    EXPECT_TRUE(materials.dropSwatch(&binBlue, &editCell));
+    EXPECT_EQ(blue, tabs.edited);
+    EXPECT_EQ(tabs.commands, (std::vector<std::vector<int>>{{kShowMaterialEditorCommand, 0, 0}}));
+    // From a copy source onto the edit cell: the settings go into the edited material.
+    FakeCell copyingBin(kMaterialBin, kFirstMaterialBinCell, 0, 0, gold, true);
+    SetDraggedSwatch(gold);
+    EXPECT_TRUE(materials.dropSwatch(&copyingBin, &editCell));
+    EXPECT_EQ(gold, tabs.copiedIntoEdited);
+    EXPECT_EQ(blue, tabs.edited);
+
+    // The edited swatch, already in the bin, onto an empty bin cell: asked,
+    // a copy is placed there and becomes the edited material.
+    SetDraggedSwatch(blue);
+    FakeCell emptyCell(kMaterialBin, kFirstMaterialBinCell + 4, 0, 4);
+    QueueAlertButton(1);
+    EXPECT_TRUE(materials.dropSwatch(&editCell, &emptyCell));
+    EXPECT_EQ(0u, dmxwin::PendingAnswers());
+    ASSERT_NE(nullptr, tabs.edited);
+    EXPECT_STREQ("Blue.1", tabs.edited->name());
+    EXPECT_TRUE(tabs.edited->isPlaced());
+    EXPECT_TRUE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Blue.1"));
+}
+
 TEST_F(MaterialManagerTest, ADropOnTheViewGivesThePickedFaceTheMaterial)
 {
     SceneNode* sample = ShowExtrudedSample();
