@@ -55,17 +55,6 @@ bool AcceptAnimVersion(double value, int* major, int* minor)
     return true;
 }
 
-int TruncToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 int SeedPlus(int seed, int k)
 {
     return static_cast<int>(static_cast<unsigned>(seed) + static_cast<unsigned>(k));

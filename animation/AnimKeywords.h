@@ -9,6 +9,7 @@
 
 #include "core/Vector.h"
 #include "scene/SceneRecord.h"
+#include "toolkit/qrShapes.h"  // TruncToInt
 
 class SceneStream;
 class SceneX;
@@ -35,8 +36,6 @@ const char* IncompatibleAnimationText();
 // nothing else.  A value that is not finite answers true and changes nothing.
 bool AcceptAnimVersion(double value, int* major, int* minor);
 
-// Truncates toward zero into the int range (not a number gives 0).
-int TruncToInt(double value);
 // seed + k with the wrap of 32-bit arithmetic (a seed read from a file may
 // be the largest int).
 int SeedPlus(int seed, int k);

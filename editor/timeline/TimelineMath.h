@@ -3,19 +3,8 @@
 #pragma once
 
 #include <climits>
-#include <cmath>
 
-// The value truncated toward zero, held within the int range; not a number gives 0.
-inline int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
+#include "toolkit/qrShapes.h"  // TruncToInt: toward zero, held in the int range
 
 // a + b and a - b held within the int range.
 inline int AddInts(int a, int b)
