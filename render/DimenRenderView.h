@@ -76,6 +76,8 @@ public:
     int renderMethod() const { return renderMethod_; }
     void setRenderSize(double w, double h);
     void getRenderSize(double* w, double* h) const;
+    void setRenderOption(int value) { settings_->renderOption = value; }
+    int renderOption() const { return settings_->renderOption; }
     void setRenderResolution(int unit) { settings_->sizeUnit = unit; }
     int getRenderResolution() const { return settings_->sizeUnit; }
     void setRenderDPI(double dpi) { settings_->dpi = dpi; }

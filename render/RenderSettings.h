@@ -34,7 +34,8 @@ struct RenderSettings {
     int mode2 = 1;
     int unpremultiply = 1;
     double cameraAspect = 0.0;
-    int reserved = 0;
+    // An option the render tab sets (0 or 1); no render reads it.
+    int renderOption = 0;
     int renderWhat = 1;
     int renderFields = 4;
     unsigned char renderSelectedOnly = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TimelineTestSupport.h"
+#include "editor/timeline/DimenAnimSmallControls.h"
 #include "editor/timeline/DimenAnimVariants.h"
 
 namespace {
@@ -97,6 +98,24 @@ protected:
                  Drag({at.x + 100, at.y + 22}, 30, 0);
              },
              [](qrControl* c) { return static_cast<qrSlider*>(c)->value1(); }, false},
+            {"check box",
+             [](qrWindow* p, bool v) -> qrControl* {
+                 return v ? new DimenAnimCheckBox(qrRect(10, 10, 110, 26), p, "XYZ", 11, true, false, nullptr)
+                          : new qrCheckBox(qrRect(10, 10, 110, 26), p, "XYZ", 11, true, false, nullptr);
+             },
+             [](qrControl*, const POINT& at) {
+                 Drag({at.x + 5, at.y + 8}, 0, 0);
+             },
+             [](qrControl* c) { return static_cast<qrCheckBox*>(c)->isChecked() ? 1.0 : 0.0; }, false},
+            {"dial",
+             [](qrWindow* p, bool v) -> qrControl* {
+                 return v ? new DimenAnimDial("Rotation", qrRect(10, 10, 90, 90), p, 12, 0, 360, false, false)
+                          : new qrAngleDial("Rotation", qrRect(10, 10, 90, 90), p, 12, 0, 360, false, false);
+             },
+             [](qrControl*, const POINT& at) {
+                 Drag({at.x + 60, at.y + 40}, -10, 25);
+             },
+             [](qrControl* c) { return static_cast<qrAngleDial*>(c)->angle1(); }, false},
         };
     }
 };

@@ -1,0 +1,37 @@
+#include "editor/timeline/DimenAnimPane.h"
+
+#include <cstring>
+
+#include "toolkit/qrDC.h"
+
+DimenAnimPane::DimenAnimPane(const qrRect& frame, qrWindow* parent)
+    : qrPanel(frame, parent, "", false, false, 0, false, false)
+{
+    initMembers();
+    create();
+}
+
+DimenAnimPane::~DimenAnimPane() = default;
+
+void DimenAnimPane::className(char* buffer)
+{
+    std::strcpy(buffer, "DimenAnimPane");
+}
+
+bool DimenAnimPane::onCommand(qrEvent& event)
+{
+    if (cycleFocus(event))
+        return true;
+    return parent() ? parent()->onCommand(event) : false;
+}
+
+bool DimenAnimPane::onPaint(qrEvent&)
+{
+    qrPaintDC paint(this);
+    paintBackground(paint);
+    return true;
+}
+
+void DimenAnimPane::initMembers()
+{
+}
