@@ -794,6 +794,68 @@ def row_padlock(closed):
     return px
 
 
+def warning_mark():
+    """A swatch's missing-map warning, 16 x 16: a yellow triangle edged black with a black
+    exclamation mark, on the cells' grey."""
+    px = canvas(16, 16, (109, 109, 109))
+    for y in range(1, 15):
+        half = (y - 1) * 7 / 13.0
+        for x in range(16):
+            d = abs(x - 7.5)
+            if d <= half + 0.5:
+                px[y][x] = (0, 0, 0) if d > half - 1.0 or y == 14 else (250, 210, 20)
+    fill(px, 7, 5, 9, 10, (0, 0, 0))
+    fill(px, 7, 11, 9, 13, (0, 0, 0))
+    return px
+
+
+def dock_badge(digit):
+    """A palette dock's number, 13 x 13: a white digit on a green disc."""
+    px = canvas(13, 13, FACE)
+    for y in range(13):
+        for x in range(13):
+            r2 = (x - 6) ** 2 + (y - 6) ** 2
+            if r2 <= 38:
+                px[y][x] = (20, 120, 40) if r2 > 26 else (40, 170, 60)
+    stamp(px, digit, 4, 3, LIGHT)
+    return px
+
+
+def separator_strip():
+    """The pages' separator, 318 x 6: a sunken groove across the face colour."""
+    px = canvas(318, 6, FACE)
+    for x in range(318):
+        px[2][x] = SHADE
+        px[3][x] = LIGHT
+    return px
+
+
+def layer_map_picture():
+    """A texture row's layer-map picture, 35 x 30: two stacked layer cards, the front one with
+    a small landscape."""
+    px = canvas(35, 30, FACE)
+    fill(px, 9, 2, 33, 20, (190, 190, 205))
+    for x in range(9, 33):
+        px[2][x] = DARK
+        px[19][x] = DARK
+    for y in range(2, 20):
+        px[y][9] = DARK
+        px[y][32] = DARK
+    fill(px, 2, 9, 26, 28, (120, 170, 230))
+    fill(px, 2, 20, 26, 28, (70, 140, 60))
+    for i in range(8):
+        line(px, 6 + i, 20, 12, 14, (70, 140, 60))
+        line(px, 18 - i, 20, 12, 14, (70, 140, 60))
+    fill(px, 19, 11, 23, 15, (250, 210, 20))
+    for x in range(2, 26):
+        px[9][x] = DARK
+        px[27][x] = DARK
+    for y in range(9, 28):
+        px[y][2] = DARK
+        px[y][25] = DARK
+    return px
+
+
 TOOL_BUTTONS = [
     ("light", 110, 108, 312), ("tumble", 127, 115, 128), ("roll", 122, 123, 121), ("track", 116, 117, 207),
     ("dolly", 119, 120, 118), ("scale", 125, 126, 124), ("select", 132, 130, 322), ("zoom", 170, 190, 316),
@@ -869,6 +931,15 @@ SKINS = [
     (1180, 20, 20, lambda: row_padlock(False)),
     (1181, 20, 20, lambda: row_padlock(True)),
     (1201, 20, 20, lambda: canvas(20, 20, FACE)),
+    (1194, 16, 16, warning_mark),
+    (185, 13, 13, lambda: dock_badge("1")),
+    (181, 13, 13, lambda: dock_badge("2")),
+    (182, 13, 13, lambda: dock_badge("3")),
+    (183, 13, 13, lambda: dock_badge("4")),
+    (184, 13, 13, lambda: dock_badge("5")),
+    (180, 13, 13, lambda: dock_badge("6")),
+    (311, 318, 6, separator_strip),
+    (317, 35, 30, layer_map_picture),
     (189, 24, 22, lambda: tool_button("track", "on")),
 ] + [(n, 24, 22, (lambda k=kind, s=state: tool_button(k, s)))
      for kind, normal, on, off in TOOL_BUTTONS
