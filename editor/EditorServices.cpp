@@ -10,6 +10,8 @@
 #include "host/DoDialog.h"
 #include "editor/EditorApp.h"
 #include "editor/EditorDocumentLink.h"
+#include "editor/DimenViewerWindow.h"
+#include "editor/EffectControlsPanel.h"
 #include "editor/ProfileView.h"
 #include "editor/UIStrings.h"
 #include "host/EffectServices.h"
@@ -46,6 +48,45 @@ public:
 class EditorServicesImpl final : public EffectInstanceServices {
 public:
     SetUpWindowOps* setUpWindowOps() override { return &setUpWindow_; }
+    qrWindow* effectControlsPanel() override { return theApp() ? theApp()->effectControlsPanel : nullptr; }
+    qrWindow* showEffectControlsPanel(HWND hostWindow, const qrRect* area, bool newStyle,
+                                      const qrColor* background) override
+    {
+        return theApp() ? theApp()->showEffectControlsPanel(hostWindow, area, newStyle, background) : nullptr;
+    }
+    bool takePreviewRedrawRequest() override
+    {
+        EditorApp* app = theApp();
+        if (!app || !app->previewController || !app->previewController->redrawRequested)
+            return false;
+        app->previewController->redrawRequested = 0;
+        return true;
+    }
+    qrWindow* previewViewer() override
+    {
+        EditorApp* app = theApp();
+        return app && app->previewController ? app->previewController->viewer : nullptr;
+    }
+    void setPanelCameraEditable(bool editable) override
+    {
+        if (EffectControlsPanel* panel = theApp() ? theApp()->effectControlsPanel : nullptr)
+            panel->setCameraEditable(editable);
+    }
+    void setPanelLightsEditable(bool editable) override
+    {
+        if (EffectControlsPanel* panel = theApp() ? theApp()->effectControlsPanel : nullptr)
+            panel->setLightsEditable(editable);
+    }
+    void clearPanelLayerMaps() override
+    {
+        if (EffectControlsPanel* panel = theApp() ? theApp()->effectControlsPanel : nullptr)
+            panel->layerMapNumbers().freeAll();
+    }
+    void addPanelLayerMap(int n) override
+    {
+        if (EffectControlsPanel* panel = theApp() ? theApp()->effectControlsPanel : nullptr)
+            panel->layerMapNumbers().append(n);
+    }
     EditorApp* createEditor() override
     {
         EditorApp* app = new EditorApp();

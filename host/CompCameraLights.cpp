@@ -1,6 +1,8 @@
 // Composition camera and lights.
 #include "host/CompCameraLights.h"
 
+#include "host/EffectServices.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -200,6 +202,8 @@ void InitHostCameraUI(PF_InData* in, PF_ParamDef* params[])
     }
     *c.useCompCamera = box && box->u.bd.value != 0;
     UpdateGroupUI(in, params, kParamCameraGroup, kParamCameraGroupEnd, *c.useCompCamera);
+    if (EffectInstanceServices* services = Services())
+        services->setPanelCameraEditable(!*c.useCompCamera);
 }
 
 void InitHostLightsUI(PF_InData* in, PF_ParamDef* params[])
@@ -212,6 +216,8 @@ void InitHostLightsUI(PF_InData* in, PF_ParamDef* params[])
     PF_ParamDef* box = ParamAt(params, kParamUseCompLights);
     *c.useCompLights = box && box->u.bd.value != 0;
     UpdateGroupUI(in, params, kParamLightsGroup, kParamLightsGroupEnd, *c.useCompLights);
+    if (EffectInstanceServices* services = Services())
+        services->setPanelLightsEditable(!*c.useCompLights);
 }
 
 PF_Err ApplyCompCamera(PF_InData* in, int32_t effectTime, bool* applied)

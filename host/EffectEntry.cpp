@@ -8,7 +8,11 @@
 #include "host/ChangedParams.h"
 #include "host/DoDialog.h"
 #include "host/EffectServices.h"
+#include "host/CompCameraLights.h"
 #include "host/FrameRender.h"
+#include "host/LayerMaps.h"
+#include "host/PanelEvents.h"
+#include "host/ParamExchange.h"
 #include "host/Params.h"
 #include "host/PiPL.h"
 #include "host/SequenceData.h"
@@ -59,6 +63,27 @@ struct Call {
     SequenceHandle& holder;
 };
 
+// Event: the panel's first draw reads the composition switches and the parameters once per
+// instance, a click lists the layer maps; then the event itself.
+PF_Err EventCommand(const Call& c)
+{
+    PF_EventExtra* event = static_cast<PF_EventExtra*>(c.extra);
+    LiveSequenceData* live = c.holder.liveRecord();
+    const int32_t kind = event ? event->e_type : 0;
+    if (kind == PF_Event_DRAW && live && !live->panelPrepared) {
+        live->panelPrepared = 1;
+        InitHostCameraUI(c.in, c.params);
+        InitHostLightsUI(c.in, c.params);
+        UpdateDimenWithParams(c.in, c.out, c.params, c.output, 0);
+    }
+    if (kind == PF_Event_DO_CLICK)
+        ImportLayerMaps(c.in, c.params, true, false);
+    bridge.mouseEvent = kind == PF_Event_DO_CLICK || kind == PF_Event_DRAG;
+    if (services)
+        services->setSetUpShown(bridge.setUpShown);
+    return HandleEvent(c.in, c.out, c.params, c.output, event, live);
+}
+
 // The command's handler: the test override when one is set, else the
 // bridge's own.  The dispatcher runs it inside the command's guard.
 PF_Err Handle(const Call& c)
@@ -80,12 +105,7 @@ PF_Err Handle(const Call& c)
     case PF_Cmd_RENDER: return RenderCommand(c.in, c.out, c.params, c.output);
     case PF_Cmd_DO_DIALOG:
         return DoDialog(c.in, c.out, c.params, c.output, services ? services->setUpWindowOps() : nullptr);
-    case PF_Cmd_EVENT:
-        // The effect-controls panel's events are not built yet: the event
-        // only hands the set-up-shown flag to the instance's scene manager.
-        if (services)
-            services->setSetUpShown(bridge.setUpShown);
-        return PF_Err_NONE;
+    case PF_Cmd_EVENT: return EventCommand(c);
     case PF_Cmd_USER_CHANGED_PARAM:
         if (c.extra)
             c.holder.liveRecord()->changedParam = static_cast<PF_UserChangedParamExtra*>(c.extra)->param_index;

@@ -9,6 +9,10 @@
 
 class EditorApp;
 class SetUpWindowOps;
+class qrColor;
+class qrRect;
+class qrWindow;
+struct DmxWindow_;
 
 class EffectInstanceServices {
 public:
@@ -57,6 +61,27 @@ public:
     // The set-up window of the current instance's editor, which Do Dialog opens, runs and closes
     // (null: the command does nothing but its steps around the window).
     virtual SetUpWindowOps* setUpWindowOps() { return nullptr; }
+
+    // The effect-controls panel of the current editor, null before it is made.
+    virtual qrWindow* effectControlsPanel() { return nullptr; }
+    // Makes the panel (area, new-style menu placement, background) or re-targets it; null when
+    // there is no editor.
+    virtual qrWindow* showEffectControlsPanel(DmxWindow_* hostWindow, const qrRect* area, bool newStyle,
+                                              const qrColor* background)
+    {
+        (void)hostWindow, (void)area, (void)newStyle, (void)background;
+        return nullptr;
+    }
+    // Clears the current preview controller's redraw request; true when one was pending.
+    virtual bool takePreviewRedrawRequest() { return false; }
+    // The current preview controller's viewer window, or null.
+    virtual qrWindow* previewViewer() { return nullptr; }
+    // The panel's camera and light controls follow the composition switches.
+    virtual void setPanelCameraEditable(bool) {}
+    virtual void setPanelLightsEditable(bool) {}
+    // The panel's list of the layer maps in use.
+    virtual void clearPanelLayerMaps() {}
+    virtual void addPanelLayerMap(int) {}
 };
 
 void InstallEffectInstanceServices(EffectInstanceServices* services);

@@ -1,6 +1,8 @@
 // Layer maps and background media.
 #include "host/LayerMaps.h"
 
+#include "host/EffectServices.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -166,17 +168,23 @@ int LayerWorldToSampler(const PF_LayerDef* world, const char* name, AreaSampler*
 PF_Err ImportLayerMaps(PF_InData* in, PF_ParamDef* params[], bool menusOnly, bool)
 {
     SceneX* scene = CurrentScene();
-    DocumentContext* doc = CurrentDocument();
-    (void)doc;  // the panel's list and the material tab's menus join when the editor has them
     PF_Err result = PF_Err_NONE;
     if (menusOnly && HostIs(in, "FXTC")) {
+        // The effect-controls panel lists the maps with a layer; the set-up window reads the list.
+        EffectInstanceServices* services = Services();
+        if (services)
+            services->clearPanelLayerMaps();
         for (int n = 1; n <= 8; ++n) {
             int index = HostParamIndex(kParamLayerMap1 + n - 1);
             if (index < 0 || !params || !params[index])
                 continue;
             // A layer counts as set when the host gives it a world.
-            if (params[index]->u.ld.world && scene)
+            if (!params[index]->u.ld.world)
+                continue;
+            if (scene)
                 scene->ensureExternalMap(n);
+            if (services)
+                services->addPanelLayerMap(n);
         }
         return PF_Err_NONE;
     }

@@ -8,7 +8,7 @@
 #include "platform/hostsdk/hostsdk.h"
 
 class EditorApp;
-struct qrWindow;
+class qrWindow;
 
 // The record at the start of a live handle.
 struct LiveSequenceData {

@@ -12,6 +12,7 @@ FakeHost::FakeHost(PF_EntryPoint entry) : entry_(entry)
 {
     utils_ = *HostDefaultInData()->utils;
     utils_.get_platform_data = &FakeHost::PlatformData;
+    utils_.get_drawing_dc = &FakeHost::DrawingDC;
     suites_.AcquireSuite = &FakeHost::AcquireSuite;
     suites_.ReleaseSuite = &FakeHost::ReleaseSuite;
     in_.version.major = 13;
@@ -220,6 +221,43 @@ PF_Err FakeHost::MainWindow(void* hwnd)
     return PF_Err_NONE;
 }
 
+PF_Err FakeHost::DrawingDC(PF_ProgPtr ref, void* windowRef, void** dc)
+{
+    FakeHost* host = From(ref);
+    if (!dc)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *dc = nullptr;
+    if (!host || host->dcMissing || !windowRef || windowRef != host->hostWindow_)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *dc = host->hostDC_;
+    return PF_Err_NONE;
+}
+
+PF_Err FakeHost::AppBackgroundColour(PF_App_Color* colour)
+{
+    FakeHost* host = servingHost;
+    if (!colour || !host)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    *colour = host->appColour;
+    return PF_Err_NONE;
+}
+
+PF_EventExtra FakeHost::makeEvent(int32_t kind, int x, int y, bool shift, bool lastDrag) const
+{
+    PF_EventExtra e{};
+    e.e_type = kind;
+    e.frame_top = eventArea[0];
+    e.frame_left = eventArea[1];
+    e.frame_bottom = eventArea[2];
+    e.frame_right = eventArea[3];
+    e.point_h = static_cast<int16_t>(x + eventArea[1]);
+    e.point_v = static_cast<int16_t>(y + eventArea[0]);
+    e.modifiers = shift ? PF_Mod_SHIFT_KEY : 0;
+    e.last_time = lastDrag ? 1 : 0;
+    e.window_ref = hostWindow_;
+    return e;
+}
+
 PF_Err FakeHost::AcquireSuite(const char* name, int32_t version, const void** suite)
 {
     static const AEGP_UtilitySuite3 utility = {&FakeHost::Register, &FakeHost::MainWindow};
@@ -242,6 +280,13 @@ PF_Err FakeHost::AcquireSuite(const char* name, int32_t version, const void** su
     static const AEGP_StreamSuite4 streams = {&FakeHost::GetLayerStreamValue};
     static const AEGP_LightSuite1 lights = {&FakeHost::GetLightType};
     static const PF_ParamUtilsSuite1 paramUtils = {&FakeHost::UpdateParamUI};
+    static const PF_AppSuite1 app = {&FakeHost::AppBackgroundColour};
+    if (name && std::strcmp(name, "PF AE App Suite") == 0 && version == 1) {
+        if (host && host->appSuiteMissing)
+            return PF_Err_MISSING_SUITE;
+        *suite = &app;
+        return PF_Err_NONE;
+    }
     if (!name || (host && host->compSuitesMissing))
         return PF_Err_MISSING_SUITE;
     struct Entry {

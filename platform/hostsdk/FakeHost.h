@@ -78,6 +78,23 @@ public:
     // PF_UpdateParamUI calls: host index and the definition handed over.
     std::vector<std::pair<int32_t, PF_ParamDef>> updatedParamUI;
 
+    // The host's effect-controls window: the caller makes the window and its device context
+    // (the host interface knows neither) and hands them over; the effect's custom area sits in it
+    // at eventArea (top, left, bottom, right).
+    void setHostWindow(void* window, void* dc)
+    {
+        hostWindow_ = window;
+        hostDC_ = dc;
+    }
+    void* hostWindow() const { return hostWindow_; }
+    int16_t eventArea[4] = {40, 24, 300, 384};
+    bool dcMissing = false;        // the device-context utility answers none
+    bool appSuiteMissing = false;  // "PF AE App Suite" is not served
+    PF_App_Color appColour{0x8000, 0x4000, 0xC000};
+    // An Event record of a kind at a point of the custom area (in the area's pixels), the drawing
+    // context the host window's.
+    PF_EventExtra makeEvent(int32_t kind, int x, int y, bool shift = false, bool lastDrag = false) const;
+
     // Behaviour switches.
     bool utilitySuiteMissing = false;
     bool registrationThrows = false;  // RegisterWithAEGP throws a host error
@@ -124,6 +141,8 @@ private:
     static PF_Err ReleaseSuite(const char* name, int32_t version);
     static PF_Err Register(void* global, const char* name, int32_t* id);
     static PF_Err MainWindow(void* hwnd);
+    static PF_Err DrawingDC(PF_ProgPtr ref, void* windowRef, void** dc);
+    static PF_Err AppBackgroundColour(PF_App_Color* colour);
 
     PF_EntryPoint entry_;
     PF_InData in_{};
@@ -136,4 +155,6 @@ private:
     std::vector<PF_ParamDef> values_;
     std::vector<PF_ParamDef*> pointers_;
     PF_LayerDef output_{};
+    void* hostWindow_ = nullptr;
+    void* hostDC_ = nullptr;
 };

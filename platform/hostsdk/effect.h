@@ -272,6 +272,36 @@ struct PF_ParamUtilsSuite1 {
 // Interface flag of a disabled (greyed) parameter.
 enum { PF_PUI_DISABLED = 0x20 };
 
+// ---- Events of the custom interface area ---------------------------------------------------
+enum { PF_Event_DO_CLICK = 2, PF_Event_DRAG = 3, PF_Event_DRAW = 4 };
+enum { PF_Mod_SHIFT_KEY = 0x200 };
+enum { PF_EO_HANDLED_EVENT = 1 };
+
+// The record of an Event command (its extra argument).
+struct PF_EventExtra {
+    int32_t e_type;
+    // The frame of the effect's custom area in the host window.
+    int16_t frame_top, frame_left, frame_bottom, frame_right;
+    // The click point in the host window.
+    int16_t point_v, point_h;
+    int32_t modifiers;
+    // Set by the effect after a click or a move: the host sends drag events until the button goes up.
+    unsigned char send_drag;
+    // Set by the host on the drag event of the button going up.
+    unsigned char last_time;
+    int32_t evt_out_flags;
+    // The drawing context's window reference.
+    void* window_ref;
+};
+
+// "PF AE App Suite" version 1 (the function the effect calls).
+struct PF_App_Color {
+    uint16_t red, green, blue;
+};
+struct PF_AppSuite1 {
+    PF_Err (*PF_AppGetBgColor)(PF_App_Color* bg_colorP);
+};
+
 struct PF_SuiteProvider {
     // Answers 0 and the suite table, or an error with *suite null.
     PF_Err (*AcquireSuite)(const char* name, int32_t version, const void** suite);

@@ -113,7 +113,8 @@ PF_Err BuiltinResizeHandle(int newSize, PF_Handle* handle)
 // static constructor.
 PF_UtilCallbacks builtinUtils = {HostBuiltinGetPlatformData,
                                  {BuiltinNewHandle, BuiltinLockHandle, BuiltinUnlockHandle, BuiltinDisposeHandle,
-                                  BuiltinHandleSize, BuiltinResizeHandle}};
+                                  BuiltinHandleSize, BuiltinResizeHandle},
+                                 nullptr};
 
 PF_InData builtinInData = {
     {13, 0}, nullptr, &builtinUtils, nullptr, PF_FourCC('F', 'X', 'T', 'C'), 1, 0, 1, 30, 30, 0, 0, 640, 480,

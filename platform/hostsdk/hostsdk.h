@@ -44,6 +44,8 @@ struct PF_UtilCallbacks {
     // NUL-terminated path of at most 259 characters into a buffer of 260).
     PF_Err (*get_platform_data)(PF_ProgPtr effect_ref, int selector, void* data);
     PF_HandleCallbacks handles;
+    // The Windows device context of a drawing context's window reference (null: none).
+    PF_Err (*get_drawing_dc)(PF_ProgPtr effect_ref, void* window_ref, void** dc);
 };
 
 // The host's input record of one command.
