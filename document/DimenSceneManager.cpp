@@ -8,6 +8,7 @@
 #include "core/Matrix4.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DocumentContext.h"
+#include "document/DocumentEditorLink.h"
 #include "document/Managers.h"
 #include "document/NewScene.h"
 #include "document/SceneLoad.h"
@@ -17,6 +18,7 @@
 #include "platform/win/win32.h"
 #include "render/DimenRenderView.h"
 #include "scene/SceneX.h"
+#include "toolkit/Alerts.h"
 
 const char kLightBinSceneName[] = "##Dimensiator Light Bin Scene##";
 const char kStartupFileName[] = "Quorvane Dimensiator Startup";
@@ -192,10 +194,27 @@ void DimenSceneManager::applyLoadedSettings(bool)
     ColorRGBA background = renderView_->backgroundColor();
     if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
         map->setBuiltIn(true);
-    // The off-screen check asks nothing while the set-up window does not exist.
-    if (c && c->setUpWindowExists && !offscreenChecked_ && c->prefs && c->prefs->alertUsersOfOffscreenWindows)
-        offscreenChecked_ = true;
+    checkOffscreenWindows();
+    // The set-up window: its preview rebuilt, a pending placement applied, and a fresh layout.
+    DocumentEditorLink& link = EditorLink();
+    int x = 0, y = 0, w = 0, h = 0;
+    if (c && c->setUpWindowExists && link.setUpWindowFrame(&x, &y, &w, &h)) {
+        link.rebuildSetUpPreview();
+        const WindowRect& pending = optionsWindowRect_;
+        if (optionsFramePending_ && pending.x > -10000 && pending.x < 10000) {
+            link.placeSetUpWindow(pending.x, pending.y, pending.width, pending.height);
+            optionsFramePending_ = false;
+        }
+        if (link.setUpWindowFrame(&x, &y, &w, &h)) {
+            link.placeSetUpWindow(x, y, w + 1, h);
+            link.placeSetUpWindow(x, y, w, h);
+        }
+    }
     renderView_->setBackgroundColor(background);
+    // The current preview controller's object axis mode goes off.
+    int mode = 0, tool = 0, axis = 0;
+    if (link.previewSettings(&mode, &tool, &axis))
+        link.setObjectAxisMode(0);
     if (c && c->cameraViews)
         c->cameraViews->refit();
     if (c && c->objectManager)
@@ -205,6 +224,41 @@ void DimenSceneManager::applyLoadedSettings(bool)
         upgradeOldObjects(scene_);
     formatMajor_ = 4;
     formatMinor_ = 0;
+}
+
+void DimenSceneManager::checkOffscreenWindows()
+{
+    DocumentContext* c = CurrentDocument();
+    if (offscreenChecked_ || !c || !c->prefs || !c->prefs->getAlertUsersOfOffscreenWindows())
+        return;
+    // The check asks nothing while the set-up window does not exist.
+    WindowRect frame = optionsWindowRect_;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!c->setUpWindowExists || !EditorLink().setUpWindowFrame(&x, &y, &w, &h))
+        return;
+    offscreenChecked_ = true;
+    if (frame.x == 0 && frame.y == 0 && frame.width == 0 && frame.height == 0) {
+        frame.x = x;
+        frame.y = y;
+        frame.width = w;
+        frame.height = h;
+    }
+    if (!IsFrameOffscreen(frame, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)))
+        return;
+    const int answer = AlertDialog(nullptr,
+                                   "One or more windows may be offscreen.\r\rWould you like to Continue, Reset "
+                                   "the Window Sizes, or Stop Showing This Alert?",
+                                   "Continue", "Reset", "Stop Asking", 0, "Offscreen Windows");
+    if (answer == 2) {
+        // Left 10, top 10, right 960, bottom 607; applied to the window by applyLoadedSettings.
+        setOptionsWindowRect(10, 10, 950, 597);
+        optionsFramePending_ = true;
+    } else if (answer == 3) {
+        c->prefs->setAlertUsersOfOffscreenWindows(false);
+        if (!silent_)
+            ShowMessage("You can always reset the windows by holding down the Control key while a project is "
+                        "loading.");
+    }
 }
 
 void DimenSceneManager::upgradeOldObjects(SceneX* scene)

@@ -135,6 +135,9 @@ public:
     void closeScene(bool clearLibraries);
     void ensureSceneDefaults();
     void applyLoadedSettings(bool refreshTabs);
+    // Asks, once per opened project, what to do when the stored set-up window placement lies off
+    // the screen (Continue, Reset the placement, Stop Asking).
+    void checkOffscreenWindows();
     // Brings every text block of the scene just read up to date with its
     // character objects (making them for a block that has none) and says what
     // could not be made.

@@ -38,6 +38,13 @@ public:
     virtual void setObjectAxisMode(int) {}
     // The camera of the preview controller's scene view, or null.
     virtual CameraX* previewCamera() { return nullptr; }
+    // The set-up window's frame on the screen (position of its frame, size of its client area);
+    // false when it does not exist.
+    virtual bool setUpWindowFrame(int* /*x*/, int* /*y*/, int* /*width*/, int* /*height*/) { return false; }
+    // Moves and sizes the set-up window (as setUpWindowFrame reads it), when it exists.
+    virtual void placeSetUpWindow(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    // Releases the set-up window's preview textures and rebuilds its preview controller's views.
+    virtual void rebuildSetUpPreview() {}
     // Interface text n (236, 246 and 247 are the document's); null for another number.
     virtual const char* uiString(int n);
 };

@@ -1,5 +1,7 @@
 #include "editor/EditorDocumentLink.h"
 
+#include "editor/DimenSetUpPane.h"
+
 #include "editor/DimenPreviewController.h"
 #include "editor/DragManipulator.h"
 #include "document/DimenSceneManager.h"
@@ -70,4 +72,45 @@ EditorDocumentLink& TheEditorDocumentLink()
 {
     static EditorDocumentLink link;
     return link;
+}
+
+bool EditorDocumentLink::setUpWindowFrame(int* x, int* y, int* width, int* height)
+{
+    EditorApp* app = theApp();
+    DimenSetUpPane* pane = app ? app->setUpPane : nullptr;
+    if (!pane)
+        return false;
+    RECT outer{0, 0, 0, 0};
+    GetWindowRect(pane->hwnd(), &outer);
+    qrRect client;
+    pane->getClientRect(client);
+    *x = outer.left;
+    *y = outer.top;
+    *width = client.width();
+    *height = client.height();
+    return true;
+}
+
+void EditorDocumentLink::placeSetUpWindow(int x, int y, int width, int height)
+{
+    EditorApp* app = theApp();
+    DimenSetUpPane* pane = app ? app->setUpPane : nullptr;
+    if (!pane)
+        return;
+    // The size is the client area's: the frame around it is added.
+    RECT outer{0, 0, 0, 0}, inner{0, 0, 0, 0};
+    GetWindowRect(pane->hwnd(), &outer);
+    GetClientRect(pane->hwnd(), &inner);
+    SetWindowPos(pane->hwnd(), nullptr, x, y, width + (outer.right - outer.left) - inner.right,
+                 height + (outer.bottom - outer.top) - inner.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void EditorDocumentLink::rebuildSetUpPreview()
+{
+    EditorApp* app = theApp();
+    DimenSetUpPane* pane = app ? app->setUpPane : nullptr;
+    if (!pane)
+        return;
+    pane->releasePreviewTextures();
+    pane->previewController()->setUpViews();
 }

@@ -14,6 +14,9 @@ public:
     void setObjectAxisMode(int mode) override;
     CameraX* previewCamera() override;
     DocumentProfileView* profileView() override;
+    bool setUpWindowFrame(int* x, int* y, int* width, int* height) override;
+    void placeSetUpWindow(int x, int y, int width, int height) override;
+    void rebuildSetUpPreview() override;
 };
 
 // The link the editor installs at start-up.

@@ -2,6 +2,7 @@
 // smallest size, and the placement it opens at.
 #include "tests/editor/SetUpTestSupport.h"
 
+#include "document/DimenEditorPrefs.h"
 #include "editor/DimenTabPages.h"
 #include "editor/DimenToolPalette.h"
 #include "editor/UIStrings.h"
@@ -175,6 +176,53 @@ TEST_F(SetUpPaneTest, CommandCameraOfflineTogglesTheRenderersFlagAndClosingClear
     pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
     app->closeSetUpWindow();
     EXPECT_FALSE(app->sceneManager->cameraOffline());
+}
+
+TEST_F(SetUpPaneTest, AWindowStoredOffTheScreenIsOfferedAReset)
+{
+    // Stored at x 1100 on the 1024-pixel screen: the alert, answered Reset, brings the window to
+    // 10, 10 with a client area of 950 x 597 in the same call.
+    app->sceneManager->setOptionsWindowRect(1100, 50, 800, 600);
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    int alerts = 0;
+    std::string title;
+    dmxwin::DialogAnswer reset;
+    reset.button = 2;
+    reset.screenshotPath = ScreenshotFile("offscreen_alert.png");
+    reset.inspect = [&](HWND dialog) {
+        ++alerts;
+        title = TextOf(dialog);
+    };
+    dmxwin::QueueAnswer(reset);
+    app->sceneManager->applyLoadedSettings(true);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(title, "Offscreen Windows");
+    RECT outer;
+    GetWindowRect(pane->hwnd(), &outer);
+    qrRect client;
+    pane->getClientRect(client);
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 10);
+    EXPECT_EQ(client.width(), 950);
+    EXPECT_EQ(client.height(), 597);
+    EXPECT_FALSE(app->sceneManager->optionsFramePending());
+    // Once per opened project.
+    app->sceneManager->setOptionsWindowRect(1100, 50, 800, 600);
+    app->sceneManager->applyLoadedSettings(true);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(Shell("identify -format '%w' '" + ScreenshotFile("offscreen_alert.png") + "'").empty(), false);
+}
+
+TEST_F(SetUpPaneTest, StopAskingTurnsTheAlertOff)
+{
+    app->sceneManager->setOptionsWindowRect(-900, 50, 800, 600);
+    ASSERT_NE(open(), nullptr);
+    dmxwin::QueueButton(10);  // the alert's third button, "Stop Asking"
+    app->sceneManager->applyLoadedSettings(true);
+    EXPECT_FALSE(app->prefs->getAlertUsersOfOffscreenWindows());
+    EXPECT_EQ(dmxwin::LastMessageBox().text,
+              "You can always reset the windows by holding down the Control key while a project is loading.");
 }
 
 }  // namespace
