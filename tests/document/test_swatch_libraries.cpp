@@ -306,8 +306,20 @@ TEST_F(SwatchLibrariesTest, RepairAsksAgainForEveryMissingImage)
         "swatch, or deal with it later?");
     EXPECT_EQ(0u, dmxwin::PendingAnswers());
 
-    QueueAlertButton(3);
+    // The three buttons, answered with the third.
+    std::vector<std::string> buttons;
+    dmxwin::DialogAnswer cancel;
+    cancel.button = 10;
+    cancel.inspect = [&buttons](HWND dialog) {
+        for (int id : {1, 2, 10}) {
+            char label[64] = {};
+            GetDlgItemTextA(dialog, id, label, sizeof label);
+            buttons.push_back(label);
+        }
+    };
+    dmxwin::QueueAnswer(cancel);
     EXPECT_EQ(3, manager->askRepairMissingMaps("Object Style"));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Repair", "Delete", "Cancel"}));
     EXPECT_EQ(0u, dmxwin::PendingAnswers());
 }
 
