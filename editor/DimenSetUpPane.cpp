@@ -699,7 +699,8 @@ unsigned DimenSetUpPane::badgeTexture()
     if (badgeTexture_)
         return badgeTexture_;
     qrBitmap badge(1198);
-    if (!badge.hasPixels())
+    // The banner is read as 24- or 32-bit pixels.
+    if (!badge.hasPixels() || (badge.bitsPerPixel() != 24 && badge.bitsPerPixel() != 32))
         return 0;
     const int w = badge.width(), h = badge.height();
     const bool alpha = badge.bitsPerPixel() == 32;
