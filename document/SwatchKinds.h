@@ -2,8 +2,8 @@
 // styles.  Each writes the base's thumbnail lines and then its item in a scene
 // block of its own ("Material Swatch", "Object Style Swatch", "Light Swatch";
 // a lighting style writes its "Description" line and its private scene), and
-// reads "Name", "begin" and "end" after the base keys.  None renders a
-// thumbnail yet: renderThumbnail answers null.
+// reads "Name", "begin" and "end" after the base keys.  Materials render
+// their thumbnails; the other kinds answer null for now.
 //
 // Constructors of the three item kinds:
 // - (owner): empty, under a provisional unique name from the base name
@@ -17,8 +17,11 @@
 
 #include "document/DimenSwatch.h"
 
-class SceneX;
+class ImageMap;
+class MaterialX;
 class ObjectXStyle;
+class SceneX;
+class qrColor;
 
 class DimenMaterialStyle : public DimenSwatch {
 public:
@@ -30,15 +33,58 @@ public:
     int write(SceneStream* stream) override;
     Registry* keywordTable() override;
     const char* typeTag() override { return "DimenMaterialStyle"; }
-    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
+    // The material on the ball of the editor preferences' ball scene, read
+    // back from its render view; null without a material or a renderer.
+    qrBitmap* renderThumbnail(int width, int height) override;
     bool hasMissingMaps() override;
     void collectMissingImageFiles(qrqrArray<ImageFile*>* list) override;
+
+    // ---- Values of the material editor (DimenMaterialStyle.cpp) ----
+    // Setters change the material when it resolves (an undo step first where
+    // asked) and always mark the thumbnail dirty; getters answer the default
+    // without a material.  Percentages are the material's amounts x 100.
+    void setStyle(int style);
+    int style();
+    void setDiffuseColor(const qrColor& colour);
+    // 16-bit channels (float x 65536, clamped to 0..65535); stock colour 18 without a material.
+    void diffuseColor(qrColor& colour);
+    void setHighlightSharpness(double value, bool undo);
+    double highlightSharpness();
+    void setHighlightBrightness(double value, bool undo);
+    double highlightBrightness();
+    void setBumpiness(double percent, bool undo);
+    double bumpiness();
+    void setTransparency(double percent, bool undo);
+    double transparency();
+    void setReflectivity(double percent, bool undo);
+    double reflectivity();
+    void markThumbnailDirty() { setThumbnailDirty(true); }
+
+    // The five map slots and their bits of the material's map mask.
+    enum MapSlot { kColourSlot, kSpecularSlot, kReflectionSlot, kTransparencySlot, kBumpSlot, kSlotCount };
+    static int mapBit(int slot);
+    // Points the slot at a new image map of the file (a "|ExtMap<n>" path
+    // shares the map of that name), with a copy of the thumbnail, and sets
+    // the slot's bit; a null path only clears the slot (the bit stays).
+    void setMap(int slot, const char* path, qrBitmap* thumbnail);
+    // The slot's image file's path, or null.
+    const char* mapFileName(int slot);
+    // The slot's image file's thumbnail (kept by the file), or null.
+    qrBitmap* mapThumbnail(int slot);
+    void setMapEnabled(int slot, bool on);
+    ImageMap* map(int slot);
+    bool mapEnabled(int slot);
+    // The material's colours, specular values, amounts and maps (copied into
+    // the target's scene) go to the target's material with an undo step; the
+    // style stays.  The target takes a copy of this thumbnail.
+    void applyTo(DimenMaterialStyle* target);
 
 protected:
     SceneItem* findKindItem(const char* name) override;
 
 private:
     void registerKeywords();
+    MaterialX* material();
 };
 
 class DimenObjectStyle : public DimenSwatch {

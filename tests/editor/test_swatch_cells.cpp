@@ -178,7 +178,10 @@ TEST_F(SwatchCellTest, FramesFollowTheSelectionAndEmptyCellsAreGrey)
 {
     DimenMaterialStyle* gold = Swatch("Gold", 0, 0, 200, 160, 40);
     DimenMaterialStyle* blue = Swatch("Blue", 0, 1, 40, 60, 200);
-    Swatch("Plain", 0, 2, 90, 160, 90);
+    // Without a picture the cell renders the material on the ball.
+    DimenMaterialStyle* plain = Swatch("Plain", 0, 2, 90, 160, 90);
+    static_cast<MaterialX*>(plain->item())->setDiffuse(ColorRGBA(0.1f, 0.8f, 0.1f, 1));
+    plain->setThumbnail(nullptr);
     app->materialManager->swatches().select(gold, false);
     app->materialManager->swatches().select(blue, true);
     page->refreshMaterialBin(true, false);
@@ -190,6 +193,8 @@ TEST_F(SwatchCellTest, FramesFollowTheSelectionAndEmptyCellsAreGrey)
     // The thumbnail fills the inner area; an empty cell is grey there.
     EXPECT_EQ(SurfacePixel(Cell(0, 0), 5, 5), 0xC8A028u);
     EXPECT_EQ(SurfacePixel(Cell(0, 0), 54, 54), 0xC8A028u);
+    const std::uint32_t ball = SurfacePixel(Cell(0, 2), 30, 30);
+    EXPECT_GT((ball >> 8) & 0xFF, ((ball >> 16) & 0xFF) + 40) << std::hex << ball;
     EXPECT_EQ(SurfacePixel(Cell(1, 0), 5, 5), kEmptyGrey);
     EXPECT_EQ(SurfacePixel(Cell(1, 0), 54, 54), kEmptyGrey);
     Save(page.get(), "swatch_cells_frames.png");
