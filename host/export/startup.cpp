@@ -1,5 +1,7 @@
 // The effect library's start-up and the hooks of the command-line host.
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "editor/EditorApp.h"
@@ -8,7 +10,9 @@
 #include "host/export/tool_hooks.h"
 #include "import_export/AIParserArtwork.h"
 #include "import_export/ModelFormatsInstall.h"
+#include "platform/win/scripted_user.h"
 #include "platform/win/win32.h"
+#include "toolkit/qrWindow.h"
 
 namespace {
 
@@ -99,8 +103,84 @@ int LastDialog(int rects[8], int* endedWithoutCommand, int* screenshotSaved, con
     return 0;
 }
 
-const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath, MessageBoxCount,          LastBox,
-                            Pending,         BoxNumber,       SetSetUpWindowScreenshot, LastDialog};
+// The command-line host's effect-controls window: its paints go to the host, which draws the
+// effect's custom area.
+class HostWindow : public qrWindow {
+public:
+    HostWindow(int width, int height, void (*paint)(void*), void* context)
+        : qrWindow(qrRect(0, 0, width, height), nullptr, "Effect Controls", true, true, false, false),
+          paint_(paint),
+          context_(context)
+    {
+    }
+    bool onPaint(qrEvent& event) override
+    {
+        qrWindow::onPaint(event);
+        if (paint_)
+            paint_(context_);
+        return true;
+    }
+
+private:
+    void (*paint_)(void*);
+    void* context_;
+};
+
+int OpenHostWindow(int width, int height, void (*paint)(void*), void* context, void** window, void** dc)
+{
+    if (!window || !dc || width < 1 || height < 1 || width > 4096 || height > 4096)
+        return -1;
+    HostWindow* w = new (std::nothrow) HostWindow(width, height, paint, context);
+    if (!w || w->create() != 0) {
+        delete w;
+        return -1;
+    }
+    *window = w;
+    *dc = GetDC(w->hwnd());
+    return 0;
+}
+
+int HostWindowPixels(void* window, int x, int y, int width, int height, unsigned char* rgba)
+{
+    HostWindow* w = static_cast<HostWindow*>(window);
+    if (!w || !rgba || width < 1 || height < 1)
+        return -1;
+    UpdateWindow(w->hwnd());
+    RECT client{0, 0, 0, 0};
+    GetClientRect(w->hwnd(), &client);
+    if (x < 0 || y < 0 || x + width > client.right || y + height > client.bottom)
+        return -1;
+    RECT frame{0, 0, 0, 0};
+    GetWindowRect(w->hwnd(), &frame);
+    POINT origin{x, y};
+    ClientToScreen(w->hwnd(), &origin);
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            std::uint32_t p = 0;
+            dmxwin::WindowPixel(w->hwnd(), origin.x - frame.left + col, origin.y - frame.top + row, &p);
+            unsigned char* out = rgba + (static_cast<std::size_t>(row) * width + col) * 4;
+            out[0] = static_cast<unsigned char>(p >> 16);
+            out[1] = static_cast<unsigned char>(p >> 8);
+            out[2] = static_cast<unsigned char>(p);
+            out[3] = 255;
+        }
+    }
+    return 0;
+}
+
+void CloseHostWindow(void* window, void* dc)
+{
+    HostWindow* w = static_cast<HostWindow*>(window);
+    if (!w)
+        return;
+    if (dc)
+        ReleaseDC(w->hwnd(), static_cast<HDC>(dc));
+    delete w;
+}
+
+const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath,  MessageBoxCount,          LastBox,
+                            Pending,         BoxNumber,        SetSetUpWindowScreenshot, LastDialog,
+                            OpenHostWindow,  HostWindowPixels, CloseHostWindow};
 
 }  // namespace
 

@@ -27,6 +27,15 @@ struct DmxToolHooks {
        height each), whether it ended without OK or Cancel (then it closed as Cancel), whether its
        screenshot was saved and why not; 0, or -1 when none was shown. */
     int (*lastDialog)(int rects[8], int* endedWithoutCommand, int* screenshotSaved, const char** screenshotError);
+    /* The host's effect-controls window: a visible top-level window of the library's window layer
+       (client area width x height) whose paints call paint(context) after filling the background,
+       and its device context; 0, or -1 when it cannot be made. */
+    int (*openHostWindow)(int width, int height, void (*paint)(void* context), void* context, void** window,
+                          void** dc);
+    /* The window brought up to date (pending paints done), then the pixels of a rectangle of its
+       client area as rows of r, g, b, a bytes, top row first; 0, or -1 for a rectangle outside it. */
+    int (*hostWindowPixels)(void* window, int x, int y, int width, int height, unsigned char* rgba);
+    void (*closeHostWindow)(void* window, void* dc);
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

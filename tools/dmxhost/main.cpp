@@ -20,6 +20,7 @@
 #include "host/export/tool_hooks.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "tools/dmxhost/console.h"
+#include "tools/dmxhost/image_files.h"
 #include "tools/dmxhost/param_list.h"
 #include "tools/dmxhost/render_step.h"
 #include "tools/dmxhost/whole_file.h"
@@ -42,7 +43,13 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   --answer); prints its result and where the window's client area\n"
                       "                   and viewer were on the 1024 x 768 screen, so scripts can aim\n"
                       "  params           lists the parameters the effect declared for this host version\n"
-                      "                   (index, name, kind, values, default): the names --param takes"
+                      "                   (index, name, kind, values, default): the names --param takes\n"
+                      "  event KIND [X Y] [shift]\n"
+                      "                   one Event command of the effect-controls panel (319 x 260 pixels,\n"
+                      "                   X and Y counted from its top left corner): event draw draws it,\n"
+                      "                   event click X Y presses the mouse, event drag X Y moves it with\n"
+                      "                   the button held, event release X Y lets it go; shift holds Shift.\n"
+                      "                   A set-up window opened from the panel runs with the scripted user.\n"
                       "\n"
                       "options:\n"
                       "  --lib PATH            the effect library (default: the one built with dmxhost)\n"
@@ -58,6 +65,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                        command screenshot \"FILE.png\" saves the active window then\n"
                       "  --screenshot FILE     a PNG of the set-up window as it is when the scripted input\n"
                       "                        runs out while it is open (it then closes as Cancel)\n"
+                      "  --panel-screenshot FILE\n"
+                      "                        a PNG of the effect-controls panel (319 x 260) after the last\n"
+                      "                        event step\n"
                       "  --flat FILE           the instance's sequence data at start: a flat file\n"
                       "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
                       "  --quiet               hides the effect's console lines (standard error)\n"
@@ -80,6 +90,11 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  dmxhost --project examples/demo.qrp render --frames 0-2 --out out/f%d.png\n"
                       "  dmxhost params\n"
                       "  dmxhost --project examples/demo.qrp --script tumble.txt dialog flatten out/after.flat\n"
+                      "  dmxhost --project examples/demo.qrp event draw --panel-screenshot out/panel.png\n"
+                      "  dmxhost --project examples/demo.qrp --script tumble.txt event draw\n"
+                      "          event click 302 248 event release 302 248 event click 254 248\n"
+                      "          event release 254 248 flatten out/a.flat\n"
+                      "    (the panel's set-up button, then its update-camera button)\n"
                       "\n"
                       "A dialog script: the set-up window opens with its client area at 13, 51 (750 x 557)\n"
                       "and its viewer at 22, 75 (416 x 321) unless the project stores another place; this\n"
@@ -97,7 +112,69 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
 struct Step {
     std::string name;
     std::string file;
+    // Event steps: the kind (PF_Event_DRAW, PF_Event_DO_CLICK, PF_Event_DRAG), the point in the
+    // panel, Shift, and whether the drag is the last one (the release).
+    int kind = 0;
+    int x = 0, y = 0;
+    bool shift = false;
+    bool last = false;
 };
+
+// The effect-controls window of dmxhost: the panel's custom area sits at (24, 40), wider than
+// the panel so that the host's colour shows right of it.
+const int kHostWindowWidth = 440, kHostWindowHeight = 340;
+const int kPanelWidth = 319, kPanelHeight = 260;
+
+// "event KIND [X Y] [shift]" from argv at i (the word "event"); the words taken after it, or -1
+// with the reason.
+int ParseEventStep(int argc, char** argv, int i, Step* step, std::string* error)
+{
+    if (i + 1 >= argc) {
+        *error = "event needs a kind: draw, click X Y, drag X Y or release X Y";
+        return -1;
+    }
+    const std::string kind = argv[i + 1];
+    int taken = 1;
+    if (kind == "draw") {
+        step->kind = PF_Event_DRAW;
+    } else if (kind == "click" || kind == "drag" || kind == "release") {
+        step->kind = kind == "click" ? PF_Event_DO_CLICK : PF_Event_DRAG;
+        step->last = kind == "release";
+        char tail = 0;
+        if (i + 3 >= argc || std::sscanf(argv[i + 2], "%d%c", &step->x, &tail) != 1 ||
+            std::sscanf(argv[i + 3], "%d%c", &step->y, &tail) != 1 || step->x < -10000 || step->x > 10000 ||
+            step->y < -10000 || step->y > 10000) {
+            *error = "event " + kind + " needs X and Y in the panel's pixels (0-318, 0-259; drags may leave it)";
+            return -1;
+        }
+        taken = 3;
+    } else {
+        *error = "unknown event kind '" + kind + "': draw, click, drag or release";
+        return -1;
+    }
+    if (i + taken + 1 < argc && std::strcmp(argv[i + taken + 1], "shift") == 0) {
+        step->shift = true;
+        ++taken;
+    }
+    return taken;
+}
+
+// What dmxhost's effect-controls window needs to draw the panel when it is painted.
+struct PanelHost {
+    FakeHost* host = nullptr;
+    bool busy = false;  // a command is being served: the paint waits for the next draw event
+};
+
+void PaintPanel(void* context)
+{
+    PanelHost* p = static_cast<PanelHost*>(context);
+    if (!p || !p->host || p->busy || !p->host->sequenceData())
+        return;
+    p->busy = true;
+    PF_EventExtra draw = p->host->makeEvent(PF_Event_DRAW, 0, 0);
+    p->host->call(PF_Cmd_EVENT, &draw);
+    p->busy = false;
+}
 
 bool WriteFile(const std::string& path, const std::string& bytes, std::string* error)
 {
@@ -186,7 +263,7 @@ std::string Printable(const char* text)
 bool IsStep(const std::string& word)
 {
     return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about" ||
-           word == "render" || word == "params" || word == "dialog";
+           word == "render" || word == "params" || word == "dialog" || word == "event";
 }
 
 std::string DefaultLibrary()
@@ -278,7 +355,7 @@ int main(int argc, char** argv)
     std::vector<Step> steps;
     RenderOptions render;
     bool sizeGiven = false, quiet = false;
-    std::string screenshot;
+    std::string screenshot, panelScreenshot;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -335,6 +412,10 @@ int main(int argc, char** argv)
             if (++i >= argc || !*argv[i])
                 return Refuse("--screenshot needs a PNG file");
             screenshot = argv[i];
+        } else if (a == "--panel-screenshot") {
+            if (++i >= argc || !*argv[i])
+                return Refuse("--panel-screenshot needs a PNG file");
+            panelScreenshot = argv[i];
         } else if (a == "--flat") {
             if (!value(&flatPath))
                 return Refuse("--flat needs a file");
@@ -346,6 +427,14 @@ int main(int argc, char** argv)
         } else if (int taken = ParseRenderOption(argc, argv, i, render, &error)) {
             if (taken < 0)
                 return Refuse(error);
+        } else if (a == "event") {
+            Step step;
+            step.name = a;
+            const int taken = ParseEventStep(argc, argv, i, &step, &error);
+            if (taken < 0)
+                return Refuse(error);
+            i += taken;
+            steps.push_back(step);
         } else if (IsStep(a)) {
             Step step{a, ""};
             if ((a == "resetup" || a == "flatten") && i + 1 < argc && !IsStep(argv[i + 1]) &&
@@ -391,19 +480,28 @@ int main(int argc, char** argv)
         if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
             return Refuse(error);
     }
-    // A dialog step gets its instance made before it.
+    // A dialog or event step gets its instance made before it.
     for (size_t k = 0; k < steps.size(); ++k) {
-        if (steps[k].name != "dialog")
+        if (steps[k].name != "dialog" && steps[k].name != "event")
             continue;
         bool made = false;
         for (size_t j = 0; j < k; ++j)
             made = made || steps[j].name == "setup" || steps[j].name == "resetup";
         if (!made) {
-            steps.insert(steps.begin() + static_cast<long>(k), Step{startBytes.empty() ? "setup" : "resetup", ""});
+            Step made{};
+            made.name = startBytes.empty() ? "setup" : "resetup";
+            steps.insert(steps.begin() + static_cast<long>(k), made);
             ++k;
         }
     }
     if (!screenshot.empty() && !CheckOutputFolder(screenshot, &error))
+        return Refuse(error);
+    bool anyEvent = false;
+    for (const Step& s : steps)
+        anyEvent = anyEvent || s.name == "event";
+    if (!panelScreenshot.empty() && !anyEvent)
+        return Refuse("--panel-screenshot needs an event step (for example: event draw)");
+    if (!panelScreenshot.empty() && !CheckOutputFolder(panelScreenshot, &error))
         return Refuse(error);
     // A render step gets its instance made before it and taken down after it.
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -414,14 +512,19 @@ int main(int argc, char** argv)
         for (size_t j = 0; j < k; ++j)
             made = made || steps[j].name == "setup" || steps[j].name == "resetup";
         if (!made) {
-            steps.insert(steps.begin() + static_cast<long>(k), Step{startBytes.empty() ? "setup" : "resetup", ""});
+            Step made{};
+            made.name = startBytes.empty() ? "setup" : "resetup";
+            steps.insert(steps.begin() + static_cast<long>(k), made);
             ++k;
         }
         bool down = false;
         for (size_t j = k + 1; j < steps.size(); ++j)
             down = down || steps[j].name == "setdown";
-        if (!down)
-            steps.insert(steps.begin() + static_cast<long>(k) + 1, Step{"setdown", ""});
+        if (!down) {
+            Step setdown{};
+            setdown.name = "setdown";
+            steps.insert(steps.begin() + static_cast<long>(k) + 1, setdown);
+        }
     }
     if (render.used) {
         if (sizeGiven) {
@@ -495,6 +598,15 @@ int main(int argc, char** argv)
             host.setSequenceData(FakeHost::HandleFromBytes(startBytes));
         int boxes = hooks ? hooks->messageBoxCount() : 0;
         FILE* out = Results();
+        // The effect-controls window, made for the first event step.
+        PanelHost panelHost;
+        panelHost.host = &host;
+        void* hostWindow = nullptr;
+        void* hostDC = nullptr;
+        size_t lastEvent = steps.size();
+        for (size_t k = 0; k < steps.size(); ++k)
+            if (steps[k].name == "event")
+                lastEvent = k;
 
         // Every message box shown since the last look, in order; the effect's
         // error and warning boxes are titled "Attention !".
@@ -583,6 +695,52 @@ int main(int argc, char** argv)
                 ReportDialog(hooks, screenshot, out);
                 if (err == 0 && !host.sequenceData())
                     fail("do dialog", "no instance to show the set-up window of");
+            } else if (s.name == "event") {
+                if (!hostWindow && hooks && hooks->openHostWindow &&
+                    hooks->openHostWindow(kHostWindowWidth, kHostWindowHeight, &PaintPanel, &panelHost,
+                                          &hostWindow, &hostDC) == 0)
+                    host.setHostWindow(hostWindow, hostDC);
+                if (!hostWindow) {
+                    fail("event", "the effect library cannot make the effect-controls window");
+                    break;
+                }
+                int before[8] = {0, 0, 0, 0, 0, 0, 0, 0}, after[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+                int unfinished = 0, saved = 0;
+                const char* why = "";
+                const bool shownBefore = hooks->lastDialog &&
+                                         hooks->lastDialog(before, &unfinished, &saved, &why) == 0;
+                PF_EventExtra e = host.makeEvent(s.kind, s.x, s.y, s.shift, s.last);
+                panelHost.busy = true;
+                if (hooks->setDialogScreenshot)
+                    hooks->setDialogScreenshot(screenshot.c_str());
+                err = host.call(PF_Cmd_EVENT, &e);
+                panelHost.busy = false;
+                console.sync();
+                static const char* kKinds[] = {"", "", "click", "drag", "draw"};
+                std::fprintf(out, "event %s", s.last ? "release" : kKinds[s.kind]);
+                if (s.kind != PF_Event_DRAW)
+                    std::fprintf(out, " %d %d%s", s.x, s.y, s.shift ? " shift" : "");
+                std::fprintf(out, ": result %d, handled %d, send drag %d\n", err, e.evt_out_flags & 1,
+                             static_cast<int>(e.send_drag));
+                reportBoxes("event");
+                const bool shownAfter = hooks->lastDialog &&
+                                        hooks->lastDialog(after, &unfinished, &saved, &why) == 0;
+                if (shownAfter && (!shownBefore || std::memcmp(before, after, sizeof before) != 0))
+                    ReportDialog(hooks, screenshot, out);
+                if (k == lastEvent && !panelScreenshot.empty()) {
+                    FrameImage shot;
+                    shot.width = kPanelWidth;
+                    shot.height = kPanelHeight;
+                    shot.rgba.resize(static_cast<size_t>(kPanelWidth) * kPanelHeight * 4);
+                    if (!hooks->hostWindowPixels ||
+                        hooks->hostWindowPixels(hostWindow, host.eventArea[1], host.eventArea[0], kPanelWidth,
+                                                kPanelHeight, shot.rgba.data()) != 0 ||
+                        !WriteFrameImage(panelScreenshot, shot, &error)) {
+                        fail("event", error.empty() ? "the panel could not be saved" : error);
+                        break;
+                    }
+                    std::fprintf(out, "  wrote %s\n", panelScreenshot.c_str());
+                }
             } else if (s.name == "params") {
                 PrintParams(host.params(), out);
                 std::fflush(out);
@@ -606,6 +764,9 @@ int main(int argc, char** argv)
         // also when a step above failed.
         if (host.sequenceData())
             run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
+        if (hostWindow && hooks->closeHostWindow)
+            hooks->closeHostWindow(hostWindow, hostDC);
+        host.setHostWindow(nullptr, nullptr);
         run("global setdown", PF_Cmd_GLOBAL_SETDOWN);
         std::fflush(out);
     }
