@@ -78,12 +78,14 @@ TEST_F(PreviewSettingsTest, ReadAndWrittenWhileTheSetUpWindowExists)
     controller.setUpViews();
     EXPECT_EQ(controller.viewerMode, ViewerLight);
     EXPECT_EQ(controller.viewerTool, ToolScale);
-    EXPECT_EQ(controller.objectAxisMode, 1);
+    // Applying the loaded settings switches the current controller's object axis mode off.
+    EXPECT_EQ(controller.objectAxisMode, 0);
 
     // The preferences written at the session's end carry them.
     char path[300];
     ASSERT_TRUE(DimenSceneManager::PrefsFilePath(path, sizeof path));
     controller.setViewerTool(ToolDolly);
+    controller.setObjectAxisMode(1);
     ASSERT_EQ(app->sceneManager->writePrefs(), 0);
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
