@@ -94,6 +94,20 @@ TEST_F(SetUpLoopTest, UndoWithoutHistoryBeepsAndTheOKCaptionFollowsCtrl)
     EXPECT_EQ(TextOf(pane->button(kCommandOK)->hwnd()), "OK");
 }
 
+TEST_F(SetUpLoopTest, OKWithCtrlRendersTheFrameAndStaysOpen)
+{
+    DimenSetUpPane* pane = prepare();
+    QueueKey(VK_CONTROL, true);
+    QueueButton(pane, kCommandOK);
+    QueueKey(VK_CONTROL, false);
+    // Nothing more: the window waits until the input has run out.
+    app->runGuarded();
+    EXPECT_FALSE(pane->closedWithOK());
+    EXPECT_FALSE(pane->endedByCommand()) << "OK with Ctrl did not close the window";
+    EXPECT_FALSE(pane->testRenderRunning());
+    EXPECT_EQ(TextOf(pane->button(kCommandOK)->hwnd()), "OK");
+}
+
 TEST_F(SetUpLoopTest, ASnapshotThatCannotBeMadeLeavesCancelDisabled)
 {
     DimenSetUpPane* pane = prepare();
