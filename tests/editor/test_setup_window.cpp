@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "document/CameraViews.h"
+#include "document/ObjectManager.h"
 #include "editor/DimenTabPages.h"
 #include "editor/EffectControlsPanel.h"
 #include "editor/DimenToolPalette.h"
@@ -92,6 +93,37 @@ TEST_F(SetUpLoopTest, UndoWithoutHistoryBeepsAndTheOKCaptionFollowsCtrl)
     EXPECT_EQ(dmxwin::BeepCount(), beeps + 1);
     EXPECT_TRUE(pane->closedWithOK());
     EXPECT_EQ(TextOf(pane->button(kCommandOK)->hwnd()), "OK");
+}
+
+TEST_F(SetUpLoopTest, DeleteCtrlAAndTheImportedObjectsTab)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    ASSERT_EQ(scene->objectCount(), 2);
+    app->objectManager->clearSelection();
+    DimenSetUpPane* pane = prepare();
+    // Ctrl+A selects both objects; tab 0 with a primitive (imported kind) current shows tab 3.
+    QueueCtrlKey('A');
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    // The selection is kept for the next opening and emptied meanwhile.
+    app->objectManager->restoreSelection();
+    EXPECT_EQ(app->sceneManager->getScene()->selectionCount(), 2);
+    app->objectManager->updateCurrentObject();
+    pane->selectTab(0, true);
+    EXPECT_EQ(pane->rightTabIndex(), 3);
+    EXPECT_EQ(pane->currentRightTab(), pane->importedObjectTab());
+    app->objectManager->clearSelection();
+    app->objectManager->saveSelection();
+
+    // Ctrl+A then Delete removes them.
+    QueueCtrlKey('A');
+    QueueKey(VK_DELETE, true);
+    QueueKey(VK_DELETE, false);
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_EQ(app->sceneManager->getScene()->objectCount(), 0);
 }
 
 TEST_F(SetUpLoopTest, OKWithCtrlRendersTheFrameAndStaysOpen)
