@@ -24,11 +24,20 @@ COLORREF Stock(int index)
     return qrColor(index).win32Color();
 }
 
+// The largest surface the field draws on.
+const int kMaxSurface = 8192;
+
+// Fills the box, cut to the surface's possible extent (layouts of huge values give huge boxes).
 void FillBox(HDC dc, int x, int y, int w, int h, COLORREF color)
 {
-    if (w <= 0 || h <= 0)
+    const long long left = std::max(0LL, static_cast<long long>(x));
+    const long long top = std::max(0LL, static_cast<long long>(y));
+    const long long right = std::min(static_cast<long long>(kMaxSurface), static_cast<long long>(x) + w);
+    const long long bottom = std::min(static_cast<long long>(kMaxSurface), static_cast<long long>(y) + h);
+    if (right <= left || bottom <= top)
         return;
-    RECT r = {x, y, x + w, y + h};
+    RECT r = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+              static_cast<LONG>(bottom)};
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &r, brush);
     DeleteObject(brush);

@@ -4,6 +4,7 @@
 // document's opener.  PNGs of the dialog are saved for people to look at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,7 @@ protected:
     {
         DocumentTest::SetUp();
         dmxwin::UseVirtualClock(true);
+        dmxwin::SetIdleLimit(60000);  // a dialog left waiting ends instead of hanging
         manager->setScene(NewDefaultScene("texts", 0));
         scene = manager->getScene();
         DimenTextManager::ClearCatalogue();
@@ -71,6 +73,7 @@ protected:
     {
         dialog.reset();
         SetTextDialogOpener(nullptr);
+        dmxwin::SetIdleLimit(0);
         DocumentTest::TearDown();
     }
     static void Pump()
@@ -367,10 +370,57 @@ TEST_F(TextDialogTest, TheObjectManagerOpensTheDialog)
     EXPECT_EQ(TextOf(block), "Hi");
     EXPECT_EQ(CharObjects(block).size(), 2u);
     // A new text not confirmed is deleted again: the script ends inside the dialog.
-    dmxwin::SetIdleLimit(2000);
     dmxwin::QueueInput(dmxwin::CharEvent('x'));
     objects.editTextBlock(nullptr, true);
     EXPECT_EQ(TextBlockCount(), 1);
     EXPECT_EQ(TextOf(block), "Hi");
-    dmxwin::SetIdleLimit(0);
+}
+
+TEST_F(TextDialogTest, RefusedFontsMissingFontsAndHostileValues)
+{
+    // A Type 1 entry whose file is a URW ".t1" file: refused with its name, its item disabled.
+    FontCatalogEntry* urw = new FontCatalogEntry;
+    urw->kind = 0;
+    std::snprintf(urw->path, sizeof urw->path, "%s", "/usr/share/fonts/X11/Type1/n019003l.t1");
+    std::snprintf(urw->fullName, sizeof urw->fullName, "%s", "Nimbus Sans L Regular");
+    std::snprintf(urw->faceName, sizeof urw->faceName, "%s", "Nimbus Sans L");
+    DimenTextManager::fontCatalog().append(urw);
+    const int value = DimenTextManager::fontCatalog().count();
+
+    // A block whose font is not installed is announced when it is loaded.
+    TextBlock* block = new TextBlock(scene, "TextBlock.1");
+    block->addFont()->setName("Gone Font");
+    dmxwin::QueueButton(IDOK);
+    Open(block, "DejaVu Sans");
+    const dmxwin::MessageBoxRecord notice = dmxwin::LastMessageBox();
+    EXPECT_EQ(notice.text,
+              "This text uses fonts that are not available on this computer. If you edit the text the "
+              "default font will be used.\r\rMissing fonts: Gone Font");
+
+    const std::string before = dialog->currentAttr().fontName;
+    dialog->fontMenu()->selectItem(value);
+    dmxwin::QueueButton(IDOK);
+    dialog->sendEvent(3, 0, kEventOther);
+    EXPECT_EQ(dmxwin::LastMessageBox().text,
+              "The font 'Nimbus Sans L Regular' is missing its printer font.  Please choose another.");
+    EXPECT_EQ(std::string(dialog->currentAttr().fontName), before);
+
+    // Sizes, scales and shifts that are not numbers or are huge are applied without harm.
+    Type("ab");
+    dialog->textField()->setSelection(0, 2, true);
+    for (const char* v : {"1e300", "nan", "-1e300", "0", "-5"}) {
+        for (int id : {12, 18, 20, 22}) {
+            dialog->valueField(id)->setText(v);
+            dialog->sendEvent(id, 0, kEventOther);
+        }
+        dialog->redraw();
+        Pump();
+    }
+    EXPECT_EQ(TextOf(dialog->textField()->textBlock()), "ab");
+    // Adopting the last character's attributes of an empty text keeps the current ones.
+    dialog->textField()->setSelection(0, 2, true);
+    Key(VK_DELETE);
+    dialog->currentAttr().size = 33;
+    dialog->substituteAndAdoptLastAttr();
+    EXPECT_EQ(dialog->currentAttr().size, 33);
 }
