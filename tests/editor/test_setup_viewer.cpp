@@ -267,6 +267,50 @@ TEST_F(SetUpViewerTest, SwatchesDraggedOntoTheViewer)
     EXPECT_EQ(viewer->dropKind(), 0);
 }
 
+TEST_F(SetUpViewerTest, TheSpaceBarInTheProfileViewAndModeClicks)
+{
+    // In the profile view Space with Ctrl gives the profile camera's dolly (3), Space alone its
+    // track (4); the release puts the profile tool back.
+    controller->profileMode = 1;
+    controller->setProfileTool(0);
+    const POINT a = At(viewer, 120, 120), b = At(viewer, 140, 140);
+    struct Case {
+        bool ctrl;
+        int tool;
+    };
+    for (const Case c : {Case{true, 3}, Case{false, 4}}) {
+        dmxwin::AdvanceClock(1000);
+        KeyDown(VK_SPACE);
+        if (c.ctrl)
+            KeyDown(VK_CONTROL);
+        MouseDown(a.x, a.y);
+        EXPECT_EQ(controller->profileToolCode, c.tool);
+        MouseMove(b.x, b.y);
+        MouseUp(b.x, b.y);
+        if (c.ctrl)
+            KeyUp(VK_CONTROL);
+        KeyUp(VK_SPACE);
+        EXPECT_EQ(controller->profileToolCode, 0);
+    }
+    controller->profileMode = 0;
+    controller->mouseTarget = TargetSceneManipulator;
+
+    // A click on the current mode button does nothing; a double click shows its page again.
+    DimenToolPalette* palette = controller->toolPalette;
+    ASSERT_EQ(controller->viewerMode, ViewerCamera);
+    pane->showLowerTab(pane->objectListTab(), true);
+    dmxwin::AdvanceClock(1000);
+    Click(palette->button(kCommandCameraMode));
+    EXPECT_EQ(pane->currentLowerTab(), pane->objectListTab()) << "a click on the current mode";
+    const POINT m = At(palette->button(kCommandCameraMode), 12, 11);
+    dmxwin::AdvanceClock(1000);
+    MouseDown(m.x, m.y);
+    MouseUp(m.x, m.y);
+    MouseDown(m.x, m.y);
+    MouseUp(m.x, m.y);
+    EXPECT_EQ(pane->currentLowerTab(), pane->renderTab()) << "a double click forces the camera page";
+}
+
 TEST_F(SetUpViewerTest, ProfilePaletteCommandsAndJoints)
 {
     DimenProfileToolPalette* profile = controller->profileToolBar;
