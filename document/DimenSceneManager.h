@@ -83,6 +83,9 @@ public:
     WindowRect getOuterWindowRect() const { return outerWindowRect_; }
     void setAnimationWindowAdvanced(bool flag) { animationWindowAdvanced_ = flag; }
     bool animationWindowAdvanced() const { return animationWindowAdvanced_; }
+    // Whether the animation window is playing the animation (never stored).
+    void setPlaying(bool flag) { playing_ = flag; }
+    bool isPlaying() const { return playing_; }
     // The two camera snapshots the set-up window switches between.
     CameraState& savedCameraState() { return savedCameraState_; }
     CameraState& toggledCameraState() { return toggledCameraState_; }
@@ -255,6 +258,7 @@ private:
     WindowRect optionsWindowRect_;
     WindowRect animationWindowRect_;
     bool animationWindowAdvanced_ = false;
+    bool playing_ = false;
     WindowRect outerWindowRect_;
     char projectPath_[260] = {0};
 };
