@@ -122,8 +122,11 @@ void DimenPreviewController::setUpViews()
 void DimenPreviewController::requestPreviewRedraw()
 {
     redrawRequested = 1;
+    // Shown first, so that showing it again cannot paint over what the redraw drew (the pick
+    // tool's band).
+    if (viewer->isHidden())
+        viewer->show();
     viewer->redraw();
-    viewer->show();
 }
 
 void DimenPreviewController::setObjectAxisMode(int mode)

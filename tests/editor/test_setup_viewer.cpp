@@ -118,12 +118,17 @@ TEST_F(SetUpViewerTest, PickDragsAndTheOffScreenPictureIsUpright)
 {
     controller->toolPalette->setModeAndTool(ViewerObject, ToolPick, false, true);
     ASSERT_EQ(controller->viewerTool, ToolPick);
-    // A band dragged past the left and top edges selects nothing in the empty scene and leaves the
-    // tool as it was.
+    // A band dragged past the left and top edges is outlined in red from 0; it selects nothing in
+    // the empty scene and leaves the tool as it was.
     const POINT a = At(viewer, 60, 50), b = At(viewer, -30, -20);
     MouseDown(a.x, a.y);
     MouseMove(b.x, b.y);
     EXPECT_TRUE(viewer->moved());
+    EXPECT_EQ(SurfacePixel(viewer, 0, 30), 0xFC0000u) << "the band's left side, at 0";
+    EXPECT_EQ(SurfacePixel(viewer, 30, 0), 0xFC0000u) << "the band's top side, at 0";
+    EXPECT_EQ(SurfacePixel(viewer, 59, 30), 0xFC0000u) << "the band's right side, inside the press point";
+    EXPECT_EQ(SurfacePixel(viewer, 30, 49), 0xFC0000u) << "the band's bottom side";
+    Save(pane, "setup_viewer_pick_band.png");
     MouseUp(b.x, b.y);
     EXPECT_EQ(controller->viewerTool, ToolPick);
 
