@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             EmptyClipboard();
             HGLOBAL h = GlobalAlloc(GHND, in.size - in.at);
             if (h) {
-                if (void* p = GlobalLock(h))
+                void* p = GlobalLock(h);
+                if (p && in.size > in.at)
                     std::memcpy(p, in.data + in.at, in.size - in.at);
                 GlobalUnlock(h);
                 SetClipboardData(CF_UNICODETEXT, h);
@@ -126,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteObject(bitmap);
         DeleteDC(dc);
     } catch (const std::bad_alloc&) {
+    }
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
     }
     return 0;
 }
