@@ -1,5 +1,7 @@
 #include "document/DocumentContext.h"
 
+#include "animation/DimenTrackManager.h"
+#include "animation/DimenTrackManagerServices.h"
 #include "document/DimenSceneManager.h"
 
 namespace {
@@ -19,4 +21,12 @@ void SetCurrentDocument(DocumentContext* context)
 SceneX* CurrentScene()
 {
     return current && current->sceneManager ? current->sceneManager->getScene() : nullptr;
+}
+
+DimenTrackManager* CurrentTrackManager(SceneX* scene)
+{
+    DimenTrackManager* tracks = current ? current->trackManager : nullptr;
+    if (!tracks || (scene && (!tracks->services() || tracks->services()->currentScene() != scene)))
+        return nullptr;
+    return tracks;
 }

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
 #include "core/Registry.h"
 #include "core/errors.h"
+#include "document/DocumentContext.h"
 #include "document/ItemNames.h"
 #include "document/MergeCopiers.h"
 #include "document/SceneLoad.h"
@@ -441,11 +443,11 @@ int MergeScene(SceneX* target, SceneX* source, MergeDecisionFunc decide, SceneX*
         SceneX* from = substitute ? substitute : source;
         SceneItemList tracks;
         Collect(from, kItemTrack, &tracks);
-        for (int i = 0; i < tracks.count(); ++i) {
+        for (int i = 0; i < tracks.count() && state != MergeCancel; ++i)
             state = MergeItem(target, from, nullptr, decide, tracks.item(i), state, share);
-            if (state == MergeCancel)
-                return state;
-        }
+        // The timeline's lanes showed the tracks just deleted.
+        if (DimenTrackManager* manager = CurrentTrackManager(target))
+            manager->rebuildLanes();
     }
     return state;
 }

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "animation/DimenTrackManager.h"
 #include "core/Registry.h"
 #include "core/UndoRing.h"
 #include "core/errors.h"
+#include "document/DocumentContext.h"
 #include "document/ObjectManager.h"
 #include "document/SceneMerge.h"
 #include "objects/ObjectP.h"
@@ -415,8 +417,10 @@ SceneItemList TextObjectsNamed(SceneX* scene, const char* blockName)
 }
 
 // Replaces a text block and the objects that show it by the step's copies,
-// after recording the present state into the spare slot.
-int ReplaceText(SceneX* scene, UndoRing* ring, UndoEntry* step, int kind, int listFlag)
+// after recording the present state (with the tracks the timeline shows)
+// into the spare slot.  The text objects leave every track before they go;
+// a redo then drops the object tracks left without objects.
+int ReplaceText(SceneX* scene, UndoRing* ring, UndoEntry* step, int kind, int listFlag, bool undo)
 {
     std::vector<std::string> names = EntryNames(step);
     const char* blockName = names[0].c_str();
@@ -426,14 +430,17 @@ int ReplaceText(SceneX* scene, UndoRing* ring, UndoEntry* step, int kind, int li
         block = cls && cls->create ? cls->create(scene, blockName) : nullptr;
     }
     SceneItemList textObjects = TextObjectsNamed(scene, blockName);
-    // The objects of the selected track lanes join the list once the
-    // animation tracks exist.
+    DimenTrackManager* tracks = CurrentTrackManager(scene);
     SceneItemList present;
     if (block)
         present.append(block);
+    if (tracks)
+        present.appendAll(tracks->selectedTrackObjects());
     present.appendAll(textObjects);
     RecordSnapshotStep(ring, scene, present, kind, listFlag, false, false);
 
+    if (tracks)
+        tracks->releaseObjects(textObjects, true);
     scene->select(nullptr);
     for (int i = 0; i < textObjects.count(); ++i)
         scene->addToSelection(textObjects.item(i));
@@ -465,6 +472,8 @@ int ReplaceText(SceneX* scene, UndoRing* ring, UndoEntry* step, int kind, int li
     block = scene->findTextBlock(blockName);
     if (block && block->removeChar(-1))
         scene->deleteItem(block);
+    if (!undo && tracks)
+        tracks->removeEmptyObjectTrack(false);
     return 14;
 }
 
@@ -509,7 +518,7 @@ int Apply(SceneX* scene, UndoRing* ring, bool undo)
     case ItemsChanged: result = RestoreCopies(scene, step); break;
     case ItemRenamed: result = Rename(scene, step); break;
     case ItemsRegrouped: result = Regroup(scene, step); break;
-    case TextEdited: result = ReplaceText(scene, ring, step, kind, listFlag); break;
+    case TextEdited: result = ReplaceText(scene, ring, step, kind, listFlag, undo); break;
     default: break;
     }
     ring->clearSlot(slot);
