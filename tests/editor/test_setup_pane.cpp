@@ -163,6 +163,20 @@ TEST_F(SetUpPaneTest, OpensWithItsPagesMenusAndTitle)
     Save(pane, "setup_window.png");
 }
 
+TEST_F(SetUpPaneTest, OKReadsTestWhileCtrlIsHeld)
+{
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    qrLabel* ok = pane->button(kCommandOK);
+    KeyDown(VK_CONTROL);
+    pane->idle();
+    EXPECT_STREQ(ok->title(), "Test");
+    EXPECT_TRUE(pane->okShowsTest());
+    KeyUp(VK_CONTROL);
+    pane->idle();
+    EXPECT_STREQ(ok->title(), "OK");
+}
+
 TEST_F(SetUpPaneTest, CommandCameraOfflineTogglesTheRenderersFlagAndClosingClearsIt)
 {
     DimenSetUpPane* pane = open();

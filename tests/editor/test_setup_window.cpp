@@ -92,7 +92,7 @@ TEST_F(SetUpLoopTest, UndoWithoutHistoryBeepsAndTheOKCaptionFollowsCtrl)
     app->runGuarded();
     EXPECT_EQ(dmxwin::BeepCount(), beeps + 1);
     EXPECT_TRUE(pane->closedWithOK());
-    EXPECT_EQ(TextOf(pane->button(kCommandOK)->hwnd()), "OK");
+    EXPECT_STREQ(pane->button(kCommandOK)->title(), "OK");
 }
 
 TEST_F(SetUpLoopTest, DeleteCtrlAAndTheImportedObjectsTab)
@@ -137,7 +137,7 @@ TEST_F(SetUpLoopTest, OKWithCtrlRendersTheFrameAndStaysOpen)
     EXPECT_FALSE(pane->closedWithOK());
     EXPECT_FALSE(pane->endedByCommand()) << "OK with Ctrl did not close the window";
     EXPECT_FALSE(pane->testRenderRunning());
-    EXPECT_EQ(TextOf(pane->button(kCommandOK)->hwnd()), "OK");
+    EXPECT_STREQ(pane->button(kCommandOK)->title(), "OK");
 }
 
 TEST_F(SetUpLoopTest, ASnapshotThatCannotBeMadeLeavesCancelDisabled)
