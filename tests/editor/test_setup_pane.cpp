@@ -161,6 +161,16 @@ TEST_F(SetUpPaneTest, OpensWithItsPagesMenusAndTitle)
     ASSERT_TRUE(styles->itemName(styles->indexOfValue(10310), item));
     EXPECT_STREQ(item, getUIString(173));
     Save(pane, "setup_window.png");
+
+    // The object style menu opened: its items as a picture; closed without a choice.
+    dmxwin::DialogAnswer look;
+    look.button = 0;
+    look.screenshotPath = ScreenshotFile("setup_swatch_menu.png");
+    dmxwin::QueueAnswer(look);
+    const POINT at = At(styles, 20, 8);
+    MouseDown(at.x, at.y);
+    MouseUp(at.x, at.y);
+    EXPECT_NE(Shell("identify -format '%w %h' '" + look.screenshotPath + "'").find(' '), std::string::npos);
 }
 
 TEST_F(SetUpPaneTest, OKReadsTestWhileCtrlIsHeld)
