@@ -316,6 +316,24 @@ TEST_F(SetUpViewerTest, TheSpaceBarInTheProfileViewAndModeClicks)
     EXPECT_EQ(pane->currentLowerTab(), pane->renderTab()) << "a double click forces the camera page";
 }
 
+TEST_F(SetUpViewerTest, TheProfileViewIsDrawnOnWhiteAndTheBackgroundComesBack)
+{
+    DimenRenderView* view = app->sceneManager->getRenderView();
+    const ColorRGBA background(0.2f, 0.4f, 0.6f, 1.0f);
+    view->setBackgroundColor(background);
+    controller->profileMode = 1;
+    viewer->redraw();
+    qrRect client;
+    viewer->getClientRect(client);
+    EXPECT_EQ(SurfacePixel(viewer, client.width() - 3, 3), 0xFFFFFFu) << "the profile view's white";
+    const ColorRGBA after = view->backgroundColor();
+    EXPECT_FLOAT_EQ(after.r, background.r);
+    EXPECT_FLOAT_EQ(after.g, background.g);
+    EXPECT_FLOAT_EQ(after.b, background.b);
+    EXPECT_FLOAT_EQ(after.a, background.a);
+    controller->profileMode = 0;
+}
+
 TEST_F(SetUpViewerTest, ProfilePaletteCommandsAndJoints)
 {
     DimenProfileToolPalette* profile = controller->profileToolBar;
