@@ -10,6 +10,9 @@
 #include "document/SwatchKinds.h"
 #include "document/SwatchLibraryViews.h"
 #include "scene/SceneX.h"
+#include "document/ObjectManager.h"
+#include "core/Transform.h"
+#include <cmath>
 #include "toolkit/qrButton.h"
 #include "editor/DimenProfileToolPalette.h"
 #include "editor/DimenTabPages.h"
@@ -332,6 +335,36 @@ TEST_F(SetUpViewerTest, TheProfileViewIsDrawnOnWhiteAndTheBackgroundComesBack)
     EXPECT_FLOAT_EQ(after.b, background.b);
     EXPECT_FLOAT_EQ(after.a, background.a);
     controller->profileMode = 0;
+}
+
+TEST_F(SetUpViewerTest, AnObjectDragIsUndoneWithCtrlZ)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    ASSERT_EQ(scene->objectCount(), 1);
+    SceneNode* object = scene->object(0);
+    scene->clearSelection();
+    scene->select(object);
+    app->objectManager->updateCurrentObject();
+    const Vector3 before = object->transform().translate();
+    controller->toolPalette->setModeAndTool(ViewerObject, ToolTrack, false, true);
+    Drag(100, 100, 180, 140);
+    const Vector3 moved = object->transform().translate();
+    ASSERT_GT(std::fabs(moved.x - before.x) + std::fabs(moved.y - before.y) + std::fabs(moved.z - before.z), 1.0);
+    SetFocus(pane->hwnd());
+    KeyDown(VK_CONTROL);
+    Key('Z');
+    KeyUp(VK_CONTROL);
+    ASSERT_EQ(scene->objectCount(), 1);
+    const Vector3 back = scene->object(0)->transform().translate();
+    EXPECT_NEAR(back.x, before.x, 1e-6);
+    EXPECT_NEAR(back.y, before.y, 1e-6);
+    EXPECT_NEAR(back.z, before.z, 1e-6);
+    // Ctrl+Y moves it again.
+    KeyDown(VK_CONTROL);
+    Key('Y');
+    KeyUp(VK_CONTROL);
+    EXPECT_NEAR(scene->object(0)->transform().translate().x, moved.x, 1e-6);
 }
 
 TEST_F(SetUpViewerTest, ProfilePaletteCommandsAndJoints)
