@@ -1,5 +1,5 @@
-// The pages of the set-up window's areas, each under the name it keeps.  The
-// effect-controls panel's render tab, the material, light and object pages
+// The pages of the set-up window's areas, each under the name it keeps (the render page has its
+// own file).  The material, light and object pages
 // are shown as their background and name; each answers the operations that
 // the pane, the editor application, the viewer, the palettes and the
 // document call with the plainest result: no edited material, empty docks,
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/DimenTabBase.h"
+#include "editor/RenderSettingsTab.h"
 
 class DimenSwatch;
 class MaterialX;
@@ -21,18 +22,6 @@ public:
 
 private:
     const char* name_;
-};
-
-// The render and camera tab.
-class RenderSettingsTab : public DimenNamedPage {
-public:
-    RenderSettingsTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Render") {}
-    // Brings the controls in line with the render settings; the page has none yet.
-    void refreshControls() { ++refreshCount_; }
-    int refreshCount() const { return refreshCount_; }
-
-private:
-    int refreshCount_ = 0;
 };
 
 class DimenObjectListTab : public DimenNamedPage {
