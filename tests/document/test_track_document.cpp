@@ -4,20 +4,25 @@
 // and text objects joining their tracks.
 #include "DocumentFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "animation/AnimPose.h"
 #include "animation/AnimTrack.h"
 #include "animation/AnimTransition.h"
 #include "animation/DimenTrackManager.h"
 #include "document/NewScene.h"
 #include "document/ObjectManager.h"
+#include "document/SceneLoad.h"
+#include "document/SceneMerge.h"
 #include "document/UndoRecorder.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
 #include "scene/SceneX.h"
 #include "scene/text/TextBlock.h"
 #include "tests/animation/TrackManagerFakes.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -115,6 +120,57 @@ protected:
         scene->clearSelection();
     }
     AnimTrack* TrackAt(int i) { return static_cast<AnimTrack*>(scene->track(i)); }
+    static ObjectP* Sphere(SceneX* s, const char* name, const Vector3& at)
+    {
+        ObjectP* o = static_cast<ObjectP*>(CreateLibraryObject(s, "sphere"));
+        o->setName(name);
+        o->transform().setTranslate(at);
+        o->updateWorldMatrix();
+        return o;
+    }
+    static Vector3 At(SceneX* s, const char* name)
+    {
+        return static_cast<SceneNode*>(s->findObject(name))->transform().translate();
+    }
+    // A scene of the spheres "a" and "b" with the track "Moves": a pose (0-9),
+    // a transition (10-19) away from its defaults and a pose (20-29) with the
+    // spheres elsewhere.
+    static SceneX* IncomingScene()
+    {
+        SceneX* s = new SceneX("incoming");
+        ObjectP* a = Sphere(s, "a", Vector3(1, 0, 0));
+        ObjectP* b = Sphere(s, "b", Vector3(0, 2, 0));
+        AnimTrack* t = new AnimTrack(s, "Moves");
+        SceneItemList objects = List({a, b});
+        t->setAssociatedObjects(objects);
+        t->insertSegment(objects, List({}), 0, 0, 9);
+        a->transform().setTranslate(Vector3(5, 0, 0));
+        b->transform().setTranslate(Vector3(0, 6, 0));
+        a->updateWorldMatrix();
+        b->updateWorldMatrix();
+        t->insertSegment(objects, List({}), 0, 20, 29);
+        t->insertSegment(objects, List({}), 1, 10, 19);
+        // Seeds the precomputation keeps, so that the texts stay the same.
+        for (int i : {0, 2}) {
+            AnimPose* pose = static_cast<AnimPose*>(t->segment(i));
+            pose->settings().setShuffleSeed(11 + i);
+            pose->settings().setRandomizeSeed(21 + i);
+            // An end angle left at "not given" reads back as the start angle's turn.
+            pose->settings().setDistributeParam2b(270);
+        }
+        AnimTransition* tr = static_cast<AnimTransition*>(t->segment(1));
+        tr->sequence().setLaunchSeed(31);
+        tr->path().setBowAmount(30);
+        tr->sequence().setLaunchType(AnimSequenceParams::TopBottom);
+        tr->sequence().setOverlap(25);
+        tr->launchOrder().append(1);
+        tr->launchOrder().append(0);
+        tr->setDoAutoSmooth(true);
+        tr->action().setActionType(AnimPathAction::PathWander);
+        tr->visibility().setVisType(AnimVis::FadeOff);
+        tr->setDescription("across");
+        return s;
+    }
 
     SceneX* scene = nullptr;
     FakeServices services;
@@ -198,6 +254,87 @@ TEST_F(TrackDocumentTest, RedoingATextEditRemovesAnEmptiedObjectTrack)
     ExpectLanesShowTheTracks();
     EXPECT_EQ(RedoNextStep(scene), 14);
     EXPECT_EQ(TrackNames(), (std::vector<std::string>{"Object Track"}));
+}
+
+TEST_F(TrackDocumentTest, ATrackWithATransitionMergesIntoTheCurrentScene)
+{
+    // The scene has an "a" of its own: the incoming one is renamed and its track follows.
+    Sphere(scene, "a", Vector3(0, 0, 0));
+    Track("Object Track", {scene->findObject("a")});
+    std::unique_ptr<SceneX> incoming(IncomingScene());
+    AnimTrack* source = static_cast<AnimTrack*>(incoming->track(0));
+    EXPECT_EQ(MergeScene(scene, incoming.get(), &MergeAlwaysRename), 0);
+
+    EXPECT_EQ(TrackNames(), (std::vector<std::string>{"Moves"})) << "the incoming tracks replace the scene's";
+    ExpectLanesShowTheTracks();
+    AnimTrack* merged = TrackAt(0);
+    std::vector<std::string> listed = Listed(merged);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_NE(listed[0], "a");
+    EXPECT_EQ(listed[0], Listed(source)[0]) << "the source's item took the new name";
+    EXPECT_EQ(listed[1], "b");
+    ASSERT_EQ(merged->segmentCount(), 3);
+    EXPECT_TRUE(dmxtest::WriteBlockText(merged) == dmxtest::WriteBlockText(source));
+
+    // The merged track moves the merged spheres, not the scene's own "a".
+    merged->updateSegments(-1);
+    merged->evaluateAt(0);
+    EXPECT_EQ(At(scene, listed[0].c_str()).x, 1);
+    EXPECT_EQ(At(scene, "b").y, 2);
+    merged->evaluateAt(25);
+    EXPECT_EQ(At(scene, listed[0].c_str()).x, 5);
+    EXPECT_EQ(At(scene, "b").y, 6);
+    merged->evaluateAt(15);
+    EXPECT_GT(At(scene, "b").y, 2);
+    EXPECT_LT(At(scene, "b").y, 6);
+    EXPECT_EQ(At(scene, "a").x, 0);
+}
+
+TEST_F(TrackDocumentTest, ATrackWithATransitionClonesByTag)
+{
+    std::unique_ptr<SceneX> incoming(IncomingScene());
+    AnimTrack* source = static_cast<AnimTrack*>(incoming->track(0));
+    Sphere(scene, "a", Vector3(0, 0, 0));
+    Sphere(scene, "b", Vector3(0, 0, 0));
+    SceneItem* clone = CloneItemToScene(scene, source);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->typeTag(), "AnimTrack");
+    EXPECT_STREQ(clone->name(), "Moves");
+    EXPECT_TRUE(dmxtest::WriteBlockText(clone) == dmxtest::WriteBlockText(source));
+    EXPECT_EQ(Listed(static_cast<AnimTrack*>(clone)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(CloneItemToScene(scene, source), clone) << "a taken name answers its holder";
+
+    // A clone under a free name in the track's own scene.
+    SceneItem* second = CloneItemToSceneFreeName(incoming.get(), source);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STRNE(second->name(), "Moves");
+    AnimTrack* copy = static_cast<AnimTrack*>(second);
+    ASSERT_EQ(copy->segmentCount(), 3);
+    AnimTransition* tr = static_cast<AnimTransition*>(copy->segment(1));
+    ASSERT_EQ(tr->segmentType(), 1);
+    EXPECT_EQ(tr->launchOrder().count(), 2);
+    EXPECT_EQ(tr->launchOrder().item(0), 1);
+    EXPECT_EQ(tr->sequence().launchType(), AnimSequenceParams::TopBottom);
+    EXPECT_TRUE(dmxtest::WriteBlockText(tr) == dmxtest::WriteBlockText(source->segment(1)));
+}
+
+TEST_F(TrackDocumentTest, AFileWithATransitionTrackReadsBackToTheSameText)
+{
+    std::unique_ptr<SceneX> incoming(IncomingScene());
+    incoming->setWriteAll(true);
+    ASSERT_EQ(WriteRecordFile(Path("tracks.txt").c_str(), incoming.get()), 0);
+    std::string written = Read("tracks.txt");
+    EXPECT_NE(written.find("begin AnimTransition"), std::string::npos);
+    std::unique_ptr<SceneX> back(ReadSceneFile(Path("tracks.txt").c_str()));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->trackCount(), 1);
+    EXPECT_TRUE(dmxtest::WriteSceneText(back.get()) == dmxtest::WriteSceneText(incoming.get()));
+
+    SceneFileStream stream(nullptr);
+    ASSERT_EQ(stream.openInput(Path("tracks.txt").c_str()), 0);
+    std::unique_ptr<SceneX> loaded(LoadSceneData(&stream, nullptr));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(dmxtest::WriteSceneText(loaded.get()) == dmxtest::WriteSceneText(incoming.get()));
 }
 
 }  // namespace
