@@ -1,0 +1,105 @@
+// Event records as a host sends them to the effect-controls panel: the input is a run of records
+// (kind, the area's frame, the point, modifiers, the last-drag byte), each sent as one Event
+// command to a live instance whose panel sits in a host window.  Points anywhere, frames with
+// right before left and kinds the effect does not know must end quietly.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/ItemClasses.h"
+#include "document/ThumbnailBackgrounds.h"
+#include "editor/EditorApp.h"
+#include "fuzz/FuzzSupport.h"
+#include "host/Bridge.h"
+#include "host/LayerMaps.h"
+#include "import_export/AIParserArtwork.h"
+#include "platform/hostsdk/FakeHost.h"
+#include "platform/hostsdk/hostsdk.h"
+#include "platform/win/scripted_user.h"
+#include "platform/win/win32.h"
+#include "toolkit/qrMouseState.h"
+#include "toolkit/qrWindow.h"
+
+namespace {
+
+const char kProject[] = " Version \"Dimensiator WIN32 Scene Format 4.0\"\n";
+
+struct Started {
+    FakeHost* host = nullptr;
+    qrWindow* window = nullptr;
+    HDC dc = nullptr;
+};
+
+// A host that has run Global Setup and Params Setup and owns an effect-controls window (once).
+Started& Start()
+{
+    static Started s = [] {
+        Started made;
+        fuzz::UseScratchHome();
+        const std::string plugin = fuzz::ScratchFolder() + "/plugin/libdimensiator.so";
+        InstallEditorServices();
+        InstallArtworkReader();
+        ResetBridgeForTests();
+        dmxwin::ResetTestState();
+        dmxwin::UseVirtualClock(true);
+        dmxwin::SetIdleLimit(200);
+        InstallLayerMapPlaceholder();
+        RegisterDocumentItemClasses();
+        CreateBuiltInImages();
+        made.host = new FakeHost(&DimensiatorEntry);
+        made.host->setPluginPath(plugin);
+        HostSetPluginPath(plugin.c_str());
+        made.window = new qrWindow(qrRect(0, 0, 440, 340), nullptr, "Effect Controls", true, true, false, false);
+        made.window->create();
+        made.dc = GetDC(made.window->hwnd());
+        made.host->setHostWindow(made.window->hwnd(), made.dc);
+        made.host->call(PF_Cmd_GLOBAL_SETUP);
+        made.host->call(PF_Cmd_PARAMS_SETUP);
+        return made;
+    }();
+    return s;
+}
+
+int16_t Word(const uint8_t* p)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const size_t kRecord = 16;
+    if (size > 64 * kRecord)
+        return 0;
+    Started& s = Start();
+    // A fresh instance from a small project each time; no start-up offer.
+    const std::string text = std::string(kProject);
+    std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + text + std::string(1, '\0');
+    const uint32_t n = static_cast<uint32_t>(bytes.size());
+    for (int k = 0; k < 4; ++k)
+        bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+    s.host->setSequenceData(FakeHost::HandleFromBytes(bytes));
+    s.host->call(PF_Cmd_SEQUENCE_RESETUP);
+    for (size_t at = 0; at + kRecord <= size; at += kRecord) {
+        const uint8_t* r = data + at;
+        PF_EventExtra e = s.host->makeEvent(r[0] % 6, 0, 0, (r[1] & 1) != 0, (r[1] & 2) != 0);
+        e.frame_top = Word(r + 2);
+        e.frame_left = Word(r + 4);
+        e.frame_bottom = Word(r + 6);
+        e.frame_right = Word(r + 8);
+        e.point_v = Word(r + 10);
+        e.point_h = Word(r + 12);
+        if (r[1] & 4)
+            e.window_ref = nullptr;
+        dmxwin::AdvanceClock(r[14] * 10u);
+        s.host->call(PF_Cmd_EVENT, &e);
+        dmxwin::ClearAnswers();
+        dmxwin::ClearInputs();
+    }
+    s.host->call(PF_Cmd_SEQUENCE_SETDOWN);
+    s.host->setSequenceData(nullptr);
+    SetMouseState(qrMouseState());
+    return 0;
+}
