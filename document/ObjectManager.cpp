@@ -15,6 +15,7 @@
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
+#include "document/DimenMaterialManager.h"
 #include "document/DocumentContext.h"
 #include "document/ItemNames.h"
 #include "document/UndoRecorder.h"
@@ -138,7 +139,10 @@ void DimenObjectManager::updateCurrentObject()
     currentObject_ = firstSelectedObject();
     if (currentObject_ && std::strcmp(currentObject_->typeTag(), "ObjectX") == 0)
         currentStyle_ = static_cast<ObjectX*>(currentObject_)->style();
-    // The set-up pane's tabs follow here once the editor has them.
+    // The palette's docks show the new current object's face materials.
+    DocumentContext* c = CurrentDocument();
+    if (c && c->materialManager)
+        c->materialManager->refreshPaletteDocks();
 }
 
 bool DimenObjectManager::selectedStylesAgree()

@@ -7,6 +7,7 @@
 // deleting the selection and selecting everything.
 #pragma once
 
+#include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenTabBase.h"
 #include "editor/RenderSettingsTab.h"
 
@@ -45,18 +46,6 @@ public:
     void rebuildLightList() {}
     void reselectLight() {}
     void redrawLightViews() {}
-};
-
-class DimenMaterialPaletteTab : public DimenNamedPage {
-public:
-    DimenMaterialPaletteTab(const qrRect& frame, qrWindow* parent)
-        : DimenNamedPage(frame, parent, "Material Palette")
-    {
-    }
-    void refreshDocks() {}
-    // The six docks hold no swatches.
-    DimenSwatch* dockSwatch(int) { return nullptr; }
-    void assignDockMaterial(int, DimenSwatch*) {}
 };
 
 class DimenVectorObjectTab : public DimenNamedPage {

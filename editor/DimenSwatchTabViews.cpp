@@ -1,0 +1,165 @@
+#include "editor/DimenSwatchTabViews.h"
+
+#include "document/DocumentContext.h"
+#include "document/Managers.h"
+#include "editor/DimenMaterialPaletteTab.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/DimenTabPages.h"
+#include "editor/EditorApp.h"
+#include "toolkit/qrEvent.h"
+
+namespace {
+
+DimenSetUpPane* Pane()
+{
+    EditorApp* app = theApp();
+    return app ? app->setUpPane : nullptr;
+}
+
+// The material editor's place in the pane's object tab strip.
+constexpr int kMaterialEditorTabIndex = 1;
+
+}  // namespace
+
+DimenSwatchTabViews* EditorSwatchTabViews()
+{
+    static DimenSwatchTabViews views;
+    return &views;
+}
+
+DimenMaterialStyle* DimenSwatchTabViews::dockSwatch(int dock)
+{
+    DimenSetUpPane* pane = Pane();
+    return pane && pane->materialPaletteTab() ? pane->materialPaletteTab()->dockSwatch(dock) : nullptr;
+}
+
+void DimenSwatchTabViews::assignDockMaterial(int dock, DimenMaterialStyle* swatch)
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && pane->materialPaletteTab())
+        pane->materialPaletteTab()->assignDockMaterial(dock, swatch);
+}
+
+void DimenSwatchTabViews::refreshDocks()
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && pane->materialPaletteTab())
+        pane->materialPaletteTab()->refreshDocks();
+}
+
+void DimenSwatchTabViews::redrawPalette()
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && pane->materialPaletteTab())
+        pane->materialPaletteTab()->redrawDocks();
+}
+
+DimenMaterialStyle* DimenSwatchTabViews::editedMaterial()
+{
+    return nullptr;
+}
+
+void DimenSwatchTabViews::editMaterial(DimenMaterialStyle* swatch)
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && pane->materialEditorTab())
+        pane->materialEditorTab()->openMaterial(swatch);
+}
+
+void DimenSwatchTabViews::clearMaterialEditor()
+{
+}
+
+void DimenSwatchTabViews::refreshMaterialBin(bool redraw, bool)
+{
+    DimenSetUpPane* pane = Pane();
+    if (!pane || !pane->materialEditorTab())
+        return;
+    pane->materialEditorTab()->refillBin();
+    if (redraw)
+        pane->materialEditorTab()->redrawMaterialBin();
+}
+
+void DimenSwatchTabViews::copyIntoEditedMaterial(DimenMaterialStyle*)
+{
+}
+
+void DimenSwatchTabViews::sendCommand(int command, int control, int code)
+{
+    DimenSetUpPane* pane = Pane();
+    if (!pane)
+        return;
+    if (command == kShowMaterialEditorCommand) {
+        pane->sendEvent(command, kMaterialEditorTabIndex, kEventCommand);
+        return;
+    }
+    pane->sendEvent(command, control != 0 ? control : code, kEventCommand);
+}
+
+void DimenSwatchTabViews::refreshStyleBin(bool redraw)
+{
+    DimenSetUpPane* pane = Pane();
+    if (!pane || !pane->objectStyleTab())
+        return;
+    pane->objectStyleTab()->refillBin();
+    if (redraw)
+        pane->objectStyleTab()->redrawStyleBin();
+}
+
+bool DimenSwatchTabViews::styleListMode()
+{
+    DimenSetUpPane* pane = Pane();
+    return pane && pane->objectStyleTab() && pane->objectStyleTab()->namesAndNotesMode();
+}
+
+void DimenSwatchTabViews::showStyleUpdateMark(int)
+{
+    refreshStyleBin(true);
+}
+
+void DimenSwatchTabViews::refreshLightBin(bool)
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && pane->lightPropertiesTab())
+        pane->lightPropertiesTab()->refillBin();
+}
+
+void DimenSwatchTabViews::dropEditedLight()
+{
+}
+
+void DimenSwatchTabViews::refreshLightingStyleBin(bool redraw)
+{
+    DimenSetUpPane* pane = Pane();
+    if (!pane || !pane->lightingStylesTab())
+        return;
+    pane->lightingStylesTab()->refillBin();
+    if (redraw)
+        pane->lightingStylesTab()->redrawCells();
+}
+
+void DimenSwatchTabViews::refreshRenderSettings()
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && pane->renderTab())
+        pane->renderTab()->refreshControls();
+}
+
+void DimenSwatchTabViews::setBinScroll(int which, int position)
+{
+    if (which < 0 || which >= 4)
+        return;
+    // The bins' scroll ranges: 0..rows - 2 for materials and lights (three rows
+    // shown), 0..rows - 4 for lighting styles (five rows).
+    DocumentContext* c = CurrentDocument();
+    int last = position;
+    if (which == 1 && c && c->materialManager)
+        last = c->materialManager->swatches().rows() - 2;
+    else if (which == 2 && c && c->lightManager)
+        last = c->lightManager->swatches().rows() - 2;
+    else if (which == 3 && c && c->lightingStyleManager)
+        last = c->lightingStyleManager->swatches().rows() - 4;
+    if (position > last)
+        position = last;
+    scroll_[which] = position < 0 ? 0 : position;
+}

@@ -1,0 +1,40 @@
+// The set-up pane's pages as the swatch managers see them: the palette's
+// docks, the material editor, the object style list, the light bins and the
+// render settings page of the editor's set-up pane.  The palette page
+// installs it while it exists (SetSwatchViews); every call goes to the page
+// of the current set-up pane.  The scroll positions of the bins are kept here.
+#pragma once
+
+#include "document/SwatchLibraryViews.h"
+
+class DimenSwatchTabViews : public SwatchTabViews {
+public:
+    DimenMaterialStyle* dockSwatch(int dock) override;
+    void assignDockMaterial(int dock, DimenMaterialStyle* swatch) override;
+    void refreshDocks() override;
+    void redrawPalette() override;
+    DimenMaterialStyle* editedMaterial() override;
+    void editMaterial(DimenMaterialStyle* swatch) override;
+    void clearMaterialEditor() override;
+    void refreshMaterialBin(bool redraw, bool reselect) override;
+    void copyIntoEditedMaterial(DimenMaterialStyle* swatch) override;
+    int materialBinFirstRow() override { return scroll_[1]; }
+    int objectStyleListFirstRow() override { return scroll_[0]; }
+    // The material editor command switches the pane to the material editor page.
+    void sendCommand(int command, int control, int code) override;
+    void refreshStyleBin(bool redraw) override;
+    bool styleListMode() override;
+    void showStyleUpdateMark(int row) override;
+    void refreshLightBin(bool redraw) override;
+    void dropEditedLight() override;
+    void refreshLightingStyleBin(bool redraw) override;
+    void refreshRenderSettings() override;
+    int binScroll(int which) override { return which >= 0 && which < 4 ? scroll_[which] : 0; }
+    void setBinScroll(int which, int position) override;
+
+private:
+    int scroll_[4] = {};
+};
+
+// The one instance the palette page installs.
+DimenSwatchTabViews* EditorSwatchTabViews();
