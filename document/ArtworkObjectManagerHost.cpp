@@ -6,6 +6,7 @@
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DocumentContext.h"
+#include "document/DocumentEditorLink.h"
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
 #include "objects/ObjectP.h"
@@ -89,4 +90,9 @@ int ArtworkObjectManagerHost::reloadModel(SceneItem* model, const char* path, Sc
     if (!m || !model || std::strcmp(model->typeTag(), "ObjectP") != 0)
         return -1;
     return m->reloadModel(cache, path, static_cast<ObjectP*>(model));
+}
+
+void ArtworkObjectManagerHost::rebuildObjectList()
+{
+    EditorLink().rebuildObjectList();
 }

@@ -25,6 +25,8 @@ public:
     void recordItemsCreated(const qrqrArray<SceneItem*>& items) override;
     void recordUndoForItem(SceneItem* item) override;
     int reloadModel(SceneItem* model, const char* path, SceneX*& cache) override;
+    // The set-up pane's object list, when the editor has one.
+    void rebuildObjectList() override;
 
 private:
     DimenObjectManager* manager();

@@ -29,6 +29,8 @@ public:
     virtual void requestPreviewRedraw() {}
     virtual void updateViewer() {}
     virtual void rebuildObjectList() {}
+    // The object manager's current object changed: the set-up pane's pages follow it.
+    virtual void currentObjectChanged() {}
     virtual DocumentProfileView* profileView() { return nullptr; }
     // The set-up pane's preview controller: its viewer mode (0 OBJECT, 1 CAMERA, 2 LIGHT), tool
     // (0 TUMBLE ... 6 SCALE, 7 none) and object axis mode; false without a controller.

@@ -17,6 +17,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/DimenMaterialManager.h"
 #include "document/DocumentContext.h"
+#include "document/DocumentEditorLink.h"
 #include "document/ItemNames.h"
 #include "document/UndoRecorder.h"
 #include "objects/ObjectP.h"
@@ -143,6 +144,8 @@ void DimenObjectManager::updateCurrentObject()
     DocumentContext* c = CurrentDocument();
     if (c && c->materialManager)
         c->materialManager->refreshPaletteDocks();
+    // The set-up pane's pages follow the current object.
+    EditorLink().currentObjectChanged();
 }
 
 bool DimenObjectManager::selectedStylesAgree()
@@ -174,6 +177,7 @@ void DimenObjectManager::resetAfterLoad()
     savedSelection_.clear();
     currentObject_ = nullptr;
     currentStyle_ = nullptr;
+    EditorLink().rebuildObjectList();
     updateCurrentObject();
 }
 

@@ -428,7 +428,7 @@ void DimenSetUpPane::afterUndo(int kind)
     case 8:
     case 14:
     case 11:
-        objectListTab_->refresh();
+        objectListTab_->rebuildObjectMenu();
         if (kind != 11 && objects)
             objects->updateCurrentObject();
         break;
@@ -534,6 +534,8 @@ void DimenSetUpPane::showLowerTab(DimenTabBase* page, bool force)
 
 void DimenSetUpPane::showObjectModePage(bool force, bool updateRight)
 {
+    objectListTab_->rebuildObjectMenu();
+    objectListTab_->updateFromCurrentObject();
     showLowerTab(objectListTab_, force);
     if (updateRight) {
         lightTabStrip_->hide();
@@ -609,7 +611,7 @@ void DimenSetUpPane::syncWithScene()
     previewController_->applyViewerTool(true);
     previewController_->applyViewerMode(true);
     lightsTab_->reselectLight();
-    previewController_->setObjectAxisMode(objectListTab_->objectAxisMode() ? 1 : 0);
+    previewController_->setObjectAxisMode(objectListTab_->dragsUseObjectAxes() ? 1 : 0);
     materialEditorTab_->reopenMaterial();
     setPreviewMode(false);
     showPalette(false);

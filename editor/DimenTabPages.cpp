@@ -1,16 +1,6 @@
 #include "editor/DimenTabPages.h"
 
-#include "document/ObjectManager.h"
-#include "editor/EditorApp.h"
 #include "toolkit/qrDC.h"
-
-namespace {
-
-const int kCommandDeleteSelection = 11008;
-const int kCommandSelectMenu = 11017;
-const int kSelectAll = 1002;
-
-}  // namespace
 
 DimenNamedPage::DimenNamedPage(const qrRect& frame, qrWindow* parent, const char* name)
     : DimenTabBase(&frame, parent), name_(name)
@@ -34,20 +24,4 @@ bool DimenNamedPage::onPaint(qrEvent&)
     dc.drawTextTransparent(name_, qrRect(8, 6, client.right() - 8, client.bottom()), DT_TOP | DT_LEFT, false);
     font.deselect();
     return true;
-}
-
-bool DimenObjectListTab::onCommand(qrEvent& event)
-{
-    EditorApp* app = theApp();
-    DimenObjectManager* objects = app ? app->objectManager : nullptr;
-    if (event.id() == kCommandDeleteSelection && event.value() == 0 && objects) {
-        objects->deleteSelection(true, true);
-        objects->updateCurrentObject();
-        return false;
-    }
-    if (event.id() == kCommandSelectMenu && event.value() == kSelectAll && objects) {
-        objects->selectAll(true);
-        return false;
-    }
-    return DimenNamedPage::onCommand(event);
 }

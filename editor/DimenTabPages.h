@@ -3,11 +3,11 @@
 // are shown as their background and name; each answers the operations that
 // the pane, the editor application, the viewer, the palettes and the
 // document call with the plainest result: no edited material, empty docks,
-// no swatch bins.  The object list page carries out what the pane sends it:
-// deleting the selection and selecting everything.
+// no swatch bins.  The object list page has its own file.
 #pragma once
 
 #include "editor/DimenMaterialPaletteTab.h"
+#include "editor/DimenObjectListTab.h"
 #include "editor/DimenTabBase.h"
 #include "editor/RenderSettingsTab.h"
 
@@ -23,21 +23,6 @@ public:
 
 private:
     const char* name_;
-};
-
-class DimenObjectListTab : public DimenNamedPage {
-public:
-    DimenObjectListTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Objects") {}
-    // 11008 value 0 deletes the selection and re-reads the current object; 11017 value 1002
-    // selects every enabled object.
-    bool onCommand(qrEvent& event) override;
-    void refresh() { ++refreshCount_; }
-    int refreshCount() const { return refreshCount_; }
-    // The page's object axis switch (off).
-    bool objectAxisMode() const { return false; }
-
-private:
-    int refreshCount_ = 0;
 };
 
 class DimenLightsTab : public DimenNamedPage {

@@ -249,7 +249,7 @@ void EditorApp::restoreUIState()
     }
     if (!setUpPane)
         return;
-    setUpPane->objectListTab()->refresh();
+    setUpPane->objectListTab()->rebuildObjectMenu();
     if (savedUIState.viewerMode != ViewerLight) {
         setUpPane->tabStrip()->setSelectedTab(savedUIState.setUpTab == 3 ? 0 : savedUIState.setUpTab);
         setUpPane->selectTab(savedUIState.setUpTab, true);
@@ -360,7 +360,7 @@ int EditorApp::runSetUpWindow()
     pane->lightsTab()->rebuildLightList();
     if (pane->previewController()->isProfileMode())
         pane->previewController()->toggleProfileMode(0, false);
-    pane->objectListTab()->refresh();
+    pane->objectListTab()->rebuildObjectMenu();
     pane->invalidate();
     pane->update();
     pane->previewController()->applyViewerTool(false);

@@ -3,6 +3,7 @@
 #include "editor/DimenSetUpPane.h"
 
 #include "editor/DimenPreviewController.h"
+#include "editor/DimenTabPages.h"
 #include "editor/DragManipulator.h"
 #include "document/DimenSceneManager.h"
 #include "editor/EditorApp.h"
@@ -15,6 +16,24 @@ void EditorDocumentLink::requestPreviewRedraw()
 {
     if (DimenPreviewController* c = CurrentPreviewController())
         c->requestPreviewRedraw();
+}
+
+void EditorDocumentLink::rebuildObjectList()
+{
+    EditorApp* app = theApp();
+    if (app && app->setUpPane)
+        app->setUpPane->objectListTab()->rebuildObjectMenu();
+}
+
+void EditorDocumentLink::currentObjectChanged()
+{
+    EditorApp* app = theApp();
+    DimenSetUpPane* pane = app ? app->setUpPane : nullptr;
+    if (!pane)
+        return;
+    pane->objectListTab()->updateFromCurrentObject();
+    pane->vectorObjectTab()->updateFromSelection();
+    pane->vectorObjectTab()->redraw();
 }
 
 bool EditorDocumentLink::previewSettings(int* mode, int* tool, int* axisMode)

@@ -8,6 +8,10 @@
 class EditorDocumentLink : public DocumentEditorLink {
 public:
     void requestPreviewRedraw() override;
+    // The object list page's object menu, when the set-up pane exists.
+    void rebuildObjectList() override;
+    // The object list page, then the vector object page (redrawn last).
+    void currentObjectChanged() override;
     bool previewSettings(int* mode, int* tool, int* axisMode) override;
     void setViewerMode(int mode) override;
     void setViewerTool(int tool) override;

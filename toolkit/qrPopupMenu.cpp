@@ -589,7 +589,10 @@ HMENU qrPopupMenu::buildMenu(bool plain, int currentValue, int currentSubmenu, b
             HMENU inner = sub ? (j == currentSubmenu ? sub->buildMenu(plain, currentValue, -1, mark)
                                                      : sub->buildMenu(plain, -1, -1, false))
                               : CreatePopupMenu();
-            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), title.c_str());
+            // A checked submenu entry shows the check mark beside its title.
+            ItemStyle* entry = itemStyleAt(j);
+            const UINT entryFlags = MF_POPUP | (entry && entry->checked ? MF_CHECKED : 0);
+            AppendMenuA(menu, entryFlags, reinterpret_cast<UINT_PTR>(inner), title.c_str());
         } else if (name == "---") {
             AppendMenuA(menu, MF_SEPARATOR, static_cast<UINT_PTR>(j + 1), nullptr);
         } else {

@@ -1,0 +1,516 @@
+#include "editor/DimenObjectListTab.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/errors.h"
+#include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
+#include "document/ObjectManager.h"
+#include "document/SlotCount.h"
+#include "editor/DimenPrefsDialog.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/EditorApp.h"
+#include "editor/ObjectCreationCommand.h"
+#include "objects/SceneObject.h"
+#include "scene/SceneX.h"
+#include "toolkit/ModalLoop.h"
+#include "toolkit/qrCheckBox.h"
+#include "toolkit/qrDC.h"
+#include "toolkit/qrLabel.h"
+#include "toolkit/qrPopupMenu.h"
+
+namespace {
+
+const char* const kNoneSelected = "None Selected";
+
+DimenObjectManager* Objects()
+{
+    EditorApp* app = theApp();
+    return app ? app->objectManager : nullptr;
+}
+
+DimenSetUpPane* Pane()
+{
+    EditorApp* app = theApp();
+    return app ? app->setUpPane : nullptr;
+}
+
+// The set-up pane's preview controller, or null.
+DimenPreviewController* PaneController()
+{
+    DimenSetUpPane* pane = Pane();
+    return pane ? pane->previewController() : nullptr;
+}
+
+template <class T>
+T* Made(T* control)
+{
+    if (!control)
+        ThrowOutOfMemory();
+    return control;
+}
+
+// The label of a text's submenu: its block's name and three blanks.
+void SubmenuLabel(const char* blockName, char* out, std::size_t size)
+{
+    std::snprintf(out, size, "%s   ", blockName);
+}
+
+// The text block a text object shows, or null.
+SceneItem* BlockOfTextObject(SceneItem* object)
+{
+    SceneItem* face = isTextObject(object) ? object->profileItem() : nullptr;
+    return face ? face->textBlockItem() : nullptr;
+}
+
+}  // namespace
+
+DimenObjectListTab::DimenObjectListTab(const qrRect& frame, qrWindow* parent) : DimenTabBase(&frame, parent)
+{
+    try {
+        createButton_ = Made(new (std::nothrow) qrLabel(qrRect(7, 27, 107, 44), this, "Create Object",
+                                                        kObjectsTabCreate, false, nullptr));
+        prefsButton_ = Made(new (std::nothrow) qrLabel(qrRect(7, 57, 107, 74), this, "User Prefs",
+                                                       kObjectsTabPrefs, false, nullptr));
+        clearObjectsButton_ = Made(new (std::nothrow) qrLabel(qrRect(7, 80, 107, 97), this, "Clear Objects",
+                                                              kObjectsTabClearObjects, false, nullptr));
+        clearSceneButton_ = Made(new (std::nothrow) qrLabel(qrRect(7, 103, 107, 120), this, "Clear Scene",
+                                                            kObjectsTabClearScene, false, nullptr));
+        resetButton_ = Made(
+            new (std::nothrow) qrLabel(qrRect(139, 80, 189, 97), this, "Reset", kObjectsTabReset, false, nullptr));
+        centerButton_ = Made(new (std::nothrow) qrLabel(qrRect(199, 80, 289, 97), this, "Move To Center",
+                                                        kObjectsTabCenter, false, nullptr));
+        deleteButton_ = Made(new (std::nothrow) qrLabel(qrRect(139, 103, 189, 120), this, "Delete",
+                                                        kObjectsTabDelete, false, nullptr));
+        duplicateButton_ = Made(new (std::nothrow) qrLabel(qrRect(199, 103, 289, 120), this, "Duplicate",
+                                                           kObjectsTabDuplicate, false, nullptr));
+        objectMenu_ = Made(new (std::nothrow) qrPopupMenu(qrRect(130, 33, 255, 50), this, kObjectsTabObjects,
+                                                          false, false, false, nullptr, false));
+        setsMenu_ = Made(new (std::nothrow) qrPopupMenu(qrRect(256, 33, 292, 50), this, kObjectsTabSets, false,
+                                                        false, false, nullptr, false));
+        for (int i = 0; i < SetSlotCount; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Set %d", i);
+            setsMenu_->addItem(name, i + 1);
+        }
+        setsMenu_->selectIndex(0);
+        setsMenu_->setCaption("0", true, false);
+        invisibleCheck_ = Made(new (std::nothrow) qrCheckBox(qrRect(140, 53, 252, 73), this, "Make Invisible",
+                                                             kObjectsTabInvisible, true, false, nullptr));
+        objectAxesCheck_ = Made(new (std::nothrow)
+                                    qrCheckBox(qrRect(140, 10, 282, 27), this, "Drag Using Object's Axes",
+                                               kObjectsTabObjectAxes, true, false, nullptr));
+        const qrRect dark(121, 9, 122, 131), light(122, 9, 123, 131);
+        const qrColor shadow(7), highlight(9);
+        addFill(&dark, this, &shadow);
+        addFill(&light, this, &highlight);
+        // The object creation menu, above "Create Object": its caption stays, its items run the commands.
+        createMenu_ = Made(new (std::nothrow) qrPopupMenu(qrRect(7, 6, 107, 23), this, kObjectsTabCreateMenu,
+                                                          false, false, false, nullptr, false));
+        const char* const items[6] = {"Open Illustrator File...", "Create Layer Cycling Object...",
+                                      "Create Text Object...",    "Create 3D Primitive",
+                                      "Import 3D Model...",       "Export 3D Model..."};
+        for (int k = 0; k < 6; ++k)
+            createMenu_->addItem(items[k], kCreateFromArtwork + k);
+        createMenu_->setCaption("New Object", false, false);
+        rebuildObjectMenu();
+    } catch (...) {
+        deleteControls();
+        throw;
+    }
+}
+
+DimenObjectListTab::~DimenObjectListTab()
+{
+    deleteControls();
+}
+
+void DimenObjectListTab::deleteControls()
+{
+    qrWindow* controls[] = {createButton_, prefsButton_,     clearSceneButton_, clearObjectsButton_,
+                            objectMenu_,   setsMenu_,        invisibleCheck_,   objectAxesCheck_,
+                            resetButton_,  duplicateButton_, deleteButton_,     centerButton_,
+                            createMenu_};
+    for (qrWindow* control : controls)
+        delete control;
+    createButton_ = prefsButton_ = clearSceneButton_ = clearObjectsButton_ = nullptr;
+    resetButton_ = duplicateButton_ = deleteButton_ = centerButton_ = nullptr;
+    objectMenu_ = setsMenu_ = createMenu_ = nullptr;
+    invisibleCheck_ = objectAxesCheck_ = nullptr;
+    clearSubmenus();
+}
+
+qrWindow* DimenObjectListTab::control(int id)
+{
+    switch (id) {
+    case kObjectsTabCreate: return createButton_;
+    case kObjectsTabPrefs: return prefsButton_;
+    case kObjectsTabClearScene: return clearSceneButton_;
+    case kObjectsTabClearObjects: return clearObjectsButton_;
+    case kObjectsTabReset: return resetButton_;
+    case kObjectsTabDuplicate: return duplicateButton_;
+    case kObjectsTabCenter: return centerButton_;
+    case kObjectsTabDelete: return deleteButton_;
+    case kObjectsTabCreateMenu: return createMenu_;
+    case kObjectsTabObjects: return objectMenu_;
+    case kObjectsTabSets: return setsMenu_;
+    case kObjectsTabInvisible: return invisibleCheck_;
+    case kObjectsTabObjectAxes: return objectAxesCheck_;
+    default: return nullptr;
+    }
+}
+
+void DimenObjectListTab::clearSubmenus()
+{
+    for (int i = submenus_.count() - 1; i >= 0; --i)
+        delete submenus_.item(i);
+    submenus_.freeAll();
+}
+
+qrPopupMenu* DimenObjectListTab::submenuOfText(const char* blockName)
+{
+    for (int i = 0; i < submenus_.count(); ++i) {
+        char name[256];
+        if (submenus_.item(i)->itemName(0, name) && std::strcmp(name, blockName) == 0)
+            return submenus_.item(i);
+    }
+    return nullptr;
+}
+
+int DimenObjectListTab::nextItemId(int& counter)
+{
+    // The fixed items' values, the separator's and the submenu mark are never an object's.
+    while ((counter >= kObjectMenuDeselectAll && counter <= kObjectMenuSelectInvisible) ||
+           counter == kPopupSeparatorValue)
+        ++counter;
+    return counter++;
+}
+
+void DimenObjectListTab::rebuildObjectMenu()
+{
+    objectMenu_->clear();
+    clearSubmenus();
+    objectMenu_->addItem("Select All", kObjectMenuSelectAll);
+    objectMenu_->addItem("Deselect All", kObjectMenuDeselectAll);
+    objectMenu_->addItem("Select Invisible", kObjectMenuSelectInvisible);
+    objectMenu_->addSeparator();
+    DimenObjectManager* objects = Objects();
+    int counter = 1;
+    int index = 0;
+    while (SceneObject* object = objects ? objects->nextObject(index) : nullptr) {
+        if (!isTextObject(object)) {
+            objectMenu_->addItem(object->name(), nextItemId(counter));
+            continue;
+        }
+        SceneItem* block = BlockOfTextObject(object);
+        if (!block || object->profileItem()->charIndex() != 0)
+            continue;
+        qrPopupMenu* sub = Made(new (std::nothrow) qrPopupMenu(qrRect(-100, -100, -50, -83), this, -1, false,
+                                                               false, true, nullptr, false));
+        submenus_.append(sub);
+        sub->addItem(block->name(), nextItemId(counter));
+        sub->addSeparator();
+        SceneItemList chars;
+        DimenObjectManager::charObjectsOf(block, chars);
+        for (int i = 0; i < chars.count(); ++i)
+            sub->addItem(chars.item(i)->name(), nextItemId(counter));
+        char label[300];
+        SubmenuLabel(block->name(), label, sizeof label);
+        objectMenu_->addSubmenu(label, sub);
+    }
+    objectMenu_->selectIndex(0);
+    objectMenu_->setCaption(kNoneSelected, false, false);
+}
+
+void DimenObjectListTab::enableObjectControls(bool on)
+{
+    qrControl* controls[] = {invisibleCheck_, duplicateButton_, centerButton_, deleteButton_, resetButton_};
+    for (qrControl* control : controls) {
+        if (on)
+            control->enable();
+        else
+            control->disable();
+    }
+}
+
+void DimenObjectListTab::showCurrentSet()
+{
+    DimenObjectManager* objects = Objects();
+    const int set = objects ? objects->currentObjectSet() : 0;
+    setsMenu_->selectItem(set + 1);
+    char title[16];
+    std::snprintf(title, sizeof title, "%d", set);
+    setsMenu_->setCaption(title, true, false);
+}
+
+void DimenObjectListTab::updateFromCurrentObject()
+{
+    DimenObjectManager* objects = Objects();
+    if (!objects || !objects->currentObject()) {
+        enableObjectControls(false);
+        syncObjectMenu();
+        return;
+    }
+    enableObjectControls(true);
+    syncObjectMenu();
+    syncCheckBoxes();
+    showCurrentSet();
+}
+
+void DimenObjectListTab::syncCheckBoxes()
+{
+    DimenObjectManager* objects = Objects();
+    SceneObject* current = objects ? objects->currentObject() : nullptr;
+    if (current && !current->isEnabled())
+        invisibleCheck_->check();
+    else
+        invisibleCheck_->uncheck();
+    DimenPreviewController* controller = PaneController();
+    if (controller && controller->objectAxisMode)
+        objectAxesCheck_->check();
+    else
+        objectAxesCheck_->uncheck();
+}
+
+void DimenObjectListTab::syncObjectMenu()
+{
+    DimenObjectManager* objects = Objects();
+    char first[256] = "";
+    if (objects)
+        objects->firstSelectedObjectName(first);
+    int index = 0;
+    char name[256];
+    bool selected = false, enabled = true;
+    while (objects && objects->objectInfo(index, name, &selected, &enabled)) {
+        bool found = false;
+        const int value = objectMenu_->valueOfName(name, &found);
+        if (!found)
+            continue;
+        if (ItemStyle* style = objectMenu_->findItemStyle(value)) {
+            style->checked = selected;
+            style->disabled = !enabled;
+        }
+        if (first[0] && std::strcmp(name, first) == 0) {
+            objectMenu_->selectItem(value);
+            objectMenu_->setCaption(name, false, false);
+        }
+    }
+    SceneX* scene = CurrentScene();
+    for (int b = 0; scene && b < scene->textBlockCount(); ++b) {
+        SceneItem* block = scene->textBlock(b);
+        char label[300];
+        SubmenuLabel(block->name(), label, sizeof label);
+        const int entry = objectMenu_->indexOfName(label);
+        qrPopupMenu* sub = entry >= 0 ? submenuOfText(block->name()) : nullptr;
+        if (!sub)
+            continue;
+        SceneItemList chars;
+        DimenObjectManager::charObjectsOf(block, chars);
+        bool whole = chars.count() > 0;
+        for (int i = 0; whole && i < chars.count(); ++i)
+            whole = chars.item(i)->isSelected();
+        if (ItemStyle* style = objectMenu_->itemStyleAt(entry))
+            style->checked = whole;
+        if (ItemStyle* style = sub->itemStyleAt(0))
+            style->checked = whole;
+    }
+    if (!first[0]) {
+        objectMenu_->selectIndex(0);
+        objectMenu_->setCaption(kNoneSelected, false, false);
+    }
+    objectMenu_->redraw();
+}
+
+bool DimenObjectListTab::dragsUseObjectAxes()
+{
+    return objectAxesCheck_->isChecked();
+}
+
+void DimenObjectListTab::createObjectCommand(qrEvent& event)
+{
+    RunObjectCreationCommand(event.value());
+    rebuildObjectMenu();
+    if (DimenSetUpPane* pane = Pane())
+        pane->objectsChanged(true);
+}
+
+void DimenObjectListTab::OpenPreferencesDialog()
+{
+    DimenSetUpPane* pane = Pane();
+    if (pane && !IsWindowEnabled(pane->hwnd()))
+        return;
+    DimenPrefsDialog* dialog = new (std::nothrow) DimenPrefsDialog(qrRect(0, 0, 370, 495), "User Preferences");
+    if (!dialog)
+        ThrowOutOfMemory();
+    if (pane)
+        EnableWindow(pane->hwnd(), FALSE);
+    // The button that was clicked still holds the mouse: the dialog takes it.
+    ReleaseCapture();
+    RunModalLoop(dialog->hwnd());
+    if (pane)
+        EnableWindow(pane->hwnd(), TRUE);
+    delete dialog;
+    if (DimenPreviewController* controller = PaneController())
+        controller->requestPreviewRedraw();
+}
+
+void DimenObjectListTab::selectFromObjectMenu(qrEvent& event)
+{
+    DimenObjectManager* objects = Objects();
+    if (!objects)
+        return;
+    switch (event.value()) {
+    case kObjectMenuDeselectAll:
+        objects->clearSelection();
+        objectMenu_->selectIndex(0);
+        objectMenu_->setCaption(kNoneSelected, false, false);
+        return;
+    case kObjectMenuSelectAll:
+        objects->selectAll(true);
+        objectMenu_->setCaption("All Selected", false, false);
+        return;
+    case kObjectMenuSelectInvisible:
+        objects->selectAll(false);
+        objectMenu_->setCaption("Invisible Selected", false, false);
+        return;
+    default: break;
+    }
+    char name[256] = "";
+    if (!objectMenu_->nameOfValue(event.value(), name))
+        return;
+    SceneX* scene = CurrentScene();
+    if (scene && scene->findTextBlock(name))
+        objects->selectTextBlock(name, event.shift());
+    else
+        objects->selectObjectByName(name, event.shift());
+    objectMenu_->setCaption(name, false, false);
+}
+
+bool DimenObjectListTab::onCommand(qrEvent& event)
+{
+    DimenObjectManager* objects = Objects();
+    EditorApp* app = theApp();
+    DimenSceneManager* scenes = app ? app->sceneManager : nullptr;
+    DimenPreviewController* controller = PaneController();
+    DimenSetUpPane* pane = Pane();
+    bool refresh = true;
+    auto redrawPane = [pane]() {
+        if (pane) {
+            pane->invalidate();
+            pane->update();
+        }
+    };
+    switch (event.id()) {
+    case kObjectsTabPrefs: OpenPreferencesDialog(); break;
+    case kObjectsTabClearScene:
+        if (scenes) {
+            scenes->writePrefs();
+            scenes->startSession(nullptr, true, true, true);
+        }
+        if (controller) {
+            controller->applyViewerTool(false);
+            controller->applyViewerMode(false);
+        }
+        break;
+    case kObjectsTabClearObjects:
+        if (scenes)
+            scenes->clearSceneContents();
+        if (controller) {
+            controller->applyViewerTool(false);
+            controller->applyViewerMode(false);
+        }
+        redrawPane();
+        break;
+    case kObjectsTabReset:
+        if (objects)
+            objects->resetSelectedTransforms();
+        refresh = false;
+        break;
+    case kObjectsTabDuplicate:
+        if (objects) {
+            objects->duplicateSelection();
+            rebuildObjectMenu();
+            objects->updateCurrentObject();
+        }
+        break;
+    case kObjectsTabCenter:
+        if (objects)
+            objects->centreSelectedObjects(false);
+        refresh = false;
+        break;
+    case kObjectsTabDelete:
+        if (objects) {
+            objects->deleteSelection(true, true);
+            rebuildObjectMenu();
+            objects->updateCurrentObject();
+        }
+        break;
+    case kObjectsTabCreateMenu:
+        createObjectCommand(event);
+        redrawPane();
+        break;
+    case kObjectsTabCreate:
+        if (objects && objects->importIllustratorFile(1, 0, nullptr) != 0)
+            refresh = false;
+        rebuildObjectMenu();
+        redrawPane();
+        if (pane)
+            pane->objectsChanged(true);
+        break;
+    case kObjectsTabObjects: selectFromObjectMenu(event); break;
+    case kObjectsTabSets:
+        if (objects) {
+            objects->putIntoObjectSet(event.value() - 1, nullptr, true, false);
+            objects->updateCurrentObject();
+        }
+        showCurrentSet();
+        break;
+    case kObjectsTabInvisible:
+        if (objects)
+            objects->setSelectedVisible(!invisibleCheck_->isChecked());
+        syncObjectMenu();
+        refresh = false;
+        break;
+    case kObjectsTabObjectAxes:
+        if (controller)
+            controller->setObjectAxisMode(objectAxesCheck_->isChecked() ? 1 : 0);
+        refresh = false;
+        break;
+    default: return DimenTabBase::onCommand(event);
+    }
+    if (refresh && objects)
+        objects->updateCurrentObject();
+    if (controller)
+        controller->requestPreviewRedraw();
+    return false;
+}
+
+bool DimenObjectListTab::onPaint(qrEvent& event)
+{
+    qrPaintDC dc(this);
+    paintBackground(dc);
+    qrRect r;
+    getClientRect(r);
+    const int left = r.left(), top = r.top() + 3, right = r.right(), bottom = r.bottom();
+    dc.moveTo(left, top);
+    dc.lineTo(left, bottom - 2);
+    dc.lineTo(right - 2, bottom - 2);
+    dc.lineTo(right - 2, top);
+    dc.lineTo(left + 71, top);
+    dc.lineTo(left + 71, top - 4);
+    dc.moveTo(left + 47, top - 4);
+    dc.lineTo(left + 47, top);
+    dc.lineTo(left, top);
+    qrColor shadow(7);
+    qrPen pen(1, &shadow);
+    pen.select(dc);
+    dc.moveTo(right - 1, top + 1);
+    dc.lineTo(right - 1, bottom - 1);
+    dc.lineTo(left + 1, bottom - 1);
+    pen.deselect();
+    (void)event;
+    return true;
+}
