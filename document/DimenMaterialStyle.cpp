@@ -23,20 +23,32 @@
 
 namespace {
 
-// How each slot reaches its map on a material.
-struct MapSlotAccess {
-    ImageMap* (MaterialX::*get)();
-    void (MaterialX::*set)(const char*);
-    int bit;
-};
+// How each slot reaches its map on a material (the slot is valid).
+ImageMap* SlotMap(MaterialX* m, int slot)
+{
+    switch (slot) {
+    case 0: return m->colorMap();
+    case 1: return m->specularMap();
+    case 2: return m->reflectionMap();
+    case 3: return m->transparencyMap();
+    default: return m->bumpMap();
+    }
+}
 
-const MapSlotAccess kSlots[DimenMaterialStyle::kSlotCount] = {
-    {&MaterialX::colorMap, &MaterialX::setColorMap, MaterialColorMapFlag},
-    {&MaterialX::specularMap, &MaterialX::setSpecularMap, MaterialSpecularMapFlag},
-    {&MaterialX::reflectionMap, &MaterialX::setReflectionMap, MaterialReflectionMapFlag},
-    {&MaterialX::transparencyMap, &MaterialX::setTransparencyMap, MaterialTransparencyMapFlag},
-    {&MaterialX::bumpMap, &MaterialX::setBumpMap, MaterialBumpMapFlag},
-};
+void SetSlotMap(MaterialX* m, int slot, const char* name)
+{
+    switch (slot) {
+    case 0: m->setColorMap(name); break;
+    case 1: m->setSpecularMap(name); break;
+    case 2: m->setReflectionMap(name); break;
+    case 3: m->setTransparencyMap(name); break;
+    default: m->setBumpMap(name); break;
+    }
+}
+
+const int kSlotBits[DimenMaterialStyle::kSlotCount] = {MaterialColorMapFlag, MaterialSpecularMapFlag,
+                                                       MaterialReflectionMapFlag, MaterialTransparencyMapFlag,
+                                                       MaterialBumpMapFlag};
 
 bool ValidSlot(int slot)
 {
@@ -46,9 +58,9 @@ bool ValidSlot(int slot)
 // Clears the slot's map reference, leaving the slot's bit as it was.
 void ClearSlot(MaterialX* m, int slot)
 {
-    const bool had = m->hasMapFlag(kSlots[slot].bit);
-    (m->*kSlots[slot].set)(nullptr);
-    m->setFlag(kSlots[slot].bit, had);
+    const bool had = m->hasMapFlag(kSlotBits[slot]);
+    SetSlotMap(m, slot, nullptr);
+    m->setFlag(kSlotBits[slot], had);
 }
 
 // Fields a colour's channel (0..1) as a 16-bit value.
@@ -69,7 +81,7 @@ MaterialX* DimenMaterialStyle::material()
 
 int DimenMaterialStyle::mapBit(int slot)
 {
-    return ValidSlot(slot) ? kSlots[slot].bit : 0;
+    return ValidSlot(slot) ? kSlotBits[slot] : 0;
 }
 
 void DimenMaterialStyle::setStyle(int style)
@@ -212,7 +224,7 @@ void DimenMaterialStyle::setMap(int slot, const char* path, qrBitmap* thumbnail)
         return;
     }
     RecordUndoForItem(m);
-    if (ImageMap* old = (m->*kSlots[slot].get)())
+    if (ImageMap* old = SlotMap(m, slot))
         forgetMapTexture(old);
     ClearSlot(m, slot);
     if (!path) {
@@ -235,15 +247,15 @@ void DimenMaterialStyle::setMap(int slot, const char* path, qrBitmap* thumbnail)
     map->setFileName(path);
     if (thumbnail)
         map->setThumbnail(thumbnail, true);
-    (m->*kSlots[slot].set)(map->name());
-    m->setFlag(kSlots[slot].bit, true);
+    SetSlotMap(m, slot, map->name());
+    m->setFlag(kSlotBits[slot], true);
     markThumbnailDirty();
 }
 
 ImageMap* DimenMaterialStyle::map(int slot)
 {
     MaterialX* m = material();
-    return m && ValidSlot(slot) ? (m->*kSlots[slot].get)() : nullptr;
+    return m && ValidSlot(slot) ? SlotMap(m, slot) : nullptr;
 }
 
 const char* DimenMaterialStyle::mapFileName(int slot)
@@ -264,14 +276,14 @@ void DimenMaterialStyle::setMapEnabled(int slot, bool on)
 {
     MaterialX* m = material();
     if (m && ValidSlot(slot))
-        m->setFlag(kSlots[slot].bit, on);
+        m->setFlag(kSlotBits[slot], on);
     markThumbnailDirty();
 }
 
 bool DimenMaterialStyle::mapEnabled(int slot)
 {
     MaterialX* m = material();
-    return m && ValidSlot(slot) && m->hasMapFlag(kSlots[slot].bit);
+    return m && ValidSlot(slot) && m->hasMapFlag(kSlotBits[slot]);
 }
 
 void DimenMaterialStyle::applyTo(DimenMaterialStyle* target)
@@ -295,11 +307,11 @@ void DimenMaterialStyle::applyTo(DimenMaterialStyle* target)
         to->setBump(from->bumpAmount());
         static const int order[] = {kColourSlot, kSpecularSlot, kBumpSlot, kTransparencySlot, kReflectionSlot};
         for (int slot : order) {
-            ImageMap* source = (from->*kSlots[slot].get)();
+            ImageMap* source = SlotMap(from, slot);
             SceneItem* copy = source ? CopyItemToScene(target->ownerScene(), source, 0) : nullptr;
             if (copy) {
-                (to->*kSlots[slot].set)(copy->name());
-                to->setFlag(kSlots[slot].bit, from->hasMapFlag(kSlots[slot].bit));
+                SetSlotMap(to, slot, copy->name());
+                to->setFlag(kSlotBits[slot], from->hasMapFlag(kSlotBits[slot]));
             } else {
                 ClearSlot(to, slot);
             }
