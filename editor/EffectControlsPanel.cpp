@@ -16,6 +16,7 @@
 #include "editor/DimenViewerWindow.h"
 #include "editor/DragManipulator.h"
 #include "editor/EditorApp.h"
+#include "editor/ObjectCreationCommand.h"
 #include "editor/UIStrings.h"
 #include "images/ImageCache.h"
 #include "render/DimenRenderView.h"
@@ -321,19 +322,7 @@ void EffectControlsPanel::onSets(int value)
 
 void EffectControlsPanel::onObjectCommand(int value)
 {
-    EditorApp* app = theApp();
-    DimenObjectManager* objects = app ? app->objectManager : nullptr;
-    if (objects) {
-        switch (value) {
-        case 11010: objects->importIllustratorFile(1, 0, nullptr); break;
-        case 11011: objects->importIllustratorFile(1, 1, nullptr); break;
-        case 11012: objects->editTextBlock(nullptr, true); break;
-        case 11013: objects->newPrimitive(CurrentScene(), true); break;
-        case 11014: objects->importModelFile(nullptr, nullptr, nullptr); break;
-        case 11015: objects->exportObjects(); break;
-        default: break;
-        }
-    }
+    RunObjectCreationCommand(value);
     syncObjectSet();
 }
 
