@@ -370,7 +370,7 @@ void DimenCameraViewList::applyView(DimenCameraView* view)
         camera->setRoll(view->roll);
         camera->setOrthoWidth(view->orthoWidth);
         ApplyLensSetting(camera, view->lensType);
-        // The set-up window's viewer panel would be told the lens type here.
+        EditorLink().showRenderPageLensType(view->lensType);
     }
     saveCurrentView();
 }
@@ -506,6 +506,7 @@ double DimenCameraViewList::pixelAspectForFrame(int width, int height, double as
 void DimenCameraViewList::refit()
 {
     fitCamerasToFrame(0, 0);
+    EditorLink().redrawRenderPage();
 }
 
 void DimenCameraViewList::reset()
@@ -514,6 +515,12 @@ void DimenCameraViewList::reset()
     for (int i = 0; i < views.count(); ++i)
         delete views.item(i);
     views.clear();
+    EditorLink().resetRenderPageMenus();
+}
+
+void DimenCameraViewList::setBackgroundColor(const ColorRGBA& colour)
+{
+    EditorLink().showRenderPageBackground(colour);
 }
 
 void DimenCameraViewList::buildViewMenu(qrPopupMenu* menu)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class qrPopupMenu;
+struct ColorRGBA;
 
 class Camera;
 class CameraX;
@@ -123,8 +124,12 @@ public:
     void fitSelected();
     void fitCamerasToFrame(int width, int height);
     static double pixelAspectForFrame(int width, int height, double aspect);
+    // Fit the cameras and redraw the set-up window's render page; reset also empties the list and
+    // puts the page's menus back to their first choices.
     void refit();
     void reset();
+    // The set-up window's render page shows the colour in its background swatch.
+    void setBackgroundColor(const ColorRGBA& colour);
     // Empties the menu control and fills it: the preset views, the stored views, the fitting
     // commands and "Save View...", with separators between the groups.
     void buildViewMenu(qrPopupMenu* menu);

@@ -141,10 +141,13 @@ void DimenSceneManager::closeScene(bool clearLibraries)
     renderView_->setUseBackgroundMedia(false);
     setBackgroundMedia(nullptr, nullptr);
     closeSwatchGrids(c && c->sceneManager == this ? c : nullptr, clearLibraries);
+    if (c && c->setUpWindowExists)
+        EditorLink().refreshRenderPage();
     if (c && c->cameraViews) {
         c->cameraViews->refit();
         c->cameraViews->reset();
     }
+    EditorLink().refillRenderPageViews();
     // Every object goes through the object manager's deletion (characters
     // leave their text blocks as an edit would take them); the object manager
     // works on the current document's scene, so a manager that is not the
@@ -184,7 +187,7 @@ void DimenSceneManager::ensureSceneDefaults()
     EnsureSceneDefaults(scene_);
 }
 
-void DimenSceneManager::applyLoadedSettings(bool)
+void DimenSceneManager::applyLoadedSettings(bool refreshTabs)
 {
     if (!scene_)
         return;
@@ -194,9 +197,14 @@ void DimenSceneManager::applyLoadedSettings(bool)
     ColorRGBA background = renderView_->backgroundColor();
     if (SceneItem* map = scene_->findImageMap("defaultBGImageMap"))
         map->setBuiltIn(true);
+    DocumentEditorLink& link = EditorLink();
+    // The effect-controls panel's preview and views menu are rebuilt; the background stays.
+    if (c && c->panelExists) {
+        link.rebuildPanelPreview();
+        renderView_->setBackgroundColor(background);
+    }
     checkOffscreenWindows();
     // The set-up window: its preview rebuilt, a pending placement applied, and a fresh layout.
-    DocumentEditorLink& link = EditorLink();
     int x = 0, y = 0, w = 0, h = 0;
     if (c && c->setUpWindowExists && link.setUpWindowFrame(&x, &y, &w, &h)) {
         link.rebuildSetUpPreview();
@@ -220,6 +228,10 @@ void DimenSceneManager::applyLoadedSettings(bool)
     if (c && c->objectManager)
         c->objectManager->resetAfterLoad();
     renderView_->setSource(scene_, 0);
+    if (refreshTabs && c && c->setUpWindowExists)
+        link.refreshRenderPage();
+    if (refreshTabs && c && c->panelExists)
+        link.panelAdoptTool();
     if (formatMajor_ <= 3)
         upgradeOldObjects(scene_);
     formatMajor_ = 4;

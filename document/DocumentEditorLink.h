@@ -7,6 +7,7 @@
 #pragma once
 
 class CameraX;
+struct ColorRGBA;
 class ObjectXStyle;
 class MaterialX;
 struct ProfileIntervals;
@@ -47,6 +48,19 @@ public:
     virtual void placeSetUpWindow(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
     // Releases the set-up window's preview textures and rebuilds its preview controller's views.
     virtual void rebuildSetUpPreview() {}
+    // The effect-controls panel, when it exists: its preview controller rebuilt and its views menu
+    // refilled; its viewer adopting the controller's tool.
+    virtual void rebuildPanelPreview() {}
+    virtual void panelAdoptTool() {}
+    // The set-up window's render page, when the window exists: refreshed from the render view, its
+    // views menu refilled, an applied view's lens type shown, the background swatch set, redrawn,
+    // its menus put back to their first choices.
+    virtual void refreshRenderPage() {}
+    virtual void refillRenderPageViews() {}
+    virtual void showRenderPageLensType(const char* /*type*/) {}
+    virtual void showRenderPageBackground(const ColorRGBA& /*colour*/) {}
+    virtual void redrawRenderPage() {}
+    virtual void resetRenderPageMenus() {}
     // Interface text n (236, 246 and 247 are the document's); null for another number.
     virtual const char* uiString(int n);
 };

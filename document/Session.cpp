@@ -6,6 +6,7 @@
 #include "core/FilePath.h"
 #include "core/UserFolders.h"
 #include "core/errors.h"
+#include "document/DocumentEditorLink.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -133,6 +134,8 @@ int DimenSceneManager::readSceneFile(File* file, bool resolveImages, bool intoMa
     }
     file->close();
     SetMacOriginFile(false);
+    // Views read with a project or preferences file reach the render page's menu.
+    EditorLink().refillRenderPageViews();
     // A failing command ends the read at once: the scene is discarded by the
     // caller, so it is neither completed nor searched for its image files.
     if (result != kSceneOk)

@@ -1,5 +1,8 @@
 #include "editor/EditorDocumentLink.h"
 
+#include "editor/EffectControlsPanel.h"
+#include "editor/RenderSettingsTab.h"
+
 #include "editor/DimenSetUpPane.h"
 
 #include "editor/DimenPreviewController.h"
@@ -122,6 +125,69 @@ void EditorDocumentLink::placeSetUpWindow(int x, int y, int width, int height)
     GetClientRect(pane->hwnd(), &inner);
     SetWindowPos(pane->hwnd(), nullptr, x, y, width + (outer.right - outer.left) - inner.right,
                  height + (outer.bottom - outer.top) - inner.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+RenderSettingsTab* RenderPage()
+{
+    EditorApp* app = theApp();
+    return app && app->setUpPane ? app->setUpPane->renderTab() : nullptr;
+}
+
+}  // namespace
+
+void EditorDocumentLink::rebuildPanelPreview()
+{
+    EditorApp* app = theApp();
+    EffectControlsPanel* panel = app ? app->effectControlsPanel : nullptr;
+    if (!panel)
+        return;
+    panel->controller()->setUpViews();
+    panel->refillViewsMenu();
+}
+
+void EditorDocumentLink::panelAdoptTool()
+{
+    EditorApp* app = theApp();
+    if (app && app->effectControlsPanel)
+        app->effectControlsPanel->controller()->applyViewerTool(false);
+}
+
+void EditorDocumentLink::refreshRenderPage()
+{
+    if (RenderSettingsTab* page = RenderPage())
+        page->syncWithScene();
+}
+
+void EditorDocumentLink::refillRenderPageViews()
+{
+    if (RenderSettingsTab* page = RenderPage())
+        page->refreshViewsMenu();
+}
+
+void EditorDocumentLink::showRenderPageLensType(const char* type)
+{
+    if (RenderSettingsTab* page = RenderPage())
+        page->showLensType(type);
+}
+
+void EditorDocumentLink::showRenderPageBackground(const ColorRGBA& colour)
+{
+    if (RenderSettingsTab* page = RenderPage())
+        page->setBackgroundSwatch(colour);
+}
+
+void EditorDocumentLink::redrawRenderPage()
+{
+    if (RenderSettingsTab* page = RenderPage())
+        page->redraw();
+}
+
+void EditorDocumentLink::resetRenderPageMenus()
+{
+    if (RenderSettingsTab* page = RenderPage())
+        page->resetMenus();
 }
 
 void EditorDocumentLink::rebuildSetUpPreview()

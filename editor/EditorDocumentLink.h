@@ -21,6 +21,14 @@ public:
     bool setUpWindowFrame(int* x, int* y, int* width, int* height) override;
     void placeSetUpWindow(int x, int y, int width, int height) override;
     void rebuildSetUpPreview() override;
+    void rebuildPanelPreview() override;
+    void panelAdoptTool() override;
+    void refreshRenderPage() override;
+    void refillRenderPageViews() override;
+    void showRenderPageLensType(const char* type) override;
+    void showRenderPageBackground(const ColorRGBA& colour) override;
+    void redrawRenderPage() override;
+    void resetRenderPageMenus() override;
 };
 
 // The link the editor installs at start-up.

@@ -342,4 +342,30 @@ TEST_F(RenderTabTest, CommandsWithoutControlsReachTheRenderSettings)
     EXPECT_EQ(view->getRenderFields(), 0);
 }
 
+TEST_F(RenderTabTest, TheCameraViewsAndTheSceneManagerKeepThePageInStep)
+{
+    // An applied view shows its lens type; the list's background colour reaches the swatch.
+    app->cameraViews->setCustomLens(50, false);
+    DimenCameraView* stored = app->cameraViews->addView("Long");
+    app->cameraViews->selectLensPreset(3, false);
+    tab->showLensType("3");
+    app->cameraViews->applyView(stored);
+    EXPECT_EQ(face(tab->lensMenu()), "50 mm");
+    app->cameraViews->setBackgroundColor(ColorRGBA(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(tab->backgroundSwatch()->color().blue(), 65535);
+    EXPECT_EQ(tab->backgroundSwatch()->color().red(), 0);
+    // A reset of the list puts the menus back; the views menu loses the stored view.
+    tab->refreshViewsMenu();
+    EXPECT_GE(tab->viewsMenu()->indexOfValue(kViewStoredBase + 1), 0);
+    tab->lensMenu()->selectIndex(7);
+    app->cameraViews->reset();
+    EXPECT_EQ(tab->lensMenu()->selectedIndex(), 4);
+    tab->refreshViewsMenu();
+    EXPECT_LT(tab->viewsMenu()->indexOfValue(kViewStoredBase + 1), 0);
+    // Loaded settings refresh the page from the render view.
+    view->setAntiAliasLevel(13);
+    app->sceneManager->applyLoadedSettings(true);
+    EXPECT_EQ(tab->antiAliasMenu()->value(), 13);
+}
+
 }  // namespace
