@@ -2,6 +2,7 @@
 // text library's character objects.
 #include <cstring>
 
+#include "animation/DimenTrackManager.h"
 #include "core/Vector.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DocumentContext.h"
@@ -47,6 +48,16 @@ bool Holds(const qrqrArray<TextBlock*>& list, TextBlock* block)
 SceneNode* Node(SceneItem* item)
 {
     return static_cast<SceneNode*>(item);
+}
+
+// New text objects join the scene's track of the index (without a window the
+// track itself, with one the lane's; a negative index makes a new track
+// when the timeline is shown).
+void JoinTrack(SceneX* scene, int trackIndex, const SceneItemList& objects)
+{
+    DimenTrackManager* tracks = CurrentTrackManager(scene);
+    if (tracks && objects.count() > 0)
+        tracks->addObjectsToTrack(trackIndex, objects, nullptr, false);
 }
 
 // What a duplication made.
@@ -96,6 +107,7 @@ Duplicates CopyObjects(DimenObjectManager& manager, SceneX* scene, const SceneIt
         TextBlock* copy = DuplicateTextBlock(block, offset, &textCopies);
         if (!copy)
             continue;
+        JoinTrack(scene, scene->trackCount() - 1, textCopies);
         made.blocks.append(copy);
         if (textCopies.count() != sourceObjects.count())
             made.inexact = true;
@@ -173,16 +185,19 @@ void DimenObjectManager::duplicateForTrack(const SceneItemList& sources, SceneIt
         ShowMessage(kTrackMismatchWarning);
     scene->clearSelection();
     updateCurrentObject();
-    // The track manager refreshes its segment controls here once the
-    // animation tracks exist.
+    if (DimenTrackManager* tracks = CurrentTrackManager(scene))
+        tracks->refreshSegmentControls(nullptr, true, false, true);
 }
 
 int DimenObjectManager::createTextObjects(SceneItem* block, SceneItem* style, int placement, bool variant,
                                           int trackIndex, int reserved)
 {
     TextBlock* text = AsTextBlock(block);
-    if (text)
-        CreateTextObjects(text, style, placement, variant, trackIndex, reserved);
+    if (!text)
+        return 0;
+    SceneItemList made(0, 10);
+    CreateTextObjects(text, style, placement, variant, trackIndex, reserved, &made);
+    JoinTrack(text->owner(), trackIndex, made);
     return 0;
 }
 

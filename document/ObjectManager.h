@@ -134,6 +134,7 @@ public:
     void duplicateForTrack(const SceneItemList& sources, SceneItemList& copies);
 
     // ---- Character objects of text blocks (the text library's services) ----
+    // One object per character; they join the scene's track of the index.
     int createTextObjects(SceneItem* block, SceneItem* style, int placement, bool variant, int trackIndex,
                           int reserved);
     int rebuildTextObjects(SceneItem* block, int flag);

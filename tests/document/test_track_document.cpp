@@ -71,12 +71,13 @@ protected:
     AnimTrack* Track(const char* name, const std::vector<SceneItem*>& objects)
     {
         tracks.addTrack(name, List(objects), AnimTrack::ObjectTrack, true, false, false, false);
-        AnimTrack* t = lanes.fake(lanes.laneCount() - 1)->owner;
+        AnimTrack* t = TrackAt(scene->trackCount() - 1);
         SceneItemList list = List(objects);
         t->insertSegment(list, List({}), 0, 0, 9);
         t->insertSegment(list, List({}), 0, 20, 29);
         t->insertSegment(list, List({}), 1, 10, 19);
-        lanes.fake(lanes.laneCount() - 1)->sync();
+        if (tracks.trackList())
+            lanes.fake(lanes.laneCount() - 1)->sync();
         return t;
     }
     // The names a track lists, "-" for a name that names no live item.
@@ -335,6 +336,61 @@ TEST_F(TrackDocumentTest, AFileWithATransitionTrackReadsBackToTheSameText)
     std::unique_ptr<SceneX> loaded(LoadSceneData(&stream, nullptr));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(dmxtest::WriteSceneText(loaded.get()) == dmxtest::WriteSceneText(incoming.get()));
+}
+
+TEST_F(TrackDocumentTest, NewTextObjectsJoinTheTrackOfTheirIndex)
+{
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "with the timeline" : "without it");
+        if (!window)
+            tracks.setTrackList(nullptr);
+        ObjectP* first = Object(window ? "first" : "first2");
+        ObjectP* second = Object(window ? "second" : "second2");
+        const int base = scene->trackCount();
+        Track("One", {first});
+        Track("Two", {second});
+        TextBlock* block = new TextBlock(scene, window ? "Word" : "Word2");
+        block->addChar()->code = 'O';
+        block->addChar()->code = 'K';
+        EXPECT_EQ(
+            objects.createTextObjects(block, scene->findObjectStyle("defaultObjXStyle"), 1, false, base + 1, 0),
+            0);
+        SceneItemList made = objects.textObjectsOfBlock(block);
+        ASSERT_EQ(made.count(), 2);
+        AnimTrack* two = TrackAt(base + 1);
+        ASSERT_EQ(two->segmentCount(), 3);
+        std::vector<std::string> expected{second->name(), made.item(0)->name(), made.item(1)->name()};
+        EXPECT_EQ(Listed(two), expected);
+        for (int k = 0; k < two->segmentCount(); ++k)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE(two->segment(k)->hasElementFor(made.item(i))) << k;
+        EXPECT_EQ(Listed(TrackAt(base)), (std::vector<std::string>{first->name()}));
+    }
+}
+
+TEST_F(TrackDocumentTest, DuplicatedTextsJoinTheLastTrackAndTrackCopiesRefreshTheSegmentControls)
+{
+    ObjectP* box = Object("box");
+    Text("Hi", "HI");
+    Track("Object Track", {box});
+    Track("Last", {scene->findObject("Hi H0"), scene->findObject("Hi I1")});
+    // Two current controls: the refresh keeps only the first one current.
+    lanes.fake(0)->fake(0)->current = true;
+    lanes.fake(1)->fake(2)->current = true;
+
+    SceneItemList sources = List({box, scene->findObject("Hi H0"), scene->findObject("Hi I1")});
+    SceneItemList copies(0, 10);
+    objects.duplicateForTrack(sources, copies);
+    ASSERT_EQ(copies.count(), 3);
+    EXPECT_EQ(scene->selectionCount(), 0);
+    EXPECT_TRUE(lanes.fake(0)->fake(0)->current);
+    EXPECT_FALSE(lanes.fake(1)->fake(2)->current);
+    // The plain copy joins no track; the text copies join the last one.
+    AnimTrack* t = nullptr;
+    EXPECT_EQ(tracks.trackOfObject(copies.item(0), nullptr), t);
+    EXPECT_EQ(tracks.trackOfObject(copies.item(1), nullptr), TrackAt(1));
+    EXPECT_EQ(tracks.trackOfObject(copies.item(2), nullptr), TrackAt(1));
+    EXPECT_TRUE(TrackAt(1)->segment(0)->hasElementFor(copies.item(2)));
 }
 
 }  // namespace
