@@ -1,7 +1,11 @@
-// The Open and Save commands and the import of another project's camera and objects.
+// The Open and Save commands and the import of another project's camera and objects
+// with their tracks.
 #include <cstdio>
 #include <cstring>
 
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
+#include "animation/TimelinePieces.h"
 #include "core/FilePath.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -33,6 +37,47 @@ bool AskOpen(char* path, int capacity)
         return false;
     std::snprintf(path, static_cast<size_t>(capacity), "%s", dialog.path());
     return true;
+}
+
+AnimTrack* FirstCameraTrack(SceneX* scene)
+{
+    AnimTrack* first = scene->trackCount() > 0 ? static_cast<AnimTrack*>(scene->track(0)) : nullptr;
+    return first && first->trackType() == AnimTrack::CameraTrack ? first : nullptr;
+}
+
+// The scene's camera track goes, with its lane when the timeline shows it.
+void DeleteCameraTrack(SceneX* scene, DimenTrackManager* tracks)
+{
+    AnimTrack* first = FirstCameraTrack(scene);
+    if (!first)
+        return;
+    DimenTrackLane* lane = tracks ? tracks->track(0) : nullptr;
+    if (lane && lane->track() == first)
+        tracks->deleteTracks(lane, true, false);
+    else
+        scene->deleteItem(first);
+}
+
+// A "Camera Track" of the scene's first camera, made the first track, taking
+// the imported track's contents.
+void ImportCameraTrack(SceneX* scene, DimenTrackManager* tracks, AnimTrack* imported)
+{
+    SceneItemList cameras(0, 1);
+    if (scene->cameraCount() > 0)
+        cameras.append(scene->camera(0));
+    AnimTrack* made = nullptr;
+    if (tracks) {
+        tracks->addTrack("Camera Track", cameras, AnimTrack::CameraTrack, true, true, true, false);
+        made = FirstCameraTrack(scene);
+    } else {
+        made = static_cast<AnimTrack*>(CopyItemToScene(scene, imported, 2));
+        if (made) {
+            scene->removeItem(made, kItemTrack);
+            scene->insertItem(made, kItemTrack, -1);
+        }
+    }
+    if (made)
+        *made = *imported;
 }
 
 }  // namespace
@@ -129,19 +174,33 @@ int DimenSceneManager::importProjectFile(File* file, bool importCamera, bool imp
     PrepareSceneForMerge(temp, scene_);
     if (temp->getAnimGlobals())
         temp->getAnimGlobals()->setModified(false);
-    if (importCamera)
+    DimenTrackManager* tracks = CurrentTrackManager(scene_);
+    if (importCamera) {
+        DeleteCameraTrack(scene_, tracks);
         for (int i = 0; i < temp->cameraCount(); ++i)
             CopyItemToScene(scene_, temp->camera(i), 0);
+        if (AnimTrack* imported = FirstCameraTrack(temp))
+            ImportCameraTrack(scene_, tracks, imported);
+    } else if (AnimTrack* unwanted = FirstCameraTrack(temp)) {
+        temp->deleteItem(unwanted);
+    }
     if (importObjects) {
         for (int i = 0; i < temp->textBlockCount(); ++i)
             CopyItemToScene(scene_, temp->textBlock(i), 2);
         for (int i = 0; i < temp->objectCount(); ++i)
             CopyItemToScene(scene_, temp->object(i), 2);
+        for (int i = 0; i < temp->trackCount(); ++i)
+            if (static_cast<AnimTrack*>(temp->track(i))->trackType() != AnimTrack::CameraTrack)
+                CopyItemToScene(scene_, temp->track(i), 2);
     }
     delete temp;
     if (!silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
+    if (tracks)
+        tracks->rebuildAfterSceneChange(false);
     rebuildTextAfterRead();
+    if (tracks && scene_->objectCount() > 0 && scene_->trackCount() == 0)
+        tracks->createDefaultObjectTrack();
     return result;
 }
 

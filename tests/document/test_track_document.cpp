@@ -121,6 +121,35 @@ protected:
         scene->clearSelection();
     }
     AnimTrack* TrackAt(int i) { return static_cast<AnimTrack*>(scene->track(i)); }
+    // A new default scene in place of the current one, no lanes shown.
+    void FreshScene()
+    {
+        manager->setScene(NewDefaultScene("tracks", 0));
+        scene = manager->getScene();
+        services.scene = scene;
+        tracks.rebuildLanes();
+    }
+    // A camera track of the scene's camera with the given number of poses.
+    AnimTrack* CameraTrack(int poses)
+    {
+        SceneItem* camera = scene->camera(0);
+        tracks.addTrack("Camera Track", List({camera}), AnimTrack::CameraTrack, true, false, false, false);
+        AnimTrack* t = TrackAt(0);
+        for (int i = 0; i < poses; ++i)
+            t->insertSegment(List({}), List({camera}), 0, 20 * i, 20 * i + 9);
+        if (poses > 1)
+            t->insertSegment(List({}), List({camera}), 1, 10, 19);
+        lanes.fake(0)->sync();
+        return t;
+    }
+    int Import(const std::string& name, bool camera, bool objects)
+    {
+        FilePath path(Path(name).c_str());
+        File file(path);
+        if (file.openRead() != 0)
+            return -100;
+        return manager->importProjectFile(&file, camera, objects);
+    }
     static ObjectP* Sphere(SceneX* s, const char* name, const Vector3& at)
     {
         ObjectP* o = static_cast<ObjectP*>(CreateLibraryObject(s, "sphere"));
@@ -391,6 +420,54 @@ TEST_F(TrackDocumentTest, DuplicatedTextsJoinTheLastTrackAndTrackCopiesRefreshTh
     EXPECT_EQ(tracks.trackOfObject(copies.item(1), nullptr), TrackAt(1));
     EXPECT_EQ(tracks.trackOfObject(copies.item(2), nullptr), TrackAt(1));
     EXPECT_TRUE(TrackAt(1)->segment(0)->hasElementFor(copies.item(2)));
+}
+
+TEST_F(TrackDocumentTest, ImportingAProjectTakesItsCameraTrackAndObjectTracks)
+{
+    // The project: a camera track of pose, transition and pose, and a ball on an object track.
+    CameraTrack(2);
+    Track("Object Track", {Object("ball")});
+    ASSERT_EQ(WriteProject("other.qrp"), 0);
+    ASSERT_NE(Read("other.qrp").find("begin AnimTransition"), std::string::npos);
+
+    struct Case {
+        bool camera, objects;
+        std::vector<std::string> tracks;  // the scene's tracks after the import
+        int cameraSegments;               // of the first track
+    } cases[] = {
+        {true, true, {"Camera Track", "Object Track", "Object Track.1"}, 3},
+        {true, false, {"Camera Track", "Object Track"}, 3},
+        {false, true, {"Camera Track", "Object Track", "Object Track.1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.camera ? "camera " : "") + (c.objects ? "objects" : ""));
+        FreshScene();
+        CameraTrack(1);
+        Track("Object Track", {Object("ball")});
+        EXPECT_EQ(Import("other.qrp", c.camera, c.objects), 0);
+        EXPECT_EQ(TrackNames(), c.tracks);
+        ExpectLanesShowTheTracks();
+        ASSERT_EQ(TrackAt(0)->trackType(), AnimTrack::CameraTrack);
+        EXPECT_EQ(TrackAt(0)->segmentCount(), c.cameraSegments);
+        EXPECT_EQ(Listed(TrackAt(0)), (std::vector<std::string>{"dflt_cam"}));
+        EXPECT_EQ(Listed(TrackAt(1)), (std::vector<std::string>{"ball"}));
+        if (c.objects) {
+            EXPECT_EQ(Listed(TrackAt(2)), (std::vector<std::string>{"ball.1"}));
+            EXPECT_EQ(TrackAt(2)->segmentCount(), 3);
+        }
+    }
+}
+
+TEST_F(TrackDocumentTest, ImportedObjectsWithoutTracksGetTheDefaultTrack)
+{
+    Object("ball");
+    ASSERT_EQ(WriteProject("plain.qrp"), 0);
+    FreshScene();
+    ASSERT_EQ(scene->trackCount(), 0);
+    EXPECT_EQ(Import("plain.qrp", false, true), 0);
+    EXPECT_EQ(TrackNames(), (std::vector<std::string>{"Object Track"}));
+    ExpectLanesShowTheTracks();
+    EXPECT_EQ(Listed(TrackAt(0)), (std::vector<std::string>{"ball"}));
 }
 
 }  // namespace
