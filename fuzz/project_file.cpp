@@ -1,5 +1,6 @@
-// Project files read into the document as the Open command reads them.  The
-// whole input is the file.
+// Project files read into the document as the Open command reads them, then
+// imported into that document as the import command does (camera, objects
+// and their tracks).  The whole input is the file.
 #include <new>
 
 #include "core/File.h"
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     try {
         manager->readSceneFile(&file, false, true, false, true);
+        File again(place);
+        if (manager->getScene() && again.openRead() == 0)
+            manager->importProjectFile(&again, true, true);
     } catch (const std::bad_alloc&) {
     }
     return 0;
