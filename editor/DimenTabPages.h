@@ -7,6 +7,8 @@
 #pragma once
 
 #include "editor/DimenMaterialPaletteTab.h"
+#include "editor/DimenNamedPage.h"
+#include "editor/DimenObjectPages.h"
 #include "editor/DimenObjectListTab.h"
 #include "editor/DimenTabBase.h"
 #include "editor/RenderSettingsTab.h"
@@ -14,37 +16,12 @@
 class DimenSwatch;
 class MaterialX;
 
-// A page that paints its background and its name.
-class DimenNamedPage : public DimenTabBase {
-public:
-    DimenNamedPage(const qrRect& frame, qrWindow* parent, const char* name);
-    bool onPaint(qrEvent& event) override;
-    const char* pageName() const { return name_; }
-
-private:
-    const char* name_;
-};
-
 class DimenLightsTab : public DimenNamedPage {
 public:
     DimenLightsTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Lights") {}
     void rebuildLightList() {}
     void reselectLight() {}
     void redrawLightViews() {}
-};
-
-class DimenVectorObjectTab : public DimenNamedPage {
-public:
-    DimenVectorObjectTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Vector Object") {}
-    void updateFromSelection() {}
-};
-
-class DimenImportedObjectTab : public DimenNamedPage {
-public:
-    DimenImportedObjectTab(const qrRect& frame, qrWindow* parent)
-        : DimenNamedPage(frame, parent, "Imported Object")
-    {
-    }
 };
 
 class DimenMaterialEditorTab : public DimenNamedPage {

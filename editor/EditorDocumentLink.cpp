@@ -36,6 +36,7 @@ void EditorDocumentLink::currentObjectChanged()
         return;
     pane->objectListTab()->updateFromCurrentObject();
     pane->vectorObjectTab()->updateFromSelection();
+    pane->importedObjectTab()->updateFromSelection();
     pane->vectorObjectTab()->redraw();
 }
 

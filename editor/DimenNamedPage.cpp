@@ -1,4 +1,4 @@
-#include "editor/DimenTabPages.h"
+#include "editor/DimenNamedPage.h"
 
 #include "toolkit/qrDC.h"
 
