@@ -412,6 +412,11 @@ int EditorApp::runSetUpWindow()
         const qrRect noArea;
         const qrColor black(6);
         showEffectControlsPanel(nullptr, &noArea, false, &black);
+        // The working cameras go back to the frame that is current now, as a read of the document
+        // fits them: the window's own fit does not outlive it, so a document closed with OK reads
+        // back unchanged and a cancelled one is put back as it was.
+        if (afterLoop && cameraViews)
+            cameraViews->fitCamerasToFrame(0, 0);
         if (openedHere) {
             openedHere = false;
             closeSetUpWindow();

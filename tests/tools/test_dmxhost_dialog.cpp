@@ -96,6 +96,21 @@ TEST_F(DmxhostDialog, CancelAfterANewScenePutsTheProjectBack)
     EXPECT_NE(b.find("Framed Window"), std::string::npos) << "the demo's objects are back";
 }
 
+TEST_F(DmxhostDialog, CancelAfterADialogClosedWithOKLeavesTheProjectByteForByte)
+{
+    // The first window closes with OK; the second tumbles, starts a new scene and is cancelled.
+    Write("twice.txt", std::string(kOK) + kTumble + kNewScene + kCancel);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Demo() +
+                      "' --script twice.txt dialog flatten a.flat resetup dialog flatten b.flat",
+                  &out),
+              0)
+        << out;
+    const std::string a = Read("a.flat"), b = Read("b.flat");
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the working cameras' aspect and every other byte come back";
+}
+
 TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAndClosesAsCancel)
 {
     Write("stop.txt", kTumble);
