@@ -270,3 +270,9 @@ bool DimenMaterialPaletteTab::onMouseDown(qrEvent&)
     redrawMaterialBin();
     return false;
 }
+
+void DimenMaterialPaletteTab::show()
+{
+    DimenTabBase::show();
+    invalidate();
+}

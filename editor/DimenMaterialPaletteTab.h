@@ -26,6 +26,8 @@ public:
     bool onCommand(qrEvent& event) override;
     // A click beside the docks deselects every material swatch.
     bool onMouseDown(qrEvent& event) override;
+    // Shown pages repaint their controls at once.
+    void show() override;
 
     // The docks show the current object's face materials (a face material
     // without a swatch gets one) and, for a primitive, only its faces' docks.

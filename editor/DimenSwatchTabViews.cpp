@@ -2,6 +2,7 @@
 
 #include "document/DocumentContext.h"
 #include "document/Managers.h"
+#include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenTabPages.h"
@@ -54,34 +55,48 @@ void DimenSwatchTabViews::redrawPalette()
         pane->materialPaletteTab()->redrawDocks();
 }
 
+DimenMaterialEditorTab* DimenSwatchTabViews::editorTab()
+{
+    DimenSetUpPane* pane = Pane();
+    return pane ? pane->materialEditorTab() : nullptr;
+}
+
 DimenMaterialStyle* DimenSwatchTabViews::editedMaterial()
 {
-    return nullptr;
+    DimenMaterialEditorTab* tab = editorTab();
+    return tab ? tab->editedSwatch() : nullptr;
 }
 
 void DimenSwatchTabViews::editMaterial(DimenMaterialStyle* swatch)
 {
-    DimenSetUpPane* pane = Pane();
-    if (pane && pane->materialEditorTab())
-        pane->materialEditorTab()->openMaterial(swatch);
+    if (DimenMaterialEditorTab* tab = editorTab())
+        tab->editMaterial(swatch);
 }
 
 void DimenSwatchTabViews::clearMaterialEditor()
 {
 }
 
-void DimenSwatchTabViews::refreshMaterialBin(bool redraw, bool)
+void DimenSwatchTabViews::refreshMaterialBin(bool redraw, bool reselect)
 {
-    DimenSetUpPane* pane = Pane();
-    if (!pane || !pane->materialEditorTab())
-        return;
-    pane->materialEditorTab()->refillBin();
-    if (redraw)
-        pane->materialEditorTab()->redrawMaterialBin();
+    if (DimenMaterialEditorTab* tab = editorTab())
+        tab->refreshMaterialBin(redraw, reselect);
 }
 
-void DimenSwatchTabViews::copyIntoEditedMaterial(DimenMaterialStyle*)
+void DimenSwatchTabViews::copyIntoEditedMaterial(DimenMaterialStyle* swatch)
 {
+    DimenMaterialEditorTab* tab = editorTab();
+    if (!tab || !swatch || !tab->editedSwatch() || swatch == tab->editedSwatch())
+        return;
+    swatch->applyTo(tab->editedSwatch());
+    tab->updateControls();
+    tab->commitMaterialChange();
+}
+
+int DimenSwatchTabViews::materialBinFirstRow()
+{
+    DimenMaterialEditorTab* tab = editorTab();
+    return tab ? tab->firstRow() : scroll_[1];
 }
 
 void DimenSwatchTabViews::sendCommand(int command, int control, int code)
@@ -145,10 +160,23 @@ void DimenSwatchTabViews::refreshRenderSettings()
         pane->renderTab()->refreshControls();
 }
 
+int DimenSwatchTabViews::binScroll(int which)
+{
+    if (which == 1)
+        return materialBinFirstRow();
+    return which >= 0 && which < 4 ? scroll_[which] : 0;
+}
+
 void DimenSwatchTabViews::setBinScroll(int which, int position)
 {
     if (which < 0 || which >= 4)
         return;
+    if (which == 1) {
+        if (DimenMaterialEditorTab* tab = editorTab()) {
+            tab->setFirstRow(position);
+            return;
+        }
+    }
     // The bins' scroll ranges: 0..rows - 2 for materials and lights (three rows
     // shown), 0..rows - 4 for lighting styles (five rows).
     DocumentContext* c = CurrentDocument();

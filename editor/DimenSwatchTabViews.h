@@ -7,6 +7,8 @@
 
 #include "document/SwatchLibraryViews.h"
 
+class DimenMaterialEditorTab;
+
 class DimenSwatchTabViews : public SwatchTabViews {
 public:
     DimenMaterialStyle* dockSwatch(int dock) override;
@@ -18,7 +20,7 @@ public:
     void clearMaterialEditor() override;
     void refreshMaterialBin(bool redraw, bool reselect) override;
     void copyIntoEditedMaterial(DimenMaterialStyle* swatch) override;
-    int materialBinFirstRow() override { return scroll_[1]; }
+    int materialBinFirstRow() override;
     int objectStyleListFirstRow() override { return scroll_[0]; }
     // The material editor command switches the pane to the material editor page.
     void sendCommand(int command, int control, int code) override;
@@ -29,10 +31,12 @@ public:
     void dropEditedLight() override;
     void refreshLightingStyleBin(bool redraw) override;
     void refreshRenderSettings() override;
-    int binScroll(int which) override { return which >= 0 && which < 4 ? scroll_[which] : 0; }
+    int binScroll(int which) override;
     void setBinScroll(int which, int position) override;
 
 private:
+    DimenMaterialEditorTab* editorTab();
+
     int scroll_[4] = {};
 };
 

@@ -6,6 +6,7 @@
 // no swatch bins.  The object list page has its own file.
 #pragma once
 
+#include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenNamedPage.h"
 #include "editor/DimenObjectPages.h"
@@ -22,29 +23,6 @@ public:
     void rebuildLightList() {}
     void reselectLight() {}
     void redrawLightViews() {}
-};
-
-class DimenMaterialEditorTab : public DimenNamedPage {
-public:
-    DimenMaterialEditorTab(const qrRect& frame, qrWindow* parent)
-        : DimenNamedPage(frame, parent, "Material Editor")
-    {
-    }
-    void startNewMaterial() {}
-    // The material the page edits: none.
-    MaterialX* editedMaterial() { return nullptr; }
-    void openMaterial(DimenSwatch*) {}
-    void reopenMaterial() {}
-    void refillBin() {}
-    void redrawMaterialBin() {}
-    void onMenuCommand(qrEvent&) {}
-    // The layer-map entries of the map menus.
-    void resetLayerMapMenus() { layerMapEntries_ = 0; }
-    void addLayerMapEntry(const char*) { ++layerMapEntries_; }
-    int layerMapEntries() const { return layerMapEntries_; }
-
-private:
-    int layerMapEntries_ = 0;
 };
 
 class DimenObjectStyleTab : public DimenNamedPage {
