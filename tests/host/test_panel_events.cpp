@@ -18,6 +18,8 @@
 #include "host/PanelEvents.h"
 #include "host/SequenceData.h"
 #include "materials/Camera.h"
+#include "scene/SceneItem.h"
+#include "scene/SceneX.h"
 #include "platform/win/scripted_user.h"
 #include "toolkit/qrControl.h"
 #include "toolkit/qrMouseState.h"
@@ -256,12 +258,68 @@ TEST_F(PanelEventsTest, AViewerDragTumblesTheCameraAndReachesTheParameters)
     e = send(PF_Event_DRAG, 250, 90);
     // Above the area: the point's vertical word is negative and stays so.
     e = send(PF_Event_DRAG, 250, -30);
+    // The release copies the scene into the parameters (the camera's among them).
+    param(kParamCameraType).change_flags = 0;
     e = send(PF_Event_DRAG, 250, 90, true);
+    EXPECT_EQ(param(kParamCameraType).change_flags, 1);
     EXPECT_EQ(e.evt_out_flags, 1);
     EXPECT_EQ(e.send_drag, 0);
     EXPECT_NE(camera()->tumbleLeftRight(), before);
     EXPECT_EQ(live().savedCapturedControl, nullptr);
     EXPECT_FALSE(panel()->controller()->redrawRequested);
+}
+
+TEST_F(PanelEventsTest, AClickInTheViewerPicksTheObjectSetAndObjectModeShowsIt)
+{
+    send(PF_Event_DRAW, 0, 0);
+    ASSERT_NE(panel(), nullptr);
+    SceneX* scene = CurrentScene();
+    SceneNode* ball = dynamic_cast<SceneNode*>(scene->findObject("Red Ball"));
+    ASSERT_NE(ball, nullptr);
+    ball->setParent("|DIMEN_GROUP2");
+    auto face = [&]() { return panel()->setsMenu()->displayText(); };
+    auto clickAt = [&](int x, int y) {
+        dmxwin::AdvanceClock(5000);
+        send(PF_Event_DO_CLICK, x, y);
+        send(PF_Event_DRAG, x, y, true);
+    };
+    // The ball sits in the middle of the viewer; the palette's object mode button shows the set.
+    clickAt(159, 110);
+    EXPECT_EQ(panel()->controller()->pickedSet, 2);
+    clickAt(68, 225);
+    EXPECT_EQ(panel()->shownPopup(), panel()->setsMenu());
+    EXPECT_EQ(face(), "Set 2");
+    // Empty space: no set.
+    clickAt(20, 12);
+    EXPECT_EQ(face(), "None selected");
+    EXPECT_EQ(scene->firstSelected(), nullptr);
+}
+
+TEST_F(PanelEventsTest, TheImportButtonAddsArtworkUnlessCancelled)
+{
+    send(PF_Event_DRAW, 0, 0);
+    ASSERT_NE(panel(), nullptr);
+    SceneX* scene = CurrentScene();
+    const int before = scene->objectCount();
+    auto clickImport = [&]() {
+        dmxwin::AdvanceClock(5000);
+        send(PF_Event_DO_CLICK, 44, 248);
+        send(PF_Event_DRAG, 44, 248, true);
+    };
+    dmxwin::DialogAnswer cancel;
+    cancel.button = IDCANCEL;
+    dmxwin::QueueAnswer(cancel);
+    clickImport();
+    EXPECT_EQ(scene->objectCount(), before);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    dmxwin::DialogAnswer file;
+    file.button = IDOK;
+    file.filePath = ArtworkFixture();
+    dmxwin::QueueAnswer(file);
+    clickImport();
+    EXPECT_GT(scene->objectCount(), before);
+    EXPECT_EQ(panel()->setsMenu()->displayText(), "None selected");
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
 }
 
 TEST_F(PanelEventsTest, EachInstanceKeepsItsOwnLastClick)
