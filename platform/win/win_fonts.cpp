@@ -162,6 +162,24 @@ void Scan(FT_Library lib, const std::string& root, const std::string& folder, in
     }
 }
 
+// When no face has the family alias, every face of the family source is listed again under
+// alias, its full name's family part replaced.
+void AddFaceAlias(std::vector<InstalledFace>& faces, const std::string& source, const std::string& alias)
+{
+    std::vector<InstalledFace> added;
+    for (const InstalledFace& f : faces) {
+        if (f.family == alias)
+            return;
+        if (f.family == source && f.fullName.compare(0, source.size(), source) == 0) {
+            InstalledFace a = f;
+            a.family = alias;
+            a.fullName = alias + f.fullName.substr(source.size());
+            added.push_back(a);
+        }
+    }
+    faces.insert(faces.end(), added.begin(), added.end());
+}
+
 std::string FontsRoot()
 {
     return kDefaultRoot;
@@ -220,6 +238,9 @@ const std::vector<InstalledFace>& InstalledFaces()
             std::string root = FontsRoot() + "/fonts";
             Scan(lib, root, root, 0, faces);
         }
+        // "Times New Roman", the default face of a new text, is not installed on Debian:
+        // Liberation Serif (made to its metrics) stands under that name as well.
+        AddFaceAlias(faces, "Liberation Serif", "Times New Roman");
     }
     return faces;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -423,4 +424,28 @@ TEST_F(TextDialogTest, RefusedFontsMissingFontsAndHostileValues)
     dialog->currentAttr().size = 33;
     dialog->substituteAndAdoptLastAttr();
     EXPECT_EQ(dialog->currentAttr().size, 33);
+}
+
+TEST_F(TextDialogTest, ANewTextWithoutAFontIsSetInTimesNewRomanThatIsLiberationSerif)
+{
+    int found = 0;
+    const int index = DimenTextManager::findFontByName("Times New Roman", &found);
+    if (!std::ifstream("/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf"))
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    ASSERT_TRUE(found);
+    EXPECT_NE(std::string(DimenTextManager::fontCatalog().item(index)->path).find("LiberationSerif-Regular"),
+              std::string::npos);
+    TextBlock* block = new TextBlock(scene, "TextBlock.1");
+    Open(block, "");
+    EXPECT_STREQ(dialog->currentAttr().fontName, "Times New Roman");
+    EXPECT_EQ(FieldText(dialog->valueField(12)), "72");
+    EXPECT_TRUE(dialog->alignmentButton(1)->isOn());
+    Type("Hi");
+    dialog->sendEvent(1, 0, kEventOther);
+    ASSERT_EQ(block->fonts().count(), 1);
+    EXPECT_STREQ(block->fonts().item(0)->name(), "Times New Roman");
+    const int boxes = dmxwin::LastMessageBox().count;
+    Open(block);
+    EXPECT_EQ(dmxwin::LastMessageBox().count, boxes) << "no missing-font notice";
+    EXPECT_EQ(TextOf(dialog->textField()->textBlock()), "Hi");
 }
