@@ -452,6 +452,21 @@ int MergeScene(SceneX* target, SceneX* source, MergeDecisionFunc decide, SceneX*
     return state;
 }
 
+void AssignDefaultItem(SceneX* target, SceneX* source, const char* name)
+{
+    if (!target || !source || target == source || !name)
+        return;
+    if (std::strcmp(name, "defaultMtl") != 0 && std::strcmp(name, "defaultObjXStyle") != 0)
+        return;
+    SceneItem* item = ItemNamed(source, name);
+    SceneItem* existing = ItemNamed(target, name);
+    if (!item || !existing || std::strcmp(existing->typeTag(), item->typeTag()) != 0)
+        return;
+    const Copier* copier = FindCopier(item->typeTag());
+    if (copier && copier->assign)
+        copier->assign(existing, item, 4);
+}
+
 void PrepareSceneForMerge(SceneX* incoming, SceneX* destination)
 {
     if (!incoming || !destination)

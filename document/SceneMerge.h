@@ -38,6 +38,10 @@ int MergeItem(SceneX* target, SceneX* source, SceneX* substitute, MergeDecisionF
 // Merges the source kind by kind; answers the final state.
 int MergeScene(SceneX* target, SceneX* source, MergeDecisionFunc decide, SceneX* substitute = nullptr,
                bool shareReferences = false);
+// A merge keeps the target's "defaultMtl" and "defaultObjXStyle" as they are: when the name is one
+// of them, the target's item of that name takes the values of the source's namesake (as a
+// replacing merge gives other items), where both exist.  Other names change nothing.
+void AssignDefaultItem(SceneX* target, SceneX* source, const char* name);
 // Answers 4 (rename).
 int MergeAlwaysRename(SceneItem* existing, SceneItem* incoming);
 // Renames the incoming scene's text blocks, tracks, objects, object styles

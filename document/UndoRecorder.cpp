@@ -365,8 +365,13 @@ int SelectItems(SceneX* scene, const UndoEntry* step)
 int RestoreCopies(SceneX* scene, const UndoEntry* step)
 {
     std::vector<std::string> names = EntryNames(step);
-    if (SceneX* snapshot = step->snapshot.as<SceneX>())
+    if (SceneX* snapshot = step->snapshot.as<SceneX>()) {
         MergeScene(scene, snapshot, &AnswerReplace, nullptr, step->extra != 0);
+        // The merge keeps the default material and object style; a recorded change of them comes
+        // back too.
+        for (const std::string& name : names)
+            AssignDefaultItem(scene, snapshot, name.c_str());
+    }
     SceneItem* first = names.empty() ? nullptr : LiveItem(scene, names[0].c_str());
     return first ? first->kind() : -1;
 }

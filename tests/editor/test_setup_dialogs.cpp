@@ -13,6 +13,7 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/UndoRecorder.h"
 #include "materials/MaterialX.h"
+#include "objects/ObjectXStyle.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrPopupMenu.h"
 #include "editor/DimenStartupDialog.h"
@@ -339,6 +340,10 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     MaterialX* material = static_cast<MaterialX*>(app->sceneManager->getScene()->findMaterial("defaultMtl"));
     ASSERT_NE(material, nullptr);
     material->setDiffuse(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+    ObjectXStyle* style = static_cast<ObjectXStyle*>(
+        app->sceneManager->getScene()->findObjectStyle("defaultObjXStyle"));
+    ASSERT_NE(style, nullptr);
+    style->setDepth(35.0);
     dialog.sendEvent(7, 0, kEventCommand);
     EXPECT_FALSE(prefs->getSaveMode());
     EXPECT_EQ(dialog.saveModeMenu()->displayText(), "Binary");
@@ -351,6 +356,18 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     int undos = 0, redos = 0;
     GetUndoState(app->sceneManager->getScene(), &undos, &redos);
     EXPECT_EQ(undos, 1);
+    EXPECT_DOUBLE_EQ(style->depth(), 20.0);
+
+    // Undo brings the default material and object style back as edited; redo resets them again.
+    SceneX* scene = app->sceneManager->getScene();
+    UndoLastStep(scene);
+    EXPECT_EQ(scene->findMaterial("defaultMtl"), material);
+    EXPECT_FLOAT_EQ(material->diffuse().r, 0.1f);
+    EXPECT_FLOAT_EQ(material->diffuse().b, 0.3f);
+    EXPECT_DOUBLE_EQ(style->depth(), 35.0);
+    RedoNextStep(scene);
+    EXPECT_NE(material->diffuse().r, 0.1f);
+    EXPECT_DOUBLE_EQ(style->depth(), 20.0);
 }
 
 }  // namespace
