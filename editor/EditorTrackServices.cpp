@@ -6,6 +6,9 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/ObjectManager.h"
+#include "editor/DimenObjectListTab.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
 #include "materials/Camera.h"
@@ -97,9 +100,30 @@ void EditorTrackServices::updateCurrentObject()
         app_->objectManager->updateCurrentObject();
 }
 
+qrWindow* EditorTrackServices::setUpPaneWindow()
+{
+    return app_->setUpPane;
+}
+
+void EditorTrackServices::refreshObjectList()
+{
+    if (app_->setUpPane)
+        app_->setUpPane->objectListTab()->rebuildObjectMenu();
+}
+
+void EditorTrackServices::requestPreviewRedraw()
+{
+    if (app_->setUpPane && app_->setUpPane->previewController())
+        app_->setUpPane->previewController()->requestPreviewRedraw();
+}
+
 void EditorTrackServices::takeCameraOffline()
 {
-    if (app_->sceneManager)
+    if (!app_->sceneManager || app_->sceneManager->cameraOffline())
+        return;
+    if (app_->setUpPane)
+        app_->setUpPane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
+    else
         app_->sceneManager->setCameraOffline(true);
 }
 

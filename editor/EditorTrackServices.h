@@ -23,9 +23,14 @@ public:
     void duplicateObjects(const char* trackName, const SceneItemList& sources, SceneItemList* copies) override;
     void selectByName(const char* name, bool additive) override;
     void updateCurrentObject() override;
-    qrWindow* setUpPaneWindow() override { return nullptr; }
-    void refreshObjectList() override {}
-    void requestPreviewRedraw() override {}
+    // The set-up window's pane while it is open, else null.
+    qrWindow* setUpPaneWindow() override;
+    // The pane's object list page rebuilds its object menu.
+    void refreshObjectList() override;
+    // The pane's preview controller redraws the viewer.
+    void requestPreviewRedraw() override;
+    // An online camera goes offline through the pane's camera-offline
+    // command (the scene manager's flag when the pane is not open).
     void takeCameraOffline() override;
     const char* uiString(int number) override;
     std::string presetPath(const char* folder, const char* name) override;
