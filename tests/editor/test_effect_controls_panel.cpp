@@ -361,6 +361,46 @@ TEST_F(PanelFixture, UpdateButtonsTakeTheSetUpWindowsCameraAndLights)
     EXPECT_TRUE(panel->controller()->redrawRequested);
 }
 
+TEST_F(PanelFixture, EachMenuOpensAtItsPlaceAndItsChoiceActs)
+{
+    EffectControlsPanel* panel = make();
+    DimenToolPalette* palette = panel->controller()->toolPalette;
+    SceneX* scene = app->sceneManager->getScene();
+    char name[32];
+    ObjectSetGroupName(2, name);
+    Group* set2 = new Group(scene, name);
+    auto pick = [&](qrPopupMenu* menu, int value, const char* png) {
+        dmxwin::DialogAnswer a;
+        a.button = value;
+        a.screenshotPath = ScreenshotFile(png);
+        dmxwin::QueueAnswer(a);
+        qrEvent down(menu, static_cast<UINT>(WM_LBUTTONDOWN), static_cast<WPARAM>(MK_LBUTTON),
+                     MAKELPARAM(100, 248));
+        menu->onMouseDown(down);
+        EXPECT_EQ(dmxwin::PendingAnswers(), 0u) << png;
+        EXPECT_NE(Shell("identify -format '%w' '" + a.screenshotPath + "'"), "") << png;
+    };
+    // Views: "High Right" is preset 4.
+    CameraX* camera = app->cameraViews->activeCamera();
+    pick(panel->viewsMenu(), kViewHighRight, "effect_controls_panel_views_menu.png");
+    const double highRight = camera->tumbleLeftRight();
+    app->cameraViews->selectView(0, false);
+    app->cameraViews->selectView(4, false);
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), highRight);
+    EXPECT_EQ(panel->viewsMenu()->displayText(), "Views...");
+    // Sets: "Set 2" selects the set's group.
+    qrEvent object(palette, kEventCommand, kCommandObjectMode, 0);
+    palette->onCommand(object);
+    pick(panel->setsMenu(), 3, "effect_controls_panel_sets_menu.png");
+    EXPECT_EQ(scene->firstSelected(), set2);
+    // Lights: "Light 2" aims the second light.
+    qrEvent light(palette, kEventCommand, kCommandLightMode, 0);
+    palette->onCommand(light);
+    pick(panel->lightsMenu(), 2, "effect_controls_panel_lights_menu.png");
+    EXPECT_EQ(static_cast<SceneItem*>(panel->controller()->sceneController->aimer().light()), scene->light(2));
+    dmxwin::ClearInputs();
+}
+
 TEST_F(PanelFixture, HelpShowsItsPage)
 {
     EffectControlsPanel* panel = make();
