@@ -470,7 +470,7 @@ int AnimTrackSegment::reparentElements(const AnimElementList& elements, const An
     return elements.count();
 }
 
-int AnimTrackSegment::listElements(std::vector<std::string>* out)
+int AnimTrackSegment::listElements(std::vector<std::string>* out, std::vector<bool>* groupLines)
 {
     reparentElements(elements_, groups_);
     SceneNode* root = scene_->root();
@@ -491,6 +491,8 @@ int AnimTrackSegment::listElements(std::vector<std::string>* out)
             snprintf(line, sizeof line, "%s%s%s%s%s", label, open, g && g->groupType() != 0 ? "*" : "",
                      node->name(), close);
             out->push_back(line);
+            if (groupLines)
+                groupLines->push_back(true);
             SceneItemList members(0, 10);
             if (g)
                 g->memberObjects(&members);
@@ -502,10 +504,14 @@ int AnimTrackSegment::listElements(std::vector<std::string>* out)
                 label[3] = member->isSelected() ? 's' : ' ';
                 snprintf(line, sizeof line, "%s%s", label, member->name());
                 out->push_back(line);
+                if (groupLines)
+                    groupLines->push_back(false);
             }
         } else {
             snprintf(line, sizeof line, "%s%s%s%s", label, open, object->name(), close);
             out->push_back(line);
+            if (groupLines)
+                groupLines->push_back(false);
         }
     }
     return elements_.count();

@@ -112,8 +112,9 @@ public:
     // Element objects under the node of the first group containing them (or
     // the root); group nodes under the root.  Returns the element count.
     int reparentElements(const AnimElementList& elements, const AnimGroupList& groups);
-    // The timeline's element list lines.  Returns the element count.
-    int listElements(std::vector<std::string>* out);
+    // The timeline's element list lines.  With groupLines, each line's flag
+    // there says whether it names a group.  Returns the element count.
+    int listElements(std::vector<std::string>* out, std::vector<bool>* groupLines = nullptr);
 
     // ---- Grouping and inheritance ----
     // Selections are lists of scene items: group nodes (kind 4) and objects

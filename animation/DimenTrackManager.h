@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Matrix4.h"
 #include "core/Transform.h"
@@ -207,6 +208,13 @@ public:
     int lastSelectedIndex(DimenTrackLane* lane);
     // The first control of any lane with its current flag set.
     DimenSegmentControl* currentSegmentControl();
+    // The element list lines of the segment of the lane's selected control
+    // with the current flag (none without one): four state characters ('i'
+    // inherited, 'a' animated, 'n' a group member, 's' selected, else
+    // blanks), then the name.
+    void groupStructureList(DimenTrackLane* lane, std::vector<std::string>* out);
+    // The group lines of that list without their state characters.
+    void groupLabels(DimenTrackLane* lane, std::vector<std::string>* out);
 
     // ---- Snapping ----
     // The frames segment drags snap to: the frame (with includeFrame), the
@@ -321,6 +329,10 @@ public:
     // 0; -1 when a name is refused or the file cannot be renamed (removed).
     int renamePreset(const char* folder, const char* oldName, const char* newName);
     int deletePreset(const char* folder, const char* name, bool);
+    // The names of the category's presets: the regular files of its folder
+    // in byte order, names starting with "." left out; none when the folder
+    // is missing or the category is refused.
+    void listPresets(const char* category, std::vector<std::string>* out);
 
 protected:
     SceneX* scene();

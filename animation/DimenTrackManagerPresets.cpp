@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "animation/AnimPathAction.h"
 #include "animation/AnimPose.h"
@@ -17,6 +18,7 @@
 #include "animation/TimelinePieces.h"
 #include "animation/AnimKeywords.h"
 #include "materials/Camera.h"
+#include "platform/win/special_folders.h"
 #include "scene/AnimGlobals.h"
 #include "scene/SceneFileStream.h"
 #include "toolkit/Alerts.h"
@@ -95,6 +97,22 @@ std::string DimenTrackManager::presetFile(const char* folder, const char* name)
     if (!isPresetName(name) || !isPresetName(folder))
         return std::string();
     return services_->presetPath(folder, name);
+}
+
+void DimenTrackManager::listPresets(const char* category, std::vector<std::string>* out)
+{
+    out->clear();
+    // The category's folder is the one every preset file of it lies in.
+    const std::string probe = presetFile(category, "_");
+    const std::size_t slash = probe.find_last_of('/');
+    if (slash == std::string::npos)
+        return;
+    std::vector<dmxwin::FolderEntry> entries;
+    if (!dmxwin::ListFolder(probe.substr(0, slash).c_str(), &entries))
+        return;
+    for (const dmxwin::FolderEntry& e : entries)
+        if (e.kind == dmxwin::FolderEntry::File && !e.name.empty() && e.name[0] != '.')
+            out->push_back(e.name);
 }
 
 // ---- Track presets -------------------------------------------------------------------------

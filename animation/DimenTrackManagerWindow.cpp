@@ -501,6 +501,40 @@ DimenSegmentControl* DimenTrackManager::currentSegmentControl()
     return nullptr;
 }
 
+namespace {
+
+// The segment of the lane's selected current control, or null.
+AnimTrackSegment* CurrentSegmentOf(DimenTrackLane* lane)
+{
+    for (int k = 0; lane && k < lane->controlCount(); ++k)
+        if (lane->segmentControl(k)->isSelected() && lane->segmentControl(k)->isCurrent())
+            return lane->segmentControl(k)->segment();
+    return nullptr;
+}
+
+}  // namespace
+
+void DimenTrackManager::groupStructureList(DimenTrackLane* lane, std::vector<std::string>* out)
+{
+    out->clear();
+    if (AnimTrackSegment* segment = CurrentSegmentOf(lane))
+        segment->listElements(out);
+}
+
+void DimenTrackManager::groupLabels(DimenTrackLane* lane, std::vector<std::string>* out)
+{
+    out->clear();
+    AnimTrackSegment* segment = CurrentSegmentOf(lane);
+    if (!segment)
+        return;
+    std::vector<std::string> lines;
+    std::vector<bool> groupLines;
+    segment->listElements(&lines, &groupLines);
+    for (std::size_t i = 0; i < lines.size() && i < groupLines.size(); ++i)
+        if (groupLines[i] && lines[i].size() > 4)
+            out->push_back(lines[i].substr(4));
+}
+
 // ---- Snapping --------------------------------------------------------------------------------
 
 void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool excludeSelected,
