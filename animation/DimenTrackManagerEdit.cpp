@@ -133,9 +133,14 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
 
 void DimenTrackManager::releaseObjects(const SceneItemList& items, bool)
 {
-    if (!trackList_)
+    SceneX* s = scene();
+    SceneItemList objects = ExpandGroups(s, items);
+    if (!trackList_) {
+        // Without a window lane i shows track i.
+        for (int i = 0; s && i < s->trackCount(); ++i)
+            TrackLaneModel::removeObjects(static_cast<AnimTrack*>(s->track(i)), objects);
         return;
-    SceneItemList objects = ExpandGroups(scene(), items);
+    }
     for (int i = 0; i < trackList_->laneCount(); ++i)
         if (DimenTrackLane* lane = trackList_->lane(i))
             lane->removeObjects(objects);

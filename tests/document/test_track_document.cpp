@@ -234,26 +234,34 @@ TEST_F(TrackDocumentTest, UndoingATextEditRestoresTheRecordedTracks)
 
 TEST_F(TrackDocumentTest, UndoingATextEditTakesItsObjectsOutOfTheTracks)
 {
-    // A step recorded without tracks: the objects of the text come back on no track.
-    Text("Hi", "HI");
-    ObjectP* box = Object("box");
-    Track("Object Track", {scene->findObject("Hi H0"), scene->findObject("Hi I1"), box});
-    RecordTextEdit(static_cast<TextBlock*>(scene->findTextBlock("Hi")), false);
-    // The edit moves a character.
-    SceneNode* h0 = static_cast<SceneNode*>(scene->findObject("Hi H0"));
-    h0->transform().setTranslate(Vector3(7, 0, 0));
+    // A step recorded without tracks: the objects of the text come back on no
+    // track, with the timeline shown and without it.
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "with the timeline" : "without it");
+        FreshScene();
+        if (!window)
+            tracks.setTrackList(nullptr);
+        Text("Hi", "HI");
+        ObjectP* box = Object("box");
+        Track("Object Track", {scene->findObject("Hi H0"), scene->findObject("Hi I1"), box});
+        RecordTextEdit(static_cast<TextBlock*>(scene->findTextBlock("Hi")), false);
+        // The edit moves a character.
+        SceneNode* h0 = static_cast<SceneNode*>(scene->findObject("Hi H0"));
+        h0->transform().setTranslate(Vector3(7, 0, 0));
 
-    EXPECT_EQ(UndoLastStep(scene), 14);
-    h0 = static_cast<SceneNode*>(scene->findObject("Hi H0"));
-    ASSERT_NE(h0, nullptr);
-    EXPECT_EQ(h0->transform().translate().x, 0);
-    ASSERT_NE(scene->findObject("Hi I1"), nullptr);
-    ASSERT_EQ(scene->trackCount(), 1);
-    ExpectLanesShowTheTracks();
-    EXPECT_EQ(Listed(TrackAt(0)), (std::vector<std::string>{"box"}));
-    for (int k = 0; k < TrackAt(0)->segmentCount(); ++k) {
-        EXPECT_FALSE(TrackAt(0)->segment(k)->hasElementFor(scene->findObject("Hi H0"))) << k;
-        EXPECT_TRUE(TrackAt(0)->segment(k)->hasElementFor(box)) << k;
+        EXPECT_EQ(UndoLastStep(scene), 14);
+        h0 = static_cast<SceneNode*>(scene->findObject("Hi H0"));
+        ASSERT_NE(h0, nullptr);
+        EXPECT_EQ(h0->transform().translate().x, 0);
+        ASSERT_NE(scene->findObject("Hi I1"), nullptr);
+        ASSERT_EQ(scene->trackCount(), 1);
+        if (window)
+            ExpectLanesShowTheTracks();
+        EXPECT_EQ(Listed(TrackAt(0)), (std::vector<std::string>{"box"}));
+        for (int k = 0; k < TrackAt(0)->segmentCount(); ++k) {
+            EXPECT_FALSE(TrackAt(0)->segment(k)->hasElementFor(scene->findObject("Hi H0"))) << k;
+            EXPECT_TRUE(TrackAt(0)->segment(k)->hasElementFor(box)) << k;
+        }
     }
 }
 
