@@ -189,7 +189,7 @@ int DimenTrackManager::evaluateTracks(double frame, bool skipCameraTracks)
     return 0;
 }
 
-void DimenTrackManager::invalidateTracks(DimenTrackLane* lane)
+void DimenTrackManager::invalidateTracks(TimelineLane* lane)
 {
     if (lane) {
         if (AnimTrack* t = lane->track())
@@ -236,9 +236,9 @@ int DimenTrackManager::animationEnd()
     if (!trackList_)
         return end;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* lane = trackList_->lane(i);
+        TimelineLane* lane = trackList_->lane(i);
         const int n = lane ? lane->controlCount() : 0;
-        DimenSegmentControl* last = n > 0 ? lane->segmentControl(n - 1) : nullptr;
+        TimelineSegmentControl* last = n > 0 ? lane->segmentControl(n - 1) : nullptr;
         if (last && last->segment() && last->segment()->frameEnd() > end)
             end = last->segment()->frameEnd();
     }
@@ -336,7 +336,7 @@ int DimenTrackManager::trackLockOf(SceneItem* object)
     return t ? t->lock() : 0;
 }
 
-int DimenTrackManager::laneLock(DimenTrackLane* lane)
+int DimenTrackManager::laneLock(TimelineLane* lane)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
     return t ? t->lock() : 0;
@@ -453,7 +453,7 @@ void DimenTrackManager::setObjectTransformInPoses(SceneItem* object, const Trans
 
 // ---- Timeline window lookups -----------------------------------------------------------------
 
-DimenTrackLane* DimenTrackManager::track(int i)
+TimelineLane* DimenTrackManager::track(int i)
 {
     if (!trackList_ || i < 0 || i >= trackList_->laneCount())
         return nullptr;
@@ -462,11 +462,11 @@ DimenTrackLane* DimenTrackManager::track(int i)
 
 AnimTrack* DimenTrackManager::laneTrack(int i)
 {
-    DimenTrackLane* lane = track(i);
+    TimelineLane* lane = track(i);
     return lane ? lane->track() : nullptr;
 }
 
-DimenTrackLane* DimenTrackManager::cameraLane()
+TimelineLane* DimenTrackManager::cameraLane()
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
         AnimTrack* t = laneTrack(i);
@@ -476,7 +476,7 @@ DimenTrackLane* DimenTrackManager::cameraLane()
     return nullptr;
 }
 
-int DimenTrackManager::laneIndex(DimenTrackLane* lane)
+int DimenTrackManager::laneIndex(TimelineLane* lane)
 {
     for (int i = trackList_ && lane ? trackList_->laneCount() - 1 : -1; i >= 0; --i)
         if (trackList_->lane(i) == lane)

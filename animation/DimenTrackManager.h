@@ -24,9 +24,9 @@ class AnimTrack;
 class AnimTrackSegment;
 class Camera;
 class DimenAnimTrackRow;
-class DimenSegmentControl;
-class DimenTrackList;
-class DimenTrackLane;
+class TimelineSegmentControl;
+class TimelineTrackList;
+class TimelineLane;
 struct SegmentDragEvent;
 class DimenTrackManagerServices;
 
@@ -91,13 +91,13 @@ public:
     int evaluateTracks(double frame, bool skipCameraTracks);
     // Marks the segments of the lane's track (of every track when null) for
     // precomputation; see the source for the rules.
-    void invalidateTracks(DimenTrackLane* lane);
+    void invalidateTracks(TimelineLane* lane);
     void invalidateLaneTrack(AnimTrack* track, int index);
     void dissolveEmptyGroups();
     // The largest end frame of the lanes' last segments, never below frameEnd.
     int animationEnd();
     // A notification without effect.
-    void segmentChanged(DimenTrackLane*, int) {}
+    void segmentChanged(TimelineLane*, int) {}
 
     // ---- Host camera samples ----
     // Empties the samples and clears the active flag; true.
@@ -126,7 +126,7 @@ public:
     int trackVisOf(SceneItem* object);
     int trackSoloOf(SceneItem* object);
     int trackLockOf(SceneItem* object);
-    int laneLock(DimenTrackLane* lane);
+    int laneLock(TimelineLane* lane);
     // True when a track has solo "on" or "ghost"; *ghost when one has "ghost".
     bool soloState(bool* ghost);
     // The animation's hidden flag of every object from the tracks' states.
@@ -142,15 +142,15 @@ public:
 
     // ---- Timeline window ----
     // Links the window (null unlinks); not owned.
-    void setTrackList(DimenTrackList* list) { trackList_ = list; }
-    DimenTrackList* trackList() { return trackList_; }
+    void setTrackList(TimelineTrackList* list) { trackList_ = list; }
+    TimelineTrackList* trackList() { return trackList_; }
     // Lane i, null out of range or without a window.
-    DimenTrackLane* track(int i);
+    TimelineLane* track(int i);
     AnimTrack* laneTrack(int i);
     // The lane of the camera track, or null.
-    DimenTrackLane* cameraLane();
+    TimelineLane* cameraLane();
     // The lane's index, searched from the end; -1 when absent.
-    int laneIndex(DimenTrackLane* lane);
+    int laneIndex(TimelineLane* lane);
 
     // Every operation below does nothing, or answers null, -1 or false,
     // without a window.  Optional index outputs may be null.
@@ -163,9 +163,9 @@ public:
     // segment controls (lanes shown before are removed first).
     void rebuildLanes();
     // The lane (every lane when null), then every row, button and lane.
-    void refreshWindow(DimenTrackLane* lane);
+    void refreshWindow(TimelineLane* lane);
     // The globals' visible and whole frame ranges to the lane (to the list when null).  0.
-    int updateTimeRange(DimenTrackLane* lane);
+    int updateTimeRange(TimelineLane* lane);
     void refreshSegmentLabels();
     // Hides (or shows) the segment controls of the camera lane.
     void setSegmentControlsHidden(bool hidden);
@@ -173,72 +173,72 @@ public:
     // ---- Selection ----
     // The lane alone, or the range from the lanes already selected to it,
     // becomes active; every other lane inactive.
-    void selectLane(DimenTrackLane* lane, bool, bool extend);
+    void selectLane(TimelineLane* lane, bool, bool extend);
     // Every segment of lane index (of every lane for -1) selected, all others not.
     void selectLaneSegments(int index);
     // A click on a segment control (null: only the current flags and the refresh).
-    void refreshSegmentControls(DimenSegmentControl* control, bool select, bool range, bool);
+    void refreshSegmentControls(TimelineSegmentControl* control, bool select, bool range, bool);
     // The controls of the lane (of every lane when null) neither selected nor current.
-    void clearSegmentSelection(DimenTrackLane* lane);
-    void selectNextSegment(DimenTrackLane* lane, bool range);
-    void selectPreviousSegment(DimenTrackLane* lane, bool range);
+    void clearSegmentSelection(TimelineLane* lane);
+    void selectNextSegment(TimelineLane* lane, bool range);
+    void selectPreviousSegment(TimelineLane* lane, bool range);
 
     // ---- Lookups ----
-    DimenTrackLane* firstSelectedLane(int* index);
-    DimenTrackLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex);
-    DimenTrackLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex);
-    DimenSegmentControl* currentSelectedSegmentControl();
-    DimenTrackLane* laneOfSegmentControl(DimenSegmentControl* control, int* laneIndex);
-    DimenTrackLane* laneOfObject(SceneItem* object, int* laneIndex);
+    TimelineLane* firstSelectedLane(int* index);
+    TimelineLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex);
+    TimelineLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex);
+    TimelineSegmentControl* currentSelectedSegmentControl();
+    TimelineLane* laneOfSegmentControl(TimelineSegmentControl* control, int* laneIndex);
+    TimelineLane* laneOfObject(SceneItem* object, int* laneIndex);
     int rowIndex(DimenAnimTrackRow* row);
     // The row whose row, visibility, solo or lock button is the control.
     int rowIndexOfControl(const void* control);
-    int laneIndexOfSegmentControl(DimenSegmentControl* control, int* segmentIndex);
+    int laneIndexOfSegmentControl(TimelineSegmentControl* control, int* segmentIndex);
     // The smallest start and largest end over every control (-1, -1 when none).
     void segmentFrameExtent(int* first, int* last);
     // The first lane's selected control when that lane shows an object track
     // and has exactly one selected segment.
-    DimenSegmentControl* singleSelectedSegment();
+    TimelineSegmentControl* singleSelectedSegment();
     int firstSelectedLaneIndex(bool);
     int lastSelectedLaneIndex(bool);
-    DimenSegmentControl* segmentControlAt(DimenTrackLane* lane, int i);
-    int selectedCount(DimenTrackLane* lane);
-    int indexOfControl(DimenTrackLane* lane, DimenSegmentControl* control);
-    int firstSelectedIndex(DimenTrackLane* lane);
-    int lastSelectedIndex(DimenTrackLane* lane);
+    TimelineSegmentControl* segmentControlAt(TimelineLane* lane, int i);
+    int selectedCount(TimelineLane* lane);
+    int indexOfControl(TimelineLane* lane, TimelineSegmentControl* control);
+    int firstSelectedIndex(TimelineLane* lane);
+    int lastSelectedIndex(TimelineLane* lane);
     // The first control of any lane with its current flag set.
-    DimenSegmentControl* currentSegmentControl();
+    TimelineSegmentControl* currentSegmentControl();
     // The element list lines of the segment of the lane's selected control
     // with the current flag (none without one): four state characters ('i'
     // inherited, 'a' animated, 'n' a group member, 's' selected, else
     // blanks), then the name.
-    void groupStructureList(DimenTrackLane* lane, std::vector<std::string>* out);
+    void groupStructureList(TimelineLane* lane, std::vector<std::string>* out);
     // The group lines of that list without their state characters.
-    void groupLabels(DimenTrackLane* lane, std::vector<std::string>* out);
+    void groupLabels(TimelineLane* lane, std::vector<std::string>* out);
 
     // ---- Snapping ----
     // The frames segment drags snap to: the frame (with includeFrame), the
     // globals' range, segment starts and the frame after each lane's end.
-    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, DimenSegmentControl* dragged);
+    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, TimelineSegmentControl* dragged);
     const qrqrArray<int>& snapFrames() const { return snapFrames_; }
     // The nearest snap frame closer than the ruler's fiftieth, else frame.
     int snapFrame(int frame);
 
     // ---- Drags across lanes ----
-    void beginSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged);
+    void beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged);
     // A query pass finds the delta every lane can take, the apply pass moves them all by it.
-    void dragSegments(SegmentDragEvent& event, DimenSegmentControl* dragged, bool markAll);
-    void endSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged);
+    void dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll);
+    void endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged);
     // Controls first..last of the lane scaled about the anchor (the right end
     // for the left edge, the left end for the right edge) from the frames
     // saved when the drag began; the neighbour at the dragged edge follows.
-    void scaleSelectionFromLeft(DimenTrackLane* lane, int first, int last, int anchor, double factor);
-    void scaleSelectionFromRight(DimenTrackLane* lane, int first, int last, int anchor, double factor);
+    void scaleSelectionFromLeft(TimelineLane* lane, int first, int last, int anchor, double factor);
+    void scaleSelectionFromRight(TimelineLane* lane, int first, int last, int anchor, double factor);
     // Controls first..last moved by delta, keeping their lengths and staying
     // clear of their neighbours, or, with neighboursFollow, stretching and
     // shrinking them.  With *query == kDragNoAnswer nothing moves and *query
     // receives the delta that would be used.  The delta used.
-    int moveSelection(DimenTrackLane* lane, int first, int last, int delta, bool neighboursFollow, int* query);
+    int moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow, int* query);
 
     // ---- Tracks (editing) ----
     // Makes a track of the type (create) or finds the track of that name and
@@ -258,7 +258,7 @@ public:
     void duplicateSelectedTracks();
     // The selected tracks with their objects (lane null), or the lane's track
     // alone; with confirm one question first.
-    void deleteTracks(DimenTrackLane* lane, bool, bool confirm);
+    void deleteTracks(TimelineLane* lane, bool, bool confirm);
     // Object tracks none of whose objects exists any more go.
     void removeEmptyObjectTrack(bool confirm);
     // The tracks the lanes show, in lane order (a new list).
@@ -273,18 +273,18 @@ public:
     // ---- Segments (editing) ----
     void deleteSelectedSegments();
     // The first pose at or after from (past transitions) is applied at its start.
-    void restorePoseAt(DimenTrackLane* lane, int from, int to);
-    void deleteSelectedSegmentsOfLanes(DimenTrackLane* lane);
+    void restorePoseAt(TimelineLane* lane, int from, int to);
+    void deleteSelectedSegmentsOfLanes(TimelineLane* lane);
     void flipSelectedSegments();
     void scaleAllSegments(double factor);
     // Gaps closed, transitions fitted between their poses; true when anything changed.
     bool normalizeSegments();
-    int insertTransition(DimenTrackLane* lane, int frameStart, int frameEnd, bool);
+    int insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool);
     // A pose (kind 0) or transition (1) with its control; 0, -1 when there is no room.
-    int insertSegment(DimenTrackLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
+    int insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
                       bool keepLabel);
     // 0 once a pose starts at frameStart, else 1.
-    int insertPose(DimenTrackLane* lane, int frameStart, int frameEnd, int, bool);
+    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int, bool);
     // What the user moved in the viewer into the pose under the time marker.
     void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items, bool,
                               bool warn);
@@ -301,31 +301,30 @@ public:
     // or the selected ones, as a track preset file.  0; -1 when the name is
     // refused or the file cannot be written (nothing is written then).
     int saveTrackPreset(const char* name, const char* folder);
-    int saveTrackPreset(const char* name, const char* folder, DimenTrackLane* lane, bool allSegments);
+    int saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments);
     // Reads a track preset and merges it into the lane (the first selected
     // lane) at the current frame, frames scaled by factor around it; with
     // takeOffline the camera goes offline after.  0; -1 when the name or the
     // file is refused or it is no track preset (text 257 shown), else the
     // stream's failing result, the scene unchanged.
     int loadTrackPreset(const char* name, const char* folder);
-    int loadTrackPreset(const char* name, const char* folder, DimenTrackLane* lane, double factor,
-                        bool takeOffline);
+    int loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor, bool takeOffline);
     // The loaded track's segments into the lane's track from the current frame.
-    void mergeLoadedTrack(AnimTrack* loaded, DimenTrackLane* lane, double factor);
+    void mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor);
     // Segment presets: the record(s) into the lane's first selected segment
     // when it is of the kind (a pose, or a transition).  0, also when the
     // selection is of the other kind; -1 when the name is refused or the file
     // cannot be opened; else the stream's failing result.
-    int loadPosePreset(DimenTrackLane* lane, const char* name);
-    int loadPoseActionPreset(DimenTrackLane* lane, const char* name);
-    int loadTransitionPreset(DimenTrackLane* lane, const char* name);
-    int loadPathActionPreset(DimenTrackLane* lane, const char* name);
+    int loadPosePreset(TimelineLane* lane, const char* name);
+    int loadPoseActionPreset(TimelineLane* lane, const char* name);
+    int loadTransitionPreset(TimelineLane* lane, const char* name);
+    int loadPathActionPreset(TimelineLane* lane, const char* name);
     // The lane's first selected segment's record(s) as a preset.  0; -1 when
     // there is no segment of the kind, the name is refused or the file cannot be written.
-    int savePosePreset(DimenTrackLane* lane, const char* name);
-    int savePoseActionPreset(DimenTrackLane* lane, const char* name);
-    int saveTransitionPreset(DimenTrackLane* lane, const char* name);
-    int savePathActionPreset(DimenTrackLane* lane, const char* name);
+    int savePosePreset(TimelineLane* lane, const char* name);
+    int savePoseActionPreset(TimelineLane* lane, const char* name);
+    int saveTransitionPreset(TimelineLane* lane, const char* name);
+    int savePathActionPreset(TimelineLane* lane, const char* name);
     // 0; -1 when a name is refused or the file cannot be renamed (removed).
     int renamePreset(const char* folder, const char* oldName, const char* newName);
     int deletePreset(const char* folder, const char* name, bool);
@@ -338,22 +337,22 @@ protected:
     SceneX* scene();
     int addTrackFor(AnimTrack* track, const SceneItemList& items, bool selectLane);
     // The frames of a control placed by the globals' ranges.
-    void placeControl(DimenTrackLane* lane, DimenSegmentControl* control);
-    void selectAdjacentSegment(DimenTrackLane* lane, bool range, int step);
-    void scaleSelection(DimenTrackLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
+    void placeControl(TimelineLane* lane, TimelineSegmentControl* control);
+    void selectAdjacentSegment(TimelineLane* lane, bool range, int step);
+    void scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
     // The preset file of a name in a folder ("" when refused).
     std::string presetFile(const char* folder, const char* name);
     // Reads the records (the last on top) from the file; 0, -1 or the stream's failing result.
     int readPresetRecords(const std::string& path, SceneRecord* const* records, int count);
     int writePresetRecords(const std::string& path, SceneRecord* const* records, int count);
     // The lane's first selected segment when it is of the type (0 pose, 1 transition).
-    AnimTrackSegment* selectedSegmentOfType(DimenTrackLane* lane, int type, int* index);
-    int loadSegmentPreset(DimenTrackLane* lane, const char* name, int kind);
-    int saveSegmentPreset(DimenTrackLane* lane, const char* name, int kind);
+    AnimTrackSegment* selectedSegmentOfType(TimelineLane* lane, int type, int* index);
+    int loadSegmentPreset(TimelineLane* lane, const char* name, int kind);
+    int saveSegmentPreset(TimelineLane* lane, const char* name, int kind);
     AnimGlobals* globals();
 
     DimenTrackManagerServices* services_;
-    DimenTrackList* trackList_ = nullptr;
+    TimelineTrackList* trackList_ = nullptr;
     qrqrArray<int> snapFrames_;
     bool cameraSamplesActive_ = false;
     int sampleWidth_ = 0;

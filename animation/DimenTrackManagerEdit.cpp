@@ -44,7 +44,7 @@ int ObjectIndexOf(SceneX* scene, SceneItem* item)
     return -1;
 }
 
-bool HasObjects(DimenTrackLane* lane)
+bool HasObjects(TimelineLane* lane)
 {
     SceneItemList objects(0, 10);
     lane->objects(&objects);
@@ -100,7 +100,7 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
         services_->refreshObjectList();
         services_->updateCurrentObject();
         if (trackList_) {
-            DimenTrackLane* lane = trackList_->addLane(t);
+            TimelineLane* lane = trackList_->addLane(t);
             if (lane) {
                 lane->setObjects(objects, true);
                 if (selectLane)
@@ -116,7 +116,7 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
         if (s->cameraCount() > 0)
             cameras.append(s->camera(0));
         if (trackList_) {
-            DimenTrackLane* lane = trackList_->addLane(t);
+            TimelineLane* lane = trackList_->addLane(t);
             if (lane) {
                 lane->setCameras(cameras);
                 if (selectLane)
@@ -142,7 +142,7 @@ void DimenTrackManager::releaseObjects(const SceneItemList& items, bool)
         return;
     }
     for (int i = 0; i < trackList_->laneCount(); ++i)
-        if (DimenTrackLane* lane = trackList_->lane(i))
+        if (TimelineLane* lane = trackList_->lane(i))
             lane->removeObjects(objects);
 }
 
@@ -199,7 +199,7 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
                 TrackLaneModel::removeObjects(static_cast<AnimTrack*>(s->track(i)), expanded);
         dissolveEmptyGroups();
     }
-    DimenTrackLane* lane = track(laneIndex);
+    TimelineLane* lane = track(laneIndex);
     AnimTrack* t = trackList_
                        ? laneTrack(laneIndex)
                        : (laneIndex < s->trackCount() ? static_cast<AnimTrack*>(s->track(laneIndex)) : nullptr);
@@ -223,11 +223,11 @@ void DimenTrackManager::duplicateSelectedTracks()
     if (!trackList_ || !s)
         return;
     const int oldCount = trackList_->laneCount();
-    std::vector<DimenTrackLane*> noted;
+    std::vector<TimelineLane*> noted;
     for (int i = 0; i < oldCount; ++i)
         if (trackList_->lane(i)->rowSelected())
             noted.push_back(trackList_->lane(i));
-    for (DimenTrackLane* lane : noted) {
+    for (TimelineLane* lane : noted) {
         AnimTrack* t = lane->track();
         if (!t || t->trackType() != AnimTrack::ObjectTrack) {
             ShowMessage("Only Object Tracks may be duplicated.");
@@ -241,7 +241,7 @@ void DimenTrackManager::duplicateSelectedTracks()
         if (copies.count() == 0)
             continue;
         addTrack(t->name(), copies, AnimTrack::ObjectTrack, true, false, false, false);
-        DimenTrackLane* copyLane = trackList_->lane(trackList_->laneCount() - 1);
+        TimelineLane* copyLane = trackList_->lane(trackList_->laneCount() - 1);
         if (copyLane)
             copyLane->copySegmentsFrom(lane, sources, copies);
     }
@@ -257,14 +257,14 @@ void DimenTrackManager::duplicateSelectedTracks()
     services_->updateCurrentObject();
 }
 
-void DimenTrackManager::deleteTracks(DimenTrackLane* lane, bool, bool confirm)
+void DimenTrackManager::deleteTracks(TimelineLane* lane, bool, bool confirm)
 {
     SceneX* s = scene();
     if (!trackList_ || !s)
         return;
     bool asked = false;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         AnimTrack* t = l->track();
         if (!l->rowSelected() || !t || !confirm || asked)
             continue;
@@ -293,7 +293,7 @@ void DimenTrackManager::deleteTracks(DimenTrackLane* lane, bool, bool confirm)
     for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
         if (i >= trackList_->laneCount() || !trackList_->lane(i)->rowSelected())
             continue;
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         AnimTrack* t = l->track();
         if (t && t->trackType() != AnimTrack::ObjectTrack) {
             // The scene's camera stays: only the track goes.
@@ -320,7 +320,7 @@ void DimenTrackManager::removeEmptyObjectTrack(bool confirm)
         return;
     if (trackList_) {
         for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-            DimenTrackLane* l = trackList_->lane(i);
+            TimelineLane* l = trackList_->lane(i);
             AnimTrack* t = l ? l->track() : nullptr;
             if (t && t->trackType() == AnimTrack::ObjectTrack && !HasObjects(l))
                 deleteTracks(l, true, confirm);
@@ -355,7 +355,7 @@ void DimenTrackManager::selectObjectsOfSelectedLanes(SceneItem* item)
     if (!trackList_)
         return;
     for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (!l->rowSelected())
             continue;
         SceneItemList objects(0, 10);
@@ -380,7 +380,7 @@ void DimenTrackManager::selectTrackObjects(AnimTrack* track, bool additive)
     if (!additive)
         s->clearSelection();
     for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (l->track() != track)
             continue;
         SceneItemList objects(0, 10);
@@ -397,7 +397,7 @@ void DimenTrackManager::deselectTrackObjects(AnimTrack* track)
     if (!trackList_ || !s || !track)
         return;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (l->track() != track)
             continue;
         SceneItemList objects(0, 10);
@@ -483,9 +483,9 @@ void DimenTrackManager::deleteSelectedSegments()
     if (!trackList_)
         return;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         const int first = l->firstSelectedIndex(), last = l->lastSelectedIndex();
-        DimenSegmentControl* c = segmentControlAt(l, first);
+        TimelineSegmentControl* c = segmentControlAt(l, first);
         if (first >= 0 && first == last && c && c->segment() && c->segment()->segmentType() == 1) {
             char text[512];
             std::snprintf(text, sizeof text,
@@ -496,7 +496,7 @@ void DimenTrackManager::deleteSelectedSegments()
         }
     }
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         const int first = l->firstSelectedIndex(), last = l->lastSelectedIndex();
         if (first < 0)
             continue;
@@ -509,7 +509,7 @@ void DimenTrackManager::deleteSelectedSegments()
     refreshWindow(nullptr);
 }
 
-void DimenTrackManager::restorePoseAt(DimenTrackLane* lane, int from, int)
+void DimenTrackManager::restorePoseAt(TimelineLane* lane, int from, int)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
     if (!t)
@@ -529,18 +529,18 @@ void DimenTrackManager::restorePoseAt(DimenTrackLane* lane, int from, int)
     }
 }
 
-void DimenTrackManager::deleteSelectedSegmentsOfLanes(DimenTrackLane* lane)
+void DimenTrackManager::deleteSelectedSegmentsOfLanes(TimelineLane* lane)
 {
     if (!trackList_)
         return;
-    std::vector<DimenTrackLane*> lanes;
+    std::vector<TimelineLane*> lanes;
     if (lane)
         lanes.push_back(lane);
     else
         for (int i = 0; i < trackList_->laneCount(); ++i)
             if (trackList_->lane(i)->rowSelected())
                 lanes.push_back(trackList_->lane(i));
-    for (DimenTrackLane* l : lanes) {
+    for (TimelineLane* l : lanes) {
         const int index = laneIndex(l);
         if (index < 0)
             continue;
@@ -561,7 +561,7 @@ void DimenTrackManager::flipSelectedSegments()
             return;
         }
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (l->selectedCount() < 2)
             continue;
         l->flipSelection();
@@ -573,7 +573,7 @@ void DimenTrackManager::flipSelectedSegments()
 void DimenTrackManager::scaleAllSegments(double factor)
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
             AnimTrackSegment* seg = l->segmentControl(k)->segment();
             if (!seg)
@@ -593,7 +593,7 @@ bool DimenTrackManager::normalizeSegments()
     const int remembered = currentFrame();
     bool changed = false;
     for (int li = 0; li < trackList_->laneCount(); ++li) {
-        DimenTrackLane* l = trackList_->lane(li);
+        TimelineLane* l = trackList_->lane(li);
         AnimTrack* t = l->track();
         if (!t)
             continue;
@@ -665,12 +665,12 @@ bool DimenTrackManager::normalizeSegments()
     return changed;
 }
 
-int DimenTrackManager::insertTransition(DimenTrackLane* lane, int frameStart, int frameEnd, bool)
+int DimenTrackManager::insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool)
 {
     return insertSegment(lane, 1, frameStart, frameEnd, 0, false, false);
 }
 
-int DimenTrackManager::insertSegment(DimenTrackLane* lane, int kind, int frameStart, int frameEnd, int actionCode,
+int DimenTrackManager::insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode,
                                      bool refresh, bool keepLabel)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
@@ -685,7 +685,7 @@ int DimenTrackManager::insertSegment(DimenTrackLane* lane, int kind, int frameSt
         TrackLaneModel::deleteSegments(t, index, index);
         return -1;
     }
-    DimenSegmentControl* control = lane->newSegmentControl(
+    TimelineSegmentControl* control = lane->newSegmentControl(
         lane->controlRect(seg->frameStart(), seg->frameEnd(), visibleFrameStart(), visibleFrameEnd(),
                           this->frameStart(), this->frameEnd()),
         "Segment", seg, index, seg->segmentType() == 0);
@@ -715,7 +715,7 @@ int DimenTrackManager::insertSegment(DimenTrackLane* lane, int kind, int frameSt
     return 0;
 }
 
-int DimenTrackManager::insertPose(DimenTrackLane* lane, int frameStart, int frameEnd, int, bool)
+int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int, bool)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
     if (!t || insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
@@ -733,7 +733,7 @@ void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved
     const int frame = currentFrame();
     bool warned = false;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         AnimTrack* t = l->track();
         if (!t)
             continue;
@@ -820,7 +820,7 @@ void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved
 void DimenTrackManager::upgradeSegmentsToVersion4(AnimTrack* track)
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (track && l->track() != track)
             continue;
         for (int k = 0; k < l->controlCount(); ++k)
@@ -836,8 +836,8 @@ void DimenTrackManager::selectSegmentsOfSelectedObjects()
     SceneX* s = scene();
     if (!trackList_ || !s)
         return;
-    DimenSegmentControl* current = currentSegmentControl();
-    DimenSegmentControl* firstFound = nullptr;
+    TimelineSegmentControl* current = currentSegmentControl();
+    TimelineSegmentControl* firstFound = nullptr;
     bool currentFound = false;
     for (int i = 0; i < s->selectionCount(); ++i) {
         SceneItem* item = s->selectedItem(i);
@@ -847,12 +847,12 @@ void DimenTrackManager::selectSegmentsOfSelectedObjects()
             SceneItemList children = ExpandGroups(s, one);
             item = children.count() > 0 ? children.item(0) : nullptr;
         }
-        DimenTrackLane* l = laneOfObject(item, nullptr);
+        TimelineLane* l = laneOfObject(item, nullptr);
         AnimTrack* t = l ? l->track() : nullptr;
         int index = -1;
         if (!t || !t->segmentAtFrame(currentFrame(), &index))
             continue;
-        DimenSegmentControl* c = segmentControlAt(l, index);
+        TimelineSegmentControl* c = segmentControlAt(l, index);
         if (!c)
             continue;
         c->setSelected(true);
@@ -863,7 +863,7 @@ void DimenTrackManager::selectSegmentsOfSelectedObjects()
     }
     if (!currentFound && firstFound) {
         for (int i = 0; i < trackList_->laneCount(); ++i) {
-            DimenTrackLane* l = trackList_->lane(i);
+            TimelineLane* l = trackList_->lane(i);
             for (int k = 0; k < l->controlCount(); ++k)
                 l->segmentControl(k)->setCurrent(false);
         }
@@ -875,7 +875,7 @@ void DimenTrackManager::selectSegmentsOfSelectedObjects()
 void DimenTrackManager::selectElementsOfCurrentSegment()
 {
     SceneX* s = scene();
-    DimenSegmentControl* c = currentSegmentControl();
+    TimelineSegmentControl* c = currentSegmentControl();
     AnimTrackSegment* seg = c ? c->segment() : nullptr;
     if (!s || !seg)
         return;
@@ -899,7 +899,7 @@ void DimenTrackManager::selectElementsOfCurrentSegment()
 
 void DimenTrackManager::editSelectedSegmentLabel()
 {
-    if (DimenSegmentControl* c = currentSelectedSegmentControl())
+    if (TimelineSegmentControl* c = currentSelectedSegmentControl())
         c->doubleClick();
     else
         ShowMessage("Please select a Pose or a Transition and try again.\r\rAlternatively, you may double-click a "

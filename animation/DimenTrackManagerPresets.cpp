@@ -122,8 +122,7 @@ int DimenTrackManager::saveTrackPreset(const char* name, const char* folder)
     return saveTrackPreset(name, folder, firstSelectedLane(nullptr), true);
 }
 
-int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, DimenTrackLane* lane,
-                                       bool allSegments)
+int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments)
 {
     SceneX* s = scene();
     AnimTrack* t = lane ? lane->track() : nullptr;
@@ -147,7 +146,7 @@ int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, Dim
     WriteEndLine(stream, g->typeTag());
     SceneRecord::writeQuotedLine(&stream, "name", t->name());
     for (int k = 0; k < lane->controlCount(); ++k) {
-        DimenSegmentControl* c = lane->segmentControl(k);
+        TimelineSegmentControl* c = lane->segmentControl(k);
         if (c->segment() && (allSegments || c->isSelected()))
             c->segment()->writeBlock(&stream);
     }
@@ -160,7 +159,7 @@ int DimenTrackManager::loadTrackPreset(const char* name, const char* folder)
     return loadTrackPreset(name, folder, firstSelectedLane(nullptr), 1.0, false);
 }
 
-int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, DimenTrackLane* lane, double factor,
+int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor,
                                        bool takeOffline)
 {
     SceneX* s = scene();
@@ -207,7 +206,7 @@ int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, Dim
     return 0;
 }
 
-void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, DimenTrackLane* lane, double factor)
+void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor)
 {
     SceneX* s = scene();
     AnimTrack* t = lane ? lane->track() : nullptr;
@@ -283,17 +282,17 @@ int DimenTrackManager::writePresetRecords(const std::string& path, SceneRecord* 
     return stream.flush() == 0 ? 0 : -1;
 }
 
-AnimTrackSegment* DimenTrackManager::selectedSegmentOfType(DimenTrackLane* lane, int type, int* index)
+AnimTrackSegment* DimenTrackManager::selectedSegmentOfType(TimelineLane* lane, int type, int* index)
 {
     const int k = lane ? lane->firstSelectedIndex() : -1;
-    DimenSegmentControl* c = segmentControlAt(lane, k);
+    TimelineSegmentControl* c = segmentControlAt(lane, k);
     AnimTrackSegment* seg = c ? c->segment() : nullptr;
     if (index)
         *index = k;
     return seg && seg->segmentType() == type ? seg : nullptr;
 }
 
-int DimenTrackManager::loadSegmentPreset(DimenTrackLane* lane, const char* name, int kind)
+int DimenTrackManager::loadSegmentPreset(TimelineLane* lane, const char* name, int kind)
 {
     if (!lane)
         return 0;
@@ -332,7 +331,7 @@ int DimenTrackManager::loadSegmentPreset(DimenTrackLane* lane, const char* name,
     return 0;
 }
 
-int DimenTrackManager::saveSegmentPreset(DimenTrackLane* lane, const char* name, int kind)
+int DimenTrackManager::saveSegmentPreset(TimelineLane* lane, const char* name, int kind)
 {
     AnimTrackSegment* seg = selectedSegmentOfType(lane, kind < 2 ? 0 : 1, nullptr);
     if (!seg)
@@ -360,42 +359,42 @@ int DimenTrackManager::saveSegmentPreset(DimenTrackLane* lane, const char* name,
     }
 }
 
-int DimenTrackManager::loadPosePreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::loadPosePreset(TimelineLane* lane, const char* name)
 {
     return loadSegmentPreset(lane, name, 0);
 }
 
-int DimenTrackManager::loadPoseActionPreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::loadPoseActionPreset(TimelineLane* lane, const char* name)
 {
     return loadSegmentPreset(lane, name, 1);
 }
 
-int DimenTrackManager::loadTransitionPreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::loadTransitionPreset(TimelineLane* lane, const char* name)
 {
     return loadSegmentPreset(lane, name, 2);
 }
 
-int DimenTrackManager::loadPathActionPreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::loadPathActionPreset(TimelineLane* lane, const char* name)
 {
     return loadSegmentPreset(lane, name, 3);
 }
 
-int DimenTrackManager::savePosePreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::savePosePreset(TimelineLane* lane, const char* name)
 {
     return saveSegmentPreset(lane, name, 0);
 }
 
-int DimenTrackManager::savePoseActionPreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::savePoseActionPreset(TimelineLane* lane, const char* name)
 {
     return saveSegmentPreset(lane, name, 1);
 }
 
-int DimenTrackManager::saveTransitionPreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::saveTransitionPreset(TimelineLane* lane, const char* name)
 {
     return saveSegmentPreset(lane, name, 2);
 }
 
-int DimenTrackManager::savePathActionPreset(DimenTrackLane* lane, const char* name)
+int DimenTrackManager::savePathActionPreset(TimelineLane* lane, const char* name)
 {
     return saveSegmentPreset(lane, name, 3);
 }

@@ -80,7 +80,7 @@ void DimenTrackManager::rebuildLanes()
         }
         addTrackFor(t, items, false);
         const int last = trackList_->laneCount() - 1;
-        DimenTrackLane* lane = trackList_->lane(last);
+        TimelineLane* lane = trackList_->lane(last);
         if (!lane)
             continue;
         if (DimenTrackButton* b = trackList_->visibilityButton(last))
@@ -97,7 +97,7 @@ void DimenTrackManager::rebuildLanes()
             seg->ensureGroupNodes();
             const qrRect rect = lane->controlRect(seg->frameStart(), seg->frameEnd(), visibleFrameStart(),
                                                   visibleFrameEnd(), frameStart(), frameEnd());
-            DimenSegmentControl* c = lane->newSegmentControl(rect, "Segment", seg, k, seg->segmentType() == 0);
+            TimelineSegmentControl* c = lane->newSegmentControl(rect, "Segment", seg, k, seg->segmentType() == 0);
             if (!c)
                 continue;
             lane->insertControl(c, k - 1);
@@ -109,7 +109,7 @@ void DimenTrackManager::rebuildLanes()
     invalidateTracks(nullptr);
 }
 
-void DimenTrackManager::refreshWindow(DimenTrackLane* lane)
+void DimenTrackManager::refreshWindow(TimelineLane* lane)
 {
     if (!trackList_)
         return;
@@ -117,13 +117,13 @@ void DimenTrackManager::refreshWindow(DimenTrackLane* lane)
         lane->redraw();
     else
         for (int i = 0; i < trackList_->laneCount(); ++i)
-            if (DimenTrackLane* l = trackList_->lane(i))
+            if (TimelineLane* l = trackList_->lane(i))
                 l->redraw();
     trackList_->redraw();
     trackList_->redrawLanes();
 }
 
-int DimenTrackManager::updateTimeRange(DimenTrackLane* lane)
+int DimenTrackManager::updateTimeRange(TimelineLane* lane)
 {
     if (!trackList_)
         return 0;
@@ -137,7 +137,7 @@ int DimenTrackManager::updateTimeRange(DimenTrackLane* lane)
     return 0;
 }
 
-void DimenTrackManager::placeControl(DimenTrackLane* lane, DimenSegmentControl* control)
+void DimenTrackManager::placeControl(TimelineLane* lane, TimelineSegmentControl* control)
 {
     AnimTrackSegment* seg = control ? control->segment() : nullptr;
     if (!lane || !seg)
@@ -149,7 +149,7 @@ void DimenTrackManager::placeControl(DimenTrackLane* lane, DimenSegmentControl* 
 void DimenTrackManager::refreshSegmentLabels()
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* lane = trackList_->lane(i);
+        TimelineLane* lane = trackList_->lane(i);
         for (int k = 0; lane && k < lane->controlCount(); ++k)
             lane->segmentControl(k)->refreshLabel();
     }
@@ -157,14 +157,14 @@ void DimenTrackManager::refreshSegmentLabels()
 
 void DimenTrackManager::setSegmentControlsHidden(bool hidden)
 {
-    DimenTrackLane* lane = cameraLane();
+    TimelineLane* lane = cameraLane();
     for (int k = 0; lane && k < lane->controlCount(); ++k)
         lane->segmentControl(k)->show(!hidden);
 }
 
 // ---- Selection -------------------------------------------------------------------------------
 
-void DimenTrackManager::selectLane(DimenTrackLane* lane, bool, bool extend)
+void DimenTrackManager::selectLane(TimelineLane* lane, bool, bool extend)
 {
     const int target = laneIndex(lane);
     if (target < 0)
@@ -179,7 +179,7 @@ void DimenTrackManager::selectLane(DimenTrackLane* lane, bool, bool extend)
             to = last;
     }
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         const bool active = i >= from && i <= to;
         l->setActive(active);
         if (DimenAnimTrackRow* row = trackList_->row(i))
@@ -195,15 +195,15 @@ void DimenTrackManager::selectLaneSegments(int index)
     if (!trackList_)
         return;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         l->selectSegments(nullptr, false, false);
         l->setActive(false);
     }
-    DimenTrackLane* focus = nullptr;
+    TimelineLane* focus = nullptr;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
         if (index != -1 && i != index)
             continue;
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         l->setActive(true);
         for (int k = 0; k < l->controlCount(); ++k)
             l->segmentControl(k)->setSelected(true);
@@ -215,20 +215,20 @@ void DimenTrackManager::selectLaneSegments(int index)
     refreshWindow(nullptr);
 }
 
-void DimenTrackManager::refreshSegmentControls(DimenSegmentControl* control, bool select, bool range, bool)
+void DimenTrackManager::refreshSegmentControls(TimelineSegmentControl* control, bool select, bool range, bool)
 {
     if (!trackList_)
         return;
-    DimenSegmentControl* current = currentSegmentControl();
-    DimenTrackLane* lane = control ? laneOfSegmentControl(control, nullptr) : nullptr;
+    TimelineSegmentControl* current = currentSegmentControl();
+    TimelineLane* lane = control ? laneOfSegmentControl(control, nullptr) : nullptr;
     if (lane) {
         lane->selectSegments(control, select, range);
         selectLane(lane, true, range);
     }
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
-            DimenSegmentControl* c = l->segmentControl(k);
+            TimelineSegmentControl* c = l->segmentControl(k);
             if (c != current)
                 c->setCurrent(false);
         }
@@ -238,17 +238,17 @@ void DimenTrackManager::refreshSegmentControls(DimenSegmentControl* control, boo
             control->setCurrent(true);
         } else if (!current->isSelected()) {
             current->setCurrent(false);
-            if (DimenSegmentControl* first = lane->segmentControl(lane->firstSelectedIndex()))
+            if (TimelineSegmentControl* first = lane->segmentControl(lane->firstSelectedIndex()))
                 first->setCurrent(true);
         }
     }
     refreshWindow(nullptr);
 }
 
-void DimenTrackManager::clearSegmentSelection(DimenTrackLane* lane)
+void DimenTrackManager::clearSegmentSelection(TimelineLane* lane)
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (lane && l != lane)
             continue;
         for (int k = 0; k < l->controlCount(); ++k) {
@@ -258,7 +258,7 @@ void DimenTrackManager::clearSegmentSelection(DimenTrackLane* lane)
     }
 }
 
-void DimenTrackManager::selectAdjacentSegment(DimenTrackLane* lane, bool range, int step)
+void DimenTrackManager::selectAdjacentSegment(TimelineLane* lane, bool range, int step)
 {
     if (!trackList_ || !lane)
         return;
@@ -271,7 +271,7 @@ void DimenTrackManager::selectAdjacentSegment(DimenTrackLane* lane, bool range, 
     if (index < 0)
         return;
     for (int k = index + step; k >= 0 && k < lane->controlCount(); k += step) {
-        DimenSegmentControl* c = lane->segmentControl(k);
+        TimelineSegmentControl* c = lane->segmentControl(k);
         AnimTrackSegment* seg = c->segment();
         if (seg && seg->frameEnd() < seg->frameStart())
             continue;
@@ -280,19 +280,19 @@ void DimenTrackManager::selectAdjacentSegment(DimenTrackLane* lane, bool range, 
     }
 }
 
-void DimenTrackManager::selectNextSegment(DimenTrackLane* lane, bool range)
+void DimenTrackManager::selectNextSegment(TimelineLane* lane, bool range)
 {
     selectAdjacentSegment(lane, range, 1);
 }
 
-void DimenTrackManager::selectPreviousSegment(DimenTrackLane* lane, bool range)
+void DimenTrackManager::selectPreviousSegment(TimelineLane* lane, bool range)
 {
     selectAdjacentSegment(lane, range, -1);
 }
 
 // ---- Lookups ---------------------------------------------------------------------------------
 
-DimenTrackLane* DimenTrackManager::firstSelectedLane(int* index)
+TimelineLane* DimenTrackManager::firstSelectedLane(int* index)
 {
     const int i = firstSelectedLaneIndex(false);
     if (index)
@@ -300,10 +300,10 @@ DimenTrackLane* DimenTrackManager::firstSelectedLane(int* index)
     return i >= 0 ? trackList_->lane(i) : nullptr;
 }
 
-DimenTrackLane* DimenTrackManager::firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
+TimelineLane* DimenTrackManager::firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         const int k = l->firstSelectedIndex();
         if (k >= 0) {
             if (laneIndex)
@@ -320,12 +320,12 @@ DimenTrackLane* DimenTrackManager::firstLaneWithSelectedSegment(int* laneIndex, 
     return nullptr;
 }
 
-DimenTrackLane* DimenTrackManager::firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex)
+TimelineLane* DimenTrackManager::firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex)
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
-            DimenSegmentControl* c = l->segmentControl(k);
+            TimelineSegmentControl* c = l->segmentControl(k);
             if (c->isSelected() && c->isCurrent()) {
                 if (laneIndex)
                     *laneIndex = i;
@@ -342,14 +342,14 @@ DimenTrackLane* DimenTrackManager::firstLaneWithCurrentSegment(int* laneIndex, i
     return nullptr;
 }
 
-DimenSegmentControl* DimenTrackManager::currentSelectedSegmentControl()
+TimelineSegmentControl* DimenTrackManager::currentSelectedSegmentControl()
 {
     int k = -1;
-    DimenTrackLane* l = firstLaneWithCurrentSegment(nullptr, &k);
+    TimelineLane* l = firstLaneWithCurrentSegment(nullptr, &k);
     return l ? l->segmentControl(k) : nullptr;
 }
 
-DimenTrackLane* DimenTrackManager::laneOfSegmentControl(DimenSegmentControl* control, int* laneIndex)
+TimelineLane* DimenTrackManager::laneOfSegmentControl(TimelineSegmentControl* control, int* laneIndex)
 {
     const int i = laneIndexOfSegmentControl(control, nullptr);
     if (laneIndex)
@@ -357,7 +357,7 @@ DimenTrackLane* DimenTrackManager::laneOfSegmentControl(DimenSegmentControl* con
     return i >= 0 ? trackList_->lane(i) : nullptr;
 }
 
-DimenTrackLane* DimenTrackManager::laneOfObject(SceneItem* object, int* laneIndex)
+TimelineLane* DimenTrackManager::laneOfObject(SceneItem* object, int* laneIndex)
 {
     if (laneIndex)
         *laneIndex = -1;
@@ -388,8 +388,8 @@ int DimenTrackManager::rowIndexOfControl(const void* control)
     for (int i = 0; i < n; ++i)
         if (trackList_->row(i) && trackList_->row(i)->innerControl() == control)
             return i;
-    DimenTrackButton* (DimenTrackList::*lists[3])(int) = {
-        &DimenTrackList::visibilityButton, &DimenTrackList::soloButton, &DimenTrackList::lockButton};
+    DimenTrackButton* (TimelineTrackList::*lists[3])(int) = {
+        &TimelineTrackList::visibilityButton, &TimelineTrackList::soloButton, &TimelineTrackList::lockButton};
     for (auto list : lists)
         for (int i = 0; i < n; ++i) {
             DimenTrackButton* b = (trackList_->*list)(i);
@@ -399,7 +399,7 @@ int DimenTrackManager::rowIndexOfControl(const void* control)
     return -1;
 }
 
-int DimenTrackManager::laneIndexOfSegmentControl(DimenSegmentControl* control, int* segmentIndex)
+int DimenTrackManager::laneIndexOfSegmentControl(TimelineSegmentControl* control, int* segmentIndex)
 {
     if (segmentIndex)
         *segmentIndex = -1;
@@ -419,7 +419,7 @@ void DimenTrackManager::segmentFrameExtent(int* first, int* last)
     int lo = -1, hi = -1;
     bool any = false;
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
             AnimTrackSegment* seg = l->segmentControl(k)->segment();
             if (!seg)
@@ -437,9 +437,9 @@ void DimenTrackManager::segmentFrameExtent(int* first, int* last)
         *last = hi;
 }
 
-DimenSegmentControl* DimenTrackManager::singleSelectedSegment()
+TimelineSegmentControl* DimenTrackManager::singleSelectedSegment()
 {
-    DimenTrackLane* l = track(0);
+    TimelineLane* l = track(0);
     AnimTrack* t = l ? l->track() : nullptr;
     if (!t || t->trackType() != AnimTrack::ObjectTrack || l->selectedCount() != 1)
         return nullptr;
@@ -462,17 +462,17 @@ int DimenTrackManager::lastSelectedLaneIndex(bool)
     return -1;
 }
 
-DimenSegmentControl* DimenTrackManager::segmentControlAt(DimenTrackLane* lane, int i)
+TimelineSegmentControl* DimenTrackManager::segmentControlAt(TimelineLane* lane, int i)
 {
     return trackList_ && lane && i >= 0 && i < lane->controlCount() ? lane->segmentControl(i) : nullptr;
 }
 
-int DimenTrackManager::selectedCount(DimenTrackLane* lane)
+int DimenTrackManager::selectedCount(TimelineLane* lane)
 {
     return trackList_ && lane ? lane->selectedCount() : 0;
 }
 
-int DimenTrackManager::indexOfControl(DimenTrackLane* lane, DimenSegmentControl* control)
+int DimenTrackManager::indexOfControl(TimelineLane* lane, TimelineSegmentControl* control)
 {
     for (int k = 0; trackList_ && lane && control && k < lane->controlCount(); ++k)
         if (lane->segmentControl(k) == control)
@@ -480,20 +480,20 @@ int DimenTrackManager::indexOfControl(DimenTrackLane* lane, DimenSegmentControl*
     return -1;
 }
 
-int DimenTrackManager::firstSelectedIndex(DimenTrackLane* lane)
+int DimenTrackManager::firstSelectedIndex(TimelineLane* lane)
 {
     return trackList_ && lane ? lane->firstSelectedIndex() : -1;
 }
 
-int DimenTrackManager::lastSelectedIndex(DimenTrackLane* lane)
+int DimenTrackManager::lastSelectedIndex(TimelineLane* lane)
 {
     return trackList_ && lane ? lane->lastSelectedIndex() : -1;
 }
 
-DimenSegmentControl* DimenTrackManager::currentSegmentControl()
+TimelineSegmentControl* DimenTrackManager::currentSegmentControl()
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k)
             if (l->segmentControl(k)->isCurrent())
                 return l->segmentControl(k);
@@ -504,7 +504,7 @@ DimenSegmentControl* DimenTrackManager::currentSegmentControl()
 namespace {
 
 // The segment of the lane's selected current control, or null.
-AnimTrackSegment* CurrentSegmentOf(DimenTrackLane* lane)
+AnimTrackSegment* CurrentSegmentOf(TimelineLane* lane)
 {
     for (int k = 0; lane && k < lane->controlCount(); ++k)
         if (lane->segmentControl(k)->isSelected() && lane->segmentControl(k)->isCurrent())
@@ -514,14 +514,14 @@ AnimTrackSegment* CurrentSegmentOf(DimenTrackLane* lane)
 
 }  // namespace
 
-void DimenTrackManager::groupStructureList(DimenTrackLane* lane, std::vector<std::string>* out)
+void DimenTrackManager::groupStructureList(TimelineLane* lane, std::vector<std::string>* out)
 {
     out->clear();
     if (AnimTrackSegment* segment = CurrentSegmentOf(lane))
         segment->listElements(out);
 }
 
-void DimenTrackManager::groupLabels(DimenTrackLane* lane, std::vector<std::string>* out)
+void DimenTrackManager::groupLabels(TimelineLane* lane, std::vector<std::string>* out)
 {
     out->clear();
     AnimTrackSegment* segment = CurrentSegmentOf(lane);
@@ -538,7 +538,7 @@ void DimenTrackManager::groupLabels(DimenTrackLane* lane, std::vector<std::strin
 // ---- Snapping --------------------------------------------------------------------------------
 
 void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool excludeSelected,
-                                          DimenSegmentControl* dragged)
+                                          TimelineSegmentControl* dragged)
 {
     snapFrames_.clear();
     TimelineRuler* ruler = trackList_ ? trackList_->timeRuler() : nullptr;
@@ -556,11 +556,11 @@ void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool exc
     add(frameStart());
     add(frameEnd());
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         const int n = l->controlCount();
         for (int k = 0; k < n; ++k) {
-            DimenSegmentControl* c = l->segmentControl(k);
-            DimenSegmentControl* previous = k > 0 ? l->segmentControl(k - 1) : nullptr;
+            TimelineSegmentControl* c = l->segmentControl(k);
+            TimelineSegmentControl* previous = k > 0 ? l->segmentControl(k - 1) : nullptr;
             AnimTrackSegment* seg = c->segment();
             if (!seg)
                 continue;
@@ -595,24 +595,24 @@ int DimenTrackManager::snapFrame(int frame)
 
 // ---- Drags across lanes ----------------------------------------------------------------------
 
-void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged)
+void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
 {
     if (!trackList_ || !dragged)
         return;
-    DimenTrackLane* own = laneOfSegmentControl(dragged, nullptr);
+    TimelineLane* own = laneOfSegmentControl(dragged, nullptr);
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
-            DimenSegmentControl* c = l->segmentControl(k);
+            TimelineSegmentControl* c = l->segmentControl(k);
             if (c != dragged && c->isSelected())
                 c->beginDrag();
         }
     }
     for (int i = 0; i < trackList_->laneCount(); ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (l == own || !l->rowSelected())
             continue;
-        if (DimenSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex())) {
+        if (TimelineSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex())) {
             c->setDragAnchor(dragged->dragAnchor());
             event.ownLane = false;
             c->mouseDown(event);
@@ -622,29 +622,29 @@ void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, DimenSegmentCo
     dragged->mouseDown(event);
 }
 
-void DimenTrackManager::dragSegments(SegmentDragEvent& event, DimenSegmentControl* dragged, bool markAll)
+void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll)
 {
     if (!trackList_ || !dragged)
         return;
-    DimenTrackLane* own = laneOfSegmentControl(dragged, nullptr);
+    TimelineLane* own = laneOfSegmentControl(dragged, nullptr);
     const int n = trackList_->laneCount();
     if (dragged->isSelected())
         for (int i = 0; i < n; ++i) {
-            DimenTrackLane* l = trackList_->lane(i);
-            DimenSegmentControl* c = l->rowSelected() ? segmentControlAt(l, l->firstSelectedIndex()) : nullptr;
+            TimelineLane* l = trackList_->lane(i);
+            TimelineSegmentControl* c = l->rowSelected() ? segmentControlAt(l, l->firstSelectedIndex()) : nullptr;
             if (c && l != own) {
                 event.ownLane = false;
                 c->mouseUp(event);
             }
         }
     // The control that moves in each lane taking part.
-    std::vector<std::pair<DimenSegmentControl*, bool>> movers;
+    std::vector<std::pair<TimelineSegmentControl*, bool>> movers;
     for (int i = 0; i < n; ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         if (l == own)
             movers.push_back({dragged, true});
         else if (l->rowSelected() && dragged->isSelected())
-            if (DimenSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex()))
+            if (TimelineSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex()))
                 movers.push_back({c, false});
     }
     int common = kDragNoAnswer;
@@ -671,14 +671,14 @@ void DimenTrackManager::dragSegments(SegmentDragEvent& event, DimenSegmentContro
         return;
     bool marked = false;
     for (int i = 0; i < n && !marked; ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount() && !marked; ++k)
             marked = l->segmentControl(k)->dragFlag2();
     }
     if (!marked)
         return;
     for (int i = 0; i < n; ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount(); ++k)
             if (l->segmentControl(k)->dragFlag1())
                 l->segmentControl(k)->setDragFlag2(true);
@@ -686,17 +686,17 @@ void DimenTrackManager::dragSegments(SegmentDragEvent& event, DimenSegmentContro
     }
 }
 
-void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, DimenSegmentControl* dragged)
+void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
 {
     if (!trackList_ || !dragged)
         return;
-    DimenTrackLane* own = laneOfSegmentControl(dragged, nullptr);
+    TimelineLane* own = laneOfSegmentControl(dragged, nullptr);
     const int n = trackList_->laneCount();
     std::vector<int> noted(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i)
         if (trackList_->lane(i) != own)
             noted[static_cast<size_t>(i)] = trackList_->lane(i)->firstSelectedIndex();
-    auto release = [&event](DimenTrackLane* l, bool ownLane) {
+    auto release = [&event](TimelineLane* l, bool ownLane) {
         event.ownLane = ownLane;
         for (int k = 0; k < l->controlCount(); ++k)
             l->segmentControl(k)->mouseUp(event);
@@ -709,7 +709,7 @@ void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, DimenSegmentCont
             release(trackList_->lane(i), false);
     bool moved = false;
     for (int i = 0; i < n && !moved; ++i) {
-        DimenTrackLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList_->lane(i);
         for (int k = 0; k < l->controlCount() && !moved; ++k)
             moved = l->segmentControl(k)->moved();
     }
@@ -725,7 +725,7 @@ void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, DimenSegmentCont
         invalidateTracks(trackList_->lane(i));
 }
 
-void DimenTrackManager::scaleSelection(DimenTrackLane* lane, int first, int last, int anchor, double factor,
+void DimenTrackManager::scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor,
                                        bool fromLeft)
 {
     if (!trackList_ || !lane || first < 0 || last < first || last >= lane->controlCount())
@@ -733,7 +733,7 @@ void DimenTrackManager::scaleSelection(DimenTrackLane* lane, int first, int last
     int previousNewEnd = 0;
     int firstNewStart = 0, lastNewEnd = 0;
     for (int i = first; i <= last; ++i) {
-        DimenSegmentControl* c = lane->segmentControl(i);
+        TimelineSegmentControl* c = lane->segmentControl(i);
         AnimTrackSegment* seg = c->segment();
         if (!seg)
             continue;
@@ -756,7 +756,7 @@ void DimenTrackManager::scaleSelection(DimenTrackLane* lane, int first, int last
         previousNewEnd = ne;
     }
     const int neighbourIndex = fromLeft ? first - 1 : last + 1;
-    DimenSegmentControl* neighbour = segmentControlAt(lane, neighbourIndex);
+    TimelineSegmentControl* neighbour = segmentControlAt(lane, neighbourIndex);
     AnimTrackSegment* nseg = neighbour ? neighbour->segment() : nullptr;
     if (nseg) {
         if (fromLeft) {
@@ -781,19 +781,17 @@ void DimenTrackManager::scaleSelection(DimenTrackLane* lane, int first, int last
     refreshWindow(nullptr);
 }
 
-void DimenTrackManager::scaleSelectionFromLeft(DimenTrackLane* lane, int first, int last, int anchor,
-                                               double factor)
+void DimenTrackManager::scaleSelectionFromLeft(TimelineLane* lane, int first, int last, int anchor, double factor)
 {
     scaleSelection(lane, first, last, anchor, factor, true);
 }
 
-void DimenTrackManager::scaleSelectionFromRight(DimenTrackLane* lane, int first, int last, int anchor,
-                                                double factor)
+void DimenTrackManager::scaleSelectionFromRight(TimelineLane* lane, int first, int last, int anchor, double factor)
 {
     scaleSelection(lane, first, last, anchor, factor, false);
 }
 
-int DimenTrackManager::moveSelection(DimenTrackLane* lane, int first, int last, int delta, bool neighboursFollow,
+int DimenTrackManager::moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow,
                                      int* query)
 {
     if (!trackList_ || !lane || first < 0 || last < first || last >= lane->controlCount())
@@ -802,8 +800,8 @@ int DimenTrackManager::moveSelection(DimenTrackLane* lane, int first, int last, 
     AnimTrackSegment* b = lane->segmentControl(last)->segment();
     if (!a || !b)
         return 0;
-    DimenSegmentControl* before = segmentControlAt(lane, first - 1);
-    DimenSegmentControl* after = segmentControlAt(lane, last + 1);
+    TimelineSegmentControl* before = segmentControlAt(lane, first - 1);
+    TimelineSegmentControl* after = segmentControlAt(lane, last + 1);
     // Without following neighbours the selection stays clear of them; a
     // following neighbour keeps at least one frame.
     if (delta < 0 && before && before->segment()) {
@@ -825,7 +823,7 @@ int DimenTrackManager::moveSelection(DimenTrackLane* lane, int first, int last, 
         return delta;
     }
     for (int i = first; i <= last; ++i) {
-        DimenSegmentControl* c = lane->segmentControl(i);
+        TimelineSegmentControl* c = lane->segmentControl(i);
         if (AnimTrackSegment* seg = c->segment()) {
             seg->setFrameStart(seg->frameStart() + delta);
             placeControl(lane, c);

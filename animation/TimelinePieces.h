@@ -9,7 +9,7 @@
 
 class AnimTrack;
 class AnimTrackSegment;
-class DimenTrackLane;
+class TimelineLane;
 class qrEvent;
 
 // Sentinel of a drag query: no lane has answered yet.
@@ -52,9 +52,9 @@ public:
     virtual const void* innerControl() = 0;
 };
 
-class DimenSegmentControl {
+class TimelineSegmentControl {
 public:
-    virtual ~DimenSegmentControl() {}
+    virtual ~TimelineSegmentControl() {}
     // The segment shown (owned by its track).
     virtual AnimTrackSegment* segment() = 0;
     virtual bool isSelected() = 0;
@@ -90,9 +90,9 @@ public:
     virtual void doubleClick() = 0;
 };
 
-class DimenTrackLane {
+class TimelineLane {
 public:
-    virtual ~DimenTrackLane() {}
+    virtual ~TimelineLane() {}
     virtual AnimTrack* track() = 0;
     // The lane's objects, a new list.
     virtual void objects(SceneItemList* out) = 0;
@@ -100,19 +100,19 @@ public:
     virtual void setCameras(const SceneItemList& cameras) = 0;
     virtual void removeObjects(const SceneItemList& objects) = 0;
     // The segments of another lane, its objects mapped to the copies.
-    virtual void copySegmentsFrom(DimenTrackLane* source, const SceneItemList& sources,
+    virtual void copySegmentsFrom(TimelineLane* source, const SceneItemList& sources,
                                   const SceneItemList& copies) = 0;
     virtual int controlCount() = 0;
     // Control i, null out of range (owned by the lane).
-    virtual DimenSegmentControl* segmentControl(int i) = 0;
+    virtual TimelineSegmentControl* segmentControl(int i) = 0;
     virtual int firstSelectedIndex() = 0;
     virtual int lastSelectedIndex() = 0;
     virtual int firstSelectedCurrentIndex() = 0;
     virtual int selectedCount() = 0;
-    virtual DimenSegmentControl* selectedControl() = 0;
+    virtual TimelineSegmentControl* selectedControl() = 0;
     // Without range the selection is cleared and the control takes the
     // select state; with range the selection extends to it.  Null clears.
-    virtual void selectSegments(DimenSegmentControl* control, bool select, bool range) = 0;
+    virtual void selectSegments(TimelineSegmentControl* control, bool select, bool range) = 0;
     // Row selected; inactive clears the segment selection.
     virtual void setActive(bool active) = 0;
     virtual bool rowSelected() = 0;
@@ -123,10 +123,10 @@ public:
     virtual void deleteFrameRange(int from, int to) = 0;
     virtual void setControlStart(int i, int frame) = 0;
     virtual void setControlEnd(int i, int frame) = 0;
-    virtual void insertControl(DimenSegmentControl* control, int after) = 0;
+    virtual void insertControl(TimelineSegmentControl* control, int after) = 0;
     // A new control of the lane (not yet inserted).
-    virtual DimenSegmentControl* newSegmentControl(const qrRect& rect, const char* caption,
-                                                   AnimTrackSegment* segment, int index, bool isPose) = 0;
+    virtual TimelineSegmentControl* newSegmentControl(const qrRect& rect, const char* caption,
+                                                      AnimTrackSegment* segment, int index, bool isPose) = 0;
     virtual qrRect controlRect(int frameStart, int frameEnd, int visibleStart, int visibleEnd, int start,
                                int end) = 0;
     virtual void layoutControls() = 0;
@@ -135,18 +135,18 @@ public:
     virtual void setFocus() = 0;
 };
 
-class DimenTrackList {
+class TimelineTrackList {
 public:
-    virtual ~DimenTrackList() {}
+    virtual ~TimelineTrackList() {}
     virtual int laneCount() = 0;
     // Lane i and its row and buttons; null out of range (owned by the list).
-    virtual DimenTrackLane* lane(int i) = 0;
+    virtual TimelineLane* lane(int i) = 0;
     virtual DimenAnimTrackRow* row(int i) = 0;
     virtual DimenTrackButton* visibilityButton(int i) = 0;
     virtual DimenTrackButton* soloButton(int i) = 0;
     virtual DimenTrackButton* lockButton(int i) = 0;
     // A lane for the track, appended last.
-    virtual DimenTrackLane* addLane(AnimTrack* track) = 0;
+    virtual TimelineLane* addLane(AnimTrack* track) = 0;
     // Puts back the pose under the lane, then deletes the lane and its row.
     virtual void removeLane(int i) = 0;
     virtual void redraw() = 0;

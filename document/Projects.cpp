@@ -51,7 +51,7 @@ void DeleteCameraTrack(SceneX* scene, DimenTrackManager* tracks)
     AnimTrack* first = FirstCameraTrack(scene);
     if (!first)
         return;
-    DimenTrackLane* lane = tracks ? tracks->track(0) : nullptr;
+    TimelineLane* lane = tracks ? tracks->track(0) : nullptr;
     if (lane && lane->track() == first)
         tracks->deleteTracks(lane, true, false);
     else

@@ -126,7 +126,7 @@ PF_Err DoDialog(PF_InData* in, PF_OutData*, PF_ParamDef* params[], PF_LayerDef*,
         ops->runGuarded();
     if (tracks) {
         // The camera lane's lock follows the switch: 2 while the composition camera drives it.
-        DimenTrackLane* lane = tracks->cameraLane();
+        TimelineLane* lane = tracks->cameraLane();
         if (lane && lane->track())
             lane->track()->setLock(useCompCamera ? 2 : 1);
         tracks->clearCameraSamples();

@@ -203,7 +203,7 @@ void DimenAnimMenus::rebuildTrackCommandsMenu()
 
 void DimenAnimMenus::fillGroupMenu(qrPopupMenu* menu, int baseValue)
 {
-    DimenTrackLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
+    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
     if (!lane || !menu)
         return;
     std::vector<std::string> labels;
@@ -215,7 +215,7 @@ void DimenAnimMenus::fillGroupMenu(qrPopupMenu* menu, int baseValue)
 
 void DimenAnimMenus::rebuildGroupMenus()
 {
-    DimenTrackLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
+    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
     if (lane) {
         std::vector<std::string> entries;
         manager_->groupStructureList(lane, &entries);

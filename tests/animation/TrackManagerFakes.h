@@ -144,7 +144,7 @@ public:
 
 // A segment control: in a drag query it answers the delta it allows; in the
 // apply pass it moves its segment by the delta given.
-class FakeControl : public DimenSegmentControl {
+class FakeControl : public TimelineSegmentControl {
 public:
     explicit FakeControl(AnimTrackSegment* s) : seg(s) {}
     AnimTrackSegment* segment() override { return seg; }
@@ -206,7 +206,7 @@ public:
 };
 
 // A lane: one control per segment of its track, a pixel per frame.
-class FakeLane : public DimenTrackLane {
+class FakeLane : public TimelineLane {
 public:
     explicit FakeLane(AnimTrack* t) : owner(t) {}
     AnimTrack* track() override { return owner; }
@@ -217,14 +217,13 @@ public:
     }
     void setCameras(const SceneItemList& c) override { TrackLaneModel::setCameras(owner, c); }
     void removeObjects(const SceneItemList& o) override { TrackLaneModel::removeObjects(owner, o); }
-    void copySegmentsFrom(DimenTrackLane* source, const SceneItemList& sources,
-                          const SceneItemList& copies) override
+    void copySegmentsFrom(TimelineLane* source, const SceneItemList& sources, const SceneItemList& copies) override
     {
         TrackLaneModel::copySegments(owner, source->track(), sources, copies);
         sync();
     }
     int controlCount() override { return static_cast<int>(controls.size()); }
-    DimenSegmentControl* segmentControl(int i) override
+    TimelineSegmentControl* segmentControl(int i) override
     {
         return i >= 0 && i < controlCount() ? controls[static_cast<size_t>(i)].get() : nullptr;
     }
@@ -256,8 +255,8 @@ public:
             n += c->selected ? 1 : 0;
         return n;
     }
-    DimenSegmentControl* selectedControl() override { return segmentControl(firstSelectedIndex()); }
-    void selectSegments(DimenSegmentControl* control, bool select, bool range) override
+    TimelineSegmentControl* selectedControl() override { return segmentControl(firstSelectedIndex()); }
+    void selectSegments(TimelineSegmentControl* control, bool select, bool range) override
     {
         int target = -1;
         for (int i = 0; i < controlCount(); ++i)
@@ -317,7 +316,7 @@ public:
     }
     void setControlStart(int i, int frame) override
     {
-        if (DimenSegmentControl* c = segmentControl(i)) {
+        if (TimelineSegmentControl* c = segmentControl(i)) {
             const int end = c->segment()->frameEnd();
             c->segment()->setFrameStart(frame);
             c->segment()->setFrameEnd(end);
@@ -325,10 +324,10 @@ public:
     }
     void setControlEnd(int i, int frame) override
     {
-        if (DimenSegmentControl* c = segmentControl(i))
+        if (TimelineSegmentControl* c = segmentControl(i))
             c->segment()->setFrameEnd(frame);
     }
-    void insertControl(DimenSegmentControl* control, int after) override
+    void insertControl(TimelineSegmentControl* control, int after) override
     {
         int at = after + 1;
         if (at < 0)
@@ -337,8 +336,8 @@ public:
             at = controlCount();
         controls.insert(controls.begin() + at, std::unique_ptr<FakeControl>(static_cast<FakeControl*>(control)));
     }
-    DimenSegmentControl* newSegmentControl(const qrRect& r, const char* caption, AnimTrackSegment* segment, int,
-                                           bool) override
+    TimelineSegmentControl* newSegmentControl(const qrRect& r, const char* caption, AnimTrackSegment* segment, int,
+                                              bool) override
     {
         FakeControl* c = new FakeControl(segment);
         c->box = r;
@@ -375,10 +374,10 @@ public:
     int layouts = 0;
 };
 
-class FakeTrackList : public DimenTrackList {
+class FakeTrackList : public TimelineTrackList {
 public:
     int laneCount() override { return static_cast<int>(lanes.size()); }
-    DimenTrackLane* lane(int i) override
+    TimelineLane* lane(int i) override
     {
         return i >= 0 && i < laneCount() ? lanes[static_cast<size_t>(i)].get() : nullptr;
     }
@@ -389,7 +388,7 @@ public:
     DimenTrackButton* visibilityButton(int i) override { return button(vis, i); }
     DimenTrackButton* soloButton(int i) override { return button(solo, i); }
     DimenTrackButton* lockButton(int i) override { return button(lock, i); }
-    DimenTrackLane* addLane(AnimTrack* t) override
+    TimelineLane* addLane(AnimTrack* t) override
     {
         lanes.emplace_back(new FakeLane(t));
         rows.emplace_back();
