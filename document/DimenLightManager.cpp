@@ -1,40 +1,62 @@
-// The light manager: copying lights between scenes.
+// The light manager: copying the seven scene lights between scenes by index.
 #include "document/DimenLightManager.h"
 
+#include <new>
+
+#include "core/errors.h"
 #include "document/DocumentContext.h"
 #include "materials/LightX.h"
 #include "scene/SceneX.h"
 
-void CopySceneLights(SceneX* from, SceneX* to)
+namespace {
+
+// The lights the manager works on: "Ambient" and "Light 1" to "Light 6".
+constexpr int kManagedLights = 7;
+
+LightX* LightAt(SceneX* scene, int i)
 {
-    if (!from || !to || from == to)
-        return;
-    for (int i = 0; i < from->lightCount(); ++i) {
-        LightX* light = static_cast<LightX*>(from->light(i));
-        if (!light)
-            continue;
-        SceneNode* there = to->findLight(light->name());
-        LightX* target = there ? static_cast<LightX*>(there) : new LightX(to, light->name(), light);
-        if (there)
-            target->copyFrom(light);
-        static_cast<SceneNode*>(target)->SceneNode::setFlags(light->isEnabled() ? 0 : 1, kNodeDisabled);
-    }
-    // At most seven lights.
-    while (to->lightCount() > 7) {
-        SceneItem* last = to->light(to->lightCount() - 1);
-        if (!last || !to->deleteItem(last))
-            break;
-    }
+    return scene && i < scene->lightCount() ? static_cast<LightX*>(scene->light(i)) : nullptr;
 }
+
+}  // namespace
 
 void DimenLightManager::copyLightsTo(SceneX* target)
 {
-    CopySceneLights(CurrentScene(), target);
+    SceneX* current = CurrentScene();
+    if (!target || !current || target == current)
+        return;
+    for (int i = 0; i < kManagedLights; ++i) {
+        LightX* light = LightAt(current, i);
+        if (!light)
+            continue;
+        SceneNode* there = target->findLight(light->name());
+        LightX* copy = there ? static_cast<LightX*>(there) : new (std::nothrow) LightX(target, light->name());
+        if (!copy)
+            ThrowOutOfMemory();
+        *copy = *light;
+        static_cast<SceneNode*>(copy)->SceneNode::setFlags(light->isEnabled() ? 0 : kNodeDisabled, kNodeDisabled);
+    }
 }
 
 void DimenLightManager::copyLightsFrom(SceneX* source)
 {
-    CopySceneLights(source, CurrentScene());
+    SceneX* current = CurrentScene();
+    if (!source || !current || source == current)
+        return;
+    for (int i = 0; i < kManagedLights; ++i) {
+        LightX* light = LightAt(current, i);
+        LightX* from = LightAt(source, i);
+        if (!light || !from)
+            continue;
+        *light = *from;
+        static_cast<SceneNode*>(light)->SceneNode::setFlags(from->isEnabled() ? 0 : kNodeDisabled, kNodeDisabled);
+    }
+    // At most seven lights.
+    while (current->lightCount() > kManagedLights) {
+        SceneItem* last = current->light(current->lightCount() - 1);
+        if (!last || !current->deleteItem(last))
+            break;
+    }
 }
 
 void DimenLightingStyleManager::removeSwatches(bool onlySelected)

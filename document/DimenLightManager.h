@@ -11,11 +11,12 @@ class SceneX;
 
 class DimenLightManager {
 public:
-    // Finds or makes same-named lights in the target, copies the current
-    // scene's lights by index with their enabled state, then trims the target
-    // to seven lights.
+    // For each of the current scene's first seven lights: the target's light
+    // of that name (made when missing) takes every setting of it.
     void copyLightsTo(SceneX* target);
-    // The same from the source into the current scene.
+    // Light i (0 to 6) of the current scene takes every setting and the
+    // on/off state of the source's light i where both exist; the current
+    // scene then keeps at most seven lights.
     void copyLightsFrom(SceneX* source);
     // Deletes every light swatch (no file is touched).
     void clearSwatches() { EmptySwatchGrid(swatches_); }
@@ -37,6 +38,3 @@ public:
 private:
     SwatchGrid<DimenLightingStyle> swatches_{1};
 };
-
-// Copies lights from one scene into another as the light manager does.
-void CopySceneLights(SceneX* from, SceneX* to);

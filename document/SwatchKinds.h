@@ -18,6 +18,7 @@
 #include "document/DimenSwatch.h"
 
 class ImageMap;
+class LightX;
 class MaterialX;
 class ObjectXStyle;
 class SceneX;
@@ -128,9 +129,16 @@ public:
     int write(SceneStream* stream) override;
     Registry* keywordTable() override;
     const char* typeTag() override { return "DimenLightStyle"; }
-    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
+    // Balls lit by the light (when it is switched on), rendered in a scene of
+    // their own that goes with the view afterwards (DimenLightStyle.cpp).
+    qrBitmap* renderThumbnail(int width, int height) override;
     bool hasMissingMaps() override { return false; }
     void collectMissingImageFiles(qrqrArray<ImageFile*>*) override {}
+
+    // The light takes every setting of this swatch's light but keeps its own on/off state.
+    void copyLightTo(LightX* light);
+    // The target's light takes this light (one undo step) and the target a copy of the thumbnail.
+    void applyTo(DimenLightStyle* target);
 
 protected:
     SceneItem* findKindItem(const char* name) override;
