@@ -449,3 +449,17 @@ TEST_F(TextDialogTest, ANewTextWithoutAFontIsSetInTimesNewRomanThatIsLiberationS
     EXPECT_EQ(dmxwin::LastMessageBox().count, boxes) << "no missing-font notice";
     EXPECT_EQ(TextOf(dialog->textField()->textBlock()), "Hi");
 }
+
+TEST_F(TextDialogTest, OkMakesSureOfTheSceneDefaultsBeforeTheBlockChanges)
+{
+    SceneX bare("bare");
+    ASSERT_EQ(bare.findObjectStyle("defaultObjXStyle"), nullptr);
+    TextBlock* block = new TextBlock(&bare, "TextBlock.1");
+    Open(block, "DejaVu Sans");
+    Type("ok");
+    dialog->sendEvent(1, 0, kEventOther);
+    EXPECT_NE(bare.findObjectStyle("defaultObjXStyle"), nullptr);
+    EXPECT_EQ(TextOf(block), "ok");
+    EXPECT_EQ(CharObjects(block).size(), 2u);
+    dialog.reset();
+}
