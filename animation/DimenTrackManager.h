@@ -96,8 +96,10 @@ public:
     void dissolveEmptyGroups();
     // The largest end frame of the lanes' last segments, never below frameEnd.
     int animationEnd();
-    // A notification without effect.
-    void segmentChanged(TimelineLane*, int) {}
+    // After segment index of the lane's track changed (every segment for -1):
+    // the segment is marked for precomputation, the track brought up to date
+    // and the lane's labels refreshed.
+    void segmentChanged(TimelineLane* lane, int index);
 
     // ---- Host camera samples ----
     // Empties the samples and clears the active flag; true.
@@ -215,6 +217,21 @@ public:
     void groupStructureList(TimelineLane* lane, std::vector<std::string>* out);
     // The group lines of that list without their state characters.
     void groupLabels(TimelineLane* lane, std::vector<std::string>* out);
+    // The objects join the group of the lane's current segment whose node is
+    // group; the segment's elements follow and it is marked for
+    // precomputation.  Nothing without such a segment or group.
+    void addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects);
+    // The only segment control of the first lane, when that lane is not
+    // disabled (lock 2); null otherwise.
+    TimelineSegmentControl* soleSegmentControl();
+    // Whether the items may move to lane target (-1: a new object track):
+    // they hold an object and the target is -1 or shows an object track.
+    bool canMoveObjectsToTrack(int target, const SceneItemList& items);
+    // The lane's segments within the frames go.
+    void clearLane(TimelineLane* lane, int first, int last);
+    // One edge of the lane's segment index moved, as the lane's own rules move it.
+    void setSegmentStart(TimelineLane* lane, int index, int frame);
+    void setSegmentEnd(TimelineLane* lane, int index, int frame);
 
     // ---- Snapping ----
     // The frames segment drags snap to: the frame (with includeFrame), the

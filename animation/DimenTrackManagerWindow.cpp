@@ -535,6 +535,68 @@ void DimenTrackManager::groupLabels(TimelineLane* lane, std::vector<std::string>
             out->push_back(lines[i].substr(4));
 }
 
+void DimenTrackManager::addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects)
+{
+    AnimTrackSegment* segment = CurrentSegmentOf(lane);
+    if (!segment || !group || !AnimTrackSegment::findGroupByNode(segment->groups(), group))
+        return;
+    segment->addToGroup(group, objects);
+    segment->reparentElements(segment->elements(), segment->groups());
+    segment->setNeedsRecompute(true);
+}
+
+TimelineSegmentControl* DimenTrackManager::soleSegmentControl()
+{
+    TimelineLane* first = trackList_ ? trackList_->lane(0) : nullptr;
+    if (!first || laneLock(first) == 2 || first->controlCount() != 1)
+        return nullptr;
+    return first->segmentControl(0);
+}
+
+bool DimenTrackManager::canMoveObjectsToTrack(int target, const SceneItemList& items)
+{
+    bool object = false;
+    for (int i = 0; i < items.count() && !object; ++i)
+        object = items.item(i) && items.item(i)->kind() == kItemObject;
+    if (!object)
+        return false;
+    if (target == -1)
+        return true;
+    AnimTrack* t = laneTrack(target);
+    return t && t->trackType() == AnimTrack::ObjectTrack;
+}
+
+void DimenTrackManager::clearLane(TimelineLane* lane, int first, int last)
+{
+    if (lane)
+        lane->deleteFrameRange(first, last);
+}
+
+void DimenTrackManager::setSegmentStart(TimelineLane* lane, int index, int frame)
+{
+    if (lane)
+        lane->setControlStart(index, frame);
+}
+
+void DimenTrackManager::setSegmentEnd(TimelineLane* lane, int index, int frame)
+{
+    if (lane)
+        lane->setControlEnd(index, frame);
+}
+
+void DimenTrackManager::segmentChanged(TimelineLane* lane, int index)
+{
+    AnimTrack* t = lane ? lane->track() : nullptr;
+    if (!t)
+        return;
+    for (int i = 0; i < t->segmentCount(); ++i)
+        if (index < 0 || i == index)
+            t->segment(i)->setNeedsRecompute(true);
+    invalidateLaneTrack(t, index);
+    for (int k = 0; k < lane->controlCount(); ++k)
+        lane->segmentControl(k)->refreshLabel();
+}
+
 // ---- Snapping --------------------------------------------------------------------------------
 
 void DimenTrackManager::collectSnapFrames(int frame, bool includeFrame, bool excludeSelected,
