@@ -86,6 +86,9 @@ public:
     // Whether the animation window is playing the animation (never stored).
     void setPlaying(bool flag) { playing_ = flag; }
     bool isPlaying() const { return playing_; }
+    // When set, the animation window's track list asks for Advanced mode
+    // (a setting of the manager, never stored in scenes).
+    unsigned char animationModeFlag = 0;
     // The two camera snapshots the set-up window switches between.
     CameraState& savedCameraState() { return savedCameraState_; }
     CameraState& toggledCameraState() { return toggledCameraState_; }
