@@ -107,3 +107,12 @@ bool DimenAboutDialog::onMouseUp(qrEvent&)
         EndModalLoop();
     return false;
 }
+
+void RunAboutBox()
+{
+    DimenAboutDialog* about = new (std::nothrow) DimenAboutDialog(qrRect(0, 0, 620, 260), "", false);
+    if (!about)
+        ThrowOutOfMemory();
+    RunModalLoop(about->hwnd());
+    delete about;
+}

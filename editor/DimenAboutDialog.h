@@ -25,3 +25,7 @@ private:
     // The heading, six credit lines, the version line and the rights line.
     qrCaption* texts_[9] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 };
+
+// Runs the About box (620 x 260, the size of its picture, no title, not a splash screen) modally
+// until a click closes it, and deletes it.  The set-up window's "?" opens it with Alt held.
+void RunAboutBox();

@@ -16,6 +16,7 @@
 #include "editor/DimenToolPalette.h"
 #include "editor/DimenViewerWindow.h"
 #include "editor/EditorApp.h"
+#include "editor/DimenAboutDialog.h"
 #include "editor/DimenHelpDialog.h"
 #include "editor/UIStrings.h"
 #include "objects/ObjectX.h"
@@ -812,7 +813,13 @@ bool DimenSetUpPane::onCommand(qrEvent& event)
     case kCommandHelp:
         if (!helpOpen_) {
             helpOpen_ = true;
-            RunHelpWindow();
+            // The button still holds the mouse: the window opened takes it.  With Alt held "?"
+            // shows the About box instead of the help page.
+            ReleaseCapture();
+            if (IsAltKeyDown())
+                RunAboutBox();
+            else
+                RunHelpWindow();
             invalidate();
             update();
             helpOpen_ = false;

@@ -111,6 +111,29 @@ TEST_F(DmxhostDialog, CancelAfterADialogClosedWithOKLeavesTheProjectByteForByte)
     EXPECT_TRUE(a == b) << "the working cameras' aspect and every other byte come back";
 }
 
+TEST_F(DmxhostDialog, TheLensDialogAboutBoxAndPreferencesOpenFromTheWindow)
+{
+    // The render page's lens menu (camera mode, the opening one) chooses "Other...", the last item:
+    // the lens dialog (client at 417, 231) takes 120 mm. Alt with "?" shows the About box, which a
+    // click closes. The object mode button shows the object list page, whose "User Prefs" opens the
+    // preferences (client at 327, 116), closed by their OK. Then OK closes the window.
+    Write("small.txt", "click 135 490\nkey press Up\nkey press Enter\n"
+                       "click 509 280\nkey press End\nkey press Backspace\nkey press Backspace\n"
+                       "key press Backspace\ntype \"120\"\nscreenshot \"lens.png\"\nclick 549 319\n"
+                       "key down Alt\nclick 205 586\nkey up Alt\nscreenshot \"about.png\"\nclick 500 380\n"
+                       "click 136 423\nclick 132 499\nscreenshot \"prefs.png\"\nclick 516 511\n" +
+                           std::string(kOK));
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script small.txt dialog flatten small.flat", &out), 0)
+        << out;
+    EXPECT_EQ(out.find("ran out"), std::string::npos) << "every window closed by its own button: " << out;
+    EXPECT_EQ(Identify(dir + "/lens.png"), "196 140");
+    EXPECT_EQ(Identify(dir + "/about.png"), "620 260");
+    EXPECT_EQ(Identify(dir + "/prefs.png"), "376 486");
+    // The lens typed in the dialog reached the current view.
+    EXPECT_NE(Read("small.flat").find("Lens-type \"#120\""), std::string::npos);
+}
+
 TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAndClosesAsCancel)
 {
     Write("stop.txt", kTumble);
