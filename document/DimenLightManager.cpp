@@ -3,8 +3,16 @@
 
 #include <new>
 
+#include <cstdio>
+#include <cstring>
+
+#include "core/UserFolders.h"
 #include "core/errors.h"
+#include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
+#include "document/ItemNames.h"
+#include "document/SceneMerge.h"
+#include "document/SwatchLibraryViews.h"
 #include "materials/LightX.h"
 #include "scene/SceneX.h"
 
@@ -18,7 +26,178 @@ LightX* LightAt(SceneX* scene, int i)
     return scene && i < scene->lightCount() ? static_cast<LightX*>(scene->light(i)) : nullptr;
 }
 
+DimenSceneManager* Scenes()
+{
+    DocumentContext* c = CurrentDocument();
+    return c ? c->sceneManager : nullptr;
+}
+
+SceneX* LightBin()
+{
+    DimenSceneManager* scenes = Scenes();
+    return scenes ? scenes->lightBinScene() : nullptr;
+}
+
+bool IsEditCell(DimenSwatchBin* cell)
+{
+    return cell && cell->controlId() == kLightEditCell;
+}
+
+bool IsBinCell(DimenSwatchBin* cell)
+{
+    return cell && cell->controlId() >= kFirstLightBinCell && cell->controlId() <= kLastLightBinCell;
+}
+
+void RefreshBin()
+{
+    if (SwatchTabViews* views = SwatchViews())
+        views->refreshLightBin(true);
+}
+
 }  // namespace
+
+DimenLightStyle* DimenLightManager::addLightSwatch(SceneItem* light, int row, int column)
+{
+    SceneX* bin = LightBin();
+    if (!bin || !light)
+        return nullptr;
+    // The swatch's file is named after its light: a legal file name, unique in the bin.
+    char legal[256];
+    std::snprintf(legal, sizeof legal, "%s", light->name());
+    MakeLegalFileName(legal);
+    if (!legal[0])
+        std::snprintf(legal, sizeof legal, "%s", "New Light.");
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", legal);
+    if (SceneNameExists(bin, name, false) || SwatchNameFileExists(kNameLibraryLights, name))
+        SuggestUniqueName(bin, legal, name, nullptr);
+    SceneItem* copy = CopyItemToScene(bin, light, 2, name);
+    if (!copy)
+        return nullptr;
+    DimenLightStyle* swatch = new (std::nothrow) DimenLightStyle(bin, copy, 2);
+    if (!swatch)
+        ThrowOutOfMemory();
+    swatches_.place(swatch, row, column);
+    if (!swatches_.lists(swatch)) {
+        delete swatch;
+        return nullptr;
+    }
+    if (DimenSceneManager* scenes = Scenes())
+        scenes->saveLightSwatches(swatch, false);
+    return swatch;
+}
+
+void DimenLightManager::removeSwatches(bool onlySelected, bool deleteFiles)
+{
+    DimenSceneManager* scenes = Scenes();
+    SceneX* bin = LightBin();
+    for (int i = swatches_.count() - 1; i >= 0; --i) {
+        DimenLightStyle* s = swatches_.at(i);
+        if (onlySelected && !s->isSelected())
+            continue;
+        if (deleteFiles && scenes)
+            scenes->deleteSwatchFile(kNameLibraryLights, s);
+        SceneItem* light = s->ownerScene() == bin ? s->item() : nullptr;
+        swatches_.remove(s);
+        if (light && bin) {
+            light->setBuiltIn(false);
+            bin->deleteItem(light);
+        }
+    }
+    swatches_.countRows();
+    if (deleteFiles) {
+        swatches_.pack();
+        if (scenes)
+            scenes->saveLightSwatches(nullptr, true);
+    }
+    RefreshBin();
+}
+
+bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* target)
+{
+    if (!source || source->kind() != kLightBin || (target && target->kind() != kLightBin))
+        return false;
+    DimenSwatch* dragged = DraggedSwatch();
+    if (!dragged && source)
+        dragged = source->swatch();
+    if (dragged && std::strcmp(dragged->typeTag(), "DimenLightStyle") != 0)
+        return false;
+    DimenLightStyle* d = static_cast<DimenLightStyle*>(dragged);
+    // The edited light's swatch is the one the edit cell shows.
+    DimenLightStyle* e = nullptr;
+    if (IsEditCell(source))
+        e = static_cast<DimenLightStyle*>(source->swatch());
+    else if (IsEditCell(target))
+        e = static_cast<DimenLightStyle*>(target->swatch());
+    SwatchTabViews* views = SwatchViews();
+    DimenSceneManager* scenes = Scenes();
+    DimenLightStyle* added = nullptr;
+    const bool dIsE = d && d == e;
+
+    // Onto an occupied bin cell: the swatches from there on move one cell on
+    // and the dragged one takes the cell.
+    DimenLightStyle* occupant = IsBinCell(target) ? static_cast<DimenLightStyle*>(target->swatch()) : nullptr;
+    if (d && occupant && occupant != d && occupant->isPlaced()) {
+        if (dIsE && !e->isPlaced()) {
+            added = addLightSwatch(e->item(), kSwatchOffBin, kSwatchOffBin);
+            if (!added)
+                return false;
+            d = added;
+        }
+        const int row = occupant->binRow(), column = occupant->binColumn();
+        for (int i = swatches_.count() - 1; i >= 0; --i) {
+            DimenLightStyle* s = swatches_.at(i);
+            if (s != d && s->isPlaced()) {
+                if (s->binColumn() + 1 < swatches_.columns())
+                    s->setBinPosition(s->binRow(), s->binColumn() + 1);
+                else
+                    s->setBinPosition(s->binRow() + 1, 0);
+            }
+            if (s == occupant)
+                break;
+        }
+        if (d->isPlaced() || swatches_.lists(d))
+            d->setBinPosition(row, column);
+        swatches_.countRows();
+        swatches_.pack();
+        RefreshBin();
+        if (scenes)
+            scenes->saveLightSwatches(added, added == nullptr);
+        return true;
+    }
+    if (!d)
+        return false;
+    DimenLightStyle* selected = nullptr;
+    if (target && !IsEditCell(target)) {
+        const int row = target->cellRow() + (views ? views->binScroll(2) : 0);
+        const int column = target->cellColumn();
+        if (dIsE) {
+            added = addLightSwatch(e->item(), row, column);
+            if (!added)
+                return false;
+            selected = added;
+        } else {
+            if (source->isCopySource()) {
+                DimenLightStyle* copy = d->item() ? swatches_.duplicate(d, true) : nullptr;
+                if (copy)
+                    d = added = copy;
+            }
+            swatches_.place(d, row, column);
+            selected = d;
+        }
+        RefreshBin();
+    } else if (d->item() && e && d != e) {
+        d->applyTo(e);
+        if (views)
+            views->refreshLightBin(true);
+    }
+    swatches_.select(selected, false);
+    swatches_.pack();
+    RefreshBin();
+    if (scenes)
+        scenes->saveLightSwatches(added, added == nullptr);
+    return true;
+}
 
 void DimenLightManager::copyLightsTo(SceneX* target)
 {

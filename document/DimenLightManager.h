@@ -7,7 +7,15 @@
 #include "document/SwatchLibraryManager.h"
 #include "document/SwatchKinds.h"
 
+class DimenSwatchBin;
+class SceneItem;
 class SceneX;
+
+// Control ids of the light cells: the light properties page's edit cell and
+// its bin of fifteen cells.
+constexpr int kLightEditCell = 10703;
+constexpr int kFirstLightBinCell = 10715;
+constexpr int kLastLightBinCell = 10729;
 
 class DimenLightManager {
 public:
@@ -21,6 +29,21 @@ public:
     // Deletes every light swatch (no file is touched).
     void clearSwatches() { EmptySwatchGrid(swatches_); }
     SwatchGrid<DimenLightStyle>& swatches() { return swatches_; }
+
+    // A swatch of a copy of the light in the light-bin scene, under the
+    // light's name made a legal file name and unique there, placed at the
+    // cell (-2, -2: the first free one); its file and the index are written.
+    // Null without a light-bin scene or light.
+    DimenLightStyle* addLightSwatch(SceneItem* light, int row, int column);
+    // Deletes the swatches (the selected ones, or all) with their lights in
+    // the light-bin scene, and their files when deleteFiles (the grid is then
+    // packed and the index written).
+    void removeSwatches(bool onlySelected, bool deleteFiles);
+    // A drag of the dragged light swatch from source onto target (null: the
+    // edited light).  The edit cell shows the edited light's swatch: onto a
+    // bin cell it is added there; a bin swatch onto the edit cell gives the
+    // edited light its settings (its on/off state kept) with one undo step.
+    bool dropSwatch(DimenSwatchBin* source, DimenSwatchBin* target);
 
 private:
     SwatchGrid<DimenLightStyle> swatches_{5};

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "document/DimenLightManager.h"
 #include "document/DimenMaterialManager.h"
 #include "document/DimenObjectStyleManager.h"
 #include "document/DimenPresetStyle.h"

@@ -115,4 +115,63 @@ TEST_F(LightManagerTest, TheThumbnailIsTheBallsLitByTheLight)
     EXPECT_EQ(scene()->lightCount(), lightsBefore);
 }
 
+TEST_F(LightManagerTest, TheEditedLightsSwatchDroppedOnAnEmptyCellIsAddedWithItsFiles)
+{
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
+    // A project light whose name is no legal file name.
+    LightX* edited = Light(scene(), 1);
+    edited->setName("Key/Fill");
+    DimenLightStyle e(scene(), edited, 1);
+    FakeCell editCell(kLightBin, kLightEditCell, -1, -1, &e);
+    FakeCell empty(kLightBin, kFirstLightBinCell + 7, 1, 2);
+    SetDraggedSwatch(&e);
+    ASSERT_TRUE(lights.dropSwatch(&editCell, &empty));
+    ASSERT_EQ(lights.swatches().count(), 1);
+    DimenLightStyle* added = lights.swatches().at(0);
+    EXPECT_STREQ(added->name(), "Key_Fill");
+    EXPECT_EQ(added->ownerScene(), manager->lightBinScene());
+    // Packed into the first cell; its file and the index are written.
+    EXPECT_TRUE(added->isPlaced());
+    std::string file = KindFile(kNameLibraryLights, "Key_Fill.qrl");
+    EXPECT_FALSE(dmxtest::ReadFileText(file).empty()) << file;
+    EXPECT_NE(ReadIndex(kNameLibraryLights).find("Key_Fill"), std::string::npos);
+    // A material swatch is refused.
+    FakeCell materialCell(kMaterialBin, 10946, 0, 0);
+    EXPECT_FALSE(lights.dropSwatch(&materialCell, &empty));
+    // Removing with files: the swatch, its light in the bin and its file go.
+    lights.swatches().select(added, false);
+    lights.removeSwatches(true, true);
+    EXPECT_EQ(lights.swatches().count(), 0);
+    EXPECT_EQ(manager->lightBinScene()->findLight("Key_Fill"), nullptr);
+    EXPECT_TRUE(dmxtest::ReadFileText(file).empty());
+    SetDraggedSwatch(nullptr);
+}
+
+TEST_F(LightManagerTest, ABinSwatchOnTheEditCellGivesTheEditedLightItsSettings)
+{
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
+    LightX* warm = Light(scene(), 2);
+    warm->setIntensity(0.3);
+    DimenLightStyle* binned = lights.addLightSwatch(warm, kSwatchUnplaced, kSwatchUnplaced);
+    ASSERT_NE(binned, nullptr);
+    LightX* edited = Light(scene(), 4);
+    edited->setIntensity(1.0);
+    Off(edited);
+    DimenLightStyle e(scene(), edited, 1);
+    FakeCell cell(kLightBin, kFirstLightBinCell, 0, 0, binned);
+    FakeCell editCell(kLightBin, kLightEditCell, -1, -1, &e);
+    SetDraggedSwatch(binned);
+    ClearUndoHistory(scene());
+    ASSERT_TRUE(lights.dropSwatch(&cell, &editCell));
+    int undo = 0, redo = 0;
+    GetUndoState(scene(), &undo, &redo);
+    EXPECT_EQ(undo, 1);
+    EXPECT_DOUBLE_EQ(edited->intensity(), 0.3);
+    EXPECT_FALSE(edited->isEnabled());
+    EXPECT_STREQ(edited->name(), "Light 4");
+    SetDraggedSwatch(nullptr);
+}
+
 }  // namespace
