@@ -27,6 +27,7 @@ class DimenAnimTrackRow;
 class TimelineSegmentControl;
 class TimelineTrackList;
 class TimelineLane;
+class TrackPreset;
 struct SegmentDragEvent;
 class DimenTrackManagerServices;
 
@@ -326,6 +327,13 @@ public:
     // stream's failing result, the scene unchanged.
     int loadTrackPreset(const char* name, const char* folder);
     int loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor, bool takeOffline);
+    // The two halves of loading: the whole file read and checked into out
+    // (the results as above; the scene is not touched), then the read
+    // preset's camera settings taken over and its segments merged into the
+    // lane (nothing merged without one), the tracks brought up to date.
+    // Callers that empty the lane first do so between the two, after a good read.
+    int readTrackPreset(const char* name, const char* folder, TrackPreset* out);
+    void applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline);
     // The loaded track's segments into the lane's track from the current frame.
     void mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor);
     // Segment presets: the record(s) into the lane's first selected segment

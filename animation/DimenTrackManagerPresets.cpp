@@ -16,6 +16,7 @@
 #include "animation/DimenTrackManager.h"
 #include "animation/DimenTrackManagerServices.h"
 #include "animation/TimelinePieces.h"
+#include "animation/TrackPreset.h"
 #include "animation/AnimKeywords.h"
 #include "materials/Camera.h"
 #include "platform/win/special_folders.h"
@@ -162,22 +163,27 @@ int DimenTrackManager::loadTrackPreset(const char* name, const char* folder)
 int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor,
                                        bool takeOffline)
 {
+    TrackPreset preset;
+    const int r = readTrackPreset(name, folder, &preset);
+    if (r == 0)
+        applyTrackPreset(preset, lane, factor, takeOffline);
+    return r;
+}
+
+int DimenTrackManager::readTrackPreset(const char* name, const char* folder, TrackPreset* out)
+{
     SceneX* s = scene();
     const std::string path = presetFile(folder, name);
-    if (!s || path.empty())
+    if (!s || !out || path.empty())
         return -1;
     Camera* sceneCamera = s->cameraCount() > 0 ? static_cast<Camera*>(s->camera(0)) : nullptr;
-    SceneX temp("## Track Preset ##");
-    CameraX* camera = new CameraX(&temp, "CameraX");
-    AnimTrack* track = new AnimTrack(&temp, "track", AnimTrack::ObjectTrack);
-    AnimGlobals* globals = temp.getAnimGlobals();
-    SceneFileStream stream(camera, true);
+    SceneFileStream stream(out->camera(), true);
     if (stream.openInput(path.c_str()) != 0)
         return -1;
     const int depth = stream.depth();
-    stream.pushCommandStack(track);
-    stream.pushCommandStack(globals);
-    stream.pushCommandStack(camera);
+    stream.pushCommandStack(out->track());
+    stream.pushCommandStack(out->globals());
+    stream.pushCommandStack(out->camera());
     char token[16] = {0};
     bool header = stream.readToken(token, sizeof token) == kSceneOk && std::strcmp(token, "animVersion") == 0;
     char value[256] = {0};
@@ -195,15 +201,22 @@ int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, Tim
         services_->saveCameraState(sceneCamera);
         return r;
     }
-    if (sceneCamera)
-        sceneCamera->copySettingsWithLensType(camera);
+    return 0;
+}
+
+void DimenTrackManager::applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline)
+{
+    SceneX* s = scene();
+    if (!s)
+        return;
+    if (s->cameraCount() > 0)
+        static_cast<Camera*>(s->camera(0))->copySettingsWithLensType(preset.camera());
     if (lane)
-        mergeLoadedTrack(track, lane, factor);
+        mergeLoadedTrack(preset.track(), lane, factor);
     services_->fitCamerasToFrame();
     invalidateTracks(nullptr);
     if (takeOffline)
         services_->takeCameraOffline();
-    return 0;
 }
 
 void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor)
