@@ -307,6 +307,7 @@ int DimenSwatch::writeWithItemScene(SceneStream* stream, const char* sceneName)
             result = -1;
         } else {
             DimenSwatch::write(stream);
+            writeKindLines(stream);
             temporary->setWriteAll(true);
             temporary->writeBlock(stream);
         }

@@ -143,10 +143,12 @@ protected:
     void handToPlacer();
     // Clears the kept mark of a resolved item (the kinds' destructors).
     void releaseItem();
-    // Writes the base lines, then the item copied (mode 1) into a temporary
-    // scene of that name, written whole as a nested scene block.  -1 and
-    // nothing written when the item does not resolve.
+    // Writes the base lines, the kind's own lines, then the item copied (mode
+    // 1) into a temporary scene of that name, written whole as a nested scene
+    // block.  -1 and nothing written when the item does not resolve.
     int writeWithItemScene(SceneStream* stream, const char* sceneName);
+    // The lines a kind writes between the base lines and its item scene.
+    virtual void writeKindLines(SceneStream*) {}
 
     // Handlers the kinds register: "Name", "begin" and "end".
     static int readName(SceneStream* stream, SceneRecord* record);

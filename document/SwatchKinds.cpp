@@ -16,7 +16,6 @@
 namespace {
 
 const char kMaterialBase[] = "New Material.";
-const char kObjectStyleBase[] = "New Object Style.";
 const char kLightBase[] = "New Light.";
 const char kLightingStyleBase[] = "New Lighting Style.";
 
@@ -92,79 +91,6 @@ void DimenMaterialStyle::collectMissingImageFiles(qrqrArray<ImageFile*>* list)
     list->clear();
     if (SceneItem* it = item())
         static_cast<MaterialX*>(it)->collectMissingImageFiles(list);
-}
-
-// ---- Object style swatch -------------------------------------------------------------
-
-DimenObjectStyle::DimenObjectStyle(SceneX* owner) : DimenSwatch(owner)
-{
-    RegisterKeywordsOnce(this, &DimenObjectStyle::registerKeywords);
-    bindProvisionalName(kObjectStyleBase);
-}
-
-DimenObjectStyle::DimenObjectStyle(SceneX* owner, DimenSwatch* source, const char* newName, int copyMode)
-    : DimenSwatch(owner)
-{
-    RegisterKeywordsOnce(this, &DimenObjectStyle::registerKeywords);
-    copyFromSwatch(source, newName, copyMode, kObjectStyleBase);
-    if (source && std::strcmp(source->typeTag(), "DimenObjectStyle") == 0) {
-        DimenObjectStyle* s = static_cast<DimenObjectStyle*>(source);
-        CopyText256(description_, s->description_);
-        useDefaultScene_ = s->useDefaultScene_;
-    }
-}
-
-DimenObjectStyle::DimenObjectStyle(SceneX* owner, SceneItem* style, int copyMode) : DimenSwatch(owner)
-{
-    RegisterKeywordsOnce(this, &DimenObjectStyle::registerKeywords);
-    bindToItem(style, copyMode);
-}
-
-DimenObjectStyle::~DimenObjectStyle()
-{
-    releaseItem();
-}
-
-void DimenObjectStyle::registerKeywords()
-{
-    declareKeywords();
-    registerKeyword("Name", readName);
-    registerKeyword("begin", readBegin);
-    registerKeyword("end", readEnd);
-}
-
-Registry* DimenObjectStyle::keywordTable()
-{
-    static Registry table(kKeywordTableBuckets);
-    return &table;
-}
-
-int DimenObjectStyle::write(SceneStream* stream)
-{
-    return writeWithItemScene(stream, "Object Style Swatch");
-}
-
-SceneItem* DimenObjectStyle::findKindItem(const char* name)
-{
-    return ownerScene() ? ownerScene()->findObjectStyle(name) : nullptr;
-}
-
-ObjectXStyle* DimenObjectStyle::style()
-{
-    return static_cast<ObjectXStyle*>(item());
-}
-
-bool DimenObjectStyle::hasMissingMaps()
-{
-    ObjectXStyle* s = style();
-    return s && s->hasMissingMaps();
-}
-
-void DimenObjectStyle::collectMissingImageFiles(qrqrArray<ImageFile*>* list)
-{
-    list->clear();
-    if (ObjectXStyle* s = style())
-        s->collectMissingImageFiles(list);
 }
 
 // ---- Light swatch --------------------------------------------------------------------

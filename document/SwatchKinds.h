@@ -15,6 +15,7 @@
 //   belongs to another scene; kept.
 #pragma once
 
+#include "document/DimenObjectStyle.h"
 #include "document/DimenSwatch.h"
 
 class ImageMap;
@@ -86,37 +87,6 @@ protected:
 private:
     void registerKeywords();
     MaterialX* material();
-};
-
-class DimenObjectStyle : public DimenSwatch {
-public:
-    explicit DimenObjectStyle(SceneX* owner);
-    DimenObjectStyle(SceneX* owner, DimenSwatch* source, const char* newName, int copyMode);
-    DimenObjectStyle(SceneX* owner, SceneItem* style, int copyMode);
-    ~DimenObjectStyle() override;
-
-    int write(SceneStream* stream) override;
-    Registry* keywordTable() override;
-    const char* typeTag() override { return "DimenObjectStyle"; }
-    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
-    bool hasMissingMaps() override;
-    void collectMissingImageFiles(qrqrArray<ImageFile*>* list) override;
-    virtual ObjectXStyle* style();
-
-    const char* description() const { return description_; }
-    bool needsUpdate() const { return needsUpdate_; }
-    void setNeedsUpdate(bool flag) { needsUpdate_ = flag; }
-    bool useDefaultScene() const { return useDefaultScene_; }
-
-protected:
-    SceneItem* findKindItem(const char* name) override;
-
-private:
-    void registerKeywords();
-
-    char description_[256] = {};
-    bool needsUpdate_ = false;
-    bool useDefaultScene_ = false;
 };
 
 class DimenLightStyle : public DimenSwatch {
