@@ -242,6 +242,25 @@ TEST_F(MaterialEditorTest, SaveBinThenLoadGivesTheSameBin)
     dmxwin::ClearAnswers();
 }
 
+TEST_F(MaterialEditorTest, DuplicateSelectedSkipsASwatchWithoutMaterial)
+{
+    DimenMaterialStyle* gold = BinMaterial("Gold");
+    // A swatch as a damaged file leaves it: its name is bound to no material.
+    DimenMaterialStyle* orphan = new DimenMaterialStyle(scene());
+    materials()->swatches().place(orphan, kSwatchUnplaced, kSwatchUnplaced);
+    ASSERT_TRUE(materials()->swatches().lists(orphan));
+    materials()->swatches().select(gold, false);
+    materials()->swatches().select(orphan, true);
+    const int before = materials()->swatches().count();
+    qrEvent duplicate(tab, kEventCommand, 10309, 10315);
+    tab->libraryCommand(duplicate);
+    EXPECT_EQ(materials()->swatches().count(), before + 1);
+    int golds = 0;
+    for (int i = 0; i < materials()->swatches().count(); ++i)
+        golds += std::string(materials()->swatches().at(i)->name()).rfind("Gold", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(golds, 2);
+}
+
 TEST_F(MaterialEditorTest, ClearBinWithAltEmptiesTheBinsAndDeletesTheirFiles)
 {
     BinMaterial("Gold");
