@@ -12,6 +12,7 @@
 #include "document/ItemClasses.h"
 #include "core/Registry.h"
 #include "document/ThumbnailRenders.h"
+#include "render/DimenRenderView.h"
 #include "objects/ObjectXStyle.h"
 #include "scene/SceneX.h"
 #include "tests/document/test_swatch_library_fixture.h"
@@ -179,6 +180,30 @@ TEST_F(ObjectStyleSwatchTest, ANewSwatchRendersItsThumbnailOnThePreviewScene)
     qrBitmap* bigger = swatch.thumbnail(74, 83);
     ASSERT_NE(bigger, nullptr);
     EXPECT_EQ(bigger->width(), 74);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectStyleSwatchTest, SelectedObjectsModeRestoresTheRenderSettings)
+{
+    ObjectXStyle* style = new ObjectXStyle(scene(), "Iron", 15);
+    DimenObjectStyle swatch(scene(), style, 1, false);
+    DimenRenderView* view = manager->getRenderView();
+    ASSERT_NE(view, nullptr);
+    view->setRenderSize(320, 240);
+    view->setAntiAliasLevel(2);
+    qrBitmap* picture = swatch.renderThumbnail(20, 16);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 20);
+    EXPECT_EQ(picture->height(), 16);
+    double w = 0, h = 0;
+    view->getRenderSize(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(view->getAntiAliasLevel(), 2);
+    EXPECT_EQ(view->getRenderSettings()->renderSelectedOnly, 0);
 }
 
 }  // namespace
