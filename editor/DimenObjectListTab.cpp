@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "document/CameraViews.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/ObjectManager.h"
@@ -15,6 +16,7 @@
 #include "editor/EditorApp.h"
 #include "editor/ObjectCreationCommand.h"
 #include "objects/SceneObject.h"
+#include "render/DimenRenderView.h"
 #include "scene/SceneX.h"
 #include "toolkit/ModalLoop.h"
 #include "toolkit/qrCheckBox.h"
@@ -355,6 +357,11 @@ void DimenObjectListTab::OpenPreferencesDialog()
     delete dialog;
     if (DimenPreviewController* controller = PaneController())
         controller->requestPreviewRedraw();
+    // The render page shows the render view's background colour again.
+    EditorApp* app = theApp();
+    DimenRenderView* view = app && app->sceneManager ? app->sceneManager->getRenderView() : nullptr;
+    if (app && app->cameraViews && view)
+        app->cameraViews->setBackgroundColor(view->backgroundColor());
 }
 
 void DimenObjectListTab::selectFromObjectMenu(qrEvent& event)
