@@ -283,6 +283,13 @@ bool DimenSwatchBinControl::onMouseDown(qrEvent& event)
     return qrButton::onMouseDown(event);
 }
 
+bool DimenSwatchBinControl::onMouseUp(qrEvent& event)
+{
+    const bool result = qrButton::onMouseUp(event);
+    SetDraggedSwatch(nullptr);
+    return result;
+}
+
 bool DimenSwatchBinControl::handToManager(DimenSwatchBinControl* source, DimenSwatchBinControl* target, bool alt)
 {
     DocumentContext* c = CurrentDocument();

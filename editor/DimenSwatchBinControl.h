@@ -37,6 +37,8 @@ public:
     bool onPaint(qrEvent& event) override;
     bool onDoubleClick(qrEvent& event) override;
     bool onMouseDown(qrEvent& event) override;
+    // The drag (and its drop) ends; the dragged swatch is forgotten.
+    bool onMouseUp(qrEvent& event) override;
     bool canDrag() override;
     void* dragData() override;
 
