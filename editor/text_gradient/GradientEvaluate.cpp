@@ -6,6 +6,7 @@
 // midpoint, along a curve that the smoothness bends from straight (0) to smoothstep (1).
 // Wrapping uses floating-point functions throughout, so far or non-finite positions never
 // reach an integer conversion; a position that is not finite gives black.
+#include <algorithm>
 #include <cmath>
 
 #include "editor/text_gradient/Gradient.h"
@@ -150,11 +151,16 @@ qrColor Gradient::evaluate(const StopList& list, double t, bool opacity, double 
     Triple mid{(a.a + b.a) * 0.5, (a.b + b.b) * 0.5, (a.c + b.c) * 0.5};
     if (model == kInterpSpecialRGB) {
         // The halfway colour keeps its hue and saturation with the mean brightness of the ends.
-        qrColor c(Component(mid.a), Component(mid.b), Component(mid.c), qrColor::RGBModel);
-        const int value = static_cast<int>((qrColor(lower.color()).value() + qrColor(upper.color()).value()) *
-                                           0.5);
-        c.setHSV(c.hue(), c.saturation(), value);
-        mid = {double(c.red()), double(c.green()), double(c.blue())};
+        // With hue and saturation held, a new brightness scales the three channels alike, so
+        // the scaling is done in doubles rather than through the 16-bit hue.
+        const double value = (qrColor(lower.color()).value() + qrColor(upper.color()).value()) * 0.5;
+        const double brightest = std::max(mid.a, std::max(mid.b, mid.c));
+        if (brightest > 0.0) {
+            const double k = value / brightest;
+            mid = {mid.a * k, mid.b * k, mid.c * k};
+        } else {
+            mid = {value, value, value};
+        }
     }
     if (w <= m) {
         b = mid;

@@ -131,10 +131,8 @@ TEST_F(GradientRasterTest, EvaluationTable)
     // Special RGB keeps the mean brightness in the middle; RGB darkens it.
     TwoStops(g, kInterpSpecialRGB, 1.0, 0.5, {F, 0, 0}, {0, F, 0});
     const Rgb special = RgbOf(g.evaluate(g.colorStops(), 0.5, false, 0, kWrapNone));
-    // The halfway colour goes through the toolkit colour's 16-bit hue, which rounds: yellow
-    // comes back within 3 levels.
-    EXPECT_NEAR(special.r, F, 3);
-    EXPECT_NEAR(special.g, F, 3);
+    EXPECT_NEAR(special.r, F, 1);
+    EXPECT_NEAR(special.g, F, 1);
     EXPECT_EQ(special.b, 0);
     g.setInterpType(kInterpRGB);
     const Rgb plain = RgbOf(g.evaluate(g.colorStops(), 0.5, false, 0, kWrapNone));
