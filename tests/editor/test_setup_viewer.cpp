@@ -8,11 +8,14 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenMaterialManager.h"
 #include "document/SwatchKinds.h"
+#include "document/TextDialogAccess.h"
 #include "document/SwatchLibraryViews.h"
 #include "scene/SceneX.h"
 #include "document/ObjectManager.h"
 #include "core/Transform.h"
 #include <cmath>
+#include <vector>
+#include <GL/gl.h>
 #include "toolkit/qrButton.h"
 #include "editor/DimenProfileToolPalette.h"
 #include "editor/DimenTabPages.h"
@@ -20,7 +23,11 @@
 #include "editor/DimenToolPalette.h"
 #include "editor/UIStrings.h"
 #include "materials/Camera.h"
+#include "objects/ObjectX.h"
+#include "objects/Profile.h"
+#include "scene/text/TextBlock.h"
 #include "render/DimenRenderView.h"
+#include "render/GLEditorHooks.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrPopupMenu.h"
@@ -317,6 +324,69 @@ TEST_F(SetUpViewerTest, TheSpaceBarInTheProfileViewAndModeClicks)
     MouseDown(m.x, m.y);
     MouseUp(m.x, m.y);
     EXPECT_EQ(pane->currentLowerTab(), pane->renderTab()) << "a double click forces the camera page";
+}
+
+// The text dialog's stand-in: the blocks it was opened on.
+std::vector<SceneItem*> openedBlocks;
+bool RecordTextDialog(SceneItem* block, bool, SceneItem** after)
+{
+    openedBlocks.push_back(block);
+    *after = block;
+    return false;
+}
+
+TEST_F(SetUpViewerTest, ADoubleClickOnATextObjectOpensItsTextAndTheBadgeTextureGoesWithThePreview)
+{
+    // A one-letter 3D text and a plain object, in the scene shown.
+    SceneX* scene = app->sceneManager->getScene();
+    TextBlock* block = new TextBlock(scene, "Word");
+    TextChar* c = block->addChar();
+    c->code = 'W';
+    c->origIndex = 0;
+    new ProfileT(scene, "Word W face", block, 0);
+    ObjectX* letter = new ObjectX(scene, "Word W");
+    letter->setFace("Word W face");
+    ObjectX* plain = new ObjectX(scene, "Plain");
+    // The renderer's scene, as the running program's hooks answer it.
+    SetGLCurrentScene(scene);
+    const TextDialogOpener before = InstalledTextDialogOpener();
+    SetTextDialogOpener(RecordTextDialog);
+    openedBlocks.clear();
+    // Shift held: the clicks of the double click add nothing under the point and keep the selection.
+    const POINT p = At(viewer, 200, 150);
+    struct Case {
+        ObjectX* selected;
+        size_t opened;
+    };
+    for (const Case& k : {Case{plain, 0}, Case{letter, 1}}) {
+        openedBlocks.clear();
+        scene->clearSelection();
+        scene->addToSelection(k.selected);
+        dmxwin::AdvanceClock(1000);
+        KeyDown(VK_SHIFT);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+        KeyUp(VK_SHIFT);
+        ASSERT_EQ(openedBlocks.size(), k.opened) << k.selected->name();
+        if (k.opened) {
+            EXPECT_EQ(openedBlocks[0], block);
+        }
+    }
+    SetTextDialogOpener(before);
+    SetGLCurrentScene(nullptr);
+
+    // Offline, the viewer draws the OFFLINE banner from the pane's badge texture; releasing the
+    // preview's textures deletes it.
+    pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
+    Pump();
+    const unsigned badge = pane->badgeTexture();
+    ASSERT_NE(badge, 0u);
+    EXPECT_TRUE(glIsTexture(badge));
+    pane->releasePreviewTextures();
+    EXPECT_FALSE(glIsTexture(badge));
+    pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
 }
 
 TEST_F(SetUpViewerTest, TheProfileViewIsDrawnOnWhiteAndTheBackgroundComesBack)
