@@ -163,6 +163,9 @@ void DimenSceneManager::closeScene(bool clearLibraries)
     lightBinScene_ = nullptr;
     delete scene_;
     scene_ = nullptr;
+    // The set-up window's camera comes back online: the next scene is seen through its own camera.
+    if (c && c->setUpWindowExists)
+        cameraOffline_ = false;
     forgetToggledCamera();
 }
 

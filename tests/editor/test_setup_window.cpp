@@ -95,6 +95,18 @@ TEST_F(SetUpLoopTest, UndoWithoutHistoryBeepsAndTheOKCaptionFollowsCtrl)
     EXPECT_STREQ(pane->button(kCommandOK)->title(), "OK");
 }
 
+TEST_F(SetUpLoopTest, ANewSceneBringsTheCameraBackOnline)
+{
+    DimenSetUpPane* pane = prepare();
+    ASSERT_NE(pane, nullptr);
+    pane->sendEvent(kCommandCameraOffline, 0, kEventCommand);
+    ASSERT_TRUE(app->sceneManager->cameraOffline());
+    // Ctrl+N's new scene tears the old one down with the window open.
+    ASSERT_EQ(app->sceneManager->startSession(nullptr, false, true, true), 0);
+    EXPECT_FALSE(app->sceneManager->cameraOffline());
+    app->closeSetUpWindow();
+}
+
 TEST_F(SetUpLoopTest, DeleteCtrlAAndTheImportedObjectsTab)
 {
     SceneX* scene = app->sceneManager->getScene();
