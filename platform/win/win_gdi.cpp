@@ -1299,9 +1299,17 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     Target t;
     if (!rect || !Resolve(dc, &t))
         return 0;
-    for (int y = rect->top; y < rect->bottom; ++y) {
-        for (int x = rect->left; x < rect->right; ++x)
-            BrushPixel(t, dc, brush, DX(dc, x), DY(dc, y));
+    // Only the part over the surface is walked, so a huge rectangle costs no more than the
+    // surface. Coordinates are widened: logical values near the int limits stay ordered.
+    const long long orgX = static_cast<long long>(dc->windowOrg.x) - t.ox;
+    const long long orgY = static_cast<long long>(dc->windowOrg.y) - t.oy;
+    const long long left = std::max<long long>(rect->left, t.bounds.left + orgX);
+    const long long right = std::min<long long>(rect->right, t.bounds.right + orgX);
+    const long long top = std::max<long long>(rect->top, t.bounds.top + orgY);
+    const long long bottom = std::min<long long>(rect->bottom, t.bounds.bottom + orgY);
+    for (long long y = top; y < bottom; ++y) {
+        for (long long x = left; x < right; ++x)
+            BrushPixel(t, dc, brush, DX(dc, static_cast<int>(x)), DY(dc, static_cast<int>(y)));
     }
     return 1;
 }

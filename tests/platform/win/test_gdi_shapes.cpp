@@ -199,3 +199,28 @@ TEST_F(Shapes, ArcRunsCounterClockwiseBetweenTheRays)
 }
 
 }  // namespace
+
+// A rectangle reaching far past the picture fills exactly the picture (and returns: only the
+// covered part is walked); a window origin shifts it like any other drawing.
+TEST_F(Shapes, FillRectCoversOnlyThePictureWhateverItsSize)
+{
+    const RECT huge{-2000000000, -2000000000, 2000000000, 2000000000};
+    ASSERT_EQ(FillRect(dc, &huge, brush), 1);
+    for (COLORREF c : Picture())
+        ASSERT_EQ(c, kRed);
+
+    Clear();
+    POINT old{};
+    SetWindowOrgEx(dc, 10, 20, &old);
+    const RECT r{10, 20, 14, 2000000000};
+    FillRect(dc, &r, brush);
+    SetWindowOrgEx(dc, old.x, old.y, nullptr);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+    EXPECT_EQ(GetPixel(dc, 3, 63), kRed);
+    EXPECT_EQ(GetPixel(dc, 4, 0), kWhite);
+    const RECT none{64, 0, 2000000000, 64};
+    Clear();
+    FillRect(dc, &none, brush);
+    for (COLORREF c : Picture())
+        ASSERT_EQ(c, kWhite);
+}
