@@ -492,6 +492,10 @@ bool DimenObjectListTab::onCommand(qrEvent& event)
         objects->updateCurrentObject();
     if (controller)
         controller->requestPreviewRedraw();
+    // The page and its controls are painted again together, so that no control is left under
+    // the page's background.
+    invalidate();
+    update();
     return false;
 }
 

@@ -198,7 +198,7 @@ TEST_F(ObjectListTabTest, InvisibleSetsResetAndCentre)
     EXPECT_EQ(DimenObjectManager::objectSetOf(scene()->findObject("Alpha")), 3);
     EXPECT_EQ(sets->displayText(), "3");
 
-    // Reset puts the transform back; Move To Center records its step.
+    // Reset puts the transform back.
     SceneNode* node = static_cast<SceneNode*>(scene()->findObject("Alpha"));
     node->transform().setTranslate(Vector3(5, 6, 7));
     Click(page->control(kObjectsTabReset));
@@ -212,12 +212,14 @@ TEST_F(ObjectListTabTest, InvisibleSetsResetAndCentre)
     EXPECT_EQ(menu->count(), before + 1);
     Click(page->control(kObjectsTabDelete));
     EXPECT_EQ(menu->count(), before);
+    // The page's controls are painted over its background after the commands.
+    EXPECT_NE(SurfacePixel(page, 131, 41), SurfacePixel(page, 200, 76));
 
     // The axis switch follows the preview controller.
     Click(page->objectAxesCheck());
     EXPECT_TRUE(page->dragsUseObjectAxes());
     EXPECT_EQ(app->setUpPane->previewController()->objectAxisMode, 1);
-    Save(app->setUpPane, "object_list_tab_invisible.png");
+    Save(app->setUpPane, "object_list_tab_after_delete.png");
 }
 
 TEST_F(ObjectListTabTest, ObjectIdsSkipTheFixedItemsInLargeScenes)
