@@ -104,6 +104,25 @@ TEST_F(DmxhostRender, ThreeFramesOfTheDemoAsPngTargaAndJpeg)
     EXPECT_LT(std::atof(metric.c_str()), 0.05 * 65535) << metric;
 }
 
+// The instance a render makes stays for the steps after it: a flatten after a render saves
+// the project, and a later setup gets a fresh instance after the first is set down.
+TEST_F(DmxhostRender, StepsAfterARenderUseItsInstance)
+{
+    std::string out;
+    ASSERT_EQ(Run("--project '" + Demo() + "' render --size 32x24 --out r.png flatten after.flat", &out), 0)
+        << out;
+    EXPECT_EQ(ReadPath(dir + "/after.flat").substr(0, 4), "FLAT") << out;
+    ASSERT_EQ(Run("--project '" + Demo() +
+                      "' render --size 32x24 --out a.png resetup after.flat render --size 32x24 --out b.png",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(Differing("a.png", "b.png"), 0);
+    const size_t first = out.find("sequence setdown");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_LT(first, out.find("sequence resetup", out.find("-> a.png"))) << out;
+}
+
 TEST_F(DmxhostRender, MaskedFrameFlattenedOverTheBackgroundMatchesTheOpaqueOne)
 {
     std::string text = ReadPath(Data("host/sphere.qrp"));

@@ -503,7 +503,9 @@ int main(int argc, char** argv)
         return Refuse("--panel-screenshot needs an event step (for example: event draw)");
     if (!panelScreenshot.empty() && !CheckOutputFolder(panelScreenshot, &error))
         return Refuse(error);
-    // A render step gets its instance made before it and taken down after it.
+    // A render step gets its instance made before it. The instance stays for the steps after
+    // it (flatten, event, another render) and is set down before a later step makes a new one;
+    // the end of the run sets down whatever is left.
     for (size_t k = 0; k < steps.size(); ++k) {
         if (steps[k].name != "render")
             continue;
@@ -517,13 +519,17 @@ int main(int argc, char** argv)
             steps.insert(steps.begin() + static_cast<long>(k), made);
             ++k;
         }
-        bool down = false;
-        for (size_t j = k + 1; j < steps.size(); ++j)
-            down = down || steps[j].name == "setdown";
-        if (!down) {
+        // A resetup without a file takes up the data in hand, so it keeps the instance's.
+        const auto makesNew = [&](const Step& s) {
+            return s.name == "setup" || (s.name == "resetup" && !s.file.empty());
+        };
+        size_t next = k + 1;
+        while (next < steps.size() && steps[next].name != "setdown" && !makesNew(steps[next]))
+            ++next;
+        if (next < steps.size() && steps[next].name != "setdown") {
             Step setdown{};
             setdown.name = "setdown";
-            steps.insert(steps.begin() + static_cast<long>(k) + 1, setdown);
+            steps.insert(steps.begin() + static_cast<long>(next), setdown);
         }
     }
     if (render.used) {
