@@ -38,6 +38,13 @@ public:
         : qrPanel(qrRect(40, 40, 460, 250), nullptr, "cells", true, true, 0, false, false), materials_(materials)
     {
     }
+    ~CellPage() override
+    {
+        for (int i = 0; i < bin.count(); ++i)
+            delete bin.item(i);
+        delete dock;
+        delete light;
+    }
     void build()
     {
         for (int r = 0; r < 3; ++r)
