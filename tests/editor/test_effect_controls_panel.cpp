@@ -11,6 +11,9 @@
 #include "document/ObjectManager.h"
 #include "document/SlotCount.h"
 #include "editor/DimenToolPalette.h"
+#include "render/DimenRenderView.h"
+#include "render/GLDrawState.h"
+#include "toolkit/qrLabel.h"
 #include "editor/EffectControlsPanel.h"
 #include "materials/Camera.h"
 #include "scene/SceneItem.h"
@@ -399,6 +402,40 @@ TEST_F(PanelFixture, EachMenuOpensAtItsPlaceAndItsChoiceActs)
     pick(panel->lightsMenu(), 2, "effect_controls_panel_lights_menu.png");
     EXPECT_EQ(static_cast<SceneItem*>(panel->controller()->sceneController->aimer().light()), scene->light(2));
     dmxwin::ClearInputs();
+}
+
+TEST_F(PanelFixture, TheSetUpButtonRunsTheWindowAndLeavesThePanelsDrawStyle)
+{
+    EffectControlsPanel* panel = make();
+    DimenRenderView* view = app->sceneManager->getRenderView();
+    // Where the set-up window's display-style and OK buttons are when it opens.
+    ASSERT_TRUE(app->openSetUpWindow());
+    auto centre = [](qrWindow* w) {
+        qrRect r;
+        w->getClientRect(r);
+        return At(w, r.width() / 2, r.height() / 2);
+    };
+    const POINT style = centre(app->setUpPane->previewController()->toolPalette->button(kCommandDisplayStyle));
+    const POINT ok = centre(app->setUpPane->button(kCommandOK));
+    app->closeSetUpWindow();
+    EXPECT_EQ(app->previewController, panel->controller());
+    // Two clicks (a second apart) make the set-up window's draw style flat; OK closes it.
+    EXPECT_EQ(view->getDrawState()->shadingStyle, 2);
+    dmxwin::QueueClick(style.x, style.y);
+    dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+    dmxwin::QueueClick(style.x, style.y);
+    dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+    dmxwin::QueueClick(ok.x, ok.y);
+    send(panel, kPanelSetUp, 0);
+    EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+    EXPECT_EQ(dmxwin::LastScriptError(), "");
+    EXPECT_TRUE(LastSetUpWindowRecord().shown);
+    EXPECT_FALSE(LastSetUpWindowRecord().endedWithoutCommand);
+    // The panel's draw style is the one it had; its controller is current again.
+    EXPECT_EQ(view->getDrawState()->shadingStyle, 2);
+    EXPECT_EQ(app->previewController, panel->controller());
+    EXPECT_EQ(CurrentPreviewController(), panel->controller());
+    EXPECT_TRUE(panel->controller()->redrawRequested);
 }
 
 TEST_F(PanelFixture, HelpShowsItsPage)
