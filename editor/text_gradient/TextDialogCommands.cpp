@@ -7,8 +7,10 @@
 #include <map>
 #include <string>
 
+#include "animation/DimenTrackManager.h"
 #include "core/errors.h"
 #include "document/DimenSceneManager.h"
+#include "document/DocumentContext.h"
 #include "document/DocumentEditorLink.h"
 #include "document/ObjectManager.h"
 #include "document/TextDialogAccess.h"
@@ -249,8 +251,11 @@ void DimenTextDialog::ok()
     SceneItem* style = scene->findObjectStyle("defaultObjXStyle");
     if (!style)
         ThrowOutOfMemory();
+    // The step holds the block, the tracks the timeline shows and the block's objects.
     SceneItemList undo(0, 10);
     undo.append(block);
+    if (DimenTrackManager* tracks = CurrentTrackManager(scene))
+        undo.appendAll(tracks->selectedTrackObjects());
     undo.appendAll(objects);
     if (objects.count() > 0)
         RecordUndoForTextEdit(undo);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
 #include "document/NewScene.h"
 #include "document/ObjectManager.h"
 #include "document/TextDialogAccess.h"
@@ -20,6 +22,7 @@
 #include "editor/text_gradient/TextDialog.h"
 #include "platform/win/scripted_user.h"
 #include "scene/text/DimenTextManager.h"
+#include "tests/animation/TrackManagerFakes.h"
 #include "tests/document/DocumentFixture.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrEditField.h"
@@ -296,6 +299,45 @@ TEST_F(TextDialogTest, EditingKeepsTheObjectsOfCharactersThatStay)
     RedoNextStep(scene);
     block = static_cast<TextBlock*>(scene->findTextBlock("TextBlock.1"));
     EXPECT_EQ(TextOf(block), "Help");
+}
+
+TEST_F(TextDialogTest, UndoingAnEditPutsBackTheTracksAsTheyWere)
+{
+    trackfakes::FakeServices services;
+    services.scene = scene;
+    trackfakes::FakeTrackList lanes;
+    DimenTrackManager tracks(&services);
+    tracks.setTrackList(&lanes);
+    context.trackManager = &tracks;
+    struct Unlink {
+        DocumentContext& c;
+        ~Unlink() { c.trackManager = nullptr; }
+    } unlink{context};
+
+    TextBlock* block = new TextBlock(scene, "TextBlock.1");
+    Open(block, "DejaVu Sans");
+    Type("Hi");
+    dialog->sendEvent(1, 0, kEventOther);
+    SceneItemList objects(0, 10);
+    DimenObjectManager::charObjectsOf(block, objects);
+    ASSERT_EQ(objects.count(), 2);
+    tracks.addTrack("Object Track", objects, AnimTrack::ObjectTrack, true, false, false, false);
+    ASSERT_EQ(scene->trackCount(), 1);
+    ASSERT_EQ(static_cast<AnimTrack*>(scene->track(0))->insertSegment(objects, SceneItemList(0, 1), 0, 0, 9), 0);
+
+    Open(block);
+    dialog->textField()->setSelection(2, 0, true);
+    Type("!");
+    dialog->sendEvent(1, 0, kEventOther);
+    ASSERT_EQ(TextOf(block), "Hi!");
+    static_cast<AnimTrack*>(scene->track(0))->deleteSegment(0);
+
+    UndoLastStep(scene);
+    EXPECT_EQ(TextOf(static_cast<TextBlock*>(scene->findTextBlock("TextBlock.1"))), "Hi");
+    ASSERT_EQ(scene->trackCount(), 1);
+    EXPECT_EQ(static_cast<AnimTrack*>(scene->track(0))->segmentCount(), 1) << "the track as the edit found it";
+    ASSERT_EQ(lanes.laneCount(), 1);
+    EXPECT_EQ(lanes.lane(0)->track(), scene->track(0));
 }
 
 TEST_F(TextDialogTest, OrientationQuestionAndCancel)
