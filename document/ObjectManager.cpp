@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/DimenTrackManager.h"
 #include "core/Transform.h"
 #include "core/errors.h"
 #include "document/ArtworkImport.h"
@@ -760,6 +761,9 @@ void DimenObjectManager::deleteSelection(bool, bool)
         doomed.append(scene->textBlock(i));
     RecordUndoForDeletedItems(doomed);
     deleteSelectedChars(scene);
+    // The object tracks left without objects go with them.
+    if (DimenTrackManager* tracks = CurrentTrackManager(scene))
+        tracks->removeEmptyObjectTrack(false);
 }
 
 bool DimenObjectManager::deleteSelectedChars(SceneX* scene)

@@ -478,4 +478,24 @@ TEST_F(TrackDocumentTest, ImportedObjectsWithoutTracksGetTheDefaultTrack)
     EXPECT_EQ(Listed(TrackAt(0)), (std::vector<std::string>{"ball"}));
 }
 
+TEST_F(TrackDocumentTest, DeletingTheObjectsOfATrackDeletesTheTrack)
+{
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "with the timeline" : "without it");
+        FreshScene();
+        if (!window)
+            tracks.setTrackList(nullptr);
+        ObjectP* kept = Object("kept");
+        ObjectP* gone = Object("gone");
+        Track("Stays", {kept});
+        Track("Goes", {gone});
+        scene->select(gone);
+        objects.deleteSelection(false, true);
+        EXPECT_EQ(scene->findObject("gone"), nullptr);
+        EXPECT_EQ(TrackNames(), (std::vector<std::string>{"Stays"}));
+        if (window)
+            ExpectLanesShowTheTracks();
+    }
+}
+
 }  // namespace
