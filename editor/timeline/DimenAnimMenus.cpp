@@ -86,6 +86,12 @@ DimenAnimMenus::DimenAnimMenus(qrWindow* window, qrWindow* posePane, DimenTrackM
 {
 }
 
+DimenAnimMenus::~DimenAnimMenus()
+{
+    for (qrPopupMenu* menu : submenus_)
+        delete menu;
+}
+
 qrPopupMenu* DimenAnimMenus::renewSubmenu(Submenu which, bool trackMenu)
 {
     delete submenus_[which];

@@ -39,8 +39,12 @@ struct PresetTryOrder {
 class DimenAnimMenus {
 public:
     // The window holds the track submenus and the object and camera preset
-    // submenus, the pose pane the other preset submenus.  Neither is owned.
+    // submenus, the pose pane the other preset submenus.  Neither is owned;
+    // both must outlive this object, which deletes the submenus it made.
     DimenAnimMenus(qrWindow* window, qrWindow* posePane, DimenTrackManager* manager);
+    ~DimenAnimMenus();
+    DimenAnimMenus(const DimenAnimMenus&) = delete;
+    DimenAnimMenus& operator=(const DimenAnimMenus&) = delete;
 
     // The window's menus (not owned); a missing one is left alone.
     qrPopupMenu* trackCommandsMenu = nullptr;
@@ -73,7 +77,7 @@ public:
     void rebuildGroupMenus();
     void rebuildTrackCommandsMenu();
 
-    // The submenus made by the last rebuild (owned by the window or the pane).
+    // The submenus made by the last rebuild (children of the window or the pane).
     enum Submenu {
         ObjectRename,
         ObjectDelete,

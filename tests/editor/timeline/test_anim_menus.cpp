@@ -96,7 +96,10 @@ protected:
     }
     void TearDown() override
     {
+        // Children go before their parents.
         menus.reset();
+        owned.clear();
+        rows.headers.clear();
         pane.reset();
         manager.setTrackList(nullptr);
         PanelTest::TearDown();
