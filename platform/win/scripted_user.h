@@ -24,6 +24,9 @@ struct DialogAnswer {
     std::string filePath;                            // file dialogs: the chosen path
     int filterIndex = 0;                             // file dialogs: 1-based filter, 0 keeps the dialog's
     std::string screenshotPath;                      // when not empty: a PNG of the dialog is saved here first
+    // Pop-up menus: the texts of the items leading to the command to choose (submenu titles,
+    // then the command; '&' marks left out), in place of the button's command id.
+    std::vector<std::string> menuPath;
     // Tests: called with the dialog after the answer's texts, checks, file and filter are in
     // place and the screenshot is taken, just before the button is pressed.
     std::function<void(HWND dialog)> inspect;

@@ -257,6 +257,45 @@ bool FindCommand(HMENU menu, UINT_PTR command, std::vector<int>& path, int depth
     return false;
 }
 
+// An item's text as the user reads it: the '&' marking a mnemonic left out ("&&" is one '&').
+std::string ShownText(const std::string& text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The positions leading through items of these texts (submenu titles, then the command) and
+// the command found at the end; false when a text is not in its menu or the last is no command.
+bool FindItemPath(HMENU menu, const std::vector<std::string>& texts, std::vector<int>& path, UINT_PTR* command)
+{
+    for (std::size_t level = 0; level < texts.size(); ++level) {
+        if (!Live(menu))
+            return false;
+        const bool last = level + 1 == texts.size();
+        int found = -1;
+        for (std::size_t i = 0; i < menu->items.size() && found < 0; ++i) {
+            const DmxMenu_::Item& item = menu->items[i];
+            if (!IsSeparator(item) && ShownText(item.text) == texts[level] &&
+                ((item.flags & MF_POPUP) != 0) != last)
+                found = static_cast<int>(i);
+        }
+        if (found < 0)
+            return false;
+        path.push_back(found);
+        const DmxMenu_::Item& item = menu->items[static_cast<std::size_t>(found)];
+        if (last)
+            *command = item.id;
+        else
+            menu = item.submenu;
+    }
+    return !texts.empty();
+}
+
 std::string SubmenuShotPath(const std::string& path)
 {
     const std::size_t dot = path.rfind('.');
@@ -546,12 +585,19 @@ struct Tracker {
     // submenus down to it; its screenshot and inspection see the menu as it then stands.
     void answer(HMENU menu, const dmxwin::DialogAnswer& a)
     {
-        if (a.button != 0) {
-            const UINT_PTR command = static_cast<UINT_PTR>(a.button);
+        if (a.button != 0 || !a.menuPath.empty()) {
+            UINT_PTR command = static_cast<UINT_PTR>(a.button);
+            std::string named = "menu command " + std::to_string(a.button);
+            if (!a.menuPath.empty()) {
+                named = "menu item";
+                for (const std::string& text : a.menuPath)
+                    named += " \"" + text + "\"";
+            }
             std::vector<int> path;
-            if (!FindCommand(menu, command, path, 0)) {
-                dmxwin::internal::NoteScriptError("menu command " + std::to_string(a.button) +
-                                                  " is not in the menu");
+            const bool found = a.menuPath.empty() ? FindCommand(menu, command, path, 0)
+                                                  : FindItemPath(menu, a.menuPath, path, &command);
+            if (!found) {
+                dmxwin::internal::NoteScriptError(named + " is not in the menu");
             } else {
                 closeBelow(0);
                 for (std::size_t level = 0; level < path.size(); ++level) {
@@ -564,7 +610,7 @@ struct Tracker {
                 if (open.size() == path.size() && target && Choosable(*target)) {
                     chosen = command;
                 } else {
-                    dmxwin::internal::NoteScriptError("menu command " + std::to_string(a.button) + " is greyed");
+                    dmxwin::internal::NoteScriptError(named + " is greyed");
                 }
             }
         }

@@ -254,6 +254,9 @@ bool QueueScript(const std::string& text, std::string* errorOut)
                 } else if (key == "screenshot" && i + 1 < w.size() && w[i + 1].quoted) {
                     answer.screenshotPath = w[i + 1].text;
                     i += 2;
+                } else if (key == "item" && i + 1 < w.size() && w[i + 1].quoted && answer.menuPath.empty()) {
+                    for (++i; i < w.size() && w[i].quoted && answer.menuPath.size() < 32; ++i)
+                        answer.menuPath.push_back(w[i].text);
                 } else {
                     return fail("bad answer part " + key);
                 }

@@ -301,4 +301,39 @@ TEST_F(Menus, HighlightChangesAreDrawnByTheOwnerAndAnswersFollowInput)
     DestroyMenu(menu);
 }
 
+TEST_F(Menus, ScriptAnswersChooseItemsByTheirTexts)
+{
+    // The texts a person reads: mnemonic marks left out, submenu titles leading to the command.
+    HMENU menu = Build(MF_STRING);
+    struct Case {
+        const char* script;
+        int chosen;
+        const char* error;  // in the script error, "" when none
+    };
+    const Case cases[] = {
+        {"answer 0 item \"Green\"\n", 2, ""},
+        {"answer 0 item \"More\" \"Giant\"\n", 11, ""},
+        {"answer 0 item \"Grey\"\n", 0, "menu item \"Grey\" is greyed"},
+        {"answer 0 item \"More\"\n", 0, "is not in the menu"},          // a submenu title is no command
+        {"answer 0 item \"Giant\"\n", 0, "is not in the menu"},         // not at the outer level
+        {"answer 0 item \"Red\" \"Huge\"\n", 0, "is not in the menu"},  // Red holds no submenu
+        {"answer 0 item \"&Red\"\n", 0, "is not in the menu"},          // the mark is not read
+    };
+    for (const Case& c : cases) {
+        dmxwin::ResetTestState();
+        dmxwin::UseVirtualClock(true);
+        std::string error;
+        ASSERT_TRUE(dmxwin::QueueScript(c.script, &error)) << error;
+        EXPECT_EQ(Track(menu, {}), c.chosen) << c.script;
+        if (*c.error)
+            EXPECT_NE(dmxwin::LastScriptError().find(c.error), std::string::npos) << dmxwin::LastScriptError();
+        else
+            EXPECT_EQ(dmxwin::LastScriptError(), "") << c.script;
+    }
+    std::string error;
+    EXPECT_FALSE(dmxwin::QueueScript("answer 0 item\n", &error));
+    EXPECT_FALSE(dmxwin::QueueScript("answer 0 item Green\n", &error));
+    DestroyMenu(menu);
+}
+
 }  // namespace
