@@ -75,7 +75,7 @@ void AdvanceClock(DWORD milliseconds);
 // and the cursor position change, and the messages are posted to the window under the point
 // (the capturing window first) or, for keys, to the focused window.
 struct InputEvent {
-    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Wait, Composition, Screenshot };
+    enum Kind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Wait, Composition, Screenshot, MenuChoice };
     Kind kind = Wait;
     int x = 0, y = 0;       // screen position of mouse events
     bool hasPoint = false;  // mouse events: move to (x, y) first
@@ -85,6 +85,9 @@ struct InputEvent {
     DWORD ms = 0;           // Wait: milliseconds of clock during which nothing happens
     std::u16string text;    // Composition: the result string of the input method
     std::string path;       // Screenshot: a PNG of the active top-level window is saved here
+    // MenuChoice: the open pop-up menu chooses the command reached through items of these
+    // texts (submenu titles, then the command; '&' marks left out)
+    std::vector<std::string> items;
 };
 InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button = 0);
 // Added to a key event's virtual key: the key is an extended one (lParam bit 24), as the

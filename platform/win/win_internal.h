@@ -2,6 +2,8 @@
 #pragma once
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/win/win_types.h"
 
@@ -24,6 +26,11 @@ bool HasCursorResource(int id);
 
 // Empties and closes the clipboard, freeing its blocks.
 void ResetClipboard();
+
+// The open pop-up menu chooses the command reached through the items of these texts (the
+// scripted user's menu choice); false, with the reason noted as a script error, when no menu
+// is open or the items do not lead to a choosable command.
+bool ChooseOpenMenuItem(const std::vector<std::string>& texts);
 
 }  // namespace internal
 }  // namespace dmxwin

@@ -11,6 +11,7 @@
 #include "platform/win/scripted_user.h"
 #include "platform/win/win_gdi.h"
 #include "platform/win/win_gdi_internal.h"
+#include "platform/win/win_internal.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window_internal.h"
 
@@ -581,39 +582,46 @@ struct Tracker {
         }
     }
 
+    // Chooses the command given by its id or, when texts are given, by the items of these
+    // texts, opening the submenus down to it with the way highlighted; false, with a script
+    // error noted, when it is not in the menu or greyed.
+    bool choose(HMENU menu, UINT_PTR command, const std::vector<std::string>& texts)
+    {
+        std::string named = "menu command " + std::to_string(command);
+        if (!texts.empty()) {
+            named = "menu item";
+            for (const std::string& text : texts)
+                named += " \"" + text + "\"";
+        }
+        std::vector<int> path;
+        const bool found = texts.empty() ? FindCommand(menu, command, path, 0)
+                                         : FindItemPath(menu, texts, path, &command);
+        if (!found) {
+            dmxwin::internal::NoteScriptError(named + " is not in the menu");
+            return false;
+        }
+        closeBelow(0);
+        for (std::size_t level = 0; level < path.size(); ++level) {
+            select(level, path[level]);
+            if (level + 1 < path.size() && !openSubmenu(level))
+                break;
+        }
+        const View* innermost = at(open.size() - 1);
+        const DmxMenu_::Item* target = innermost ? innermost->item(path.back()) : nullptr;
+        if (open.size() != path.size() || !target || !Choosable(*target)) {
+            dmxwin::internal::NoteScriptError(named + " is greyed");
+            return false;
+        }
+        chosen = command;
+        return true;
+    }
+
     // Queued input has run out: the next answer chooses a command (0 closes), opening the
     // submenus down to it; its screenshot and inspection see the menu as it then stands.
     void answer(HMENU menu, const dmxwin::DialogAnswer& a)
     {
-        if (a.button != 0 || !a.menuPath.empty()) {
-            UINT_PTR command = static_cast<UINT_PTR>(a.button);
-            std::string named = "menu command " + std::to_string(a.button);
-            if (!a.menuPath.empty()) {
-                named = "menu item";
-                for (const std::string& text : a.menuPath)
-                    named += " \"" + text + "\"";
-            }
-            std::vector<int> path;
-            const bool found = a.menuPath.empty() ? FindCommand(menu, command, path, 0)
-                                                  : FindItemPath(menu, a.menuPath, path, &command);
-            if (!found) {
-                dmxwin::internal::NoteScriptError(named + " is not in the menu");
-            } else {
-                closeBelow(0);
-                for (std::size_t level = 0; level < path.size(); ++level) {
-                    select(level, path[level]);
-                    if (level + 1 < path.size() && !openSubmenu(level))
-                        break;
-                }
-                const View* innermost = at(open.size() - 1);
-                const DmxMenu_::Item* target = innermost ? innermost->item(path.back()) : nullptr;
-                if (open.size() == path.size() && target && Choosable(*target)) {
-                    chosen = command;
-                } else {
-                    dmxwin::internal::NoteScriptError(named + " is greyed");
-                }
-            }
-        }
+        if (a.button != 0 || !a.menuPath.empty())
+            choose(menu, static_cast<UINT_PTR>(a.button), a.menuPath);
         if (!a.screenshotPath.empty()) {
             std::string error;
             if (!dmxwin::SaveWindowPNG(open.front(), a.screenshotPath, &error))
@@ -635,7 +643,40 @@ struct Tracker {
     }
 };
 
+// The menu being tracked, for the scripted user's menu choices performed as input.
+struct OpenMenu;
+OpenMenu*& CurrentOpenMenu()
+{
+    static OpenMenu* current = nullptr;
+    return current;
+}
+struct OpenMenu {
+    Tracker* tracker;
+    HMENU menu;
+    OpenMenu* outer;
+    OpenMenu(Tracker* t, HMENU m) : tracker(t), menu(m), outer(CurrentOpenMenu()) { CurrentOpenMenu() = this; }
+    ~OpenMenu() { CurrentOpenMenu() = outer; }
+    OpenMenu(const OpenMenu&) = delete;
+    OpenMenu& operator=(const OpenMenu&) = delete;
+};
+
 }  // namespace
+
+namespace dmxwin {
+namespace internal {
+bool ChooseOpenMenuItem(const std::vector<std::string>& texts)
+{
+    OpenMenu* open = CurrentOpenMenu();
+    if (!open || !open->tracker->alive()) {
+        NoteScriptError("choose: no menu is open");
+        return false;
+    }
+    // The menu closes either way: a choice that failed leaves nothing chosen.
+    open->tracker->done = true;
+    return open->tracker->choose(open->menu, 0, texts);
+}
+}  // namespace internal
+}  // namespace dmxwin
 
 HMENU CreateMenu()
 {
@@ -754,6 +795,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (!top)
         return FALSE;
     tracker.open.push_back(top);
+    OpenMenu openMenu{&tracker, menu};
     // The menu takes the mouse: every mouse message comes to its window, keys to its loop.
     SetCapture(top);
     while (!tracker.done && tracker.alive()) {
@@ -774,6 +816,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             }
             continue;
         }
+        if (tracker.done)
+            break;  // a scripted menu choice was performed
         if (dmxwin::PendingInputs() > 0) {
             Sleep(10);  // the scripted user is waiting
             continue;

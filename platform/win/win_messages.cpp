@@ -31,7 +31,8 @@ struct Queue {
     std::vector<Timer> timers;
     UINT_PTR nextTimerId = 1;
     std::deque<dmxwin::InputEvent> inputs;
-    bool waiting = false;  // a Wait event is running
+    bool waiting = false;     // a Wait event is running
+    bool menuChosen = false;  // a menu choice was just performed: its menu ends before more input
     DWORD waitUntil = 0;
     bool keys[256] = {};
     bool toggled[256] = {};
@@ -227,6 +228,10 @@ void Perform(const dmxwin::InputEvent& e)
         q.waiting = true;
         q.waitUntil = GetTickCount() + e.ms;
         break;
+    case K::MenuChoice:
+        dmxwin::internal::ChooseOpenMenuItem(e.items);
+        q.menuChosen = true;
+        break;
     case K::Screenshot: {
         // The window the user looks at: the active one, else the front visible top-level window.
         HWND window = GetActiveWindow();
@@ -253,6 +258,7 @@ bool FeedInput()
         return false;
     dmxwin::InputEvent e = q.inputs.front();
     q.inputs.pop_front();
+    q.menuChosen = false;
     Perform(e);
     return true;
 }
@@ -518,6 +524,11 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
         // The scripted user acts only when the program waits for anything at all.
         if (unfiltered && FeedInput()) {
             q.idleTiming = false;
+            if (q.menuChosen) {
+                // The menu's loop ends before the next input, which goes to the windows below.
+                q.menuChosen = false;
+                break;
+            }
             continue;
         }
         break;

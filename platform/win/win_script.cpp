@@ -226,6 +226,18 @@ bool QueueScript(const std::string& text, std::string* errorOut)
             e.path = w[1].text;
             inputs.push_back(e);
             order.emplace_back(true, inputs.size() - 1);
+        } else if (command == "choose") {
+            if (w.size() < 2 || w.size() > 33)
+                return fail("choose needs one to 32 quoted item texts");
+            InputEvent e;
+            e.kind = InputEvent::MenuChoice;
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                if (!w[i].quoted)
+                    return fail("choose needs one to 32 quoted item texts");
+                e.items.push_back(w[i].text);
+            }
+            inputs.push_back(e);
+            order.emplace_back(true, inputs.size() - 1);
         } else if (command == "wait") {
             if (w.size() != 2 || !Number(w[1], 0, kMaxWait, &a))
                 return fail("wait needs milliseconds up to an hour");

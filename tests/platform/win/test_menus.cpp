@@ -301,38 +301,50 @@ TEST_F(Menus, HighlightChangesAreDrawnByTheOwnerAndAnswersFollowInput)
     DestroyMenu(menu);
 }
 
-TEST_F(Menus, ScriptAnswersChooseItemsByTheirTexts)
+TEST_F(Menus, ScriptChoosesItemsByTheirTexts)
 {
     // The texts a person reads: mnemonic marks left out, submenu titles leading to the command.
+    // Each path is chosen as an answer once the input has run out, and as input with more
+    // input after it (the menu closes, the rest goes on to the owner).
     HMENU menu = Build(MF_STRING);
     struct Case {
-        const char* script;
+        const char* texts;
         int chosen;
         const char* error;  // in the script error, "" when none
     };
     const Case cases[] = {
-        {"answer 0 item \"Green\"\n", 2, ""},
-        {"answer 0 item \"More\" \"Giant\"\n", 11, ""},
-        {"answer 0 item \"Grey\"\n", 0, "menu item \"Grey\" is greyed"},
-        {"answer 0 item \"More\"\n", 0, "is not in the menu"},          // a submenu title is no command
-        {"answer 0 item \"Giant\"\n", 0, "is not in the menu"},         // not at the outer level
-        {"answer 0 item \"Red\" \"Huge\"\n", 0, "is not in the menu"},  // Red holds no submenu
-        {"answer 0 item \"&Red\"\n", 0, "is not in the menu"},          // the mark is not read
+        {"\"Green\"", 2, ""},
+        {"\"More\" \"Giant\"", 11, ""},
+        {"\"Grey\"", 0, "menu item \"Grey\" is greyed"},
+        {"\"More\"", 0, "is not in the menu"},          // a submenu title is no command
+        {"\"Giant\"", 0, "is not in the menu"},         // not at the outer level
+        {"\"Red\" \"Huge\"", 0, "is not in the menu"},  // Red holds no submenu
+        {"\"&Red\"", 0, "is not in the menu"},          // the mark is not read
     };
     for (const Case& c : cases) {
-        dmxwin::ResetTestState();
-        dmxwin::UseVirtualClock(true);
-        std::string error;
-        ASSERT_TRUE(dmxwin::QueueScript(c.script, &error)) << error;
-        EXPECT_EQ(Track(menu, {}), c.chosen) << c.script;
-        if (*c.error)
-            EXPECT_NE(dmxwin::LastScriptError().find(c.error), std::string::npos) << dmxwin::LastScriptError();
-        else
-            EXPECT_EQ(dmxwin::LastScriptError(), "") << c.script;
+        for (const std::string& script : {"answer 0 item " + std::string(c.texts) + "\n",
+                                          "choose " + std::string(c.texts) + "\nkey press A\n"}) {
+            dmxwin::ResetTestState();
+            dmxwin::UseVirtualClock(true);
+            std::string error;
+            ASSERT_TRUE(dmxwin::QueueScript(script, &error)) << error;
+            EXPECT_EQ(Track(menu, {}), c.chosen) << script;
+            if (*c.error)
+                EXPECT_NE(dmxwin::LastScriptError().find(c.error), std::string::npos) << dmxwin::LastScriptError();
+            else
+                EXPECT_EQ(dmxwin::LastScriptError(), "") << script;
+            EXPECT_EQ(dmxwin::PendingInputs(), script[0] == 'c' ? 2u : 0u) << script;
+        }
     }
+    // With no menu open a choice chooses nothing and says so.
+    dmxwin::InputEvent choice;
+    choice.kind = dmxwin::InputEvent::MenuChoice;
+    choice.items = {"Green"};
+    dmxwin::PerformInput(choice);
+    EXPECT_NE(dmxwin::LastScriptError().find("no menu is open"), std::string::npos);
     std::string error;
-    EXPECT_FALSE(dmxwin::QueueScript("answer 0 item\n", &error));
-    EXPECT_FALSE(dmxwin::QueueScript("answer 0 item Green\n", &error));
+    for (const char* damaged : {"answer 0 item\n", "answer 0 item Green\n", "choose\n", "choose Green\n"})
+        EXPECT_FALSE(dmxwin::QueueScript(damaged, &error)) << damaged;
     DestroyMenu(menu);
 }
 
