@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "document/DimenMaterialManager.h"
+#include "document/ObjectManager.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenTabPages.h"
 #include "editor/DimenPreviewController.h"
@@ -124,10 +125,16 @@ void DimenProfileToolPalette::onMenuCommand(qrEvent& event)
     ProfileView* view = controller_ ? controller_->profileView : nullptr;
     switch (event.value()) {
     case kCommandClearSplits:
+        // The selected styles' profiles lose their material intervals (one undo step).
+        if (app && app->objectManager)
+            app->objectManager->clearMaterialIntervals();
+        redrawPreview();
+        break;
     case kCommandClearMaterialAssignments:
-        // The object manager offers no split or assignment clearing yet: the palette's docks and
-        // the preview are redrawn.
-        if (event.value() == kCommandClearMaterialAssignments && app && app->materialManager)
+        // The selected objects' materials become "defaultMtl" (one undo step); the docks follow.
+        if (app && app->objectManager)
+            app->objectManager->resetMaterials();
+        if (app && app->materialManager)
             app->materialManager->refreshPaletteDocks();
         redrawPreview();
         break;

@@ -23,7 +23,10 @@
 #include "editor/DimenToolPalette.h"
 #include "editor/UIStrings.h"
 #include "materials/Camera.h"
+#include "materials/MaterialX.h"
 #include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "document/UndoRecorder.h"
 #include "objects/Profile.h"
 #include "scene/text/TextBlock.h"
 #include "render/DimenRenderView.h"
@@ -482,3 +485,36 @@ TEST_F(SetUpViewerTest, ProfilePaletteCommandsAndJoints)
 }
 
 }  // namespace
+
+TEST_F(SetUpViewerTest, ProfileMenuClearsSplitsAndMaterialAssignments)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    new ObjectXStyle(scene, "SA");
+    ObjectX* object = new ObjectX(scene, "A");
+    object->setStyle("SA");
+    ObjectXStyle* style = object->style();
+    ASSERT_NE(style, nullptr);
+    style->perimProperties().reset();
+    ASSERT_GT(style->perimProperties().record(0).count(), 0);
+    ASSERT_GT(style->materialCount(true), 0);
+    new MaterialX(scene, "glass");
+    style->setMaterial(0, "glass", true);
+    ASSERT_STREQ(style->materialRef(0, true)->name(), "glass");
+    scene->clearSelection();
+    scene->addToSelection(object);
+    app->objectManager->updateCurrentObject();
+    DimenProfileToolPalette* profile = controller->profileToolBar;
+    ASSERT_NE(profile, nullptr);
+
+    // "Clear all Splits" empties the profiles' interval lists, one undo step.
+    profile->sendEvent(kCommandProfileMenu, kCommandClearSplits, kEventCommand);
+    EXPECT_EQ(style->perimProperties().record(0).count(), 0);
+    // Clearing the assignments gives every face "defaultMtl" back.
+    profile->sendEvent(kCommandProfileMenu, kCommandClearMaterialAssignments, kEventCommand);
+    EXPECT_STREQ(style->materialRef(0, true)->name(), "defaultMtl");
+    // Both are undone, the assignment first.
+    UndoLastStep(scene);
+    EXPECT_STREQ(object->style()->materialRef(0, true)->name(), "glass");
+    UndoLastStep(scene);
+    EXPECT_GT(object->style()->perimProperties().record(0).count(), 0);
+}
