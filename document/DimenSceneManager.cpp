@@ -231,8 +231,10 @@ void DimenSceneManager::applyLoadedSettings(bool refreshTabs)
     if (c && c->objectManager)
         c->objectManager->resetAfterLoad();
     renderView_->setSource(scene_, 0);
-    if (refreshTabs && c && c->setUpWindowExists)
+    if (refreshTabs && c && c->setUpWindowExists) {
         link.refreshRenderPage();
+        link.refreshSetUpPages();
+    }
     if (refreshTabs && c && c->panelExists)
         link.panelAdoptTool();
     if (formatMajor_ <= 3)

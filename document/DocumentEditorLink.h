@@ -61,6 +61,9 @@ public:
     virtual void showRenderPageBackground(const ColorRGBA& /*colour*/) {}
     virtual void redrawRenderPage() {}
     virtual void resetRenderPageMenus() {}
+    // The set-up window's pages made ready for a newly read scene (new material, bins, light and
+    // object lists, preview, the viewer adopting its tool), when the window exists.
+    virtual void refreshSetUpPages() {}
     // Interface text n (236, 246 and 247 are the document's); null for another number.
     virtual const char* uiString(int n);
 };

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "animation/DimenTrackManager.h"
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
@@ -429,6 +430,11 @@ void DimenSetUpPane::afterUndo(int kind)
     case 8:
     case 14:
     case 11:
+        // Objects brought back get the default object track; tracks left without objects go.
+        if (app && app->trackManager) {
+            app->trackManager->createDefaultObjectTrack();
+            app->trackManager->removeEmptyObjectTrack(false);
+        }
         objectListTab_->rebuildObjectMenu();
         if (kind != 11 && objects)
             objects->updateCurrentObject();
@@ -605,6 +611,24 @@ void DimenSetUpPane::showPalette(bool on)
         if (previewController_->isProfileMode())
             previewController_->toggleProfileMode(0, true);
     }
+}
+
+void DimenSetUpPane::refreshPages()
+{
+    materialEditorTab_->startNewMaterial();
+    objectStyleTab_->refillBin();
+    objectStyleTab_->redrawStyleBin();
+    lightPropertiesTab_->refillBin();
+    lightingStylesTab_->refillBin();
+    lightingStylesTab_->redrawCells();
+    lightsTab_->rebuildLightList();
+    if (previewController_->isProfileMode())
+        previewController_->toggleProfileMode(0, false);
+    objectListTab_->rebuildObjectMenu();
+    previewController_->requestPreviewRedraw();
+    invalidate();
+    update();
+    previewController_->applyViewerTool(false);
 }
 
 void DimenSetUpPane::syncWithScene()

@@ -73,6 +73,11 @@ public:
     virtual void takeCancelSnapshot();
     virtual void showPalette(bool on);
     virtual void syncWithScene();
+    // The pages made ready for a new or newly read scene: a new material in the material editor,
+    // the object-style, light and lighting-style bins refilled and redrawn, the light list and the
+    // object list rebuilt, the controller out of the profile view with a redraw request, the pane
+    // redrawn and the viewer adopting the controller's tool.
+    void refreshPages();
 
     void selectTab(int index, bool force);
     void showLowerTab(DimenTabBase* page, bool force);

@@ -353,17 +353,7 @@ int EditorApp::runSetUpWindow()
     }
     DimenSetUpPane* pane = setUpPane;
     pane->renderTab()->refreshControls();
-    pane->materialEditorTab()->startNewMaterial();
-    pane->objectStyleTab()->refillBin();
-    pane->lightPropertiesTab()->refillBin();
-    pane->lightingStylesTab()->refillBin();
-    pane->lightsTab()->rebuildLightList();
-    if (pane->previewController()->isProfileMode())
-        pane->previewController()->toggleProfileMode(0, false);
-    pane->objectListTab()->rebuildObjectMenu();
-    pane->invalidate();
-    pane->update();
-    pane->previewController()->applyViewerTool(false);
+    pane->refreshPages();
 
     // Everything below is undone on every way out, the failures included.
     bool panelPushed = false;

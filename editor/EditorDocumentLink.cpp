@@ -155,6 +155,13 @@ void EditorDocumentLink::panelAdoptTool()
         app->effectControlsPanel->controller()->applyViewerTool(false);
 }
 
+void EditorDocumentLink::refreshSetUpPages()
+{
+    EditorApp* app = theApp();
+    if (app && app->setUpPane)
+        app->setUpPane->refreshPages();
+}
+
 void EditorDocumentLink::refreshRenderPage()
 {
     if (RenderSettingsTab* page = RenderPage())

@@ -29,6 +29,7 @@ public:
     void showRenderPageBackground(const ColorRGBA& colour) override;
     void redrawRenderPage() override;
     void resetRenderPageMenus() override;
+    void refreshSetUpPages() override;
 };
 
 // The link the editor installs at start-up.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "animation/AnimTrack.h"
 #include "document/CameraViews.h"
 #include "document/ObjectManager.h"
 #include "editor/DimenTabPages.h"
@@ -266,3 +267,45 @@ TEST_F(SetUpLoopTest, AFailureInsideTheWindowClosesItDownAndKeepsTheDocument)
 }
 
 }  // namespace
+
+TEST_F(SetUpLoopTest, UndoingObjectChangesKeepsTheObjectTracksInStep)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    ASSERT_EQ(scene->objectCount(), 1);
+    SceneItem* object = scene->object(0);
+    const int tracks = scene->trackCount();
+    DimenSetUpPane* pane = prepare();
+    // Deleted, the object takes its track with it; brought back by Ctrl+Z, it is in an object
+    // track again.
+    app->objectManager->selectAll(true);
+    app->objectManager->deleteSelection(true, true);
+    ASSERT_EQ(scene->objectCount(), 0);
+    pane->undo();
+    ASSERT_EQ(scene->objectCount(), 1);
+    object = scene->object(0);
+    int holding = 0;
+    for (int i = 0; i < scene->trackCount(); ++i) {
+        SceneItemList listed(0, 10);
+        static_cast<AnimTrack*>(scene->track(i))->associatedObjects(&listed);
+        for (int k = 0; k < listed.count(); ++k)
+            holding += listed.item(k) == object;
+    }
+    EXPECT_EQ(holding, 1);
+    EXPECT_LE(scene->trackCount(), tracks + 1);
+    app->closeSetUpWindow();
+}
+
+TEST_F(SetUpLoopTest, LoadedSettingsMakeThePagesReadyForTheScene)
+{
+    DimenSetUpPane* pane = prepare();
+    ASSERT_EQ(pane->materialEditorTab()->editedMaterial(), nullptr);
+    // Without the pages refreshed the editor stays empty; refreshed, it holds a new material.
+    app->sceneManager->applyLoadedSettings(false);
+    EXPECT_EQ(pane->materialEditorTab()->editedMaterial(), nullptr);
+    app->sceneManager->applyLoadedSettings(true);
+    MaterialX* edited = pane->materialEditorTab()->editedMaterial();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(std::strncmp(edited->name(), "New Material", 12), 0) << edited->name();
+    app->closeSetUpWindow();
+}
