@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/CameraViews.h"
+#include "document/DimenLightManager.h"
 #include "document/ItemNames.h"
 #include "document/ObjectManager.h"
 #include "document/SlotCount.h"
@@ -361,6 +362,24 @@ TEST_F(PanelFixture, UpdateButtonsTakeTheSetUpWindowsCameraAndLights)
     camera->setTumbleLeftRight(-12.0);
     send(panel, kPanelUpdateCamera, 0);
     EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), 30.0);
+    EXPECT_TRUE(panel->controller()->redrawRequested);
+    // "Update lights" takes the lights pushed there: the first light's intensity and the second's
+    // on/off state, with the camera left as it is.
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_GE(scene->lightCount(), 2);
+    LightX* first = static_cast<LightX*>(scene->light(0));
+    LightX* second = static_cast<LightX*>(scene->light(1));
+    const bool secondOn = second->isEnabled();
+    first->setIntensity(0.25);
+    app->lightManager->copyLightsTo(app->setUpCameraScene);
+    first->setIntensity(0.9);
+    static_cast<SceneNode*>(second)->SceneNode::setFlags(secondOn ? kNodeDisabled : 0, kNodeDisabled);
+    camera->setTumbleLeftRight(-5.0);
+    panel->controller()->redrawRequested = false;
+    send(panel, kPanelUpdateLights, 0);
+    EXPECT_DOUBLE_EQ(first->intensity(), 0.25);
+    EXPECT_EQ(second->isEnabled(), secondOn);
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), -5.0);
     EXPECT_TRUE(panel->controller()->redrawRequested);
 }
 
