@@ -6,11 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/CameraViews.h"
 #include "document/DocumentContext.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenToolPalette.h"
+#include "editor/DragManipulator.h"
 #include "editor/DimenViewerWindow.h"
 #include "toolkit/qrPopupMenu.h"
 #include "editor/EffectControlsPanel.h"
@@ -247,6 +249,22 @@ TEST_F(PanelEventsTest, AViewerDragTumblesTheCameraAndReachesTheParameters)
     send(PF_Event_DRAW, 0, 0);
     ASSERT_NE(panel(), nullptr);
     ASSERT_NE(camera(), nullptr);
+    // The host's frame is rendered from the parameters, before the drag and after its release.
+    const int w = 32, h = 24;
+    std::vector<PF_Pixel> pixels;
+    auto render = [&]() {
+        pixels.assign(static_cast<size_t>(w) * h, PF_Pixel{1, 2, 3, 4});
+        PF_LayerDef out{};
+        out.width = w;
+        out.height = h;
+        out.rowbytes = w * 4;
+        out.data = pixels.data();
+        host->setOutputWorld(out);
+        EXPECT_EQ(host->call(PF_Cmd_RENDER), 0);
+        return std::vector<PF_Pixel>(pixels);
+    };
+    host->setLayerSize(w, h);
+    const std::vector<PF_Pixel> frameBefore = render();
     const double before = camera()->tumbleLeftRight();
     const int redraws = panel()->controller()->viewer->redrawCount();
     PF_EventExtra e = send(PF_Event_DO_CLICK, 150, 100);
@@ -267,6 +285,48 @@ TEST_F(PanelEventsTest, AViewerDragTumblesTheCameraAndReachesTheParameters)
     EXPECT_NE(camera()->tumbleLeftRight(), before);
     EXPECT_EQ(live().savedCapturedControl, nullptr);
     EXPECT_FALSE(panel()->controller()->redrawRequested);
+    const std::vector<PF_Pixel> frameAfter = render();
+    EXPECT_NE(std::memcmp(frameBefore.data(), frameAfter.data(), frameBefore.size() * sizeof(PF_Pixel)), 0);
+}
+
+TEST_F(PanelEventsTest, APickDragInTheViewerDrawsNoBand)
+{
+    send(PF_Event_DRAW, 0, 0);
+    ASSERT_NE(panel(), nullptr);
+    DimenPreviewController* controller = panel()->controller();
+    controller->toolPalette->setModeAndTool(ViewerObject, ToolPick, false, true);
+    ASSERT_EQ(controller->viewerTool, ToolPick);
+    // The viewer's corner is at (9, 4) of the area; a band from (60, 50) to (200, 150) of the
+    // viewer would be outlined in red on the host window.
+    auto redInViewer = [&]() {
+        int red = 0;
+        for (int y = 4; y < 204; ++y)
+            for (int x = 9; x < 309; ++x)
+                if (areaPixel(x, y) == 0xFC0000u)
+                    ++red;
+        return red;
+    };
+    dmxwin::AdvanceClock(5000);
+    PF_EventExtra e = send(PF_Event_DO_CLICK, 69, 54);
+    EXPECT_EQ(e.send_drag, 1);
+    e = send(PF_Event_DRAG, 140, 100);
+    EXPECT_EQ(e.evt_out_flags, 1);
+    e = send(PF_Event_DRAG, 209, 154);
+    EXPECT_EQ(e.evt_out_flags, 1);
+    EXPECT_TRUE(controller->viewer->moved());
+    EXPECT_EQ(redInViewer(), 0);
+    // The viewer's own repaint after a move, before the panel paints over it, shows no band
+    // either.
+    qrEvent move(controller->viewer, static_cast<UINT>(WM_MOUSEMOVE), static_cast<WPARAM>(0),
+                 static_cast<LPARAM>(PackPanelPoint(189 + host->eventArea[1], 144 + host->eventArea[0])));
+    controller->viewer->onMouseMove(move);
+    controller->viewer->paintNow(false);
+    EXPECT_EQ(redInViewer(), 0);
+    send(PF_Event_DRAW, 0, 0);
+    EXPECT_EQ(redInViewer(), 0);
+    send(PF_Event_DRAG, 209, 154, true);
+    EXPECT_EQ(redInViewer(), 0);
+    EXPECT_EQ(controller->viewerTool, ToolPick);
 }
 
 TEST_F(PanelEventsTest, AClickInTheViewerPicksTheObjectSetAndObjectModeShowsIt)
