@@ -74,6 +74,18 @@ TEST_F(DmxhostEvent, BadEventStepsAreRefused)
         std::string out;
         EXPECT_EQ(Run(std::string("--quiet ") + args, &out), 2) << args << "\n" << out;
     }
+    // Points outside the panel's 319 x 260 pixels are refused by name, whatever the kind.
+    const char* outside[] = {"event click -1 10", "event drag 319 10",    "event release 10 260",
+                             "event click 10 -5", "event drag 4000 4000", "event release 99999 0"};
+    for (const char* args : outside) {
+        std::string out;
+        EXPECT_EQ(Run(std::string("--quiet ") + args, &out), 2) << args << "\n" << out;
+        EXPECT_NE(out.find("X must be 0-318 and Y 0-259"), std::string::npos) << args << "\n" << out;
+    }
+    // The panel's own corners are taken.
+    std::string out;
+    EXPECT_EQ(Run("--quiet --project '" + Demo() + "' event draw event click 0 0 event release 318 259", &out), 0)
+        << out;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   (index, name, kind, values, default): the names --param takes\n"
                       "  event KIND [X Y] [shift]\n"
                       "                   one Event command of the effect-controls panel (319 x 260 pixels,\n"
-                      "                   X and Y counted from its top left corner): event draw draws it,\n"
+                      "                   X 0-318 and Y 0-259 from its top left corner): event draw draws it,\n"
                       "                   event click X Y presses the mouse, event drag X Y moves it with\n"
                       "                   the button held, event release X Y lets it go; shift holds Shift.\n"
                       "                   A set-up window opened from the panel runs with the scripted user.\n"
@@ -142,9 +142,13 @@ int ParseEventStep(int argc, char** argv, int i, Step* step, std::string* error)
         step->last = kind == "release";
         char tail = 0;
         if (i + 3 >= argc || std::sscanf(argv[i + 2], "%d%c", &step->x, &tail) != 1 ||
-            std::sscanf(argv[i + 3], "%d%c", &step->y, &tail) != 1 || step->x < -10000 || step->x > 10000 ||
-            step->y < -10000 || step->y > 10000) {
-            *error = "event " + kind + " needs X and Y in the panel's pixels (0-318, 0-259; drags may leave it)";
+            std::sscanf(argv[i + 3], "%d%c", &step->y, &tail) != 1) {
+            *error = "event " + kind + " needs X and Y, whole numbers in the panel's pixels (0-318, 0-259)";
+            return -1;
+        }
+        if (step->x < 0 || step->x >= kPanelWidth || step->y < 0 || step->y >= kPanelHeight) {
+            *error = "event " + kind + " " + argv[i + 2] + " " + argv[i + 3] +
+                     ": X must be 0-318 and Y 0-259 (the panel's pixels)";
             return -1;
         }
         taken = 3;
