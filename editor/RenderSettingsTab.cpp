@@ -369,6 +369,12 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
         if (view)
             view->setUseAlphaMask(alphaChannelBox_->isChecked());
         break;
+    case kRenderBackgroundMediaBox:
+        // The use-media check box: its state says whether renders lie over the background media.
+        if (qrCheckBox* box = dynamic_cast<qrCheckBox*>(event.target()))
+            if (view)
+                view->setUseBackgroundMedia(box->isChecked());
+        break;
     case kRenderDpiField: {
         long dpi = 0;
         if (!ReadTypedInteger(text, 1, kLargestDpi, &dpi)) {

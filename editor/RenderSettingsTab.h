@@ -26,6 +26,7 @@ enum {
     kRenderMotionBlurMenu = 10012,
     kRenderPixelAspectMenu = 10526,
     kRenderMethodMenu = 10527,
+    kRenderBackgroundMediaBox = 10528,
     kRenderSizeUnitMenu = 10536,
     kRenderCameraFitMenu = 10541,
     kRenderDpiField = 10545,

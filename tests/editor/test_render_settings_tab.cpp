@@ -342,6 +342,41 @@ TEST_F(RenderTabTest, CommandsWithoutControlsReachTheRenderSettings)
     EXPECT_EQ(view->getRenderFields(), 0);
 }
 
+TEST_F(RenderTabTest, TheBackgroundMediaBoxSetsTheRenderViewsFlag)
+{
+    qrCheckBox box(qrRect(0, 0, 100, 16), tab, "Media", kRenderBackgroundMediaBox, true, false, nullptr);
+    view->setUseBackgroundMedia(false);
+    box.check();
+    send(kRenderBackgroundMediaBox, 0, &box);
+    EXPECT_TRUE(view->useBackgroundMedia());
+    box.uncheck();
+    send(kRenderBackgroundMediaBox, 0, &box);
+    EXPECT_FALSE(view->useBackgroundMedia());
+    // Sent by something else than a check box, the command leaves the flag.
+    view->setUseBackgroundMedia(true);
+    send(kRenderBackgroundMediaBox, 0);
+    EXPECT_TRUE(view->useBackgroundMedia());
+}
+
+TEST_F(RenderTabTest, TheCameraFitMenuSavesTheCurrentView)
+{
+    // Each of its three items stores the active camera as the current view; a dismissed menu or
+    // another value stores nothing.
+    Camera* camera = app->cameraViews->activeCamera();
+    ASSERT_NE(camera, nullptr);
+    for (int item : {10542, 10543, 10544}) {
+        SCOPED_TRACE(item);
+        camera->setTumbleLeftRight(10.0 + item % 10);
+        send(kRenderCameraFitMenu, item);
+        camera->setTumbleLeftRight(50.0);
+        send(kRenderCameraFitMenu, -1);
+        send(kRenderCameraFitMenu, 10545);
+        camera->setTumbleLeftRight(70.0);
+        app->cameraViews->applyView(app->cameraViews->currentViewEntry());
+        EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), 10.0 + item % 10);
+    }
+}
+
 TEST_F(RenderTabTest, TheCameraViewsAndTheSceneManagerKeepThePageInStep)
 {
     // An applied view shows its lens type; the list's background colour reaches the swatch.
