@@ -1,10 +1,11 @@
-// The light manager: copying the seven scene lights between scenes by index.
+// The light manager: copying the seven scene lights between scenes by index,
+// the light swatches of the bin and light library files.
 #include "document/DimenLightManager.h"
-
-#include <new>
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "core/UserFolders.h"
 #include "core/errors.h"
@@ -14,6 +15,7 @@
 #include "document/SceneMerge.h"
 #include "document/SwatchLibraryViews.h"
 #include "materials/LightX.h"
+#include "scene/SceneStream.h"
 #include "scene/SceneX.h"
 
 namespace {
@@ -48,6 +50,30 @@ bool IsBinCell(DimenSwatchBin* cell)
     return cell && cell->controlId() >= kFirstLightBinCell && cell->controlId() <= kLastLightBinCell;
 }
 
+// A swatch's file is named after its light: the name made a legal file
+// name, unique in the bin scene (and the other scene, when given) and among
+// the swatch files.
+void SwatchFileName(SceneX* bin, SceneX* other, const char* lightName, char (&name)[256])
+{
+    char legal[256];
+    std::snprintf(legal, sizeof legal, "%s", lightName);
+    MakeLegalFileName(legal);
+    if (!legal[0])
+        std::snprintf(legal, sizeof legal, "%s", "New Light.");
+    std::snprintf(name, sizeof name, "%s", legal);
+    if (SceneNameExists(bin, name, false) || (other && SceneNameExists(other, name, false)) ||
+        SwatchNameFileExists(kNameLibraryLights, name))
+        SuggestUniqueName(bin, legal, name, other);
+}
+
+bool IsLegalFileName(const char* name)
+{
+    char legal[256];
+    std::snprintf(legal, sizeof legal, "%s", name);
+    MakeLegalFileName(legal);
+    return legal[0] && std::strcmp(legal, name) == 0;
+}
+
 void RefreshBin()
 {
     if (SwatchTabViews* views = SwatchViews())
@@ -56,29 +82,107 @@ void RefreshBin()
 
 }  // namespace
 
+DimenLightManager::DimenLightManager() : SwatchLibraryManager<DimenLightStyle>(5)
+{
+    RegisterKeywordsOnce(this, &DimenLightManager::registerKeywords);
+}
+
+DimenLightManager::~DimenLightManager()
+{
+}
+
+void DimenLightManager::registerKeywords()
+{
+    registerKeyword("begin", readBegin);
+}
+
+Registry* DimenLightManager::keywordTable()
+{
+    static Registry table(kKeywordTableBuckets);
+    return &table;
+}
+
+int DimenLightManager::readBegin(SceneStream* stream, SceneRecord* record)
+{
+    return beginHandler(stream, record, "DimenLightStyle");
+}
+
+int DimenLightManager::loadLibrary(File* file, bool clearFirst)
+{
+    SceneX* bin = LightBin();
+    if (!file || !bin)
+        return kSceneBad;
+    if (clearFirst)
+        removeSwatches(false, true);
+    SwatchGrid<DimenLightStyle>* kept = nullptr;
+    SwatchGrid<DimenLightStyle>* read = readLibrary(file, &kept);
+    SceneX* library = libraryScene();
+    try {
+        // A light whose name is no legal file name gets one, unique in both
+        // scenes, as added lights do.
+        for (int i = 0; i < library->lightCount(); ++i) {
+            SceneItem* incoming = library->light(i);
+            if (!IsLegalFileName(incoming->name())) {
+                char name[256];
+                SwatchFileName(bin, library, incoming->name(), name);
+                ApplyRequestedName(library, incoming, name);
+            }
+        }
+        // Every clash is settled by renaming the incoming item, which then
+        // carries its new name in the library scene too.
+        MergeScene(bin, library, &MergeAlwaysRename, nullptr, false);
+        const int rowsBefore = swatches_->rows();
+        for (int i = 0; i < library->lightCount(); ++i) {
+            SceneItem* incoming = library->light(i);
+            SceneNode* live = bin->findLight(incoming->name());
+            DimenLightStyle* readSwatch = nullptr;
+            for (int k = 0; k < read->count() && !readSwatch; ++k)
+                if (read->at(k)->item() == incoming)
+                    readSwatch = read->at(k);
+            if (!live || !readSwatch)
+                continue;
+            DimenLightStyle* swatch = new (std::nothrow) DimenLightStyle(bin, readSwatch, live->name(), 1);
+            if (!swatch)
+                ThrowOutOfMemory();
+            swatches_->place(swatch, readSwatch->binRow() + rowsBefore, readSwatch->binColumn());
+            if (!swatches_->lists(swatch))
+                delete swatch;
+        }
+    } catch (...) {
+        delete read;
+        deleteLibraryScene();
+        throw;
+    }
+    delete read;
+    deleteLibraryScene();
+    RefreshBin();
+    return 0;
+}
+
+int DimenLightManager::saveLibrary(File* file)
+{
+    std::vector<SceneItem*> items;
+    for (int i = 0; i < swatches_->count(); ++i)
+        if (swatches_->at(i)->isPlaced() && swatches_->at(i)->item())
+            items.push_back(swatches_->at(i)->item());
+    return writeLibrary(file, "LightLib", items);
+}
+
 DimenLightStyle* DimenLightManager::addLightSwatch(SceneItem* light, int row, int column)
 {
     SceneX* bin = LightBin();
     if (!bin || !light)
         return nullptr;
-    // The swatch's file is named after its light: a legal file name, unique in the bin.
-    char legal[256];
-    std::snprintf(legal, sizeof legal, "%s", light->name());
-    MakeLegalFileName(legal);
-    if (!legal[0])
-        std::snprintf(legal, sizeof legal, "%s", "New Light.");
     char name[256];
-    std::snprintf(name, sizeof name, "%s", legal);
-    if (SceneNameExists(bin, name, false) || SwatchNameFileExists(kNameLibraryLights, name))
-        SuggestUniqueName(bin, legal, name, nullptr);
+    SwatchFileName(bin, nullptr, light->name(), name);
     SceneItem* copy = CopyItemToScene(bin, light, 2, name);
     if (!copy)
         return nullptr;
     DimenLightStyle* swatch = new (std::nothrow) DimenLightStyle(bin, copy, 2);
     if (!swatch)
         ThrowOutOfMemory();
-    swatches_.place(swatch, row, column);
-    if (!swatches_.lists(swatch)) {
+    swatches_->place(swatch, row, column);
+    if (!swatches_->lists(swatch)) {
         delete swatch;
         return nullptr;
     }
@@ -91,22 +195,22 @@ void DimenLightManager::removeSwatches(bool onlySelected, bool deleteFiles)
 {
     DimenSceneManager* scenes = Scenes();
     SceneX* bin = LightBin();
-    for (int i = swatches_.count() - 1; i >= 0; --i) {
-        DimenLightStyle* s = swatches_.at(i);
+    for (int i = swatches_->count() - 1; i >= 0; --i) {
+        DimenLightStyle* s = swatches_->at(i);
         if (onlySelected && !s->isSelected())
             continue;
         if (deleteFiles && scenes)
             scenes->deleteSwatchFile(kNameLibraryLights, s);
         SceneItem* light = s->ownerScene() == bin ? s->item() : nullptr;
-        swatches_.remove(s);
+        swatches_->remove(s);
         if (light && bin) {
             light->setBuiltIn(false);
             bin->deleteItem(light);
         }
     }
-    swatches_.countRows();
+    swatches_->countRows();
     if (deleteFiles) {
-        swatches_.pack();
+        swatches_->pack();
         if (scenes)
             scenes->saveLightSwatches(nullptr, true);
     }
@@ -145,10 +249,10 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
             d = added;
         }
         const int row = occupant->binRow(), column = occupant->binColumn();
-        for (int i = swatches_.count() - 1; i >= 0; --i) {
-            DimenLightStyle* s = swatches_.at(i);
+        for (int i = swatches_->count() - 1; i >= 0; --i) {
+            DimenLightStyle* s = swatches_->at(i);
             if (s != d && s->isPlaced()) {
-                if (s->binColumn() + 1 < swatches_.columns())
+                if (s->binColumn() + 1 < swatches_->columns())
                     s->setBinPosition(s->binRow(), s->binColumn() + 1);
                 else
                     s->setBinPosition(s->binRow() + 1, 0);
@@ -156,10 +260,10 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
             if (s == occupant)
                 break;
         }
-        if (d->isPlaced() || swatches_.lists(d))
+        if (d->isPlaced() || swatches_->lists(d))
             d->setBinPosition(row, column);
-        swatches_.countRows();
-        swatches_.pack();
+        swatches_->countRows();
+        swatches_->pack();
         RefreshBin();
         if (scenes)
             scenes->saveLightSwatches(added, added == nullptr);
@@ -178,11 +282,11 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
             selected = added;
         } else {
             if (source->isCopySource()) {
-                DimenLightStyle* copy = d->item() ? swatches_.duplicate(d, true) : nullptr;
+                DimenLightStyle* copy = d->item() ? swatches_->duplicate(d, true) : nullptr;
                 if (copy)
                     d = added = copy;
             }
-            swatches_.place(d, row, column);
+            swatches_->place(d, row, column);
             selected = d;
         }
         RefreshBin();
@@ -191,8 +295,8 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
         if (views)
             views->refreshLightBin(true);
     }
-    swatches_.select(selected, false);
-    swatches_.pack();
+    swatches_->select(selected, false);
+    swatches_->pack();
     RefreshBin();
     if (scenes)
         scenes->saveLightSwatches(added, added == nullptr);

@@ -1,6 +1,8 @@
 // DimenLightManager: the light manager as the document and the host bridge
-// call it.  It copies the lights between the current scene and another scene
-// and keeps the light swatches in a grid of five columns.
+// call it.  It copies the lights between the current scene and another scene,
+// keeps the light swatches in a grid of five columns and reads and writes
+// light library files (".qrl"): a "SceneX" block with the bin's lights, then
+// a "DimenLightStyle" block per bin swatch.
 #pragma once
 
 #include "document/SwatchGrid.h"
@@ -8,6 +10,7 @@
 #include "document/SwatchKinds.h"
 
 class DimenSwatchBin;
+class File;
 class SceneItem;
 class SceneX;
 
@@ -17,8 +20,14 @@ constexpr int kLightEditCell = 10703;
 constexpr int kFirstLightBinCell = 10715;
 constexpr int kLastLightBinCell = 10729;
 
-class DimenLightManager {
+class DimenLightManager : public SwatchLibraryManager<DimenLightStyle> {
 public:
+    DimenLightManager();
+    ~DimenLightManager() override;
+
+    Registry* keywordTable() override;
+    const char* typeTag() override { return "DimenLightManager"; }
+
     // For each of the current scene's first seven lights: the target's light
     // of that name (made when missing) takes every setting of it.
     void copyLightsTo(SceneX* target);
@@ -27,8 +36,7 @@ public:
     // scene then keeps at most seven lights.
     void copyLightsFrom(SceneX* source);
     // Deletes every light swatch (no file is touched).
-    void clearSwatches() { EmptySwatchGrid(swatches_); }
-    SwatchGrid<DimenLightStyle>& swatches() { return swatches_; }
+    void clearSwatches() { EmptySwatchGrid(*swatches_); }
 
     // A swatch of a copy of the light in the light-bin scene, under the
     // light's name made a legal file name and unique there, placed at the
@@ -44,9 +52,19 @@ public:
     // bin cell it is added there; a bin swatch onto the edit cell gives the
     // edited light its settings (its on/off state kept) with one undo step.
     bool dropSwatch(DimenSwatchBin* source, DimenSwatchBin* target);
+    // Reads a light library file (after deleting every swatch and its file
+    // when clearFirst).  Its lights join the light-bin scene, each one whose
+    // name the bin already has under a new unique name, and its swatches
+    // follow the bin's rows.  Nothing is written to the bin folder.  0, or
+    // kSceneBad without a file or light-bin scene.
+    int loadLibrary(File* file, bool clearFirst);
+    // Writes the placed swatches' lights and the swatches as a library file.
+    // 0, or -1.
+    int saveLibrary(File* file);
 
 private:
-    SwatchGrid<DimenLightStyle> swatches_{5};
+    void registerKeywords();
+    static int readBegin(SceneStream* stream, SceneRecord* record);
 };
 
 // The lighting styles: swatches in a grid of one column.

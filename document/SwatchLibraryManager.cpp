@@ -77,6 +77,11 @@ SceneItem* FirstLibraryItem(SceneX* scene, DimenMaterialStyle*)
     return scene && scene->materialCount() > 0 ? scene->material(0) : nullptr;
 }
 
+SceneItem* FirstLibraryItem(SceneX* scene, DimenLightStyle*)
+{
+    return scene && scene->lightCount() > 0 ? scene->light(0) : nullptr;
+}
+
 SceneItem* FirstLibraryItem(SceneX* scene, DimenObjectStyle*)
 {
     return scene && scene->objectStyleCount() > 0 ? scene->objectStyle(0) : nullptr;

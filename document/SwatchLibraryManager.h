@@ -40,6 +40,7 @@ void DeleteSwatchesOf(SwatchGrid<Swatch>& grid, SceneX* scene)
 // The first item of the swatch's kind in a scene, or null.
 SceneItem* FirstLibraryItem(SceneX* scene, DimenMaterialStyle*);
 SceneItem* FirstLibraryItem(SceneX* scene, DimenObjectStyle*);
+SceneItem* FirstLibraryItem(SceneX* scene, DimenLightStyle*);
 
 // One clash answer kept for the rest of a library load: 0 until asked, then
 // the merge decision the user chose.

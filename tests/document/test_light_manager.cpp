@@ -1,11 +1,12 @@
-// The light manager's copies of the seven scene lights by index, and the
-// light swatch: its copies onto other lights (on/off kept, one undo step)
-// and its thumbnail of balls lit by the light.
+// The light manager's copies of the seven scene lights by index, the light
+// swatch: its copies onto other lights (on/off kept, one undo step) and its
+// thumbnail of balls lit by the light, and light library files.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "core/File.h"
 #include "document/ThumbnailBackgrounds.h"
 #include "document/UndoRecorder.h"
 #include "materials/LightX.h"
@@ -35,6 +36,31 @@ protected:
             LightX* l = new LightX(s, names[i]);
             l->setIntensity(0.1 * (i + 1));
         }
+    }
+    int Save(const std::string& path)
+    {
+        FilePath fp(path.c_str());
+        File file(fp);
+        if (file.openWrite() != 0)
+            return -100;
+        int r = lights.saveLibrary(&file);
+        file.close();
+        return r;
+    }
+    int Load(const std::string& path, bool clearFirst)
+    {
+        FilePath fp(path.c_str());
+        File file(fp);
+        if (file.openRead() != 0)
+            return -100;
+        int r = lights.loadLibrary(&file, clearFirst);
+        file.close();
+        return r;
+    }
+    double BinIntensity(const char* name)
+    {
+        SceneNode* l = manager->lightBinScene()->findLight(name);
+        return l ? static_cast<LightX*>(l)->intensity() : -1.0;
     }
 };
 
@@ -172,6 +198,95 @@ TEST_F(LightManagerTest, ABinSwatchOnTheEditCellGivesTheEditedLightItsSettings)
     EXPECT_FALSE(edited->isEnabled());
     EXPECT_STREQ(edited->name(), "Light 4");
     SetDraggedSwatch(nullptr);
+}
+
+TEST_F(LightManagerTest, ASavedLibraryLoadsBackAndSameNamedLightsArriveRenamed)
+{
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
+    for (int i = 1; i <= 6; ++i) {
+        Light(scene(), i)->setIntensity(0.1 * i);
+        ASSERT_NE(lights.addLightSwatch(Light(scene(), i), kSwatchUnplaced, kSwatchUnplaced), nullptr);
+    }
+    // An unplaced swatch stays out of the library.
+    DimenLightStyle* loose = lights.addLightSwatch(Light(scene(), 0), kSwatchUnplaced, kSwatchUnplaced);
+    ASSERT_NE(loose, nullptr);
+    loose->setBinPosition(kSwatchOffBin, kSwatchOffBin);
+    const std::string path = Path("lights.qrl");
+    ASSERT_EQ(0, Save(path));
+    const std::string text = dmxtest::ReadFileText(path);
+    size_t blocks = 0;
+    for (size_t at = text.find("begin DimenLightStyle"); at != std::string::npos;
+         at = text.find("begin DimenLightStyle", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 6u);
+    EXPECT_EQ(text.find("Ambient"), std::string::npos);
+
+    // Into an emptied bin: the six swatches in their cells, with their lights.
+    lights.swatches().remove(loose);
+    const std::string index = ReadIndex(kNameLibraryLights);
+    ASSERT_EQ(0, Load(path, true));
+    ASSERT_EQ(lights.swatches().count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        DimenLightStyle* s = lights.swatches().at(i);
+        EXPECT_EQ(s->binRow(), i / 5) << i;
+        EXPECT_EQ(s->binColumn(), i % 5) << i;
+        EXPECT_EQ(s->ownerScene(), manager->lightBinScene());
+        ASSERT_NE(s->item(), nullptr);
+        EXPECT_STREQ(s->name(), Light(scene(), i + 1)->name());
+        EXPECT_NEAR(BinIntensity(s->name()), 0.1 * (i + 1), 1e-6) << i;
+    }
+    // The clearing deleted the files; the load writes none back.
+    EXPECT_TRUE(dmxtest::ReadFileText(KindFile(kNameLibraryLights, "Light 1.qrl")).empty());
+
+    // Again, keeping the bin: both kept, the incoming ones renamed after the bin's rows.
+    ASSERT_EQ(0, Load(path, false));
+    ASSERT_EQ(lights.swatches().count(), 12);
+    for (int i = 6; i < 12; ++i) {
+        DimenLightStyle* s = lights.swatches().at(i);
+        ASSERT_NE(s->item(), nullptr) << i;
+        EXPECT_STRNE(s->name(), lights.swatches().at(i - 6)->name()) << i;
+        EXPECT_NEAR(BinIntensity(s->name()), 0.1 * (i - 5), 1e-6) << i;
+        EXPECT_EQ(s->binRow(), 2 + (i - 6) / 5) << i;
+        EXPECT_EQ(s->binColumn(), (i - 6) % 5) << i;
+    }
+    EXPECT_DOUBLE_EQ(BinIntensity("Light 1"), 0.1);
+
+    // A library light whose name is no legal file name arrives under a legal one.
+    std::string text2 = text;
+    for (size_t at = text2.find("\"Light 3\""); at != std::string::npos; at = text2.find("\"Light 3\"", at + 1))
+        text2.replace(at, 9, "\"Key/Fill\"");
+    ASSERT_TRUE(dmxtest::WriteFileText(path, text2));
+    ASSERT_EQ(0, Load(path, true));
+    ASSERT_EQ(lights.swatches().count(), 6);
+    EXPECT_STREQ(lights.swatches().at(2)->name(), "Key_Fill");
+    EXPECT_NEAR(BinIntensity("Key_Fill"), 0.3, 1e-6);
+}
+
+TEST_F(LightManagerTest, DamagedLibrariesAddNoSwatch)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"unknown block", "begin DimenMaterialStyle\nend DimenMaterialStyle\n"},
+        {"swatch without its light", "begin DimenLightStyle\nThumbnailSize 2 2\nend DimenLightStyle\n"},
+        {"truncated scene", "begin SceneX\nbegin LightX\nName \"Key\"\n"},
+        {"name of no light",
+         "begin SceneX\nend SceneX\nbegin DimenLightStyle\nName \"Nobody\"\nend DimenLightStyle\n"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path("damaged.qrl");
+        ASSERT_TRUE(dmxtest::WriteFileText(path, c.text));
+        const int lightsBefore = manager->lightBinScene()->lightCount();
+        Load(path, false);
+        EXPECT_EQ(lights.swatches().count(), 0) << c.name;
+        EXPECT_GE(manager->lightBinScene()->lightCount(), lightsBefore) << c.name;
+    }
+    // A load without a file answers an error.
+    EXPECT_EQ(lights.loadLibrary(nullptr, false), kSceneBad);
 }
 
 }  // namespace
