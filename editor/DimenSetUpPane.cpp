@@ -22,6 +22,7 @@
 #include "editor/UIStrings.h"
 #include "objects/ObjectX.h"
 #include "render/DimenRenderView.h"
+#include "render/AbortState.h"
 #include "render/GLEditorHooks.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
@@ -82,6 +83,36 @@ bool CurrentIsVector()
 {
     EditorApp* app = theApp();
     return app && app->objectManager && dynamic_cast<ObjectX*>(app->objectManager->currentObject());
+}
+
+// The messages served while a test render runs: paints and the like, the OK button's mouse work
+// and commands (its Stop), modifier keys and Ctrl+R. Other input waits in the queue until the
+// render is over.
+bool ServedDuringTestRender(const MSG& msg, HWND ok)
+{
+    switch (msg.message) {
+    case WM_QUIT:
+    case WM_CLOSE:
+    case WM_DESTROY: return false;
+    case WM_COMMAND: return reinterpret_cast<HWND>(msg.lParam) == ok;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return msg.wParam == VK_CONTROL || msg.wParam == VK_SHIFT || msg.wParam == VK_MENU ||
+               (msg.wParam == 'R' && IsControlKeyDown());
+    case WM_CHAR:
+    case WM_SYSCHAR: return false;
+    default: break;
+    }
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= 0x020E)
+        return msg.hwnd == ok;
+    return true;
+}
+
+void FollowTestRender(void* pane, int, int)
+{
+    static_cast<DimenSetUpPane*>(pane)->serveDuringTestRender();
 }
 
 }  // namespace
@@ -771,6 +802,22 @@ void DimenSetUpPane::toggleCameraOffline()
     previewController_->requestPreviewRedraw();
 }
 
+void DimenSetUpPane::serveDuringTestRender()
+{
+    const HWND ok = okButton_->hwnd();
+    MSG msg;
+    for (int guard = 0; guard < 100 && testRenderRunning_; ++guard) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || !ServedDuringTestRender(msg, ok))
+            break;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (!testRenderRunning_)
+        SetAbortRequested(1, 0);
+}
+
 void DimenSetUpPane::testRender(bool redraw)
 {
     DimenSceneManager* manager = Manager();
@@ -782,10 +829,21 @@ void DimenSetUpPane::testRender(bool redraw)
         viewer->getClientRect(client);
         const bool hide = app && app->prefs && app->prefs->getHideGLRenderWindows();
         qrBitmap* image = nullptr;
+        const bool running = testRenderRunning_;
+        if (running)
+            SetAbortWatcher(FollowTestRender, this);
         try {
             image = view->renderToBitmap(client.width() + 1, client.height() + 1, true, !hide,
                                          view->pixelAspect());
         } catch (...) {
+            image = nullptr;
+        }
+        SetAbortWatcher(nullptr, nullptr);
+        // A render stopped by the user leaves the viewer as it was.
+        const bool stopped = running && !testRenderRunning_;
+        if (stopped) {
+            SetAbortRequested(0, 0);
+            delete image;
             image = nullptr;
         }
         if (image) {

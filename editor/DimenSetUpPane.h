@@ -101,6 +101,9 @@ public:
     void undo();
     void redo();
     void testRender(bool redraw);
+    // Called at the polls of a running test render: serves the window's paints, the OK button
+    // (Stop) and Ctrl+R; asks the render to stop once the user stopped it.
+    void serveDuringTestRender();
     void fillSwatchMenu(qrPopupMenu* menu);
 
     DimenPreviewController* previewController() { return previewController_; }

@@ -5,6 +5,8 @@ AbortCallback gCallback = nullptr;
 void* gContext = nullptr;
 int gRequested = 0;
 int gErrorCode = 0;
+AbortCallback gWatcher = nullptr;
+void* gWatcherContext = nullptr;
 }  // namespace
 
 void SetAbortCallback(AbortCallback callback, void* context)
@@ -18,6 +20,12 @@ AbortCallback CurrentAbortCallback()
     return gCallback;
 }
 
+void SetAbortWatcher(AbortCallback watcher, void* context)
+{
+    gWatcher = watcher;
+    gWatcherContext = watcher ? context : nullptr;
+}
+
 void SetAbortRequested(int flag, int errorCode)
 {
     gRequested = flag;
@@ -28,6 +36,8 @@ int PollAbort(int done, int total)
 {
     if (gCallback)
         gCallback(gContext, done, total);
+    if (gWatcher)
+        gWatcher(gWatcherContext, done, total);
     return gRequested;
 }
 

@@ -8,6 +8,9 @@ typedef void (*AbortCallback)(void* context, int done, int total);
 void SetAbortCallback(AbortCallback callback, void* context);
 AbortCallback CurrentAbortCallback();
 void SetAbortRequested(int flag, int errorCode);
+// A watcher called at every poll after the callback, whatever callback a render installs (a
+// window following a render it started, which may ask to stop); a null watcher removes it.
+void SetAbortWatcher(AbortCallback watcher, void* context);
 // Calls the callback, when one is installed, with (context, done, total);
 // then answers the abort-requested flag.
 int PollAbort(int done, int total);

@@ -309,3 +309,17 @@ TEST_F(SetUpLoopTest, LoadedSettingsMakeThePagesReadyForTheScene)
     EXPECT_EQ(std::strncmp(edited->name(), "New Material", 12), 0) << edited->name();
     app->closeSetUpWindow();
 }
+
+TEST_F(SetUpLoopTest, CtrlRShowsStopWhileTheFrameRendersAndAPressOnStopEndsIt)
+{
+    DimenSetUpPane* pane = prepare();
+    // Ctrl+R starts the test render; the press on OK made while it runs is its Stop: the render
+    // ends and the window stays open.
+    QueueCtrlKey('R');
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_FALSE(pane->closedWithOK()) << "the press reached OK after the render instead of Stop";
+    EXPECT_FALSE(pane->endedByCommand());
+    EXPECT_FALSE(pane->testRenderRunning());
+    EXPECT_STREQ(pane->button(kCommandOK)->title(), "OK");
+}
