@@ -6,6 +6,7 @@
 #include <new>
 
 #include "animation/DimenTrackManager.h"
+#include "core/FilePath.h"
 #include "core/errors.h"
 #include "document/CameraViews.h"
 #include "document/DimenSceneManager.h"
@@ -23,11 +24,13 @@
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/ModalLoop.h"
+#include "toolkit/qrBitmap.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrColorSwatch.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
+#include "toolkit/qrPictureWell.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrTextEntryDialog.h"
 
@@ -368,6 +371,28 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
     case kRenderAlphaBox:
         if (view)
             view->setUseAlphaMask(alphaChannelBox_->isChecked());
+        break;
+    case kPictureWellChanged:
+        // A picture chosen for a well of the page becomes the scene's background media; an
+        // emptied well removes it.
+        for (int i = 0; i < childCount(); ++i) {
+            qrPictureWell* well = dynamic_cast<qrPictureWell*>(child(i));
+            if (!well || well->childId() != value || !app || !app->sceneManager)
+                continue;
+            const FilePath* path = well->path();
+            if (path && well->picture()) {
+                qrBitmap* thumbnail = new (std::nothrow) qrBitmap(well->picture(), 0, 0);
+                if (!thumbnail)
+                    ThrowOutOfMemory();
+                app->sceneManager->setBackgroundMedia(path->cStr(), thumbnail);
+                // The map keeps the thumbnail only when it has an image file to hold it.
+                if (app->sceneManager->backgroundMediaThumbnail() != thumbnail)
+                    delete thumbnail;
+            } else {
+                app->sceneManager->setBackgroundMedia(nullptr, nullptr);
+            }
+            break;
+        }
         break;
     case kRenderBackgroundMediaBox:
         // The use-media check box: its state says whether renders lie over the background media.

@@ -9,6 +9,7 @@
 
 #include "animation/DimenTrackManager.h"
 #include "document/CameraViews.h"
+#include "document/DimenSceneManager.h"
 #include "document/UndoRecorder.h"
 #include "editor/DimenLensDialog.h"
 #include "editor/RenderSettingsTab.h"
@@ -18,7 +19,9 @@
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrColorSwatch.h"
 #include "toolkit/qrEditField.h"
+#include "toolkit/qrPictureWell.h"
 #include "toolkit/qrPopupMenu.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -356,6 +359,26 @@ TEST_F(RenderTabTest, TheBackgroundMediaBoxSetsTheRenderViewsFlag)
     view->setUseBackgroundMedia(true);
     send(kRenderBackgroundMediaBox, 0);
     EXPECT_TRUE(view->useBackgroundMedia());
+}
+
+TEST_F(RenderTabTest, APictureWellsImageBecomesTheBackgroundMedia)
+{
+    const std::string file = dmxtest::TestDataPath("swatches/red-64x73.jpg");
+    qrPictureWell well(qrRect(0, 0, 60, 50), tab, 10529, true, "");
+    qrPictureWell other(qrRect(60, 0, 120, 50), tab, 10530, true, "");
+    well.setImage(file.c_str(), nullptr);
+    ASSERT_NE(well.picture(), nullptr);
+    // Another well's id, or a well that is not the page's, changes nothing.
+    send(kPictureWellChanged, 10530);
+    send(kPictureWellChanged, 777);
+    EXPECT_EQ(app->sceneManager->backgroundImageMap(), nullptr);
+    send(kPictureWellChanged, 10529);
+    ASSERT_NE(app->sceneManager->backgroundMediaFile(), nullptr);
+    EXPECT_STREQ(app->sceneManager->backgroundMediaFile(), file.c_str());
+    EXPECT_NE(app->sceneManager->backgroundMediaThumbnail(), well.picture());
+    // The empty well takes the media away.
+    send(kPictureWellChanged, 10530);
+    EXPECT_EQ(app->sceneManager->backgroundImageMap(), nullptr);
 }
 
 TEST_F(RenderTabTest, TheCameraFitMenuSavesTheCurrentView)
