@@ -313,11 +313,20 @@ TEST_F(SetUpLoopTest, LoadedSettingsMakeThePagesReadyForTheScene)
 TEST_F(SetUpLoopTest, CtrlRShowsStopWhileTheFrameRendersAndAPressOnStopEndsIt)
 {
     DimenSetUpPane* pane = prepare();
-    // Ctrl+R starts the test render; the press on OK made while it runs is its Stop: the render
-    // ends and the window stays open.
+    ShowWindow(pane->hwnd(), SW_SHOW);
+    // Once the window is painted, Ctrl+R starts the test render; while it runs the window is saved
+    // (OK reads "Stop") and the press on OK is its Stop: the render ends, the window stays open.
+    dmxwin::QueueInput(dmxwin::WaitEvent(50));
     QueueCtrlKey('R');
+    dmxwin::InputEvent shot;
+    shot.kind = dmxwin::InputEvent::Screenshot;
+    shot.path = ScreenshotFile("setup_test_render_stop.png");
+    std::remove(shot.path.c_str());
+    dmxwin::QueueInput(shot);
     QueueButton(pane, kCommandOK);
     app->runGuarded();
+    EXPECT_FALSE(Shell("identify -format '%w' '" + shot.path + "' 2>/dev/null").empty())
+        << "no picture of the window during the render";
     EXPECT_FALSE(pane->closedWithOK()) << "the press reached OK after the render instead of Stop";
     EXPECT_FALSE(pane->endedByCommand());
     EXPECT_FALSE(pane->testRenderRunning());
