@@ -611,6 +611,14 @@ HMENU qrPopupMenu::buildMenu(bool plain, int currentValue, int currentSubmenu, b
                     flags |= MF_CHECKED;
             }
             AppendMenuA(menu, flags, static_cast<UINT_PTR>(v), plain ? text.c_str() : nullptr);
+            if (!plain) {
+                // The owner draws the item; its text still names it (to scripted menu choices).
+                MENUITEMINFOA info{};
+                info.cbSize = sizeof info;
+                info.fMask = MIIM_STRING;
+                info.dwTypeData = const_cast<char*>(name.c_str());
+                SetMenuItemInfoA(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), TRUE, &info);
+            }
         }
     }
     return menu;

@@ -258,7 +258,8 @@ bool FindCommand(HMENU menu, UINT_PTR command, std::vector<int>& path, int depth
     return false;
 }
 
-// An item's text as the user reads it: the '&' marking a mnemonic left out ("&&" is one '&').
+// An item's text as the user reads it: the '&' marking a mnemonic left out ("&&" is one '&'),
+// blanks before and after left out.
 std::string ShownText(const std::string& text)
 {
     std::string shown;
@@ -267,7 +268,10 @@ std::string ShownText(const std::string& text)
             ++i;
         shown += text[i];
     }
-    return shown;
+    const std::size_t first = shown.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return shown.substr(first, shown.find_last_not_of(' ') - first + 1);
 }
 
 // The positions leading through items of these texts (submenu titles, then the command) and
@@ -767,6 +771,25 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
         buffer[n] = '\0';
     }
     return static_cast<int>(text.size());
+}
+
+BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info)
+{
+    if (!Live(menu) || !info || info->cbSize < sizeof(MENUITEMINFOA) || info->fMask != MIIM_STRING)
+        return FALSE;
+    DmxMenu_::Item* target = nullptr;
+    if (byPosition) {
+        if (item < menu->items.size())
+            target = &menu->items[item];
+    } else {
+        for (DmxMenu_::Item& candidate : menu->items)
+            if (!(candidate.flags & MF_POPUP) && !IsSeparator(candidate) && candidate.id == item && !target)
+                target = &candidate;
+    }
+    if (!target || IsSeparator(*target))
+        return FALSE;
+    target->text = info->dwTypeData ? info->dwTypeData : "";
+    return TRUE;
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags)

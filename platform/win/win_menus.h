@@ -72,11 +72,33 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
 // Destroys the menu and the submenus still attached to it.
 BOOL DestroyMenu(HMENU menu);
 BOOL IsMenu(HMENU menu);
-// By position (MF_BYPOSITION): an item's text (0 for owner-drawn items and separators), its
+// By position (MF_BYPOSITION): an item's text (0 for separators and for owner-drawn items
+// without a text set by SetMenuItemInfoA), its
 // flags, and its command (-1 for a submenu).
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 UINT GetMenuItemID(HMENU menu, int position);
+
+// SetMenuItemInfoA: only the text (MIIM_STRING) is set; an owner-drawn item keeps being drawn
+// by its owner, and the text names it to the scripted user's menu choices.
+const UINT MIIM_STRING = 0x40;
+struct MENUITEMINFOA {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+    HMENU hSubMenu;
+    void* hbmpChecked;
+    void* hbmpUnchecked;
+    ULONG_PTR dwItemData;
+    LPSTR dwTypeData;
+    UINT cch;
+    void* hbmpItem;
+};
+typedef MENUITEMINFOA* LPMENUITEMINFOA;
+// item: a position when byPosition, else a command; FALSE for other fields in fMask.
+BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info);
 // Opens the pop-up at a screen point and lets the user choose (see platform/win/README.md:
 // the scripted user's next answer names the command).  TPM_RETURNCMD: answers the command (0
 // when closed without a choice); otherwise posts WM_COMMAND to the owner and answers whether

@@ -512,12 +512,20 @@ int Font::handleFontName(SceneStream* stream, SceneRecord* record)
     return 0;
 }
 
-int Font::handleFontInfo(SceneStream* stream, SceneRecord*)
+int Font::handleFontInfo(SceneStream* stream, SceneRecord* record)
 {
     char token[257];
     int a, b;
     if (stream->readToken(token, sizeof token) != 0 || stream->readInt(&a) != 0 || stream->readInt(&b) != 0)
         return -1;
+    // Kept only to be written again, so that a project read and saved keeps its font records;
+    // nothing is loaded from the path read.
+    Font* font = static_cast<Font*>(record);
+    const std::size_t n = std::min(std::strlen(token), sizeof font->path_ - 1);
+    std::memcpy(font->path_, token, n);
+    font->path_[n] = '\0';
+    font->info1_ = a;
+    font->info2_ = b;
     return 0;
 }
 

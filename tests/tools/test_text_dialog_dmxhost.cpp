@@ -1,10 +1,13 @@
-// The text dialog through dmxhost: a script opens the demo's set-up window, creates a text
-// with the object page's creation menu, types "Hello" into the text dialog and confirms it,
-// closes the set-up window with OK; the frame is rendered and the project flattened.
+// The text dialog through dmxhost: a script opens the set-up window of an empty scene, creates
+// a text with the object page's creation menu, chooses DejaVu Sans Bold in the font menu by its
+// item texts, types "Hello" into the text dialog and presses OK, selects every object and
+// closes the set-up window with OK; the frame is rendered and the project flattened, and a
+// resetup of the flat data flattens to the same bytes.
 #include "DmxhostFolderTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -14,24 +17,39 @@ protected:
     DmxhostTextDialog() : DmxhostFolderTest("dmxtext") {}
 };
 
-TEST_F(DmxhostTextDialog, AScriptTypesATextAndTheFrameShowsIt)
+TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
 {
     const std::string data = DMX_TEST_DATA;
     std::string out;
-    ASSERT_EQ(Run("--quiet --project '" + data + "/../../examples/demo.qrp' --script '" + data +
-                      "/text_dialog_hello.txt' dialog flatten a.flat render --out hello.png",
-                  &out),
-              0)
+    ASSERT_EQ(
+        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script '" + data +
+                "/text_dialog_hello.txt' dialog render --quality full --out hello.png flatten a.flat setdown",
+            &out),
+        0)
         << out;
+    EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "every scripted step found its target: " << out;
     const std::string flat = ReadPath(dir + "/a.flat");
     EXPECT_NE(flat.find("TextBlock"), std::string::npos);
     for (const char* c : {"Char 72", "Char 101", "Char 108", "Char 111"})
         EXPECT_NE(flat.find(c), std::string::npos) << c;
+    // The font chosen in the menu by its texts: DejaVu Sans Bold's file.
+    EXPECT_NE(flat.find("fontName \"DejaVu Sans Bold\""), std::string::npos);
+    EXPECT_NE(flat.find("DejaVuSans-Bold.ttf"), std::string::npos);
     std::string size;
     Shell("identify -format '%w %h' '" + dir + "/hello.png'", &size);
     EXPECT_EQ(size, "640 480");
+    // The letters are drawn: the middle band differs from the background colour somewhere.
+    std::string colours;
+    Shell("convert '" + dir + "/hello.png' -crop 640x120+0+200 -unique-colors -format '%w' info:", &colours);
+    EXPECT_GT(std::atoi(colours.c_str()), 10) << colours;
     Shell("identify -format '%w %h' '" + dir + "/text_dialog_dmxhost.png'", &size);
     EXPECT_FALSE(size.empty()) << "the script's picture of the text dialog";
+
+    // Read back and flattened again: the same bytes.
+    ASSERT_EQ(Run("--quiet resetup a.flat flatten b.flat setdown", &out), 0) << out;
+    const std::string again = ReadPath(dir + "/b.flat");
+    EXPECT_EQ(again.size(), flat.size());
+    EXPECT_TRUE(again == flat) << "b.flat differs from a.flat";
 }
 
 }  // namespace

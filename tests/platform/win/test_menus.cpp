@@ -336,6 +336,24 @@ TEST_F(Menus, ScriptChoosesItemsByTheirTexts)
             EXPECT_EQ(dmxwin::PendingInputs(), script[0] == 'c' ? 2u : 0u) << script;
         }
     }
+    // An owner-drawn item is named by the text set for it, blanks around it left out.
+    HMENU drawn = Build(MF_OWNERDRAW);
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<char*>("  Blue ");
+    ASSERT_TRUE(SetMenuItemInfoA(drawn, 5, FALSE, &info));
+    info.fMask = MIIM_STRING | 0x2;
+    EXPECT_FALSE(SetMenuItemInfoA(drawn, 5, FALSE, &info));  // only the text is set
+    dmxwin::ResetTestState();
+    dmxwin::UseVirtualClock(true);
+    std::string scriptError;
+    ASSERT_TRUE(dmxwin::QueueScript("choose \"Blue\"\n", &scriptError));
+    EXPECT_EQ(Track(drawn, {}), 5);
+    ASSERT_TRUE(dmxwin::QueueScript("choose \"Green\"\n", &scriptError));  // no text of its own
+    EXPECT_EQ(Track(drawn, {}), 0);
+    DestroyMenu(drawn);
+
     // With no menu open a choice chooses nothing and says so.
     dmxwin::InputEvent choice;
     choice.kind = dmxwin::InputEvent::MenuChoice;
