@@ -29,6 +29,7 @@
 #include "toolkit/qrLabel.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrRulerMarker.h"
+#include "toolkit/qrScrollBar.h"
 
 namespace {
 
@@ -163,8 +164,31 @@ TEST_F(TextDialogTest, ControlsOfANewText)
     EXPECT_EQ(f.top(), 100);
     EXPECT_EQ(f.width(), w - 16);
     EXPECT_EQ(f.height(), h - 116);
-    dialog->button(1)->getFrame(f);
-    EXPECT_EQ(f.left(), w - 65);
+    // Every control at its frame (in the client area of 750 x 500 less the window's frame).
+    struct Placed {
+        qrWindow* control;
+        int left, top, right, bottom;
+    };
+    const int s = 16;
+    const Placed placed[] = {
+        {dialog->fontMenu(), 5, 5, 205, 22},
+        {dialog->button(1), w - 65, 5, w - 5, 25},
+        {dialog->button(2), w - 65, 30, w - 5, 50},
+        {dialog->alignmentButton(0), 47, 30, 72, 43},
+        {dialog->alignmentButton(4), 147, 30, 172, 43},
+        {dialog->textField(), 0, 100, w - s, h - s},
+        {dialog->ruler(), 3, 90, w - s - 3, 100},
+        {dialog->scrollBar(true), w - s, 100, w, h - s},
+        {dialog->scrollBar(false), 0, h - s, w - s, h},
+    };
+    for (const Placed& p : placed) {
+        ASSERT_NE(p.control, nullptr);
+        p.control->getFrame(f);
+        EXPECT_EQ(f.left(), p.left);
+        EXPECT_EQ(f.top(), p.top);
+        EXPECT_EQ(f.right(), p.right);
+        EXPECT_EQ(f.bottom(), p.bottom);
+    }
     EXPECT_EQ(FieldText(dialog->valueField(12)), "72");
     EXPECT_EQ(FieldText(dialog->valueField(14)), "(86)");
     EXPECT_STREQ(dialog->currentAttr().fontName, "DejaVu Sans");
@@ -446,6 +470,13 @@ TEST_F(TextDialogTest, RefusedFontsMissingFontsAndHostileValues)
     dialog->sendEvent(3, 0, kEventOther);
     EXPECT_EQ(dmxwin::LastMessageBox().text,
               "The font 'Nimbus Sans L Regular' is missing its printer font.  Please choose another.");
+    EXPECT_EQ(std::string(dialog->currentAttr().fontName), before);
+    // Its item is greyed in the open menu: the scripted user cannot choose it.
+    dmxwin::DialogAnswer choice;
+    choice.button = value;
+    dmxwin::QueueAnswer(choice);
+    Click(dialog->fontMenu(), 10, 8);
+    EXPECT_NE(dmxwin::LastScriptError().find("is greyed"), std::string::npos) << dmxwin::LastScriptError();
     EXPECT_EQ(std::string(dialog->currentAttr().fontName), before);
 
     // Sizes, scales and shifts that are not numbers or are huge are applied without harm.
