@@ -1,9 +1,10 @@
-// The vector and imported object pages of the set-up window's palette area:
-// each shows its name and, at its top, the file sub-tab following the object
-// manager's current object.
+// The object pages of the set-up window's palette area: the vector object
+// page, and the imported object page showing its name and, at its top, the
+// file sub-tab following the object manager's current object.
 #pragma once
 
 #include "editor/DimenNamedPage.h"
+#include "editor/DimenVectorObjectTab.h"
 
 class DimenFileObjectTab;
 
@@ -18,14 +19,6 @@ public:
 
 private:
     DimenFileObjectTab* fileTab_ = nullptr;
-};
-
-class DimenVectorObjectTab : public DimenObjectNamedPage {
-public:
-    DimenVectorObjectTab(const qrRect& frame, qrWindow* parent)
-        : DimenObjectNamedPage(frame, parent, "Vector Object")
-    {
-    }
 };
 
 class DimenImportedObjectTab : public DimenObjectNamedPage {

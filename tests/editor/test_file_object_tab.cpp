@@ -132,11 +132,17 @@ TEST_F(FileObjectTabTest, ShowsTheFileLineAndCommandsByObjectKind)
         {"model", [&] { return Model("Teapot"); }, true, true, "teapot.obj"},
         {"artwork", [&] { return Artwork(); }, true, true, "three-paths.ai"},
     };
+    // The right column shows the object pages, so the current object picks which.
+    pane->selectTab(0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneObject* object = c.make();
         ASSERT_NE(object, nullptr);
         Select(object);
+        // A model or primitive is shown by the imported object page, with its own file sub-tab.
+        DimenFileObjectTab* tab = std::string(object->typeTag()) == "ObjectX"
+                                      ? this->tab
+                                      : pane->importedObjectTab()->fileTab();
         EXPECT_EQ(Shown(tab->fileNameCaption()), c.fileLine);
         EXPECT_EQ(Shown(tab->fileLabel()), c.fileLine);
         EXPECT_EQ(Shown(tab->fileUnderline()), c.fileLine);
@@ -219,8 +225,15 @@ protected:
     // Opens Stats by a click and runs the queued input inside its loop; the PNG taken while it runs.
     void RunStats(const std::function<void()>& queue, const std::string& png = "")
     {
+        // The object page of the current object's kind is shown, with its own file sub-tab.
+        SceneObject* current = objects()->currentObject();
+        const bool vector = current && std::string(current->typeTag()) == "ObjectX";
+        pane->selectTab(0, true);
+        pane->selectTab(vector ? 0 : 3, true);
+        Pump();
+        DimenFileObjectTab* shown = vector ? tab : pane->importedObjectTab()->fileTab();
         dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickAt(tab->statsButton(), 8, 8);
+        QueueClickAt(shown->statsButton(), 8, 8);
         dmxwin::QueueInput(dmxwin::WaitEvent(200));
         if (!png.empty()) {
             dmxwin::InputEvent shot;
