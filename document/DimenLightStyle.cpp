@@ -30,14 +30,7 @@ void DimenLightStyle::applyTo(DimenLightStyle* target)
         return;
     RecordUndoForItem(light);
     copyLightTo(light);
-    qrBitmap* picture = thumbnail(-1, -1);
-    qrBitmap* copy = nullptr;
-    if (picture) {
-        copy = new (std::nothrow) qrBitmap(picture, 0, 0);
-        if (!copy)
-            ThrowOutOfMemory();
-    }
-    target->setThumbnail(copy);
+    copyThumbnailTo(target);
 }
 
 qrBitmap* DimenLightStyle::renderThumbnail(int width, int height)

@@ -317,14 +317,7 @@ void DimenMaterialStyle::applyTo(DimenMaterialStyle* target)
             }
         }
     }
-    qrBitmap* picture = thumbnail(-1, -1);
-    qrBitmap* copy = nullptr;
-    if (picture) {
-        copy = new (std::nothrow) qrBitmap(picture, 0, 0);
-        if (!copy)
-            ThrowOutOfMemory();
-    }
-    target->setThumbnail(copy);
+    copyThumbnailTo(target);
 }
 
 qrBitmap* DimenMaterialStyle::renderThumbnail(int width, int height)

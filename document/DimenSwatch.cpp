@@ -243,6 +243,18 @@ void DimenSwatch::setThumbnail(qrBitmap* bitmap)
     dirty_ = bitmap ? 0 : 1;
 }
 
+void DimenSwatch::copyThumbnailTo(DimenSwatch* target)
+{
+    qrBitmap* picture = thumbnail(-1, -1);
+    qrBitmap* copy = nullptr;
+    if (picture) {
+        copy = new (std::nothrow) qrBitmap(picture, 0, 0);
+        if (!copy)
+            ThrowOutOfMemory();
+    }
+    target->setThumbnail(copy);
+}
+
 void DimenSwatch::bindProvisionalName(const char* baseName)
 {
     char name[256];

@@ -92,6 +92,8 @@ public:
     qrBitmap* thumbnail(int width, int height);
     // Takes ownership; the old one is deleted; dirty exactly when null.
     void setThumbnail(qrBitmap* bitmap);
+    // Gives target a copy of this swatch's thumbnail as it stands (none when there is none).
+    void copyThumbnailTo(DimenSwatch* target);
     void setThumbnailDirty(bool flag) { dirty_ = flag ? 1 : 0; }
     bool thumbnailDirty() const { return dirty_ != 0; }
 

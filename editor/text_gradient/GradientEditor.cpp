@@ -473,32 +473,24 @@ void GradientEditor::deleteSelectedStops()
 
 void GradientEditor::nudgeSelectedRight(double step, bool coarse)
 {
-    if (!gradient_)
-        return;
-    const double d = coarse ? 10.0 * step : step;
-    double lo = 2.0, hi = -1.0;
-    SelectedRange(gradient_->colorStops(), &lo, &hi);
-    SelectedRange(gradient_->opacityStops(), &lo, &hi);
-    const double shift = std::fmin(hi + d, 1.0) - hi;
-    if (shift != 0.0) {
-        ShiftSelected(gradient_->colorStops(), shift);
-        ShiftSelected(gradient_->opacityStops(), shift);
-        Gradient::sortStops(gradient_->colorStops());
-        Gradient::sortStops(gradient_->opacityStops());
-    }
-    syncCurrentStops();
-    finishCommand();
+    nudgeSelected(coarse ? 10.0 * step : step);
 }
 
 void GradientEditor::nudgeSelectedLeft(double step, bool coarse)
 {
+    nudgeSelected(-(coarse ? 10.0 * step : step));
+}
+
+// Moves every selected stop by d, as far as the selection can go before its outermost stop
+// reaches 0 or 1.
+void GradientEditor::nudgeSelected(double d)
+{
     if (!gradient_)
         return;
-    const double d = coarse ? 10.0 * step : step;
     double lo = 2.0, hi = -1.0;
     SelectedRange(gradient_->colorStops(), &lo, &hi);
     SelectedRange(gradient_->opacityStops(), &lo, &hi);
-    const double shift = std::fmax(lo - d, 0.0) - lo;
+    const double shift = d > 0.0 ? std::fmin(hi + d, 1.0) - hi : std::fmax(lo + d, 0.0) - lo;
     if (shift != 0.0) {
         ShiftSelected(gradient_->colorStops(), shift);
         ShiftSelected(gradient_->opacityStops(), shift);

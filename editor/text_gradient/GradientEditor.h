@@ -82,6 +82,7 @@ public:
 private:
     // One commands' ending: focus to the parent, notification 0, redraw.
     void finishCommand();
+    void nudgeSelected(double d);
     // The stop drawn with its tip at (x, y), pointing down (colour) or up (opacity).
     void drawMarker(qrDC& dc, const ColorStop& stop, int x, int y, bool colorStop);
     // Zones of the press, the drag and the come-back (see the table in the source).
