@@ -28,18 +28,6 @@
 
 namespace {
 
-DimenObjectManager* Objects()
-{
-    EditorApp* app = theApp();
-    return app ? app->objectManager : nullptr;
-}
-
-DimenSetUpPane* Pane()
-{
-    EditorApp* app = theApp();
-    return app ? app->setUpPane : nullptr;
-}
-
 template <class T>
 T* Made(T* control)
 {
@@ -114,7 +102,7 @@ void DimenFileObjectTab::deleteControls()
 
 void DimenFileObjectTab::setObject(SceneObject* object)
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!object || !objects) {
         fileNameCaption_->setText("");
         nameField_->setText("");
@@ -138,7 +126,7 @@ void DimenFileObjectTab::setActive(bool on)
         replaceButton_->disable();
         return;
     }
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneObject* current = objects ? objects->currentObject() : nullptr;
     statsButton_->enable();
     if (current) {
@@ -170,10 +158,10 @@ void DimenFileObjectTab::setActive(bool on)
 
 void DimenFileObjectTab::openStats()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && !IsWindowEnabled(pane->hwnd()))
         return;
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects || !objects->currentObject()) {
         AlertDialog(pane, "You must have a selection", "Cancel", nullptr, nullptr, 0, nullptr);
         return;
@@ -195,7 +183,7 @@ void DimenFileObjectTab::openStats()
 
 void DimenFileObjectTab::reload()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneObject* current = objects ? objects->currentObject() : nullptr;
     if (!current)
         return;
@@ -210,7 +198,7 @@ void DimenFileObjectTab::reload()
 
 void DimenFileObjectTab::replace()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneObject* current = objects ? objects->currentObject() : nullptr;
     if (!current)
         return;
@@ -229,7 +217,7 @@ void DimenFileObjectTab::replace()
 
 void DimenFileObjectTab::rename()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneX* scene = CurrentScene();
     SceneObject* object = objects ? objects->firstSelectedObject() : nullptr;
     char typed[256] = "";
@@ -240,7 +228,7 @@ void DimenFileObjectTab::rename()
         } else {
             RecordUndoForRename(scene, object->name(), typed);
             object->setName(typed);
-            if (DimenSetUpPane* pane = Pane())
+            if (DimenSetUpPane* pane = AppSetUpPane())
                 pane->objectListTab()->rebuildObjectMenu();
             objects->updateCurrentObject();
         }
@@ -274,7 +262,7 @@ bool DimenFileObjectTab::onCommand(qrEvent& event)
     default: break;
     }
     if (redraw) {
-        DimenSetUpPane* pane = Pane();
+        DimenSetUpPane* pane = AppSetUpPane();
         if (pane)
             pane->previewController()->requestPreviewRedraw();
     }

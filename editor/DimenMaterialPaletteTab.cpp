@@ -29,12 +29,6 @@ const int kBadgeBitmaps[DimenMaterialPaletteTab::kDocks] = {185, 181, 182, 183, 
 // Interface text 239.
 const char kSwapRefused[] = "Primary and secondary materials must be selected in the palette for swapping.";
 
-DimenSetUpPane* Pane()
-{
-    EditorApp* app = theApp();
-    return app ? app->setUpPane : nullptr;
-}
-
 DimenObjectManager* Objects()
 {
     DocumentContext* c = CurrentDocument();
@@ -101,14 +95,14 @@ DimenMaterialStyle* DimenMaterialPaletteTab::dockSwatch(int dock)
 
 void DimenMaterialPaletteTab::requestPreviewRedraw()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->previewController())
         pane->previewController()->requestPreviewRedraw();
 }
 
 void DimenMaterialPaletteTab::redrawMaterialBin()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->materialEditorTab())
         pane->materialEditorTab()->redrawMaterialBin();
 }
@@ -129,7 +123,7 @@ void DimenMaterialPaletteTab::refreshDocks()
         }
         docks_[i]->setSwatch(shown, true);
     }
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     const bool palette = pane && pane->paletteCheckBox() && pane->paletteCheckBox()->isChecked();
     int shownDocks = kDocks;
     const bool primitive = palette && current && std::strcmp(current->typeTag(), "ObjectP") == 0;
@@ -224,7 +218,7 @@ void DimenMaterialPaletteTab::swapPrimaryAndSecondary()
             secondary = i;
     }
     if (primary < 0 || secondary < 0) {
-        AlertDialog(Pane(), kSwapRefused, "Ok", nullptr, nullptr, 0, nullptr);
+        AlertDialog(AppSetUpPane(), kSwapRefused, "Ok", nullptr, nullptr, 0, nullptr);
         return;
     }
     DimenMaterialStyle* first = dockSwatch(primary);

@@ -28,22 +28,10 @@ namespace {
 
 const char* const kNoneSelected = "None Selected";
 
-DimenObjectManager* Objects()
-{
-    EditorApp* app = theApp();
-    return app ? app->objectManager : nullptr;
-}
-
-DimenSetUpPane* Pane()
-{
-    EditorApp* app = theApp();
-    return app ? app->setUpPane : nullptr;
-}
-
 // The set-up pane's preview controller, or null.
 DimenPreviewController* PaneController()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     return pane ? pane->previewController() : nullptr;
 }
 
@@ -199,7 +187,7 @@ void DimenObjectListTab::rebuildObjectMenu()
     objectMenu_->addItem("Deselect All", kObjectMenuDeselectAll);
     objectMenu_->addItem("Select Invisible", kObjectMenuSelectInvisible);
     objectMenu_->addSeparator();
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     int counter = 1;
     int index = 0;
     while (SceneObject* object = objects ? objects->nextObject(index) : nullptr) {
@@ -240,7 +228,7 @@ void DimenObjectListTab::enableObjectControls(bool on)
 
 void DimenObjectListTab::showCurrentSet()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     const int set = objects ? objects->currentObjectSet() : 0;
     setsMenu_->selectItem(set + 1);
     char title[16];
@@ -250,7 +238,7 @@ void DimenObjectListTab::showCurrentSet()
 
 void DimenObjectListTab::updateFromCurrentObject()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects || !objects->currentObject()) {
         enableObjectControls(false);
         syncObjectMenu();
@@ -264,7 +252,7 @@ void DimenObjectListTab::updateFromCurrentObject()
 
 void DimenObjectListTab::syncCheckBoxes()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneObject* current = objects ? objects->currentObject() : nullptr;
     if (current && !current->isEnabled())
         invisibleCheck_->check();
@@ -279,7 +267,7 @@ void DimenObjectListTab::syncCheckBoxes()
 
 void DimenObjectListTab::syncObjectMenu()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     char first[256] = "";
     if (objects)
         objects->firstSelectedObjectName(first);
@@ -335,13 +323,13 @@ void DimenObjectListTab::createObjectCommand(qrEvent& event)
 {
     RunObjectCreationCommand(event.value());
     rebuildObjectMenu();
-    if (DimenSetUpPane* pane = Pane())
+    if (DimenSetUpPane* pane = AppSetUpPane())
         pane->objectsChanged(true);
 }
 
 void DimenObjectListTab::OpenPreferencesDialog()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && !IsWindowEnabled(pane->hwnd()))
         return;
     DimenPrefsDialog* dialog = new (std::nothrow) DimenPrefsDialog(qrRect(0, 0, 370, 495), "User Preferences");
@@ -366,7 +354,7 @@ void DimenObjectListTab::OpenPreferencesDialog()
 
 void DimenObjectListTab::selectFromObjectMenu(qrEvent& event)
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects)
         return;
     switch (event.value()) {
@@ -398,11 +386,11 @@ void DimenObjectListTab::selectFromObjectMenu(qrEvent& event)
 
 bool DimenObjectListTab::onCommand(qrEvent& event)
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     EditorApp* app = theApp();
     DimenSceneManager* scenes = app ? app->sceneManager : nullptr;
     DimenPreviewController* controller = PaneController();
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     bool refresh = true;
     auto redrawPane = [pane]() {
         if (pane) {

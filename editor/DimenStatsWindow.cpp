@@ -31,12 +31,6 @@ const int kHardShadingField = 29;
 const int kResetPosition = 19, kResetRotation = 20, kResetScale = 21;
 const int kApply = 3, kCancel = 2, kOK = 1;
 
-DimenObjectManager* Objects()
-{
-    EditorApp* app = theApp();
-    return app ? app->objectManager : nullptr;
-}
-
 template <class T>
 T* Made(T* control)
 {
@@ -59,7 +53,7 @@ DimenStatsWindow::DimenStatsWindow(const qrRect& frame, const char* title)
               0, false, false),
       captions_(0, 10)
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects || objects->selectedObjectCount() == 0 || !objects->currentObject())
         return;
     if (create() != 0)
@@ -203,7 +197,7 @@ void DimenStatsWindow::showTransform(const Transform& t)
 
 void DimenStatsWindow::applyValues()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects)
         return;
     Transform t("trs", "xyz");
@@ -232,7 +226,7 @@ void DimenStatsWindow::applyValues()
 
 void DimenStatsWindow::revert()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects)
         return;
     objects->setObjectTransform(openingTransform_, nullptr);

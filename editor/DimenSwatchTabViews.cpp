@@ -11,12 +11,6 @@
 
 namespace {
 
-DimenSetUpPane* Pane()
-{
-    EditorApp* app = theApp();
-    return app ? app->setUpPane : nullptr;
-}
-
 // The material editor's place in the pane's object tab strip.
 constexpr int kMaterialEditorTabIndex = 1;
 
@@ -30,34 +24,34 @@ DimenSwatchTabViews* EditorSwatchTabViews()
 
 DimenMaterialStyle* DimenSwatchTabViews::dockSwatch(int dock)
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     return pane && pane->materialPaletteTab() ? pane->materialPaletteTab()->dockSwatch(dock) : nullptr;
 }
 
 void DimenSwatchTabViews::assignDockMaterial(int dock, DimenMaterialStyle* swatch)
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->materialPaletteTab())
         pane->materialPaletteTab()->assignDockMaterial(dock, swatch);
 }
 
 void DimenSwatchTabViews::refreshDocks()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->materialPaletteTab())
         pane->materialPaletteTab()->refreshDocks();
 }
 
 void DimenSwatchTabViews::redrawPalette()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->materialPaletteTab())
         pane->materialPaletteTab()->redrawDocks();
 }
 
 DimenMaterialEditorTab* DimenSwatchTabViews::editorTab()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     return pane ? pane->materialEditorTab() : nullptr;
 }
 
@@ -101,7 +95,7 @@ int DimenSwatchTabViews::materialBinFirstRow()
 
 void DimenSwatchTabViews::sendCommand(int command, int control, int code)
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (!pane)
         return;
     if (command == kShowMaterialEditorCommand) {
@@ -113,7 +107,7 @@ void DimenSwatchTabViews::sendCommand(int command, int control, int code)
 
 void DimenSwatchTabViews::refreshStyleBin(bool redraw)
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (!pane || !pane->objectStyleTab())
         return;
     pane->objectStyleTab()->refillBin();
@@ -123,7 +117,7 @@ void DimenSwatchTabViews::refreshStyleBin(bool redraw)
 
 bool DimenSwatchTabViews::styleListMode()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     return pane && pane->objectStyleTab() && pane->objectStyleTab()->namesAndNotesMode();
 }
 
@@ -134,7 +128,7 @@ void DimenSwatchTabViews::showStyleUpdateMark(int)
 
 void DimenSwatchTabViews::refreshLightBin(bool)
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->lightPropertiesTab())
         pane->lightPropertiesTab()->refillBin();
 }
@@ -145,7 +139,7 @@ void DimenSwatchTabViews::dropEditedLight()
 
 void DimenSwatchTabViews::refreshLightingStyleBin(bool redraw)
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (!pane || !pane->lightingStylesTab())
         return;
     pane->lightingStylesTab()->refillBin();
@@ -155,7 +149,7 @@ void DimenSwatchTabViews::refreshLightingStyleBin(bool redraw)
 
 void DimenSwatchTabViews::refreshRenderSettings()
 {
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->renderTab())
         pane->renderTab()->refreshControls();
 }

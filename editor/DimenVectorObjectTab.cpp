@@ -272,18 +272,6 @@ T* Made(T* control)
     return control;
 }
 
-DimenObjectManager* Objects()
-{
-    EditorApp* app = theApp();
-    return app ? app->objectManager : nullptr;
-}
-
-DimenSetUpPane* Pane()
-{
-    EditorApp* app = theApp();
-    return app ? app->setUpPane : nullptr;
-}
-
 SceneX* UserEdgeStyles()
 {
     DocumentContext* c = CurrentDocument();
@@ -544,7 +532,7 @@ void DimenVectorObjectTab::enableEdgeControls(bool on)
 
 void DimenVectorObjectTab::updatePartChecks()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     for (int i = 0; i < 4; ++i) {
         if (objects && objects->styleHasParts(1 << i))
             partChecks_[i]->check();
@@ -556,7 +544,7 @@ void DimenVectorObjectTab::updatePartChecks()
 
 void DimenVectorObjectTab::updateSliders()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects)
         return;
     depthSlider_->setValue1(objects->styleValue(6));
@@ -569,7 +557,7 @@ void DimenVectorObjectTab::updateSliders()
 
 void DimenVectorObjectTab::showEdgeProfile(qrPopupMenu* menu, bool hole)
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     ObjectXStyle* style = objects ? objects->currentStyle() : nullptr;
     Profile* profile = style ? (hole ? style->holeProfile() : style->perimProfile()) : nullptr;
     if (!profile)
@@ -585,8 +573,8 @@ void DimenVectorObjectTab::showEdgeProfile(qrPopupMenu* menu, bool hole)
 
 void DimenVectorObjectTab::updateFromSelection()
 {
-    DimenObjectManager* objects = Objects();
-    DimenSetUpPane* pane = Pane();
+    DimenObjectManager* objects = AppObjectManager();
+    DimenSetUpPane* pane = AppSetUpPane();
     SceneObject* object = objects ? objects->currentObject() : nullptr;
     ObjectXStyle* style = objects ? objects->currentStyle() : nullptr;
     ObjectX* vector = object && std::strcmp(object->typeTag(), "ObjectX") == 0 ? static_cast<ObjectX*>(object)
@@ -665,7 +653,7 @@ bool DimenVectorObjectTab::onCommand(qrEvent& event)
 {
     if (cycleFocus(event))
         return true;
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     const int id = event.id();
     const int value = event.value();
     const bool undo = value == kSliderDragStart;
@@ -718,7 +706,7 @@ bool DimenVectorObjectTab::onCommand(qrEvent& event)
     default: return false;
     }
     repaintAll();
-    DimenSetUpPane* pane = Pane();
+    DimenSetUpPane* pane = AppSetUpPane();
     if (DimenPreviewController* controller = pane ? pane->previewController() : nullptr)
         controller->requestPreviewRedraw();
     return false;
@@ -730,7 +718,7 @@ void DimenVectorObjectTab::edgeProfileChosen(int id, int value)
         reloadEdgeMenus();
         return;
     }
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneX* user = UserEdgeStyles();
     const int n = user ? user->profileCount() : 0;
     int index = -1;
@@ -762,7 +750,7 @@ void DimenVectorObjectTab::edgeProfileChosen(int id, int value)
 
 void DimenVectorObjectTab::sameProfileChanged()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects)
         return;
     if (sameProfileCheck_->isChecked()) {
@@ -788,7 +776,7 @@ void DimenVectorObjectTab::sameProfileChanged()
 
 void DimenVectorObjectTab::sameScaleChanged()
 {
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     if (!objects)
         return;
     if (sameScaleCheck_->isChecked()) {
@@ -810,7 +798,7 @@ void DimenVectorObjectTab::reloadEdgeMenus()
     fillEdgeProfileMenu(outsideProfileMenu_);
     fillEdgeProfileMenu(holeProfileMenu_);
     SceneX* user = UserEdgeStyles();
-    DimenObjectManager* objects = Objects();
+    DimenObjectManager* objects = AppObjectManager();
     SceneX* scene = CurrentScene();
     // Each user edge style goes into the first profile of the scene named by its artwork label.
     for (int k = 0; user && scene && k < user->profileCount(); ++k) {

@@ -71,6 +71,16 @@ EditorApp* theApp()
     return current;
 }
 
+DimenObjectManager* AppObjectManager()
+{
+    return current ? current->objectManager : nullptr;
+}
+
+DimenSetUpPane* AppSetUpPane()
+{
+    return current ? current->setUpPane : nullptr;
+}
+
 void setTheApp(EditorApp* app)
 {
     current = app;

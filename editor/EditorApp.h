@@ -101,6 +101,9 @@ private:
 };
 
 EditorApp* theApp();
+// The running editor's object manager and set-up pane; null without an editor (or a pane).
+DimenObjectManager* AppObjectManager();
+DimenSetUpPane* AppSetUpPane();
 void setTheApp(EditorApp* app);
 
 // What the command-line host asks of the set-up window: where its scripted user's last opening
