@@ -15,6 +15,7 @@
 #include "editor/EditorApp.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/scripted_user.h"
+#include "toolkit/qrPopupMenu.h"
 #include "tests/support/TempFolder.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 
@@ -70,6 +71,35 @@ protected:
     static void QueueKey(int vk, bool down)
     {
         dmxwin::QueueInput(dmxwin::KeyEvent(down ? dmxwin::InputEvent::KeyDown : dmxwin::InputEvent::KeyUp, vk));
+    }
+    // The application's loop until the queued input is used up.
+    static void RunInput()
+    {
+        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
+            Pump();
+            Sleep(10);
+        }
+        Pump();
+    }
+    // A scripted click at a client point of a control, run to its end.
+    static void Click(qrWindow* control, int x = 8, int y = 8)
+    {
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        QueueClickAt(control, x, y);
+        RunInput();
+    }
+    // Opens a menu control by a scripted click and answers it with an item value (0: closes it);
+    // a PNG of the open menu when a name is given.
+    static void Choose(qrPopupMenu* menu, int value, const std::string& png = "")
+    {
+        dmxwin::DialogAnswer answer;
+        answer.button = value;
+        if (!png.empty())
+            answer.screenshotPath = ScreenshotFile(png);
+        dmxwin::QueueAnswer(answer);
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        QueueClickAt(menu, 10, 8);
+        RunInput();
     }
     // Saves the pane's window as a PNG for people to look at and checks ImageMagick reads it.
     static void Save(qrWindow* window, const std::string& name)

@@ -48,20 +48,6 @@ protected:
         objects()->updateCurrentObject();
         Pump();
     }
-    static void RunInput()
-    {
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            Sleep(10);
-        }
-        Pump();
-    }
-    void Click(qrWindow* control, int x = 8, int y = 8)
-    {
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickAt(control, x, y);
-        RunInput();
-    }
     // Types a name into the field and commits it with Enter.
     void TypeName(const char* name)
     {

@@ -67,34 +67,6 @@ protected:
         Pump();
         return pane->objectListTab();
     }
-    // The application's loop until the queued input is used up.
-    static void RunInput()
-    {
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            Sleep(10);
-        }
-        Pump();
-    }
-    // Opens a menu control by a scripted click and answers it with an item value (0: closes it);
-    // a PNG of the open menu when a name is given.
-    static void Choose(qrPopupMenu* menu, int value, const std::string& png = "")
-    {
-        dmxwin::DialogAnswer answer;
-        answer.button = value;
-        if (!png.empty())
-            answer.screenshotPath = ScreenshotFile(png);
-        dmxwin::QueueAnswer(answer);
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickAt(menu, 10, 8);
-        RunInput();
-    }
-    void Click(qrWindow* control)
-    {
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickAt(control, 8, 8);
-        RunInput();
-    }
     int ValueOf(qrPopupMenu* menu, const char* name)
     {
         bool found = false;

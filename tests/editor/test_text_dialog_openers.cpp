@@ -28,15 +28,6 @@ protected:
         SetTextDialogOpener(nullptr);
         SetUpWindowTest::TearDown();
     }
-    // Runs the queued input to its end.
-    static void RunInput()
-    {
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            Sleep(10);
-        }
-        Pump();
-    }
 };
 
 }  // namespace

@@ -46,31 +46,6 @@ protected:
         objects()->updateCurrentObject();
         Pump();
     }
-    static void RunInput()
-    {
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            Sleep(10);
-        }
-        Pump();
-    }
-    void Click(qrWindow* control, int x = 8, int y = 8)
-    {
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickAt(control, x, y);
-        RunInput();
-    }
-    static void Choose(qrPopupMenu* menu, int value, const std::string& png = "")
-    {
-        dmxwin::DialogAnswer answer;
-        answer.button = value;
-        if (!png.empty())
-            answer.screenshotPath = ScreenshotFile(png);
-        dmxwin::QueueAnswer(answer);
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickAt(menu, 10, 8);
-        RunInput();
-    }
     // Types a value into a slider's value box and commits it with Enter.
     void Type(qrSlider* slider, const char* text)
     {
