@@ -15,10 +15,31 @@
 #include "animation/DimenTrackManagerServices.h"
 #include "animation/TimelinePieces.h"
 #include "animation/TrackLaneModel.h"
+#include "platform/win/scripted_user.h"
 
 namespace trackfakes {
 
 // The editor as the manager sees it, with what the manager did to it.
+// The texts of the message boxes shown since the last call (the first call: since the start).
+class MessageBoxLog {
+public:
+    std::vector<std::string> sinceLast()
+    {
+        std::vector<std::string> out;
+        const int last = dmxwin::LastMessageBox().count;
+        for (int n = seen_ + 1; n <= last; ++n) {
+            dmxwin::MessageBoxRecord r;
+            if (dmxwin::MessageBoxNumber(n, &r))
+                out.push_back(r.text);
+        }
+        seen_ = last;
+        return out;
+    }
+
+private:
+    int seen_ = 0;
+};
+
 class FakeServices : public DimenTrackManagerServices {
 public:
     SceneX* currentScene() override { return scene; }

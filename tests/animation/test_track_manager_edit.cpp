@@ -17,6 +17,7 @@ using animtest::ExpectNear;
 using trackfakes::FakeLane;
 using trackfakes::FakeServices;
 using trackfakes::FakeTrackList;
+using trackfakes::MessageBoxLog;
 
 namespace {
 
@@ -56,18 +57,7 @@ protected:
     }
     FakeLane* lane(int i) { return window.fake(i); }
     // Every message box shown since the last call.
-    std::vector<std::string> messages()
-    {
-        std::vector<std::string> out;
-        const int last = dmxwin::LastMessageBox().count;
-        for (int n = seen + 1; n <= last; ++n) {
-            dmxwin::MessageBoxRecord r;
-            if (dmxwin::MessageBoxNumber(n, &r))
-                out.push_back(r.text);
-        }
-        seen = last;
-        return out;
-    }
+    std::vector<std::string> messages() { return messageLog.sinceLast(); }
     // Queues an answer to an alert; *asked counts the alerts that took one.
     void answerAlert(int button, int* asked, std::string* text = nullptr)
     {
@@ -88,7 +78,7 @@ protected:
     FakeTrackList window;
     DimenTrackManager manager;
     CameraX* camera;
-    int seen = 0;
+    MessageBoxLog messageLog;
 };
 
 TEST_F(TrackEditTest, TracksGetTheirObjectsAndTheCameraTrackGoesFirst)

@@ -21,6 +21,7 @@ using animtest::AnimTest;
 using trackfakes::FakeLane;
 using trackfakes::FakeServices;
 using trackfakes::FakeTrackList;
+using trackfakes::MessageBoxLog;
 
 namespace {
 
@@ -61,18 +62,8 @@ protected:
             out.push_back(t);
         return out;
     }
-    std::vector<std::string> messages()
-    {
-        std::vector<std::string> out;
-        const int last = dmxwin::LastMessageBox().count;
-        for (int n = seen + 1; n <= last; ++n) {
-            dmxwin::MessageBoxRecord r;
-            if (dmxwin::MessageBoxNumber(n, &r))
-                out.push_back(r.text);
-        }
-        seen = last;
-        return out;
-    }
+    // Every message box shown since the last call.
+    std::vector<std::string> messages() { return messageLog.sinceLast(); }
     FakeLane* lane(int i) { return window.fake(i); }
 
     dmxtest::TempFolder folder{"dmx-presets-"};
@@ -80,7 +71,7 @@ protected:
     FakeTrackList window;
     DimenTrackManager manager;
     CameraX* camera;
-    int seen = 0;
+    MessageBoxLog messageLog;
 };
 
 TEST_F(TrackPresetTest, TrackPresetsWriteReadAndMergeIntoALane)
