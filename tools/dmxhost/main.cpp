@@ -484,19 +484,22 @@ int main(int argc, char** argv)
         if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
             return Refuse(error);
     }
+    // Puts a setup (or, with start data, a resetup) before step k unless an earlier step makes
+    // the instance; answers k's index after it.
+    const auto MakeInstanceBefore = [&](size_t k) {
+        for (size_t j = 0; j < k; ++j)
+            if (steps[j].name == "setup" || steps[j].name == "resetup")
+                return k;
+        Step made{};
+        made.name = startBytes.empty() ? "setup" : "resetup";
+        steps.insert(steps.begin() + static_cast<long>(k), made);
+        return k + 1;
+    };
     // A dialog or event step gets its instance made before it.
     for (size_t k = 0; k < steps.size(); ++k) {
         if (steps[k].name != "dialog" && steps[k].name != "event")
             continue;
-        bool made = false;
-        for (size_t j = 0; j < k; ++j)
-            made = made || steps[j].name == "setup" || steps[j].name == "resetup";
-        if (!made) {
-            Step made{};
-            made.name = startBytes.empty() ? "setup" : "resetup";
-            steps.insert(steps.begin() + static_cast<long>(k), made);
-            ++k;
-        }
+        k = MakeInstanceBefore(k);
     }
     if (!screenshot.empty() && !CheckOutputFolder(screenshot, &error))
         return Refuse(error);
@@ -514,15 +517,7 @@ int main(int argc, char** argv)
         if (steps[k].name != "render")
             continue;
         render.used = true;
-        bool made = false;
-        for (size_t j = 0; j < k; ++j)
-            made = made || steps[j].name == "setup" || steps[j].name == "resetup";
-        if (!made) {
-            Step made{};
-            made.name = startBytes.empty() ? "setup" : "resetup";
-            steps.insert(steps.begin() + static_cast<long>(k), made);
-            ++k;
-        }
+        k = MakeInstanceBefore(k);
         // A resetup without a file takes up the data in hand, so it keeps the instance's.
         const auto makesNew = [&](const Step& s) {
             return s.name == "setup" || (s.name == "resetup" && !s.file.empty());
