@@ -68,8 +68,14 @@ TEST_F(DmxhostEvent, TheSetUpButtonRunsTheWindowAndUpdateCameraTakesItsCamera)
 
 TEST_F(DmxhostEvent, BadEventStepsAreRefused)
 {
-    const char* bad[] = {"event",           "event wiggle 1 2",   "event click 5",
-                         "event click x 5", "event drag 1 99999", "--panel-screenshot p.png setup"};
+    const char* bad[] = {"event",
+                         "event wiggle 1 2",
+                         "event click 5",
+                         "event click x 5",
+                         "event drag 1 99999",
+                         "--panel-screenshot p.png setup",
+                         "event click 4294967306 5",
+                         "event click 5 7x"};
     for (const char* args : bad) {
         std::string out;
         EXPECT_EQ(Run(std::string("--quiet ") + args, &out), 2) << args << "\n" << out;

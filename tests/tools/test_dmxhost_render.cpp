@@ -283,6 +283,11 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
         {project + "--comp bad5.comp", "bad5.comp line 2: colour needs A R G B", 2},
         {"--size 100000x100000 " + project, "from 1x1 to 30000x30000", 2},
         {"--size 0x0 " + project, "from 1x1 to 30000x30000", 2},
+        // Numbers too long for an int, and anything after the second number, are refused.
+        {"--size 4294967936x480 " + project, "from 1x1 to 30000x30000", 2},
+        {"--size 640x480x " + project, "from 1x1 to 30000x30000", 2},
+        {"--version 4294967309.0 params", "--version needs MAJOR.MINOR", 2},
+        {"--aspect 10/4294967307 " + project, "--aspect needs N/D", 2},
         {"--project missing.qrp render", "cannot read missing.qrp: No such file", 2},
         // A folder where a file belongs.
         {"--project . render", "cannot read .: Is a directory", 2},

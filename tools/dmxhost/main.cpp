@@ -125,6 +125,45 @@ struct Step {
 const int kHostWindowWidth = 440, kHostWindowHeight = 340;
 const int kPanelWidth = 319, kPanelHeight = 260;
 
+// Reads a whole number of at most nine digits, with an optional sign, at *p and moves *p past
+// it; false when there is none or it is longer (so no value can overflow an int).
+bool ReadWholeNumber(const char** p, int* out)
+{
+    const char* s = *p;
+    const bool negative = *s == '-';
+    if (*s == '-' || *s == '+')
+        ++s;
+    int digits = 0;
+    int value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        if (++digits > 9)
+            return false;
+        value = value * 10 + (*s - '0');
+    }
+    if (digits == 0)
+        return false;
+    *out = negative ? -value : value;
+    *p = s;
+    return true;
+}
+
+// Two whole numbers with one separator character between them and nothing after, as in
+// "640x480" or "13.0".
+bool ReadNumberPair(const std::string& text, char separator, int* first, int* second)
+{
+    const char* p = text.c_str();
+    if (!ReadWholeNumber(&p, first) || *p != separator)
+        return false;
+    ++p;
+    return ReadWholeNumber(&p, second) && *p == '\0';
+}
+
+// One whole number and nothing else.
+bool ReadOneNumber(const char* text, int* out)
+{
+    return ReadWholeNumber(&text, out) && *text == '\0';
+}
+
 // "event KIND [X Y] [shift]" from argv at i (the word "event"); the words taken after it, or -1
 // with the reason.
 int ParseEventStep(int argc, char** argv, int i, Step* step, std::string* error)
@@ -140,9 +179,7 @@ int ParseEventStep(int argc, char** argv, int i, Step* step, std::string* error)
     } else if (kind == "click" || kind == "drag" || kind == "release") {
         step->kind = kind == "click" ? PF_Event_DO_CLICK : PF_Event_DRAG;
         step->last = kind == "release";
-        char tail = 0;
-        if (i + 3 >= argc || std::sscanf(argv[i + 2], "%d%c", &step->x, &tail) != 1 ||
-            std::sscanf(argv[i + 3], "%d%c", &step->y, &tail) != 1) {
+        if (i + 3 >= argc || !ReadOneNumber(argv[i + 2], &step->x) || !ReadOneNumber(argv[i + 3], &step->y)) {
             *error = "event " + kind + " needs X and Y, whole numbers in the panel's pixels (0-318, 0-259)";
             return -1;
         }
@@ -382,8 +419,7 @@ int main(int argc, char** argv)
                 return Refuse("--lib needs a path");
         } else if (a == "--version") {
             int ma = 0, mi = 0;
-            if (!value(&v) || std::sscanf(v.c_str(), "%d.%d", &ma, &mi) != 2 || ma < 0 || ma > 999 || mi < 0 ||
-                mi > 999)
+            if (!value(&v) || !ReadNumberPair(v, '.', &ma, &mi) || ma < 0 || ma > 999 || mi < 0 || mi > 999)
                 return Refuse("--version needs MAJOR.MINOR, for example 13.0");
             major = static_cast<short>(ma);
             minor = static_cast<short>(mi);
@@ -391,16 +427,16 @@ int main(int argc, char** argv)
             if (!value(&app) || app.size() != 4)
                 return Refuse("--app needs four characters, for example FXTC");
         } else if (a == "--size") {
-            char tail = 0;
-            if (!value(&v) || std::sscanf(v.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 ||
-                height < 1 || width > kMaxFrameSide || height > kMaxFrameSide)
+            if (!value(&v) || !ReadNumberPair(v, 'x', &width, &height) || width < 1 || height < 1 ||
+                width > kMaxFrameSide || height > kMaxFrameSide)
                 return Refuse("--size needs WIDTHxHEIGHT from 1x1 to " + std::to_string(kMaxFrameSide) + "x" +
                               std::to_string(kMaxFrameSide) + ", for example 640x480, not '" + v + "'");
             sizeGiven = true;
         } else if (a == "--aspect") {
-            if (!value(&v) || std::sscanf(v.c_str(), "%d/%u", &aspectNum, &aspectDen) != 2 || aspectNum <= 0 ||
-                aspectDen == 0)
+            int den = 0;
+            if (!value(&v) || !ReadNumberPair(v, '/', &aspectNum, &den) || aspectNum <= 0 || den <= 0)
                 return Refuse("--aspect needs N/D, for example 10/11");
+            aspectDen = static_cast<unsigned>(den);
         } else if (a == "--artwork") {
             if (!value(&artwork))
                 return Refuse("--artwork needs a file");
