@@ -731,6 +731,15 @@ def panel_button(kind, state):
     return px
 
 
+def update_button(on):
+    """The object style cell's update button, 47 x 18: the word UPDATE on a raised orange face,
+    sunken and darker while pressed."""
+    px = canvas(47, 18, (200, 110, 20) if on else (245, 160, 40))
+    words(px, "UPDATE", 6, 5, LIGHT if on else DARK)
+    bevel(px, on)
+    return px
+
+
 def row_eye(open_):
     """A track row's visibility picture, 20 x 20: an eye, dark and blue when the track is shown,
     faded grey when it is hidden."""
@@ -941,6 +950,8 @@ SKINS = [
     (180, 13, 13, lambda: dock_badge("6")),
     (311, 318, 6, separator_strip),
     (317, 35, 30, layer_map_picture),
+    (320, 47, 18, lambda: update_button(False)),
+    (321, 47, 18, lambda: update_button(True)),
     (189, 24, 22, lambda: tool_button("track", "on")),
 ] + [(n, 24, 22, (lambda k=kind, s=state: tool_button(k, s)))
      for kind, normal, on, off in TOOL_BUTTONS
