@@ -130,8 +130,6 @@ public:
             camera->restoreState(offlineCameraState_, true);
     }
     void clearSavedCameraState() { offlineCameraSaved_ = false; }
-    bool paneDisplayFlag() const { return paneDisplayFlag_; }
-    void setPaneDisplayFlag(bool flag) { paneDisplayFlag_ = flag; }
     bool showStyleNamesAndNotes() const { return showStyleNamesAndNotes_; }
     int swatchScroll(int which) const;
 
@@ -251,7 +249,6 @@ private:
     bool swatchDiscoveryHeader_ = false;
     CameraState savedCameraState_;
     CameraState toggledCameraState_;
-    bool paneDisplayFlag_ = false;
     bool toggledCameraStateValid_ = false;
     CameraState offlineCameraState_;
     bool offlineCameraSaved_ = false;

@@ -509,7 +509,7 @@ void DimenObjectManager::afterObjectsAdded(bool sceneWasEmpty)
     DocumentContext* c = CurrentDocument();
     if (!sceneWasEmpty || !c || !c->cameraViews)
         return;
-    if (c->sceneManager && c->sceneManager->paneDisplayFlag())
+    if (c->sceneManager && c->sceneManager->cameraOffline())
         return;
     c->cameraViews->selectLensPreset(3, false);
     c->cameraViews->selectView(4, false);

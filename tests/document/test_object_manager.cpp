@@ -262,6 +262,13 @@ TEST_F(ObjectManagerTest, AFirstObjectSetsUpTheView)
     ApplyLensPreset(camera, 0);
     ApplyCameraPreset(camera, 0);
     Object("first", 1);
+    // While the camera is offline a first object leaves the view as it is.
+    const double lens = camera->lens(), turn = camera->tumbleLeftRight();
+    manager->setCameraOffline(true);
+    objects.afterObjectsAdded(true);
+    EXPECT_DOUBLE_EQ(camera->lens(), lens);
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), turn);
+    manager->setCameraOffline(false);
     objects.afterObjectsAdded(false);
     EXPECT_NE(camera->tumbleLeftRight(), reference->tumbleLeftRight());
     objects.afterObjectsAdded(true);
