@@ -3,25 +3,52 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 const double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Writes the decimal digits of v (at least `width`, zero-padded) and
-// answers their count.
-int Digits(uint64_t v, int width, char* out)
+// "00".."99", two characters each: digits are written in pairs.
+const char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                           "8081828384858687888990919293949596979899";
+
+// Writes v in decimal and answers the count of its digits.
+int Digits(uint64_t v, char* out)
 {
-    char reversed[24];
-    int n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0 || n < width);
-    for (int i = 0; i < n; ++i)
-        out[i] = reversed[n - 1 - i];
+    int n = 1;
+    for (uint64_t bound = 10; n < 20 && v >= bound; bound *= 10)
+        ++n;
+    char* end = out + n;
+    while (v >= 100) {
+        const char* pair = kDigitPairs + 2 * (v % 100);
+        *--end = pair[1];
+        *--end = pair[0];
+        v /= 100;
+    }
+    if (v >= 10) {
+        *--end = kDigitPairs[2 * v + 1];
+        *--end = kDigitPairs[2 * v];
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
     return n;
+}
+
+// Writes the six digits of v, below a million, zero-padded.
+void SixDigits(uint32_t v, char* out)
+{
+    const char* high = kDigitPairs + 2 * (v / 10000);
+    const char* middle = kDigitPairs + 2 * (v / 100 % 100);
+    const char* low = kDigitPairs + 2 * (v % 100);
+    out[0] = high[0];
+    out[1] = high[1];
+    out[2] = middle[0];
+    out[3] = middle[1];
+    out[4] = low[0];
+    out[5] = low[1];
 }
 
 }  // namespace
@@ -34,11 +61,16 @@ int FormatFixed6(double v, char* out, int capacity)
         int n = std::snprintf(out, static_cast<size_t>(capacity > 0 ? capacity : 0), "%f", v);
         return n < capacity ? n : capacity - 1;
     }
-    // magnitude = m * 2^e exactly, m below 2^53.
-    int e = 0;
-    double fraction = std::frexp(magnitude, &e);
-    uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    e -= 53;
+    // magnitude = m * 2^e exactly, m below 2^53, read from the bits.
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    int biased = static_cast<int>(bits >> 52);
+    uint64_t m = bits & ((static_cast<uint64_t>(1) << 52) - 1);
+    int e = -1074;  // subnormals and zero
+    if (biased != 0) {
+        m |= static_cast<uint64_t>(1) << 52;
+        e = biased - 1075;
+    }
     unsigned __int128 scaled = static_cast<unsigned __int128>(m) * 1000000u;
     uint64_t units;  // magnitude in millionths, rounded half to even
     if (e >= 0) {
@@ -57,9 +89,10 @@ int FormatFixed6(double v, char* out, int capacity)
     int n = 0;
     if (std::signbit(v))
         out[n++] = '-';
-    n += Digits(units / 1000000u, 1, out + n);
+    n += Digits(units / 1000000u, out + n);
     out[n++] = '.';
-    n += Digits(units % 1000000u, 6, out + n);
+    SixDigits(static_cast<uint32_t>(units % 1000000u), out + n);
+    n += 6;
     out[n] = 0;
     return n;
 }

@@ -368,6 +368,15 @@ int SceneFileStream::writeIndented(File* file)
     int spaces = depth();
     int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
     if (file == output_) {
+        if (outBuffer_ && spaces < 256 && kSceneWriteBufferBytes - outUsed_ > spaces + length) {
+            // The common case: the whole line fits in the buffer as it is.
+            char* to = outBuffer_.get() + outUsed_;
+            memset(to, ' ', static_cast<size_t>(spaces));
+            memcpy(to + spaces, line_, static_cast<size_t>(length));
+            to[spaces + length] = '\n';
+            outUsed_ += spaces + length + 1;
+            return outFailed_ ? -1 : 0;
+        }
         static const std::string kSpaces(256, ' ');
         for (int left = spaces; left > 0; left -= 256)
             bufferOutput(kSpaces.data(), left < 256 ? left : 256);
