@@ -203,18 +203,6 @@ bool DimenObjectStyleManager::dropOnViewer(DimenObjectStyle* swatch, int x, int 
 
 namespace {
 
-// Asks the load's question once; the answer holds for the rest of the load.
-int AskRemembered(RememberedClashAnswer* remembered, int text)
-{
-    if (remembered->answer == 0) {
-        const char* message = DocumentText(text);
-        int button = AlertDialog(nullptr, message ? message : "", "Replace old", "Rename new", "Ignore new", 0,
-                                 nullptr);
-        remembered->answer = button == 1 ? MergeReplace : button == 2 ? MergeRename : MergeIgnore;
-    }
-    return remembered->answer;
-}
-
 // True when an object of the profile's scene has it as its face.
 bool IsFaceProfile(SceneItem* profile)
 {
@@ -234,8 +222,8 @@ int DimenObjectStyleManager::askClash(SceneItem* existing, SceneItem* incoming)
     if (!incoming)
         return MergeRename;
     switch (incoming->kind()) {
-    case kItemObjectStyle: return AskRemembered(&styleClash_, 241);
-    case kItemMaterial: return AskRemembered(&materialClash_, 242);
+    case kItemObjectStyle: return AskClashOnce(&styleClash_, 241);
+    case kItemMaterial: return AskClashOnce(&materialClash_, 242);
     // A profile that shapes an object's face keeps its shape: the incoming
     // one comes under a new name.  Bevel profiles are replaced.
     case kItemProfile: return IsFaceProfile(existing) ? MergeRename : MergeReplace;

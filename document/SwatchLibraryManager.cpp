@@ -8,6 +8,7 @@
 #include "core/File.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
+#include "document/DocumentTexts.h"
 #include "document/SceneLoad.h"
 #include "document/SceneMerge.h"
 #include "scene/SceneFileStream.h"
@@ -33,6 +34,17 @@ public:
 };
 
 }  // namespace
+
+int AskClashOnce(RememberedClashAnswer* remembered, int text)
+{
+    if (remembered->answer == 0) {
+        const char* message = DocumentText(text);
+        int button = AlertDialog(nullptr, message ? message : "", "Replace old", "Rename new", "Ignore new", 0,
+                                 nullptr);
+        remembered->answer = button == 1 ? MergeReplace : button == 2 ? MergeRename : MergeIgnore;
+    }
+    return remembered->answer;
+}
 
 int SwatchLibraryCore::readLibraryFile(File* file, SceneX* libraryScene, SceneRecord* manager)
 {

@@ -48,6 +48,11 @@ struct RememberedClashAnswer {
     int answer = 0;
 };
 
+// Asks the load's name-clash question (the interface text of that number, with
+// "Replace old", "Rename new" and "Ignore new") unless this load already did;
+// the merge decision, which holds for the rest of the load.
+int AskClashOnce(RememberedClashAnswer* remembered, int text);
+
 // The parts of a library load and save that do not depend on the kind.
 class SwatchLibraryCore {
 protected:
