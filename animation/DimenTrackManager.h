@@ -152,6 +152,20 @@ public:
     AnimTrack* laneTrack(int i);
     // The lane of the camera track, or null.
     TimelineLane* cameraLane();
+    // The row buttons' codes stored in the lane's track (visibility 0 shown,
+    // 1 hidden; solo 0 on, 1 off, 2 ghost; lock 0 locked, 1 unlocked), then
+    // the objects' hidden flags, the lane and the preview redrawn.  A code
+    // out of its range, and lock 2 (set only by the composition camera),
+    // are not stored.  0.
+    int setTrackVisibility(TimelineLane* lane, int code);
+    int setTrackSolo(TimelineLane* lane, int code);
+    int setTrackLock(TimelineLane* lane, int code);
+    // True while the camera lane's track is disabled (lock 2).
+    bool cameraTrackDisabled();
+    // New segments end before the scene's last frame while set (set at
+    // construction, cleared by the track list).
+    bool clampToFrameEnd() const { return clampToFrameEnd_; }
+    void setClampToFrameEnd(bool flag) { clampToFrameEnd_ = flag; }
     // The lane's index, searched from the end; -1 when absent.
     int laneIndex(TimelineLane* lane);
 
@@ -375,9 +389,12 @@ protected:
     int loadSegmentPreset(TimelineLane* lane, const char* name, int kind);
     int saveSegmentPreset(TimelineLane* lane, const char* name, int kind);
     AnimGlobals* globals();
+    // The code stored in the lane's track through store when it is 0 to lastCode.
+    int storeTrackState(TimelineLane* lane, int code, int lastCode, void (AnimTrack::*store)(int));
 
     DimenTrackManagerServices* services_;
     TimelineTrackList* trackList_ = nullptr;
+    bool clampToFrameEnd_ = true;
     qrqrArray<int> snapFrames_;
     bool cameraSamplesActive_ = false;
     int sampleWidth_ = 0;
