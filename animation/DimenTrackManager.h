@@ -272,6 +272,42 @@ public:
     // receives the delta that would be used.  The delta used.
     int moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow, int* query);
 
+    // ---- Segment drags of the window's controls ----
+    // One control's drag step.  frames is the change the pointer asks for
+    // since the press (snapped here unless shift); with *delta ==
+    // kDragNoAnswer nothing moves and *delta receives the change the control
+    // allows, else the change in *delta (held to what the lane allows) is
+    // applied to the frames saved at the press.  Edges: the control alone, or
+    // with alt the lane's selected run scaled about its far end; a neighbour
+    // that is not free (freeEdge false) follows the edge.  A target frame of
+    // 0 or more (delta null) sets the edge to it.  The change used.
+    int scaleSelectionFromLeft(TimelineSegmentControl* control, int savedStart, int savedEnd, int prevStart,
+                               int prevEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
+                               int* delta);
+    int scaleSelectionFromRight(TimelineSegmentControl* control, int savedStart, int savedEnd, int nextStart,
+                                int nextEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
+                                int* delta);
+    // The run firstIndex..lastIndex of the control's lane moved as one;
+    // touching neighbours stretch or shrink to keep touching.  In a copy drag
+    // (the control's first drag flag) nothing holds the run back and every
+    // control of the run is marked blocked while its frames are not free.
+    int moveSelection(TimelineSegmentControl* control, int firstIndex, int lastIndex, int frames,
+                      bool prevAdjacent, int prevStart, int prevEnd, bool nextAdjacent, int nextStart, int nextEnd,
+                      bool shift, int* delta);
+    // The copy a copy drag drops: a new segment of the control's kind over
+    // its segment's dragged frames with a full copy of its content, and its
+    // control; the dragged segment goes back to its saved frames.  0, -1 when
+    // the frames are not free.
+    int dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool);
+    // Whether frames start..end may be occupied in the lane: within the
+    // window when one is given (a negative bound is open), else clear of
+    // every control (selected ones only with includeSelected; a control in a
+    // copy drag by its saved frames).
+    static bool isRangeFree(TimelineLane* lane, int start, int end, int windowStart, int windowEnd,
+                            bool includeSelected);
+    // The row whose header, visibility, solo or lock control carries the key; -1 when none.
+    int rowIndexOfKey(int key);
+
     // ---- Tracks (editing) ----
     // Makes a track of the type (create) or finds the track of that name and
     // shows it in a new lane (without a window the track keeps the items).  0.
@@ -394,6 +430,8 @@ protected:
 
     DimenTrackManagerServices* services_;
     TimelineTrackList* trackList_ = nullptr;
+    // The lanes taking part in the segment drag under way, the pressed control's first.
+    std::vector<TimelineLane*> dragLanes_;
     bool clampToFrameEnd_ = true;
     qrqrArray<int> snapFrames_;
     bool cameraSamplesActive_ = false;

@@ -40,6 +40,8 @@ public:
     virtual void setSelected(bool flag) = 0;
     // The control the row is made of.
     virtual const void* innerControl() = 0;
+    // The key the row's controls carry in their notifications (-1 none).
+    virtual int rowKey() const { return -1; }
 };
 
 // A visibility, solo or lock button of a row.  Solo buttons have three states
@@ -50,6 +52,7 @@ public:
     virtual int state() = 0;
     virtual void setState(int state) = 0;
     virtual const void* innerControl() = 0;
+    virtual int rowKey() const { return -1; }
 };
 
 class TimelineSegmentControl {
