@@ -15,6 +15,7 @@
 #include "document/ItemNames.h"
 #include "document/Managers.h"
 #include "document/SwatchKinds.h"
+#include "editor/DimenMaterialOptionsDialog.h"
 #include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenSwatchBinControl.h"
@@ -46,7 +47,7 @@ constexpr int kCommandMenu = 10906;
 constexpr int kNewMaterial = 10907, kDuplicateMaterial = 10908, kSaveToBin = 10909, kClearMap = 10910;
 constexpr int kColour = 10912, kDropper = 10913;
 constexpr int kFirstWell = 10914, kFirstCheck = 10919, kFirstMenu = 10932;
-constexpr int kFirstStyle = 10937, kLastStyle = 10943;
+constexpr int kFirstStyle = 10937, kLastStyle = 10943, kMaterialOptions = 10944;
 constexpr int kScrollBarId = 10929, kEditDockId = 10930, kNameId = 10931;
 constexpr int kFirstCell = 10946, kCells = 15;
 constexpr int kSliderDragStart = -12345;
@@ -596,6 +597,9 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
         committed = false;
     } else if (rowOfMenu(id) >= 0) {
         layerMapChosen(rowOfMenu(id), value);
+    } else if (id == kMaterialOptions) {
+        OpenMaterialOptions(editedMaterial(), this);
+        updateControls();
     } else if (id >= kFirstStyle && id <= kLastStyle) {
         const int style = id - kFirstStyle;
         restyle = edited_->style() == 2 || style == 2;
