@@ -19,6 +19,7 @@
 #include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenSwatchBinControl.h"
+#include "editor/DimenTextureOptionsDialog.h"
 #include "editor/EditorApp.h"
 #include "materials/ImageFile.h"
 #include "materials/MaterialX.h"
@@ -47,6 +48,7 @@ constexpr int kCommandMenu = 10906;
 constexpr int kNewMaterial = 10907, kDuplicateMaterial = 10908, kSaveToBin = 10909, kClearMap = 10910;
 constexpr int kColour = 10912, kDropper = 10913;
 constexpr int kFirstWell = 10914, kFirstCheck = 10919, kFirstMenu = 10932;
+constexpr int kFirstTextureOptions = 10924;
 constexpr int kFirstStyle = 10937, kLastStyle = 10943, kMaterialOptions = 10944;
 constexpr int kScrollBarId = 10929, kEditDockId = 10930, kNameId = 10931;
 constexpr int kFirstCell = 10946, kCells = 15;
@@ -597,6 +599,11 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
         committed = false;
     } else if (rowOfMenu(id) >= 0) {
         layerMapChosen(rowOfMenu(id), value);
+    } else if (id >= kFirstTextureOptions && id < kFirstTextureOptions + kMapRows) {
+        // The specular slot has no row on the page, so its map has no options here either.
+        const int row = id - kFirstTextureOptions;
+        if (wells_[row])
+            OpenTextureOptions(edited_->map(kRowSlot[row]));
     } else if (id == kMaterialOptions) {
         OpenMaterialOptions(editedMaterial(), this);
         updateControls();

@@ -13,11 +13,13 @@
 #include "document/UndoRecorder.h"
 #include "editor/DimenLensDialog.h"
 #include "editor/DimenPreviewController.h"
+#include "editor/DimenTextureOptionsDialog.h"
 #include "editor/EditorApp.h"
 #include "editor/EffectControlsPanel.h"
 #include "editor/TypedNumber.h"
 #include "editor/UIStrings.h"
 #include "materials/Camera.h"
+#include "materials/ImageMap.h"
 #include "render/DimenRenderView.h"
 #include "render/GLDrawState.h"
 #include "scene/AnimGlobals.h"
@@ -490,6 +492,13 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
         }
         break;
     }
+    case kRenderBackgroundOptions:
+    case kRenderBackgroundTiming:
+        // The movie timing of the background media, when there is one.
+        if (app && app->sceneManager)
+            if (SceneItem* map = app->sceneManager->backgroundImageMap())
+                OpenTextureOptions(static_cast<ImageMap*>(map));
+        break;
     case kRenderSizeUnitMenu: onSizeUnits(value); break;
     case kRenderCameraFitMenu: onCameraFit(value); break;
     default: handled = false; break;

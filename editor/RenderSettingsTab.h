@@ -27,6 +27,9 @@ enum {
     kRenderPixelAspectMenu = 10526,
     kRenderMethodMenu = 10527,
     kRenderBackgroundMediaBox = 10528,
+    // Both open the texture options of the background media.
+    kRenderBackgroundOptions = 10529,
+    kRenderBackgroundTiming = 10530,
     kRenderSizeUnitMenu = 10536,
     kRenderCameraFitMenu = 10541,
     kRenderDpiField = 10545,
