@@ -1,5 +1,13 @@
 #include "editor/DimenObjectSubTab.h"
 
+#include <cstring>
+
+#include "document/ObjectManager.h"
+#include "editor/DimenPreviewController.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/EditorApp.h"
+#include "objects/ObjectX.h"
+#include "objects/Profile.h"
 #include "toolkit/qrDC.h"
 
 DimenObjectSubTab::DimenObjectSubTab(const qrRect* frame, qrWindow* parent) : DimenTabBase(frame, parent)
@@ -23,4 +31,21 @@ bool DimenObjectSubTab::onPaint(qrEvent&)
 bool DimenObjectSubTab::passToPage(qrEvent& event)
 {
     return parent() ? parent()->onCommand(event) : false;
+}
+
+Profile* DimenObjectSubTab::currentFaceProfile(const char* typeTag)
+{
+    DimenObjectManager* objects = AppObjectManager();
+    SceneObject* current = objects ? objects->currentObject() : nullptr;
+    if (!current || std::strcmp(current->typeTag(), "ObjectX") != 0)
+        return nullptr;
+    Profile* face = static_cast<ObjectX*>(current)->profile();
+    return face && std::strcmp(face->typeTag(), typeTag) == 0 ? face : nullptr;
+}
+
+void DimenObjectSubTab::requestPreviewRedraw()
+{
+    DimenSetUpPane* pane = AppSetUpPane();
+    if (DimenPreviewController* controller = pane ? pane->previewController() : nullptr)
+        controller->requestPreviewRedraw();
 }

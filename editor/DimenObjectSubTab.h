@@ -4,6 +4,7 @@
 // its parent page.
 #pragma once
 
+#include "core/errors.h"
 #include "editor/DimenTabBase.h"
 
 class Profile;
@@ -29,4 +30,17 @@ public:
 protected:
     // Passes the event to the parent page's command handler; true when the page handled it.
     bool passToPage(qrEvent& event);
+    // The face profile of the object manager's current object when that is an extruded object
+    // whose face profile has the type tag; null otherwise.  The scene keeps it.
+    static Profile* currentFaceProfile(const char* typeTag);
+    // Asks the set-up pane's viewer for a preview redraw (nothing without a pane).
+    static void requestPreviewRedraw();
+    // A control just made; allocation failure throws.
+    template <class T>
+    static T* made(T* control)
+    {
+        if (!control)
+            ThrowOutOfMemory();
+        return control;
+    }
 };

@@ -10,6 +10,7 @@
 #include "document/DocumentContext.h"
 #include "document/ObjectManager.h"
 #include "editor/DimenFileObjectTab.h"
+#include "editor/DimenLayerCyclingTab.h"
 #include "editor/DimenObjectPages.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
@@ -359,6 +360,10 @@ DimenVectorObjectTab::DimenVectorObjectTab(const qrRect& frame, qrWindow* parent
 
     const qrRect fileFrame(1, 30, 157, 90);
     fileTab_ = Made(new (std::nothrow) DimenFileObjectTab(&fileFrame, this));
+    // The sub-tabs of the kinds of face share one place under the file sub-tab, hidden until chosen.
+    const qrRect kindFrame(1, 88, 157, 220);
+    layerCyclingTab_ = Made(new (std::nothrow) DimenLayerCyclingTab(&kindFrame, this));
+    layerCyclingTab_->hide();
 
     const struct {
         qrRect frame;
@@ -437,6 +442,7 @@ DimenVectorObjectTab::DimenVectorObjectTab(const qrRect& frame, qrWindow* parent
 DimenVectorObjectTab::~DimenVectorObjectTab()
 {
     delete fileTab_;
+    delete layerCyclingTab_;
     delete outsideProfileMenu_;
     delete holeProfileMenu_;
     for (auto& menu : submenus_)
@@ -584,12 +590,22 @@ void DimenVectorObjectTab::updateFromSelection()
             ShowRightPage(pane, kVectorPage);
         fileTab_->setObject(object);
         if (Profile* face = vector->profile()) {
-            // The layer cycling and text sub-tabs are not part of this page yet: the title
-            // says which kind of face the object has.
-            const char* title = Is(face, "ProfileM")   ? "Layer Cycling Object"
-                                : Is(face, "ProfileT") ? "3D Text"
-                                                       : "Vector Object";
+            DimenObjectSubTab* chosen = nullptr;
+            const char* title = "Vector Object";
+            if (Is(face, "ProfileM")) {
+                chosen = layerCyclingTab_;
+                title = "Layer Cycling Object";
+            } else if (Is(face, "ProfileT")) {
+                title = "3D Text";
+            }
             titleCaption_->setText(title);
+            if (chosen != currentSubTab_) {
+                if (currentSubTab_)
+                    currentSubTab_->hide();
+                currentSubTab_ = chosen;
+                if (currentSubTab_)
+                    currentSubTab_->show();
+            }
         }
         if (currentSubTab_)
             currentSubTab_->setProfile(vector->profile());

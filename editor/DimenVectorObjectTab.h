@@ -9,6 +9,7 @@
 #include "editor/DimenTabBase.h"
 
 class DimenFileObjectTab;
+class DimenLayerCyclingTab;
 class DimenObjectSubTab;
 class ObjectXStyle;
 class qrCaption;
@@ -68,6 +69,7 @@ public:
     static const char* displayRowDisplayName(int index);
 
     DimenFileObjectTab* fileTab() { return fileTab_; }
+    DimenLayerCyclingTab* layerCyclingTab() { return layerCyclingTab_; }
     DimenObjectSubTab* currentSubTab() { return currentSubTab_; }
     qrCaption* titleCaption() { return titleCaption_; }
     qrPopupMenu* outsideProfileMenu() { return outsideProfileMenu_; }
@@ -93,6 +95,7 @@ private:
     void sameScaleChanged();
 
     DimenFileObjectTab* fileTab_ = nullptr;
+    DimenLayerCyclingTab* layerCyclingTab_ = nullptr;
     DimenObjectSubTab* currentSubTab_ = nullptr;
     qrPopupMenu* outsideProfileMenu_ = nullptr;
     qrPopupMenu* holeProfileMenu_ = nullptr;

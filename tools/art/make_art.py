@@ -470,6 +470,18 @@ def step_arrow(up, pressed):
     return px
 
 
+def frame_arrow(right, on):
+    """A frame step arrow, 7 x 13: a triangle pointing left or right on the page's grey, dark
+    at rest and blue while pressed."""
+    px = canvas(7, 13, (216, 216, 216))
+    for row in range(13):
+        span = 6 - abs(row - 6)
+        for i in range(span):
+            x = 1 + i if right else 5 - i
+            px[row][x] = BLUE if on else DARK
+    return px
+
+
 def words(px, text, x0, y0, colour, scale=1):
     """Writes text in the 5 x 7 font, scale pixels a font pixel, 6 font pixels a character."""
     for i, ch in enumerate(text):
@@ -876,6 +888,10 @@ OBJECT_TABS = [49, 143]
 
 #Skin bitmaps named by the interface : id, width, height, drawing.
 SKINS = [
+    (349, 7, 13, lambda: frame_arrow(True, False)),
+    (350, 7, 13, lambda: frame_arrow(True, True)),
+    (351, 7, 13, lambda: frame_arrow(False, False)),
+    (352, 7, 13, lambda: frame_arrow(False, True)),
     (346, 25, 13, lambda: align_button("left", False)),
     (345, 25, 13, lambda: align_button("left", True)),
     (344, 25, 13, lambda: align_button("centre", False)),
