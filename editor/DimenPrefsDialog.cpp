@@ -102,9 +102,12 @@ DimenPrefsDialog::DimenPrefsDialog(const qrRect& frame, const char* title)
                                                                            false, false, false, nullptr, false));
         for (int k = 0; k < 7; ++k)
             shadowQualityMenu_->addItem(kShadowTexts[k], kShadowSizes[k]);
-        // A quality above the largest item selects none (the menu keeps showing its first item).
+        // A quality above the largest item selects none: the face stays blank and no item is
+        // marked until one is chosen.
         if (ShadowIndex(shadow) >= 0)
             shadowQualityMenu_->selectIndex(ShadowIndex(shadow));
+        else
+            shadowQualityMenu_->setCaption(" ", false, false);
         caption(25, 44, 113, 12, "Shadow Quality");
         caption(25, 69, 100, 12, "Duplication Offset");
         char text[64];
@@ -253,7 +256,10 @@ bool DimenPrefsDialog::onCommand(qrEvent& event)
         EndModalLoop();
         break;
     case 2: prefs->setDefaultGroup(defaultSetMenu_->value() - 1); break;
-    case 3: prefs->setShadowQuality(shadowQualityMenu_->value()); break;
+    case 3:
+        shadowQualityMenu_->setCaption("", true, false);
+        prefs->setShadowQuality(shadowQualityMenu_->value());
+        break;
     case 4:
         prefs->setSaveMode(saveModeMenu_->value() != 1);
         setSaveModeTitle(prefs->getSaveMode());
@@ -329,6 +335,7 @@ void DimenPrefsDialog::restoreFactorySettings()
         view->setBackgroundQrColor(grey);
     }
     prefs->setShadowQuality(512);
+    shadowQualityMenu_->setCaption("", true, false);
     shadowQualityMenu_->selectIndex(1);
     prefs->setDuplicationOffset(Vector3(50, -50, 0));
     setField(9, "%0.0f", 50);

@@ -301,6 +301,7 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     EXPECT_TRUE(static_cast<qrCheckBox*>(dialog.control(22))->isChecked());
     EXPECT_FALSE(static_cast<qrCheckBox*>(dialog.control(21))->isChecked());
     Save(&dialog, "preferences_dialog.png");
+    EXPECT_EQ(dialog.shadowQualityMenu()->displayText(), "1000");
 
     // Tab goes round the fields 9, 10, 11, 23, 14, 13.
     SetFocus(Field(dialog, 9)->hwnd());
@@ -368,6 +369,26 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     RedoNextStep(scene);
     EXPECT_NE(material->diffuse().r, 0.1f);
     EXPECT_DOUBLE_EQ(style->depth(), 20.0);
+}
+
+TEST_F(PrefsDialogTest, AShadowQualityAboveTheLargestItemSelectsNone)
+{
+    // 5000 matches no item: the face is blank and no item is marked until one is chosen, which
+    // then shows.
+    app->prefs->setShadowQuality(5000);
+    DimenPrefsDialog dialog(qrRect(0, 0, 370, 495), "User Preferences");
+    Pump();
+    qrPopupMenu* menu = dialog.shadowQualityMenu();
+    EXPECT_EQ(menu->displayText(), " ");
+    EXPECT_EQ(app->prefs->getShadowQuality(), 5000) << "opening changes nothing";
+    dmxwin::DialogAnswer pick;
+    pick.button = 2048;
+    dmxwin::QueueAnswer(pick);
+    const POINT m = At(menu, 20, 8);
+    MouseDown(m.x, m.y);
+    MouseUp(m.x, m.y);
+    EXPECT_EQ(app->prefs->getShadowQuality(), 2048);
+    EXPECT_EQ(menu->displayText(), "2000");
 }
 
 }  // namespace
