@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <iterator>
 #include <new>
 
 #include "core/errors.h"
@@ -490,20 +491,33 @@ void DimenSetUpPane::fillSwatchMenu(qrPopupMenu* menu)
         int text;
         int command;
     };
-    static const Item kMaterials[] = {{164, 10315}, {165, 10316}, {166, 10317}, {0, 0}, {171, 10322}};
-    static const Item kObjectStyles[] = {{175, 10311}, {176, 10312}, {177, 10313}, {178, 10314},
-                                         {0, 0},       {179, 10315}, {180, 10316}, {181, 10317},
-                                         {0, 0},       {173, 10310}, {186, 10322}};
-    static const Item kLights[] = {{188, 10312}, {0, 0}, {189, 10315}, {190, 10317}, {0, 0}, {195, 10322}};
-    static const Item kLightingStyles[] = {{197, 10311}, {198, 10312}, {0, 0},      {199, 10315},
-                                           {201, 10317}, {0, 0},       {206, 10322}};
+    // Each bin's menu: its own commands, then loading (replacing or appending) and saving the bin
+    // as a library, then clearing it.
+    static const Item kMaterials[] = {{164, 10315}, {165, 10316}, {166, 10317}, {0, 0},      {168, 10319},
+                                      {169, 10320}, {170, 10321}, {0, 0},       {171, 10322}};
+    static const Item kObjectStyles[] = {{175, 10311}, {176, 10312}, {177, 10313}, {178, 10314}, {0, 0},
+                                         {179, 10315}, {180, 10316}, {181, 10317}, {0, 0},       {183, 10319},
+                                         {184, 10320}, {185, 10321}, {0, 0},       {173, 10310}, {186, 10322}};
+    static const Item kLights[] = {{188, 10312}, {0, 0},       {189, 10315}, {190, 10317}, {0, 0},
+                                   {192, 10319}, {193, 10320}, {194, 10321}, {0, 0},       {195, 10322}};
+    static const Item kLightingStyles[] = {{197, 10311}, {198, 10312}, {0, 0},       {199, 10315},
+                                           {201, 10317}, {0, 0},       {203, 10319}, {204, 10320},
+                                           {205, 10321}, {0, 0},       {206, 10322}};
     const Item* items = nullptr;
     int count = 0, title = 0;
     switch (menu->childId()) {
-    case kCommandMaterialSwatchMenu: items = kMaterials, count = 5, title = 163; break;
-    case kCommandObjectStyleMenu: items = kObjectStyles, count = 11, title = 172; break;
-    case kCommandLightSwatchMenu: items = kLights, count = 6, title = 187; break;
-    case kCommandLightingStyleMenu: items = kLightingStyles, count = 7, title = 196; break;
+    case kCommandMaterialSwatchMenu:
+        items = kMaterials, count = static_cast<int>(std::size(kMaterials)), title = 163;
+        break;
+    case kCommandObjectStyleMenu:
+        items = kObjectStyles, count = static_cast<int>(std::size(kObjectStyles)), title = 172;
+        break;
+    case kCommandLightSwatchMenu:
+        items = kLights, count = static_cast<int>(std::size(kLights)), title = 187;
+        break;
+    case kCommandLightingStyleMenu:
+        items = kLightingStyles, count = static_cast<int>(std::size(kLightingStyles)), title = 196;
+        break;
     default: return;
     }
     menu->clear();

@@ -2,10 +2,16 @@
 // smallest size, and the placement it opens at.
 #include "tests/editor/SetUpTestSupport.h"
 
+#include <set>
+
+#include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
+#include "document/Managers.h"
 #include "editor/DimenTabPages.h"
 #include "editor/DimenToolPalette.h"
 #include "editor/UIStrings.h"
+#include "materials/Camera.h"
+#include "materials/MaterialX.h"
 #include "render/GLEditorHooks.h"
 #include "toolkit/qrBitmapTabBar.h"
 #include "toolkit/qrCheckBox.h"
@@ -140,14 +146,13 @@ TEST_F(SetUpPaneTest, OpensWithItsPagesMenusAndTitle)
         int command;
         std::vector<int> values;
     };
+    const int sep = kPopupSeparatorValue;
     const Menu menus[] = {
-        {kCommandMaterialSwatchMenu, {10315, 10316, 10317, kPopupSeparatorValue, 10322}},
+        {kCommandMaterialSwatchMenu, {10315, 10316, 10317, sep, 10319, 10320, 10321, sep, 10322}},
         {kCommandObjectStyleMenu,
-         {10311, 10312, 10313, 10314, kPopupSeparatorValue, 10315, 10316, 10317, kPopupSeparatorValue, 10310,
-          10322}},
-        {kCommandLightSwatchMenu, {10312, kPopupSeparatorValue, 10315, 10317, kPopupSeparatorValue, 10322}},
-        {kCommandLightingStyleMenu,
-         {10311, 10312, kPopupSeparatorValue, 10315, 10317, kPopupSeparatorValue, 10322}}};
+         {10311, 10312, 10313, 10314, sep, 10315, 10316, 10317, sep, 10319, 10320, 10321, sep, 10310, 10322}},
+        {kCommandLightSwatchMenu, {10312, sep, 10315, 10317, sep, 10319, 10320, 10321, sep, 10322}},
+        {kCommandLightingStyleMenu, {10311, 10312, sep, 10315, 10317, sep, 10319, 10320, 10321, sep, 10322}}};
     for (const Menu& m : menus) {
         qrPopupMenu* menu = pane->swatchMenu(m.command);
         ASSERT_NE(menu, nullptr);
@@ -160,6 +165,19 @@ TEST_F(SetUpPaneTest, OpensWithItsPagesMenusAndTitle)
     qrPopupMenu* styles = pane->swatchMenu(kCommandObjectStyleMenu);
     ASSERT_TRUE(styles->itemName(styles->indexOfValue(10310), item));
     EXPECT_STREQ(item, getUIString(173));
+    // The library items read as each bin names them.
+    const struct {
+        int menu, value;
+        const char* text;
+    } texts[] = {{kCommandMaterialSwatchMenu, 10319, "Load Material Library"},
+                 {kCommandObjectStyleMenu, 10320, "Append Object Style Library"},
+                 {kCommandLightSwatchMenu, 10319, "Load Light Library"},
+                 {kCommandLightingStyleMenu, 10321, "Save Bin"}};
+    for (const auto& t : texts) {
+        qrPopupMenu* menu = pane->swatchMenu(t.menu);
+        ASSERT_TRUE(menu->itemName(menu->indexOfValue(t.value), item));
+        EXPECT_STREQ(item, t.text);
+    }
     Save(pane, "setup_window.png");
 
     // The object style menu opened: its items as a picture; closed without a choice.
@@ -171,6 +189,108 @@ TEST_F(SetUpPaneTest, OpensWithItsPagesMenusAndTitle)
     MouseDown(at.x, at.y);
     MouseUp(at.x, at.y);
     EXPECT_NE(Shell("identify -format '%w %h' '" + look.screenshotPath + "'").find(' '), std::string::npos);
+}
+
+TEST_F(SetUpPaneTest, TheMaterialMenuSavesAndLoadsTheBinAsALibrary)
+{
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    pane->selectTab(1, true);
+    qrPopupMenu* menu = pane->swatchMenu(kCommandMaterialSwatchMenu);
+    ASSERT_EQ(pane->currentSwatchMenu(), menu);
+    DimenMaterialManager* materials = app->materialManager;
+    SceneX* scene = app->sceneManager->getScene();
+    auto add = [&](const char* name) {
+        DimenMaterialStyle* s = materials->addMaterialSwatch(new MaterialX(scene, name));
+        materials->swatches().place(s, kSwatchUnplaced, kSwatchUnplaced);
+    };
+    auto placed = [&] {
+        std::set<std::string> names;
+        for (int i = 0; i < materials->swatches().count(); ++i)
+            if (materials->swatches().at(i)->isPlaced())
+                names.insert(materials->swatches().at(i)->name());
+        return names;
+    };
+    // The menu's choice, then (for loading over a filled bin) "No" to keeping the used swatches,
+    // then the file dialog's answer (an empty name cancels it).
+    auto choose = [&](int value, const std::string& file) {
+        dmxwin::DialogAnswer item;
+        item.button = value;
+        dmxwin::QueueAnswer(item);
+        if (value == 10319)
+            dmxwin::QueueButton(2);
+        dmxwin::DialogAnswer dialog;
+        dialog.button = file.empty() ? IDCANCEL : IDOK;
+        dialog.filePath = file;
+        dmxwin::QueueAnswer(dialog);
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        QueueClickAt(menu, 10, 8);
+        RunInput();
+        dmxwin::ClearAnswers();
+    };
+    add("Gold");
+    const std::set<std::string> first = placed();
+    const std::string gold = home.file("gold.qrm"), bronze = home.file("bronze.qrm");
+    choose(10321, gold);  // "Save Bin"
+    ASSERT_EQ(Shell("test -s '" + gold + "' && echo yes"), "yes\n");
+    add("Bronze");
+    const std::set<std::string> second = placed();
+    ASSERT_EQ(second.count("Bronze"), 1u);
+    choose(10321, bronze);
+    choose(10319, gold);  // "Load Material Library" replacing the bin: Bronze goes
+    EXPECT_EQ(placed(), first);
+    choose(10320, "");  // "Append Material Library" cancelled: nothing changes
+    EXPECT_EQ(placed(), first);
+    choose(10320, bronze);  // appended: Bronze is back beside the rest
+    EXPECT_EQ(placed().count("Bronze"), 1u);
+    EXPECT_EQ(placed().count("Gold"), 1u);
+}
+
+TEST_F(SetUpPaneTest, CtrlArrowsDoNothingLettersChooseModeAndToolCtrlSSavesAndCtrlOOpens)
+{
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    DimenPreviewController* controller = pane->previewController();
+    ASSERT_EQ(controller->viewerMode, ViewerCamera);
+    Camera* camera = app->cameraViews->activeCamera();
+    ASSERT_NE(camera, nullptr);
+    const double turn = camera->tumbleLeftRight(), tilt = camera->tumbleUpDown();
+    // With Ctrl the arrows are taken and do nothing; without, they turn the camera.
+    KeyDown(VK_CONTROL);
+    for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})
+        Key(vk);
+    KeyUp(VK_CONTROL);
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), turn);
+    EXPECT_DOUBLE_EQ(camera->tumbleUpDown(), tilt);
+    Key(VK_RIGHT);
+    EXPECT_NE(camera->tumbleLeftRight(), turn) << "a plain arrow nudges";
+    // "S" scale, "T" tumble, "O" object mode; the palette follows.
+    Key('S');
+    EXPECT_EQ(controller->viewerTool, ToolScale);
+    EXPECT_EQ(controller->toolPalette->selectedTool(), ToolScale);
+    Key('T');
+    EXPECT_EQ(controller->viewerTool, ToolTumble);
+    Key('O');
+    EXPECT_EQ(controller->viewerMode, ViewerObject);
+    EXPECT_EQ(controller->toolPalette->selectedMode(), ViewerObject);
+
+    // Ctrl+S saves the project where the dialog says; Ctrl+O reads it back over a changed scene.
+    const std::string project = home.file("keys.qrp");
+    auto ctrlKeyWithFile = [&](int vk, const std::string& file) {
+        dmxwin::DialogAnswer dialog;
+        dialog.button = IDOK;
+        dialog.filePath = file;
+        dmxwin::QueueAnswer(dialog);
+        KeyDown(VK_CONTROL);
+        Key(vk);
+        KeyUp(VK_CONTROL);
+        dmxwin::ClearAnswers();
+    };
+    ctrlKeyWithFile('S', project);
+    ASSERT_EQ(Shell("test -s '" + project + "' && echo yes"), "yes\n");
+    new CameraX(app->sceneManager->getScene(), "witness");
+    ctrlKeyWithFile('O', project);
+    EXPECT_EQ(app->sceneManager->getScene()->findCamera("witness"), nullptr) << "the saved project was read";
 }
 
 TEST_F(SetUpPaneTest, OKReadsTestWhileCtrlIsHeld)

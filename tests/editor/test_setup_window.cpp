@@ -238,6 +238,41 @@ TEST_F(SetUpLoopTest, TheEditedMaterialSurvivesTheSweepAfterTheWindow)
     EXPECT_NE(scene->findMaterial("defaultMtl"), nullptr);
 }
 
+TEST_F(SetUpLoopTest, ATransformCameraIsResetAndFittedAtOpening)
+{
+    // An object well off the origin; the active camera in TRANSFORM mode, turned away.
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    static_cast<SceneNode*>(scene->object(0))->transform().setTranslate(Vector3(400, 0, 0));
+    static_cast<SceneNode*>(scene->object(0))->updateWorldMatrix();
+    app->objectManager->clearSelection();
+    CameraX* camera = app->cameraViews->activeCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setMode(3);
+    camera->setTumbleLeftRight(77.0);
+    // What the opening should make of it: the defaults, fitted to the scene.
+    CameraX* expected = new CameraX(scene, "expected", camera);
+    expected->setDefaults();
+    expected->frameAll(0.1);
+    DimenSetUpPane* pane = prepare();
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    // The window's camera, kept after OK, is the reset one; the panel's camera came back as it was.
+    SceneNode* kept = app->setUpCameraScene->findCamera(camera->name());
+    ASSERT_NE(kept, nullptr);
+    CameraX* setUp = static_cast<CameraX*>(kept);
+    EXPECT_DOUBLE_EQ(setUp->tumbleLeftRight(), expected->tumbleLeftRight());
+    EXPECT_NE(setUp->tumbleLeftRight(), 77.0);
+    SceneX other("reference");
+    CameraX* unfitted = new CameraX(&other, "unfitted", camera);
+    unfitted->setDefaults();
+    // A TRANSFORM camera keeps its place in the fit; its view width takes in the object at x 400.
+    ASSERT_GT(expected->orthoWidth(), unfitted->orthoWidth() + 1.0);
+    EXPECT_NEAR(setUp->orthoWidth(), expected->orthoWidth(), 1e-6);
+    EXPECT_LT((setUp->eye() - expected->eye()).length(), 1e-6);
+    EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), 77.0);
+}
+
 // An editor whose interface state cannot be restored: the failure comes from inside the window's
 // preparation.
 class FailingEditor : public EditorApp {
