@@ -315,6 +315,14 @@ void DimenMaterialEditorTab::startNewMaterial()
     refreshMaterialBin(true, false);
 }
 
+void DimenMaterialEditorTab::clearEditedMaterial()
+{
+    edited_ = nullptr;
+    pristine_ = true;
+    editDock_->setSwatch(nullptr, false);
+    selectMapSlot(nullptr);
+}
+
 void DimenMaterialEditorTab::updateControls()
 {
     if (!editedSwatch())
@@ -598,7 +606,16 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
             renameEdited();
         committed = false;
     } else if (rowOfMenu(id) >= 0) {
-        layerMapChosen(rowOfMenu(id), value);
+        const int row = rowOfMenu(id);
+        if (wells_[row]) {
+            layerMapChosen(row, value);
+        } else {
+            // The specular row has its menu only: a choice there changes nothing, and the
+            // menu goes back to "No Layer Map" so that it shows no map the material lacks.
+            menus_[row]->selectIndex(0);
+            menus_[row]->setCaption("-", false, false);
+            committed = false;
+        }
     } else if (id >= kFirstTextureOptions && id < kFirstTextureOptions + kMapRows) {
         // The specular slot has no row on the page, so its map has no options here either.
         const int row = id - kFirstTextureOptions;

@@ -44,6 +44,9 @@ public:
     // "defaultMtl" under a unique name from "New Material.") in the bin.
     void editMaterial(DimenMaterialStyle* swatch);
     void startNewMaterial();
+    // Lets go of the edited swatch and empties the edit dock without a question (the material
+    // library is going away with its scene); the next startNewMaterial edits a new one.
+    void clearEditedMaterial();
     void updateControls();
     // Shows a map slot's path and picture in its row; answers the enabled state shown.
     bool showMapSlot(const char* path, qrBitmap* thumbnail, qrPictureWell* well, qrCheckBox* check,

@@ -242,6 +242,63 @@ TEST_F(MaterialEditorTest, SaveBinThenLoadGivesTheSameBin)
     dmxwin::ClearAnswers();
 }
 
+TEST_F(MaterialEditorTest, LoadAnsweredYesKeepsTheUsedSwatchesAndAppends)
+{
+    DimenMaterialStyle* edited = tab->editedSwatch();
+    DimenMaterialStyle* gold = BinMaterial("Gold");
+    BinMaterial("Silver");
+    const std::string library = home.file("yes.qrm");
+    dmxwin::DialogAnswer save;
+    save.button = IDOK;
+    save.filePath = library;
+    dmxwin::QueueAnswer(save);
+    qrEvent saveBin(tab, kEventCommand, 10309, 10321);
+    tab->libraryCommand(saveBin);
+    ASSERT_TRUE(Exists(library));
+    int saved = 0;
+    for (int i = 0; i < materials()->swatches().count(); ++i)
+        saved += materials()->swatches().at(i)->isPlaced() ? 1 : 0;
+    ASSERT_EQ(saved, 3);
+    // "Yes": the unused Gold and Silver go; the edited material (in use) stays in the first
+    // cell, and the library is appended.
+    dmxwin::QueueButton(1);
+    dmxwin::DialogAnswer load;
+    load.button = IDOK;
+    load.filePath = library;
+    dmxwin::QueueAnswer(load);
+    qrEvent replace(tab, kEventCommand, 10309, 10319);
+    tab->libraryCommand(replace);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    EXPECT_FALSE(materials()->swatches().lists(gold));
+    ASSERT_TRUE(materials()->swatches().lists(edited));
+    EXPECT_TRUE(edited->isPlaced());
+    EXPECT_EQ(materials()->swatches().findAt(0, 0), edited);
+    // The library's Gold and Silver come in again after it; its copy of the edited material
+    // meets the material of that name and is not added twice.
+    std::vector<std::string> placed;
+    for (int i = 0; i < materials()->swatches().count(); ++i)
+        if (materials()->swatches().at(i)->isPlaced())
+            placed.push_back(materials()->swatches().at(i)->name());
+    EXPECT_EQ(placed, (std::vector<std::string>{edited->name(), "Gold", "Silver"}));
+    EXPECT_EQ(tab->editedSwatch(), edited);
+}
+
+TEST_F(MaterialEditorTest, TheSpecularMenuChangesNothing)
+{
+    tab->addLayerMapEntry(3);
+    MaterialX* m = tab->editedMaterial();
+    ASSERT_NE(m, nullptr);
+    qrPopupMenu* specular = tab->mapMenu(1);
+    ASSERT_NE(specular, nullptr);
+    EXPECT_EQ(tab->mapWell(1), nullptr);
+    specular->selectByValue(4);
+    Command(10933, 4);
+    EXPECT_EQ(m->specularMap(), nullptr);
+    EXPECT_EQ(specular->displayText(), "-");
+    EXPECT_EQ(specular->value(), 1);
+    EXPECT_TRUE(tab->editedIsPristine());
+}
+
 TEST_F(MaterialEditorTest, DuplicateSelectedSkipsASwatchWithoutMaterial)
 {
     DimenMaterialStyle* gold = BinMaterial("Gold");
