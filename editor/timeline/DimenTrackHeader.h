@@ -5,6 +5,7 @@
 // double-click asks for renaming (10025); held moves notify 10024.
 #pragma once
 
+#include "animation/TimelinePieces.h"
 #include "toolkit/qrControl.h"
 
 class qrDC;
@@ -17,7 +18,7 @@ const int kNotifyRowName = 10026;
 const int kNotifyRowPress = 10027;
 const int kNotifyRowState = 10028;
 
-class DimenTrackHeader : public qrControl {
+class DimenTrackHeader : public qrControl, public DimenAnimTrackRow {
 public:
     DimenTrackHeader(const qrRect& frame, qrWindow* pane, int controlId, int rowKey);
     ~DimenTrackHeader() override;
@@ -30,8 +31,10 @@ public:
     bool onMouseMove(qrEvent& event) override;
     virtual void draw(qrDC& dc);
 
-    bool isSelected() const { return selected_; }
-    void setSelected(bool flag) { selected_ = flag; }
+    // The row's selection, as the track manager sees it.
+    bool isSelected() override { return selected_; }
+    void setSelected(bool flag) override { selected_ = flag; }
+    const void* innerControl() override { return this; }
     int rowKey() const { return rowKey_; }
     bool dropAbove() const { return dropAbove_; }
     bool dropBelow() const { return dropBelow_; }

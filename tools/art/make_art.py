@@ -815,6 +815,63 @@ def row_padlock(closed):
     return px
 
 
+def zoom_button(kind, pressed):
+    """A zoom button under the track list, 25 x 16: a magnifier with a minus (out) or a plus
+    (in), or two arrows spreading to a bracket on each side (fit); sunken while pressed."""
+    px = canvas(25, 16, SHADE if pressed else FACE)
+    ink = BLUE if pressed else DARK
+    if kind == "fit":
+        for x in (3, 21):
+            line(px, x, 3, x, 12, ink)
+        line(px, 6, 8, 18, 8, ink)
+        arrow_head(px, 6, 8, -1, 0, ink)
+        arrow_head(px, 18, 8, 1, 0, ink)
+    else:
+        for y in range(16):
+            for x in range(25):
+                d = (x - 10) ** 2 + (y - 7) ** 2
+                if 12 <= d <= 22:
+                    px[y][x] = ink
+        line(px, 14, 11, 18, 14, ink)
+        line(px, 15, 11, 19, 14, ink)
+        line(px, 8, 7, 12, 7, ink)
+        if kind == "in":
+            line(px, 10, 5, 10, 9, ink)
+    bevel(px, pressed)
+    return px
+
+
+def size_grip(pressed):
+    """The track list's size grip, 16 x 16: three diagonal ridges towards the lower right
+    corner, blue while held."""
+    px = canvas(16, 16, FACE)
+    ink = BLUE if pressed else DARK
+    for k in (4, 8, 12):
+        line(px, 15 - k, 15, 15, 15 - k, LIGHT)
+        line(px, 16 - k, 15, 15, 16 - k, ink)
+    return px
+
+
+def details_triangle(down):
+    """The details toggle, 10 x 10: a dark triangle pointing right (closed) or down (open)."""
+    px = canvas(10, 10, FACE)
+    for i in range(5):
+        for j in range(i, 9 - i):
+            if down:
+                px[2 + i][j] = DARK
+            else:
+                px[j][2 + i] = DARK
+    return px
+
+
+def edge_strip():
+    """The strip under the track list, 1024 x 5: a light line over a shaded band and a dark line."""
+    px = canvas(1024, 5, SHADE)
+    fill(px, 0, 0, 1024, 1, LIGHT)
+    fill(px, 0, 4, 1024, 5, DARK)
+    return px
+
+
 def warning_mark():
     """A swatch's missing-map warning, 16 x 16: a yellow triangle edged black with a black
     exclamation mark, on the cells' grey."""
@@ -957,6 +1014,20 @@ SKINS = [
     (1180, 20, 20, lambda: row_padlock(False)),
     (1181, 20, 20, lambda: row_padlock(True)),
     (1201, 20, 20, lambda: canvas(20, 20, FACE)),
+    (1195, 20, 20, lambda: row_eye(True)),
+    (1196, 20, 20, lambda: row_sphere("shaded")),
+    (1197, 20, 20, lambda: row_padlock(True)),
+    (1070, 25, 16, lambda: zoom_button("out", False)),
+    (1072, 25, 16, lambda: zoom_button("out", True)),
+    (1071, 25, 16, lambda: zoom_button("in", False)),
+    (1069, 25, 16, lambda: zoom_button("in", True)),
+    (1505, 25, 16, lambda: zoom_button("fit", False)),
+    (1506, 25, 16, lambda: zoom_button("fit", True)),
+    (1025, 16, 16, lambda: size_grip(False)),
+    (1026, 16, 16, lambda: size_grip(True)),
+    (1073, 10, 10, lambda: details_triangle(False)),
+    (1075, 10, 10, lambda: details_triangle(True)),
+    (1074, 1024, 5, edge_strip),
     (1194, 16, 16, warning_mark),
     (185, 13, 13, lambda: dock_badge("1")),
     (181, 13, 13, lambda: dock_badge("2")),
