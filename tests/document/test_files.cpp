@@ -278,6 +278,15 @@ TEST_F(DocumentTest, SettingsKeysClampAndIgnoreAsTheyShould)
     EXPECT_EQ(manager->getOptionsWindowRect().x, 11);
     EXPECT_EQ(manager->getOptionsWindowRect().height, 400);
     EXPECT_EQ(manager->getOuterWindowRect().x, 0);
+    // Numbers outside what a placement can hold leave it as it was.
+    ASSERT_EQ(ReadSettings(manager.get(), "OptionsWindowPos 2000000000 -2000000000\nOptionsWindowSize 1e999 nan\n"
+                                          "OptionsWindowPos -2e10 4\nOptionsWindowSize 5 99999999999\n"),
+              0);
+    r = manager->getOptionsWindowRect();
+    EXPECT_EQ(r.x, 11);
+    EXPECT_EQ(r.y, 12);
+    EXPECT_EQ(r.width, 600);
+    EXPECT_EQ(r.height, 400);
 
     // A scene block read while the scene has its cameras fills the light-bin scene.
     ASSERT_EQ(

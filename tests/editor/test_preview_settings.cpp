@@ -99,3 +99,26 @@ TEST_F(PreviewSettingsTest, ReadAndWrittenWhileTheSetUpWindowExists)
     SetCurrentPreviewController(nullptr);
     app->document()->setUpWindowExists = false;
 }
+
+TEST_F(PreviewSettingsTest, UnknownModeAndToolNamesAreRefusedAndChangeNothing)
+{
+    startWith("");
+    SetGLCurrentScene(app->sceneManager->getScene());
+    DimenPreviewController controller(&parent, nullptr, qrRect(10, 10, 210, 160), &parent, false, ColorRGBA());
+    controller.setUpViews();
+    SetCurrentPreviewController(&controller);
+    app->document()->setUpWindowExists = true;
+    // Names outside the lists, in any case or cut short, and one far longer than any name.
+    for (const std::string& text :
+         {std::string("ViewerMode \"BOGUS\"\n"), std::string("ViewerMode \"light\"\n"),
+          std::string("ViewerTool \"SCAL\"\n"), std::string("ViewerTool \"HAMMER\"\n"),
+          std::string("ViewerMode \"") + std::string(5000, 'L') + "\"\n", std::string("ViewerTool\n")}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        startWith(text);
+        SetGLCurrentScene(app->sceneManager->getScene());
+        EXPECT_EQ(controller.viewerMode, ViewerCamera);
+        EXPECT_EQ(controller.viewerTool, ToolTumble);
+    }
+    SetCurrentPreviewController(nullptr);
+    app->document()->setUpWindowExists = false;
+}

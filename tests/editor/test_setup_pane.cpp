@@ -101,9 +101,14 @@ TEST_F(SetUpPaneTest, SmallWindowsGrowAndTheStoredPlacementIsUsedWithin)
     // A stored size of 0 or Ctrl held gives the default frame; 700 x 500 grows to the smallest size;
     // a left edge of 10000 leaves the window where the toolkit put it; a damaged size is not used.
     const Case cases[] = {
-        {0, 0, 0, 0, false, 9, 750, 557},           {40, 50, 900, 600, true, 9, 750, 557},
-        {40, 50, 700, 500, false, 40, 750, 557},    {40, 50, 900, 640, false, 40, 900, 640},
-        {10000, 50, 800, 600, false, -1, 800, 600}, {40, 50, 100000, 100000, false, 9, 750, 557},
+        {0, 0, 0, 0, false, 9, 750, 557},
+        {40, 50, 900, 600, true, 9, 750, 557},
+        {40, 50, 700, 500, false, 40, 750, 557},
+        {40, 50, 900, 640, false, 40, 900, 640},
+        {10000, 50, 800, 600, false, -1, 800, 600},
+        {40, 50, 100000, 100000, false, 9, 750, 557},
+        {1999999999, 1999999999, 800, 600, false, -1, 800, 600},
+        {-1999999999, -1999999999, 800, 600, false, -1999999999, 800, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x * 1000 + c.width);

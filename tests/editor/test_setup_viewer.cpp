@@ -14,6 +14,7 @@
 #include "document/ObjectManager.h"
 #include "core/Transform.h"
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include <GL/gl.h>
 #include "toolkit/qrButton.h"
@@ -32,6 +33,7 @@
 #include "render/DimenRenderView.h"
 #include "render/GLEditorHooks.h"
 #include "toolkit/qrBitmap.h"
+#include "toolkit/qrDC.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrTriStateButton.h"
@@ -220,17 +222,48 @@ TEST_F(SetUpViewerTest, ToolPaletteButtonsModesAndDisplayStyle)
     EXPECT_FALSE(app->prefs->getShowTexturesSetup());
     EXPECT_EQ(view->getDrawState()->shadingStyle, 2);
 
-    // Hovering over tumble in camera mode writes "Camera Tumble" on the help line from x 122.
+    // Hovering over tumble in camera mode writes "Camera Tumble" on the help line from x 122, in
+    // light mode "Light Tumble": the ink spans the width of the text in the palette's font.
+    auto inkWidth = [&] {
+        int last = -1;
+        for (int x = 122; x < 234; ++x)
+            for (int y = 0; y < 13; ++y)
+                if ((SurfacePixel(palette, x, y) & 0xFF) < 0x60)
+                    last = x;
+        return last < 0 ? 0 : last - 122 + 1;
+    };
+    auto textWidth = [&](const char* text) {
+        qrDC dc(palette, true);
+        qrFont font("MS Sans Serif", 8, false, false);
+        font.select(dc);
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc.getHDC(), text, static_cast<int>(std::strlen(text)), &size);
+        font.deselect();
+        return static_cast<int>(size.cx);
+    };
     const POINT over = At(palette->button(kCommandTumble), 12, 11);
-    MouseMove(over.x, over.y);
-    Pump();
-    int dark = 0;
-    for (int x = 122; x < 190; ++x)
-        for (int y = 0; y < 13; ++y)
-            dark += (SurfacePixel(palette, x, y) & 0xFF) < 0x60 ? 1 : 0;
-    EXPECT_GT(dark, 20) << "text on the help line";
-    Save(pane, "setup_palette_hover.png");
     const POINT away = At(viewer, 50, 50);
+    const struct {
+        int mode;
+        const char* text;
+        const char* png;
+    } hovers[] = {{kCommandCameraMode, "Camera Tumble", "setup_palette_hover.png"},
+                  {kCommandLightMode, "Light Tumble", "setup_palette_hover_light.png"}};
+    ASSERT_NE(textWidth("Camera Tumble"), textWidth("Light Tumble"));
+    for (const auto& h : hovers) {
+        SCOPED_TRACE(h.text);
+        MouseMove(away.x, away.y);
+        Pump();
+        Click(palette->button(h.mode));
+        ASSERT_EQ(palette->selectedMode(), h.mode == kCommandLightMode ? ViewerLight : ViewerCamera);
+        MouseMove(away.x, away.y);
+        Pump();
+        EXPECT_EQ(inkWidth(), 0) << "no text while nothing is hovered";
+        MouseMove(over.x, over.y);
+        Pump();
+        EXPECT_NEAR(inkWidth(), textWidth(h.text), 2);
+        Save(pane, h.png);
+    }
     MouseMove(away.x, away.y);
 }
 
