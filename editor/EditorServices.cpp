@@ -5,6 +5,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/CameraViews.h"
 #include "document/Managers.h"
+#include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
 #include "host/DoDialog.h"
@@ -24,6 +25,13 @@
 #include "render/Picking.h"
 
 namespace {
+
+// The material editor page of the current instance's set-up window, while it exists.
+DimenMaterialEditorTab* MaterialEditorTab()
+{
+    EditorApp* app = theApp();
+    return app && app->setUpPane ? app->setUpPane->materialEditorTab() : nullptr;
+}
 
 // The set-up window of the current instance, as the set-up dialog command runs it.
 class EditorSetUpWindowOps final : public SetUpWindowOps {
@@ -86,6 +94,23 @@ public:
     {
         if (EffectControlsPanel* panel = theApp() ? theApp()->effectControlsPanel : nullptr)
             panel->layerMapNumbers().append(n);
+    }
+    void resetLayerMapMenus() override
+    {
+        if (DimenMaterialEditorTab* tab = MaterialEditorTab())
+            tab->resetLayerMapMenus();
+    }
+    void addLayerMapEntry(int n) override
+    {
+        if (DimenMaterialEditorTab* tab = MaterialEditorTab())
+            tab->addLayerMapEntry(n);
+    }
+    void layerMapMenusFilled() override
+    {
+        // The map rows show the edited material's layer maps against the new entries.
+        if (DimenMaterialEditorTab* tab = MaterialEditorTab())
+            if (tab->editedSwatch())
+                tab->reopenMaterial();
     }
     EditorApp* createEditor() override
     {

@@ -82,6 +82,11 @@ public:
     // The panel's list of the layer maps in use.
     virtual void clearPanelLayerMaps() {}
     virtual void addPanelLayerMap(int) {}
+    // The set-up window's layer-map menus (when it is open): emptied to "No Layer Map", given
+    // the entry of a layer map, and shown again for the edited material after an import.
+    virtual void resetLayerMapMenus() {}
+    virtual void addLayerMapEntry(int) {}
+    virtual void layerMapMenusFilled() {}
 };
 
 void InstallEffectInstanceServices(EffectInstanceServices* services);

@@ -172,8 +172,10 @@ PF_Err ImportLayerMaps(PF_InData* in, PF_ParamDef* params[], bool menusOnly, boo
     if (menusOnly && HostIs(in, "FXTC")) {
         // The effect-controls panel lists the maps with a layer; the set-up window reads the list.
         EffectInstanceServices* services = Services();
-        if (services)
+        if (services) {
             services->clearPanelLayerMaps();
+            services->resetLayerMapMenus();
+        }
         for (int n = 1; n <= 8; ++n) {
             int index = HostParamIndex(kParamLayerMap1 + n - 1);
             if (index < 0 || !params || !params[index])
@@ -183,9 +185,13 @@ PF_Err ImportLayerMaps(PF_InData* in, PF_ParamDef* params[], bool menusOnly, boo
                 continue;
             if (scene)
                 scene->ensureExternalMap(n);
-            if (services)
+            if (services) {
                 services->addPanelLayerMap(n);
+                services->addLayerMapEntry(n);
+            }
         }
+        if (services)
+            services->layerMapMenusFilled();
         return PF_Err_NONE;
     }
     for (int n = 1; n <= 8; ++n) {

@@ -4,15 +4,22 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/DocumentContext.h"
+#include "document/SwatchKinds.h"
+#include "editor/DimenMaterialEditorTab.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/EditorApp.h"
 #include "host/LayerMaps.h"
 #include "host/Params.h"
 #include "images/AreaSampler.h"
 #include "images/ImageCache.h"
 #include "materials/MaterialX.h"
 #include "scene/SceneX.h"
+#include "toolkit/qrCheckBox.h"
+#include "toolkit/qrPopupMenu.h"
 
 namespace {
 
@@ -150,6 +157,50 @@ TEST_F(LayerMapsTest, UsedMapsWithPixelsBecomeSpecialImages)
     ASSERT_EQ(ImportLayerMaps(&host->in(), pointers.data(), true, false), 0);
     EXPECT_NE(scene->findItem("|ExtMap5"), nullptr);
     EXPECT_EQ(FindSpecialImage("|ExtMap1"), nullptr);
+}
+
+TEST_F(LayerMapsTest, AnImportWithTheSetUpWindowOpenFillsTheMaterialEditorsMenus)
+{
+    Open();
+    EditorApp* app = theApp();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(app->openSetUpWindow());
+    DimenMaterialEditorTab* tab = app->setUpPane ? app->setUpPane->materialEditorTab() : nullptr;
+    ASSERT_NE(tab, nullptr);
+    tab->startNewMaterial();
+    ASSERT_NE(tab->editedSwatch(), nullptr);
+    // The edited material's bump map is layer map 5, which no menu lists yet.
+    tab->editedSwatch()->setMap(DimenMaterialStyle::kBumpSlot, "|ExtMap5", nullptr);
+    tab->editedSwatch()->setMapEnabled(DimenMaterialStyle::kBumpSlot, true);
+    tab->updateControls();
+    ASSERT_EQ(tab->mapMenu(2)->value(), 1);
+    Layer second(2, 2), fifth(2, 2);
+    SetMap(2, &second.world);
+    SetMap(5, &fifth.world);
+    ASSERT_EQ(ImportLayerMaps(&host->in(), pointers.data(), true, false), 0);
+    for (int row = 0; row < DimenMaterialEditorTab::kMapRows; ++row) {
+        qrPopupMenu* menu = tab->mapMenu(row);
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> names;
+        for (int i = 0; i < menu->count(); ++i) {
+            char name[64] = "";
+            menu->itemName(i, name);
+            names.push_back(name);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"No Layer Map", "Layer Map 2", "Layer Map 5"})) << row;
+    }
+    // The bump row now finds its map's entry and checks the row.
+    EXPECT_EQ(tab->mapMenu(2)->value(), 6);
+    EXPECT_EQ(tab->mapMenu(2)->displayText(), "5");
+    EXPECT_TRUE(tab->mapCheck(2)->isChecked());
+    // An import without layers leaves "No Layer Map" alone.
+    SetMap(2, nullptr);
+    SetMap(5, nullptr);
+    ASSERT_EQ(ImportLayerMaps(&host->in(), pointers.data(), true, false), 0);
+    EXPECT_EQ(tab->mapMenu(0)->count(), 1);
+    EXPECT_EQ(tab->mapMenu(2)->displayText(), "5");
+    EXPECT_FALSE(tab->mapCheck(2)->isChecked());
+    app->closeSetUpWindow();
 }
 
 }  // namespace
