@@ -341,13 +341,3 @@ void DimenLightManager::copyLightsFrom(SceneX* source)
             break;
     }
 }
-
-void DimenLightingStyleManager::removeSwatches(bool onlySelected)
-{
-    for (int i = swatches_.count() - 1; i >= 0; --i) {
-        DimenLightingStyle* style = swatches_.at(i);
-        if (!onlySelected || style->isSelected())
-            swatches_.remove(style);
-    }
-    swatches_.countRows();
-}

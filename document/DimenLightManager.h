@@ -66,16 +66,3 @@ private:
     void registerKeywords();
     static int readBegin(SceneStream* stream, SceneRecord* record);
 };
-
-// The lighting styles: swatches in a grid of one column.
-class DimenLightingStyleManager {
-public:
-    SwatchGrid<DimenLightingStyle>& swatches() { return swatches_; }
-    // Deletes the selected styles, or all of them; the grid recounts its rows.
-    void removeSwatches(bool onlySelected);
-    // Deletes every style (no file is touched).
-    void deleteAllSwatches() { EmptySwatchGrid(swatches_); }
-
-private:
-    SwatchGrid<DimenLightingStyle> swatches_{1};
-};

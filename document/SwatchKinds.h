@@ -1,9 +1,8 @@
 // The four kinds of swatch: materials, object styles, lights and lighting
 // styles.  Each writes the base's thumbnail lines and then its item in a scene
 // block of its own ("Material Swatch", "Object Style Swatch", "Light Swatch";
-// a lighting style writes its "Description" line and its private scene), and
-// reads "Name", "begin" and "end" after the base keys.  Materials render
-// their thumbnails; the other kinds answer null for now.
+// the lighting style has its own header), and reads "Name", "begin" and "end"
+// after the base keys.
 //
 // Constructors of the three item kinds:
 // - (owner): empty, under a provisional unique name from the base name
@@ -15,6 +14,7 @@
 //   belongs to another scene; kept.
 #pragma once
 
+#include "document/DimenLightingStyle.h"
 #include "document/DimenObjectStyle.h"
 #include "document/DimenSwatch.h"
 
@@ -115,46 +115,4 @@ protected:
 
 private:
     void registerKeywords();
-};
-
-// A lighting style: copies of lights in a scene of its own, which carries the
-// style's name; the name is registered in the owner scene without an item.
-class DimenLightingStyle : public DimenSwatch {
-public:
-    // Empty (no lights source) or made from the lights of the source scene,
-    // under the next unique name from "New Lighting Style.".
-    DimenLightingStyle(SceneX* owner, SceneX* lightsSource);
-    // A copy: description, thumbnail, and the source's lights copied with the
-    // copy mode into a scene of the new name (the next unique name from the
-    // base name when empty; made unique from itself when the owner has it).
-    DimenLightingStyle(SceneX* owner, DimenLightingStyle* source, const char* newName, int copyMode);
-    ~DimenLightingStyle() override;
-
-    // Nothing and -1 without a scene; else the base lines, "Description" and
-    // the scene written whole.
-    int write(SceneStream* stream) override;
-    Registry* keywordTable() override;
-    const char* typeTag() override { return "DimenLightingStyle"; }
-    bool rename(char* newName) override;
-    qrBitmap* renderThumbnail(int, int) override { return nullptr; }
-    bool hasMissingMaps() override { return false; }
-    void collectMissingImageFiles(qrqrArray<ImageFile*>*) override {}
-    virtual SceneX* scene() { return scene_; }
-
-    const char* description() const { return description_; }
-    // Texts of 255 characters or more are ignored.
-    void setDescription(const char* text);
-
-protected:
-    SceneItem* findKindItem(const char*) override { return nullptr; }
-
-private:
-    friend struct LightingStyleKeys;
-    void registerKeywords();
-    // The name registered in the owner without an item; the scene follows it.
-    void takeName(const char* name);
-    void copyLightsFrom(SceneX* source, int copyMode, bool keepDisabled);
-
-    SceneX* scene_ = nullptr;
-    char description_[256] = {};
 };

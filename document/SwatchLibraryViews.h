@@ -80,6 +80,9 @@ public:
     // The light properties tab lets go of its edited light and its preview.
     virtual void dropEditedLight() = 0;
     virtual void refreshLightingStyleBin(bool redraw) = 0;
+    // The scene's lights changed as a whole: the lights tab rebuilds its list
+    // and the preview is redrawn.
+    virtual void lightsChanged() {}
     virtual void refreshRenderSettings() = 0;
 
     // ---- Scroll positions: 0 object styles, 1 materials, 2 lights, 3 lighting styles ----

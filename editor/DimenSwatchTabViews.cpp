@@ -4,6 +4,7 @@
 #include "document/Managers.h"
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenMaterialPaletteTab.h"
+#include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenTabPages.h"
 #include "editor/EditorApp.h"
@@ -145,6 +146,17 @@ void DimenSwatchTabViews::refreshLightingStyleBin(bool redraw)
     pane->lightingStylesTab()->refillBin();
     if (redraw)
         pane->lightingStylesTab()->redrawCells();
+}
+
+void DimenSwatchTabViews::lightsChanged()
+{
+    DimenSetUpPane* pane = AppSetUpPane();
+    if (!pane)
+        return;
+    if (pane->lightsTab())
+        pane->lightsTab()->rebuildLightList();
+    if (pane->previewController())
+        pane->previewController()->requestPreviewRedraw();
 }
 
 void DimenSwatchTabViews::refreshRenderSettings()

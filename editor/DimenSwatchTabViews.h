@@ -30,6 +30,8 @@ public:
     void refreshLightBin(bool redraw) override;
     void dropEditedLight() override;
     void refreshLightingStyleBin(bool redraw) override;
+    // The lights tab rebuilds its list and the preview is redrawn.
+    void lightsChanged() override;
     void refreshRenderSettings() override;
     int binScroll(int which) override;
     void setBinScroll(int which, int position) override;

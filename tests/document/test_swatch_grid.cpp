@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/DimenLightManager.h"
+#include "document/DimenLightingStyleManager.h"
 #include "document/ItemClasses.h"
 #include "document/SwatchGrid.h"
 #include "document/SwatchKinds.h"

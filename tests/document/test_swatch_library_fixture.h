@@ -64,6 +64,7 @@ public:
     void refreshLightBin(bool) override { ++refreshes; }
     void dropEditedLight() override {}
     void refreshLightingStyleBin(bool) override { ++refreshes; }
+    void lightsChanged() override { ++lightsChanges; }
     void refreshRenderSettings() override {}
     int binScroll(int which) override { return scroll[which]; }
     void setBinScroll(int which, int position) override { scroll[which] = position; }
@@ -75,6 +76,7 @@ public:
     bool listMode = false;
     int scroll[4] = {};
     int refreshes = 0;
+    int lightsChanges = 0;
     std::vector<std::vector<int>> commands;
     std::vector<int> marks;
 };
