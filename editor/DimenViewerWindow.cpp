@@ -118,6 +118,31 @@ void DimenViewerWindow::redraw()
         update();
 }
 
+qrPoint DimenViewerWindow::dropPoint(qrButton* source, const qrEvent& event)
+{
+    qrPoint p = event.point();
+    if (source) {
+        qrRect from, to;
+        source->getRectInRoot(from);
+        getRectInRoot(to);
+        p.offset(from.left() - to.left(), from.top() - to.top());
+    }
+    return p;
+}
+
+void DimenViewerWindow::finishProfileEdit()
+{
+    ProfileView* view = controller_->profileView;
+    if (!view)
+        return;
+    view->endDrag();
+    int interval = -1, kind = 0;
+    view->editResult(&interval, &kind);
+    EditorApp* app = theApp();
+    if (app && app->objectManager)
+        app->objectManager->applyProfileViewMaterial(interval, kind, false);
+}
+
 qrPoint DimenViewerWindow::localPoint(const qrEvent& event)
 {
     qrPoint p = event.point();
@@ -176,7 +201,8 @@ bool DimenViewerWindow::onMouseDown(qrEvent& event)
         bandStart_ = p;
         break;
     case TargetProfileView:
-        // The profile view keeps its tool and framing; it takes no mouse work of its own.
+        if (controller_->profileView)
+            controller_->profileView->beginDrag(p.x(), p.y(), event.shift());
         break;
     case TargetProfileCamera:
         if (controller_->profileController)
@@ -207,7 +233,10 @@ bool DimenViewerWindow::onMouseMove(qrEvent& event)
             bandPending_ = true;
         }
         break;
-    case TargetProfileView: break;
+    case TargetProfileView:
+        if (controller_->profileView)
+            controller_->profileView->drag(p.x(), p.y());
+        break;
     case TargetProfileCamera:
         if (controller_->profileController)
             controller_->profileController->drag(p.x(), p.y(), event.shift(), ctrl, alt, alt, false);
@@ -231,7 +260,10 @@ bool DimenViewerWindow::onMouseUp(qrEvent& event)
     EditorApp* app = theApp();
     const int target = controller_->mouseTarget;
     switch (target) {
-    case TargetProfileView: redraw(); break;
+    case TargetProfileView:
+        finishProfileEdit();
+        redraw();
+        break;
     case TargetProfileCamera:
         if (controller_->profileController)
             controller_->profileController->endDrag(false, nullptr, false, false);
@@ -375,7 +407,7 @@ void DimenViewerWindow::outlineClient(qrDC& dc)
     pen.deselect();
 }
 
-bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent&)
+bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent& event)
 {
     DimenSwatchBin* bin = SwatchSource(source);
     const int kind = source ? source->dragKind() : 0;
@@ -418,8 +450,14 @@ bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent&)
     }
     // Lighting styles are refused: the lighting style manager cannot apply one yet.
     if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
-        // The profile view takes the dock's material through its edit tool.
+        // The profile view takes the dock's material through its drop tool, which shows the
+        // interval or face under the pointer.
         controller_->setProfileTool(1);
+        if (controller_->profileView) {
+            controller_->profileView->setDropMaterial(dropDock_);
+            const qrPoint p = dropPoint(source, event);
+            controller_->profileView->beginDrag(p.x(), p.y(), false);
+        }
         redraw();
         return true;
     }
@@ -428,9 +466,13 @@ bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent&)
     return false;
 }
 
-bool DimenViewerWindow::dragOver(qrButton*, qrEvent&, bool* showDragImage)
+bool DimenViewerWindow::dragOver(qrButton* source, qrEvent& event, bool* showDragImage)
 {
     if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
+        if (controller_->profileView) {
+            const qrPoint p = dropPoint(source, event);
+            controller_->profileView->drag(p.x(), p.y());
+        }
         redraw();
         if (showDragImage)
             *showDragImage = false;
@@ -446,8 +488,11 @@ bool DimenViewerWindow::dragOver(qrButton*, qrEvent&, bool* showDragImage)
 
 bool DimenViewerWindow::dragLeave(qrButton*, qrEvent&)
 {
-    if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5)
+    if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
+        if (controller_->profileView)
+            controller_->profileView->endDrag();
         controller_->setProfileTool(0);
+    }
     dropKind_ = 0;
     dropDock_ = -1;
     redraw();
@@ -463,19 +508,14 @@ bool DimenViewerWindow::drop(qrButton* source, qrEvent& event)
     EditorApp* app = theApp();
     if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
         dropKind_ = 0;
+        finishProfileEdit();
         controller_->setProfileTool(0);
         redraw();
         tempDock_ = -1;
         return true;
     }
     // The drop point in the viewer's coordinates (rows counted from the bottom for the managers).
-    qrPoint p = event.point();
-    if (source) {
-        qrRect from, to;
-        source->getRectInRoot(from);
-        getRectInRoot(to);
-        p.offset(from.left() - to.left(), from.top() - to.top());
-    }
+    const qrPoint p = dropPoint(source, event);
     qrRect client;
     getClientRect(client);
     const int rowFromBottom = client.height() - 1 - p.y();

@@ -48,6 +48,10 @@ public:
 
 private:
     qrPoint localPoint(const qrEvent& event);
+    // A drag event's point (given in the dragged control's coordinates) in the viewer's.
+    qrPoint dropPoint(qrButton* source, const qrEvent& event);
+    // Ends the profile view's edit and lets the object manager give its result to the selection.
+    void finishProfileEdit();
     void beginSpaceTool();
     void endSpaceTool();
     void drawSelectionBand(qrDC& dc);

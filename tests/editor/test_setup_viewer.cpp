@@ -5,6 +5,7 @@
 #include "tests/editor/SetUpTestSupport.h"
 
 #include "document/CameraViews.h"
+#include "document/DefaultsLibrary.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenMaterialManager.h"
 #include "document/SwatchKinds.h"
@@ -550,4 +551,64 @@ TEST_F(SetUpViewerTest, ProfileMenuClearsSplitsAndMaterialAssignments)
     EXPECT_STREQ(object->style()->materialRef(0, true)->name(), "glass");
     UndoLastStep(scene);
     EXPECT_GT(object->style()->perimProperties().record(0).count(), 0);
+}
+
+TEST_F(SetUpViewerTest, TheProfileViewTakesTheViewersMouseWork)
+{
+    // Two objects sharing nothing but a style each; the first is current, both are selected.
+    SceneX* scene = app->sceneManager->getScene();
+    SceneItem* edge = CreateLibraryProfile(scene, FindLibraryProfileIndex("Bevel, Medium"));
+    ASSERT_NE(edge, nullptr);
+    for (const char* name : {"SA", "SB"}) {
+        ObjectXStyle* style = new ObjectXStyle(scene, name, StyleAllParts);
+        style->setPerimProfile(edge->name());
+        style->setHoleProfile(edge->name());
+        style->setTrackProperties(false);
+    }
+    ObjectX* first = new ObjectX(scene, "A");
+    ASSERT_EQ(first->setStyle("SA"), 0);
+    ObjectX* second = new ObjectX(scene, "B");
+    ASSERT_EQ(second->setStyle("SB"), 0);
+    scene->clearSelection();
+    scene->addToSelection(first);
+    scene->addToSelection(second);
+    app->objectManager->updateCurrentObject();
+    auto intervals = [](ObjectXStyle* style) {
+        int n = 0;
+        for (int c = 0; c < style->perimProperties().recordCount(); ++c)
+            n += style->perimProperties().record(c).count();
+        for (int c = 0; c < style->holeProperties().recordCount(); ++c)
+            n += style->holeProperties().record(c).count();
+        return n;
+    };
+    const int before = intervals(first->style());
+    ASSERT_EQ(intervals(second->style()), before);
+
+    // "Material Set-Up" shows the profile view with the edit tool; it draws the profiles on white.
+    pane->sendEvent(kCommandMaterialSetUp, 0, kEventCommand);
+    ASSERT_TRUE(controller->isProfileMode());
+    ASSERT_EQ(controller->mouseTarget, TargetProfileView);
+    viewer->redraw();
+    Pump();
+    Save(pane, "setup_profile_view.png");
+    qrRect client;
+    viewer->getClientRect(client);
+    // A press on a drawn profile curve splits its interval there; the split goes to every selected
+    // style.
+    bool split = false;
+    for (int y = client.height() / 4; y < client.height() * 3 / 4 && !split; y += 7)
+        for (int x = 4; x < client.width() - 4 && !split; ++x) {
+            const std::uint32_t c = SurfacePixel(viewer, x, y);
+            if ((c & 0xFF) > 0xA0 || ((c >> 8) & 0xFF) > 0xA0)
+                continue;
+            dmxwin::AdvanceClock(1000);
+            const POINT at = At(viewer, x, y);
+            MouseDown(at.x, at.y);
+            MouseUp(at.x, at.y);
+            split = intervals(first->style()) > before;
+            x += 8;
+        }
+    ASSERT_TRUE(split) << "no press on a curve split it";
+    EXPECT_EQ(intervals(second->style()), intervals(first->style())) << "the selection's other style follows";
+    Save(pane, "setup_profile_view_split.png");
 }
