@@ -611,4 +611,43 @@ TEST_F(SetUpViewerTest, TheProfileViewTakesTheViewersMouseWork)
     ASSERT_TRUE(split) << "no press on a curve split it";
     EXPECT_EQ(intervals(second->style()), intervals(first->style())) << "the selection's other style follows";
     Save(pane, "setup_profile_view_split.png");
+
+    // A face dock (the third, id 10809) dragged onto a curve gives the interval under the point that
+    // dock's material slot, in both styles; the tool goes back to editing.
+    auto slotted = [](ObjectXStyle* style, int slot) {
+        int n = 0;
+        for (ProfileProperty* side : {&style->perimProperties(), &style->holeProperties()})
+            for (int c = 0; c < side->recordCount(); ++c)
+                for (int i = 0; i < side->record(c).count(); ++i)
+                    n += side->record(c).at(i).material == slot ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(first->style()->materialCount(true), 2);
+    ASSERT_EQ(slotted(first->style(), 2), 0);
+    qrButton dock(qrRect(250, 2, 280, 20), pane->paletteArea(), "", 10809, 2);
+    dock.create();
+    qrRect from, to;
+    dock.getRectInRoot(from);
+    viewer->getRectInRoot(to);
+    bool dropped = false;
+    for (int y = client.height() / 4; y < client.height() * 3 / 4 && !dropped; y += 7)
+        for (int x = 4; x < client.width() - 4 && !dropped; ++x) {
+            const std::uint32_t c = SurfacePixel(viewer, x, y);
+            if ((c & 0xFF) > 0xA0 || ((c >> 8) & 0xFF) > 0xA0)
+                continue;
+            // Drag events carry the point in the dragged control's coordinates.
+            qrEvent event(viewer, kEventOther, 0, 0);
+            event.setPoint(qrPoint(x - (from.left() - to.left()), y - (from.top() - to.top())));
+            ASSERT_TRUE(viewer->dragEnter(&dock, event));
+            EXPECT_EQ(controller->profileToolCode, 1);
+            bool showImage = true;
+            EXPECT_TRUE(viewer->dragOver(&dock, event, &showImage));
+            EXPECT_FALSE(showImage);
+            EXPECT_TRUE(viewer->drop(&dock, event));
+            EXPECT_EQ(controller->profileToolCode, 0);
+            dropped = slotted(first->style(), 2) > 0;
+            x += 8;
+        }
+    ASSERT_TRUE(dropped) << "no drop on a curve gave its interval the dock's material";
+    EXPECT_EQ(slotted(second->style(), 2), slotted(first->style(), 2));
 }
