@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "document/CameraViews.h"
+#include "document/DefaultsLibrary.h"
 #include "document/DimenLightManager.h"
 #include "document/ItemNames.h"
 #include "document/ObjectManager.h"
 #include "document/SlotCount.h"
+#include "document/UndoRecorder.h"
 #include "editor/DimenToolPalette.h"
 #include "render/DimenRenderView.h"
 #include "render/GLDrawState.h"
@@ -278,6 +280,53 @@ TEST_F(PanelFixture, ViewsMenuSelectsPresetsAndIsRefilled)
     panel->setCameraEditable(false);
     send(panel, kPanelViews, kViewHighRight);
     EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), front);
+}
+
+TEST_F(PanelFixture, FitAllAndFitSelectedFrameTheSceneOrTheSelection)
+{
+    EffectControlsPanel* panel = make();
+    SceneX* scene = app->sceneManager->getScene();
+    SceneNode* near = static_cast<SceneNode*>(CreateLibraryObject(scene, "sphere"));
+    SceneNode* far = static_cast<SceneNode*>(CreateLibraryObject(scene, "sphere"));
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    far->setName("far");
+    far->transform().setTranslate(Vector3(600, 0, 0));
+    far->updateWorldMatrix();
+    scene->select(near);
+    DimenCameraViewList* views = app->cameraViews;
+    CameraX* camera = views->activeCamera();
+    ASSERT_NE(camera, nullptr);
+    const size_t listed = items(panel->viewsMenu()).size();
+    // Each framing, from the same starting view, against the camera's own framing of the same nodes.
+    const struct {
+        int value;
+        bool all;
+    } fits[] = {{kViewFitAll, true}, {kViewFitSelected, false}};
+    double widths[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(fits[k].value);
+        views->selectView(0, false);
+        CameraX* expected = new CameraX(scene, "expected", camera);
+        expected->copyFrom(camera);
+        if (fits[k].all)
+            expected->frameAll(0.2);
+        else
+            expected->frameSelection(0.2);
+        int undos = 0, redos = 0, after = 0;
+        GetUndoState(scene, &undos, &redos);
+        send(panel, kPanelViews, fits[k].value);
+        GetUndoState(scene, &after, &redos);
+        EXPECT_EQ(after, undos + 1) << "one undo step for the camera";
+        EXPECT_LT((camera->target() - expected->target()).length(), 1e-6);
+        EXPECT_LT((camera->eye() - expected->eye()).length(), 1e-6);
+        EXPECT_NEAR(camera->distance(), expected->distance(), 1e-6);
+        EXPECT_NEAR(camera->orthoWidth(), expected->orthoWidth(), 1e-6);
+        EXPECT_EQ(items(panel->viewsMenu()).size(), listed) << "the menu is refilled";
+        widths[k] = camera->orthoWidth();
+        scene->deleteItem(expected);
+    }
+    EXPECT_GT(widths[0], widths[1] + 100.0) << "all takes in the far object, selected does not";
 }
 
 TEST_F(PanelFixture, CompCameraAndLightsDisableTheirControls)
