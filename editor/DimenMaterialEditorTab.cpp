@@ -46,6 +46,7 @@ namespace {
 constexpr int kSharpness = 10901, kReflectivity = 10905;
 constexpr int kCommandMenu = 10906;
 constexpr int kNewMaterial = 10907, kDuplicateMaterial = 10908, kSaveToBin = 10909, kClearMap = 10910;
+constexpr int kTextureOptionsItem = 10911;
 constexpr int kColour = 10912, kDropper = 10913;
 constexpr int kFirstWell = 10914, kFirstCheck = 10919, kFirstMenu = 10932;
 constexpr int kFirstTextureOptions = 10924;
@@ -151,6 +152,9 @@ DimenMaterialEditorTab::DimenMaterialEditorTab(const qrRect& frame, qrWindow* pa
     commandMenu_->addItem("Duplicate Material", kDuplicateMaterial);
     commandMenu_->addItem("Save Material To Bin", kSaveToBin);
     commandMenu_->addItem("Clear Map", kClearMap);
+    // The options dialogs, which the page's controls do not reach otherwise.
+    commandMenu_->addItem("Texture Options...", kTextureOptionsItem);
+    commandMenu_->addItem("Material Options...", kMaterialOptions);
     commandMenu_->setCaption("Material Commands", false, false);
     commandMenu_->selectIndex(0);
     const qrRect dock(235, 221, 295, 281);
@@ -334,6 +338,10 @@ void DimenMaterialEditorTab::updateControls()
     sliders_[2]->setValue1(edited_->bumpiness());
     sliders_[3]->setValue1(edited_->transparency());
     sliders_[4]->setValue1(edited_->reflectivity());
+    // Only materials drawn as lines have options.
+    const int style = edited_->style();
+    commandMenu_->setItemEnabledByValue(kMaterialOptions,
+                                        style == MaterialWireframe || style == MaterialHiddenLine);
     qrColor colour;
     edited_->diffuseColor(colour);
     colour_->setColor(colour);
@@ -617,13 +625,9 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
             committed = false;
         }
     } else if (id >= kFirstTextureOptions && id < kFirstTextureOptions + kMapRows) {
-        // The specular slot has no row on the page, so its map has no options here either.
-        const int row = id - kFirstTextureOptions;
-        if (wells_[row])
-            OpenTextureOptions(edited_->map(kRowSlot[row]));
+        openTextureOptions(id - kFirstTextureOptions);
     } else if (id == kMaterialOptions) {
-        OpenMaterialOptions(editedMaterial(), this);
-        updateControls();
+        openMaterialOptions();
     } else if (id >= kFirstStyle && id <= kLastStyle) {
         const int style = id - kFirstStyle;
         restyle = edited_->style() == 2 || style == 2;
@@ -658,12 +662,26 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
     return false;
 }
 
+void DimenMaterialEditorTab::openTextureOptions(int row)
+{
+    // The specular slot has no row on the page, so its map has no options here either.
+    if (row >= 0 && row < kMapRows && wells_[row] && editedSwatch())
+        OpenTextureOptions(edited_->map(kRowSlot[row]));
+}
+
+void DimenMaterialEditorTab::openMaterialOptions()
+{
+    OpenMaterialOptions(editedMaterial(), this);
+    updateControls();
+}
+
 void DimenMaterialEditorTab::materialCommand(qrEvent& event)
 {
     DimenMaterialManager* materials = Materials();
     editedSwatch();
     int chosen = commandMenu_->value();
-    if (event.value() >= kNewMaterial && event.value() <= kClearMap)
+    if ((event.value() >= kNewMaterial && event.value() <= kTextureOptionsItem) ||
+        event.value() == kMaterialOptions)
         chosen = event.value();
     switch (chosen) {
     case kNewMaterial: editMaterial(nullptr); break;
@@ -693,6 +711,15 @@ void DimenMaterialEditorTab::materialCommand(qrEvent& event)
         selectMapSlot(nullptr);
         commitMaterialChange();
         break;
+    case kTextureOptionsItem:
+        // The options of the selected map row, as Clear Map picks its row.
+        for (int row = 0; row < kMapRows; ++row)
+            if (wells_[row] && wells_[row]->isSelected()) {
+                openTextureOptions(row);
+                break;
+            }
+        break;
+    case kMaterialOptions: openMaterialOptions(); break;
     default: return;
     }
     if (edited_)

@@ -100,6 +100,10 @@ private:
     static int rowOfCheck(int id);
     static int rowOfMenu(int id);
     void layerMapChosen(int row, int value);
+    // The texture options of a map row's map (none for the specular slot or a row without a
+    // map), and the material options of the edited material.
+    void openTextureOptions(int row);
+    void openMaterialOptions();
     void pictureChosen(int row);
     void renameEdited();
     // Deletes every swatch of the four libraries with its file (Clear Bin with Alt).

@@ -141,9 +141,7 @@ bool DimenTextureOptionsDialog::onCommand(qrEvent& event)
 {
     if (event.value() == kNotifyTab && cycleFocus(event))
         return false;
-    // Enter typed in the field (its value 1) acts as OK too, as Enter on the window does.
-    const bool enterInField = event.id() == kStartTime && event.value() == 1;
-    switch (enterInField ? kOK : event.id()) {
+    switch (event.id()) {
     case kOK:
         writeValues();
         EndModalLoop();

@@ -178,7 +178,8 @@ TEST_F(MaterialOptionsTest, OkWritesTheControlsEnterActsAsOkCancelChangesNothing
         EXPECT_FLOAT_EQ(after.g, 0.0f);
         EXPECT_NEAR(after.b, 0.5f, 1e-4);
     }
-    // A width typed into the slider's box (where the focus starts) and Enter there: OK.
+    // A width typed into the slider's box (where the focus starts): Enter there commits it and
+    // hands the focus to the window, a second Enter is OK.
     {
         DimenMaterialOptionsDialog dialog(qrRect(0, 0, 293, 115), "Hidden Line Options", material);
         Pump();
@@ -189,8 +190,10 @@ TEST_F(MaterialOptionsTest, OkWritesTheControlsEnterActsAsOkCancelChangesNothing
             QueueKey(VK_BACK, false);
         }
         dmxwin::QueueText("12.5");
-        QueueKey(VK_RETURN, true);
-        QueueKey(VK_RETURN, false);
+        for (int i = 0; i < 2; ++i) {
+            QueueKey(VK_RETURN, true);
+            QueueKey(VK_RETURN, false);
+        }
         RunModalLoop(dialog.hwnd());
         EXPECT_EQ(dmxwin::LastScriptError(), "");
         EXPECT_DOUBLE_EQ(material->lineWidth(), 12.5);

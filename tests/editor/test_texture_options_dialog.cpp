@@ -134,7 +134,8 @@ TEST_F(TextureOptionsTest, TypedTimeAndBoxesWithEnterCancelChangesNothing)
         EXPECT_EQ(dmxwin::LastScriptError(), "");
         EXPECT_TRUE(Read(map) == (Timing{2.01, true, false, false}));
     }
-    // A time typed into the field (focused at the opening), a box clicked, Enter in the field.
+    // A box clicked, a time typed into the field: Enter there commits it and hands the focus
+    // to the window, a second Enter is OK.
     {
         DimenTextureOptionsDialog dialog(qrRect(0, 0, 180, 150), "Texture Options", map);
         Pump();
@@ -144,8 +145,10 @@ TEST_F(TextureOptionsTest, TypedTimeAndBoxesWithEnterCancelChangesNothing)
         dialog.startField()->takeFocus(0);
         dialog.startField()->setText("");
         dmxwin::QueueText("0:00:01:15");
-        QueueKey(VK_RETURN, true);
-        QueueKey(VK_RETURN, false);
+        for (int i = 0; i < 2; ++i) {
+            QueueKey(VK_RETURN, true);
+            QueueKey(VK_RETURN, false);
+        }
         RunModalLoop(dialog.hwnd());
         EXPECT_EQ(dmxwin::LastScriptError(), "");
         EXPECT_TRUE(Read(map) == (Timing{1.5, true, false, true}));
