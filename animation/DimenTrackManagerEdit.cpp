@@ -92,7 +92,8 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
     SceneX* s = scene();
     if (!s || !t)
         return 0;
-    if (t->trackType() == AnimTrack::ObjectTrack) {
+    // A light track gets its row and lane as an object track does (row i shows track i).
+    if (t->trackType() == AnimTrack::ObjectTrack || t->trackType() == AnimTrack::LightTrack) {
         SceneItemList objects = ExpandGroups(s, items);
         releaseObjects(items, true);
         dissolveEmptyGroups();
