@@ -244,6 +244,26 @@ TEST_F(MaterialOptionsTest, TheMaterialEditorOpensItForTheEditedMaterial)
     int undo = 0, redo = 0;
     GetUndoState(app->sceneManager->getScene(), &undo, &redo);
     EXPECT_EQ(undo, 1);
+
+    // "Material Options..." of the Material Commands menu opens it too; the respond box, then OK.
+    dmxwin::InputEvent choice;
+    choice.kind = dmxwin::InputEvent::MenuChoice;
+    choice.items = {"Material Options..."};
+    dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+    QueueClickAt(tab->commandMenu(), 10, 8);
+    dmxwin::QueueInput(choice);
+    QueueDialogClick(16, 17);
+    QueueDialogClick(163 - 72 + 20, 115 - 20);
+    RunInput();
+    EXPECT_EQ(dmxwin::LastScriptError(), "");
+    EXPECT_EQ(material->respondToLighting(), respond);
+    // For a standard material the item is greyed: choosing it chooses nothing.
+    command(10937, 0);
+    dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+    QueueClickAt(tab->commandMenu(), 10, 8);
+    dmxwin::QueueInput(choice);
+    RunInput();
+    EXPECT_NE(dmxwin::LastScriptError(), "");
 }
 
 }  // namespace
