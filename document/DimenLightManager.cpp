@@ -227,13 +227,13 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
     if (dragged && std::strcmp(dragged->typeTag(), "DimenLightStyle") != 0)
         return false;
     DimenLightStyle* d = static_cast<DimenLightStyle*>(dragged);
-    // The edited light's swatch is the one the edit cell shows.
-    DimenLightStyle* e = nullptr;
-    if (IsEditCell(source))
-        e = static_cast<DimenLightStyle*>(source->swatch());
-    else if (IsEditCell(target))
-        e = static_cast<DimenLightStyle*>(target->swatch());
+    // The edited light's swatch: the light properties page's, else the one an edit cell shows.
     SwatchTabViews* views = SwatchViews();
+    DimenLightStyle* e = views ? views->editedLight() : nullptr;
+    if (!e && IsEditCell(source))
+        e = static_cast<DimenLightStyle*>(source->swatch());
+    else if (!e && IsEditCell(target))
+        e = static_cast<DimenLightStyle*>(target->swatch());
     DimenSceneManager* scenes = Scenes();
     DimenLightStyle* added = nullptr;
     const bool dIsE = d && d == e;
@@ -293,7 +293,7 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
     } else if (d->item() && e && d != e) {
         d->applyTo(e);
         if (views)
-            views->refreshLightBin(true);
+            views->editedLightChanged();
     }
     swatches_->select(selected, false);
     swatches_->pack();

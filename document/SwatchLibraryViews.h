@@ -9,6 +9,7 @@
 // drag started (SetDraggedSwatch).
 #pragma once
 
+class DimenLightStyle;
 class DimenMaterialStyle;
 class DimenSwatch;
 
@@ -79,6 +80,11 @@ public:
     virtual void refreshLightBin(bool redraw) = 0;
     // The light properties tab lets go of its edited light and its preview.
     virtual void dropEditedLight() = 0;
+    // The light properties tab's swatch of the light being edited, or null.
+    virtual DimenLightStyle* editedLight() { return nullptr; }
+    // The edited light took other settings: the light properties tab shows it again, the light
+    // views are redrawn and the preview asked to redraw.
+    virtual void editedLightChanged() {}
     virtual void refreshLightingStyleBin(bool redraw) = 0;
     // The scene's lights changed as a whole: the lights tab rebuilds its list
     // and the preview is redrawn.

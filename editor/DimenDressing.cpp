@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "toolkit/qrCaption.h"
+#include "toolkit/qrDC.h"
 #include "toolkit/qrFill.h"
 
 namespace {
@@ -63,4 +64,25 @@ void DeleteDressing(qrqrArray<qrCaption*>& captions, qrqrArray<qrFill*>& fills)
 void SetDressingDeletionObserver(void (*f)(bool caption, const void* window))
 {
     observer = f;
+}
+
+void DrawTabPageOutline(qrDC& dc, const qrRect& client, int notchLeft, int notchRight)
+{
+    const int l = client.left(), t = client.top() + 3, r = client.right(), b = client.bottom();
+    dc.moveTo(l, t);
+    dc.lineTo(l, b - 2);
+    dc.lineTo(r - 2, b - 2);
+    dc.lineTo(r - 2, t);
+    dc.lineTo(l + notchRight, t);
+    dc.lineTo(l + notchRight, t - 4);
+    dc.moveTo(l + notchLeft, t - 4);
+    dc.lineTo(l + notchLeft, t);
+    dc.lineTo(l, t);
+    qrColor grey(7);
+    qrPen shadow(1, &grey);
+    shadow.select(dc);
+    dc.moveTo(r - 1, t + 1);
+    dc.lineTo(r - 1, b - 1);
+    dc.lineTo(l + 1, b - 1);
+    shadow.deselect();
 }

@@ -298,6 +298,7 @@ bool DimenSwatchBinControl::handToManager(DimenSwatchBinControl* source, DimenSw
     switch (source->kind()) {
     case kMaterialBin: return c->materialManager && c->materialManager->dropSwatch(source, target);
     case kObjectStyleBin: return c->objectStyleManager && c->objectStyleManager->dropSwatch(source, target, alt);
+    case kLightBin: return c->lightManager && c->lightManager->dropSwatch(source, target);
     default: return false;
     }
 }

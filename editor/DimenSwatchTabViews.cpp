@@ -127,15 +127,37 @@ void DimenSwatchTabViews::showStyleUpdateMark(int)
     refreshStyleBin(true);
 }
 
-void DimenSwatchTabViews::refreshLightBin(bool)
+void DimenSwatchTabViews::refreshLightBin(bool redraw)
 {
     DimenSetUpPane* pane = AppSetUpPane();
     if (pane && pane->lightPropertiesTab())
-        pane->lightPropertiesTab()->refillBin();
+        pane->lightPropertiesTab()->refreshLightBin(redraw);
 }
 
 void DimenSwatchTabViews::dropEditedLight()
 {
+    DimenSetUpPane* pane = AppSetUpPane();
+    if (pane && pane->lightPropertiesTab())
+        pane->lightPropertiesTab()->clearEditedSwatch();
+}
+
+DimenLightStyle* DimenSwatchTabViews::editedLight()
+{
+    DimenSetUpPane* pane = AppSetUpPane();
+    return pane && pane->lightPropertiesTab() ? pane->lightPropertiesTab()->editedSwatch() : nullptr;
+}
+
+void DimenSwatchTabViews::editedLightChanged()
+{
+    DimenSetUpPane* pane = AppSetUpPane();
+    DimenLightsTab* lights = pane ? pane->lightsTab() : nullptr;
+    if (!lights)
+        return;
+    if (pane->lightPropertiesTab())
+        pane->lightPropertiesTab()->showLight(lights->currentLight());
+    lights->redrawLightViews();
+    if (pane->previewController())
+        pane->previewController()->requestPreviewRedraw();
 }
 
 void DimenSwatchTabViews::refreshLightingStyleBin(bool redraw)

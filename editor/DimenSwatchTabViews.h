@@ -29,6 +29,8 @@ public:
     void showStyleUpdateMark(int row) override;
     void refreshLightBin(bool redraw) override;
     void dropEditedLight() override;
+    DimenLightStyle* editedLight() override;
+    void editedLightChanged() override;
     void refreshLightingStyleBin(bool redraw) override;
     // The lights tab rebuilds its list and the preview is redrawn.
     void lightsChanged() override;

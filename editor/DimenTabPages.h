@@ -6,6 +6,8 @@
 // no swatch bins.  The object list page has its own file.
 #pragma once
 
+#include "editor/DimenLightPropertiesTab.h"
+#include "editor/DimenLightsTab.h"
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenNamedPage.h"
@@ -17,30 +19,12 @@
 class DimenSwatch;
 class MaterialX;
 
-class DimenLightsTab : public DimenNamedPage {
-public:
-    DimenLightsTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Lights") {}
-    void rebuildLightList() {}
-    void reselectLight() {}
-    void redrawLightViews() {}
-};
-
 class DimenObjectStyleTab : public DimenNamedPage {
 public:
     DimenObjectStyleTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Object Style") {}
     void refillBin() {}
     void redrawStyleBin() {}
     bool namesAndNotesMode() const { return false; }
-    void onMenuCommand(qrEvent&) {}
-};
-
-class DimenLightPropertiesTab : public DimenNamedPage {
-public:
-    DimenLightPropertiesTab(const qrRect& frame, qrWindow* parent)
-        : DimenNamedPage(frame, parent, "Light Properties")
-    {
-    }
-    void refillBin() {}
     void onMenuCommand(qrEvent&) {}
 };
 

@@ -56,7 +56,8 @@ void DragManipulator::setLightIndex(int i)
         return;
     if (i < 0 || i >= s->lightCount())
         i = 0;
-    aimer_.setLight(dynamic_cast<Light*>(s->light(i)));
+    // A scene without lights leaves nothing to aim.
+    aimer_.setLight(s->lightCount() > 0 ? dynamic_cast<Light*>(s->light(i)) : nullptr);
 }
 
 DragManipulator::Operation DragManipulator::operationFor(int mode, int tool, bool ctrl) const
