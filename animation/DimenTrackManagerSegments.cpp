@@ -254,6 +254,15 @@ static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool 
                 m->scaleSelectionFromLeft(run.lane, run.first, run.last, static_cast<int>(pivot), moved / length);
             else
                 m->scaleSelectionFromRight(run.lane, run.first, run.last, static_cast<int>(pivot), moved / length);
+            // The dragged edge lands on its frame exactly, whatever the rounding of the factor.
+            TimelineSegmentControl* edge = run.lane->segmentControl(fromLeft ? run.first : run.last);
+            if (AnimTrackSegment* s = edge->segment()) {
+                const int end = fromLeft ? s->frameEnd() : run.end + d;
+                if (fromLeft)
+                    s->setFrameStart(run.start + d);
+                s->setFrameEnd(end);
+                place(edge);
+            }
         }
     } else {
         AnimTrackSegment* s = control->segment();

@@ -102,6 +102,31 @@ def ring():
     return px
 
 
+def edge_cursor():
+    """The segment edge cursor: a horizontal double arrow through a vertical bar, its hot spot at
+    the centre (15, 15); black with a white outline."""
+    size = 32
+    px = [[0] * size for _ in range(size)]
+    shape = set()
+    for y in range(7, 24):
+        for x in (14, 15, 16):
+            shape.add((x, y))
+    for x in range(4, 27):
+        shape.add((x, 15))
+    for d in range(1, 5):
+        for y in range(15 - d, 16 + d):
+            shape.add((3 + d, y))
+            shape.add((27 - d, y))
+    for x, y in shape:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if 0 <= x + dx < size and 0 <= y + dy < size and px[y + dy][x + dx] == 0:
+                    px[y + dy][x + dx] = 2
+    for x, y in shape:
+        px[y][x] = 1
+    return px
+
+
 FACE = (236, 233, 216)
 DARK = (64, 64, 64)
 SHADE = (172, 168, 153)
@@ -1090,6 +1115,7 @@ def main():
         bmp("cursors/%d.bmp" % (209 + n), 32, 32, 4, busy_frame(n), CURSOR_PALETTE)
     bmp("cursors/208.bmp", 32, 32, 4, eyedropper(), CURSOR_PALETTE)
     bmp("cursors/218.bmp", 32, 32, 4, ring(), CURSOR_PALETTE)
+    bmp("cursors/217.bmp", 32, 32, 4, edge_cursor(), CURSOR_PALETTE)
 
 #The program icon : a blue cube corner on white, 8 bits.
     icon_palette = [(255, 255, 255), (30, 60, 120), (60, 110, 190), (120, 170, 230), (0, 0, 0)]

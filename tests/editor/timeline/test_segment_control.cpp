@@ -132,6 +132,40 @@ TEST_F(SegmentControlTest, ADragMovesTheRunsOfEveryLinkedLaneByOneDelta)
     EXPECT_EQ(Frames(2), (Ranges{{0, 19}, {20, 20}, {21, 50}}));
 }
 
+TEST_F(SegmentControlTest, EdgeDragsStopAtNeighboursAndScaleTheRunWithAlt)
+{
+    Fixture();
+    // The first pose's end edge: it cannot pass the transition after it; shortened, the
+    // transition is fitted to it after the release.
+    Drag(1, 29, {45});
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 59}, {60, 99}}));
+    Drag(1, 29, {19});
+    EXPECT_EQ(Frames(1), (Ranges{{0, 19}, {20, 59}, {60, 99}}));
+    // With Alt on the selected run's end zone the run is scaled about its start.
+    manager()->selectLaneSegments(1);
+    KeyDown(VK_MENU);
+    POINT p = LaneTest::At(1, 99);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    p = LaneTest::At(1, 149);
+    MouseMove(p.x, p.y);
+    EXPECT_EQ(dmxwin::CurrentCursor().id, 217) << "the edge cursor while an edge is dragged";
+    EXPECT_FALSE(dmxwin::CurrentCursor().system);
+    MouseUp(p.x, p.y);
+    KeyUp(VK_MENU);
+    dmxwin::AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(Frames(1), (Ranges{{0, 28}, {29, 88}, {89, 149}}));
+    // A press and moves that end without a release leave nothing behind when the window goes.
+    p = LaneTest::At(1, 120);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    p = LaneTest::At(1, 5000);
+    MouseMove(p.x, p.y);
+    EXPECT_EQ(Lane(1)->track()->segment(2)->frameStart(), 89 + 4880) << "nothing after it holds it back";
+    EXPECT_GT(Control(1, 2)->rect().left(), LanePanel::kLaneWidth);
+}
+
 TEST_F(SegmentControlTest, CopyDragsDropOnlyWhereTheCopyIsFree)
 {
     Fixture();
