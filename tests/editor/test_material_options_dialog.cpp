@@ -227,6 +227,9 @@ TEST_F(MaterialOptionsTest, TheMaterialEditorOpensItForTheEditedMaterial)
         tab->onCommand(e);
         Pump();
     };
+    // The open Material Commands menu, closed without a choice.
+    Choose(tab->commandMenu(), 0, "material_commands_menu.png");
+    EXPECT_FALSE(Shell("identify '" + ScreenshotFile("material_commands_menu.png") + "'").empty());
     // WIREFRAME: one undo step for the style, none for the options.
     ClearUndoHistory(app->sceneManager->getScene());
     command(10942, 0);
