@@ -125,6 +125,9 @@ bool DimenLightsTab::onPaint(qrEvent&)
         pen->deselect();
         r = qrRect(r.left() + 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
     }
+    // The controls paint again over the page.
+    for (int i = 0; i < childCount(); ++i)
+        child(i)->invalidate();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "document/SwatchLibraries.h"
 #include "document/UndoRecorder.h"
 #include "editor/DimenLightPropertiesTab.h"
+#include "editor/DimenLightingViewer.h"
 #include "editor/DimenLightsTab.h"
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenSwatchBinControl.h"
@@ -218,6 +219,8 @@ TEST_F(LightPropertiesTest, ABinOfFourRowsScrollsToItsThirdRow)
     }
     EXPECT_NE(tab->binCell(0)->swatch(), nullptr);
     Save(pane, "light_properties_bin.png");
+    // The lights page below keeps its controls painted: the viewer's black background.
+    EXPECT_EQ(SurfacePixel(lights->viewer(), 3, 3), 0x000000u);
     // A page back: the top.
     qrEvent page(tab, kEventScrollPageUp, DimenLightPropertiesTab::kScrollBar, 0);
     tab->onCommand(page);
