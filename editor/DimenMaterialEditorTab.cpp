@@ -21,6 +21,7 @@
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/DimenTextureOptionsDialog.h"
 #include "editor/EditorApp.h"
+#include "editor/SwatchBinClearing.h"
 #include "materials/ImageFile.h"
 #include "materials/MaterialX.h"
 #include "objects/SceneObject.h"
@@ -732,43 +733,6 @@ bool DimenMaterialEditorTab::askDeleteSwatches()
     return AlertDialog(this, kDeleteQuestion, "Yes", "No", nullptr, 0, nullptr) == 1;
 }
 
-void DimenMaterialEditorTab::clearOtherLibraries()
-{
-    DocumentContext* c = Doc();
-    DimenSceneManager* scenes = Scenes();
-    SwatchTabViews* views = SwatchViews();
-    if (!c)
-        return;
-    if (c->lightManager) {
-        SwatchGrid<DimenLightStyle>& lights = c->lightManager->swatches();
-        for (int i = 0; scenes && i < lights.count(); ++i)
-            scenes->deleteSwatchFile(kNameLibraryLights, lights.at(i));
-        c->lightManager->clearSwatches();
-        if (views)
-            views->refreshLightBin(true);
-    }
-    if (c->lightingStyleManager) {
-        // Their files go too, so that they do not come back at the next start-up.
-        SwatchGrid<DimenLightingStyle>& styles = c->lightingStyleManager->swatches();
-        for (int i = 0; scenes && i < styles.count(); ++i)
-            scenes->deleteSwatchFile(kNameLibraryLightingStyles, styles.at(i));
-        c->lightingStyleManager->deleteAllSwatches();
-        if (views)
-            views->refreshLightingStyleBin(true);
-    }
-    if (c->objectStyleManager) {
-        c->objectStyleManager->removeSwatches(false, true);
-        c->objectStyleManager->deleteAllSwatches();
-        if (views)
-            views->refreshStyleBin(true);
-    }
-    if (scenes) {
-        scenes->saveLightSwatches(nullptr, true);
-        scenes->saveLightingStyleSwatches(nullptr, true);
-        scenes->saveObjectStyleSwatches(nullptr, true);
-    }
-}
-
 void DimenMaterialEditorTab::loadLibrary(bool replace)
 {
     DimenMaterialManager* materials = Materials();
@@ -859,7 +823,7 @@ void DimenMaterialEditorTab::libraryCommand(qrEvent& event)
         materials->removeSwatches(false, true);
         refreshMaterialBin(true, false);
         if (event.alt())
-            clearOtherLibraries();
+            ClearSwatchLibraries(kClearObjectStyleLibrary | kClearLightLibrary | kClearLightingStyleLibrary);
         break;
     default: break;
     }

@@ -106,8 +106,6 @@ private:
     void openMaterialOptions();
     void pictureChosen(int row);
     void renameEdited();
-    // Deletes every swatch of the four libraries with its file (Clear Bin with Alt).
-    void clearOtherLibraries();
     bool askDeleteSwatches();
     void loadLibrary(bool replace);
     void saveLibrary();

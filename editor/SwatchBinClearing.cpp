@@ -2,7 +2,6 @@
 
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
-#include "document/ItemNames.h"
 #include "document/Managers.h"
 #include "document/SwatchLibraryViews.h"
 
@@ -25,16 +24,9 @@ void ClearSwatchLibraries(int libraries)
         c->lightManager->removeSwatches(false, true);
     }
     if ((libraries & kClearLightingStyleLibrary) && c->lightingStyleManager) {
-        // Their files go too, so that they do not come back at the next start-up.
-        SwatchGrid<DimenLightingStyle>& styles = c->lightingStyleManager->swatches();
-        for (int i = 0; scenes && i < styles.count(); ++i)
-            scenes->deleteSwatchFile(kNameLibraryLightingStyles, styles.at(i));
-        c->lightingStyleManager->deleteAllSwatches();
-        styles.countRows();
-        if (views)
-            views->refreshLightingStyleBin(true);
-        if (scenes)
-            scenes->saveLightingStyleSwatches(nullptr, true);
+        // Their files go too, so that they do not come back at the next start-up; the manager
+        // writes the index and refreshes its bin.
+        c->lightingStyleManager->removeSwatches(false, true);
     }
     if ((libraries & kClearObjectStyleLibrary) && c->objectStyleManager) {
         c->objectStyleManager->removeSwatches(false, true);
