@@ -1,5 +1,6 @@
 // The scene manager's background media and camera toggle.
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/errors.h"
@@ -8,6 +9,7 @@
 #include "materials/ImageMap.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneX.h"
+#include "toolkit/qrBitmap.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ SceneItem* DimenSceneManager::backgroundImageMap()
 
 void DimenSceneManager::setBackgroundMedia(const char* fileName, qrBitmap* thumbnail)
 {
+    // The thumbnail is the manager's from here on: the new map's image file keeps it, and it is
+    // deleted whenever there is no such file to hold it.
+    std::unique_ptr<qrBitmap> owned(thumbnail);
     if (!scene_)
         return;
     if (SceneItem* old = backgroundImageMap()) {
@@ -41,7 +46,8 @@ void DimenSceneManager::setBackgroundMedia(const char* fileName, qrBitmap* thumb
     // its own yet, so keeping it is all that marks it.
     map->setBuiltIn(true);
     map->setFileName(fileName);
-    map->setThumbnail(thumbnail, false);
+    if (map->imageFile())
+        map->setThumbnail(owned.release(), false);
     map->setStartTime(0);
     map->setHoldFirstFrame(true);
     map->setHoldLastFrame(true);

@@ -96,7 +96,8 @@ public:
     void setToggledCameraStateValid(bool flag) { toggledCameraStateValid_ = flag; }
     // ---- Background media and the camera toggle (document/BackgroundMedia.cpp) ----
     // Replaces the scene's "defaultBGImageMap" (and its image file) by a map
-    // of the file, adopting the thumbnail; no file removes it.
+    // of the file; no file removes it.  The thumbnail is taken in every case:
+    // kept by the new map's image file, else deleted.
     void setBackgroundMedia(const char* fileName, qrBitmap* thumbnail);
     SceneItem* backgroundImageMap();
     const char* backgroundMediaFile();

@@ -386,10 +386,8 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
                 qrBitmap* thumbnail = new (std::nothrow) qrBitmap(well->picture(), 0, 0);
                 if (!thumbnail)
                     ThrowOutOfMemory();
+                // The scene manager takes the thumbnail (and deletes it when it cannot keep it).
                 app->sceneManager->setBackgroundMedia(path->cStr(), thumbnail);
-                // The map keeps the thumbnail only when it has an image file to hold it.
-                if (app->sceneManager->backgroundMediaThumbnail() != thumbnail)
-                    delete thumbnail;
             } else {
                 app->sceneManager->setBackgroundMedia(nullptr, nullptr);
             }

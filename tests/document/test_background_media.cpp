@@ -6,6 +6,7 @@
 #include "materials/ImageFile.h"
 #include "materials/ImageMap.h"
 #include "scene/SceneX.h"
+#include "toolkit/qrBitmap.h"
 
 TEST_F(DocumentTest, BackgroundMediaIsOneKeptMapWithItsFile)
 {
@@ -81,4 +82,49 @@ TEST_F(DocumentTest, TheCameraToggleSwitchesBetweenTwoViews)
     camera->setRoll(3);
     manager->leaveToggledCamera(camera);
     EXPECT_EQ(camera->roll(), 3);
+}
+
+namespace {
+
+// A thumbnail that counts its deletions.
+class CountedBitmap : public qrBitmap {
+public:
+    explicit CountedBitmap(int* deleted) : qrBitmap(8, 6, 32), deleted_(deleted) {}
+    ~CountedBitmap() override { ++*deleted_; }
+
+private:
+    int* deleted_;
+};
+
+}  // namespace
+
+TEST_F(DocumentTest, BackgroundMediaTakesItsThumbnailKeptOrDeleted)
+{
+    // Image files keep thumbnails through the bitmap access the toolkit gives them.
+    ImageFileBitmapAccess access{};
+    access.destroy = [](qrBitmap* b) { delete b; };
+    access.width = [](qrBitmap* b) { return b->width(); };
+    access.height = [](qrBitmap* b) { return b->height(); };
+    access.hasPixels = [](qrBitmap*) { return true; };
+    SetImageFileBitmapAccess(&access);
+    struct Reset {
+        ~Reset() { SetImageFileBitmapAccess(nullptr); }
+    } reset;
+    int deleted = 0;
+    // Without a scene, or without a file to show, the thumbnail is deleted at once.
+    manager->setBackgroundMedia(Path("early.png").c_str(), new CountedBitmap(&deleted));
+    EXPECT_EQ(deleted, 1);
+    manager->setScene(NewDefaultScene("thumbs", 0));
+    manager->setBackgroundMedia(nullptr, new CountedBitmap(&deleted));
+    EXPECT_EQ(deleted, 2);
+    // With a file the media's image file keeps it until the media is replaced or removed.
+    CountedBitmap* kept = new CountedBitmap(&deleted);
+    manager->setBackgroundMedia(Path("one.png").c_str(), kept);
+    EXPECT_EQ(manager->backgroundMediaThumbnail(), kept);
+    EXPECT_EQ(deleted, 2);
+    manager->setBackgroundMedia(Path("two.png").c_str(), new CountedBitmap(&deleted));
+    EXPECT_EQ(deleted, 3) << "the first went with its media";
+    manager->setBackgroundMedia(nullptr, nullptr);
+    EXPECT_EQ(deleted, 4);
+    EXPECT_EQ(manager->backgroundMediaThumbnail(), nullptr);
 }
