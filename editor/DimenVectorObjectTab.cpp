@@ -14,6 +14,7 @@
 #include "editor/DimenObjectPages.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
+#include "editor/DimenTextObjectTab.h"
 #include "editor/EditorApp.h"
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
@@ -364,6 +365,8 @@ DimenVectorObjectTab::DimenVectorObjectTab(const qrRect& frame, qrWindow* parent
     const qrRect kindFrame(1, 88, 157, 220);
     layerCyclingTab_ = Made(new (std::nothrow) DimenLayerCyclingTab(&kindFrame, this));
     layerCyclingTab_->hide();
+    textTab_ = Made(new (std::nothrow) DimenTextObjectTab(&kindFrame, this));
+    textTab_->hide();
 
     const struct {
         qrRect frame;
@@ -443,6 +446,7 @@ DimenVectorObjectTab::~DimenVectorObjectTab()
 {
     delete fileTab_;
     delete layerCyclingTab_;
+    delete textTab_;
     delete outsideProfileMenu_;
     delete holeProfileMenu_;
     for (auto& menu : submenus_)
@@ -596,6 +600,7 @@ void DimenVectorObjectTab::updateFromSelection()
                 chosen = layerCyclingTab_;
                 title = "Layer Cycling Object";
             } else if (Is(face, "ProfileT")) {
+                chosen = textTab_;
                 title = "3D Text";
             }
             titleCaption_->setText(title);

@@ -11,6 +11,7 @@
 class DimenFileObjectTab;
 class DimenLayerCyclingTab;
 class DimenObjectSubTab;
+class DimenTextObjectTab;
 class ObjectXStyle;
 class qrCaption;
 class qrCheckBox;
@@ -70,6 +71,7 @@ public:
 
     DimenFileObjectTab* fileTab() { return fileTab_; }
     DimenLayerCyclingTab* layerCyclingTab() { return layerCyclingTab_; }
+    DimenTextObjectTab* textTab() { return textTab_; }
     DimenObjectSubTab* currentSubTab() { return currentSubTab_; }
     qrCaption* titleCaption() { return titleCaption_; }
     qrPopupMenu* outsideProfileMenu() { return outsideProfileMenu_; }
@@ -96,6 +98,7 @@ private:
 
     DimenFileObjectTab* fileTab_ = nullptr;
     DimenLayerCyclingTab* layerCyclingTab_ = nullptr;
+    DimenTextObjectTab* textTab_ = nullptr;
     DimenObjectSubTab* currentSubTab_ = nullptr;
     qrPopupMenu* outsideProfileMenu_ = nullptr;
     qrPopupMenu* holeProfileMenu_ = nullptr;

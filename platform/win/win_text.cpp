@@ -321,11 +321,13 @@ std::vector<std::string> WrapLines(HFONT font, const std::string& text, bool sin
         paragraphs.push_back(one);
         return paragraphs;
     }
+    // A line ends at a carriage return, a line feed, or the two together.
     std::string current;
-    for (char c : text) {
-        if (c == '\r')
-            continue;
-        if (c == '\n') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             paragraphs.push_back(current);
             current.clear();
         } else {
