@@ -1,8 +1,9 @@
 // The text dialog through dmxhost: a script opens the set-up window of an empty scene, creates
 // a text with the object page's creation menu, chooses DejaVu Sans Bold in the font menu by its
-// item texts, types "Hello" into the text dialog and presses OK, selects every object and
-// closes the set-up window with OK; the frame is rendered and the project flattened, and a
-// resetup of the flat data flattens to the same bytes.
+// item texts, types "Hello" into the text dialog and presses OK, selects every object, chooses
+// "Bevel, Medium" in the vector object page's outside edge profile menu and closes the set-up
+// window with OK; the frame is rendered and the project flattened, and a resetup of the flat
+// data flattens to the same bytes.
 #include "DmxhostFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,23 @@ TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
     // The font chosen in the menu by its texts: DejaVu Sans Bold's file.
     EXPECT_NE(flat.find("fontName \"DejaVu Sans Bold\""), std::string::npos);
     EXPECT_NE(flat.find("DejaVuSans-Bold.ttf"), std::string::npos);
+    // The characters' style has the bevel on its outside and (tracking it) hole edges.
+    EXPECT_NE(flat.find("perim \"Bevel, Medium\""), std::string::npos);
+    EXPECT_NE(flat.find("name \"Bevel, Medium\""), std::string::npos);
     std::string size;
     Shell("identify -format '%w %h' '" + dir + "/hello.png'", &size);
     EXPECT_EQ(size, "640 480");
-    // The letters are drawn: the middle band differs from the background colour somewhere.
-    std::string colours;
+    // The letters are bevelled: their lit edges bring highlights and many shades into the middle
+    // band (the same letters without the bevel show two flat shades, about 40 colours, and no
+    // grey level above 0.55).
+    std::string colours, brightest;
     Shell("convert '" + dir + "/hello.png' -crop 640x120+0+200 -unique-colors -format '%w' info:", &colours);
-    EXPECT_GT(std::atoi(colours.c_str()), 10) << colours;
+    EXPECT_GT(std::atoi(colours.c_str()), 500) << colours;
+    Shell("convert '" + dir + "/hello.png' -crop 640x120+0+200 -colorspace gray -format '%[fx:maxima]' info:",
+          &brightest);
+    EXPECT_GT(std::atof(brightest.c_str()), 0.8) << brightest;
+    Shell("identify -format '%w %h' '" + dir + "/setup_bevelled_text.png'", &size);
+    EXPECT_FALSE(size.empty()) << "the script's picture of the page after the bevel";
     Shell("identify -format '%w %h' '" + dir + "/text_dialog_dmxhost.png'", &size);
     EXPECT_FALSE(size.empty()) << "the script's picture of the text dialog";
 
