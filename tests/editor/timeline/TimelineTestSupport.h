@@ -12,8 +12,10 @@ inline void SaveAndCheckPNG(HWND window, const std::string& file)
 {
     std::string error;
     ASSERT_TRUE(dmxwin::SaveWindowPNG(window, file, &error)) << error;
+    // The top-level window: a child's parents up to the first that is no
+    // child (an owned window's parent is its owner).
     HWND top = window;
-    while (GetParent(top))
+    while (GetParent(top) && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD))
         top = GetParent(top);
     RECT r{};
     GetWindowRect(top, &r);
