@@ -897,6 +897,105 @@ def edge_strip():
     return px
 
 
+def triangle(px, x0, y0, size, direction, colour):
+    """A filled triangle of the given height pointing left, right, up or down from (x0, y0)."""
+    for i in range(size):
+        for j in range(-i, i + 1):
+            if direction == "right":
+                x, y = x0 + size - 1 - i, y0 + j
+            elif direction == "left":
+                x, y = x0 - size + 1 + i, y0 + j
+            elif direction == "down":
+                x, y = x0 + j, y0 + size - 1 - i
+            else:
+                x, y = x0 + j, y0 - size + 1 + i
+            if 0 <= y < len(px) and 0 <= x < len(px[0]):
+                px[y][x] = colour
+
+
+def transport_button(kind, on):
+    """A transport or display button of the animation window, 36 x 22: its picture dark on the
+    face, or blue on a sunken face while on or pressed."""
+    px = canvas(36, 22, SHADE if on else FACE)
+    ink = BLUE if on else DARK
+    if kind == "start":
+        fill(px, 11, 6, 13, 16, ink)
+        triangle(px, 14, 11, 6, "left", ink)
+        triangle(px, 20, 11, 6, "left", ink)
+    elif kind == "back":
+        triangle(px, 13, 11, 6, "left", ink)
+        fill(px, 20, 6, 22, 16, ink)
+    elif kind == "workspace":
+        fill(px, 9, 5, 11, 17, ink)
+        fill(px, 25, 5, 27, 17, ink)
+        triangle(px, 14, 11, 7, "right", ink)
+    elif kind == "play":
+        triangle(px, 14, 11, 8, "right", ink)
+    elif kind == "pause":
+        fill(px, 13, 5, 16, 17, ink)
+        fill(px, 20, 5, 23, 17, ink)
+    elif kind == "forward":
+        fill(px, 14, 6, 16, 16, ink)
+        triangle(px, 18, 11, 6, "right", ink)
+    elif kind == "end":
+        triangle(px, 11, 11, 6, "right", ink)
+        triangle(px, 17, 11, 6, "right", ink)
+        fill(px, 23, 6, 25, 16, ink)
+    elif kind == "loop":
+        ring_arc(px, 18, 11, 6, 20, 340, ink)
+        arrow_head(px, 24, 9, 0, -1, ink)
+    elif kind == "hold":
+        ring_arc(px, 14, 11, 6, 20, 340, ink)
+        fill(px, 23, 6, 25, 16, ink)
+        fill(px, 27, 6, 29, 16, ink)
+    elif kind == "paths":
+        for x in range(6, 30):
+            y = int(round(15 - 8 * math.sin((x - 6) / 24.0 * math.pi)))
+            px[y][x] = ink
+        for x in (6, 18, 29):
+            y = int(round(15 - 8 * math.sin((x - 6) / 24.0 * math.pi)))
+            fill(px, x - 1, y - 1, x + 2, y + 2, ink)
+    bevel(px, on)
+    return px
+
+
+def nudge_button(direction, on):
+    """A direction button of the Easy pose bar, 14 x 14: an arrow, or the centre dot (ring
+    for the reversed direction)."""
+    px = canvas(14, 14, SHADE if on else FACE)
+    ink = BLUE if on else DARK
+    if direction == "centre":
+        fill(px, 5, 5, 9, 9, ink)
+    elif direction == "reversed":
+        for y in range(14):
+            for x in range(14):
+                if 4 <= math.hypot(x - 6.5, y - 6.5) <= 5.2:
+                    px[y][x] = ink
+    else:
+        x, y = {"up": (7, 3), "down": (7, 10), "left": (3, 7), "right": (10, 7)}[direction]
+        triangle(px, x, y, 5, direction, ink)
+    bevel(px, on)
+    return px
+
+
+def tab_button(kind, on):
+    """A tab button of the action panes, 24 x 24: a turning arrow (action) or an eye
+    (visibility), on a raised face, sunken and blue while its pane is shown."""
+    px = canvas(24, 24, SHADE if on else FACE)
+    ink = BLUE if on else DARK
+    if kind == "action":
+        ring_arc(px, 12, 12, 7, 40, 320, ink)
+        arrow_head(px, 18, 8, 0, -1, ink)
+    else:
+        for x in range(4, 21):
+            h = int(round(5 * (1 - ((x - 12) / 8.0) ** 2)))
+            px[12 - h][x] = ink
+            px[12 + h][x] = ink
+        fill(px, 10, 10, 15, 15, ink)
+    bevel(px, on)
+    return px
+
+
 def warning_mark():
     """A swatch's missing-map warning, 16 x 16: a yellow triangle edged black with a black
     exclamation mark, on the cells' grey."""
@@ -1053,6 +1152,43 @@ SKINS = [
     (1073, 10, 10, lambda: details_triangle(False)),
     (1075, 10, 10, lambda: details_triangle(True)),
     (1074, 1024, 5, edge_strip),
+    (1029, 36, 22, lambda: transport_button("start", False)),
+    (1030, 36, 22, lambda: transport_button("start", True)),
+    (1039, 36, 22, lambda: transport_button("back", False)),
+    (1065, 36, 22, lambda: transport_button("back", True)),
+    (1040, 36, 22, lambda: transport_button("workspace", False)),
+    (1041, 36, 22, lambda: transport_button("workspace", True)),
+    (1042, 36, 22, lambda: transport_button("play", False)),
+    (1031, 36, 22, lambda: transport_button("pause", True)),
+    (1032, 36, 22, lambda: transport_button("forward", False)),
+    (1033, 36, 22, lambda: transport_button("forward", True)),
+    (1034, 36, 22, lambda: transport_button("end", False)),
+    (1035, 36, 22, lambda: transport_button("end", True)),
+    (1036, 36, 22, lambda: transport_button("loop", False)),
+    (1037, 36, 22, lambda: transport_button("loop", True)),
+    (1050, 36, 22, lambda: transport_button("hold", False)),
+    (1043, 36, 22, lambda: transport_button("hold", True)),
+    (1200, 36, 22, lambda: transport_button("paths", False)),
+    (1199, 36, 22, lambda: transport_button("paths", True)),
+    (1044, 14, 14, lambda: nudge_button("up", False)),
+    (1045, 14, 14, lambda: nudge_button("up", True)),
+    (1046, 14, 14, lambda: nudge_button("left", False)),
+    (1055, 14, 14, lambda: nudge_button("left", True)),
+    (1056, 14, 14, lambda: nudge_button("down", False)),
+    (1057, 14, 14, lambda: nudge_button("down", True)),
+    (1058, 14, 14, lambda: nudge_button("right", False)),
+    (1059, 14, 14, lambda: nudge_button("right", True)),
+    (1051, 14, 14, lambda: nudge_button("centre", False)),
+    (1052, 14, 14, lambda: nudge_button("centre", True)),
+    (1066, 14, 14, lambda: nudge_button("reversed", True)),
+    (1182, 24, 24, lambda: tab_button("action", False)),
+    (1183, 24, 24, lambda: tab_button("action", True)),
+    (1184, 24, 24, lambda: tab_button("visibility", False)),
+    (1185, 24, 24, lambda: tab_button("visibility", True)),
+    (1188, 24, 24, lambda: tab_button("action", False)),
+    (1189, 24, 24, lambda: tab_button("action", True)),
+    (1190, 24, 24, lambda: tab_button("visibility", False)),
+    (1191, 24, 24, lambda: tab_button("visibility", True)),
     (1194, 16, 16, warning_mark),
     (185, 13, 13, lambda: dock_badge("1")),
     (181, 13, 13, lambda: dock_badge("2")),
@@ -1078,6 +1214,7 @@ LARGE_SKINS = [
     (1076, 633, 376, lambda: help_card(HELP_LINES)),
     (1077, 633, 376, lambda: help_card(HELP_LINES[:1] + ["CLICK ANYWHERE TO CLOSE THIS WINDOW"])),
     (354, 620, 260, about_card),
+    (1028, 1024, 512, lambda: area_skin(1024, 512, "ANIMATION", 206)),
 ]
 
 

@@ -1,0 +1,232 @@
+// The animation timeline window: a top bar (Easy / Advanced, the Track
+// Commands menu, the object and camera animation preset menus with their TRY
+// labels, the transport and display buttons, the scene's start and
+// duration), the track list pane with its ruler and one row per track, and
+// below it the segment area, either one of the three Easy bars or the
+// Advanced pane with its five sub-panes.  Every control notifies the window,
+// which routes each id to one handler; the controls the Easy bars and the
+// camera transition pane repeat are written into their Advanced twins and
+// sent again under the twins' ids.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/qrqrArray.h"
+#include "toolkit/qrColor.h"
+#include "toolkit/qrPanel.h"
+
+class DimenAnimPane;
+class DimenTrackList;
+class DimenTrackManager;
+class TimelineSegmentControl;
+class qrBitmapButton;
+class qrCaption;
+class qrCheckBox;
+class qrEditField;
+class qrPopupMenu;
+
+// Segment-kind colours (16-bit channels), shared with the segment controls.
+qrColor ObjectPoseColor();
+qrColor CameraPoseColor();
+qrColor ObjectTransitionColor();
+qrColor CameraTransitionColor();
+
+// The program-wide current animation time in seconds.
+void setCurrentAnimTime(double seconds);
+
+class DimenAnimWindow : public qrPanel {
+public:
+    // The handlers of the control notifications.
+    enum Handler {
+        kMainHandler,
+        kPoseHandler,
+        kTransitionHandler,
+        kEasyTwinHandler,
+        kCameraTwinHandler,
+        kNoHandler
+    };
+    // The handler an id goes to.
+    static Handler handlerOf(int id);
+
+    // The window is a top-level window owned by the window in front when it
+    // is made; parent (not owned, may be null) receives the notifications
+    // the window does not route.  Only the frame's width is used after the
+    // window has taken the frame; its root ends at x, y on the screen.
+    DimenAnimWindow(const qrRect& frame, qrWindow* parent, const char* title, int x, int y,
+                    DimenTrackManager* manager);
+    ~DimenAnimWindow() override;
+
+    void className(char* buffer) override;
+    bool onCommand(qrEvent& event) override;
+    bool onPaint(qrEvent& event) override;
+    bool hook2(int a, int b) override;
+    bool onKeyUp(qrEvent& event) override;
+    void idle() override;
+    virtual void initMembers();
+
+    // ---- The window's own operations ----
+    // Moves the ruler to frame (when 0 or more), then sends 10017 (1 with notify).  0.
+    virtual int setCurrentFrame(int frame, bool notify);
+    virtual DimenTrackList* trackList() { return trackList_; }
+    virtual int stopPlayback();
+    virtual bool isPlaybackRunning() { return playing_ && !playbackSuspended_; }
+    virtual bool isPlayingWorkArea() { return playingWorkArea_; }
+    virtual bool isPlaybackSuspended() { return playbackSuspended_; }
+    virtual void suspendPlayback() { playbackSuspended_ = true; }
+    virtual void resumePlayback() { playbackSuspended_ = false; }
+    virtual void selectNoSegmentPane() {}
+    virtual void selectOldPosePane() {}
+    virtual void selectPosePane() {}
+    virtual void selectOldTransitionPane() {}
+    virtual void selectTransitionPane() {}
+    virtual void showTransition() {}
+    virtual void configurePathActionControls() {}
+    virtual void clearPoseControls() {}
+    virtual void showPose() {}
+    virtual void configurePoseControls() {}
+    virtual void layoutSceneTimeFields() {}
+    virtual void refreshFromAnimGlobals() {}
+    virtual void refreshSegmentFields() {}
+    virtual void updateSegmentDetails() {}
+    virtual void rebuildPresetMenus() {}
+    virtual void fillGroupMenu(qrPopupMenu*, int) {}
+    virtual void rebuildGroupMenus() {}
+    virtual bool askGroupName(std::string&) { return false; }
+    virtual bool askPresetName(std::string&) { return false; }
+    virtual bool askFramesPerSecond(double&) { return false; }
+    virtual void rebuildTrackCommandsMenu() {}
+    virtual bool isEasyMode();
+    virtual bool isEasyForced() { return onceFlag_; }
+    virtual void forceEasy() { onceFlag_ = true; }
+    virtual TimelineSegmentControl* currentSegment() { return nullptr; }
+    virtual void playbackTick() {}
+    virtual int handleCommand(qrEvent&) { return 0; }
+    virtual int onPoseCommand(qrEvent&) { return 0; }
+    virtual int onTransitionCommand(qrEvent&) { return 0; }
+    virtual bool onEasyControlCommand(qrEvent& event);
+    virtual bool onCameraControlCommand(qrEvent& event);
+    virtual int handlePresetMenu(qrEvent&) { return 0; }
+    virtual int handlePosePresetMenu(qrEvent&) { return 0; }
+    virtual int handlePoseActionPresetMenu(qrEvent&) { return 0; }
+    virtual int handleTransitionPresetMenu(qrEvent&) { return 0; }
+    virtual int handlePathActionPresetMenu(qrEvent&) { return 0; }
+    virtual int handleGroupingMenu(qrEvent&) { return 0; }
+
+    // ---- What the window is made of ----
+    // The first control made with the id (null when none).
+    qrWindow* control(int id);
+    // Every control made with the id, in the order made.
+    std::vector<qrWindow*> controls(int id);
+    // Every window the window made (controls, captions, fills, panes), in the order made.
+    const std::vector<qrWindow*>& madeWindows() const { return made_; }
+    DimenAnimPane* segmentPane() { return segmentPane_; }
+    DimenAnimPane* easyConvertBar() { return easyConvertBar_; }
+    DimenAnimPane* easyPoseBar() { return easyPoseBar_; }
+    DimenAnimPane* easyTransitionBar() { return easyTransitionBar_; }
+    DimenAnimPane* convertPane() { return convertPane_; }
+    DimenAnimPane* objectPosePane() { return objectPosePane_; }
+    DimenAnimPane* poseActionPane() { return poseActionPane_; }
+    DimenAnimPane* poseVisibilityPane() { return poseVisibilityPane_; }
+    DimenAnimPane* cameraPosePane() { return cameraPosePane_; }
+    DimenAnimPane* objectTransitionPane() { return objectTransitionPane_; }
+    DimenAnimPane* pathActionPane() { return pathActionPane_; }
+    DimenAnimPane* pathVisibilityPane() { return pathVisibilityPane_; }
+    DimenAnimPane* cameraTransitionPane() { return cameraTransitionPane_; }
+    qrCaption* sceneStartCaption() { return sceneStartCaption_; }
+    DimenTrackManager* manager() { return manager_; }
+    const std::string& objectPresetName() const { return objectPresetName_; }
+    const std::string& cameraPresetName() const { return cameraPresetName_; }
+    bool playing() const { return playing_; }
+    void setPlaying(bool flag) { playing_ = flag; }
+    bool playWorkspaceOnIdle() const { return playWorkspaceOnIdle_; }
+    void setPlayWorkspaceOnIdle(bool flag) { playWorkspaceOnIdle_ = flag; }
+
+private:
+    void buildTopBar(int width);
+    void buildSegmentArea(int top);
+    // The Easy bars and the Advanced sub-panes, in the order they are made.
+    void buildBarsAndSubPanes(int top);
+    void buildSegmentPane(int top);
+    void buildObjectPosePane();
+    void buildPoseNestedPanes();
+    void buildCameraPosePane();
+    void buildObjectTransitionPane();
+    void buildPathNestedPanes();
+    void buildCameraTransitionPane();
+    // The heading bar, rules and presets place every Advanced sub-pane shares.
+    void buildRightColumn(DimenAnimPane* pane, const char* heading, const qrColor& colour);
+
+    // Records a window the window made (and its id; -1 none) and answers it;
+    // a window that could not be made is the out-of-memory failure.
+    void keepWindow(qrWindow* window, int id);
+    template <class T>
+    T* keep(T* window, int id)
+    {
+        keepWindow(window, id);
+        return window;
+    }
+    qrCaption* caption(qrWindow* parent, const char* text, int x, int y, int w, int h, int font, int style,
+                       const qrColor* colour, bool opaque, int dx = 0, int dy = 0);
+    void fill(qrWindow* parent, int x, int y, int w, int h, const qrColor& colour);
+    // A rule of two 1-pixel lines at x and x + 1, 46 high from y 2: dark, then light.
+    void doubleRule(qrWindow* parent, int x);
+    void box(qrWindow* parent, int x, int y, int w, int h);
+    qrBitmapButton* bitmapButton(qrWindow* parent, int id, int normal, int on, int x, int y, int w, int h);
+    void label(qrWindow* parent, int id, const char* text, int x, int y, int w, int h);
+    qrWindow* slider(qrWindow* parent, int id, const char* title, int x, int y, int w, int h, double min,
+                     double max, double value, bool valueBox);
+    qrPopupMenu* optionMenu(qrWindow* parent, int id, const char* title,
+                            const std::vector<std::pair<const char*, int>>& items, int x, int y, int w, int h);
+    qrPopupMenu* commandMenu(qrWindow* parent, int id, int titleText, int x, int y, int w, int h,
+                             const qrColor* colour, bool largeFont);
+    // A submenu of a menu (no id, not painted).
+    qrPopupMenu* submenu(qrWindow* parent, qrPopupMenu* menu, const char* title);
+    void presetMenuItems(qrWindow* parent, qrPopupMenu* menu);
+    void groupingMenuItems(qrWindow* parent, qrPopupMenu* menu, bool transition);
+    qrCheckBox* animCheckBox(qrWindow* parent, int id, const char* text, int x, int y, int w, int h, bool boxLeft,
+                             const qrColor* colour);
+    qrWindow* dial(qrWindow* parent, int id, const char* title, int x, int y, int w, int h, bool valueBox);
+    void actionTabButtons(qrWindow* parent, int firstId, int normalA, int onA, int normalB, int onB, bool firstOn);
+    // Writes the Easy or camera control's state into its Advanced twin; the twin's id.
+    int copyIntoTwin(int id, int value);
+
+    DimenTrackManager* manager_;
+    qrWindow* routeParent_;
+    std::vector<qrWindow*> made_;
+    std::map<int, std::vector<qrWindow*>> byId_;
+    std::string objectPresetName_, cameraPresetName_;
+    bool playing_ = false;
+    bool playbackSuspended_ = false;
+    bool playingWorkArea_ = false;
+    bool onceFlag_ = false;
+    bool playWorkspaceOnIdle_ = false;
+    qrqrArray<int> objectTryOrder_;
+    int objectTryIndex_ = 0;
+    qrqrArray<int> cameraTryOrder_;
+    int cameraTryIndex_ = 0;
+    qrWindow* motionBlurMenu_ = nullptr;
+    qrWindow* shutterControl_ = nullptr;
+    qrWindow* fpsMenu_ = nullptr;
+
+    qrCheckBox* easyCheckBox_ = nullptr;
+    qrCheckBox* advancedCheckBox_ = nullptr;
+    qrCaption* sceneStartCaption_ = nullptr;
+    qrBitmapButton* playButton_ = nullptr;
+    qrBitmapButton* playWorkspaceButton_ = nullptr;
+    DimenTrackList* trackList_ = nullptr;
+    DimenAnimPane* segmentPane_ = nullptr;
+    DimenAnimPane* easyConvertBar_ = nullptr;
+    DimenAnimPane* easyPoseBar_ = nullptr;
+    DimenAnimPane* easyTransitionBar_ = nullptr;
+    DimenAnimPane* convertPane_ = nullptr;
+    DimenAnimPane* objectPosePane_ = nullptr;
+    DimenAnimPane* poseActionPane_ = nullptr;
+    DimenAnimPane* poseVisibilityPane_ = nullptr;
+    DimenAnimPane* cameraPosePane_ = nullptr;
+    DimenAnimPane* objectTransitionPane_ = nullptr;
+    DimenAnimPane* pathActionPane_ = nullptr;
+    DimenAnimPane* pathVisibilityPane_ = nullptr;
+    DimenAnimPane* cameraTransitionPane_ = nullptr;
+};
