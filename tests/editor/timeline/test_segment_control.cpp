@@ -126,6 +126,18 @@ TEST_F(SegmentControlTest, ADragMovesTheRunsOfEveryLinkedLaneByOneDelta)
     EXPECT_EQ(UndoSteps(), before + 1) << "one step for the whole drag";
     EXPECT_EQ(Control(1, 2)->rect().left(), 81);
     EXPECT_EQ(Control(1, 2)->mode(), 0);
+    // The one step takes both lanes back; the lanes are built again from the restored tracks.
+    EXPECT_GE(UndoLastStep(&scene), 0);
+    manager()->rebuildLanes();
+    Pump();
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 59}, {60, 99}}));
+    EXPECT_EQ(Frames(2), (Ranges{{0, 19}, {20, 49}, {50, 79}}));
+    EXPECT_GE(RedoNextStep(&scene), 0);
+    manager()->rebuildLanes();
+    Pump();
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 79}, {80, 119}}));
+    Click(2, 85);
+    Click(1, 100, {VK_CONTROL, VK_SHIFT});
     // Far past the lane's left end the run stops where the transition keeps a frame.
     Drag(1, 90, {-400});
     EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 30}, {31, 70}}));
@@ -220,6 +232,15 @@ TEST_F(SegmentControlTest, TheDescriptionFieldStoresSixtyThreeCharacters)
     Pump();
     std::string stored = typed.substr(0, 63);
     stored[2] = stored[6] = '\'';
+    EXPECT_EQ(std::string(Lane(1)->track()->segment(1)->description()), stored);
+    EXPECT_TRUE(field->isHidden());
+    // Escape takes back what was typed.
+    Control(1, 1)->doubleClick();
+    ASSERT_FALSE(field->isHidden());
+    for (char ch : std::string("zzz"))
+        Do(dmxwin::CharEvent(static_cast<unsigned char>(ch)));
+    Key(VK_ESCAPE);
+    Pump();
     EXPECT_EQ(std::string(Lane(1)->track()->segment(1)->description()), stored);
     EXPECT_TRUE(field->isHidden());
     // A locked lane shows no field.
