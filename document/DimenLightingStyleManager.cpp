@@ -236,7 +236,10 @@ int DimenLightingStyleManager::loadLibrary(File* file, bool clearFirst)
         mergeRead(read);
     } catch (...) {
         grid_ = kept;
-        mergeRead(nullptr);
+        for (DimenLightingStyle* style : made_)
+            if (!read || !read->lists(style))
+                delete style;
+        made_.clear();
         delete read;
         delete loadScene_;
         loadScene_ = nullptr;
@@ -254,16 +257,14 @@ void DimenLightingStyleManager::mergeRead(SwatchGrid<DimenLightingStyle>* read)
     // Blocks without a "Name" line take the next cells of the read grid.
     for (DimenLightingStyle* style : made_) {
         style->setPlacer(nullptr);
-        if (read && style->scene() && !read->lists(style))
+        if (style->scene() && !read->lists(style))
             read->place(style, kSwatchUnplaced, kSwatchUnplaced);
     }
     // What the read grid does not list is the manager's to delete.
     for (DimenLightingStyle* style : made_)
-        if (!read || !read->lists(style))
+        if (!read->lists(style))
             delete style;
     made_.clear();
-    if (!read)
-        return;
     SceneX* scene = CurrentScene();
     const int rowsBefore = grid_->rows();
     clash_.answer = 0;

@@ -69,8 +69,9 @@ public:
 private:
     void registerKeywords();
     static int readBegin(SceneStream* stream, SceneRecord* record);
-    // Places the read styles that named no cell, then moves them into the
-    // bin as the load's rules say; deletes what the read made.
+    // Places the read styles that named no cell and deletes the ones the read
+    // grid does not list, then copies the listed ones into the bin as the
+    // load's rules say.
     void mergeRead(SwatchGrid<DimenLightingStyle>* read);
 
     SwatchGrid<DimenLightingStyle>* grid_;

@@ -60,6 +60,15 @@ public:
         return nullptr;
     }
 
+    // The first listed swatch whose selection is primary, or null.
+    Swatch* firstSelected() const
+    {
+        for (int i = 0; i < count(); ++i)
+            if (swatches_.item(i)->selectionState() == 1)
+                return swatches_.item(i);
+        return nullptr;
+    }
+
     // The first listed swatch holding the cell, or null.
     Swatch* findAt(int row, int column) const
     {

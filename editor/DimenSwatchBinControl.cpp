@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "document/DimenLightManager.h"
+#include "document/DimenLightingStyleManager.h"
 #include "document/DimenMaterialManager.h"
 #include "document/DimenObjectStyleManager.h"
 #include "document/DimenPresetStyle.h"
@@ -298,6 +299,7 @@ bool DimenSwatchBinControl::handToManager(DimenSwatchBinControl* source, DimenSw
     switch (source->kind()) {
     case kMaterialBin: return c->materialManager && c->materialManager->dropSwatch(source, target);
     case kObjectStyleBin: return c->objectStyleManager && c->objectStyleManager->dropSwatch(source, target, alt);
+    case kLightingStyleBin: return c->lightingStyleManager && c->lightingStyleManager->dropSwatch(source, target);
     case kLightBin: return c->lightManager && c->lightManager->dropSwatch(source, target);
     default: return false;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/DimenLightPropertiesTab.h"
+#include "editor/DimenLightingStylesTab.h"
 #include "editor/DimenLightsTab.h"
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenMaterialPaletteTab.h"
@@ -25,16 +26,5 @@ public:
     void refillBin() {}
     void redrawStyleBin() {}
     bool namesAndNotesMode() const { return false; }
-    void onMenuCommand(qrEvent&) {}
-};
-
-class DimenLightingStylesTab : public DimenNamedPage {
-public:
-    DimenLightingStylesTab(const qrRect& frame, qrWindow* parent)
-        : DimenNamedPage(frame, parent, "Lighting Styles")
-    {
-    }
-    void refillBin() {}
-    void redrawCells() {}
     void onMenuCommand(qrEvent&) {}
 };

@@ -5,6 +5,7 @@
 
 #include "document/CameraViews.h"
 #include "document/DimenEditorPrefs.h"
+#include "document/DimenLightingStyleManager.h"
 #include "document/DimenMaterialManager.h"
 #include "document/DimenObjectStyleManager.h"
 #include "document/SwatchKinds.h"
@@ -447,8 +448,14 @@ bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent& event)
         dropKind_ = 3;
         redraw();
         return true;
+    } else if (kind == 4) {
+        // A lighting style goes to the scene wherever it is dropped.
+        if (!bin || !bin->swatch())
+            return false;
+        dropKind_ = 4;
+        redraw();
+        return true;
     }
-    // Lighting styles are refused: the lighting style manager cannot apply one yet.
     if (dropKind_ == 2 && dropDock_ >= 0 && dropDock_ <= 5) {
         // The profile view takes the dock's material through its drop tool, which shows the
         // interval or face under the pointer.
@@ -478,7 +485,7 @@ bool DimenViewerWindow::dragOver(qrButton* source, qrEvent& event, bool* showDra
             *showDragImage = false;
         return true;
     }
-    if (dropKind_ == 1 || dropKind_ == 3) {
+    if (dropKind_ == 1 || dropKind_ == 3 || dropKind_ == 4) {
         qrDC dc(this, true);
         outlineClient(dc);
         return true;
@@ -546,6 +553,12 @@ bool DimenViewerWindow::drop(qrButton* source, qrEvent& event)
         }
         if (app && app->setUpPane)
             app->setUpPane->objectStyleTab()->redrawStyleBin();
+        redraw();
+    } else if (dropKind_ == 4) {
+        // Dropped outside every bin: the lighting style manager applies the dragged style.
+        dropKind_ = 0;
+        if (app && app->lightingStyleManager && bin)
+            app->lightingStyleManager->dropSwatch(bin, nullptr);
         redraw();
     }
     tempDock_ = -1;

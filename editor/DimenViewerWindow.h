@@ -3,9 +3,9 @@
 // double clicks into calls of the handler its preview controller made active
 // (the scene manipulator, the bevel-profile view or the profile-camera
 // manipulator), draws the scene or the profile view through the scene
-// manager's render view with the pick tool's selection band, takes material
-// and object style swatches dragged onto it, and gives a temporary camera
-// tool while the Space bar is held.
+// manager's render view with the pick tool's selection band, takes material,
+// object style and lighting style swatches dragged onto it, and gives a
+// temporary camera tool while the Space bar is held.
 #pragma once
 
 #include "toolkit/qrWindow.h"
@@ -43,7 +43,7 @@ public:
     bool spaceOverride() const { return spaceOverride_; }
     int redrawCount() const { return redrawCount_; }
     // What a drag over the viewer would do: 0 nothing, 1 a material onto the scene, 2 a material
-    // into the profile view, 3 an object style.
+    // into the profile view, 3 an object style, 4 a lighting style (applied to the scene).
     int dropKind() const { return dropKind_; }
 
 private:
