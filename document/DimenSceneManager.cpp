@@ -12,6 +12,7 @@
 #include "document/Managers.h"
 #include "document/NewScene.h"
 #include "document/SceneLoad.h"
+#include "document/SwatchLibraryViews.h"
 #include "images/ImageCache.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
@@ -314,4 +315,7 @@ void DimenSceneManager::clearSceneContents()
     if (c && c->objectManager)
         c->objectManager->resetAfterLoad();
     ApplyDefaultLightSettings(scene_, 0);
+    // The light pages show the lights again: light 1 chosen, the light views redrawn.
+    if (SwatchTabViews* views = SwatchViews())
+        views->lightsChanged();
 }

@@ -22,6 +22,7 @@
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrPopupMenu.h"
+#include "toolkit/qrSlider.h"
 
 namespace {
 
@@ -293,6 +294,19 @@ TEST_F(LightsTabTest, LoadedSettingsRefillTheLightPages)
     EXPECT_EQ(properties->editedSwatch()->item(), light(1));
     ASSERT_TRUE(tab->lightMenu()->itemName(2, name));
     EXPECT_STREQ(name, "Light 2");
+}
+
+TEST_F(LightsTabTest, ClearingTheSceneChoosesLightOneAgain)
+{
+    Choose(tab->lightMenu(), 10610);
+    ASSERT_EQ(tab->currentIndex(), 5);
+    light(1)->setIntensity(0.2);
+    app->sceneManager->clearSceneContents();
+    EXPECT_EQ(tab->currentIndex(), 1);
+    // The page shows light 1 with its default settings again.
+    EXPECT_EQ(pane->lightPropertiesTab()->editedSwatch()->item(), light(1));
+    EXPECT_DOUBLE_EQ(pane->lightPropertiesTab()->intensitySlider()->value1(), light(1)->intensity() * 100.0);
+    EXPECT_NE(light(1)->intensity(), 0.2);
 }
 
 }  // namespace
