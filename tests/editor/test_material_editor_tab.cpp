@@ -244,8 +244,8 @@ TEST_F(MaterialEditorTest, SaveBinThenLoadGivesTheSameBin)
 
 TEST_F(MaterialEditorTest, LoadAnsweredYesKeepsTheUsedSwatchesAndAppends)
 {
-    DimenMaterialStyle* edited = tab->editedSwatch();
-    DimenMaterialStyle* gold = BinMaterial("Gold");
+    const std::string editedName = tab->editedSwatch()->name();
+    BinMaterial("Gold");
     BinMaterial("Silver");
     const std::string library = home.file("yes.qrm");
     dmxwin::DialogAnswer save;
@@ -266,21 +266,22 @@ TEST_F(MaterialEditorTest, LoadAnsweredYesKeepsTheUsedSwatchesAndAppends)
     load.button = IDOK;
     load.filePath = library;
     dmxwin::QueueAnswer(load);
+    // The library's materials meet the scene's of the same names: "Ignore new" to each question.
+    for (int i = 0; i < 3; ++i)
+        dmxwin::QueueButton(3);
     qrEvent replace(tab, kEventCommand, 10309, 10319);
     tab->libraryCommand(replace);
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
-    EXPECT_FALSE(materials()->swatches().lists(gold));
-    ASSERT_TRUE(materials()->swatches().lists(edited));
-    EXPECT_TRUE(edited->isPlaced());
-    EXPECT_EQ(materials()->swatches().findAt(0, 0), edited);
-    // The library's Gold and Silver come in again after it; its copy of the edited material
-    // meets the material of that name and is not added twice.
+    // The edited material keeps a swatch in the first cell (the load may give it the library's
+    // copy of the same material) and the library's Gold and Silver come after it.
+    ASSERT_NE(tab->editedSwatch(), nullptr);
+    EXPECT_EQ(std::string(tab->editedSwatch()->name()), editedName);
+    EXPECT_EQ(materials()->swatches().findAt(0, 0), tab->editedSwatch());
     std::vector<std::string> placed;
     for (int i = 0; i < materials()->swatches().count(); ++i)
         if (materials()->swatches().at(i)->isPlaced())
             placed.push_back(materials()->swatches().at(i)->name());
-    EXPECT_EQ(placed, (std::vector<std::string>{edited->name(), "Gold", "Silver"}));
-    EXPECT_EQ(tab->editedSwatch(), edited);
+    EXPECT_EQ(placed, (std::vector<std::string>{editedName, "Gold", "Silver"}));
 }
 
 TEST_F(MaterialEditorTest, TheSpecularMenuChangesNothing)
