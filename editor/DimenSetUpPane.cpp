@@ -12,6 +12,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenProfileToolPalette.h"
 #include "editor/DimenTabPages.h"
@@ -395,15 +396,20 @@ bool DimenSetUpPane::onKeyDown(qrEvent& event)
             if (app && app->objectManager)
                 app->objectManager->importIllustratorFile(true, true, nullptr);
             return true;
+        case 'M': OpenAnimationWindow(); return true;
         case 'N':
+            AnimationSceneGoing();
             if (manager)
                 manager->startSession(nullptr, true, true, false);
+            AnimationSceneCame();
             previewController_->applyViewerTool(false);
             previewController_->applyViewerMode(false);
             return true;
         case 'O':
+            AnimationSceneGoing();
             if (manager)
                 manager->openProject(false);
+            AnimationSceneCame();
             previewController_->requestPreviewRedraw();
             return true;
         case 'R': sendEvent(kCommandRenderFrame, 1, kEventCommand); return true;
@@ -436,7 +442,10 @@ void DimenSetUpPane::undo()
         MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
+    // The timeline's rows let go of the tracks the step may replace.
+    AnimationSceneGoing();
     afterUndo(UndoLastStep(scene));
+    AnimationSceneCame();
 }
 
 void DimenSetUpPane::redo()
@@ -448,7 +457,9 @@ void DimenSetUpPane::redo()
         MessageBeep(MB_ICONEXCLAMATION);
         return;
     }
+    AnimationSceneGoing();
     afterUndo(RedoNextStep(scene));
+    AnimationSceneCame();
 }
 
 void DimenSetUpPane::afterUndo(int kind)

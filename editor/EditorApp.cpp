@@ -21,6 +21,7 @@
 #include "document/CameraViews.h"
 #include "document/DimenLightManager.h"
 #include "document/ObjectManager.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenStartupDialog.h"
@@ -215,6 +216,7 @@ bool EditorApp::openSetUpWindow()
 
 bool EditorApp::closeSetUpWindow()
 {
+    CloseAnimationWindow();
     if (sceneManager)
         sceneManager->setCameraOffline(false);
     DimenSetUpPane* pane = setUpPane;

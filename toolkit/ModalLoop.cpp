@@ -38,6 +38,9 @@ BOOL CALLBACK SetEnabled(HWND hwnd, LPARAM lParam)
     auto* state = reinterpret_cast<EnableState*>(lParam);
     if (hwnd == state->except)
         return TRUE;
+    // The windows the loop's window owns (a tool window beside it) stay usable.
+    if (!state->enable && state->except && GetWindow(hwnd, GW_OWNER) == state->except)
+        return TRUE;
     const bool was = IsWindowEnabled(hwnd) != FALSE;
     if (was != state->enable) {
         EnableWindow(hwnd, state->enable ? TRUE : FALSE);

@@ -6,6 +6,7 @@
 
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
+#include "editor/timeline/AnimWindowOpener.h"
 #include "editor/text_gradient/TextDialog.h"
 #include "host/export/tool_hooks.h"
 #include "import_export/AIParserArtwork.h"
@@ -24,6 +25,7 @@ struct Startup {
         InstallArtworkReader();
         InstallTextDialog(getUIString);
         InstallModelFormats();
+        InstallAnimationWindow();
     }
 } startup;
 

@@ -620,8 +620,10 @@ TEST_F(WindowTest, NestedLoopsKeepTheOuterModality)
     };
     SetFocus(outer.hwnd());
     RunModalLoop(outer.hwnd());
-    const std::vector<std::string> expected = {"outer: host off, inner off", "inner: outer off",
-                                               "after inner: inner off, outer on"};
+    // The inner window, made while the outer one was in front, is owned by it: it stays usable
+    // during the outer loop, as a tool window beside a dialog does.
+    const std::vector<std::string> expected = {"outer: host off, inner on", "inner: outer off",
+                                               "after inner: inner on, outer on"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(IsWindowEnabled(host.hwnd()));
     EXPECT_TRUE(IsWindowEnabled(inner.hwnd()));

@@ -1,0 +1,17 @@
+// The opener of the animation timeline window: installs the editor's
+// operations that open, close and refresh the one window of the running
+// editor (Ctrl+M in the set-up window).
+#pragma once
+
+class DimenAnimWindow;
+
+// The window's size and its place when the scene manager keeps none.
+const int kAnimWindowWidth = 951;
+const int kAnimWindowHeight = 410;
+const int kAnimWindowDefaultX = 30;
+const int kAnimWindowDefaultY = 120;
+
+// Called once at start-up.
+void InstallAnimationWindow();
+// The open window, or null.
+DimenAnimWindow* OpenedAnimationWindow();

@@ -1,0 +1,139 @@
+// The animation window in the running editor: Ctrl+M in the set-up window
+// opens it (again: the same window to the front), a message box over it
+// leaves it usable, scene changes and undo keep its rows matching the
+// scene's tracks, and closing the set-up window closes it, keeping its place
+// and mode.
+#include "TimelineTestSupport.h"
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
+#include "document/ObjectManager.h"
+#include "editor/timeline/AnimWindowOpener.h"
+#include "editor/timeline/DimenAnimWindow.h"
+#include "editor/timeline/DimenTrackList.h"
+#include "tests/editor/SetUpTestSupport.h"
+#include "toolkit/ModalLoop.h"
+#include "toolkit/qrEditField.h"
+#include "toolkit/qrCheckBox.h"
+
+namespace {
+
+class AnimWindowOpenerTest : public SetUpWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetUpWindowTest::SetUp();
+        InstallAnimationWindow();
+        pane = open();
+        ASSERT_NE(pane, nullptr);
+    }
+    void CtrlM()
+    {
+        SetFocus(pane->hwnd());
+        KeyDown(VK_CONTROL);
+        Key('M');
+        KeyUp(VK_CONTROL);
+    }
+    // The track each row shows, against the scene's tracks in order.
+    void ExpectRowsMatchTheScene()
+    {
+        DimenAnimWindow* window = OpenedAnimationWindow();
+        ASSERT_NE(window, nullptr);
+        SceneX* scene = app->sceneManager->getScene();
+        DimenTrackList* list = window->trackList();
+        ASSERT_EQ(list->rowCount(), scene->trackCount());
+        for (int i = 0; i < list->rowCount(); ++i) {
+            EXPECT_EQ(list->laneAt(i)->track(), scene->track(i)) << i;
+            char name[256];
+            list->rowName(i, name);
+            EXPECT_STREQ(name, scene->track(i)->name()) << i;
+        }
+    }
+    DimenSetUpPane* pane = nullptr;
+};
+
+TEST_F(AnimWindowOpenerTest, CtrlMOpensOneWindowThatTheSetUpWindowClosesKeepingPlaceAndMode)
+{
+    ASSERT_EQ(OpenedAnimationWindow(), nullptr);
+    CtrlM();
+    DimenAnimWindow* window = OpenedAnimationWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->title(), "Animation Timeline");
+    EXPECT_EQ(GetWindow(window->hwnd(), GW_OWNER), pane->hwnd());
+    EXPECT_EQ(app->trackManager->trackList(), window->trackList());
+    ExpectRowsMatchTheScene();
+    RECT r{};
+    GetWindowRect(window->hwnd(), &r);
+    EXPECT_EQ(r.left, kAnimWindowDefaultX);
+    EXPECT_EQ(r.top, kAnimWindowDefaultY);
+    // Again: the same window, in front.
+    CtrlM();
+    EXPECT_EQ(OpenedAnimationWindow(), window);
+    EXPECT_EQ(GetActiveWindow(), window->hwnd());
+    // A loop of the set-up window leaves the windows it owns usable.
+    setOtherWindowsEnabled(pane->hwnd(), false);
+    EXPECT_TRUE(IsWindowEnabled(window->hwnd()));
+    setOtherWindowsEnabled(pane->hwnd(), true);
+
+    // Closing the set-up window closes the timeline first: its place and mode are kept.
+    dynamic_cast<qrCheckBox*>(window->control(10055))->uncheck();
+    dynamic_cast<qrCheckBox*>(window->control(10056))->check();
+    window->moveRootTo(70, 90);
+    app->closeSetUpWindow();
+    EXPECT_EQ(OpenedAnimationWindow(), nullptr);
+    EXPECT_EQ(app->trackManager->trackList(), nullptr);
+    const WindowRect kept = app->sceneManager->getAnimationWindowRect();
+    EXPECT_EQ(kept.x, 70);
+    EXPECT_EQ(kept.y, 90);
+    EXPECT_GT(kept.width, 0);
+    EXPECT_TRUE(app->sceneManager->animationWindowAdvanced());
+    // The next opening takes them back.
+    pane = open();
+    CtrlM();
+    window = OpenedAnimationWindow();
+    ASSERT_NE(window, nullptr);
+    GetWindowRect(window->hwnd(), &r);
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.top, 90);
+    EXPECT_TRUE(dynamic_cast<qrCheckBox*>(window->control(10056))->isChecked());
+    EXPECT_FALSE(window->isEasyMode());
+}
+
+TEST_F(AnimWindowOpenerTest, RowsFollowUndoNewScenesAndRenames)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    app->trackManager->createDefaultObjectTrack();
+    ASSERT_EQ(scene->trackCount(), 1);
+    CtrlM();
+    ExpectRowsMatchTheScene();
+    DimenAnimWindow* window = OpenedAnimationWindow();
+    ASSERT_GE(window->trackList()->rowCount(), 1);
+    // A rename through the row, undone and redone.
+    DimenTrackList* list = window->trackList();
+    const std::string before = scene->track(0)->name();
+    list->sendEvent(kNotifyRowRename, list->header(0)->rowKey(), kEventOther);
+    list->renameField(0)->setText("Renamed Track");
+    list->renameField(0)->commit();
+    Pump();
+    EXPECT_STREQ(scene->track(0)->name(), "Renamed Track");
+    pane->undo();
+    ExpectRowsMatchTheScene();
+    EXPECT_EQ(std::string(scene->track(0)->name()), before);
+    pane->redo();
+    ExpectRowsMatchTheScene();
+    EXPECT_STREQ(scene->track(0)->name(), "Renamed Track");
+    // Deleting the object and undoing it.
+    app->objectManager->selectAll(true);
+    app->objectManager->deleteSelection(true, true);
+    pane->undo();
+    ExpectRowsMatchTheScene();
+    // A new scene.
+    SetFocus(pane->hwnd());
+    KeyDown(VK_CONTROL);
+    Key('N');
+    KeyUp(VK_CONTROL);
+    ExpectRowsMatchTheScene();
+    SaveAndCheckPNG(OpenedAnimationWindow()->hwnd(), ScreenshotFile("anim_window_new_scene.png"));
+}
+
+}  // namespace
