@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "document/DocumentContext.h"
 #include "document/DocumentEditorLink.h"
 #include "document/ItemNames.h"
+#include "document/SlotCount.h"
 #include "document/UndoRecorder.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
@@ -624,6 +626,37 @@ void DimenObjectManager::setObjectSetTransform(int set, const Transform& t, bool
     group->transform().setRotate(t.rotate());
     group->transform().setScale(t.scale());
     group->updateWorldMatrix();
+}
+
+void DimenObjectManager::updateSetsAndGroups()
+{
+    SceneX* scene = CurrentScene();
+    if (!scene)
+        return;
+    for (int set = 0; set < SetSlotCount; ++set) {
+        char name[32];
+        ObjectSetGroupName(set, name);
+        SceneItem* item = ItemNamed(scene, name);
+        if (item && item->kind() != kItemGroup)
+            continue;  // the name is another item's: the set stays without a group
+        Group* group = static_cast<Group*>(item);
+        if (!group) {
+            group = new (std::nothrow) Group(scene, name);
+            if (!group)
+                ThrowOutOfMemory();
+        }
+        SceneItemList* groups = scene->listOfKind(kItemGroup);
+        if (!groups || (set < groups->count() && groups->item(set) == group))
+            continue;
+        // Moving it in the list takes it out of the selection; it comes back there.
+        bool selected = false;
+        for (int i = 0; i < scene->selectionCount(); ++i)
+            selected = selected || scene->selectedItem(i) == group;
+        scene->removeItem(group, kItemGroup);
+        scene->insertItem(group, kItemGroup, set - 1);
+        if (selected)
+            scene->addToSelection(group);
+    }
 }
 
 void DimenObjectManager::recentreCurrentGroup()

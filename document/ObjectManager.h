@@ -95,6 +95,10 @@ public:
     void getObjectSetTransform(int set, Transform& out);
     void setObjectSetTransform(int set, const Transform& t, bool recordUndo);
     void recentreCurrentGroup();
+    // Makes the current scene's object-set groups whole after items came and went (an undo or
+    // redo): each set group from 0 up exists and stands at its number's place in the scene's
+    // group list, where recorded undo steps look a set's group up by number.
+    void updateSetsAndGroups();
 
     // ---- Text objects ----
     // Every text object of the current scene whose block has the block's name, in scene order.

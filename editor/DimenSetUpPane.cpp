@@ -473,6 +473,8 @@ void DimenSetUpPane::afterUndo(int kind)
     case 8:
     case 14:
     case 11:
+        if (objects)
+            objects->updateSetsAndGroups();
         // Objects brought back get the default object track; tracks left without objects go.
         if (app && app->trackManager) {
             app->trackManager->createDefaultObjectTrack();

@@ -10,11 +10,13 @@
 #include "animation/AnimTrack.h"
 #include "document/CameraViews.h"
 #include "document/ObjectManager.h"
+#include "document/SlotCount.h"
 #include "editor/DimenTabPages.h"
 #include "editor/EffectControlsPanel.h"
 #include "editor/DimenToolPalette.h"
 #include "materials/Camera.h"
 #include "materials/MaterialX.h"
+#include "scene/SceneItem.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmapTabBar.h"
 #include "toolkit/qrLabel.h"
@@ -328,6 +330,47 @@ TEST_F(SetUpLoopTest, UndoingObjectChangesKeepsTheObjectTracksInStep)
     }
     EXPECT_EQ(holding, 1);
     EXPECT_LE(scene->trackCount(), tracks + 1);
+    app->closeSetUpWindow();
+}
+
+TEST_F(SetUpLoopTest, UndoLeavesTheObjectSetGroupsWholeAndInPlace)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    new Group(scene, "mine");
+    // Set group 1 moved behind the user's group, set group 3 gone.
+    auto disorder = [&] {
+        Group* set1 = scene->findGroup("|DIMEN_GROUP1");
+        scene->removeItem(set1, kItemGroup);
+        scene->insertItem(set1, kItemGroup, scene->listOfKind(kItemGroup)->count() - 1);
+        ASSERT_TRUE(scene->deleteItem(scene->findGroup("|DIMEN_GROUP3")));
+    };
+    // Each set group stands at its number's place, the user's group after them.
+    auto expectInPlace = [&] {
+        SceneItemList* groups = scene->listOfKind(kItemGroup);
+        ASSERT_EQ(groups->count(), SetSlotCount + 1);
+        for (int n = 0; n < SetSlotCount; ++n)
+            EXPECT_EQ(std::string(groups->item(n)->name()), "|DIMEN_GROUP" + std::to_string(n));
+        EXPECT_EQ(std::string(groups->item(SetSlotCount)->name()), "mine");
+    };
+    disorder();
+    Group* set1 = scene->findGroup("|DIMEN_GROUP1");
+    scene->select(set1);
+    app->objectManager->updateSetsAndGroups();
+    expectInPlace();
+    EXPECT_EQ(scene->findGroup("|DIMEN_GROUP1"), set1);
+    ASSERT_EQ(scene->selectionCount(), 1);
+    EXPECT_EQ(scene->selectedItem(0), set1) << "a selected set group stays selected";
+
+    // The set-up window's undo does it after bringing objects back.
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    disorder();
+    DimenSetUpPane* pane = prepare();
+    app->objectManager->selectAll(true);
+    app->objectManager->deleteSelection(true, true);
+    ASSERT_EQ(scene->objectCount(), 0);
+    pane->undo();
+    ASSERT_EQ(scene->objectCount(), 1);
+    expectInPlace();
     app->closeSetUpWindow();
 }
 
