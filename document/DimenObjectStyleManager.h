@@ -51,6 +51,12 @@ public:
     int saveLibrary(File* file);
 
 
+    // The bin's column count as the object style tab shows it: 4 in its grid of cells, 1 in its
+    // list of names and notes.  The list stays one column of rows; a scroll step of the tab
+    // moves the first shown row by this many rows.
+    void setBinColumns(int columns) { binColumns_ = columns > 0 ? columns : 1; }
+    int binColumns() const { return binColumns_; }
+
     // Rows per scroll step of the list.
     static constexpr int kScrollStep = 1;
 
@@ -62,6 +68,7 @@ private:
     void saveFiles(DimenSwatch* single, bool indexOnly);
 
     std::vector<std::string> changed_;
+    int binColumns_ = 4;
     static RememberedClashAnswer styleClash_;
     static RememberedClashAnswer materialClash_;
 };

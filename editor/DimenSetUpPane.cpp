@@ -674,8 +674,7 @@ void DimenSetUpPane::showPalette(bool on)
 void DimenSetUpPane::refreshPages()
 {
     materialEditorTab_->startNewMaterial();
-    objectStyleTab_->refillBin();
-    objectStyleTab_->redrawStyleBin();
+    objectStyleTab_->refreshStyleBin(true);
     lightPropertiesTab_->refillBin();
     lightingStylesTab_->refillBin();
     lightingStylesTab_->redrawCells();

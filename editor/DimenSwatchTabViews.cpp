@@ -106,25 +106,39 @@ void DimenSwatchTabViews::sendCommand(int command, int control, int code)
     pane->sendEvent(command, control != 0 ? control : code, kEventCommand);
 }
 
-void DimenSwatchTabViews::refreshStyleBin(bool redraw)
+DimenObjectStyleTab* DimenSwatchTabViews::styleTab()
 {
     DimenSetUpPane* pane = AppSetUpPane();
-    if (!pane || !pane->objectStyleTab())
-        return;
-    pane->objectStyleTab()->refillBin();
-    if (redraw)
-        pane->objectStyleTab()->redrawStyleBin();
+    return pane ? pane->objectStyleTab() : nullptr;
+}
+
+int DimenSwatchTabViews::objectStyleListFirstRow()
+{
+    DimenObjectStyleTab* tab = styleTab();
+    return tab ? tab->firstRow() : scroll_[0];
+}
+
+void DimenSwatchTabViews::refreshStyleBin(bool redraw)
+{
+    if (DimenObjectStyleTab* tab = styleTab()) {
+        tab->refreshStyleBin(redraw);
+        if (redraw)
+            tab->redrawStyleBin();
+    }
 }
 
 bool DimenSwatchTabViews::styleListMode()
 {
-    DimenSetUpPane* pane = AppSetUpPane();
-    return pane && pane->objectStyleTab() && pane->objectStyleTab()->namesAndNotesMode();
+    DimenObjectStyleTab* tab = styleTab();
+    return tab && tab->namesAndNotesMode();
 }
 
-void DimenSwatchTabViews::showStyleUpdateMark(int)
+void DimenSwatchTabViews::showStyleUpdateMark(int row)
 {
-    refreshStyleBin(true);
+    DimenObjectStyleTab* tab = styleTab();
+    DocumentContext* c = CurrentDocument();
+    if (tab && c && c->objectStyleManager)
+        tab->showUpdateButtonFor(c->objectStyleManager->swatches().findAt(row, 0));
 }
 
 void DimenSwatchTabViews::refreshLightBin(bool redraw)
@@ -192,6 +206,8 @@ int DimenSwatchTabViews::binScroll(int which)
 {
     if (which == 1)
         return materialBinFirstRow();
+    if (which == 0 && styleTab())
+        return styleTab()->scrollPosition();
     return which >= 0 && which < 4 ? scroll_[which] : 0;
 }
 
@@ -202,6 +218,12 @@ void DimenSwatchTabViews::setBinScroll(int which, int position)
     if (which == 1) {
         if (DimenMaterialEditorTab* tab = editorTab()) {
             tab->setFirstRow(position);
+            return;
+        }
+    }
+    if (which == 0) {
+        if (DimenObjectStyleTab* tab = styleTab()) {
+            tab->setScrollPosition(position);
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "document/SwatchLibraryViews.h"
 
 class DimenMaterialEditorTab;
+class DimenObjectStyleTab;
 
 class DimenSwatchTabViews : public SwatchTabViews {
 public:
@@ -21,7 +22,7 @@ public:
     void refreshMaterialBin(bool redraw, bool reselect) override;
     void copyIntoEditedMaterial(DimenMaterialStyle* swatch) override;
     int materialBinFirstRow() override;
-    int objectStyleListFirstRow() override { return scroll_[0]; }
+    int objectStyleListFirstRow() override;
     // The material editor command switches the pane to the material editor page.
     void sendCommand(int command, int control, int code) override;
     void refreshStyleBin(bool redraw) override;
@@ -40,6 +41,7 @@ public:
 
 private:
     DimenMaterialEditorTab* editorTab();
+    DimenObjectStyleTab* styleTab();
 
     int scroll_[4] = {};
 };

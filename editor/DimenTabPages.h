@@ -14,17 +14,10 @@
 #include "editor/DimenNamedPage.h"
 #include "editor/DimenObjectPages.h"
 #include "editor/DimenObjectListTab.h"
+#include "editor/DimenObjectStyleTab.h"
 #include "editor/DimenTabBase.h"
 #include "editor/RenderSettingsTab.h"
 
 class DimenSwatch;
 class MaterialX;
 
-class DimenObjectStyleTab : public DimenNamedPage {
-public:
-    DimenObjectStyleTab(const qrRect& frame, qrWindow* parent) : DimenNamedPage(frame, parent, "Object Style") {}
-    void refillBin() {}
-    void redrawStyleBin() {}
-    bool namesAndNotesMode() const { return false; }
-    void onMenuCommand(qrEvent&) {}
-};
