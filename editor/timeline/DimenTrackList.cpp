@@ -11,6 +11,7 @@
 #include "document/ItemNames.h"
 #include "document/UndoRecorder.h"
 #include "editor/DimenPassThroughButton.h"
+#include "editor/timeline/DimenSegmentControl.h"
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackHeader.h"
 #include "editor/timeline/DimenTrackLane.h"
@@ -215,6 +216,19 @@ void DimenTrackList::scrollToRow(int a)
                 c->show();
     }
     verticalScroll_->setRangeAndPos(0, std::max(0, n - v), first);
+    commitSegmentDescriptions();
+}
+
+void DimenTrackList::commitSegmentDescriptions()
+{
+    for (Row& r : rows_) {
+        auto* lane = dynamic_cast<DimenTrackLane*>(r.lane);
+        for (int k = 0; lane && k < lane->segmentControlCount(); ++k) {
+            DimenSegmentControl* c = lane->segmentControl(k);
+            if (c && c->descriptionField() && !c->descriptionField()->isHidden())
+                c->commitDescription();
+        }
+    }
 }
 
 void DimenTrackList::updateScrollBars()

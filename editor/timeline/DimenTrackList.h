@@ -175,6 +175,8 @@ private:
     void startRename(int key);
     void rowStateChanged(int key);
     void snapRulerMarker();
+    // The descriptions being typed into segment controls are kept.
+    void commitSegmentDescriptions();
     void placeBottomStrip(int width, int height, int stripTop, int edgeWidth);
 
     DimenTrackManager* manager_;

@@ -9,6 +9,7 @@
 #include "TimelineTestSupport.h"
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
+#include "tests/support/SceneText.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrScrollBar.h"
 
@@ -201,6 +202,15 @@ TEST_F(TrackListTest, StateButtonsReachTracksObjectsAndUndo)
     Click(list->lockToggle(1), 10, 10);
     EXPECT_EQ(objectA->lock(), 0);
     EXPECT_EQ(UndoSteps(), steps + 8);
+    // The codes are saved with the tracks.
+    auto line = [](const std::string& text, const std::string& key) {
+        const size_t at = text.find(key + " \"");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string savedA = dmxtest::WriteBlockText(objectA), savedB = dmxtest::WriteBlockText(objectB);
+    EXPECT_NE(line(savedA, "vis").find("off"), std::string::npos) << savedA;
+    EXPECT_NE(line(savedA, "lock").find("on"), std::string::npos) << savedA;
+    EXPECT_NE(line(savedB, "solo").find("off"), std::string::npos) << savedB;
     // Undo puts the previous code back into the track.
     UndoLastStep(&scene);
     AnimTrack* restored = static_cast<AnimTrack*>(scene.findTrack("Track A"));
