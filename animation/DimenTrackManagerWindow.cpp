@@ -79,7 +79,10 @@ void DimenTrackManager::rebuildLanes()
             t->associatedObjects(&items);
         }
         addTrackFor(t, items, false);
-        const int last = trackList_->laneCount() - 1;
+        // The lane showing the track: the last one, or the first for a camera track.
+        int last = trackList_->laneCount() - 1;
+        while (last >= 0 && trackList_->lane(last)->track() != t)
+            --last;
         TimelineLane* lane = trackList_->lane(last);
         if (!lane)
             continue;

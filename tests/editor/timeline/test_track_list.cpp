@@ -124,6 +124,25 @@ TEST_F(TrackListTest, RowsLaidOutPerScrollPosition)
     }
 }
 
+TEST_F(TrackListTest, ACameraTrackLastInTheSceneGetsTheTopRowWithItsOwnSegments)
+{
+    a = Cube("a");
+    objectA = Track("Track A", AnimTrack::ObjectTrack, {a});
+    camera = Track("Camera Track", AnimTrack::CameraTrack, {});
+    camera->setLock(0);
+    manager.rebuildLanes();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(TrackNames(), (std::vector<std::string>{"Camera Track", "Track A"}));
+    for (int i = 0; i < 2; ++i) {
+        TimelineLane* lane = list->laneAt(i);
+        ASSERT_EQ(lane->controlCount(), lane->track()->segmentCount()) << i;
+        for (int k = 0; k < lane->controlCount(); ++k)
+            EXPECT_EQ(lane->segmentControl(k)->segment(), lane->track()->segment(k)) << i << " " << k;
+    }
+    EXPECT_TRUE(list->lockToggle(0)->isOn()) << "the camera's lock on its own row";
+    EXPECT_FALSE(list->lockToggle(1)->isOn());
+}
+
 TEST_F(TrackListTest, CameraRowOnTopWithBlankButtons)
 {
     a = Cube("a");
