@@ -204,13 +204,49 @@ TEST_F(TrackLaneTest, TheManagerDrivesRealLanes)
     // Flipping through the manager.
     manager()->flipSelectedSegments();
     EXPECT_EQ(Frames(1), (Ranges{{0, 60}, {61, 85}, {86, 115}}));
-    // A scene of many tracks builds a lane each.
-    for (int i = 0; i < 60; ++i)
+    // The copy drop refuses frames that are not free, and missing pieces.
+    EXPECT_EQ(manager()->dropSegmentCopy(Lane(1), Control(1, 0), true), -1);
+    EXPECT_EQ(manager()->dropSegmentCopy(Lane(1), nullptr, true), -1);
+    EXPECT_EQ(manager()->dropSegmentCopy(nullptr, Control(1, 0), true), -1);
+    EXPECT_EQ(manager()->dropSegmentCopy(Lane(0), Control(1, 0), true), -1) << "a control of another lane";
+    EXPECT_EQ(Lane(1)->segmentControlCount(), 3);
+}
+
+TEST_F(TrackLaneTest, EmptyAndTinyLanesAndFiveHundredTracks)
+{
+    AnimTrack* t = Track("Tiny", AnimTrack::ObjectTrack, {Cube("a")}, {{0, 9}, {10, 19}, {20, 29}});
+    SceneItemList none(0, 1);
+    for (const qrRect& frame : {qrRect(0, 0, 0, 0), qrRect(0, 0, 1, 1), qrRect(0, 0, 3, 2)}) {
+        DimenTrackLane lane(frame, panel.get(), "tiny", t, nullptr);
+        lane.rebuildSegmentControls(nullptr, none, none);
+        ASSERT_EQ(lane.segmentControlCount(), 3);
+        lane.layoutControls();
+        lane.redraw();
+        Pump();
+        qrRect r;
+        lane.segmentRect(r, 0, 9, 0, 300, 0, 300);
+        EXPECT_GE(r.width(), 0);
+        EXPECT_EQ(lane.frameAtX(5, 0, 300), lane.frameAtX(5, 0, 300));
+        lane.selectSegments(lane.segmentControl(1), true, false);
+        lane.idle();
+        Pump();
+    }
+    EXPECT_EQ(t->segmentCount(), 3);
+    // Frames of 0 and below in the globals lay out and paint.
+    manager()->setVisibleFrameEnd(0);
+    manager()->setFrameEnd(-5);
+    manager()->rebuildLanes();
+    Pump();
+    EXPECT_EQ(Control(0, 0)->rect().width(), 0);
+    manager()->setVisibleFrameEnd(300);
+    manager()->setFrameEnd(300);
+    for (int i = 0; i < 499; ++i)
         Track(("T" + std::to_string(i)).c_str(), AnimTrack::ObjectTrack, {Cube(("c" + std::to_string(i)).c_str())},
               {{0, 9}, {10, 19}, {20, 29}});
     manager()->rebuildLanes();
-    EXPECT_EQ(panel->laneCount(), 62);
-    EXPECT_EQ(Lane(61)->segmentControlCount(), 3);
+    EXPECT_EQ(panel->laneCount(), 500);
+    EXPECT_EQ(Lane(499)->segmentControlCount(), 3);
+    EXPECT_EQ(manager()->rowIndexOfKey(1000 + 4 * 499 + 3), 499);
 }
 
 TEST_F(TrackLaneTest, PixelsOfASelectedRowAndADisabledCameraLane)
