@@ -5,8 +5,6 @@
 #include <new>
 
 #include "core/Color.h"
-#include "core/File.h"
-#include "core/FilePath.h"
 #include "core/errors.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -19,11 +17,10 @@
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/EditorApp.h"
-#include "editor/SwatchBinClearing.h"
+#include "editor/SwatchBinCommands.h"
 #include "editor/UIStrings.h"
 #include "materials/LightX.h"
 #include "scene/SceneX.h"
-#include "toolkit/Alerts.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrColorSwatch.h"
@@ -31,7 +28,6 @@
 #include "toolkit/qrDropper.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
-#include "toolkit/qrFileDialog.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrScrollBar.h"
 #include "toolkit/qrSlider.h"
@@ -54,10 +50,6 @@ constexpr int kLightScroll = 2;
 // The light library files.
 constexpr int kLightLibraryType = 8;
 constexpr int kDividerBitmap = 311;
-
-const char kDeleteQuestion[] =
-    "Are you sure you want to delete the swatches\rfrom the bin?\r\rThis will also delete them from the "
-    "disk.\r\rThis cannot be undone.";
 
 template <class T>
 T* Made(T* made)
@@ -472,49 +464,24 @@ void DimenLightPropertiesTab::duplicateSelected()
     refreshLightBin(true);
 }
 
-bool DimenLightPropertiesTab::askDeleteSwatches()
-{
-    return AlertDialog(this, kDeleteQuestion, "Yes", "No", nullptr, 0, nullptr) == 1;
-}
-
 void DimenLightPropertiesTab::loadLibrary(bool clearFirst)
 {
     DimenLightManager* lights = Lights();
-    if (!lights)
-        return;
-    qrFileDialog dialog;
-    const int types[] = {kLightLibraryType};
-    if (!dialog.openFile(1, types, "Select Lights Library"))
-        return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openRead() != 0)
-        return;
-    lights->loadLibrary(&file, clearFirst);
-    file.close();
-    refreshLightBin(true);
+    if (lights && ReadChosenLibrary(kLightLibraryType, "Select Lights Library",
+                                    [&](File* file) { lights->loadLibrary(file, clearFirst); }))
+        refreshLightBin(true);
 }
 
 void DimenLightPropertiesTab::saveLibrary()
 {
-    DimenLightManager* lights = Lights();
-    if (!lights)
-        return;
-    qrFileDialog dialog;
-    const int types[] = {kLightLibraryType};
-    if (!dialog.saveFile(1, types, "Save Lights Library", "", nullptr, nullptr))
-        return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openWrite() != 0)
-        return;
-    lights->saveLibrary(&file);
-    file.close();
+    if (DimenLightManager* lights = Lights())
+        WriteChosenLibrary(kLightLibraryType, "Save Lights Library",
+                           [&](File* file) { lights->saveLibrary(file); });
 }
 
 void DimenLightPropertiesTab::clearBin(bool everyBin)
 {
-    if (!askDeleteSwatches())
+    if (!AskDeleteSwatches(this))
         return;
     int libraries = kClearLightLibrary;
     if (everyBin)
@@ -532,7 +499,7 @@ void DimenLightPropertiesTab::runLibraryCommand(qrEvent& event)
     case kApplySwatch: applySelectedSwatch(); break;
     case kDuplicateSelected: duplicateSelected(); break;
     case kDeleteSelected:
-        if (askDeleteSwatches())
+        if (AskDeleteSwatches(this))
             lights->removeSwatches(true, true);
         break;
     case kWalkSwatches:

@@ -93,7 +93,6 @@ private:
     // The pane's light bin menu's commands.
     void applySelectedSwatch();
     void duplicateSelected();
-    bool askDeleteSwatches();
     void loadLibrary(bool clearFirst);
     void saveLibrary();
     void clearBin(bool everyBin);

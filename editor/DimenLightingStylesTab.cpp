@@ -13,13 +13,12 @@
 #include "document/Managers.h"
 #include "document/SwatchLibraryViews.h"
 #include "editor/DimenSwatchBinControl.h"
-#include "editor/SwatchBinClearing.h"
+#include "editor/SwatchBinCommands.h"
 #include "platform/win/win32.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
-#include "toolkit/qrFileDialog.h"
 #include "toolkit/qrScrollBar.h"
 
 namespace {
@@ -38,9 +37,6 @@ constexpr int kRowHeight = 83;
 // Rows that stay in view when the last style is scrolled to the top.
 constexpr int kVisibleAfterTop = 4;
 
-const char kDeleteQuestion[] =
-    "Are you sure you want to delete the swatches\rfrom the bin?\r\rThis will also delete them from the "
-    "disk.\r\rThis cannot be undone.";
 
 template <class T>
 T* Made(T* made)
@@ -249,11 +245,6 @@ bool DimenLightingStylesTab::onMouseDown(qrEvent&)
     return false;
 }
 
-bool DimenLightingStylesTab::askDeleteSwatches()
-{
-    return AlertDialog(this, kDeleteQuestion, "Yes", "No", nullptr, 0, nullptr) == 1;
-}
-
 void DimenLightingStylesTab::saveNewStyle()
 {
     DimenLightingStyleManager* styles = Styles();
@@ -292,40 +283,23 @@ void DimenLightingStylesTab::loadLibrary(bool clearFirst)
     DimenLightingStyleManager* styles = Styles();
     if (!styles)
         return;
-    qrFileDialog dialog;
-    const int types[] = {kLibraryFileType};
-    if (!dialog.openFile(1, types, "Select Lighting Styles Library"))
+    if (!ReadChosenLibrary(kLibraryFileType, "Select Lighting Styles Library",
+                           [&](File* file) { styles->loadLibrary(file, clearFirst); }))
         return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openRead() != 0)
-        return;
-    styles->loadLibrary(&file, clearFirst);
-    file.close();
     refreshStyleBin(true);
 }
 
 void DimenLightingStylesTab::saveLibrary()
 {
-    DimenLightingStyleManager* styles = Styles();
-    if (!styles)
-        return;
-    qrFileDialog dialog;
-    const int types[] = {kLibraryFileType};
-    if (!dialog.saveFile(1, types, "Save Lighting Styles Library", "", nullptr, nullptr))
-        return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openWrite() != 0)
-        return;
-    styles->saveLibrary(&file);
-    file.close();
+    if (DimenLightingStyleManager* styles = Styles())
+        WriteChosenLibrary(kLibraryFileType, "Save Lighting Styles Library",
+                           [&](File* file) { styles->saveLibrary(file); });
 }
 
 void DimenLightingStylesTab::clearBin(bool alt)
 {
     DimenLightingStyleManager* styles = Styles();
-    if (!styles || !askDeleteSwatches())
+    if (!styles || !AskDeleteSwatches(this))
         return;
     styles->removeSwatches(false, true);
     styles->deleteAllSwatches();
@@ -347,7 +321,7 @@ void DimenLightingStylesTab::runLibraryCommand(qrEvent& event)
         break;
     case kDuplicateSelected: duplicateSelected(); break;
     case kDeleteSelected:
-        if (askDeleteSwatches())
+        if (AskDeleteSwatches(this))
             styles->removeSwatches(true, true);
         refreshStyleBin(true);
         break;

@@ -49,7 +49,6 @@ private:
     DimenLightingStyle* rowStyle(int row);
     void renameStyle(int row, DimenLightingStyle* style);
     void describeStyle(int row, DimenLightingStyle* style);
-    bool askDeleteSwatches();
     void saveNewStyle();
     void duplicateSelected();
     void loadLibrary(bool clearFirst);

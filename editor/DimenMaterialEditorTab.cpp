@@ -21,7 +21,7 @@
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/DimenTextureOptionsDialog.h"
 #include "editor/EditorApp.h"
-#include "editor/SwatchBinClearing.h"
+#include "editor/SwatchBinCommands.h"
 #include "materials/ImageFile.h"
 #include "materials/MaterialX.h"
 #include "objects/SceneObject.h"
@@ -35,7 +35,6 @@
 #include "toolkit/qrDropper.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
-#include "toolkit/qrFileDialog.h"
 #include "toolkit/qrPictureWell.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrScrollBar.h"
@@ -70,9 +69,6 @@ const int kRowSlot[DimenMaterialEditorTab::kMapRows] = {
 // Tops of the rows; the specular row has its menu only, at 275 - 15.
 const int kRowTop[DimenMaterialEditorTab::kMapRows] = {221, 260, 300, 337, 374};
 
-const char kDeleteQuestion[] =
-    "Are you sure you want to delete the swatches\rfrom the bin?\r\rThis will also delete them from the "
-    "disk.\r\rThis cannot be undone.";
 const char kKeepUsedQuestion[] =
     "Would you like to keep the Material Swatches in the bin that are being used in the 3D scene?";
 
@@ -728,11 +724,6 @@ void DimenMaterialEditorTab::materialCommand(qrEvent& event)
     refreshMaterialBin(true, false);
 }
 
-bool DimenMaterialEditorTab::askDeleteSwatches()
-{
-    return AlertDialog(this, kDeleteQuestion, "Yes", "No", nullptr, 0, nullptr) == 1;
-}
-
 void DimenMaterialEditorTab::loadLibrary(bool replace)
 {
     DimenMaterialManager* materials = Materials();
@@ -756,34 +747,15 @@ void DimenMaterialEditorTab::loadLibrary(bool replace)
             }
         }
     }
-    qrFileDialog dialog;
-    const int types[] = {6};
-    if (!dialog.openFile(1, types, "Select Material Library"))
-        return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openRead() != 0)
-        return;
-    materials->loadLibrary(&file, replace);
-    file.close();
-    refreshMaterialBin(true, false);
+    if (ReadChosenLibrary(6, "Select Material Library",
+                          [&](File* file) { materials->loadLibrary(file, replace); }))
+        refreshMaterialBin(true, false);
 }
 
 void DimenMaterialEditorTab::saveLibrary()
 {
-    DimenMaterialManager* materials = Materials();
-    if (!materials)
-        return;
-    qrFileDialog dialog;
-    const int types[] = {6};
-    if (!dialog.saveFile(1, types, "Save Materials Library", "", nullptr, nullptr))
-        return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openWrite() != 0)
-        return;
-    materials->saveLibrary(&file);
-    file.close();
+    if (DimenMaterialManager* materials = Materials())
+        WriteChosenLibrary(6, "Save Materials Library", [&](File* file) { materials->saveLibrary(file); });
 }
 
 void DimenMaterialEditorTab::libraryCommand(qrEvent& event)
@@ -811,14 +783,14 @@ void DimenMaterialEditorTab::libraryCommand(qrEvent& event)
             palette->redrawDocks();
         break;
     case kDeleteSelected:
-        if (askDeleteSwatches())
+        if (AskDeleteSwatches(this))
             materials->removeSwatches(true, true);
         break;
     case kLoadReplacing: loadLibrary(true); break;
     case kLoadAppending: loadLibrary(false); break;
     case kSaveBin: saveLibrary(); break;
     case kClearBin:
-        if (!askDeleteSwatches())
+        if (!AskDeleteSwatches(this))
             return;
         materials->removeSwatches(false, true);
         refreshMaterialBin(true, false);

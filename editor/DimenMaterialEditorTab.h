@@ -106,7 +106,6 @@ private:
     void openMaterialOptions();
     void pictureChosen(int row);
     void renameEdited();
-    bool askDeleteSwatches();
     void loadLibrary(bool replace);
     void saveLibrary();
 

@@ -16,7 +16,7 @@
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/EditorApp.h"
-#include "editor/SwatchBinClearing.h"
+#include "editor/SwatchBinCommands.h"
 #include "objects/ObjectXStyle.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
@@ -24,7 +24,6 @@
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrEvent.h"
-#include "toolkit/qrFileDialog.h"
 #include "toolkit/qrScrollBar.h"
 #include "toolkit/qrTextEntryDialog.h"
 
@@ -55,9 +54,6 @@ constexpr int kPageStep = 5;
 // The file type of object style libraries in the toolkit's file dialogs.
 constexpr int kObjectStyleLibraryType = 7;
 
-const char kDeleteQuestion[] =
-    "Are you sure you want to delete the swatches\rfrom the bin?\r\rThis will also delete them from the "
-    "disk.\r\rThis cannot be undone.";
 const char kKeepUsedQuestion[] =
     "Would you like to keep the Object Styles in the bin that are being used in the 3D scene?";
 
@@ -500,14 +496,9 @@ void DimenObjectStyleTab::selectUnused()
     }
 }
 
-bool DimenObjectStyleTab::askDeleteSwatches()
-{
-    return AlertDialog(this, kDeleteQuestion, "Yes", "No", nullptr, 0, nullptr) == 1;
-}
-
 void DimenObjectStyleTab::clearBin(bool allLibraries)
 {
-    if (!askDeleteSwatches())
+    if (!AskDeleteSwatches(this))
         return;
     ClearSwatchLibraries(kClearObjectStyleLibrary);
     refreshStyleBin(true);
@@ -533,35 +524,18 @@ void DimenObjectStyleTab::loadLibrary(bool replace)
             replace = false;
         }
     }
-    qrFileDialog dialog;
-    const int types[] = {kObjectStyleLibraryType};
-    if (!dialog.openFile(1, types, "Select Object Style Library"))
+    if (!ReadChosenLibrary(kObjectStyleLibraryType, "Select Object Style Library",
+                           [&](File* file) { styles->loadLibrary(file, replace); }))
         return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openRead() != 0)
-        return;
-    styles->loadLibrary(&file, replace);
-    file.close();
     SaveStyleFiles(nullptr, false);
     refreshStyleBin(true);
 }
 
 void DimenObjectStyleTab::saveLibrary()
 {
-    DimenObjectStyleManager* styles = Styles();
-    if (!styles)
-        return;
-    qrFileDialog dialog;
-    const int types[] = {kObjectStyleLibraryType};
-    if (!dialog.saveFile(1, types, "Save Object Styles Library", "", nullptr, nullptr))
-        return;
-    FilePath path(dialog.path());
-    File file(path);
-    if (file.openWrite() != 0)
-        return;
-    styles->saveLibrary(&file);
-    file.close();
+    if (DimenObjectStyleManager* styles = Styles())
+        WriteChosenLibrary(kObjectStyleLibraryType, "Save Object Styles Library",
+                           [&](File* file) { styles->saveLibrary(file); });
 }
 
 void DimenObjectStyleTab::doSwatchMenuCommand(qrEvent& event)
@@ -588,7 +562,7 @@ void DimenObjectStyleTab::doSwatchMenuCommand(qrEvent& event)
         redrawStyleBin();
         break;
     case kDeleteSelected:
-        if (askDeleteSwatches())
+        if (AskDeleteSwatches(this))
             styles->removeSwatches(true, true);
         break;
     case kSend: break;

@@ -82,7 +82,6 @@ private:
     void applySelected(bool share);
     void duplicateSelected();
     void selectUnused();
-    bool askDeleteSwatches();
     void clearBin(bool allLibraries);
     void loadLibrary(bool replace);
     void saveLibrary();

@@ -1,9 +1,21 @@
-#include "editor/SwatchBinClearing.h"
+#include "editor/SwatchBinCommands.h"
 
+#include "core/File.h"
+#include "core/FilePath.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/Managers.h"
 #include "document/SwatchLibraryViews.h"
+#include "toolkit/Alerts.h"
+#include "toolkit/qrFileDialog.h"
+
+namespace {
+
+const char kDeleteQuestion[] =
+    "Are you sure you want to delete the swatches\rfrom the bin?\r\rThis will also delete them from the "
+    "disk.\r\rThis cannot be undone.";
+
+}  // namespace
 
 void ClearSwatchLibraries(int libraries)
 {
@@ -36,4 +48,39 @@ void ClearSwatchLibraries(int libraries)
         if (scenes)
             scenes->saveObjectStyleSwatches(nullptr, true);
     }
+}
+
+bool AskDeleteSwatches(qrWindow* owner)
+{
+    return AlertDialog(owner, kDeleteQuestion, "Yes", "No", nullptr, 0, nullptr) == 1;
+}
+
+bool ReadChosenLibrary(int fileType, const char* prompt, const std::function<void(File*)>& read)
+{
+    qrFileDialog dialog;
+    const int types[] = {fileType};
+    if (!dialog.openFile(1, types, prompt))
+        return false;
+    FilePath path(dialog.path());
+    File file(path);
+    if (file.openRead() != 0)
+        return false;
+    read(&file);
+    file.close();
+    return true;
+}
+
+bool WriteChosenLibrary(int fileType, const char* prompt, const std::function<void(File*)>& write)
+{
+    qrFileDialog dialog;
+    const int types[] = {fileType};
+    if (!dialog.saveFile(1, types, prompt, "", nullptr, nullptr))
+        return false;
+    FilePath path(dialog.path());
+    File file(path);
+    if (file.openWrite() != 0)
+        return false;
+    write(&file);
+    file.close();
+    return true;
 }

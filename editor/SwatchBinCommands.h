@@ -1,0 +1,29 @@
+// What the swatch bins of the set-up window's pages share in their commands: the question
+// before swatches are deleted, the library files chosen in the file dialogs, and emptying the
+// libraries (the chosen bins lose every swatch with its swatch file, their index files are
+// written again and their pages refresh; Clear Bin with Alt held empties them all).
+#pragma once
+
+#include <functional>
+
+class File;
+class qrWindow;
+
+enum SwatchLibraryFlags {
+    kClearMaterialLibrary = 1,
+    kClearObjectStyleLibrary = 2,
+    kClearLightLibrary = 4,
+    kClearLightingStyleLibrary = 8
+};
+
+// The libraries named by the flags (SwatchLibraryFlags).
+void ClearSwatchLibraries(int libraries);
+
+// "Are you sure you want to delete the swatches ..." with "Yes" and "No": true for "Yes".
+bool AskDeleteSwatches(qrWindow* owner);
+
+// The open dialog of the file type with the prompt; the chosen file, opened for reading, is
+// handed to read.  False when no file was chosen or it cannot be opened.
+bool ReadChosenLibrary(int fileType, const char* prompt, const std::function<void(File*)>& read);
+// The save dialog likewise; the chosen file, opened for writing, is handed to write.
+bool WriteChosenLibrary(int fileType, const char* prompt, const std::function<void(File*)>& write);
