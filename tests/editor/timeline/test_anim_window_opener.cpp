@@ -69,6 +69,13 @@ TEST_F(AnimWindowOpenerTest, CtrlMOpensOneWindowThatTheSetUpWindowClosesKeepingP
     CtrlM();
     EXPECT_EQ(OpenedAnimationWindow(), window);
     EXPECT_EQ(GetActiveWindow(), window->hwnd());
+    // Stopping playback clears the scene manager's playing flag only when the window played.
+    app->sceneManager->setPlaying(true);
+    window->stopPlayback();
+    EXPECT_TRUE(app->sceneManager->isPlaying());
+    window->setPlaying(true);
+    window->stopPlayback();
+    EXPECT_FALSE(app->sceneManager->isPlaying());
     // A loop of the set-up window leaves the windows it owns usable.
     setOtherWindowsEnabled(pane->hwnd(), false);
     EXPECT_TRUE(IsWindowEnabled(window->hwnd()));
