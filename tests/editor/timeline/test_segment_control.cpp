@@ -178,6 +178,27 @@ TEST_F(SegmentControlTest, EdgeDragsStopAtNeighboursAndScaleTheRunWithAlt)
     EXPECT_GT(Control(1, 2)->rect().left(), LanePanel::kLaneWidth);
 }
 
+TEST_F(SegmentControlTest, ShiftMakesANeighbouringPoseFollowTheEdge)
+{
+    AnimTrack* t = Track("Poses", AnimTrack::ObjectTrack, {Cube("a")}, {{0, 29}});
+    SceneItemList objects(0, 1), none(0, 1);
+    t->associatedObjects(&objects);
+    ASSERT_GE(t->insertSegment(objects, none, 0, 30, 59), 0);
+    manager()->rebuildLanes();
+    Pump();
+    ASSERT_TRUE(Control(0, 1)->isPose());
+    // Without Shift the edge is free: it stops at the pose before and leaves a gap after.
+    Drag(0, 31, {11});
+    EXPECT_EQ(Frames(0), (Ranges{{0, 29}, {30, 59}}));
+    Drag(0, 31, {41});
+    EXPECT_EQ(Frames(0), (Ranges{{0, 29}, {40, 59}}));
+    // With Shift the pose before follows the edge, keeping a frame.
+    Drag(0, 41, {21}, {VK_SHIFT});
+    EXPECT_EQ(Frames(0), (Ranges{{0, 19}, {20, 59}}));
+    Drag(0, 21, {-50}, {VK_SHIFT});
+    EXPECT_EQ(Frames(0), (Ranges{{0, 0}, {1, 59}}));
+}
+
 TEST_F(SegmentControlTest, CopyDragsDropOnlyWhereTheCopyIsFree)
 {
     Fixture();
