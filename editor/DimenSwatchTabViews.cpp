@@ -70,6 +70,8 @@ void DimenSwatchTabViews::editMaterial(DimenMaterialStyle* swatch)
 
 void DimenSwatchTabViews::clearMaterialEditor()
 {
+    if (DimenMaterialEditorTab* tab = editorTab())
+        tab->clearEditedMaterial();
 }
 
 void DimenSwatchTabViews::refreshMaterialBin(bool redraw, bool reselect)

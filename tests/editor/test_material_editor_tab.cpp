@@ -300,6 +300,21 @@ TEST_F(MaterialEditorTest, TheSpecularMenuChangesNothing)
     EXPECT_TRUE(tab->editedIsPristine());
 }
 
+TEST_F(MaterialEditorTest, ClosingTheSceneEmptiesTheEditDock)
+{
+    ASSERT_NE(tab->editDock()->swatch(), nullptr);
+    app->sceneManager->closeScene(true);
+    EXPECT_EQ(tab->editedSwatch(), nullptr);
+    EXPECT_EQ(tab->editDock()->swatch(), nullptr);
+    // Painting the dock after its swatch went reads nothing freed.
+    tab->editDock()->redraw();
+    Pump();
+    ASSERT_EQ(app->sceneManager->startSession(nullptr, true, false, false), 0);
+    tab->startNewMaterial();
+    EXPECT_NE(tab->editedSwatch(), nullptr);
+    EXPECT_EQ(tab->editDock()->swatch(), tab->editedSwatch());
+}
+
 TEST_F(MaterialEditorTest, DuplicateSelectedSkipsASwatchWithoutMaterial)
 {
     DimenMaterialStyle* gold = BinMaterial("Gold");
