@@ -6,7 +6,9 @@
 #include "TimelineTestSupport.h"
 #include "animation/AnimTrack.h"
 #include "animation/DimenTrackManager.h"
+#include "animation/AnimTrackSegment.h"
 #include "document/ObjectManager.h"
+#include "document/UndoRecorder.h"
 #include "editor/timeline/AnimWindowOpener.h"
 #include "editor/timeline/DimenAnimWindow.h"
 #include "editor/timeline/DimenTrackList.h"
@@ -46,6 +48,12 @@ protected:
             char name[256];
             list->rowName(i, name);
             EXPECT_STREQ(name, scene->track(i)->name()) << i;
+            // One bar per segment, in the track's order.
+            auto* track = static_cast<AnimTrack*>(scene->track(i));
+            TimelineLane* lane = list->laneAt(i);
+            ASSERT_EQ(lane->controlCount(), track->segmentCount()) << i;
+            for (int k = 0; k < lane->controlCount(); ++k)
+                EXPECT_EQ(lane->segmentControl(k)->segment(), track->segment(k)) << i << " " << k;
         }
     }
     DimenSetUpPane* pane = nullptr;
@@ -129,6 +137,24 @@ TEST_F(AnimWindowOpenerTest, RowsFollowUndoNewScenesAndRenames)
     pane->redo();
     ExpectRowsMatchTheScene();
     EXPECT_STREQ(scene->track(0)->name(), "Renamed Track");
+    // A segment's end moved as one undo step, undone and redone.
+    auto* track = static_cast<AnimTrack*>(scene->track(0));
+    if (track->segmentCount() == 0) {
+        SceneItemList objects(0, 4), none(0, 1);
+        track->associatedObjects(&objects);
+        ASSERT_GE(track->insertSegment(objects, none, 0, 0, 29), 0);
+        app->trackManager->rebuildLanes();
+    }
+    const int end = track->segment(0)->frameEnd();
+    RecordUndoForItem(track);
+    app->trackManager->setSegmentEnd(list->laneAt(0), 0, end + 20);
+    ASSERT_NE(track->segment(0)->frameEnd(), end);
+    pane->undo();
+    ExpectRowsMatchTheScene();
+    EXPECT_EQ(static_cast<AnimTrack*>(scene->track(0))->segment(0)->frameEnd(), end);
+    pane->redo();
+    ExpectRowsMatchTheScene();
+    EXPECT_NE(static_cast<AnimTrack*>(scene->track(0))->segment(0)->frameEnd(), end);
     // Deleting the object and undoing it.
     app->objectManager->selectAll(true);
     app->objectManager->deleteSelection(true, true);
