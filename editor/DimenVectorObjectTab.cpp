@@ -309,8 +309,6 @@ struct SliderSpec {
 };
 
 const SliderSpec kSliders[] = {
-    {"Draft:", kVectorDraft, 11, 252, 0.1, 10.0, 1.0, 2, true},
-    {"Best:", kVectorBest, 11, 292, 0.1, 10.0, 0.1, 2, true},
     {"Edge Scale:  ", kVectorOutsideScale, 169, 89, -100, 200, 100, 0, false},
     {"Edge Scale:  ", kVectorHoleScale, 169, 300, -100, 200, 100, 0, false},
     {"Depth:", kVectorDepth, 169, 343, 0, 100, 20, 0, false},
@@ -418,9 +416,10 @@ DimenVectorObjectTab::DimenVectorObjectTab(const qrRect& frame, qrWindow* parent
         addFill(&f.frame, this, &colour);
     }
 
-    qrSlider** sliders[] = {&draftSlider_,     &bestSlider_,  &outsideScaleSlider_,
-                            &holeScaleSlider_, &depthSlider_, &spikeSlider_};
-    for (int i = 0; i < 6; ++i) {
+    draftSlider_ = MakeFacetingSlider(this, kVectorDraft);
+    bestSlider_ = MakeFacetingSlider(this, kVectorBest);
+    qrSlider** sliders[] = {&outsideScaleSlider_, &holeScaleSlider_, &depthSlider_, &spikeSlider_};
+    for (int i = 0; i < 4; ++i) {
         const SliderSpec& s = kSliders[i];
         *sliders[i] = Made(new (std::nothrow)
                                qrSlider(s.title, qrRect(s.x, s.y, s.x + 142, s.y + 28), this, s.id, s.min, s.max,
@@ -431,8 +430,6 @@ DimenVectorObjectTab::DimenVectorObjectTab(const qrRect& frame, qrWindow* parent
     holeScaleSlider_->disable();
     spikeSlider_->setLimits(0, 359);
     spikeSlider_->disable();
-    draftSlider_->setLowerLimit(0.01);
-    bestSlider_->setLowerLimit(0.01);
 
     fillEdgeProfileMenu(outsideProfileMenu_);
     fillEdgeProfileMenu(holeProfileMenu_);
