@@ -435,7 +435,7 @@ static bool PressCommon(DimenSegmentControl* control, qrEvent& event, bool* shif
 
 bool DimenSegmentControl::onMouseDown(qrEvent& event)
 {
-    if (!PressCommon(this, event, &shiftAtPress_, &altAtPress_, &ctrlAtPress_, &movedPixels_))
+    if (!segment_ || !PressCommon(this, event, &shiftAtPress_, &altAtPress_, &ctrlAtPress_, &movedPixels_))
         return true;
     DimenTrackManager* m = DimenTrackLane::manager();
     qrRect client;
@@ -594,6 +594,11 @@ bool DimenSegmentControl::onMouseUp(qrEvent& event)
         setSuppressClick(true);
         qrControl::onMouseUp(event);
         setSuppressClick(false);
+        return true;
+    }
+    if (!isPressed()) {
+        // A release that no press of this control began.
+        qrControl::onMouseUp(event);
         return true;
     }
     const bool alt = altAtPress_;

@@ -97,6 +97,10 @@ TEST_F(SegmentControlTest, ClicksSelectAloneOrExtendOrCutTheBlock)
     EXPECT_EQ(Selection(1), (std::vector<bool>{false, true, true}));
     Click(1, 15);
     EXPECT_EQ(Selection(1), (std::vector<bool>{true, false, false}));
+    // A release with no press before it changes nothing.
+    const POINT up = LaneTest::At(1, 80);
+    MouseUp(up.x, up.y);
+    EXPECT_EQ(Selection(1), (std::vector<bool>{true, false, false}));
     // A click on a locked lane beeps and changes nothing.
     Lane(1)->track()->setLock(0);
     const int beeps = dmxwin::BeepCount();
