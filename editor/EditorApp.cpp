@@ -35,6 +35,7 @@
 #include "images/ImageCache.h"
 #include "platform/win/scripted_user.h"
 #include "scene/SceneX.h"
+#include "scene/text/DimenTextManager.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/ModalLoop.h"
 #include "render/DimenRenderView.h"
@@ -82,6 +83,11 @@ DimenSetUpPane* AppSetUpPane()
     return current ? current->setUpPane : nullptr;
 }
 
+DimenTextManager* AppTextManager()
+{
+    return current ? current->textManager : nullptr;
+}
+
 void setTheApp(EditorApp* app)
 {
     current = app;
@@ -105,7 +111,7 @@ EditorAppBase::~EditorAppBase()
 {
 }
 
-EditorApp::EditorApp()
+EditorApp::EditorApp() : textManager(Made(new (std::nothrow) DimenTextManager()))
 {
     setTheApp(this);
 }
@@ -166,6 +172,8 @@ EditorApp::~EditorApp()
     delete effectControlsPanel;
     effectControlsPanel = nullptr;
     document_.panelExists = false;
+    delete textManager;
+    textManager = nullptr;
     delete hostLightScene;
     delete setUpCameraScene;
     delete panelCameraScene;

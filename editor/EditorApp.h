@@ -19,6 +19,7 @@ class DimenLightManager;
 class DimenLightingStyleManager;
 class DimenMaterialManager;
 class DimenObjectStyleManager;
+class DimenTextManager;
 class DimenTrackManager;
 class EditorTrackServices;
 class SceneX;
@@ -94,6 +95,8 @@ public:
     SceneX* hostLightScene = nullptr;
     bool useCompCamera = false;
     bool useCompLights = false;
+    // The text dialog's placement and the last font used in it, kept for this editor.
+    DimenTextManager* textManager = nullptr;
 
 private:
     DocumentContext document_;
@@ -104,6 +107,8 @@ EditorApp* theApp();
 // The running editor's object manager and set-up pane; null without an editor (or a pane).
 DimenObjectManager* AppObjectManager();
 DimenSetUpPane* AppSetUpPane();
+// The running editor's text manager; null without an editor.
+DimenTextManager* AppTextManager();
 void setTheApp(EditorApp* app);
 
 // What the command-line host asks of the set-up window: where its scripted user's last opening

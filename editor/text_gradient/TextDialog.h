@@ -12,6 +12,7 @@
 #include "toolkit/qrPanel.h"
 
 class DimenTextEditField;
+class DimenTextManager;
 class PopupFontMenu;
 class TextAttr;
 class TextBlock;
@@ -115,5 +116,9 @@ private:
 bool RunTextDialog(TextBlock* block, const char* title, int* x, int* y, int* width, int* height, char* lastFont,
                    TextBlock** blockAfter);
 
+// The text manager that keeps the dialog's placement and the last font used between openings:
+// the running editor's.  Null (or no lookup) keeps them in one manager for the process.
+typedef DimenTextManager* (*TextManagerLookup)();
+
 // Makes the text dialog the document's opener of text blocks.
-void InstallTextDialog(TextDialogTextLookup texts);
+void InstallTextDialog(TextDialogTextLookup texts, TextManagerLookup keeper = nullptr);

@@ -283,12 +283,15 @@ bool RunTextDialog(TextBlock* block, const char* title, int* x, int* y, int* wid
     RunModalLoop(dialog->hwnd());
     if (!dialog->okPressed())
         dialog->sendEvent(2, 0, kEventOther);  // a loop ended otherwise ends as Cancel
-    qrRect frame;
+    // The window's corner and its client size, as the dialog is made from them: the next
+    // opening has the same size.
+    qrRect frame, client;
     dialog->getWindowRect(frame);
+    dialog->getClientRect(client);
     *x = frame.left();
     *y = frame.top();
-    *width = frame.width();
-    *height = frame.height();
+    *width = client.width();
+    *height = client.height();
     const bool confirmed = dialog->okPressed();
     if (confirmed && lastFont)
         std::snprintf(lastFont, 256, "%s", dialog->currentAttr().fontName);
@@ -299,16 +302,15 @@ bool RunTextDialog(TextBlock* block, const char* title, int* x, int* y, int* wid
 
 namespace {
 
+TextManagerLookup gKeeper = nullptr;
+
+// The manager keeping the placement and the last font: the installer's, else the process's.
 DimenTextManager& PlacementKeeper()
 {
-    static DimenTextManager manager;
-    return manager;
-}
-
-std::string& LastFontUsed()
-{
-    static std::string name;
-    return name;
+    if (DimenTextManager* manager = gKeeper ? gKeeper() : nullptr)
+        return *manager;
+    static DimenTextManager processWide;
+    return processWide;
 }
 
 bool OpenTextDialog(SceneItem* item, bool isNew, SceneItem** blockAfter)
@@ -319,21 +321,22 @@ bool OpenTextDialog(SceneItem* item, bool isNew, SceneItem** blockAfter)
     manager.dialogPosition(&x, &y);
     manager.dialogSize(&w, &h);
     char lastFont[256];
-    std::snprintf(lastFont, sizeof lastFont, "%s", LastFontUsed().c_str());
+    std::snprintf(lastFont, sizeof lastFont, "%s", manager.lastFont());
     TextBlock* after = block;
     const bool ok = RunTextDialog(block, TextDialogText(isNew ? 13 : 16), &x, &y, &w, &h, lastFont, &after);
     manager.setDialogPosition(x, y);
     manager.setDialogSize(w, h);
     if (ok)
-        LastFontUsed() = lastFont;
+        manager.setLastFont(lastFont);
     *blockAfter = after;
     return ok;
 }
 
 }  // namespace
 
-void InstallTextDialog(TextDialogTextLookup texts)
+void InstallTextDialog(TextDialogTextLookup texts, TextManagerLookup keeper)
 {
     SetTextDialogTexts(texts);
+    gKeeper = keeper;
     SetTextDialogOpener(OpenTextDialog);
 }

@@ -23,7 +23,7 @@ struct Startup {
     {
         InstallEditorServices();
         InstallArtworkReader();
-        InstallTextDialog(getUIString);
+        InstallTextDialog(getUIString, AppTextManager);
         InstallModelFormats();
         InstallAnimationWindow();
     }

@@ -75,10 +75,14 @@ public:
         *w = dialogW_;
         *h = dialogH_;
     }
+    // The font of the text dialog's current attributes at its last OK; empty at first.
+    const char* lastFont() const { return lastFont_; }
+    void setLastFont(const char* name);
 
 private:
     int dialogX_ = 100, dialogY_ = 100;
     int dialogW_ = 750, dialogH_ = 500;
+    char lastFont_[256] = "";
 };
 
 // Fills the process-wide catalogue when it is empty (the text block reader

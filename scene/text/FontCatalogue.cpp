@@ -11,6 +11,7 @@
 #include "core/BusyCursor.h"
 #include "core/File.h"
 #include "core/Registry.h"
+#include "core/qrString.h"
 #include "platform/win/win32.h"
 #include "platform/win/win_fonts.h"
 #include "scene/text/DimenTextManager.h"
@@ -306,6 +307,11 @@ DimenTextManager::DimenTextManager()
 
 DimenTextManager::~DimenTextManager()
 {
+}
+
+void DimenTextManager::setLastFont(const char* name)
+{
+    CopyTextBounded(lastFont_, name ? name : "", sizeof lastFont_);
 }
 
 Registry* DimenTextManager::keywordTable()

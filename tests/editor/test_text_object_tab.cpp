@@ -16,6 +16,7 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "scene/text/DimenTextManager.h"
 #include "scene/text/TextBlock.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrFill.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         SetUpWindowTest::SetUp();
-        InstallTextDialog(getUIString);
+        InstallTextDialog(getUIString, AppTextManager);
         pane = open();
         ASSERT_NE(pane, nullptr);
         pane->selectTab(0, true);
@@ -158,6 +159,27 @@ TEST_F(TextObjectTabTest, EditTextOpensTheDialogOnTheCharactersBlock)
     EXPECT_TRUE(IsWindowVisible(tab->previewCaption()->hwnd()));
     EXPECT_STREQ(tab->previewCaption()->title(), plain);
     EXPECT_NE(Shell("identify -format '%w %h' '" + ScreenshotFile("text_dialog_edit_text.png") + "'"), "");
+
+    // This editor's text manager keeps the last font used and the dialog's placement; another
+    // editor starts from the defaults.
+    ASSERT_NE(app->textManager, nullptr);
+    EXPECT_STRNE(app->textManager->lastFont(), "");
+    EXPECT_STREQ(app->textManager->lastFont(), block->lastFontName());
+    // Two openings kept the size the dialog had (its client area), not its frame's.
+    int w = 0, h = 0;
+    app->textManager->dialogSize(&w, &h);
+    EXPECT_EQ(w, 750);
+    EXPECT_EQ(h, 500);
+    {
+        EditorApp other;
+        EXPECT_EQ(AppTextManager(), other.textManager);
+        EXPECT_STREQ(other.textManager->lastFont(), "");
+        int x = 0, y = 0;
+        other.textManager->dialogPosition(&x, &y);
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 100);
+    }
+    setTheApp(app.get());
 }
 
 }  // namespace
