@@ -3,6 +3,8 @@
 // the same-as-outside switches; driven by scripted clicks, drags, keys and menu choices, with PNGs.
 #include "tests/editor/SetUpTestSupport.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,11 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
+#include "core/UserFolders.h"
+#include "geometry2d/InputProfile2.h"
+#include "import_export/AIParserArtwork.h"
+#include "tests/support/SceneText.h"
+#include "tests/support/TestFiles.h"
 #include "editor/DimenTabPages.h"
 #include "editor/DimenVectorObjectTab.h"
 #include "objects/ObjectX.h"
@@ -284,6 +291,116 @@ TEST_F(VectorObjectTabTest, UserEdgeStyleValuesAndTheReload)
     EXPECT_EQ(page->outsideProfileMenu()->count(), 8);
     EXPECT_EQ(page->holeProfileMenu()->count(), 8);
     EXPECT_EQ(page->outsideProfileMenu()->displayText(), "Half Pipe");
+}
+
+TEST_F(VectorObjectTabTest, TheReloadReadsCustomEdgesAndRefreshesTheProfileOfTheSameName)
+{
+    // An Illustrator file in the user's "Custom Edges" folder.
+    InstallArtworkReader();
+    const std::string folder = home.root() + "/Documents/Quorvane/" + kProductFolder + "/Custom Edges";
+    ASSERT_EQ(Shell("mkdir -p '" + folder + "' && echo made"), "made\n");
+    const std::vector<unsigned char> ai = dmxtest::ReadFileBytes(dmxtest::TestDataPath("artwork/three-paths.ai"));
+    ASSERT_FALSE(ai.empty());
+    ASSERT_TRUE(dmxtest::WriteFileBytes(folder + "/three-paths.ai", ai));
+    // The scene has a profile named as the file's first edge style, still without its outline,
+    // as a project made with an older copy of the file has; the current style uses another one.
+    DimenEditorPrefs probe;
+    ASSERT_TRUE(probe.loadUserEdgeStyles());
+    ASSERT_GT(probe.getUserEdgeStyles()->profileCount(), 0);
+    ProfileI* edge = static_cast<ProfileI*>(probe.getUserEdgeStyles()->profile(0));
+    char label[256] = "";
+    DimenObjectManager::artworkLabel(edge, label);
+    ASSERT_NE(std::string(label).find("three-paths.ai:"), std::string::npos) << label;
+    ProfileI* stale = new ProfileI(scene(), label);
+    const std::string before = dmxtest::WriteBlockText(stale->curves());
+    ObjectX* a = Artwork("A");
+    CreateLibraryProfile(scene(), 85);
+    ASSERT_EQ(a->style()->setPerimProfile("Semicircle"), 0);
+    Select(a);
+
+    qrEvent reload(page, kEventCommand, kVectorOutsideMenu, kEdgeMenuReload);
+    page->onCommand(reload);
+    ASSERT_NE(app->prefs->getUserEdgeStyles(), nullptr);
+    EXPECT_EQ(app->prefs->getUserEdgeStyles()->profileCount(), probe.getUserEdgeStyles()->profileCount());
+    const std::string after = dmxtest::WriteBlockText(stale->curves());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, dmxtest::WriteBlockText(edge->curves()));
+    EXPECT_STREQ(stale->name(), label);
+    EXPECT_EQ(page->outsideProfileMenu()->displayText(), "Half Pipe");
+    // The reloaded style, chosen as value 1, reaches the selected style under that same name.
+    qrEvent first(page, kEventCommand, kVectorOutsideMenu, 1);
+    page->onCommand(first);
+    ASSERT_NE(a->style()->perimProfile(), nullptr);
+    EXPECT_STREQ(a->style()->perimProfile()->name(), label);
+}
+
+// The open menu's windows on top of the set-up window, saved as one PNG: the pane, then each
+// pop-up menu window at its place, on a canvas holding them all.  The number of menu windows
+// composed, and the canvas size in *size ("w h").
+int SaveWithOpenMenus(qrWindow* pane, const std::string& file, std::string* size)
+{
+    std::vector<HWND> windows = {pane->hwnd()};
+    EnumWindows(
+        [](HWND w, LPARAM list) -> BOOL {
+            char name[64] = "";
+            GetClassNameA(w, name, sizeof name);
+            if (std::string(name) == "#32768" && IsWindowVisible(w))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    RECT all;
+    GetWindowRect(pane->hwnd(), &all);
+    for (HWND w : windows) {
+        RECT r;
+        GetWindowRect(w, &r);
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
+    }
+    *size = std::to_string(all.right - all.left) + " " + std::to_string(all.bottom - all.top);
+    std::string command = "convert -size " + std::to_string(all.right - all.left) + "x" +
+                          std::to_string(all.bottom - all.top) + " xc:'#303030'";
+    for (std::size_t k = 0; k < windows.size(); ++k) {
+        const std::string part = file + "." + std::to_string(k) + ".png";
+        if (!dmxwin::SaveWindowPNG(windows[k], part))
+            return -1;
+        RECT r;
+        GetWindowRect(windows[k], &r);
+        command += " '" + part + "' -geometry +" + std::to_string(r.left - all.left) + "+" +
+                   std::to_string(r.top - all.top) + " -composite";
+    }
+    command += " '" + file + "'";
+    Shell(command);
+    for (std::size_t k = 0; k < windows.size(); ++k)
+        std::remove((file + "." + std::to_string(k) + ".png").c_str());
+    return static_cast<int>(windows.size()) - 1;
+}
+
+TEST_F(VectorObjectTabTest, TheOpenEdgeMenuWithItsSubmenuOverThePage)
+{
+    ObjectX* a = Artwork("A");
+    Select(a);
+    page->invalidate();
+    page->update();
+    Pump();
+    const std::string file = ScreenshotFile("vector_object_edge_submenu_open.png");
+    int composed = 0;
+    std::string size;
+    dmxwin::DialogAnswer answer;
+    answer.menuPath = {"Bevels", "Bevel, Medium"};
+    answer.inspect = [&](HWND) { composed = SaveWithOpenMenus(pane, file, &size); };
+    dmxwin::QueueAnswer(answer);
+    dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+    QueueClickAt(page->outsideProfileMenu(), 10, 8);
+    RunInput();
+    // The menu and its "Bevels" submenu were open, both composed over the page.
+    EXPECT_EQ(composed, 2);
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + file + "'"), size);
+    ASSERT_NE(a->style()->perimProfile(), nullptr);
+    EXPECT_STREQ(a->style()->perimProfile()->name(), "Bevel, Medium");
+    EXPECT_EQ(page->outsideProfileMenu()->displayText(), "Bevel, Medium");
 }
 
 }  // namespace
