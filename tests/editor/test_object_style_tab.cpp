@@ -572,3 +572,59 @@ TEST_F(ObjectStyleTabTest, APressOnTheMissingMapsMarkAsksAboutTheObjectStyle)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectStyleTabTest, AHeldDragScrollsTheGridByRowsOfFourAndTheListByRows)
+{
+    for (int i = 0; i < 40; ++i)
+        Swatch(("A" + std::to_string(i)).c_str());
+    tab->refreshStyleBin(true);
+    Pump();
+    DimenSwatchBinControl::resetAutoScrollStamp();
+    auto over = [&](int cell, int y) {
+        dmxwin::AdvanceClock(101);
+        const POINT p = At(tab->cell(cell), 30, y);
+        MouseMove(p.x, p.y);
+    };
+    const POINT start = At(tab->cell(0), 30, 30);
+    MouseMove(start.x, start.y);
+    MouseDown(start.x, start.y);
+    MouseMove(start.x + 2, start.y);
+    // The grid's last row near its bottom: one row of four further.
+    over(17, 70);
+    EXPECT_EQ(tab->scrollPosition(), 1);
+    EXPECT_EQ(tab->cell(0)->swatch(), grid().findAt(4, 0));
+    // The second row near its top scrolls nothing; the first row near its top goes back.
+    over(5, 10);
+    EXPECT_EQ(tab->scrollPosition(), 1);
+    over(2, 10);
+    EXPECT_EQ(tab->scrollPosition(), 0);
+    // Released on its own cell: the bin stays as it was.
+    const POINT back = At(tab->cell(0), 30, 30);
+    MouseMove(back.x, back.y);
+    MouseUp(back.x, back.y);
+    dmxwin::AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(tab->cell(0)->swatch(), grid().findAt(0, 0));
+    EXPECT_STREQ(grid().findAt(0, 0)->name(), "A0");
+
+    // In the list the fifth row near its bottom moves one row.
+    Menu(10310);
+    ASSERT_TRUE(tab->namesAndNotesMode());
+    MouseMove(start.x, start.y);
+    MouseDown(start.x, start.y);
+    MouseMove(start.x + 2, start.y);
+    over(4, 70);
+    EXPECT_EQ(tab->scrollPosition(), 1);
+    EXPECT_EQ(tab->firstRow(), 1);
+    over(0, 10);
+    EXPECT_EQ(tab->scrollPosition(), 0);
+    const POINT end = At(tab->cell(0), 30, 30);
+    MouseMove(end.x, end.y);
+    MouseUp(end.x, end.y);
+    dmxwin::AdvanceClock(1000);
+    Pump();
+}
+
+}  // namespace
