@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "document/UndoRecorder.h"
 #include "editor/timeline/DimenTrackLane.h"
+#include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineMath.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEditField.h"
@@ -616,6 +617,9 @@ bool DimenSegmentControl::onMouseUp(qrEvent& event)
         if (l && moved)
             l->sortSegmentControls();
     }
+    // The track list's scroll ranges follow the frames the drag reached.
+    if (DimenTrackList* pane = dynamic_cast<DimenTrackList*>(own ? own->parent() : nullptr))
+        pane->updateScrollBars();
     // Nothing below touches this control: the repairs may delete it.
     if (!moved && alt) {
         if (transition) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "LaneTestSupport.h"
+#include "editor/timeline/DimenTrackList.h"
+#include "toolkit/qrScrollBar.h"
 #include "toolkit/qrEditField.h"
 
 namespace {
@@ -201,6 +203,34 @@ TEST_F(SegmentControlTest, ShiftMakesANeighbouringPoseFollowTheEdge)
     EXPECT_EQ(Frames(0), (Ranges{{0, 19}, {20, 59}}));
     Drag(0, 21, {-50}, {VK_SHIFT});
     EXPECT_EQ(Frames(0), (Ranges{{0, 0}, {1, 59}}));
+}
+
+TEST_F(SegmentControlTest, TheTrackListsScrollRangeFollowsADragPastTheEnd)
+{
+    Track("Object Track", AnimTrack::ObjectTrack, {Cube("a")}, {{0, 29}, {30, 59}, {60, 99}});
+    manager()->setTrackList(nullptr);
+    RecordingPanel window(qrRect(20, 20, 1000, 420));
+    ASSERT_EQ(window.create(), 0);
+    std::unique_ptr<DimenTrackList> list(
+        new DimenTrackList("Tracks", qrRect(0, 68, 951, 177), &window, manager()));
+    manager()->setTrackList(list.get());
+    manager()->rebuildLanes();
+    Pump();
+    DimenTrackLane* lane = dynamic_cast<DimenTrackLane*>(list->laneAt(0));
+    ASSERT_NE(lane, nullptr);
+    const int before = list->horizontalScrollBar()->max();
+    qrRect r = lane->segmentControl(2)->rect();
+    POINT p = ScreenOf(lane->hwnd(), r.left() + r.width() / 2, 10);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    p = ScreenOf(lane->hwnd(), r.left() + r.width() / 2 + 2000, 10);
+    MouseMove(p.x, p.y);
+    MouseUp(p.x, p.y);
+    Pump();
+    EXPECT_GT(lane->track()->segment(2)->frameStart(), 300);
+    EXPECT_GT(list->horizontalScrollBar()->max(), before);
+    manager()->setTrackList(panel.get());
+    list.reset();
 }
 
 TEST_F(SegmentControlTest, CopyDragsDropOnlyWhereTheCopyIsFree)
