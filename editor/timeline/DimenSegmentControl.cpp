@@ -8,6 +8,7 @@
 #include "animation/AnimTrack.h"
 #include "animation/AnimTrackSegment.h"
 #include "animation/DimenTrackManager.h"
+#include "animation/DimenTrackManagerServices.h"
 #include "core/System.h"
 #include "core/errors.h"
 #include "document/UndoRecorder.h"
@@ -634,6 +635,9 @@ bool DimenSegmentControl::onMouseUp(qrEvent& event)
         m->normalizeSegments();
         m->invalidateTracks(nullptr);
         m->refreshWindow(nullptr);
+        // The scene shows the changed tracks at the current frame.
+        m->gotoFrame(m->currentFrame());
+        m->services()->requestPreviewRedraw();
     }
     return true;
 }

@@ -94,6 +94,12 @@ private:
     bool valid(int i) const { return i >= 0 && i < static_cast<int>(lanes.size()); }
 };
 
+// The editor's services counting the preview redraws asked for.
+struct CountingServices : trackfakes::FakeServices {
+    void requestPreviewRedraw() override { ++previewRedraws; }
+    int previewRedraws = 0;
+};
+
 class LaneTest : public ToolkitTest {
 protected:
     LaneTest() : scene((RegisterDocumentItemClasses(), "lanes")) {}
@@ -197,7 +203,7 @@ protected:
     void Click(int lane, int x, const std::vector<int>& keys = {}) { Drag(lane, x, {}, keys); }
 
     SceneX scene;
-    trackfakes::FakeServices services;
+    CountingServices services;
     std::unique_ptr<EditorApp> app;
     std::unique_ptr<LanePanel> panel;
 };

@@ -125,7 +125,9 @@ TEST_F(SegmentControlTest, ADragMovesTheRunsOfEveryLinkedLaneByOneDelta)
     ASSERT_TRUE(Lane(2)->isRowSelected());
     ASSERT_EQ(Selection(2), (std::vector<bool>{false, false, true}));
     const int before = UndoSteps();
+    const int redraws = services.previewRedraws;
     Drag(1, 70, {75, 82, 90});
+    EXPECT_GT(services.previewRedraws, redraws) << "the preview shows the moved tracks";
     // Both poses moved by 20 frames; the transitions before them stretched to meet them.
     EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 79}, {80, 119}}));
     EXPECT_EQ(Frames(2), (Ranges{{0, 19}, {20, 69}, {70, 99}}));
