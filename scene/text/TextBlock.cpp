@@ -227,7 +227,7 @@ void TextBlock::plainText(char* buf, int size)
         }
         buf[written++] = static_cast<char>(code & 0xFF);
     }
-    buf[size - 1] = '\0';
+    buf[written] = '\0';
 }
 
 const char* TextBlock::lastFontName()

@@ -297,8 +297,9 @@ TEST_F(TextRecords, BoundsTextAndKerning)
         line.firstChar = start;
         p->lines().append(line);
     }
+    // The text ends where it ends, whatever the buffer held before.
     char text[16];
-    std::memset(text, 0, sizeof text);
+    std::memset(text, 'x', sizeof text);
     p->plainText(text, sizeof text);
     EXPECT_STREQ(text, "ab\rcd");
     p->paragraphBounds(4, &s, &e);
