@@ -152,6 +152,33 @@ TEST_F(SegmentControlTest, ADragMovesTheRunsOfEveryLinkedLaneByOneDelta)
     EXPECT_EQ(Frames(2), (Ranges{{0, 19}, {20, 20}, {21, 50}}));
 }
 
+TEST_F(SegmentControlTest, ACopyBlockedInOneLaneIsBlockedInEveryLane)
+{
+    Fixture();
+    Track("Second", AnimTrack::ObjectTrack, {Cube("c")}, {{0, 19}, {20, 49}, {50, 79}, {80, 99}, {100, 139}});
+    manager()->rebuildLanes();
+    Pump();
+    Click(2, 65);
+    Click(1, 80, {VK_CONTROL, VK_SHIFT});
+    KeyDown(VK_MENU);
+    POINT p = LaneTest::At(1, 80);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    p = LaneTest::At(1, 125);
+    MouseMove(p.x, p.y);
+    Pump();
+    // Lane 1's copy would land on free frames, lane 2's on its transition and pose.
+    EXPECT_EQ(Control(1, 2)->segment()->frameStart(), 100);
+    EXPECT_EQ(Control(2, 2)->segment()->frameStart(), 90);
+    EXPECT_TRUE(Control(1, 2)->copyBlocked());
+    EXPECT_TRUE(Control(2, 2)->copyBlocked());
+    MouseUp(p.x, p.y);
+    KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 59}, {60, 99}}));
+    EXPECT_EQ(Frames(2), (Ranges{{0, 19}, {20, 49}, {50, 79}, {80, 99}, {100, 139}}));
+}
+
 TEST_F(SegmentControlTest, EdgeDragsStopAtNeighboursAndScaleTheRunWithAlt)
 {
     Fixture();
