@@ -58,6 +58,9 @@ public:
     {
         qrPaintDC dc(this);
         paintBackground(dc);
+        // The background covers the area's windows: they paint again over it.
+        for (int i = 0; i < childCount(); ++i)
+            child(i)->invalidate();
         return true;
     }
     bool onCommand(qrEvent& event) override { return parent() ? parent()->onCommand(event) : false; }
@@ -617,6 +620,8 @@ void DimenSetUpPane::showLightModePage(bool force, bool updateRight)
         objectTabStrip_->hide();
         lightTabStrip_->show();
         selectTab(lightTabIndex_, false);
+        // The strip shows its page's tab again over the area's background.
+        lightTabStrip_->setSelectedTab(lightTabIndex_ - 4);
     }
     previewController_->viewer->redraw();
 }

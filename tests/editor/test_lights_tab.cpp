@@ -84,6 +84,10 @@ TEST_F(LightsTabTest, TheSevenDefaultLightsAreListedAndLightOneIsChosen)
     EXPECT_EQ(tab->currentIndex(), 3);
     tab->refreshLightList();
     EXPECT_EQ(tab->currentIndex(), 1);
+    // The right column's tab strip of light mode shows the light properties tab (its first tab
+    // picture, 49 pixels wide, over the area's background).
+    std::uint32_t strip = SurfacePixel(pane->paletteArea(), 20, 10);
+    EXPECT_NE(strip, SurfacePixel(pane->paletteArea(), 196, 10));
     // The viewer's bevelled frame, outermost first, on its left side.
     const std::uint32_t frame[5] = {0x000000u, 0x8D8DA9u, 0xC7C7C7u, 0xD6D6FEu, 0x000000u};
     for (int i = 0; i < 5; ++i)
