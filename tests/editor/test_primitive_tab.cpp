@@ -1,4 +1,4 @@
-// The primitive sub-tab on the imported object page: the conversion of the dimensions between
+// The primitive sub-tab of the imported object page: the conversion of the dimensions between
 // every pair of the eight types, the named cases, the same type, mixed selections, slider drags
 // with one undo step per primitive, and the sliders each type shows; scripted menu choices and
 // drags, with a PNG.
@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,8 @@ protected:
         pane = open();
         ASSERT_NE(pane, nullptr);
         pane->selectTab(0, true);
-        const qrRect frame(11, 108, 161, 218);
-        tab.reset(new DimenPrimitiveTab(&frame, pane->importedObjectTab()));
-    }
-    void TearDown() override
-    {
-        tab.reset();
-        SetUpWindowTest::TearDown();
+        tab = pane->importedObjectTab()->primitiveTab();
+        ASSERT_NE(tab, nullptr);
     }
     ObjectP* Primitive(const char* name, int type, double a, double b, double c)
     {
@@ -58,12 +52,11 @@ protected:
         for (SceneItem* item : items)
             scene()->addToSelection(item);
         app->objectManager->updateCurrentObject();
-        tab->setObject(app->objectManager->currentObject());
         Pump();
     }
     void ChooseType(int type)
     {
-        qrEvent event(tab.get(), kEventCommand, kPrimitiveTypeMenu, type);
+        qrEvent event(tab, kEventCommand, kPrimitiveTypeMenu, type);
         tab->onCommand(event);
     }
     int UndoStepCount()
@@ -73,7 +66,7 @@ protected:
         return undo;
     }
     DimenSetUpPane* pane = nullptr;
-    std::unique_ptr<DimenPrimitiveTab> tab;
+    DimenPrimitiveTab* tab = nullptr;
 };
 
 // One entry of the conversion table: "=" keeps the value, else a multiple or fraction of the
