@@ -128,8 +128,12 @@ TEST_F(ImportedObjectTabTest, EachPrimitiveTypeShowsItsFacesAndAModelNone)
             EXPECT_TRUE(page->faceCheck(0)->isChecked());
             EXPECT_FALSE(page->faceCheck(1)->isChecked());
         }
-        if (c.type == PrimitiveCube)
+        if (c.type == PrimitiveCube) {
+            // The title on its light grey band from x 1, the black line under it.
+            EXPECT_EQ(SurfacePixel(page, 3, 6), 0xEEEEEEu);
+            EXPECT_EQ(SurfacePixel(page, 3, 22), 0x000000u);
             Save(pane, "imported_object_tab_cube.png");
+        }
     }
     // A disk leaves the switches of the cone before it as they were.
     Select(Primitive(PrimitiveCone));
