@@ -140,9 +140,9 @@ void PaintItem(const View& view, HDC dc, std::size_t i, UINT action)
         return;
     }
     if (item.flags & MF_OWNERDRAW) {
-        // The owner draws in the menu's colours.
+        // The owner draws in the menu's colours: grey text for a greyed item.
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        SetTextColor(dc, RGB(0, 0, 0));
+        SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(128, 128, 128) : RGB(0, 0, 0));
         UINT state = selected ? ODS_SELECTED : 0;
         if (item.flags & MF_GRAYED)
             state |= ODS_GRAYED;

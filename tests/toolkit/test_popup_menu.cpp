@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,35 @@ TEST_F(PopupMenuTest, MenuWithSubmenusAndAChoiceInside)
     Press(menu);
     EXPECT_EQ(menu.value(), 10);
     EXPECT_EQ(root->notes.size(), 1u);
+}
+
+TEST_F(PopupMenuTest, AGreyedItemOfTheOpenMenuIsWrittenInGrey)
+{
+    qrPopupMenu menu(qrRect(10, 10, 150, 30), root.get(), 7, false, false, false, nullptr, false);
+    menu.addItem("Medium", 1);
+    menu.addItem("Medium", 2);
+    menu.setItemEnabledByValue(2, false);
+    // Letters are smoothed: count the pixels of each row that are the pure ink.
+    int black[2] = {0, 0}, grey[2] = {0, 0};
+    dmxwin::DialogAnswer answer;
+    answer.inspect = [&](HWND open) {
+        RECT r;
+        GetClientRect(open, &r);
+        const int half = r.bottom / 2;  // inside the menu's one-pixel black frame
+        for (int row = 0; row < 2; ++row)
+            for (int y = std::max(1, row * half); y < std::min(r.bottom - 1, (row + 1) * half); ++y)
+                for (int x = 1; x < r.right - 1; ++x) {
+                    const uint32_t p = Pixel(open, x, y);
+                    black[row] += p == 0u;
+                    grey[row] += p == 0x808080u;
+                }
+    };
+    dmxwin::QueueAnswer(answer);
+    Press(menu);
+    EXPECT_GT(black[0], 5);
+    EXPECT_EQ(grey[0], 0);
+    EXPECT_EQ(black[1], 0);
+    EXPECT_GT(grey[1], 5);
 }
 
 TEST_F(PopupMenuTest, QueuedMouseAndKeysActOnTheOpenMenu)
