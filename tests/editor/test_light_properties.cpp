@@ -89,6 +89,18 @@ protected:
         tab->refreshLightBin(true);
         return s;
     }
+    // A scripted choice in the menu, the question it brings answered.
+    static void ChooseAnswering(qrPopupMenu* menu, int value, const dmxwin::DialogAnswer& question)
+    {
+        dmxwin::DialogAnswer choice;
+        choice.button = value;
+        dmxwin::QueueAnswer(choice);
+        dmxwin::QueueAnswer(question);
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        QueueClickAt(menu, 10, 8);
+        RunInput();
+        EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    }
     static LightX* LightOf(DimenSwatch* s) { return static_cast<LightX*>(s->item()); }
     void Drag(qrWindow* from, qrWindow* to)
     {
@@ -287,8 +299,9 @@ TEST_F(LightPropertiesTest, TheCommandsAndTheLightBinMenuByScriptedChoice)
     EXPECT_DOUBLE_EQ(tab->intensitySlider()->value1(), 30.0);
     // "Delete Selected Swatches", answered "No", then "Yes".
     const std::string savedFile = LightFile(saved->name());
-    dmxwin::QueueButton(2);
-    Choose(binMenu, 10317);
+    dmxwin::DialogAnswer no;
+    no.button = 2;
+    ChooseAnswering(binMenu, 10317, no);
     EXPECT_EQ(manager()->swatches().count(), 2);
     std::string asked;
     dmxwin::DialogAnswer yes;
@@ -298,13 +311,22 @@ TEST_F(LightPropertiesTest, TheCommandsAndTheLightBinMenuByScriptedChoice)
         GetDlgItemTextA(dialog, 11, text, sizeof text);
         asked = text;
     };
-    dmxwin::QueueAnswer(yes);
-    Choose(binMenu, 10317);
+    ChooseAnswering(binMenu, 10317, yes);
     EXPECT_EQ(asked,
               "Are you sure you want to delete the swatches\rfrom the bin?\r\rThis will also delete them from the "
               "disk.\r\rThis cannot be undone.");
     EXPECT_EQ(manager()->swatches().count(), 1);
     EXPECT_FALSE(Exists(savedFile));
+    // "Clear Bin", answered "Yes": the bin is empty and the copy's file gone.
+    const std::string copyFile = LightFile(copy->name());
+    dmxwin::DialogAnswer clearYes;
+    clearYes.button = 1;
+    ChooseAnswering(binMenu, 10322, clearYes);
+    EXPECT_EQ(manager()->swatches().count(), 0);
+    EXPECT_FALSE(Exists(copyFile));
+    DimenLightStyle* again = BinSwatch(1);
+    const std::string againFile = LightFile(again->name());
+    ASSERT_TRUE(Exists(againFile));
     // "Clear Bin" with Alt held: the material bin goes too, files and all.
     DimenMaterialStyle* gold = app->materialManager->addMaterialSwatch(new MaterialX(scene(), "Gold"));
     app->materialManager->swatches().place(gold, kSwatchUnplaced, kSwatchUnplaced);
@@ -312,7 +334,6 @@ TEST_F(LightPropertiesTest, TheCommandsAndTheLightBinMenuByScriptedChoice)
     FilePath goldFile;
     ASSERT_TRUE(SwatchNamePath(kNameLibraryMaterials, "Gold", &goldFile));
     ASSERT_TRUE(Exists(goldFile.cStr()));
-    const std::string copyFile = LightFile(copy->name());
     dmxwin::QueueButton(1);
     KeyDown(VK_MENU);
     qrEvent clear(pane, kEventCommand, kLightBinMenu, 10322);
@@ -320,7 +341,7 @@ TEST_F(LightPropertiesTest, TheCommandsAndTheLightBinMenuByScriptedChoice)
     ASSERT_TRUE(clear.alt());
     tab->runLibraryCommand(clear);
     EXPECT_EQ(manager()->swatches().count(), 0);
-    EXPECT_FALSE(Exists(copyFile));
+    EXPECT_FALSE(Exists(againFile));
     EXPECT_FALSE(Exists(goldFile.cStr()));
     for (int i = 0; i < app->materialManager->swatches().count(); ++i)
         EXPECT_FALSE(app->materialManager->swatches().at(i)->isPlaced());

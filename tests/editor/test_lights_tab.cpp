@@ -191,6 +191,11 @@ TEST_F(LightsTabTest, TheSwitchTurnsTheLightOffWithAnUndoStepAndTheMenuMarksIt)
     Choose(tab->lightMenu(), 0, "lights_tab_menu.png");
     EXPECT_NE(Shell("identify -format '%w %h' '" + ScreenshotFile("lights_tab_menu.png") + "'").find(' '),
               std::string::npos);
+    // The page's view command (no control sends it): camera preset 4 with an undo step.
+    qrEvent preset(tab, kEventCommand, DimenLightsTab::kPresetView, 0);
+    tab->onCommand(preset);
+    EXPECT_EQ(UndoSteps(), 2);
+    pane->undo();
     // Undo switches it on again and the page follows.
     pane->undo();
     EXPECT_TRUE(light(2)->isEnabled());
