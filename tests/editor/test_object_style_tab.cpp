@@ -628,3 +628,26 @@ TEST_F(ObjectStyleTabTest, AHeldDragScrollsTheGridByRowsOfFourAndTheListByRows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectStyleTabTest, EditingAnObjectsStyleShowsTheUpdateButtonOfItsSwatch)
+{
+    DimenObjectStyle* chrome = Swatch("Chrome");
+    Swatch("Gilt");
+    tab->refreshStyleBin(true);
+    ObjectX* word = new ObjectX(scene(), "Word");
+    word->setFace((new ProfileI(scene(), "Word face"))->name());
+    word->setStyle("Chrome");
+    scene()->select(word);
+    app->objectManager->updateCurrentObject();
+    ASSERT_TRUE(tab->updateButton(0)->isHidden());
+    // The depth through the object manager, as the vector object page's slider sets it.
+    app->objectManager->setStyleValue(6, 42.0, true);
+    Pump();
+    EXPECT_TRUE(chrome->needsUpdate());
+    EXPECT_FALSE(tab->updateButton(0)->isHidden());
+    EXPECT_TRUE(tab->updateButton(1)->isHidden());
+}
+
+}  // namespace
