@@ -159,23 +159,14 @@ void DimenLightingStylesTab::renameStyle(int row, DimenLightingStyle* style)
 {
     char text[256] = "";
     names_[row]->getText(text);
-    if (!text[0] || std::strcmp(text, style->name()) == 0)
+    const SwatchRenameResult result = RenameSwatchAndFile(style, kNameLibraryLightingStyles, text);
+    if (result == kSwatchNameUnchanged)
         return;
-    if (!ValidateNewItemName(text, kNameLibraryLightingStyles)) {
-        names_[row]->setText(style->name());
+    names_[row]->setText(style->name());
+    if (result == kSwatchNameRefused) {
         names_[row]->takeFocus(0);
         return;
     }
-    char oldName[256];
-    std::snprintf(oldName, sizeof oldName, "%s", style->name());
-    // The style takes the name first; its file follows only when it did.
-    if (style->rename(text)) {
-        if (DimenSceneManager* scenes = Scenes()) {
-            scenes->renameSwatchFile(kNameLibraryLightingStyles, oldName, style->name());
-            scenes->saveLightingStyleSwatches(nullptr, true);
-        }
-    }
-    names_[row]->setText(style->name());
     names_[row]->redraw();
 }
 

@@ -520,26 +520,11 @@ void DimenMaterialEditorTab::renameEdited()
         return;
     char text[256] = "";
     nameField_->getText(text);
-    if (!text[0] || std::strcmp(text, edited_->name()) == 0)
-        return;
-    if (!ValidateNewItemName(text, kNameLibraryMaterials)) {
+    const SwatchRenameResult result = RenameSwatchAndFile(edited_, kNameLibraryMaterials, text);
+    if (result == kSwatchNameRefused)
         nameField_->takeFocus(0);
+    if (result == kSwatchNameUnchanged || result == kSwatchNameRefused)
         return;
-    }
-    char oldName[256];
-    std::snprintf(oldName, sizeof oldName, "%s", edited_->name());
-    // The item is renamed first; its file follows only when the rename took.
-    char newName[256];
-    std::snprintf(newName, sizeof newName, "%s", text);
-    if (!edited_->rename(newName)) {
-        nameField_->setText(edited_->name());
-        nameField_->redraw();
-        return;
-    }
-    if (DimenSceneManager* scenes = Scenes()) {
-        scenes->renameSwatchFile(kNameLibraryMaterials, oldName, edited_->name());
-        scenes->saveMaterialSwatches(nullptr, true);
-    }
     nameField_->setText(edited_->name());
     nameField_->redraw();
 }

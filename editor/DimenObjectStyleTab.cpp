@@ -277,20 +277,8 @@ void DimenObjectStyleTab::renameFromField(int row, DimenObjectStyle* swatch)
 {
     char text[256] = "";
     nameFields_[row]->getText(text);
-    if (!text[0] || std::strcmp(text, swatch->name()) == 0)
+    if (RenameSwatchAndFile(swatch, kNameLibraryObjectStyles, text) == kSwatchNameUnchanged)
         return;
-    if (!ValidateNewItemName(text, kNameLibraryObjectStyles)) {
-        nameFields_[row]->setText(swatch->name());
-        return;
-    }
-    char oldName[256];
-    std::snprintf(oldName, sizeof oldName, "%s", swatch->name());
-    // The swatch is renamed first; its file follows only when the rename took, so that file and
-    // swatch keep one name.
-    if (swatch->rename(text)) {
-        if (DimenSceneManager* scenes = Scenes())
-            scenes->renameSwatchFile(kNameLibraryObjectStyles, oldName, swatch->name());
-    }
     nameFields_[row]->setText(swatch->name());
     nameFields_[row]->redraw();
 }

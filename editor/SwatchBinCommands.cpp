@@ -1,9 +1,13 @@
 #include "editor/SwatchBinCommands.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/File.h"
 #include "core/FilePath.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
+#include "document/ItemNames.h"
 #include "document/Managers.h"
 #include "document/SwatchLibraryViews.h"
 #include "toolkit/Alerts.h"
@@ -83,4 +87,30 @@ bool WriteChosenLibrary(int fileType, const char* prompt, const std::function<vo
     write(&file);
     file.close();
     return true;
+}
+
+SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, const char* typed)
+{
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", typed ? typed : "");
+    if (!swatch || !name[0] || std::strcmp(name, swatch->name()) == 0)
+        return kSwatchNameUnchanged;
+    if (!ValidateNewItemName(name, libraryKind))
+        return kSwatchNameRefused;
+    char oldName[256];
+    std::snprintf(oldName, sizeof oldName, "%s", swatch->name());
+    if (!swatch->rename(name))
+        return kSwatchNameNotTaken;
+    DocumentContext* c = CurrentDocument();
+    if (DimenSceneManager* scenes = c ? c->sceneManager : nullptr) {
+        scenes->renameSwatchFile(libraryKind, oldName, swatch->name());
+        switch (libraryKind) {
+        case kNameLibraryMaterials: scenes->saveMaterialSwatches(nullptr, true); break;
+        case kNameLibraryObjectStyles: scenes->saveObjectStyleSwatches(nullptr, true); break;
+        case kNameLibraryLights: scenes->saveLightSwatches(nullptr, true); break;
+        case kNameLibraryLightingStyles: scenes->saveLightingStyleSwatches(nullptr, true); break;
+        default: break;
+        }
+    }
+    return kSwatchRenamed;
 }

@@ -1,11 +1,13 @@
 // What the swatch bins of the set-up window's pages share in their commands: the question
-// before swatches are deleted, the library files chosen in the file dialogs, and emptying the
-// libraries (the chosen bins lose every swatch with its swatch file, their index files are
-// written again and their pages refresh; Clear Bin with Alt held empties them all).
+// before swatches are deleted, the library files chosen in the file dialogs, a swatch renamed
+// with its file, and emptying the libraries (the chosen bins lose every swatch with its swatch
+// file, their index files are written again and their pages refresh; Clear Bin with Alt held
+// empties them all).
 #pragma once
 
 #include <functional>
 
+class DimenSwatch;
 class File;
 class qrWindow;
 
@@ -27,3 +29,16 @@ bool AskDeleteSwatches(qrWindow* owner);
 bool ReadChosenLibrary(int fileType, const char* prompt, const std::function<void(File*)>& read);
 // The save dialog likewise; the chosen file, opened for writing, is handed to write.
 bool WriteChosenLibrary(int fileType, const char* prompt, const std::function<void(File*)>& write);
+
+// What RenameSwatchAndFile did.
+enum SwatchRenameResult {
+    kSwatchNameUnchanged = 0,  // an empty text or the swatch's own name
+    kSwatchNameRefused = -1,   // the name check gave up on the typed name
+    kSwatchNameNotTaken = -2,  // the swatch would not take the checked name
+    kSwatchRenamed = 1,
+};
+// Renames a swatch of a library kind (kNameLibrary...) to a typed name (at most 255 characters
+// are read): the name check first, then the swatch takes the name, and only then does its file
+// in the kind's folder follow and the kind's index get written again, so that file and swatch
+// keep one name.
+SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, const char* typed);
