@@ -10,6 +10,7 @@
 #include "document/DocumentContext.h"
 #include "document/ObjectManager.h"
 #include "document/SlotCount.h"
+#include "editor/DimenDressing.h"
 #include "editor/DimenPrefsDialog.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
@@ -493,23 +494,7 @@ bool DimenObjectListTab::onPaint(qrEvent& event)
     paintBackground(dc);
     qrRect r;
     getClientRect(r);
-    const int left = r.left(), top = r.top() + 3, right = r.right(), bottom = r.bottom();
-    dc.moveTo(left, top);
-    dc.lineTo(left, bottom - 2);
-    dc.lineTo(right - 2, bottom - 2);
-    dc.lineTo(right - 2, top);
-    dc.lineTo(left + 71, top);
-    dc.lineTo(left + 71, top - 4);
-    dc.moveTo(left + 47, top - 4);
-    dc.lineTo(left + 47, top);
-    dc.lineTo(left, top);
-    qrColor shadow(7);
-    qrPen pen(1, &shadow);
-    pen.select(dc);
-    dc.moveTo(right - 1, top + 1);
-    dc.lineTo(right - 1, bottom - 1);
-    dc.lineTo(left + 1, bottom - 1);
-    pen.deselect();
+    DrawTabPageOutline(dc, r, 47, 71);
     (void)event;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/UndoRecorder.h"
 #include "editor/DimenLensDialog.h"
+#include "editor/DimenDressing.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenTextureOptionsDialog.h"
 #include "editor/EditorApp.h"
@@ -513,21 +514,6 @@ bool RenderSettingsTab::onPaint(qrEvent&)
     qrRect client;
     getClientRect(client);
     paintBackground(dc);
-    const int l = client.left(), t = client.top() + 3, r = client.right(), b = client.bottom();
-    dc.moveTo(l, t);
-    dc.lineTo(l, b - 2);
-    dc.lineTo(r - 2, b - 2);
-    dc.lineTo(r - 2, t);
-    dc.lineTo(l + 23, t);
-    dc.lineTo(l + 23, t - 4);
-    dc.moveTo(l, t);
-    dc.lineTo(l, t - 4);
-    qrColor grey(7);
-    qrPen shadow(1, &grey);
-    shadow.select(dc);
-    dc.moveTo(r - 1, t + 1);
-    dc.lineTo(r - 1, b - 1);
-    dc.lineTo(l + 1, b - 1);
-    shadow.deselect();
+    DrawTabPageOutline(dc, client, 0, 23);
     return false;
 }
