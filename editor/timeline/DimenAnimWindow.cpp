@@ -285,6 +285,7 @@ void DimenAnimWindow::buildTopBar(int w)
         if (t.id == kPlayWorkspaceButton)
             playWorkspaceButton_ = b;
     }
+    buildFramesPerSecondMenu();
 }
 
 // ---- Small makers ----------------------------------------------------------------------------

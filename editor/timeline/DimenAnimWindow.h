@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "toolkit/qrColor.h"
 #include "toolkit/qrPanel.h"
 
+class DimenAnimMenus;
 class DimenAnimPane;
 class DimenTrackList;
 class DimenTrackManager;
@@ -62,6 +64,7 @@ public:
     bool onCommand(qrEvent& event) override;
     bool onPaint(qrEvent& event) override;
     bool hook2(int a, int b) override;
+    bool onKeyDown(qrEvent& event) override;
     bool onKeyUp(qrEvent& event) override;
     void idle() override;
     virtual void initMembers();
@@ -88,21 +91,22 @@ public:
     virtual void configurePoseControls() {}
     virtual void layoutSceneTimeFields() {}
     virtual void refreshFromAnimGlobals() {}
-    virtual void refreshSegmentFields() {}
-    virtual void updateSegmentDetails() {}
+    virtual int refreshSegmentFields() { return 0; }
+    virtual int updateSegmentDetails(int) { return 0; }
     virtual void rebuildPresetMenus() {}
     virtual void fillGroupMenu(qrPopupMenu*, int) {}
     virtual void rebuildGroupMenus() {}
     virtual bool askGroupName(std::string&) { return false; }
     virtual bool askPresetName(std::string&) { return false; }
-    virtual bool askFramesPerSecond(double&) { return false; }
-    virtual void rebuildTrackCommandsMenu() {}
+    virtual bool askFramesPerSecond(double& rate);
+    virtual void rebuildTrackCommandsMenu();
     virtual bool isEasyMode();
     virtual bool isEasyForced() { return onceFlag_; }
     virtual void forceEasy() { onceFlag_ = true; }
     virtual TimelineSegmentControl* currentSegment() { return nullptr; }
-    virtual void playbackTick() {}
-    virtual int handleCommand(qrEvent&) { return 0; }
+    // One step of playback; whether it still plays.
+    virtual bool playbackTick();
+    virtual int handleCommand(qrEvent& event);
     virtual int onPoseCommand(qrEvent&) { return 0; }
     virtual int onTransitionCommand(qrEvent&) { return 0; }
     virtual bool onEasyControlCommand(qrEvent& event);
@@ -142,6 +146,18 @@ public:
     void setPlaying(bool flag) { playing_ = flag; }
     bool playWorkspaceOnIdle() const { return playWorkspaceOnIdle_; }
     void setPlayWorkspaceOnIdle(bool flag) { playWorkspaceOnIdle_ = flag; }
+    bool holdingAtEnd() const { return holdingAtEnd_; }
+    // The frames-per-second and time-display menu (10057).
+    qrPopupMenu* framesPerSecondMenu() { return fpsMenu_; }
+    // The motion-blur menu (10012) and shutter-angle slider (10013), which
+    // the window does not make; not owned.
+    void setMotionBlurControls(qrPopupMenu* menu, qrWindow* shutter);
+    // The segment control that takes the editing keys: the current one, or null.
+    TimelineSegmentControl* focusedControl();
+    // Backspace, Delete and the plain arrows for the focused segment control.
+    void segmentEditKey(int key, bool shift);
+    // The timer procedure of playback: the window from the user data.
+    static void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD);
 
 private:
     void buildTopBar(int width);
@@ -191,6 +207,35 @@ private:
     void actionTabButtons(qrWindow* parent, int firstId, int normalA, int onA, int normalB, int onB, bool firstOn);
     // Writes the Easy or camera control's state into its Advanced twin; the twin's id.
     int copyIntoTwin(int id, int value);
+    // The frames-per-second menu, made with the top bar; its title and
+    // current items from the globals.
+    void buildFramesPerSecondMenu();
+    void showFramesPerSecond();
+    // Commands, by group.
+    void recordGlobalsUndo();
+    void recordTracksUndo();
+    void relayoutLanes();
+    void requestPreviewRedraw();
+    double rate();
+    void writeTimeField(qrEditField* field, int frame);
+    int readTimeField(qrEditField* field);
+    void currentFrameChanged(int value);
+    void typedCurrentFrame();
+    void sceneRangeChanged();
+    void scrollTimeRange(int code, int value);
+    void scrollRows(int code, int value);
+    void relayout(int width);
+    void framesPerSecondCommand(int value);
+    void motionBlurCommand(int value);
+    void stepFrame(int id);
+    void startOrStopPlayback(bool workspace);
+    void flipEndToggle(int id);
+    void trackCommand(int value);
+    void addPose(int value);
+    void addTransition();
+    void setStartingPosition();
+    void reverseArchDirection();
+    void segmentFieldChanged(bool end);
 
     DimenTrackManager* manager_;
     qrWindow* routeParent_;
@@ -206,9 +251,17 @@ private:
     int objectTryIndex_ = 0;
     qrqrArray<int> cameraTryOrder_;
     int cameraTryIndex_ = 0;
-    qrWindow* motionBlurMenu_ = nullptr;
+    qrPopupMenu* motionBlurMenu_ = nullptr;
     qrWindow* shutterControl_ = nullptr;
-    qrWindow* fpsMenu_ = nullptr;
+    qrPopupMenu* fpsMenu_ = nullptr;
+    std::shared_ptr<DimenAnimMenus> menus_;
+    // Playback: the clock origin and the range played.
+    bool holdingAtEnd_ = false;
+    double framesPerMillisecond_ = 0.03;
+    DWORD playStartTick_ = 0;
+    int playStartFrame_ = 0;
+    int lastShownFrame_ = 0;
+    UINT_PTR playTimerId_ = 0;
 
     qrCheckBox* easyCheckBox_ = nullptr;
     qrCheckBox* advancedCheckBox_ = nullptr;
