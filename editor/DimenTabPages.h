@@ -1,9 +1,6 @@
-// The pages of the set-up window's areas, each under the name it keeps (the render page has its
-// own file).  The material, light and object pages
-// are shown as their background and name; each answers the operations that
-// the pane, the editor application, the viewer, the palettes and the
-// document call with the plainest result: no edited material, empty docks,
-// no swatch bins.  The object list page has its own file.
+// The pages of the set-up window's areas in one include, each in its own file: the material,
+// light, lighting style, object list, object style, vector and imported object pages and the
+// render page.
 #pragma once
 
 #include "editor/DimenLightPropertiesTab.h"
@@ -20,4 +17,3 @@
 
 class DimenSwatch;
 class MaterialX;
-
