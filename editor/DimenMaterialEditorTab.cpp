@@ -402,7 +402,11 @@ void DimenMaterialEditorTab::selectMapSlot(qrPictureWell* well)
 void DimenMaterialEditorTab::updateScrollRange()
 {
     DimenMaterialManager* materials = Materials();
-    const int rows = materials ? materials->swatches().countRows() : 0;
+    int rows = 0;
+    if (materials) {
+        materials->swatches().countRows();
+        rows = materials->swatches().rows();
+    }
     scrollBar_->setRange(0, rows - 2 > 0 ? rows - 2 : 0);
     scrollBar_->setPageStep(3);
     scrollBar_->applyRange();

@@ -24,6 +24,7 @@
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrPictureWell.h"
 #include "toolkit/qrPopupMenu.h"
+#include "toolkit/qrScrollBar.h"
 #include "toolkit/qrSlider.h"
 
 namespace {
@@ -361,6 +362,24 @@ TEST_F(MaterialEditorTest, ClearBinWithAltEmptiesTheBinsAndDeletesTheirFiles)
     EXPECT_FALSE(tab->editedSwatch()->isPlaced());
     for (int i = 0; i < materials()->swatches().count(); ++i)
         EXPECT_FALSE(materials()->swatches().at(i)->isPlaced());
+}
+
+TEST_F(MaterialEditorTest, TheBinScrollsByRowsNotBySwatches)
+{
+    // The edited material and nine more: two rows, shown whole, nothing to scroll.
+    for (int i = 0; i < 9; ++i)
+        BinMaterial(("Metal " + std::to_string(i)).c_str());
+    tab->refreshMaterialBin(true, false);
+    materials()->swatches().countRows();
+    ASSERT_EQ(materials()->swatches().rows(), 2);
+    EXPECT_EQ(tab->scrollBar()->max(), 0);
+    // Seven more make a third and a fourth row: the range ends two rows before the last.
+    for (int i = 9; i < 16; ++i)
+        BinMaterial(("Metal " + std::to_string(i)).c_str());
+    tab->refreshMaterialBin(true, false);
+    materials()->swatches().countRows();
+    ASSERT_EQ(materials()->swatches().rows(), 4);
+    EXPECT_EQ(tab->scrollBar()->max(), 2);
 }
 
 }  // namespace
