@@ -407,6 +407,9 @@ int DimenObjectManager::editTextBlock(SceneItem* block, bool)
     if (isNew && !confirmed)
         scene->deleteItem(block);
     if (confirmed) {
+        // The dialog cleared the selection and may have deleted the current character's object:
+        // the current object follows the selection again before anything reads it.
+        updateCurrentObject();
         EditorLink().rebuildObjectList();
         EditorLink().requestPreviewRedraw();
     }

@@ -141,6 +141,25 @@ TEST_F(TextObjectTabTest, EditTextOpensTheDialogOnTheCharactersBlock)
     ASSERT_EQ(page->currentSubTab(), tab);
     EXPECT_EQ(std::string(tab->previewCaption()->title()), "Hello");
 
+    // The dialog opened from elsewhere (as the viewer's double-click does) on the current
+    // character "o", whose object goes when "Hello" becomes "Hell": the current object follows
+    // the cleared selection instead of keeping the deleted one.
+    Select(characters.item(4));
+    ASSERT_EQ(app->objectManager->currentObject(), characters.item(4));
+    dmxwin::QueueInput(dmxwin::WaitEvent(500));
+    QueueKey(VK_END, true);
+    QueueKey(VK_END, false);
+    QueueKey(VK_BACK, true);
+    QueueKey(VK_BACK, false);
+    QueueTypingAndOk("", "");
+    app->objectManager->editTextBlock(block, false);
+    RunInput();
+    SceneItemList hell(0, 10);
+    DimenObjectManager::charObjectsOf(block, hell);
+    ASSERT_EQ(hell.count(), 4);
+    EXPECT_EQ(app->objectManager->currentObject(), nullptr);
+    Select(hell.item(0));
+
     // "Edit Text": the dialog opens on this block with its text selected; "Bye" typed over it, OK.
     dmxwin::QueueInput(dmxwin::WaitEvent(1000));
     QueueClickAt(tab->editTextButton(), 20, 8);
