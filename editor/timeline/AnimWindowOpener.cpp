@@ -5,7 +5,6 @@
 #include "editor/AnimationWindowAccess.h"
 #include "editor/EditorApp.h"
 #include "editor/timeline/DimenAnimWindow.h"
-#include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "toolkit/qrCheckBox.h"
 
@@ -15,19 +14,11 @@ DimenAnimWindow* gWindow = nullptr;
 // The largest distance from the screen's origin a kept place may have.
 const int kFarthestPlace = 10000;
 
-// The ruler shows the scene's animation globals.
-void CopyGlobalsToRuler(DimenTimeRuler* ruler, DimenTrackManager* manager)
+// The window's time controls and segment area from the scene.
+void ShowScene(DimenAnimWindow* window)
 {
-    ruler->setFramesPerSecond(manager->framesPerSecond());
-    ruler->setDisplayAsFrames(manager->displayAsFrames());
-    ruler->setFrameStart(manager->frameStart());
-    ruler->setFrameEnd(manager->frameEnd());
-    ruler->setWorkFrameStart(manager->workFrameStart());
-    ruler->setWorkFrameEnd(manager->workFrameEnd());
-    ruler->setVisibleFrameStart(manager->visibleFrameStart());
-    ruler->setVisibleFrameEnd(manager->visibleFrameEnd());
-    ruler->setCurrentFrame(manager->currentFrame());
-    ruler->redraw();
+    window->refreshFromAnimGlobals();
+    window->updateSegmentDetails(-1);
 }
 
 void Open()
@@ -49,7 +40,7 @@ void Open()
                                       "Animation Timeline", x, y, app->trackManager);
         gWindow->show();
         app->trackManager->rebuildAfterSceneChange(true);
-        CopyGlobalsToRuler(gWindow->trackList()->ruler(), app->trackManager);
+        ShowScene(gWindow);
     } else {
         gWindow->show();
     }
@@ -86,7 +77,7 @@ void SceneCame()
     if (!gWindow || !app || !app->trackManager)
         return;
     app->trackManager->rebuildAfterSceneChange(true);
-    CopyGlobalsToRuler(gWindow->trackList()->ruler(), app->trackManager);
+    ShowScene(gWindow);
 }
 
 }  // namespace

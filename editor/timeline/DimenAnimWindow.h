@@ -18,10 +18,17 @@
 #include "toolkit/qrColor.h"
 #include "toolkit/qrPanel.h"
 
+class AnimPathAction;
+class AnimPose;
+class AnimPoseSettings;
+class AnimTrackSegment;
+class AnimTransition;
+class AnimVis;
 class DimenAnimMenus;
 class DimenAnimPane;
 class DimenTrackList;
 class DimenTrackManager;
+class TimelineLane;
 class TimelineSegmentControl;
 class qrBitmapButton;
 class qrCaption;
@@ -79,20 +86,34 @@ public:
     virtual bool isPlaybackSuspended() { return playbackSuspended_; }
     virtual void suspendPlayback() { playbackSuspended_ = true; }
     virtual void resumePlayback() { playbackSuspended_ = false; }
-    virtual void selectNoSegmentPane() {}
-    virtual void selectOldPosePane() {}
-    virtual void selectPosePane() {}
-    virtual void selectOldTransitionPane() {}
-    virtual void selectTransitionPane() {}
-    virtual void showTransition() {}
-    virtual void configurePathActionControls() {}
-    virtual void clearPoseControls() {}
-    virtual void showPose() {}
-    virtual void configurePoseControls() {}
-    virtual void layoutSceneTimeFields() {}
-    virtual void refreshFromAnimGlobals() {}
-    virtual int refreshSegmentFields() { return 0; }
-    virtual int updateSegmentDetails(int) { return 0; }
+    // The segment area for no segment, a segment in the old format, a pose
+    // and a transition (by mode, camera or object track).  0.
+    virtual int selectNoSegmentPane();
+    virtual int selectOldPosePane(AnimTrackSegment* segment);
+    virtual int selectPosePane(AnimTrackSegment* segment);
+    virtual int selectOldTransitionPane(AnimTrackSegment* segment);
+    virtual int selectTransitionPane(AnimTrackSegment* segment);
+    // The transition panel loaded from the transition, and its path action
+    // controls following the chosen action.  0.
+    virtual int showTransition(AnimTransition* transition);
+    virtual int configurePathActionControls(bool actionChanged);
+    // The pose panel: neutral values, loaded from the pose (a distribution
+    // of 0 and the action None are stored as None and Hold Still), and its
+    // distribute and action controls following the chosen entries.
+    virtual void clearPoseControls();
+    virtual void showPose(AnimPose* pose);
+    virtual void configurePoseControls(int, bool actionChanged);
+    virtual int layoutSceneTimeFields();
+    // The ruler, the scene's Start and Duration, the camera menu and the
+    // path display button from the animation globals; the scene moved to
+    // the current frame again.  0.
+    virtual int refreshFromAnimGlobals();
+    // The current segment's first and last frame into its Start and End.  0.
+    virtual int refreshSegmentFields();
+    // The details of the current segment, or (frame 0 or more) of its lane's
+    // segment at the frame, or the gap at the frame proposed as a new
+    // segment's range.  0.
+    virtual int updateSegmentDetails(int frame);
     virtual void rebuildPresetMenus() {}
     virtual void fillGroupMenu(qrPopupMenu*, int) {}
     virtual void rebuildGroupMenus() {}
@@ -103,12 +124,13 @@ public:
     virtual bool isEasyMode();
     virtual bool isEasyForced() { return onceFlag_; }
     virtual void forceEasy() { onceFlag_ = true; }
-    virtual TimelineSegmentControl* currentSegment() { return nullptr; }
+    // The segment of the current segment control, or null.
+    virtual AnimTrackSegment* currentSegment();
     // One step of playback; whether it still plays.
     virtual bool playbackTick();
     virtual int handleCommand(qrEvent& event);
-    virtual int onPoseCommand(qrEvent&) { return 0; }
-    virtual int onTransitionCommand(qrEvent&) { return 0; }
+    virtual int onPoseCommand(qrEvent& event);
+    virtual int onTransitionCommand(qrEvent& event);
     virtual bool onEasyControlCommand(qrEvent& event);
     virtual bool onCameraControlCommand(qrEvent& event);
     virtual int handlePresetMenu(qrEvent&) { return 0; }
@@ -158,6 +180,12 @@ public:
     void segmentEditKey(int key, bool shift);
     // The timer procedure of playback: the window from the user data.
     static void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD);
+    // The Advanced check box's state.
+    bool isAdvancedChecked();
+    // The track list fills the window above the segment area, then the mode is sent again.
+    void layoutTrackList();
+    // Paths off in the preview, playback stopped, the frame shown again.
+    void togglePathsDuringPlayback();
 
 private:
     void buildTopBar(int width);
@@ -214,6 +242,22 @@ private:
     // Commands, by group.
     void recordGlobalsUndo();
     void recordTracksUndo();
+    // The panels' records filled from their controls (id: the control that changed).
+    void readPoseSettings(AnimPoseSettings& settings, int id);
+    void readPoseAction(AnimPathAction& action, int id);
+    void readPoseVisibility(AnimVis& visibility);
+    void readPathAction(AnimPathAction& action, int id);
+    void readPathVisibility(AnimVis& visibility);
+    // After a panel wrote segment index of the lane: the manager told, the
+    // scene moved to the ruler's frame, the preview redrawn.
+    void segmentEdited(TimelineLane* lane, int index);
+    // Reset Tweaks, Reset Pose and Reset All of the selected segments.
+    void resetSelectedPoses(int id);
+    void resetSelectedTransitions();
+    void setKeyframeBased();
+    // The current transition's sequence and path from the controls; false
+    // when the command stops (Selection Order with nothing selected).
+    bool writeSequenceAndPath(AnimTransition* transition, int id);
     void relayoutLanes();
     void requestPreviewRedraw();
     double rate();

@@ -1,0 +1,643 @@
+// The pose panel of the animation window: the Advanced object pose pane
+// (layout, distribution, move, scale and rotation, the pose action and the
+// visibility) and the Easy pose bar, loaded from the current pose and
+// written back into it at every change, one undo step per change or drag.
+#include <cmath>
+#include <cstring>
+
+#include "animation/AnimPose.h"
+#include "animation/AnimTrack.h"
+#include "animation/DimenTrackManager.h"
+#include "animation/DimenTrackManagerServices.h"
+#include "animation/TimelinePieces.h"
+#include "editor/timeline/AnimPanelControls.h"
+#include "editor/timeline/DimenAnimPane.h"
+#include "editor/timeline/DimenTimeRuler.h"
+#include "editor/timeline/DimenTrackList.h"
+#include "editor/timeline/TimelineControls.h"
+#include "toolkit/qrBitmapButton.h"
+#include "toolkit/qrCaption.h"
+#include "toolkit/qrSpinButton.h"
+
+using namespace animpanel;
+
+namespace {
+
+// Pose Positioning.
+const int kStartAtCenter = 10179;
+const int kSpread = 10180;
+const int kEasySpread = 10181;
+const int kShuffle = 10182;
+const int kEasyShuffle = 10183;
+const int kShuffleNone = 10184;
+const int kMixItUp = 10189;
+const int kDistribute = 10190;
+const int kDistribute1 = 10202;
+const int kDistribute2 = 10203;
+const int kDistribute3 = 10204;
+const int kBendMenu = 10205;
+const int kCylinderCenter = 10206;
+const int kRandomize = 10209;
+const int kEasyRandomize = 10210;
+const int kLocalScale = 10211;
+const int kGlobalScale = 10212;
+const int kMoveXYZ = 10213;
+const int kMoveX = 10214;
+const int kMoveZ = 10216;
+const int kMove = 10217;
+const int kEasyMove = 10218;
+const int kMoveDirection = 10219;
+const int kNudgeFirst = 10220;
+const int kNudgeCentre = 10224;
+const int kRotateCommon = 10225;
+const int kRotateLocal = 10226;
+const int kEasyRotateLocal = 10227;
+// Pose Actions and visibility.
+const int kVisibilityTab = 10229;
+const int kAction = 10230;
+const int kActionTiming = 10244;
+const int kActionDial = 10245;
+const int kActionValue = 10246;
+const int kOffsetY = 10247;
+const int kOffsetX = 10248;
+const int kCommonCenter = 10249;
+const int kActionTab = 10250;
+const int kVisibility = 10252;
+const int kFadeOn = 10255;
+const int kFadeOff = 10256;
+const int kVisibilityTiming = 10257;
+// Resets, grouping and presets.
+const int kResetTweaks = 10071;
+const int kResetPose = 10072;
+const int kResetAll = 10074;
+const int kGrouping = 10088;
+const int kPosePresets = 10266;
+const int kPoseActionPresets = 10267;
+
+// The menu items of the Distribute menu and of the Action menu.
+const int kHorizontalLine = 10192;
+const int kVerticalLine = 10193;
+const int kCircleX = 10194;
+const int kSquare = 10197;
+const int kCylinderWrap = 10201;
+const int kHorizontalBend = 10208;
+const int kHoldStill = 10231;
+const int kTitleFirst = 10232;
+const int kTitleLast = 10235;
+const int kPitchX = 10236;
+const int kFreeTumble = 10239;
+const int kOffset = 10240;
+const int kFreeOffset = 10241;
+const int kFreeOffsetTumble = 10242;
+const int kFreeArches = 10243;
+
+bool IsTitle(int action)
+{
+    return action >= kTitleFirst && action <= kTitleLast;
+}
+bool IsTurning(int action)
+{
+    return action >= kPitchX && action <= kFreeTumble;
+}
+bool IsTumbling(int action)
+{
+    return action == kFreeOffsetTumble || action == kFreeArches;
+}
+
+// The item of the Shuffle menu for a shuffle type, and back (other items: false).
+int ShuffleItem(int type)
+{
+    if (type < 0)
+        return kMixItUp;
+    return type == 0 ? kShuffleNone : kEasyShuffle + type;
+}
+bool ShuffleType(int item, int* type)
+{
+    if (item == kShuffleNone)
+        *type = 0;
+    else if (item == kMixItUp)
+        *type = -1;
+    else if (item > kShuffleNone && item < kMixItUp)
+        *type = item - kEasyShuffle;
+    else
+        return false;
+    return true;
+}
+
+// The angles the Easy direction buttons stand for: buttons 10220 to 10224.
+const double kNudgeAngles[5][2] = {{90, 0}, {0, 90}, {-90, 0}, {0, -90}, {0, 0}};
+
+// The Move slider and preview, or the X, Y and Z captions, fields and spin buttons.
+void ShowMoveFields(DimenAnimWindow* w, bool xyz)
+{
+    ShowId(w, kMove, !xyz);
+    ShowId(w, kMoveDirection, !xyz);
+    for (int id = kMoveX; id <= kMoveZ; ++id)
+        ShowId(w, id, xyz);
+    ShowCaptions(w, w->objectPosePane(), {378, 379, 380}, xyz);
+}
+
+}  // namespace
+
+// ---- Neutral values and loading --------------------------------------------------------------
+
+void DimenAnimWindow::clearPoseControls()
+{
+    SetChecked(this, kStartAtCenter, false);
+    for (int id : {kSpread, kEasySpread, kRandomize, kEasyRandomize, kMove, kEasyMove})
+        SetValue(this, id, 0);
+    for (int id : {kShuffle, kEasyShuffle, kDistribute, kBendMenu})
+        SelectIndex(this, id, 0);
+    SetValue(this, kDistribute1, 100);
+    SetValue(this, kDistribute2, 1);
+    SetValue(this, kDistribute3, 50);
+    SetChecked(this, kCylinderCenter, true);
+    SetChecked(this, kMoveXYZ, false);
+    ShowMoveFields(this, false);
+    ShowId(this, kMove, true);
+    if (auto* d = Get<qrDirectionControl>(this, kMoveDirection)) {
+        d->setAngles(0, 0);
+        d->redraw();
+    }
+    for (int id : {kRotateCommon, kRotateLocal, kEasyRotateLocal})
+        if (auto* r = Get<qrRotationBall>(this, id)) {
+            r->setAngles(0, 0, 0);
+            r->redraw();
+        }
+}
+
+void DimenAnimWindow::showPose(AnimPose* pose)
+{
+    if (!pose)
+        return;
+    AnimPoseSettings& s = pose->settings();
+    AnimPathAction& a = pose->action();
+    AnimVis& v = pose->visibility();
+
+    SetChecked(this, kStartAtCenter, s.moveToCenter());
+    SetValue(this, kSpread, s.spread());
+    SetValue(this, kEasySpread, s.spread());
+    SelectValue(this, kShuffle, ShuffleItem(s.shuffleType()));
+    SelectValue(this, kEasyShuffle, ShuffleItem(s.shuffleType()));
+    if (s.distributeType() == 0)
+        s.setDistributeType(AnimPoseSettings::DistributeNone);
+    SelectValue(this, kDistribute, s.distributeType());
+    if (a.actionType() == AnimPathAction::None)
+        a.setActionType(kHoldStill);
+    SelectValue(this, kAction, a.actionType());
+    configurePoseControls(0, false);
+
+    SetValue(this, kDistribute1, s.distributeSize());
+    SetValues(this, kDistribute3, s.distributeParam2(), s.distributeParam2b());
+    SetValue(this, kDistribute2, s.distributeParam1());
+    SelectValue(this, kBendMenu, s.distributeMenu1());
+    SetChecked(this, kCylinderCenter, s.distributeCheck1());
+    SetValue(this, kRandomize, s.randomizeDistance());
+    SetValue(this, kEasyRandomize, s.randomizeDistance());
+
+    const bool xyz = s.moveXYZ();
+    SetChecked(this, kMoveXYZ, xyz);
+    ShowMoveFields(this, xyz);
+    SetValue(this, kMove, s.moveDistance());
+    SetValue(this, kEasyMove, s.moveDistance());
+    auto* direction = Get<qrDirectionControl>(this, kMoveDirection);
+    if (direction) {
+        direction->setAngles(s.moveDirection().x, s.moveDirection().y);
+        direction->redraw();
+        if (xyz) {
+            double x = 0, y = 0, z = 0;
+            direction->getDirection(&x, &y, &z);
+            const double d = s.moveDistance();
+            const double coordinates[3] = {x * d, y * d, z * d};
+            for (int k = 0; k < 3; ++k)
+                if (auto* f = Get<qrEditField>(this, kMoveX + k))
+                    f->setDouble(coordinates[k]);
+        }
+    }
+
+    const Vector3 local = s.localScale(), global = s.globalScale();
+    if (auto* b = Get<qrScaleBox>(this, kLocalScale))
+        b->setValues(local.x, local.y, local.z);
+    if (auto* b = Get<qrScaleBox>(this, kGlobalScale))
+        b->setValues(global.x, global.y, global.z);
+    const Vector3 common = s.globalCenterRotation(), own = s.localCenterRotation();
+    if (auto* r = Get<qrRotationBall>(this, kRotateCommon))
+        r->setAngles(common.x, common.y, common.z);
+    for (int id : {kRotateLocal, kEasyRotateLocal})
+        if (auto* r = Get<qrRotationBall>(this, id))
+            r->setAngles(own.x, own.y, own.z);
+
+    SetValues(this, kActionTiming, a.startTime(), a.endTime());
+    const int action = a.actionType();
+    double value = 0, angle = 0;
+    if (IsTurning(action)) {
+        angle = a.amount1();
+    } else if (action == kOffset) {
+        value = a.amount2();
+        SetValue(this, kOffsetY, a.amount3());
+        SetValue(this, kOffsetX, a.amount4());
+    } else if (action == kFreeOffset) {
+        value = a.amount2();
+    } else if (IsTumbling(action)) {
+        angle = a.amount1();
+        value = a.amount2();
+    } else if (IsTitle(action)) {
+        value = a.amount1();
+    }
+    SetValue(this, kActionValue, value);
+    SetAngle(this, kActionDial, angle);
+    SetChecked(this, kCommonCenter, a.useCommonCenter());
+
+    // The Easy direction buttons light the one standing for the angles.
+    double elevation = 0, azimuth = 0;
+    if (direction)
+        direction->getAngles(&elevation, &azimuth);
+    int lit = -1;
+    int centreImage = 1052;
+    for (int k = 0; k < 5; ++k)
+        if (elevation == kNudgeAngles[k][0] && azimuth == kNudgeAngles[k][1])
+            lit = kNudgeFirst + k;
+    if (elevation == 0 && azimuth == 180) {
+        lit = kNudgeCentre;
+        centreImage = 1066;
+    }
+    for (int id = kNudgeFirst; id <= kNudgeCentre; ++id)
+        if (auto* b = Get<qrBitmapButton>(this, id)) {
+            if (id == kNudgeCentre)
+                SetButtonImages(b, 1051, centreImage);
+            if (id == lit)
+                b->setOn();
+            else
+                b->setOff();
+            b->redraw();
+        }
+
+    SelectIndex(this, kVisibility, v.visType());
+    SetValues(this, kVisibilityTiming, v.startTime(), v.endTime());
+    const int fade = MenuValue(this, kVisibility);
+    EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
+}
+
+// ---- Captions, ranges and visibility ---------------------------------------------------------
+
+void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
+{
+    qrSlider* s1 = Slider(this, kDistribute1);
+    qrSlider* s2 = Slider(this, kDistribute2);
+    qrSlider* s3 = Slider(this, kDistribute3);
+    if (s1 && s2 && s3) {
+        s1->enableLimits(false);
+        const int distribute = MenuValue(this, kDistribute);
+        const char* unset = TimelineText(348);
+        auto bendItems = [this](bool shown) {
+            ShowId(this, kBendMenu, shown);
+            ShowId(this, kCylinderCenter, shown);
+            ShowCaptions(this, objectPosePane_, {372, 373}, shown);
+        };
+        auto unused = [unset](qrSlider* s) {
+            Configure(s, unset, 0, 100, false);
+            s->setValue1(0);
+            s->disable();
+        };
+        if (distribute == AnimPoseSettings::DistributeNone) {
+            unused(s1);
+            unused(s2);
+            unused(s3);
+            s3->setDual(false);
+            bendItems(false);
+            s2->show();
+            s3->show();
+        } else if (distribute == kHorizontalLine || distribute == kVerticalLine) {
+            const bool changed = std::strcmp(s2->title(), TimelineText(361)) != 0;
+            Configure(s1, TimelineText(359), 100, 1000, true);
+            Configure(s2, TimelineText(361), 1, 10, false);
+            Configure(s3, TimelineText(360), 0, 1000, false);
+            s3->setDual(false);
+            for (qrSlider* s : {s1, s2, s3}) {
+                s->enable();
+                s->show();
+            }
+            bendItems(false);
+            if (changed) {
+                s1->setValue1(100);
+                s2->setValue1(1);
+                s3->setValue1(500);
+            }
+        } else if (distribute >= kCircleX && distribute <= kSquare) {
+            const bool changed = std::strcmp(s2->title(), TimelineText(368)) != 0;
+            Configure(s1, TimelineText(359), 100, 1000, true);
+            Configure(s2, TimelineText(368), -500, 500, false);
+            Configure(s3, TimelineText(370), -360, 360, false);
+            s3->setIndependent(true);
+            s3->setDual(true);
+            s3->setMaxSpread(360);
+            for (qrSlider* s : {s1, s2, s3}) {
+                s->enable();
+                s->show();
+            }
+            bendItems(false);
+            if (changed) {
+                s1->setValue1(100);
+                s2->setValue1(0);
+                s3->setValue1(0);
+                s3->setValue2(360);
+            }
+        } else if (distribute == kCylinderWrap) {
+            const bool changed = std::strcmp(s1->title(), TimelineText(371)) != 0;
+            Configure(s1, TimelineText(371), -100, 100, false);
+            s1->setLimits(-100, 100);
+            s1->enableLimits(true);
+            s1->enable();
+            Configure(s2, unset, 0, 100, false);
+            s2->disable();
+            s2->hide();
+            unused(s3);
+            s3->setDual(false);
+            s3->hide();
+            bendItems(true);
+            if (changed) {
+                s1->setValue1(25);
+                s2->setValue1(0);
+                s3->setValue1(0);
+                SelectValue(this, kBendMenu, kHorizontalBend);
+                SetChecked(this, kCylinderCenter, true);
+            }
+        }
+        for (qrSlider* s : {s1, s2, s3})
+            s->redraw();
+    }
+
+    // The action controls.
+    const int action = MenuValue(this, kAction);
+    qrSlider* value = Slider(this, kActionValue);
+    qrAngleDial* dial = Dial(this, kActionDial);
+    ShowId(this, kCommonCenter, false);
+    Show(value, true);
+    const bool offset = action == kOffset;
+    ShowId(this, kOffsetY, offset);
+    ShowId(this, kOffsetX, offset);
+    Show(dial, !offset);
+    Show(FrameAt(this, poseActionPane_, 60, 99, 126, 50), !offset);
+    EnableId(this, kActionTiming, true);
+    const bool dialWasDisabled = IsDisabled(this, kActionDial);
+    const bool valueWasDisabled = IsDisabled(this, kActionValue);
+    const bool valueWasOffsetRange = value && value->min() == -500;
+    if (value && dial) {
+        if (action == kHoldStill) {
+            EnableId(this, kActionTiming, false);
+            dial->disable();
+            Configure(value, TimelineText(476), 0, 100, false);
+            value->setValue1(0);
+            value->disable();
+        } else if (IsTurning(action)) {
+            dial->enable();
+            if (dialWasDisabled)
+                dial->setAngle1(0);
+            Configure(value, TimelineText(476), 0, 100, false);
+            value->setValue1(0);
+            value->disable();
+            value->hide();
+            ShowId(this, kCommonCenter, true);
+        } else if (offset) {
+            dial->disable();
+            Configure(value, "Offset Z", -500, 500, false);
+            value->enable();
+            if (actionChanged && !valueWasOffsetRange) {
+                value->setValue1(0);
+                SetValue(this, kOffsetY, 0);
+                SetValue(this, kOffsetX, 0);
+            }
+        } else if (action == kFreeOffset || IsTumbling(action)) {
+            if (action == kFreeOffset) {
+                if (actionChanged && dialWasDisabled)
+                    dial->setAngle1(0);
+                dial->disable();
+            } else {
+                dial->enable();
+            }
+            Configure(value, TimelineText(404), -500, 500, false);
+            value->enable();
+            if (actionChanged && !valueWasOffsetRange)
+                value->setValue1(0);
+        } else if (IsTitle(action)) {
+            dial->disable();
+            Configure(value, TimelineText(402), 0, 1000, false);
+            value->enable();
+            if (valueWasDisabled)
+                value->setValue1(0);
+        }
+        value->redraw();
+        dial->redraw();
+    }
+    const int fade = MenuValue(this, kVisibility);
+    EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
+}
+
+// ---- Reading the controls --------------------------------------------------------------------
+
+void DimenAnimWindow::readPoseSettings(AnimPoseSettings& s, int id)
+{
+    s.setMoveToCenter(Checked(this, kStartAtCenter));
+    s.setSpread(Value1(this, kSpread));
+    s.setDistributeType(MenuValue(this, kDistribute));
+    s.setDistributeSize(Value1(this, kDistribute1));
+    s.setDistributeParam1(Value1(this, kDistribute2));
+    s.setDistributeParam2(Value1(this, kDistribute3));
+    s.setDistributeParam2b(Value2(this, kDistribute3));
+    s.setDistributeMenu1(MenuValue(this, kBendMenu));
+    s.setDistributeCheck1(Checked(this, kCylinderCenter));
+    s.setRandomizeDistance(Value1(this, kRandomize));
+    s.setMoveXYZ(Checked(this, kMoveXYZ));
+    int shuffle = 0;
+    if (ShuffleType(MenuValue(this, kShuffle), &shuffle))
+        s.setShuffleType(shuffle);
+    s.setShuffleSeed(id == kShuffle ? 0 : 1);
+    s.setRandomizeSeed(id == kRandomize ? 0 : 1);
+
+    auto* direction = Get<qrDirectionControl>(this, kMoveDirection);
+    if (id >= kMoveX && id <= kMoveZ) {
+        double c[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            if (auto* f = Get<qrEditField>(this, kMoveX + k))
+                c[k] = f->getDouble();
+        const Vector3 v(-c[0], c[1], c[2]);
+        SetValue(this, kMove, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+        if (direction) {
+            direction->setDirection(v);
+            direction->redraw();
+        }
+    }
+    s.setMoveDistance(Value1(this, kMove));
+    if (direction) {
+        double elevation = 0, azimuth = 0, x = 0, y = 0, z = 0;
+        direction->getAngles(&elevation, &azimuth);
+        direction->getDirection(&x, &y, &z);
+        s.setMoveDirection(Vector3(elevation, azimuth, s.moveDirection().z));
+        s.setMoveDirectionVector(Vector3(x, y, z));
+    }
+    if (auto* b = Get<qrScaleBox>(this, kLocalScale))
+        s.setLocalScale(b->values());
+    if (auto* b = Get<qrScaleBox>(this, kGlobalScale))
+        s.setGlobalScale(b->values());
+    if (auto* r = Get<qrRotationBall>(this, kRotateCommon))
+        s.setGlobalCenterRotation(r->rotation());
+    if (auto* r = Get<qrRotationBall>(this, kRotateLocal))
+        s.setLocalCenterRotation(r->rotation());
+}
+
+void DimenAnimWindow::readPoseAction(AnimPathAction& a, int id)
+{
+    a.setStartTime(static_cast<float>(Value1(this, kActionTiming)));
+    a.setEndTime(static_cast<float>(Value2(this, kActionTiming)));
+    const int action = MenuValue(this, kAction);
+    const float angle = static_cast<float>(Angle1(this, kActionDial));
+    const float value = static_cast<float>(Value1(this, kActionValue));
+    if (action == kHoldStill) {
+        a.setAmount1(0);
+    } else if (IsTurning(action)) {
+        a.setAmount1(angle);
+        a.setUseCommonCenter(Checked(this, kCommonCenter));
+    } else if (action == kOffset) {
+        a.setAmount2(value);
+        a.setAmount3(static_cast<float>(Value1(this, kOffsetY)));
+        a.setAmount4(static_cast<float>(Value1(this, kOffsetX)));
+    } else if (action == kFreeOffset) {
+        a.setAmount2(value);
+    } else if (IsTumbling(action)) {
+        a.setAmount1(angle);
+        a.setAmount2(value);
+    } else if (IsTitle(action)) {
+        a.setAmount1(value);
+    }
+    if (id == kAction)
+        a.setRandomSeed(1);
+    a.setActionType(action);
+}
+
+void DimenAnimWindow::readPoseVisibility(AnimVis& v)
+{
+    ReadVisibility(this, v, kVisibility, kVisibilityTiming);
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void DimenAnimWindow::segmentEdited(TimelineLane* lane, int index)
+{
+    manager_->segmentChanged(lane, index);
+    setCurrentFrame(trackList_->ruler()->currentFrame(), false);
+    requestPreviewRedraw();
+}
+
+void DimenAnimWindow::resetSelectedPoses(int id)
+{
+    recordTracksUndo();
+    if (!manager_ || !manager_->firstLaneWithCurrentSegment(nullptr, nullptr))
+        return;
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        TimelineLane* lane = trackList_->lane(i);
+        AnimTrack* track = lane->track();
+        if (!track || track->trackType() != AnimTrack::ObjectTrack)
+            continue;
+        for (int k = 0; k < lane->controlCount(); ++k) {
+            TimelineSegmentControl* c = lane->segmentControl(k);
+            AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr;
+            if (!s || (id != kResetTweaks && s->segmentType() != 0))
+                continue;
+            if (s->segmentType() == 0) {
+                auto* pose = static_cast<AnimPose*>(s);
+                if (id == kResetAll)
+                    pose->resetStartTransforms();
+                if (id != kResetTweaks) {
+                    pose->resetLayout();
+                    pose->resetAction();
+                }
+                pose->resetTweaks();
+                showPose(pose);
+                configurePoseControls(0, false);
+            } else {
+                s->resetTweaks();
+            }
+            manager_->segmentChanged(lane, k);
+        }
+    }
+    setCurrentFrame(trackList_->ruler()->currentFrame(), false);
+    requestPreviewRedraw();
+}
+
+int DimenAnimWindow::onPoseCommand(qrEvent& event)
+{
+    const int id = event.id();
+    const bool dragStarts = event.value() == kNotifyStartChange;
+    TimelineLane* lane = nullptr;
+    int index = -1;
+    switch (id) {
+    case kVisibilityTab:
+        poseActionPane_->hide();
+        poseVisibilityPane_->show();
+        return 0;
+    case kActionTab:
+        poseActionPane_->show();
+        poseVisibilityPane_->hide();
+        return 0;
+    case kResetTweaks:
+    case kResetPose:
+    case kResetAll: resetSelectedPoses(id); return 0;
+    case kGrouping:
+        recordTracksUndo();
+        handleGroupingMenu(event);
+        return 0;
+    case kPosePresets:
+        recordTracksUndo();
+        handlePosePresetMenu(event);
+        return 0;
+    case kPoseActionPresets:
+        recordTracksUndo();
+        handlePoseActionPresetMenu(event);
+        return 0;
+    default: break;
+    }
+
+    if (id == kAction)
+        configurePoseControls(0, true);
+    if (id == kVisibility) {
+        recordTracksUndo();
+        configurePoseControls(0, true);
+    }
+    const bool action = id == kAction || (id >= kActionTiming && id <= kCommonCenter);
+    const bool visibility = id == kVisibility || id == kVisibilityTiming;
+    if (id == kDistribute)
+        configurePoseControls(1, false);
+    if (id == kDistribute || id == kStartAtCenter || id == kShuffle || id == kAction)
+        recordTracksUndo();
+    else if (dragStarts && id != kVisibility) {
+        recordTracksUndo();
+        return 0;
+    }
+    auto* pose = static_cast<AnimPose*>(SegmentBeingEdited(this, 0, &lane, &index));
+    if (!pose)
+        return 0;
+    if (action) {
+        AnimPathAction record;
+        readPoseAction(record, id);
+        pose->setAction(record);
+    } else if (visibility) {
+        AnimVis record;
+        readPoseVisibility(record);
+        pose->setVisibility(record);
+    } else {
+        AnimPoseSettings record;
+        readPoseSettings(record, id);
+        if (record.shuffleSeed() != 0)
+            record.setShuffleSeed(pose->settings().shuffleSeed());
+        if (record.randomizeSeed() != 0)
+            record.setRandomizeSeed(pose->settings().randomizeSeed());
+        pose->setSettings(record);
+    }
+    segmentEdited(lane, index);
+    if (id == kMoveXYZ)
+        showPose(pose);
+    if (id == kMove)
+        if (qrCheckBox* box = Box(this, kMoveXYZ))
+            box->redraw();
+    return 0;
+}
