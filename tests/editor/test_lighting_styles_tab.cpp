@@ -416,4 +416,26 @@ TEST_F(LightingStylesTabTest, ThePaneRefillsThePageWithItsOtherPages)
     EXPECT_EQ(TextOf(tab->nameField(0)->hwnd()), style->name());
 }
 
+TEST_F(LightingStylesTabTest, AStyleHeldOverAnotherRowShowsTheMarkerAndIsInsertedThere)
+{
+    DimenLightingStyle* a = Add();
+    DimenLightingStyle* b = Add();
+    DimenLightingStyle* c = Add();
+    // c held over a's row: the top half black with the grey inside, a's picture below it.
+    Drag(tab->cell(2), 60, 40, tab->cell(0), 60, 40);
+    EXPECT_TRUE(tab->cell(0)->insertMarker());
+    EXPECT_FALSE(tab->cell(0)->acceptHighlight());
+    EXPECT_EQ(SurfacePixel(tab->cell(0), 60, 5), 0u);
+    EXPECT_EQ(SurfacePixel(tab->cell(0), 60, 20), kEmptyGrey);
+    EXPECT_EQ(SurfacePixel(tab->cell(0), 1, 60), 0x8D8DA9u);
+    Save(pane, "lighting_styles_insert_marker.png");
+    Release(tab->cell(0), 60, 40);
+    EXPECT_FALSE(tab->cell(0)->insertMarker());
+    EXPECT_EQ(grid().findAt(0, 0), c);
+    EXPECT_EQ(grid().findAt(1, 0), a);
+    EXPECT_EQ(grid().findAt(2, 0), b);
+    EXPECT_EQ(tab->cell(0)->swatch(), c);
+    EXPECT_EQ(Index(), std::string(c->name()) + "\n" + a->name() + "\n" + b->name() + "\n");
+}
+
 }  // namespace
