@@ -477,13 +477,17 @@ void DimenAnimWindow::relayout(int width)
     }
     if (advancedCheckBox_->isChecked() && !trackList_->isToggleButtonOn())
         extra = -4;
+    // The client area: a given width less the frame's 6 pixels (the present
+    // client width without one) by the rows, the segment area and the top
+    // bar; the outer rectangle grown for the window's own caption and frame.
     qrRect client;
     getClientRect(client);
-    const int w = width > 0 ? width : client.width();
+    const int w = width > 0 ? width - 6 : client.width();
     RECT outer{};
     GetWindowRect(hwnd(), &outer);
-    RECT r{outer.left, outer.top, outer.left + w - 6, outer.top + h + extra + kTopBarHeight};
-    AdjustWindowRect(&r, WS_CAPTION, FALSE);
+    RECT r{outer.left, outer.top, outer.left + w, outer.top + h + extra + kTopBarHeight};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(hwnd(), GWL_EXSTYLE)));
     SetWindowPos(hwnd(), nullptr, outer.left, outer.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     trackList_->showDetails(advancedCheckBox_->isChecked());

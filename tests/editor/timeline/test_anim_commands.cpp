@@ -1,0 +1,305 @@
+// The animation window's main commands: the frame rate and time display
+// menu, moving the current frame, scrolling and fitting the time range, the
+// scene range fields, the relayout of Easy and Advanced, and the motion-blur
+// settings; rates, durations and passes the window cannot use are refused.
+#include <cmath>
+#include <string>
+
+#include "AnimWindowFixture.h"
+#include "editor/timeline/DimenAnimPane.h"
+#include "editor/timeline/TimelineControls.h"
+#include "materials/ImageMap.h"
+#include "toolkit/qrCheckBox.h"
+#include "toolkit/qrScrollBar.h"
+#include "toolkit/qrSlider.h"
+
+namespace {
+
+class AnimCommandsTest : public AnimWindowFixture {
+protected:
+    // Answers the frame-rate prompt with the text.
+    static void AnswerRate(const std::string& text, const std::string& png = "")
+    {
+        dmxwin::DialogAnswer answer;
+        answer.screenshotPath = png.empty() ? "" : ScreenshotFile(png);
+        answer.button = IDOK;
+        answer.texts.emplace_back(1003, text);
+        dmxwin::QueueAnswer(answer);
+    }
+    // A scroll notification of the track list's horizontal bar: the Win32 code and position.
+    void Scroll(int code, int position = 0)
+    {
+        DimenTrackList* list = window->trackList();
+        SendMessageA(list->hwnd(), WM_HSCROLL, MAKEWPARAM(code, position),
+                     reinterpret_cast<LPARAM>(list->horizontalScrollBar()->hwnd()));
+        Pump();
+    }
+    std::pair<int, int> Visible() { return {manager.visibleFrameStart(), manager.visibleFrameEnd()}; }
+};
+
+TEST_F(AnimCommandsTest, FramesPerSecondMenuStoresAndShowsTheRate)
+{
+    qrPopupMenu* fps = window->framesPerSecondMenu();
+    ASSERT_NE(fps, nullptr);
+    ASSERT_EQ(fps, window->control(10057));
+    // Placed in the top bar, titled from the globals: 30 frames a second in frames.
+    qrRect frame;
+    fps->getFrame(frame);
+    EXPECT_EQ(std::vector<int>({frame.left(), frame.top(), frame.width(), frame.height()}),
+              std::vector<int>({660, 9, 130, 17}));
+    EXPECT_EQ(fps->displayText(), "30 FPS");
+    // Two groups: the display (first) and the rate.
+    int rate = 0;
+    EXPECT_EQ(fps->value(&rate), 10059);
+    EXPECT_EQ(rate, 10064);
+    SaveAndCheckPNG(window->hwnd(), ScreenshotFile("timeline_fps_menu.png"));
+
+    // Custom rates: not above 1 is 1; near 29.97 is the NTSC item; others keep the item.
+    struct Case {
+        const char* typed;
+        double stored;
+        const char* title;
+        int item;
+    } cases[] = {
+        {"0.5", 1.0, "1.00 FPS", 10064},       {"29.975", 29.975, "29.97 FPS", 10063},
+        {"29.95", 29.95, "29.95 FPS", 10063},  {"nan", 1.0, "1.00 FPS", 10063},
+        {"no digits", 1.0, "1.00 FPS", 10063}, {"24", 24, "24 FPS", 10061},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        AnswerRate(c.typed, first ? "timeline_fps_prompt.png" : "");
+        first = false;
+        Send(10057, 10065);
+        // The globals keep the rate in single precision.
+        EXPECT_FLOAT_EQ(manager.framesPerSecond(), c.stored) << c.typed;
+        EXPECT_EQ(fps->displayText(), c.title) << c.typed;
+        fps->value(&rate);
+        EXPECT_EQ(rate, c.item) << c.typed;
+        EXPECT_FLOAT_EQ(ruler->framesPerSecond(), c.stored) << c.typed;
+    }
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    // A cancelled prompt keeps the rate and records the undo step all the same.
+    const int undo = UndoSteps();
+    dmxwin::DialogAnswer cancel;
+    cancel.button = IDCANCEL;
+    dmxwin::QueueAnswer(cancel);
+    Send(10057, 10065);
+    EXPECT_EQ(manager.framesPerSecond(), 24);
+    EXPECT_GT(UndoSteps(), undo);
+}
+
+TEST_F(AnimCommandsTest, HalvingTheRateScalesSegmentsRangesAndWorkAreaOnce)
+{
+    manager.setWorkFrameStart(11);
+    manager.setWorkFrameEnd(151);
+    Send(10057, 10060);  // 15 FPS
+    EXPECT_EQ(manager.framesPerSecond(), 15);
+    EXPECT_EQ(window->framesPerSecondMenu()->displayText(), "15 FPS");
+    // Once: 0-29, 30-59, 60-89 become 0-15, 15-30, 30-45 rounded, then fitted between poses.
+    EXPECT_EQ(Frames(objectA), (std::vector<std::pair<int, int>>{{0, 15}, {16, 29}, {30, 45}}));
+    EXPECT_EQ(window->count(10077), 1);
+    EXPECT_EQ(manager.frameStart(), 0);
+    EXPECT_EQ(manager.frameEnd(), 150);
+    EXPECT_EQ(manager.workFrameStart(), 5);
+    EXPECT_EQ(manager.workFrameEnd(), 75);
+    EXPECT_EQ(ruler->workFrameEnd(), 75);
+
+    // Time code: the fields follow; back to frames.
+    ruler->setCurrentFrame(45);
+    Send(10057, 10058);
+    EXPECT_FALSE(manager.displayAsFrames());
+    EXPECT_FALSE(ruler->displayAsFrames());
+    char text[64];
+    window->trackList()->currentFrameField()->getText(text);
+    EXPECT_STREQ(text, "0:00:03:00");
+    Field(10077)->getText(text);
+    EXPECT_STREQ(text, "0:00:10:00");
+    Send(10057, 10059);
+    EXPECT_TRUE(manager.displayAsFrames());
+    EXPECT_EQ(window->trackList()->currentFrameField()->getInt(), 45);
+    EXPECT_EQ(FieldInt(10077), 150);
+    EXPECT_EQ(manager.frameEnd(), 150);
+}
+
+TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
+{
+    // Moving to a frame: the field, the scene's globals and the animation time.
+    window->setCurrentFrame(45, false);
+    EXPECT_EQ(manager.currentFrame(), 45);
+    EXPECT_EQ(window->trackList()->currentFrameField()->getInt(), 45);
+    EXPECT_DOUBLE_EQ(currentPreviewTime, 1.5);
+    // A stored rate of 0 counts as 30, and is not replaced.
+    manager.setFramesPerSecond(0);
+    window->setCurrentFrame(60, false);
+    EXPECT_DOUBLE_EQ(currentPreviewTime, 2.0);
+    manager.setFramesPerSecond(-1e300 * 1e300);
+    window->setCurrentFrame(90, false);
+    EXPECT_DOUBLE_EQ(currentPreviewTime, 3.0);
+    manager.setFramesPerSecond(30);
+
+    // Typed frame, clamped by the ruler.
+    Type(10075, 120);
+    EXPECT_EQ(ruler->currentFrame(), 120);
+    EXPECT_EQ(manager.currentFrame(), 120);
+
+    // Transport: previous at 0 stays; next and the ends.
+    Send(10078);
+    EXPECT_EQ(ruler->currentFrame(), 0);
+    Send(10079);
+    EXPECT_EQ(ruler->currentFrame(), 0);
+    Send(10081);
+    EXPECT_EQ(ruler->currentFrame(), 1);
+    Send(10082);
+    EXPECT_EQ(ruler->currentFrame(), 300);
+    EXPECT_EQ(manager.currentFrame(), 300);
+
+    // Scrolling: the limit is the last animated frame (at least frameEnd) plus two seconds.
+    const int limit = 300 + 60;
+    manager.setVisibleFrameStart(200);
+    manager.setVisibleFrameEnd(limit);
+    Scroll(SB_LINEDOWN);
+    EXPECT_EQ(Visible(), std::make_pair(200, limit));
+    manager.setVisibleFrameStart(150);
+    manager.setVisibleFrameEnd(300);
+    Scroll(SB_PAGEDOWN);
+    EXPECT_EQ(Visible(), std::make_pair(210, limit));
+    EXPECT_EQ(ruler->visibleFrameEnd(), limit);
+    Scroll(SB_LINEUP);
+    EXPECT_EQ(Visible(), std::make_pair(209, limit - 1));
+    manager.setVisibleFrameStart(100);
+    manager.setVisibleFrameEnd(250);
+    Scroll(SB_PAGEUP);
+    EXPECT_EQ(Visible(), std::make_pair(0, 150));
+    Scroll(SB_LINEUP);
+    EXPECT_EQ(Visible(), std::make_pair(0, 150));
+    Scroll(SB_THUMBPOSITION, 40);
+    EXPECT_EQ(Visible(), std::make_pair(40, 190));
+
+    // Fit: to the segments (0-89), then with Shift the whole range.
+    Send(10016);
+    EXPECT_EQ(Visible(), std::make_pair(0, 90));
+    KeyDown(VK_SHIFT);
+    Send(10016);
+    KeyUp(VK_SHIFT);
+    EXPECT_EQ(Visible(), std::make_pair(0, 300));
+    EXPECT_EQ(ruler->visibleFrameEnd(), 300);
+}
+
+TEST_F(AnimCommandsTest, FitWithoutSegmentsShowsTheWholeRange)
+{
+    for (AnimTrack* t : {camera, objectA, objectB})
+        while (t->segmentCount() > 0)
+            t->deleteSegment(0);
+    manager.rebuildLanes();
+    manager.setVisibleFrameStart(20);
+    manager.setVisibleFrameEnd(40);
+    Send(10016);
+    EXPECT_EQ(Visible(), std::make_pair(0, 300));
+}
+
+TEST_F(AnimCommandsTest, SceneRangeRefusesDurationsBelowOne)
+{
+    manager.setVisibleFrameStart(5);
+    manager.setVisibleFrameEnd(95);
+    Field(10076)->setInt(10);
+    Type(10077, 200);
+    EXPECT_EQ(manager.frameStart(), 10);
+    EXPECT_EQ(manager.frameEnd(), 210);
+    EXPECT_EQ(ruler->frameEnd(), 210);
+    // The visible range is kept.
+    EXPECT_EQ(Visible(), std::make_pair(5, 95));
+    for (int duration : {0, -40}) {
+        Field(10076)->setInt(50);
+        Type(10077, duration);
+        EXPECT_EQ(manager.frameStart(), 10) << duration;
+        EXPECT_EQ(manager.frameEnd(), 210) << duration;
+        EXPECT_EQ(FieldInt(10076), 10) << duration;
+        EXPECT_EQ(FieldInt(10077), 200) << duration;
+    }
+}
+
+TEST_F(AnimCommandsTest, EasyAndAdvancedRelayoutTheWindow)
+{
+    DimenTrackList* list = window->trackList();
+    auto clientHeight = [this]() {
+        RECT r{};
+        GetClientRect(window->hwnd(), &r);
+        return r.bottom - r.top;
+    };
+    auto listHeight = [list]() {
+        const int n = list->visibleRowCount(-1);
+        return 24 + 5 + 20 * n - (n - 1) + 16 + 5 + 1;
+    };
+    window->commands.clear();
+    Send(10056);
+    EXPECT_EQ(window->count(10023), 1);
+    auto* easy = dynamic_cast<qrCheckBox*>(window->control(10055));
+    auto* advanced = dynamic_cast<qrCheckBox*>(window->control(10056));
+    EXPECT_TRUE(advanced->isChecked());
+    EXPECT_FALSE(easy->isChecked());
+    EXPECT_TRUE(list->isToggleButtonOn());
+    EXPECT_EQ(clientHeight(), listHeight() + 225 + 68);
+    qrRect pane;
+    window->segmentPane()->getFrame(pane);
+    EXPECT_EQ(pane.top(), listHeight() + 68);
+    EXPECT_EQ(pane.height(), 225);
+    SaveAndCheckPNG(window->hwnd(), ScreenshotFile("timeline_commands_advanced.png"));
+
+    // The toggle off with Advanced on: the details go.
+    window->commands.clear();
+    Send(10001);
+    EXPECT_EQ(window->count(10023), 1);
+    EXPECT_FALSE(list->isToggleButtonOn());
+    EXPECT_EQ(clientHeight(), listHeight() + 68 - 4);
+    EXPECT_TRUE(window->isEasyForced());
+    SaveAndCheckPNG(window->hwnd(), ScreenshotFile("timeline_commands_details_hidden.png"));
+
+    window->commands.clear();
+    Send(10055);
+    EXPECT_EQ(window->count(10023), 1);
+    EXPECT_TRUE(easy->isChecked());
+    EXPECT_EQ(clientHeight(), listHeight() + 55 + 68);
+    qrRect bar;
+    window->easyPoseBar()->getFrame(bar);
+    EXPECT_EQ(std::vector<int>({bar.left(), bar.top(), bar.width(), bar.height()}),
+              std::vector<int>({0, listHeight() + 68, 950, 55}));
+    // The window stays where it was.
+    RECT r{};
+    GetWindowRect(window->hwnd(), &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+}
+
+TEST_F(AnimCommandsTest, MotionBlurPassesAndShutterWithTheOptionalControls)
+{
+    // The window does not make these two; a test gives it its own.
+    qrPopupMenu menu(FrameXYWH(10, 10, 100, 17), window.get(), 10012, false, false, false, nullptr, false);
+    for (int passes : {1, 4, 6, 8, 12, 16})
+        menu.addItem(std::to_string(passes).c_str(), passes);
+    menu.addItem("Custom...", -1);
+    qrSlider shutter("Shutter", FrameXYWH(10, 30, 200, 30), window.get(), 10013, 0, 360, 180, 0, 1, false, false,
+                     false, false, 0, false);
+    window->setMotionBlurControls(&menu, &shutter);
+
+    Send(10012, 1);
+    EXPECT_EQ(manager.motionBlurPasses(), 1);
+    EXPECT_TRUE(shutter.isDisabled());
+    Send(10012, 8);
+    EXPECT_EQ(manager.motionBlurPasses(), 8);
+    EXPECT_FALSE(shutter.isDisabled());
+    // Passes the renderer cannot take keep the old value.
+    for (int passes : {0, -3, 5000}) {
+        Send(10012, passes);
+        EXPECT_EQ(manager.motionBlurPasses(), 8) << passes;
+    }
+    // The shutter: the press notice records one undo step, values are stored.
+    const int undo = UndoSteps();
+    Send(10013, kNotifyStartChange);
+    EXPECT_EQ(UndoSteps(), undo + 1);
+    shutter.setValue1(90);
+    Send(10013, 90);
+    EXPECT_EQ(manager.motionBlurShutter(), 90);
+    window->setMotionBlurControls(nullptr, nullptr);
+}
+
+}  // namespace
