@@ -314,9 +314,11 @@ void DimenSceneManager::clearSceneContents()
         c->cameraViews->refit();
     if (c && c->objectManager)
         c->objectManager->resetAfterLoad();
-    // The object style bin shows what the deletion left of its swatches.
-    if (SwatchTabViews* views = SwatchViews())
+    // The object style and lighting style bins show what the deletion left of their swatches.
+    if (SwatchTabViews* views = SwatchViews()) {
         views->refreshStyleBin(true);
+        views->refreshLightingStyleBin(true);
+    }
     ApplyDefaultLightSettings(scene_, 0);
     // The light pages show the lights again: light 1 chosen, the light views redrawn.
     if (SwatchTabViews* views = SwatchViews())

@@ -405,7 +405,7 @@ TEST_F(LightingStylesTabTest, DragsMoveStylesInTheBinAndOntoTheViewerApplyThem)
     EXPECT_DOUBLE_EQ(light(1)->intensity(), kept);
 }
 
-TEST_F(LightingStylesTabTest, ThePaneRefillsThePageWithItsOtherPages)
+TEST_F(LightingStylesTabTest, ThePaneAndAClearedSceneRefillThePage)
 {
     DimenLightingStyle* style = new DimenLightingStyle(scene(), scene());
     grid().place(style, kSwatchUnplaced, kSwatchUnplaced);
@@ -414,6 +414,13 @@ TEST_F(LightingStylesTabTest, ThePaneRefillsThePageWithItsOtherPages)
     Pump();
     EXPECT_EQ(tab->cell(0)->swatch(), style);
     EXPECT_EQ(TextOf(tab->nameField(0)->hwnd()), style->name());
+    // Clearing the scene's contents refills it too.
+    DimenLightingStyle* second = new DimenLightingStyle(scene(), scene());
+    grid().place(second, kSwatchUnplaced, kSwatchUnplaced);
+    EXPECT_EQ(tab->cell(1)->swatch(), nullptr);
+    app->sceneManager->clearSceneContents();
+    Pump();
+    EXPECT_EQ(tab->cell(1)->swatch(), second);
 }
 
 TEST_F(LightingStylesTabTest, AStyleHeldOverAnotherRowShowsTheMarkerAndIsInsertedThere)
