@@ -418,15 +418,16 @@ def write_profile_view_art(path):
     out = ["// The profile view's word labels and material markers: RGB, one byte a channel, row after",
            "// row, the picture's bottom row first.",
            "// Written by tools/art/make_art.py; do not edit.",
-           '#include "render/ProfileViewArt.h"', ""]
+           '#include "render/ProfileViewArt.h"', "", "// clang-format off"]
     for name, px in images:
         out.append("const unsigned char %s[%d] = {" % (name, len(px) * len(px[0]) * 3))
         for row in reversed(px):
             out.append("    " + ", ".join("%d, %d, %d" % c for c in row) + ",")
         out.append("};")
         out.append("")
+    out.append("// clang-format on")
     with open(path, "w") as f:
-        f.write("\n".join(out))
+        f.write("\n".join(out) + "\n")
 
 
 def tab_strip(widths, selected, width):
