@@ -8,7 +8,6 @@
 #include "editor/DimenLightsTab.h"
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenMaterialPaletteTab.h"
-#include "editor/DimenNamedPage.h"
 #include "editor/DimenObjectPages.h"
 #include "editor/DimenObjectListTab.h"
 #include "editor/DimenObjectStyleTab.h"
