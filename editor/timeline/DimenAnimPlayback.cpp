@@ -89,14 +89,14 @@ void DimenAnimWindow::startOrStopPlayback(bool workspace)
     holdingAtEnd_ = false;
     lastShownFrame_ = playStartFrame_;
     if (playing_) {
-        SetWindowLongA(hwnd(), GWL_USERDATA, static_cast<LONG>(reinterpret_cast<intptr_t>(this)));
+        SetWindowLongA(hwnd(), GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
         playTimerId_ = SetTimer(hwnd(), kPlaybackTimer, kPlaybackPeriod, &DimenAnimWindow::playbackTimerProc);
     }
 }
 
 void CALLBACK DimenAnimWindow::playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD)
 {
-    auto* window = reinterpret_cast<DimenAnimWindow*>(static_cast<intptr_t>(GetWindowLongA(hwnd, GWL_USERDATA)));
+    auto* window = reinterpret_cast<DimenAnimWindow*>(GetWindowLongA(hwnd, GWL_USERDATA));
     if (window && !window->isPlaybackSuspended())
         window->playbackTick();
 }

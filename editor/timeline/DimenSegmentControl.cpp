@@ -12,6 +12,7 @@
 #include "core/System.h"
 #include "core/errors.h"
 #include "document/UndoRecorder.h"
+#include "editor/timeline/DimenAnimWindow.h"
 #include "editor/timeline/DimenTrackLane.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineMath.h"
@@ -265,8 +266,16 @@ bool DimenSegmentControl::onDoubleClick(qrEvent&)
     return true;
 }
 
-bool DimenSegmentControl::onKeyDown(qrEvent&)
+bool DimenSegmentControl::onKeyDown(qrEvent& event)
 {
+    // Keys do not climb to parents: the animation window holding the
+    // control takes them (frame steps, and the editing keys of the current
+    // segment through its own path).
+    for (qrWindow* w = parent(); w; w = w->parent())
+        if (auto* window = dynamic_cast<DimenAnimWindow*>(w)) {
+            window->onKeyDown(event);
+            break;
+        }
     return true;
 }
 
