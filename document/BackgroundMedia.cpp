@@ -24,8 +24,8 @@ SceneItem* DimenSceneManager::backgroundImageMap()
 
 void DimenSceneManager::setBackgroundMedia(const char* fileName, qrBitmap* thumbnail)
 {
-    // The thumbnail is the manager's from here on: the new map's image file keeps it, and it is
-    // deleted whenever there is no such file to hold it.
+    // The thumbnail is the manager's from here on: the new map's image file keeps a copy of it, and
+    // it is deleted on every path.
     std::unique_ptr<qrBitmap> owned(thumbnail);
     if (!scene_)
         return;
@@ -46,8 +46,7 @@ void DimenSceneManager::setBackgroundMedia(const char* fileName, qrBitmap* thumb
     // its own yet, so keeping it is all that marks it.
     map->setBuiltIn(true);
     map->setFileName(fileName);
-    if (map->imageFile())
-        map->setThumbnail(owned.release(), false);
+    map->setThumbnail(owned.get(), true);
     map->setStartTime(0);
     map->setHoldFirstFrame(true);
     map->setHoldLastFrame(true);

@@ -97,7 +97,7 @@ public:
     // ---- Background media and the camera toggle (document/BackgroundMedia.cpp) ----
     // Replaces the scene's "defaultBGImageMap" (and its image file) by a map
     // of the file; no file removes it.  The thumbnail is taken in every case:
-    // kept by the new map's image file, else deleted.
+    // the new map's image file keeps a copy, and the one given is deleted.
     void setBackgroundMedia(const char* fileName, qrBitmap* thumbnail);
     SceneItem* backgroundImageMap();
     const char* backgroundMediaFile();

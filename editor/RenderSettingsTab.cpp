@@ -387,7 +387,7 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
                 qrBitmap* thumbnail = new (std::nothrow) qrBitmap(well->picture(), 0, 0);
                 if (!thumbnail)
                     ThrowOutOfMemory();
-                // The scene manager takes the thumbnail (and deletes it when it cannot keep it).
+                // The scene manager takes the thumbnail (its media keep a copy).
                 app->sceneManager->setBackgroundMedia(path->cStr(), thumbnail);
             } else {
                 app->sceneManager->setBackgroundMedia(nullptr, nullptr);

@@ -98,11 +98,12 @@ private:
 
 }  // namespace
 
-TEST_F(DocumentTest, BackgroundMediaTakesItsThumbnailKeptOrDeleted)
+TEST_F(DocumentTest, BackgroundMediaTakesItsThumbnailAndKeepsACopy)
 {
     // Image files keep thumbnails through the bitmap access the toolkit gives them.
     ImageFileBitmapAccess access{};
     access.destroy = [](qrBitmap* b) { delete b; };
+    access.makeCopy = [](qrBitmap* b) { return new qrBitmap(b, 0, 0); };
     access.width = [](qrBitmap* b) { return b->width(); };
     access.height = [](qrBitmap* b) { return b->height(); };
     access.hasPixels = [](qrBitmap*) { return true; };
@@ -110,21 +111,27 @@ TEST_F(DocumentTest, BackgroundMediaTakesItsThumbnailKeptOrDeleted)
     struct Reset {
         ~Reset() { SetImageFileBitmapAccess(nullptr); }
     } reset;
+    // Every thumbnail given is deleted by the call: without a scene, without a file to show, or
+    // after the media's image file took its copy.
     int deleted = 0;
-    // Without a scene, or without a file to show, the thumbnail is deleted at once.
     manager->setBackgroundMedia(Path("early.png").c_str(), new CountedBitmap(&deleted));
     EXPECT_EQ(deleted, 1);
     manager->setScene(NewDefaultScene("thumbs", 0));
     manager->setBackgroundMedia(nullptr, new CountedBitmap(&deleted));
     EXPECT_EQ(deleted, 2);
-    // With a file the media's image file keeps it until the media is replaced or removed.
-    CountedBitmap* kept = new CountedBitmap(&deleted);
-    manager->setBackgroundMedia(Path("one.png").c_str(), kept);
-    EXPECT_EQ(manager->backgroundMediaThumbnail(), kept);
-    EXPECT_EQ(deleted, 2);
-    manager->setBackgroundMedia(Path("two.png").c_str(), new CountedBitmap(&deleted));
-    EXPECT_EQ(deleted, 3) << "the first went with its media";
+    CountedBitmap* given = new CountedBitmap(&deleted);
+    manager->setBackgroundMedia(Path("one.png").c_str(), given);
+    EXPECT_EQ(deleted, 3);
+    qrBitmap* kept = manager->backgroundMediaThumbnail();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->width(), 8);
+    EXPECT_EQ(kept->height(), 6);
     manager->setBackgroundMedia(nullptr, nullptr);
+    EXPECT_EQ(manager->backgroundMediaThumbnail(), nullptr);
+    // Without the toolkit's access the file keeps nothing, and nothing is left behind.
+    SetImageFileBitmapAccess(nullptr);
+    manager->setBackgroundMedia(Path("two.png").c_str(), new CountedBitmap(&deleted));
     EXPECT_EQ(deleted, 4);
     EXPECT_EQ(manager->backgroundMediaThumbnail(), nullptr);
+    manager->setBackgroundMedia(nullptr, nullptr);
 }

@@ -111,7 +111,7 @@ TEST_F(SetUpPaneTest, SmallWindowsGrowAndTheStoredPlacementIsUsedWithin)
         {-1999999999, -1999999999, 800, 600, false, -1999999999, 800, 600},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.x * 1000 + c.width);
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.width));
         app->sceneManager->setOptionsWindowRect(c.x, c.y, c.width, c.height);
         if (c.ctrl)
             Do(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_CONTROL));
