@@ -352,36 +352,31 @@ TEST_F(LightPropertiesTest, SaveBinThenLoadLibraryGivesTheBinBack)
 {
     BinSwatch(1);
     BinSwatch(2);
-    std::vector<std::string> before;
-    for (int i = 0; i < manager()->swatches().count(); ++i)
-        before.push_back(manager()->swatches().at(i)->name());
+    qrPopupMenu* binMenu = pane->swatchMenu(kLightBinMenu);
     const std::string library = home.file("lights.qrl");
+    // "Save Bin" in the light bin menu, the file named in the save dialog.
     dmxwin::DialogAnswer save;
     save.button = IDOK;
     save.filePath = library;
-    dmxwin::QueueAnswer(save);
-    qrEvent saveBin(pane, kEventCommand, kLightBinMenu, 10321);
-    tab->runLibraryCommand(saveBin);
+    ChooseAnswering(binMenu, 10321, save);
     ASSERT_TRUE(Exists(library));
-    // Loaded after clearing the bin: the same swatches in their cells.
+    // "Load Light Library": the bin is cleared first, then the same swatches fill their cells.
     dmxwin::DialogAnswer load;
     load.button = IDOK;
     load.filePath = library;
-    dmxwin::QueueAnswer(load);
-    qrEvent replace(pane, kEventCommand, kLightBinMenu, 10319);
-    tab->runLibraryCommand(replace);
+    ChooseAnswering(binMenu, 10319, load);
     ASSERT_EQ(manager()->swatches().count(), 2);
     EXPECT_NE(tab->binCell(0)->swatch(), nullptr);
     EXPECT_NE(tab->binCell(1)->swatch(), nullptr);
-    // Appended: two more, under new names.
-    dmxwin::QueueAnswer(load);
-    qrEvent append(pane, kEventCommand, kLightBinMenu, 10320);
-    tab->runLibraryCommand(append);
+    // "Append Light Library": two more, under new names, in the row after the bin's.
+    ChooseAnswering(binMenu, 10320, load);
     EXPECT_EQ(manager()->swatches().count(), 4);
     EXPECT_NE(tab->binCell(5)->swatch(), nullptr);
+    EXPECT_NE(tab->binCell(6)->swatch(), nullptr);
     // A cancelled file dialog changes nothing.
-    dmxwin::ClearAnswers();
-    tab->runLibraryCommand(append);
+    dmxwin::DialogAnswer cancel;
+    cancel.button = IDCANCEL;
+    ChooseAnswering(binMenu, 10320, cancel);
     EXPECT_EQ(manager()->swatches().count(), 4);
 }
 
