@@ -114,17 +114,17 @@ void ShowSegmentPanes(DimenAnimWindow* w, DimenAnimPane* shown)
 void SelectOldPane(DimenAnimWindow* w, bool pose)
 {
     ShowResetLabels(w, true, false, false);
-    SetSegmentCaption(w, 323, qrColor(8));
     if (w->isEasyMode()) {
+        SetSegmentCaption(w, 323, qrColor(8));
         w->segmentPane()->hide();
         ShowSegmentPanes(w, w->easyConvertBar());
     } else {
-        w->segmentPane()->show();
-        ShowSegmentPanes(w, w->convertPane());
         if (pose)
             SetSegmentCaption(w, 324, ObjectPoseColor());
         else
             SetSegmentCaption(w, 405, ObjectTransitionColor());
+        w->segmentPane()->show();
+        ShowSegmentPanes(w, w->convertPane());
     }
 }
 
