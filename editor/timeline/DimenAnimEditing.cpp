@@ -306,9 +306,10 @@ void DimenAnimWindow::segmentFieldChanged(bool end)
         return;
     qrEditField* field = dynamic_cast<qrEditField*>(control(end ? kSegmentEnd : kSegmentStart));
     const int typed = readTimeField(field);
-    // The end goes one past the segment's last frame.
+    // The manager moves an edge as the lane does: to the frame typed (the
+    // segment's last frame for the end).
     if (end)
-        manager_->setSegmentEnd(lane, index, typed + 1);
+        manager_->setSegmentEnd(lane, index, typed);
     else
         manager_->setSegmentStart(lane, index, typed);
     manager_->invalidateTracks(lane);

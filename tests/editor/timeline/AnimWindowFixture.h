@@ -8,6 +8,7 @@
 
 #include "TimelineScene.h"
 #include "TimelineTestSupport.h"
+#include "editor/EditorApp.h"
 #include "editor/timeline/DimenAnimWindow.h"
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
@@ -39,6 +40,10 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
+        // The running editor's track manager is the scene's (the lanes and
+        // segment controls reach it through the editor).
+        app.reset(new EditorApp());
+        app->trackManager = &manager;
         parent.reset(new RecordingPanel(qrRect(0, 0, 200, 100)));
         ASSERT_EQ(parent->create(), 0);
         ThreeTracks();
@@ -56,6 +61,8 @@ protected:
     {
         window.reset();
         parent.reset();
+        app->trackManager = nullptr;
+        app.reset();
         ToolkitTest::TearDown();
     }
     void Send(int id, int value = 0) { window->sendEvent(id, value, kEventOther); }
@@ -83,6 +90,7 @@ protected:
     // The messages shown since the last call.
     std::vector<std::string> Messages() { return boxes.sinceLast(); }
 
+    std::unique_ptr<EditorApp> app;
     std::unique_ptr<RecordingPanel> parent;
     std::unique_ptr<CountingAnimWindow> window;
     DimenTimeRuler* ruler = nullptr;
