@@ -121,6 +121,11 @@ bool DimenEditorPrefs::animatorPresetPath(const char* folder, const char* file, 
     std::string path = std::string(base.cStr()) + "/" + presets + "/" + legalFolder + "/" + legalFile;
     if (!base.cStr()[0] || path.size() > static_cast<size_t>(FilePath::kMaxLength))
         return false;
+    // The presets folder and the category's folder are made, so that a first
+    // preset can be saved.
+    const std::string presetsFolder = std::string(kProductFolder) + "/" + presets;
+    CreateDocumentsSubfolder(presetsFolder.c_str());
+    CreateDocumentsSubfolder((presetsFolder + "/" + legalFolder).c_str());
     out = FilePath(path.c_str());
     return true;
 }

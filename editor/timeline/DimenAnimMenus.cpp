@@ -12,23 +12,15 @@
 
 namespace {
 
-// Interface texts naming the preset categories, with their own words where a text is missing.
+// Interface texts naming the preset categories by kind, with their own
+// words where a text is missing.
 struct Category {
     int text;
     const char* name;
 };
-const Category kObjectAnimations = {258, "Object Animations"};
-const Category kCameraAnimations = {259, "Camera Animations"};
-const Category kSegmentCategories[4] = {{337, "Pose Presets"},
-                                        {384, "Pose Action Presets"},
-                                        {432, "Transition Presets"},
-                                        {463, "Path Action Presets"}};
-
-const char* CategoryName(const Category& c)
-{
-    const char* text = getUIString(c.text);
-    return text && text[0] ? text : c.name;
-}
+const Category kCategories[6] = {{258, "Object Animations"},  {259, "Camera Animations"},
+                                 {337, "Pose Presets"},       {384, "Pose Action Presets"},
+                                 {432, "Transition Presets"}, {463, "Path Action Presets"}};
 
 // Command values of the fixed items.
 const int kAddObjectPose = 10047;
@@ -45,6 +37,13 @@ const int kAllTracks = 10039;
 const int kFlipSegments = 10040;
 
 }  // namespace
+
+const char* PresetCategoryName(int kind)
+{
+    const Category& c = kCategories[kind >= 0 && kind < 6 ? kind : 0];
+    const char* text = getUIString(c.text);
+    return text && text[0] ? text : c.name;
+}
 
 void PresetTryOrder::update(int n)
 {
@@ -150,7 +149,7 @@ void DimenAnimMenus::rebuildSegmentPresetMenu(qrPopupMenu* menu, int category, S
     if (!menu)
         return;
     std::vector<std::string> presets;
-    manager_->listPresets(CategoryName(kSegmentCategories[category]), &presets);
+    manager_->listPresets(PresetCategoryName(kPosePresetKind + category), &presets);
     menu->clear();
     qrPopupMenu* renameMenu = renewSubmenu(rename, false);
     qrPopupMenu* deleteMenu = renewSubmenu(remove, false);
@@ -168,8 +167,9 @@ void DimenAnimMenus::rebuildSegmentPresetMenu(qrPopupMenu* menu, int category, S
 
 void DimenAnimMenus::rebuildPresetMenus()
 {
-    rebuildAnimationMenu(objectAnimMenu, CategoryName(kObjectAnimations), true, objectPresetName, objectTry);
-    rebuildAnimationMenu(cameraAnimMenu, CategoryName(kCameraAnimations), false, cameraPresetName, cameraTry);
+    rebuildAnimationMenu(objectAnimMenu, PresetCategoryName(kObjectPresetKind), true, objectPresetName, objectTry);
+    rebuildAnimationMenu(cameraAnimMenu, PresetCategoryName(kCameraPresetKind), false, cameraPresetName,
+                         cameraTry);
     rebuildSegmentPresetMenu(posePresetsMenu, 0, PoseRename, PoseDelete);
     rebuildSegmentPresetMenu(poseActionPresetsMenu, 1, PoseActionRename, PoseActionDelete);
     rebuildSegmentPresetMenu(transitionPresetsMenu, 2, TransitionRename, TransitionDelete);

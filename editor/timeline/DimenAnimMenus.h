@@ -24,6 +24,18 @@ const int kGroupSelectValue = 1000;
 const int kGroupAddValue = 2000;
 const int kGroupRenameValue = 3000;
 
+// The preset kinds: object and camera animations, then the four segment kinds.
+enum PresetKind {
+    kObjectPresetKind,
+    kCameraPresetKind,
+    kPosePresetKind,
+    kPoseActionPresetKind,
+    kTransitionPresetKind,
+    kPathActionPresetKind
+};
+// The category (the folder name) of a kind's presets.
+const char* PresetCategoryName(int kind);
+
 // The order in which TRY walks the presets of a category, and the position
 // reached.
 struct PresetTryOrder {

@@ -202,10 +202,14 @@ void DimenAnimWindow::groupingMenuItems(qrWindow* parent, qrPopupMenu* menu, boo
     menu->addItem(T(424), 10099);
     menu->addItem(T(423), 10098);
     menu->addSeparator();
-    menu->addSubmenu(T(428), submenu(parent, menu, T(428)));
-    menu->addSubmenu(T(430), submenu(parent, menu, T(430)));
+    qrPopupMenu** groups = groupSubmenus_[transition ? 1 : 0];
+    groups[1] = submenu(parent, menu, T(428));
+    groups[2] = submenu(parent, menu, T(430));
+    groups[0] = submenu(parent, menu, T(431));
+    menu->addSubmenu(T(428), groups[1]);
+    menu->addSubmenu(T(430), groups[2]);
     menu->addSeparator();
-    menu->addSubmenu(T(431), submenu(parent, menu, T(431)));
+    menu->addSubmenu(T(431), groups[0]);
     menu->addItem(T(427), 10102);
 }
 

@@ -141,11 +141,7 @@ DimenAnimWindow::Handler DimenAnimWindow::handlerOf(int id)
 
 DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const char* title, int x, int y,
                                  DimenTrackManager* manager)
-    : qrPanel(frame, nullptr, title, false, true, 0, false, true),
-      manager_(manager),
-      routeParent_(parent),
-      objectTryOrder_(0, 10),
-      cameraTryOrder_(0, 10)
+    : qrPanel(frame, nullptr, title, false, true, 0, false, true), manager_(manager), routeParent_(parent)
 {
     initMembers();
     if (create() != 0)

@@ -28,6 +28,7 @@ class DimenAnimMenus;
 class DimenAnimPane;
 class DimenTrackList;
 class DimenTrackManager;
+struct PresetTryOrder;
 class TimelineLane;
 class TimelineSegmentControl;
 class qrBitmapButton;
@@ -114,11 +115,15 @@ public:
     // segment at the frame, or the gap at the frame proposed as a new
     // segment's range.  0.
     virtual int updateSegmentDetails(int frame);
-    virtual void rebuildPresetMenus() {}
-    virtual void fillGroupMenu(qrPopupMenu*, int) {}
-    virtual void rebuildGroupMenus() {}
-    virtual bool askGroupName(std::string&) { return false; }
-    virtual bool askPresetName(std::string&) { return false; }
+    // The preset menus from the presets on disk, with the TRY orders.
+    virtual void rebuildPresetMenus();
+    // The menu given the group labels of the current segment, valued baseValue + i.
+    virtual void fillGroupMenu(qrPopupMenu* menu, int baseValue);
+    // The Select, Add To Group and Rename Group submenus of both grouping menus.
+    virtual void rebuildGroupMenus();
+    // The prompts: true when answered with a text that is not empty, then in the buffer.
+    virtual bool askGroupName(std::string& name);
+    virtual bool askPresetName(std::string& name);
     virtual bool askFramesPerSecond(double& rate);
     virtual void rebuildTrackCommandsMenu();
     virtual bool isEasyMode();
@@ -133,12 +138,19 @@ public:
     virtual int onTransitionCommand(qrEvent& event);
     virtual bool onEasyControlCommand(qrEvent& event);
     virtual bool onCameraControlCommand(qrEvent& event);
-    virtual int handlePresetMenu(qrEvent&) { return 0; }
-    virtual int handlePosePresetMenu(qrEvent&) { return 0; }
-    virtual int handlePoseActionPresetMenu(qrEvent&) { return 0; }
-    virtual int handleTransitionPresetMenu(qrEvent&) { return 0; }
-    virtual int handlePathActionPresetMenu(qrEvent&) { return 0; }
-    virtual int handleGroupingMenu(qrEvent&) { return 0; }
+    // The object (10260) and camera (10262) animation menus: command items,
+    // save, apply, append, rename and delete of track presets.  0.
+    virtual int handlePresetMenu(qrEvent& event);
+    // The pose, pose action, transition and path action preset menus.  0.
+    virtual int handlePosePresetMenu(qrEvent& event);
+    virtual int handlePoseActionPresetMenu(qrEvent& event);
+    virtual int handleTransitionPresetMenu(qrEvent& event);
+    virtual int handlePathActionPresetMenu(qrEvent& event);
+    // TRY (10261 object, 10263 camera): the next preset of the shuffled
+    // order applied to the object or camera track; with alt the one before.
+    virtual void tryPreset(bool camera, bool alt);
+    // The grouping menus' items (10088).  0.
+    virtual int handleGroupingMenu(qrEvent& event);
 
     // ---- What the window is made of ----
     // The first control made with the id (null when none).
@@ -162,6 +174,8 @@ public:
     DimenAnimPane* cameraTransitionPane() { return cameraTransitionPane_; }
     qrCaption* sceneStartCaption() { return sceneStartCaption_; }
     DimenTrackManager* manager() { return manager_; }
+    // The TRY order of the object or camera animations.
+    const PresetTryOrder& tryOrder(bool camera);
     const std::string& objectPresetName() const { return objectPresetName_; }
     const std::string& cameraPresetName() const { return cameraPresetName_; }
     bool playing() const { return playing_; }
@@ -280,6 +294,30 @@ private:
     void setStartingPosition();
     void reverseArchDirection();
     void segmentFieldChanged(bool end);
+    // Presets: the menus' holder (made at the first use), the lane an object
+    // or camera preset goes to (null when refused), the flows of the menus.
+    DimenAnimMenus& menus();
+    TimelineLane* presetLane(bool camera);
+    int handleSegmentPresetMenu(qrEvent& event, int kind);
+    bool savePresetAs(int kind, qrPopupMenu* menu, TimelineLane* lane);
+    void renamePresetOf(int kind, const std::string& oldName);
+    void applyAnimationPreset(bool camera, const std::string& name);
+    void appendAnimationPreset(bool camera, const std::string& name);
+    void repaintSetUpPane();
+    // Grouping, by item.
+    void selectFromStructure(int n);
+    // False when a refusal ends the command at once.
+    bool addSelectionToGroup(int n);
+    void renameGroup(int n);
+    bool groupTextBy(int level);
+    bool makeGroup(bool hard);
+    void changeElements(int id);
+    void selectSegmentElements();
+    // The label of item n of the current segment's Select or Add/Rename list, without its marker.
+    std::string groupLabelName(int n, bool structure);
+    void finishGrouping(bool objectTab);
+    // After the segment's elements changed: the segments after it inherit, every track is updated.
+    void propagateSegment(TimelineLane* lane, AnimTrackSegment* segment, int index);
 
     DimenTrackManager* manager_;
     qrWindow* routeParent_;
@@ -291,10 +329,9 @@ private:
     bool playingWorkArea_ = false;
     bool onceFlag_ = false;
     bool playWorkspaceOnIdle_ = false;
-    qrqrArray<int> objectTryOrder_;
-    int objectTryIndex_ = 0;
-    qrqrArray<int> cameraTryOrder_;
-    int cameraTryIndex_ = 0;
+    // The Select, Add To Group and Rename Group submenus of the pose [0] and
+    // transition [1] grouping menus.
+    qrPopupMenu* groupSubmenus_[2][3] = {};
     qrPopupMenu* motionBlurMenu_ = nullptr;
     qrWindow* shutterControl_ = nullptr;
     qrPopupMenu* fpsMenu_ = nullptr;

@@ -68,6 +68,8 @@ const int kPlayWorkspace = 10085;
 const int kAddCameraPose = 10049;
 const int kObjectAnimations = 10260;
 const int kCameraAnimations = 10262;
+const int kObjectTry = 10261;
+const int kCameraTry = 10263;
 
 // The frames-per-second menu's items: the display group, then the rates.
 const int kShowTimeCode = 10058;
@@ -173,12 +175,7 @@ bool DimenAnimWindow::askFramesPerSecond(double& rate)
 
 void DimenAnimWindow::rebuildTrackCommandsMenu()
 {
-    if (!menus_) {
-        menus_ = std::make_shared<DimenAnimMenus>(this, objectPosePane_, manager_);
-        menus_->trackCommandsMenu = dynamic_cast<qrPopupMenu*>(control(kTrackCommands));
-        menus_->rows = trackList_;
-    }
-    menus_->rebuildTrackCommandsMenu();
+    menus().rebuildTrackCommandsMenu();
 }
 
 // ---- The frames-per-second menu ------------------------------------------------------------
@@ -599,6 +596,8 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
     case kPlayWorkspace: startOrStopPlayback(id == kPlayWorkspace); break;
     case kLoop:
     case kHold: flipEndToggle(id); break;
+    case kObjectTry:
+    case kCameraTry: tryPreset(id == kCameraTry, event.alt()); break;
     case kObjectAnimations:
     case kCameraAnimations: {
         // The menus' command items run their commands; the rest are presets.

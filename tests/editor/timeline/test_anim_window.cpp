@@ -165,7 +165,9 @@ TEST_F(AnimWindowTest, TopBarTrackListAndStates)
     char item[256];
     ASSERT_TRUE(objectMenu->nameOfValue(10051, item));
     EXPECT_STREQ(item, "Set As Starting Position");
-    EXPECT_EQ(objectMenu->count(), 8);
+    // Rebuilt from the presets (none): three commands, a separator, Save,
+    // the Rename, Delete and Append submenus and a separator.
+    EXPECT_EQ(objectMenu->count(), 9);
     // Only the Advanced frame shows; its sub-panes and the Easy bars are hidden.
     EXPECT_FALSE(window->segmentPane()->isHidden());
     EXPECT_EQ(FrameOf(window->segmentPane()), (std::vector<int>{0, 177, 950, 225}));
