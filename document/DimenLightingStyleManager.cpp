@@ -98,15 +98,7 @@ int DimenLightingStyleManager::write(SceneStream* stream)
         DimenLightingStyle* style = grid_->at(i);
         if (!style->isPlaced() || !style->scene())
             continue;
-        stream->formatLine("begin %s\n", style->typeTag());
-        stream->writeLine();
-        const bool pushed = stream->pushCommandStack(style) == kSceneOk;
-        style->write(stream);
-        writeQuotedLine(stream, "Name", style->name());
-        if (pushed)
-            stream->popCommandStack();
-        stream->formatLine("end %s\n", style->typeTag());
-        stream->writeLine();
+        WriteLibrarySwatchBlock(stream, style);
     }
     return 0;
 }

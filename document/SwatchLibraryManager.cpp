@@ -55,6 +55,19 @@ int SwatchLibraryCore::readLibraryFile(File* file, SceneX* libraryScene, SceneRe
     return stream.readBlock(manager, &watcher);
 }
 
+void WriteLibrarySwatchBlock(SceneStream* stream, DimenSwatch* swatch)
+{
+    stream->formatLine("begin %s\n", swatch->typeTag());
+    stream->writeLine();
+    const bool pushed = stream->pushCommandStack(swatch) == kSceneOk;
+    swatch->write(stream);
+    SceneRecord::writeQuotedLine(stream, "Name", swatch->name());
+    if (pushed)
+        stream->popCommandStack();
+    stream->formatLine("end %s\n", swatch->typeTag());
+    stream->writeLine();
+}
+
 int SwatchLibraryCore::readLibraryBegin(SceneStream* stream, SceneX* libraryScene, const char* swatchTag,
                                         DimenSwatch* (*make)(SceneX*), std::vector<ReadSwatch>* made)
 {

@@ -1,7 +1,7 @@
 // SwatchLibraryManager: what the material and object style managers share.
 // Each keeps its swatches in a grid and reads and writes library files: no
 // header, one "SceneX" block with the swatches' items, then one block per
-// placed swatch.  While a library is read, the manager is pushed on the
+// placed swatch, closed by a "Name" line.  While a library is read, the manager is pushed on the
 // stream and its "begin" key takes the two kinds of block; a swatch block's
 // "Name" line puts the swatch into the grid being read.
 #pragma once
@@ -16,6 +16,12 @@
 
 class File;
 class SceneX;
+
+// One swatch of a library file as its block: "begin" and its type tag, what the swatch writes
+// (its item's scene block last), a "Name" line with the swatch's name, "end" and the tag.  The
+// managers of the four kinds write their library files' swatches so; swatch files have no
+// "Name" line.
+void WriteLibrarySwatchBlock(SceneStream* stream, DimenSwatch* swatch);
 
 // Deletes every swatch of the grid; nothing is selected, no row is held.
 template <class Swatch>
@@ -100,7 +106,7 @@ public:
         int result = libraryScene_ ? libraryScene_->writeBlock(stream) : 0;
         for (int i = 0; result == 0 && i < swatches_->count(); ++i)
             if (swatches_->at(i)->isPlaced())
-                swatches_->at(i)->writeBlock(stream);
+                WriteLibrarySwatchBlock(stream, swatches_->at(i));
         return result;
     }
 

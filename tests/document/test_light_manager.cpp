@@ -221,6 +221,16 @@ TEST_F(LightManagerTest, ASavedLibraryLoadsBackAndSameNamedLightsArriveRenamed)
         ++blocks;
     EXPECT_EQ(blocks, 6u);
     EXPECT_EQ(text.find("Ambient"), std::string::npos);
+    // Each swatch block closes with its name after its light's scene block.
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "Name \"" + std::string(Light(scene(), i)->name()) + "\"\n";
+        const size_t at = text.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t sceneEnd = text.rfind("end SceneX", at), blockStart = text.rfind("begin DimenLightStyle", at);
+        ASSERT_NE(sceneEnd, std::string::npos);
+        EXPECT_GT(sceneEnd, blockStart) << name;
+        EXPECT_LT(text.find("end DimenLightStyle", at), text.find("begin", at)) << name;
+    }
 
     // Into an emptied bin: the six swatches in their cells, with their lights.
     lights.swatches().remove(loose);
