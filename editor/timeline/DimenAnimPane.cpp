@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/timeline/TimelineControls.h"
 #include "toolkit/qrDC.h"
 
 DimenAnimPane::DimenAnimPane(const qrRect& frame, qrWindow* parent)
@@ -27,8 +28,11 @@ bool DimenAnimPane::onCommand(qrEvent& event)
 
 bool DimenAnimPane::onPaint(qrEvent&)
 {
-    qrPaintDC paint(this);
-    paintBackground(paint);
+    {
+        qrPaintDC paint(this);
+        paintBackground(paint);
+    }
+    ChildrenPaintAgain(this);
     return true;
 }
 

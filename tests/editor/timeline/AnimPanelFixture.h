@@ -108,6 +108,12 @@ protected:
             Box(id)->uncheck();
         Send(id, on ? 1 : 0);
     }
+    // The window painted, then saved as a PNG for people to look at.
+    void Snapshot(const std::string& file)
+    {
+        Pump();
+        SaveAndCheckPNG(window->hwnd(), ScreenshotFile(file));
+    }
     // Whether a window is shown by its own flag (its parents aside).
     static bool Shown(qrWindow* w) { return w && (GetWindowLongA(w->hwnd(), GWL_STYLE) & WS_VISIBLE) != 0; }
     static bool Enabled(qrWindow* w)

@@ -107,7 +107,7 @@ TEST_F(AnimDetailsTest, EasyBarsByKindAndFormat)
         MakeCurrent(*c.track, c.index);
         EXPECT_EQ(ShownPanes(), std::vector<DimenAnimPane*>{(window.get()->*c.pane)()}) << c.file;
         EXPECT_FALSE(Shown(window->segmentPane())) << c.file;
-        SaveAndCheckPNG(window->hwnd(), ScreenshotFile(c.file));
+        Snapshot(c.file);
     }
     // The camera pose bar shows its message alone; an object pose the controls without it.
     MakeCurrent(camera, 2);

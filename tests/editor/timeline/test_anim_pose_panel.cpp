@@ -1,0 +1,224 @@
+// The pose panel of the animation window: the current pose loaded into the
+// Advanced pose pane and written back at every change with its seeds, the
+// distribute and action controls following the chosen entries, the typed
+// move vector, and the reset labels.
+#include <cmath>
+
+#include "AnimPanelFixture.h"
+#include "platform/win/scripted_user.h"
+#include "toolkit/qrDirectionControl.h"
+
+namespace {
+
+class AnimPosePanelTest : public AnimPanelFixture {
+protected:
+    void SetUp() override
+    {
+        AnimPanelFixture::SetUp();
+        Send(10056);
+        MakeCurrent(objectA, 0);
+    }
+    AnimPose* Current() { return Pose(objectA, 0); }
+};
+
+TEST_F(AnimPosePanelTest, ShuffleAndRandomizeSeeds)
+{
+    dmxwin::AdvanceClock(1000);
+    Choose(10182, 10186);
+    EXPECT_EQ(Current()->settings().shuffleType(), 3);
+    const int seed = Current()->settings().shuffleSeed();
+    EXPECT_EQ(seed, static_cast<int>(GetTickCount()));
+    dmxwin::AdvanceClock(500);
+    Drag(10180, 40);
+    EXPECT_EQ(Current()->settings().spread(), 40);
+    EXPECT_EQ(Current()->settings().shuffleSeed(), seed);
+
+    // Each Randomize notification stores a new seed; the drag notice records one undo step.
+    const int undo = UndoSteps();
+    Send(10209, -12345);
+    EXPECT_EQ(UndoSteps(), undo + 1);
+    int last = Current()->settings().randomizeSeed();
+    for (int v : {10, 20, 30}) {
+        dmxwin::AdvanceClock(100);
+        Slider(10209)->setValue1(v);
+        Send(10209, 0);
+        EXPECT_EQ(Current()->settings().randomizeDistance(), v);
+        EXPECT_NE(Current()->settings().randomizeSeed(), last);
+        last = Current()->settings().randomizeSeed();
+    }
+    EXPECT_EQ(UndoSteps(), undo + 1);
+    // Mix It Up and None.
+    Choose(10182, 10189);
+    EXPECT_EQ(Current()->settings().shuffleType(), -1);
+    Choose(10182, 10184);
+    EXPECT_EQ(Current()->settings().shuffleType(), 0);
+}
+
+TEST_F(AnimPosePanelTest, DistributeEntriesSetTheirSliders)
+{
+    // A pose stored without a distribution shows None and keeps 10191.
+    Pose(objectA, 2)->settings().setDistributeType(0);
+    MakeCurrent(objectA, 2);
+    EXPECT_EQ(Menu(10190)->value(), 10191);
+    EXPECT_EQ(Pose(objectA, 2)->settings().distributeType(), 10191);
+    EXPECT_FALSE(Enabled(Slider(10202)));
+
+    Choose(10190, 10194);
+    EXPECT_EQ(Slider(10202)->value1(), 100);
+    EXPECT_EQ(Slider(10203)->value1(), 0);
+    EXPECT_EQ(Slider(10204)->value1(), 0);
+    EXPECT_EQ(Slider(10204)->value2(), 360);
+    EXPECT_TRUE(Slider(10204)->isDual());
+    EXPECT_STREQ(Slider(10203)->title(), "Shape");
+    const AnimPoseSettings& s = Pose(objectA, 2)->settings();
+    EXPECT_EQ(s.distributeType(), 10194);
+    EXPECT_EQ(s.distributeSize(), 100);
+    EXPECT_EQ(s.distributeParam2b(), 360);
+    Snapshot("anim_pose_pane_circle_x.png");
+
+    // Circle Y and back keep the values the user set.
+    Drag(10202, 300);
+    Drag(10204, -90, 180);
+    Choose(10190, 10195);
+    Choose(10190, 10194);
+    EXPECT_EQ(Slider(10202)->value1(), 300);
+    EXPECT_EQ(Slider(10204)->value1(), -90);
+    EXPECT_EQ(Slider(10204)->value2(), 180);
+    EXPECT_EQ(s.distributeSize(), 300);
+
+    // Cylinder Wrap: Bend 25, the bend menu and the centre box shown.
+    Choose(10190, 10201);
+    EXPECT_STREQ(Slider(10202)->title(), "Bend");
+    EXPECT_EQ(Slider(10202)->value1(), 25);
+    EXPECT_FALSE(Shown(Slider(10203)));
+    EXPECT_TRUE(Shown(Menu(10205)));
+    EXPECT_EQ(Menu(10205)->value(), 10208);
+    EXPECT_EQ(s.distributeType(), 10201);
+    EXPECT_EQ(s.distributeSize(), 25);
+    EXPECT_EQ(s.distributeMenu1(), 10208);
+    Snapshot("anim_pose_pane_cylinder_wrap.png");
+
+    // A line: Size, Num Lines and Line Spacing from 100, 1 and 500.
+    Choose(10190, 10192);
+    EXPECT_EQ(Slider(10202)->value1(), 100);
+    EXPECT_EQ(Slider(10203)->value1(), 1);
+    EXPECT_EQ(Slider(10204)->value1(), 500);
+    EXPECT_FALSE(Slider(10204)->isDual());
+    EXPECT_FALSE(Shown(Menu(10205)));
+}
+
+TEST_F(AnimPosePanelTest, TypedMoveVector)
+{
+    Click(10213, true);
+    EXPECT_TRUE(Current()->settings().moveXYZ());
+    EXPECT_TRUE(Shown(Field(10214)));
+    EXPECT_FALSE(Shown(Slider(10217)));
+    Field(10214)->setDouble(3);
+    Field(10215)->setDouble(4);
+    Field(10216)->setDouble(0);
+    Send(10214);
+    EXPECT_NEAR(Slider(10217)->value1(), 5, 1e-9);
+    EXPECT_NEAR(Current()->settings().moveDistance(), 5, 1e-9);
+    // The direction is the one (-3, 4, 0) gives.
+    qrDirectionControl reference("", qrRect(0, 0, 45, 45), nullptr, 1, 0, 0, true);
+    reference.setDirection(Vector3(-3, 4, 0));
+    double e = 0, a = 0, re = 0, ra = 0, x = 0, y = 0, z = 0;
+    Get<qrDirectionControl>(10219)->getAngles(&e, &a);
+    reference.getAngles(&re, &ra);
+    EXPECT_NEAR(e, re, 1e-9);
+    EXPECT_NEAR(a, ra, 1e-9);
+    reference.getDirection(&x, &y, &z);
+    const Vector3 stored = Current()->settings().moveDirectionVector();
+    EXPECT_NEAR(stored.x, x, 1e-9);
+    EXPECT_NEAR(stored.y, y, 1e-9);
+    EXPECT_NEAR(stored.z, z, 1e-9);
+    EXPECT_NEAR(std::hypot(x, y), 1.0, 1e-6);
+    Click(10213, false);
+    EXPECT_FALSE(Shown(Field(10214)));
+    EXPECT_TRUE(Shown(Slider(10217)));
+}
+
+TEST_F(AnimPosePanelTest, ActionControlsFollowTheAction)
+{
+    Choose(10230, 10236);
+    EXPECT_TRUE(Enabled(Dial(10245)));
+    EXPECT_TRUE(Shown(Box(10249)));
+    EXPECT_EQ(Current()->action().actionType(), 10236);
+    Choose(10230, 10240);
+    EXPECT_STREQ(Slider(10246)->title(), "Offset Z");
+    EXPECT_EQ(Slider(10246)->min(), -500);
+    EXPECT_TRUE(Shown(Slider(10247)));
+    EXPECT_FALSE(Shown(Dial(10245)));
+    Drag(10246, 120);
+    Drag(10247, -40);
+    Drag(10248, 60);
+    const AnimPathAction& a = Current()->action();
+    EXPECT_EQ(a.actionType(), 10240);
+    EXPECT_EQ(a.amount2(), 120);
+    EXPECT_EQ(a.amount3(), -40);
+    EXPECT_EQ(a.amount4(), 60);
+    Snapshot("anim_pose_pane_offset.png");
+
+    // Reloading the Offset pose keeps its amounts.
+    MakeCurrent(objectA, 2);
+    MakeCurrent(objectA, 0);
+    EXPECT_EQ(Slider(10246)->value1(), 120);
+    EXPECT_EQ(Slider(10247)->value1(), -40);
+    EXPECT_EQ(Slider(10248)->value1(), 60);
+
+    // Offset after Pitch X zeroes the value slider and both offsets.
+    Choose(10230, 10236);
+    Choose(10230, 10240);
+    EXPECT_EQ(Slider(10246)->value1(), 0);
+    EXPECT_EQ(Slider(10247)->value1(), 0);
+    EXPECT_EQ(Slider(10248)->value1(), 0);
+    EXPECT_EQ(a.amount2(), 0);
+
+    // A title action: Rate 0..1000; a pose with the None action shows Hold Still.
+    Choose(10230, 10232);
+    EXPECT_STREQ(Slider(10246)->title(), "Rate");
+    EXPECT_EQ(Slider(10246)->max(), 1000);
+    Pose(objectA, 2)->action().setActionType(10145);
+    MakeCurrent(objectA, 2);
+    EXPECT_EQ(Menu(10230)->value(), 10231);
+    EXPECT_EQ(Pose(objectA, 2)->action().actionType(), 10231);
+    EXPECT_FALSE(Enabled(Slider(10244)));
+
+    // Visibility: Fade On enables its Timing and stores the item's index.
+    Send(10229);
+    EXPECT_TRUE(Shown(window->poseVisibilityPane()));
+    Choose(10252, 10255);
+    EXPECT_TRUE(Enabled(Slider(10257)));
+    EXPECT_EQ(Pose(objectA, 2)->visibility().visType(), 2);
+    Drag(10257, 10, 60);
+    EXPECT_EQ(Pose(objectA, 2)->visibility().endTime(), 60);
+    Send(10250);
+    EXPECT_TRUE(Shown(window->poseActionPane()));
+}
+
+TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
+{
+    Drag(10180, 80);
+    Choose(10230, 10237);
+    Send(10072);
+    EXPECT_EQ(Current()->settings().spread(), 0);
+    EXPECT_EQ(Current()->action().actionType(), 10231);
+    EXPECT_EQ(Slider(10180)->value1(), 0);
+
+    // Without a current segment: one undo step and nothing else.
+    Drag(10180, 50);
+    LaneOf(objectA)->segmentControl(0)->setCurrent(false);
+    const int undo = UndoSteps();
+    Send(10072);
+    EXPECT_EQ(UndoSteps(), undo + 1);
+    EXPECT_EQ(Current()->settings().spread(), 50);
+    // A change with no current pose writes nothing.
+    Drag(10180, 10);
+    EXPECT_EQ(Current()->settings().spread(), 50);
+
+    MakeCurrent(camera, 0);
+    EXPECT_TRUE(Shown(window->cameraPosePane()));
+    Snapshot("anim_pose_pane_camera.png");
+}
+
+}  // namespace
