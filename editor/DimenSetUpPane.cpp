@@ -566,6 +566,9 @@ void DimenSetUpPane::selectTab(int index, bool force)
     else
         lightTabIndex_ = index;
     DimenTabBase* page = pages[index];
+    // The light pages' strip shows the chosen page's tab in front (it has none until a page is chosen).
+    if (index >= 4)
+        lightTabStrip_->setSelectedTab(index - 4);
     if (page != currentRightTab_ || force) {
         if (currentRightTab_)
             currentRightTab_->hide();
@@ -587,7 +590,9 @@ void DimenSetUpPane::selectTab(int index, bool force)
 
 void DimenSetUpPane::showLowerTab(DimenTabBase* page, bool force)
 {
-    const bool shown = currentLowerTab_ && !currentLowerTab_->isHidden();
+    // The page's own visibility: while the pane itself is hidden (as it is when the window opens
+    // and its interface state comes back) every page counts as hidden on screen.
+    const bool shown = currentLowerTab_ && (GetWindowLongPtrA(currentLowerTab_->hwnd(), GWL_STYLE) & WS_VISIBLE);
     if (!shown && !force)
         return;
     if (force) {
@@ -620,8 +625,6 @@ void DimenSetUpPane::showLightModePage(bool force, bool updateRight)
         objectTabStrip_->hide();
         lightTabStrip_->show();
         selectTab(lightTabIndex_, false);
-        // The strip shows its page's tab again over the area's background.
-        lightTabStrip_->setSelectedTab(lightTabIndex_ - 4);
     }
     previewController_->viewer->redraw();
 }

@@ -97,6 +97,7 @@ public:
     // Frees the snapshot without reading it back.
     void discardCancelSnapshot();
     qrBitmapTabBar* tabStrip() { return objectTabStrip_; }
+    qrBitmapTabBar* lightTabStrip() { return lightTabStrip_; }
     void afterUndo(int kind);
     void undo();
     void redo();
