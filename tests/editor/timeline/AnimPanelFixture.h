@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TimelineScene.h"
 #include "TimelineTestSupport.h"
@@ -21,6 +23,18 @@
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrSlider.h"
+
+// The window, recording the (id, value) of what reaches its main handler.
+class PanelTestWindow : public DimenAnimWindow {
+public:
+    using DimenAnimWindow::DimenAnimWindow;
+    int handleCommand(qrEvent& e) override
+    {
+        mainCommands.emplace_back(e.id(), e.value());
+        return DimenAnimWindow::handleCommand(e);
+    }
+    std::vector<std::pair<int, int>> mainCommands;
+};
 
 class AnimPanelFixture : public ToolkitTest, public TimelineScene {
 protected:
@@ -39,7 +53,7 @@ protected:
         objectA = Track("Track A", AnimTrack::ObjectTrack, {a});
         objectB = Track("Track B", AnimTrack::ObjectTrack, {b});
         manager.setDisplayAsFrames(true);
-        window.reset(new DimenAnimWindow(qrRect(0, 0, 951, 500), nullptr, "Animation Timeline", 30, 40, &manager));
+        window.reset(new PanelTestWindow(qrRect(0, 0, 951, 500), nullptr, "Animation Timeline", 30, 40, &manager));
         window->show();
         manager.rebuildAfterSceneChange(true);
         window->refreshFromAnimGlobals();
@@ -122,6 +136,6 @@ protected:
         return c && !c->isDisabled();
     }
 
-    std::unique_ptr<DimenAnimWindow> window;
+    std::unique_ptr<PanelTestWindow> window;
     CameraX* cam = nullptr;
 };
