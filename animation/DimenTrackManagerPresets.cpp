@@ -48,6 +48,8 @@ void WriteEndLine(SceneStream& stream, const char* tag)
     stream.writeBytes(text, n);
 }
 
+const char* const kIncompletePreset = "The preset file ends before its last block.";
+
 // Follows the commands until the stack is back at depth, showing every scene
 // error message; kSceneOk, or the failing result.
 int FollowCommands(SceneFileStream& stream, int depth)
@@ -63,6 +65,11 @@ int FollowCommands(SceneFileStream& stream, int depth)
             break;
         if (r != kSceneOk)
             return r;
+    }
+    // A file that ends inside a block is incomplete: none of it is used.
+    if (stream.depth() > depth) {
+        ShowMessage(kIncompletePreset);
+        return kSceneBad;
     }
     return kSceneOk;
 }
