@@ -178,6 +178,8 @@ DimenAnimWindow::~DimenAnimWindow()
     KillTimer(hwnd(), kPlaybackTimer);
     if (manager_ && manager_->trackList() == trackList_)
         manager_->setTrackList(nullptr);
+    // The menus' submenus (some children of the pose pane) go first.
+    menus_.reset();
     // Children before the panes holding them: the reverse of the order made.
     for (size_t i = made_.size(); i-- > 0;)
         delete made_[i];

@@ -87,6 +87,20 @@ protected:
             out.emplace_back(t->segment(i)->frameStart(), t->segment(i)->frameEnd());
         return out;
     }
+    // Segments deleted from the tracks directly: the rows let go of them
+    // first and are made again after.
+    void DeleteSegments(AnimTrack* t, std::vector<int> indices)
+    {
+        window->trackList()->removeAllRows(false);
+        for (int i : indices)
+            t->deleteSegment(i);
+        manager.rebuildLanes();
+    }
+    void DeleteAllSegments(AnimTrack* t)
+    {
+        std::vector<int> all(static_cast<size_t>(t->segmentCount()), 0);
+        DeleteSegments(t, all);
+    }
     // The messages shown since the last call.
     std::vector<std::string> Messages() { return boxes.sinceLast(); }
 

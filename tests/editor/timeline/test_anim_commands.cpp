@@ -6,9 +6,16 @@
 #include <string>
 
 #include "AnimWindowFixture.h"
+#include "document/DimenSceneManager.h"
+#include "editor/DimenSetUpPane.h"
+#include "editor/timeline/AnimWindowOpener.h"
+#include "render/DimenRenderView.h"
+#include "tests/editor/SetUpTestSupport.h"
+#include "toolkit/qrBitmapButton.h"
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/TimelineControls.h"
 #include "materials/ImageMap.h"
+#include "objects/ObjectP.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrScrollBar.h"
 #include "toolkit/qrSlider.h"
@@ -188,9 +195,7 @@ TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
 TEST_F(AnimCommandsTest, FitWithoutSegmentsShowsTheWholeRange)
 {
     for (AnimTrack* t : {camera, objectA, objectB})
-        while (t->segmentCount() > 0)
-            t->deleteSegment(0);
-    manager.rebuildLanes();
+        DeleteAllSegments(t);
     manager.setVisibleFrameStart(20);
     manager.setVisibleFrameEnd(40);
     Send(10016);
@@ -300,6 +305,50 @@ TEST_F(AnimCommandsTest, MotionBlurPassesAndShutterWithTheOptionalControls)
     Send(10013, 90);
     EXPECT_EQ(manager.motionBlurShutter(), 90);
     window->setMotionBlurControls(nullptr, nullptr);
+}
+
+// In the running editor: the path display and the keys the window passes on.
+class AnimCommandsInEditorTest : public SetUpWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetUpWindowTest::SetUp();
+        InstallAnimationWindow();
+        pane = open();
+        ASSERT_NE(pane, nullptr);
+        SetFocus(pane->hwnd());
+        KeyDown(VK_CONTROL);
+        Key('M');
+        KeyUp(VK_CONTROL);
+        window = OpenedAnimationWindow();
+        ASSERT_NE(window, nullptr);
+    }
+    DimenSetUpPane* pane = nullptr;
+    DimenAnimWindow* window = nullptr;
+};
+
+TEST_F(AnimCommandsInEditorTest, PathDisplayAndKeysForTheSetUpPane)
+{
+    DimenRenderView* view = app->sceneManager->getRenderView();
+    ASSERT_NE(view, nullptr);
+    auto* paths = dynamic_cast<qrBitmapButton*>(window->control(10042));
+    ASSERT_TRUE(paths->isOn());
+    window->sendEvent(10042, 0, kEventOther);
+    EXPECT_FALSE(paths->isOn());
+    EXPECT_EQ(view->getDisplayPathType(), 4);
+    window->sendEvent(10042, 0, kEventOther);
+    EXPECT_TRUE(paths->isOn());
+    EXPECT_EQ(view->getDisplayPathType(), 3);
+    // Keys the window does not use reach the set-up pane: Ctrl+A selects every object.
+    SceneX* scene = app->sceneManager->getScene();
+    new ObjectP(scene, "cube");
+    scene->clearSelection();
+    SetFocus(window->hwnd());
+    KeyDown(VK_CONTROL);
+    Key('A');
+    KeyUp(VK_CONTROL);
+    EXPECT_EQ(scene->selectionCount(), scene->objectCount());
+    EXPECT_GT(scene->selectionCount(), 0);
 }
 
 }  // namespace

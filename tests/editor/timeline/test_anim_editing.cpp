@@ -13,12 +13,7 @@ class AnimEditingTest : public AnimWindowFixture {
 protected:
     TimelineLane* Lane(int row) { return window->trackList()->laneAt(row); }
     void SelectLane(int row) { manager.selectLane(Lane(row), true, false); }
-    void Empty(AnimTrack* t)
-    {
-        while (t->segmentCount() > 0)
-            t->deleteSegment(0);
-        manager.rebuildLanes();
-    }
+    void Empty(AnimTrack* t) { DeleteAllSegments(t); }
     void At(int frame)
     {
         window->setCurrentFrame(frame, false);
@@ -99,8 +94,7 @@ TEST_F(AnimEditingTest, APoseInsideATransitionSplitsIt)
 
 TEST_F(AnimEditingTest, TransitionsFillTheGapBetweenPoses)
 {
-    objectA->deleteSegment(1);
-    manager.rebuildLanes();
+    DeleteSegments(objectA, {1});
     ASSERT_EQ(Frames(objectA), (Frames_t{{0, 29}, {60, 89}}));
     SelectLane(1);
     At(45);
@@ -167,9 +161,7 @@ TEST_F(AnimEditingTest, TrackCommandsCameraTrackAndMovingObjects)
 TEST_F(AnimEditingTest, StartingPositionUsesTheSoleSegmentAndArchNeedsATransition)
 {
     // No current segment: the first lane's only segment.
-    camera->deleteSegment(2);
-    camera->deleteSegment(1);
-    manager.rebuildLanes();
+    DeleteSegments(camera, {2, 1});
     manager.clearSegmentSelection(nullptr);
     ASSERT_NE(manager.soleSegmentControl(), nullptr);
     const int undo = UndoSteps();
