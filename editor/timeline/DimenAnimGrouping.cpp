@@ -5,6 +5,7 @@
 // line, word or character, making soft and hard groups, making elements
 // independent, turning their animation and inheritance on and off, and
 // selecting every element of the segment).
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,13 +50,15 @@ const char* const kNotInTrack = "The selected object is not in this track.";
 const char* const kEmptySelection = "Empty selection.\r\rPlease select objects to group and try again.";
 const char* const kDefaultGroupName = "Dimen Group.1";
 
-// The markers in front of a label, tried in order, with the characters each takes away.
+// The markers in front of a label, tried in order, with the characters each
+// takes away and whether it opens a bracket.
 struct Marker {
     const char* text;
+    std::size_t removed;
     bool opensBracket;
 };
-const Marker kMarkers[] = {{"*", false},      {"( *", true},     {"(", true},     {"     ( *", true},
-                           {"     ( ", true}, {"     *", false}, {"     ", false}};
+const Marker kMarkers[] = {{"*", 1, false},      {"( *", 3, true},     {"(", 2, true},     {"     ( *", 8, true},
+                           {"     ( ", 7, true}, {"     *", 6, false}, {"     ", 5, false}};
 
 // Every item of the scene selection.
 SceneItemList SelectionOf(SceneX* scene)
@@ -83,10 +86,9 @@ std::string UniqueName(SceneX* scene, const std::string& name)
 std::string GroupLabelName(const std::string& label)
 {
     for (const Marker& m : kMarkers) {
-        const std::size_t n = std::strlen(m.text);
-        if (label.compare(0, n, m.text) != 0)
+        if (label.compare(0, std::strlen(m.text), m.text) != 0)
             continue;
-        std::string name = label.substr(n);
+        std::string name = label.substr(std::min(m.removed, label.size()));
         if (m.opensBracket && name.size() >= 2 && name.compare(name.size() - 2, 2, " )") == 0)
             name.erase(name.size() - 2);
         return name;
