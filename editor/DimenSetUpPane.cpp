@@ -760,12 +760,17 @@ void DimenSetUpPane::finishCancelSnapshot()
     } catch (...) {
         result = -1;
     }
-    if (result == 0 && manager->getScene())
-        return;
-    const int fresh = manager->startSession(nullptr, true, false, false);
-    if (fresh != 0)
-        throw fresh;
-    ShowMessage(kRestoreFailedMessage);
+    if (result != 0 || !manager->getScene()) {
+        const int fresh = manager->startSession(nullptr, true, false, false);
+        if (fresh != 0)
+            throw fresh;
+        ShowMessage(kRestoreFailedMessage);
+    }
+    // The swatch libraries are not part of the document: what was saved to them while the window
+    // was open stays on disk, and the read above left the bins empty. They are read again from
+    // their folders, as a session start does after reading its project.
+    manager->loadSwatchLibraries(true);
+    manager->restoreSwatchViews();
 }
 
 void DimenSetUpPane::discardCancelSnapshot()
