@@ -85,6 +85,9 @@ protected:
         answer.button = yes ? 1 : 2;
         answer.screenshotPath = png.empty() ? "" : ScreenshotFile(png);
         answer.inspect = [this](HWND dialog) {
+            RECT r{};
+            GetWindowRect(dialog, &r);
+            questionSize = std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
             char text[512] = "";
             for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 GetWindowTextA(c, text, sizeof text);
@@ -134,6 +137,7 @@ protected:
     }
     std::string root;
     std::vector<std::string> asked;
+    std::string questionSize;
 };
 
 TEST_F(AnimPresetsTest, ObjectPresetsSaveListApplyAndAppend)
@@ -210,6 +214,8 @@ TEST_F(AnimPresetsTest, ReplaceRenameAndDelete)
     AnswerQuestion(false, "timeline_preset_replace_question.png");
     Send(kObjectMenu, kSave);
     EXPECT_EQ(asked, std::vector<std::string>{"A preset with this name already exists. Replace?"});
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + ScreenshotFile("timeline_preset_replace_question.png") + "'"),
+              questionSize);
     EXPECT_EQ(dmxtest::ReadFileText(File("Object Animations", "Walk")), "kept");
     // Yes saves.
     AnswerName("Walk");
