@@ -676,6 +676,8 @@ void Camera::frameNodes(const SceneItemList& nodes, double margin)
         SceneNode* node = static_cast<SceneNode*>(nodes.item(i));
         Box3 local;
         node->localBounds(&local, 0);
+        if (local.x.isEmpty() || local.y.isEmpty() || local.z.isEmpty())
+            continue;  // nothing to frame (an object without geometry yet)
         Matrix4 world = node->worldMatrix();
         Vector3 corners[8];
         local.corners(corners);
@@ -685,6 +687,8 @@ void Camera::frameNodes(const SceneItemList& nodes, double margin)
             points.append(p);
         }
     }
+    if (points.count() == 0)
+        return;
     framePoints(box, &points.item(0), points.count(), margin);
 }
 

@@ -362,6 +362,9 @@ TEST_F(CameraTest, Framing)
     BoxNode* cube = new BoxNode(&scene, "cube", Box3(Vector3(-10, -10, -10), Vector3(10, 10, 10)));
     BoxNode* off = new BoxNode(&scene, "off", Box3(Vector3(500, 500, 500), Vector3(600, 600, 600)));
     off->setFlags(1, kNodeDisabled);
+    Box3 nothing;
+    nothing.setEmpty();
+    BoxNode* empty = new BoxNode(&scene, "empty", nothing);  // no geometry yet: not framed
     orbit->frameAll(0.1);
     ExpectNear(orbit->target(), 0, 0, 0);
     double k = 2.0 * 50.0 / 35.0;
@@ -381,6 +384,12 @@ TEST_F(CameraTest, Framing)
     CameraX* sel = new CameraX(&scene, "sel");
     sel->frameSelection(0.1);
     EXPECT_EQ(100.0, sel->distance());
+    scene.select(empty);
+    const double width = sel->orthoWidth();
+    sel->frameSelection(0.1);
+    EXPECT_EQ(100.0, sel->distance());
+    EXPECT_EQ(width, sel->orthoWidth());
+    scene.clearSelection();
     scene.select(scene.findObject("off"));
     sel->frameFirstSelected(0.1);
     ExpectNear(sel->target(), 550, 550, 550);
@@ -389,6 +398,7 @@ TEST_F(CameraTest, Framing)
     scene.clearSelection();
     delete cube;
     delete off;
+    delete empty;
 }
 
 TEST_F(CameraTest, StatesAndCopies)
