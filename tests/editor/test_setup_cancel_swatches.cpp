@@ -17,6 +17,10 @@
 #include "editor/DimenLightingStylesTab.h"
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/DimenToolPalette.h"
+#include "materials/ImageFile.h"
+#include "materials/ImageMap.h"
+#include "materials/MaterialX.h"
+#include "scene/SceneX.h"
 #include "toolkit/qrLabel.h"
 
 namespace {
@@ -128,6 +132,44 @@ TEST_F(SetUpCancelSwatchesTest, SwatchesSavedBeforeCancelStayInTheBinsWithTheirF
         EXPECT_NE(pane->lightingStylesTab()->cell(0)->swatch(), nullptr);
         ExpectBinsAgreeWithFolders(1);
     }
+}
+
+// Reading the libraries again after Cancel asks for no missing image file: a library material
+// whose map's file is gone brings up no locate dialog on the way out.
+TEST_F(SetUpCancelSwatchesTest, CancelAsksForNoMissingImageFile)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ImageFile* lost = new ImageFile(scene, "lost");
+    lost->setPath("/nowhere/lost.tga");
+    ImageMap* wood = new ImageMap(scene, "wood");
+    wood->setImageFile("lost");
+    MaterialX* worn = new MaterialX(scene, "Worn");
+    worn->setColorMap("wood");
+    worn->setFlag(MaterialColorMapFlag, true);
+    DimenMaterialStyle* swatch = app->materialManager->addMaterialSwatch(worn);
+    app->materialManager->swatches().place(swatch, 0, 0);
+    ASSERT_EQ(app->sceneManager->saveMaterialSwatches(swatch, false), 0);
+    // Every dialog and message box is answered and its title kept.
+    std::vector<std::string> titles;
+    ASSERT_TRUE(app->openSetUpWindow());
+    QueueButton(kCommandCancel);
+    for (int i = 0; i < 4; ++i) {
+        dmxwin::DialogAnswer answer;
+        answer.button = IDCANCEL;
+        answer.inspect = [&](HWND dialog) {
+            char text[300] = "";
+            GetWindowTextA(dialog, text, sizeof text);
+            titles.push_back(text);
+        };
+        dmxwin::QueueAnswer(answer);
+    }
+    EXPECT_EQ(app->runGuarded(), 0);
+    EXPECT_FALSE(app->setUpPane->closedWithOK());
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "Please locate image: /nowhere/lost.tga"), 0);
+    dmxwin::ClearAnswers();
+    const std::vector<std::string> bin = BinSwatches(app->materialManager->swatches());
+    EXPECT_EQ(bin, FolderSwatches(kNameLibraryMaterials));
+    EXPECT_EQ(std::count(bin.begin(), bin.end(), "Worn"), 1);
 }
 
 }  // namespace
