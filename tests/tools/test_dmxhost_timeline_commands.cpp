@@ -1,0 +1,55 @@
+// dmxhost's dialog step working the animation timeline's commands: Ctrl+M in
+// the set-up window of the animated example, the "go to end" button, and OK;
+// the flat data keeps the scene's current frame.
+#include "DmxhostFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class DmxhostTimelineCommands : public DmxhostFolderTest {
+protected:
+    DmxhostTimelineCommands() : DmxhostFolderTest("dmxtimelinecmd") {}
+
+    static std::string Animated() { return std::string(DMX_TEST_DATA) + "/../../examples/animated.qrp"; }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+    // The number after the keyword in the animation globals of the flat data.
+    static double GlobalsValue(const std::string& flat, const std::string& keyword)
+    {
+        const size_t at = flat.find("begin AnimGlobals");
+        const size_t key = at == std::string::npos ? at : flat.find(keyword + " ", at);
+        return key == std::string::npos ? -1 : std::atof(flat.c_str() + key + keyword.size());
+    }
+};
+
+const char kOpenTimeline[] = "key down Control\nkey press M\nkey up Control\n";
+// The timeline's "go to end" button: at 380, 37 (36 x 22) in the client area, which lies at
+// 34, 143 on the screen.
+const char kGoToEnd[] = "click 432 191\n";
+const char kOK[] = "click 343 586\n";
+
+TEST_F(DmxhostTimelineCommands, GoToEndMovesTheScenesCurrentFrameAndOKKeepsIt)
+{
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Animated() + "' resetup flatten before.flat", &out), 0) << out;
+    const std::string before = dmxtest::ReadFileText(dir + "/before.flat");
+    // Without a change the project keeps the default globals (frame 0), unwritten or written.
+    EXPECT_LE(GlobalsValue(before, "currFrame"), 0);
+
+    Write("end.txt", std::string(kOpenTimeline) + kGoToEnd + "screenshot \"end.png\"\n" + kOK);
+    ASSERT_EQ(Run("--quiet --project '" + Animated() + "' --script end.txt dialog flatten after.flat", &out), 0)
+        << out;
+    EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
+    const std::string after = dmxtest::ReadFileText(dir + "/after.flat");
+    EXPECT_EQ(GlobalsValue(after, "frameEnd"), 300);
+    EXPECT_EQ(GlobalsValue(after, "currFrame"), 300);
+    std::string size;
+    Shell("identify -format '%w %h' end.png", &size);
+    EXPECT_NE(size.find(' '), std::string::npos) << "ImageMagick reads the screenshot";
+}
+
+}  // namespace
