@@ -72,6 +72,8 @@ public:
     bool onCommand(qrEvent& event) override;
     bool onPaint(qrEvent& event) override;
     bool hook2(int a, int b) override;
+    // A press on the window takes the keyboard focus to it (from an edit field too).
+    bool onMouseDown(qrEvent& event) override;
     bool onKeyDown(qrEvent& event) override;
     bool onKeyUp(qrEvent& event) override;
     void idle() override;

@@ -497,6 +497,12 @@ void DimenAnimWindow::relayout(int width)
 
 // ---- The handler ---------------------------------------------------------------------------
 
+bool DimenAnimWindow::onMouseDown(qrEvent&)
+{
+    SetFocus(hwnd());
+    return true;
+}
+
 int DimenAnimWindow::handleCommand(qrEvent& event)
 {
     const int id = event.id(), value = event.value();
@@ -600,19 +606,14 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
     case kCameraTry: tryPreset(id == kCameraTry, event.alt()); break;
     case kObjectAnimations:
     case kCameraAnimations: {
-        // The menus' command items run their commands; the rest are presets.
-        const bool commandItem = value == kAddPose || value == kAddCameraPose ||
-                                 (id == kObjectAnimations &&
-                                  (value == kStartingPosition || value == kReverseArch));
+        // The command items record their own undo step; the preset handler
+        // runs them on the lane it chooses.
         const bool skipUndo = id == kObjectAnimations
                                   ? value == kAddPose || value == kStartingPosition || value == kReverseArch
                                   : value == kAddCameraPose;
         if (!skipUndo)
             recordTracksUndo();
-        if (commandItem)
-            sendEvent(value == kAddCameraPose ? kAddPose : value, 0, kEventOther);
-        else
-            handlePresetMenu(event);
+        handlePresetMenu(event);
         break;
     }
     default: break;

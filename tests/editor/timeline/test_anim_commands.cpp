@@ -192,6 +192,20 @@ TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
     EXPECT_EQ(ruler->visibleFrameEnd(), 300);
 }
 
+TEST_F(AnimCommandsTest, APressOnTheWindowTakesTheFocusFromAField)
+{
+    SetFocus(Field(10076)->hwnd());
+    ASSERT_EQ(GetFocus(), Field(10076)->hwnd());
+    const POINT p = ScreenOf(window->hwnd(), 170, 15);
+    MouseDown(p.x, p.y);
+    MouseUp(p.x, p.y);
+    EXPECT_EQ(GetFocus(), window->hwnd());
+    // The keys then reach the window: Home.
+    window->setCurrentFrame(50, false);
+    Key(VK_HOME);
+    EXPECT_EQ(ruler->currentFrame(), 0);
+}
+
 TEST_F(AnimCommandsTest, FitWithoutSegmentsShowsTheWholeRange)
 {
     for (AnimTrack* t : {camera, objectA, objectB})
