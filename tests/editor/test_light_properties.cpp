@@ -348,6 +348,22 @@ TEST_F(LightPropertiesTest, TheCommandsAndTheLightBinMenuByScriptedChoice)
     EXPECT_EQ(tab->binCell(0)->swatch(), nullptr);
 }
 
+TEST_F(LightPropertiesTest, DuplicateSkipsASwatchWhoseLightIsGone)
+{
+    DimenLightStyle* good = BinSwatch(1);
+    // A swatch as a damaged file leaves it: its name is bound to no light.
+    DimenLightStyle* orphan = new DimenLightStyle(app->sceneManager->lightBinScene());
+    manager()->swatches().place(orphan, kSwatchUnplaced, kSwatchUnplaced);
+    ASSERT_TRUE(manager()->swatches().lists(orphan));
+    ASSERT_EQ(orphan->item(), nullptr);
+    manager()->swatches().select(good, false);
+    manager()->swatches().select(orphan, true);
+    const int before = manager()->swatches().count();
+    qrEvent duplicate(pane, kEventCommand, kLightBinMenu, 10315);
+    tab->runLibraryCommand(duplicate);
+    EXPECT_EQ(manager()->swatches().count(), before + 1);
+}
+
 TEST_F(LightPropertiesTest, SaveBinThenLoadLibraryGivesTheBinBack)
 {
     BinSwatch(1);
