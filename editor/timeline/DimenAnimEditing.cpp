@@ -264,7 +264,7 @@ void DimenAnimWindow::setStartingPosition()
     pose->captureStart();
     pose->resetAction();
     pose->resetTweaks();
-    updateSegmentDetails(-1);
+    showPose(pose);
     manager_->segmentChanged(lane, index);
     setCurrentFrame(trackList_->ruler()->currentFrame(), true);
     requestPreviewRedraw();
