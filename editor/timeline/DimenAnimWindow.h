@@ -337,6 +337,8 @@ private:
     qrPopupMenu* motionBlurMenu_ = nullptr;
     qrWindow* shutterControl_ = nullptr;
     qrPopupMenu* fpsMenu_ = nullptr;
+    // The rate item the frames-per-second menu shows as current.
+    int fpsRateItem_ = 0;
     std::shared_ptr<DimenAnimMenus> menus_;
     // Playback: the clock origin and the range played.
     bool holdingAtEnd_ = false;

@@ -206,9 +206,13 @@ void DimenAnimWindow::showFramesPerSecond()
         if (same) {
             fpsMenu_->selectByValue(kRates[i].value);
             fpsMenu_->setCaption(TimelineText(kRates[i].text), false, false);
+            fpsRateItem_ = kRates[i].value;
             return;
         }
     }
+    // Another rate: the rate item stays as it was.
+    if (fpsRateItem_ != 0)
+        fpsMenu_->selectByValue(fpsRateItem_);
     char title[64];
     std::snprintf(title, sizeof title, "%.2f FPS", TimeCodeRate(fps));
     fpsMenu_->setCaption(title, false, false);
@@ -224,6 +228,7 @@ void DimenAnimWindow::framesPerSecondCommand(int value)
         if (value == r.value) {
             manager_->setFramesPerSecond(r.rate);
             fpsMenu_->setCaption(TimelineText(r.text), false, false);
+            fpsRateItem_ = r.value;
         }
     if (value == kCustomRate) {
         double answer = manager_->framesPerSecond();
@@ -588,7 +593,18 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
         updateSegmentDetails(-1);
         sendEvent(kRelayout, -1, kEventOther);
         break;
-    case kFramesPerSecond: framesPerSecondCommand(value); break;
+    case kFramesPerSecond: {
+        // The menu reports the display item; a rate chosen in it shows as
+        // its rate item having changed.
+        int chosen = value;
+        int rateItem = 0;
+        if ((value == kShowTimeCode || value == kShowFrames) && fpsMenu_ && fpsMenu_->value(&rateItem) == value &&
+            rateItem != fpsRateItem_ && rateItem != 0)
+            chosen = rateItem;
+        framesPerSecondCommand(chosen);
+        showFramesPerSecond();
+        break;
+    }
     case kSegmentStart: segmentFieldChanged(false); break;
     case kSegmentEnd: segmentFieldChanged(true); break;
     case kFrameEntry: typedCurrentFrame(); break;

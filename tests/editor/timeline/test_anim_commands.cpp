@@ -93,6 +93,19 @@ TEST_F(AnimCommandsTest, FramesPerSecondMenuStoresAndShowsTheRate)
     Send(10057, 10065);
     EXPECT_EQ(manager.framesPerSecond(), 24);
     EXPECT_GT(UndoSteps(), undo);
+
+    // The open menu, 25 FPS chosen in it by a click.
+    dmxwin::DialogAnswer choice;
+    choice.button = 10062;
+    choice.screenshotPath = ScreenshotFile("timeline_fps_menu_open.png");
+    dmxwin::QueueAnswer(choice);
+    const POINT p = ScreenOf(fps->hwnd(), 10, 8);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    MouseUp(p.x, p.y);
+    EXPECT_EQ(manager.framesPerSecond(), 25);
+    EXPECT_EQ(fps->displayText(), "25 FPS");
+    EXPECT_NE(Shell("identify -format '%w %h' '" + choice.screenshotPath + "'").find(' '), std::string::npos);
 }
 
 TEST_F(AnimCommandsTest, HalvingTheRateScalesSegmentsRangesAndWorkAreaOnce)
