@@ -3,6 +3,9 @@
 // visibility), the Easy transition bar and the camera transition pane,
 // loaded from the current transition and written back into it at every
 // change, one undo step per change or drag.
+#include <algorithm>
+#include <cmath>
+
 #include "animation/AnimTransition.h"
 #include "animation/DimenTrackManagerServices.h"
 #include "editor/timeline/AnimPanelControls.h"
@@ -114,11 +117,15 @@ void SetDual(DimenAnimWindow* w, int id, bool dual)
     }
 }
 
-// A slider's value as the sequence stores it: truncated to a whole number.
+// A slider's value as the sequence stores it: truncated to a whole number
+// (a value that is no finite number, which only a damaged scene can put
+// there, as 0).
 float Whole(DimenAnimWindow* w, int id, bool second)
 {
     const double v = second ? Value2(w, id) : Value1(w, id);
-    return static_cast<float>(static_cast<long long>(v));
+    if (!std::isfinite(v))
+        return 0.0f;
+    return static_cast<float>(std::trunc(std::max(-1e9, std::min(1e9, v))));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // distribute and action controls following the chosen entries, the typed
 // move vector, and the reset labels.
 #include <cmath>
+#include <limits>
 
 #include "AnimPanelFixture.h"
 #include "platform/win/scripted_user.h"
@@ -219,6 +220,29 @@ TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
     MakeCurrent(camera, 0);
     EXPECT_TRUE(Shown(window->cameraPosePane()));
     Snapshot("anim_pose_pane_camera.png");
+}
+
+// Values only a damaged scene holds: codes outside their menus, numbers
+// that are no finite numbers.  Shown and written back without harm.
+TEST_F(AnimPosePanelTest, DamagedValuesShowWithoutHarm)
+{
+    AnimPose* p = Pose(objectB, 2);
+    p->settings().setShuffleType(42);
+    p->settings().setDistributeType(12345);
+    p->settings().setSpread(std::nan(""));
+    p->settings().setMoveXYZ(true);
+    p->settings().setMoveDistance(std::numeric_limits<double>::infinity());
+    p->action().setActionType(1);
+    p->visibility().setVisType(99);
+    MakeCurrent(objectB, 2);
+    Snapshot("anim_pose_pane_damaged.png");
+    Drag(10209, 30);
+    EXPECT_EQ(p->settings().randomizeDistance(), 30);
+    Field(10214)->setDouble(1e308);
+    Field(10215)->setDouble(-1e308);
+    Send(10214);
+    Choose(10230, 10240);
+    EXPECT_EQ(p->action().actionType(), 10240);
 }
 
 }  // namespace

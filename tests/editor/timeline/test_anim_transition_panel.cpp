@@ -3,6 +3,8 @@
 // pane, and written back at every change: the launch sequence with its
 // whole numbers, the cascade orders, the arch and direction styles, the
 // path action controls, Keyframe-Based and Reset Transition.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,27 @@ TEST_F(AnimTransitionPanelTest, KeyframeBasedAndReset)
     MakeCurrent(camera, 1);
     EXPECT_TRUE(Shown(window->cameraTransitionPane()));
     Snapshot("anim_transition_pane_camera.png");
+}
+
+// Values only a damaged scene holds: codes outside their menus, numbers
+// that are no finite numbers.  Shown and written back without harm.
+TEST_F(AnimTransitionPanelTest, DamagedValuesShowWithoutHarm)
+{
+    AnimTransition* t = Transition(objectB, 1);
+    t->sequence().setLaunchType(5);
+    t->sequence().setOverlap(std::nanf(""));
+    t->sequence().setEndEase(1e30f);
+    t->path().setBowAmountStyle(0);
+    t->path().setBowDirectionStyle(99);
+    t->path().setBowAmount(std::numeric_limits<float>::infinity());
+    t->action().setActionType(-7);
+    t->visibility().setVisType(99);
+    MakeCurrent(objectB, 1);
+    Snapshot("anim_transition_pane_damaged.png");
+    Drag(10132, 20);
+    EXPECT_EQ(t->sequence().overlap(), 20);
+    Drag(10137, 10, 90);
+    EXPECT_EQ(t->sequence().endEase(), 10);
 }
 
 }  // namespace
