@@ -3,6 +3,7 @@
 // openings and the close-down after a failure.
 #include "tests/editor/SetUpTestSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "editor/DimenToolPalette.h"
 #include "materials/Camera.h"
 #include "materials/MaterialX.h"
+#include "objects/ObjectP.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmapTabBar.h"
@@ -245,6 +247,7 @@ TEST_F(SetUpLoopTest, ATransformCameraIsResetAndFittedAtOpening)
     // An object well off the origin; the active camera in TRANSFORM mode, turned away.
     SceneX* scene = app->sceneManager->getScene();
     ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    static_cast<ObjectP*>(scene->object(0))->updateMesh(1);  // a sphere with its geometry
     static_cast<SceneNode*>(scene->object(0))->transform().setTranslate(Vector3(400, 0, 0));
     static_cast<SceneNode*>(scene->object(0))->updateWorldMatrix();
     app->objectManager->clearSelection();
@@ -268,8 +271,9 @@ TEST_F(SetUpLoopTest, ATransformCameraIsResetAndFittedAtOpening)
     SceneX other("reference");
     CameraX* unfitted = new CameraX(&other, "unfitted", camera);
     unfitted->setDefaults();
-    // A TRANSFORM camera keeps its place in the fit; its view width takes in the object at x 400.
-    ASSERT_GT(expected->orthoWidth(), unfitted->orthoWidth() + 1.0);
+    // The fit gives the view the sphere's width (radius 50) with the margin, not the default's.
+    ASSERT_GT(std::fabs(expected->orthoWidth() - unfitted->orthoWidth()), 1.0);
+    EXPECT_NEAR(expected->orthoWidth(), 2.0 * 1.1 * 50.0, 1e-6);
     EXPECT_NEAR(setUp->orthoWidth(), expected->orthoWidth(), 1e-6);
     EXPECT_LT((setUp->eye() - expected->eye()).length(), 1e-6);
     EXPECT_DOUBLE_EQ(camera->tumbleLeftRight(), 77.0);
