@@ -152,15 +152,22 @@ TEST_F(AnimPlaybackTest, KeysStepTheFrameAndEditTheCurrentSegment)
     EXPECT_FALSE(window->playing());
     EXPECT_EQ(Current(), 40);
 
-    // A segment selected as a click selects it, with the keyboard focus:
-    // its keys reach the window.
+    // A click on a segment selects it and gives it the keyboard focus: its
+    // keys reach the window.
     TimelineLane* lane = window->trackList()->laneAt(1);
-    manager.refreshSegmentControls(lane->segmentControl(0), true, false, true);
+    auto* laneWindow = dynamic_cast<qrWindow*>(lane);
+    ASSERT_NE(laneWindow, nullptr);
+    const POINT p = ScreenOf(laneWindow->hwnd(), 20, 10);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
+    MouseUp(p.x, p.y);
+    dmxwin::AdvanceClock(1000);
     ASSERT_EQ(window->focusedControl(), lane->segmentControl(0));
     auto* segmentWindow = dynamic_cast<qrWindow*>(lane->segmentControl(0));
     ASSERT_NE(segmentWindow, nullptr);
+    EXPECT_EQ(GetFocus(), segmentWindow->hwnd());
+    // Keys typed with the focus where the click left it.
     auto SegmentKeys = [&](std::initializer_list<int> held, int key) {
-        SetFocus(segmentWindow->hwnd());
         for (int k : held)
             KeyDown(k);
         Key(key);
