@@ -324,6 +324,21 @@ TEST_F(AnimCommandsTest, MotionBlurPassesAndShutterWithTheOptionalControls)
         Send(10012, passes);
         EXPECT_EQ(manager.motionBlurPasses(), 8) << passes;
     }
+    // The custom item asks: 12 is stored and made current; 5000, 0 or -3 typed keeps it.
+    struct Typed {
+        const char* text;
+        int stored;
+    } typed[] = {{"12", 12}, {"5000", 12}, {"0", 12}, {"-3", 12}};
+    for (const Typed& t : typed) {
+        dmxwin::DialogAnswer answer;
+        answer.button = IDOK;
+        answer.texts.emplace_back(1003, t.text);
+        dmxwin::QueueAnswer(answer);
+        Send(10012, -1);
+        EXPECT_EQ(manager.motionBlurPasses(), t.stored) << t.text;
+    }
+    EXPECT_EQ(menu.value(), 12);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
     // The shutter: the press notice records one undo step, values are stored.
     const int undo = UndoSteps();
     Send(10013, kNotifyStartChange);
