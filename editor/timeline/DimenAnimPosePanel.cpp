@@ -607,7 +607,12 @@ int DimenAnimWindow::onPoseCommand(qrEvent& event)
     const bool visibility = id == kVisibility || id == kVisibilityTiming;
     if (id == kDistribute)
         configurePoseControls(1, false);
-    if (id == kDistribute || id == kStartAtCenter || id == kShuffle || id == kAction)
+    // Menus, check boxes and typed coordinates record one step per change;
+    // sliders and the other drag controls one per drag, at its notice.
+    const bool stepPerChange = id == kDistribute || id == kStartAtCenter || id == kShuffle || id == kAction ||
+                               id == kBendMenu || id == kCylinderCenter || id == kMoveXYZ ||
+                               (id >= kMoveX && id <= kMoveZ);
+    if (stepPerChange)
         recordTracksUndo();
     else if (dragStarts && id != kVisibility) {
         recordTracksUndo();

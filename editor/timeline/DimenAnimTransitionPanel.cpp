@@ -475,7 +475,8 @@ int DimenAnimWindow::onTransitionCommand(qrEvent& event)
     const bool action = id == kAction || (id >= kActionTiming && id <= kFace);
     const bool visibility = id == kVisibility || id == kVisibilityTiming;
     const bool menuOrBox = id == kMinimizeRotations || id == kCascadeOrder || id == kArchStyles ||
-                           id == kDirectionStyles || id == kAction || id == kFace || id == kVisibility;
+                           id == kDirectionStyles || id == kAction || id == kFace || id == kVisibility ||
+                           id == kCommonCenter;
     if (id == kAction)
         configurePathActionControls(true);
     if (id == kVisibility)

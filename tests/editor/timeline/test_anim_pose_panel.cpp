@@ -110,7 +110,10 @@ TEST_F(AnimPosePanelTest, DistributeEntriesSetTheirSliders)
 
 TEST_F(AnimPosePanelTest, TypedMoveVector)
 {
+    // Check boxes and typed coordinates record one undo step per change.
+    const int undo = UndoSteps();
     Click(10213, true);
+    EXPECT_EQ(UndoSteps(), undo + 1);
     EXPECT_TRUE(Current()->settings().moveXYZ());
     EXPECT_TRUE(Shown(Field(10214)));
     EXPECT_FALSE(Shown(Slider(10217)));
@@ -118,6 +121,7 @@ TEST_F(AnimPosePanelTest, TypedMoveVector)
     Field(10215)->setDouble(4);
     Field(10216)->setDouble(0);
     Send(10214);
+    EXPECT_EQ(UndoSteps(), undo + 2);
     EXPECT_NEAR(Slider(10217)->value1(), 5, 1e-9);
     EXPECT_NEAR(Current()->settings().moveDistance(), 5, 1e-9);
     // The direction is the one (-3, 4, 0) gives.

@@ -127,6 +127,10 @@ TEST_F(AnimTransitionPanelTest, PathActionControls)
     Choose(10144, 10146);
     EXPECT_TRUE(Enabled(Dial(10155)));
     EXPECT_FALSE(Enabled(Box(10103)));
+    const int undo = UndoSteps();
+    Click(10159, true);
+    EXPECT_EQ(UndoSteps(), undo + 1);
+    EXPECT_TRUE(Current()->action().useCommonCenter());
     Choose(10144, 10151);
     EXPECT_STREQ(Slider(10156)->title(), "Banking");
     EXPECT_EQ(Slider(10156)->value1(), 100);
