@@ -52,4 +52,19 @@ TEST_F(DmxhostTimelineCommands, GoToEndMovesTheScenesCurrentFrameAndOKKeepsIt)
     EXPECT_NE(size.find(' '), std::string::npos) << "ImageMagick reads the screenshot";
 }
 
+// The timeline's Play button: at 308, 37 in the client area.
+const char kPlay[] = "click 360 191\n";
+
+TEST_F(DmxhostTimelineCommands, AScriptEndingDuringPlaybackClosesTheWindowsAsCancel)
+{
+    Write("play.txt", std::string(kOpenTimeline) + kPlay + "wait 500\n");
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Animated() + "' --script play.txt dialog flatten after.flat", &out), 0)
+        << out;
+    EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("closed as Cancel"), std::string::npos) << out;
+    // Cancel: the scene's current frame is the project's.
+    EXPECT_LE(GlobalsValue(dmxtest::ReadFileText(dir + "/after.flat"), "currFrame"), 0);
+}
+
 }  // namespace
