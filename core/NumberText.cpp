@@ -71,6 +71,32 @@ int FormatFixed6(double v, char* out, int capacity)
         m |= static_cast<uint64_t>(1) << 52;
         e = biased - 1075;
     }
+    int n = 0;
+    if (std::signbit(v))
+        out[n++] = '-';
+    if (e <= -7 && e >= -50) {
+        // From 4 up: the whole part is m's high bits and the fraction's millionths
+        // (f * 10^6 / 2^shift = f * 15625 / 2^(shift - 6)) stay within 64 bits.
+        const int shift = -e;
+        uint64_t whole = m >> shift;
+        const uint64_t f = (m & ((static_cast<uint64_t>(1) << shift) - 1)) * 15625u;
+        const int s = shift - 6;
+        uint64_t q = f >> s;
+        const uint64_t rest = f & ((static_cast<uint64_t>(1) << s) - 1);
+        const uint64_t half = static_cast<uint64_t>(1) << (s - 1);
+        if (rest > half || (rest == half && (q & 1u)))
+            ++q;  // half to even: the units' parity is q's, 10^6 being even
+        if (q == 1000000u) {
+            ++whole;
+            q = 0;
+        }
+        n += Digits(whole, out + n);
+        out[n++] = '.';
+        SixDigits(static_cast<uint32_t>(q), out + n);
+        n += 6;
+        out[n] = 0;
+        return n;
+    }
     unsigned __int128 scaled = static_cast<unsigned __int128>(m) * 1000000u;
     uint64_t units;  // magnitude in millionths, rounded half to even
     if (e >= 0) {
@@ -86,9 +112,6 @@ int FormatFixed6(double v, char* out, int capacity)
             ++q;
         units = static_cast<uint64_t>(q);
     }
-    int n = 0;
-    if (std::signbit(v))
-        out[n++] = '-';
     n += Digits(units / 1000000u, out + n);
     out[n++] = '.';
     SixDigits(static_cast<uint32_t>(units % 1000000u), out + n);

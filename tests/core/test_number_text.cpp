@@ -56,8 +56,11 @@ TEST(NumberText, FixedSixDecimalsAsTheLibraryWritesThem)
                                   std::nan("")};
     // Exact halves of the sixth decimal (k/128 ends in ...5 at the seventh),
     // which the library rounds to even.
-    for (int k = -300; k <= 300; ++k)
+    for (int k = -300; k <= 300; ++k) {
         values.push_back(k / 128.0);
+        values.push_back(k / 128.0 + 997.0 * k);  // the same halves beside whole parts of every size
+        values.push_back(k / 128.0 + 1073741824.0);
+    }
     for (int k = 1; k < 200; ++k)
         values.push_back(k * 0.0000005);
     std::mt19937_64 rng(11);
