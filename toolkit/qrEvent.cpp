@@ -318,7 +318,11 @@ LRESULT qrPlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     qrWindow* window = WindowFromHandle(hwnd);
     if (window) {
         int result = 1;
-        dispatchEvent(window, message, wParam, lParam, &result);
+        const bool handled = dispatchEvent(window, message, wParam, lParam, &result);
+        // A window that keeps itself when asked to close (it hides instead) skips the default
+        // destruction.
+        if (message == WM_CLOSE && !handled)
+            return result;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

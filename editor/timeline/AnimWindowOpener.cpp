@@ -52,14 +52,7 @@ void Close()
 {
     if (!gWindow)
         return;
-    EditorApp* app = theApp();
-    if (app && app->sceneManager) {
-        RECT r{};
-        GetWindowRect(gWindow->hwnd(), &r);
-        app->sceneManager->setAnimationWindowRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        auto* advanced = dynamic_cast<qrCheckBox*>(gWindow->control(10056));
-        app->sceneManager->setAnimationWindowAdvanced(advanced && advanced->isChecked());
-    }
+    KeepAnimationWindowPlace(gWindow);
     DimenAnimWindow* window = gWindow;
     gWindow = nullptr;
     delete window;
@@ -95,4 +88,16 @@ void InstallAnimationWindow()
 DimenAnimWindow* OpenedAnimationWindow()
 {
     return gWindow;
+}
+
+void KeepAnimationWindowPlace(DimenAnimWindow* window)
+{
+    EditorApp* app = theApp();
+    if (!window || !app || !app->sceneManager)
+        return;
+    RECT r{};
+    GetWindowRect(window->hwnd(), &r);
+    app->sceneManager->setAnimationWindowRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    auto* advanced = dynamic_cast<qrCheckBox*>(window->control(10056));
+    app->sceneManager->setAnimationWindowAdvanced(advanced && advanced->isChecked());
 }

@@ -15,3 +15,5 @@ const int kAnimWindowDefaultY = 120;
 void InstallAnimationWindow();
 // The open window, or null.
 DimenAnimWindow* OpenedAnimationWindow();
+// Gives the window's place and mode to the running editor's scene manager.
+void KeepAnimationWindowPlace(DimenAnimWindow* window);

@@ -5,6 +5,7 @@
 #include "animation/DimenTrackManager.h"
 #include "document/DimenSceneManager.h"
 #include "editor/EditorApp.h"
+#include "editor/timeline/AnimWindowOpener.h"
 #include "editor/timeline/DimenAnimDirectionControl.h"
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenAnimSmallControls.h"
@@ -418,6 +419,17 @@ bool DimenAnimWindow::hook2(int, int)
 
 bool DimenAnimWindow::onKeyUp(qrEvent&)
 {
+    return false;
+}
+
+bool DimenAnimWindow::onOtherMessage(qrEvent& event)
+{
+    if (event.message() != WM_CLOSE)
+        return qrPanel::onOtherMessage(event);
+    stopPlayback();
+    KeepAnimationWindowPlace(this);
+    hide();
+    event.setResult(0);
     return false;
 }
 

@@ -76,6 +76,9 @@ public:
     bool onMouseDown(qrEvent& event) override;
     bool onKeyDown(qrEvent& event) override;
     bool onKeyUp(qrEvent& event) override;
+    // The close box hides the window (playback stopped, its place and mode
+    // kept by the scene manager); it stays linked to the tracks.
+    bool onOtherMessage(qrEvent& event) override;
     void idle() override;
     virtual void initMembers();
 
