@@ -163,4 +163,39 @@ TEST_F(MaterialCellDropTest, BinSwatchesOntoDocksAndDockToDockMovesOrCopiesWithA
     Save(pane, "material_drops_dock_copy.png");
 }
 
+TEST_F(MaterialCellDropTest, ADropOnAnOccupiedBinCellInsertsThereAndTheRowsWrap)
+{
+    const char* names[] = {"A", "B", "C", "D", "E", "F"};
+    std::vector<DimenMaterialStyle*> s;
+    for (int i = 0; i < 6; ++i)
+        s.push_back(BinMaterial(names[i], 0.15f * i, 0.5f, 1.0f - 0.15f * i));
+    ASSERT_EQ(grid().findAt(1, 0), s[5]);
+    EXPECT_EQ(Index(), "A\nB\nC\nD\nE\nF\n");
+
+    // Held over the occupied cell (0, 1): the insert marker, the swatch shifted right.
+    const POINT a = At(editor->binCell(5), 30, 30), b = At(editor->binCell(1), 30, 30);
+    MouseMove(a.x, a.y);
+    MouseDown(a.x, a.y);
+    MouseMove(a.x + 1, a.y);
+    MouseMove((a.x + b.x) / 2, (a.y + b.y) / 2);
+    MouseMove(b.x, b.y);
+    Pump();
+    EXPECT_TRUE(editor->binCell(1)->insertMarker());
+    EXPECT_EQ(SurfacePixel(editor->binCell(1), 5, 30), 0x000000u);
+    Save(pane, "material_drops_insert_marker.png");
+    MouseUp(b.x, b.y);
+    dmxwin::AdvanceClock(1000);
+    Pump();
+
+    // F takes (0, 1); B to D move on one cell and E, the row's sixth, wraps to the next row.
+    const std::vector<DimenMaterialStyle*> expected{s[0], s[5], s[1], s[2], s[3], s[4]};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid().findAt(i / 5, i % 5), expected[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(editor->binCell(i)->swatch(), expected[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_FALSE(editor->binCell(1)->insertMarker());
+    EXPECT_EQ(Index(), "A\nF\nB\nC\nD\nE\n");
+    Save(pane, "material_drops_inserted.png");
+}
+
 }  // namespace
