@@ -24,6 +24,14 @@
 
 namespace {
 
+// The edited swatch (first) and another one in the bin; the edit dock is dropped on the empty
+// cell (0, 3) and the question answered.
+struct EditDockCase {
+    const char* edited;
+    const char* other;
+    int button;  // 1 "Yes": a copy there; 2 "No": the swatch itself moves there
+};
+
 class MaterialCellDropTest : public SetUpWindowTest {
 protected:
     void SetUp() override
@@ -75,6 +83,13 @@ protected:
         GetUndoState(scene(), &undo, &redo);
         return undo;
     }
+    int PlacedCount()
+    {
+        int placed = 0;
+        for (int i = 0; i < grid().count(); ++i)
+            placed += grid().at(i)->isPlaced() ? 1 : 0;
+        return placed;
+    }
     std::string Index()
     {
         FilePath folder;
@@ -103,6 +118,58 @@ protected:
         MouseUp(b.x, b.y);
         dmxwin::AdvanceClock(1000);
         Pump();
+    }
+    void DropTheEditDockOnAnEmptyCell(const EditDockCase& c)
+    {
+        DimenMaterialStyle* edited = BinMaterial(c.edited, 0.9f, 0.7f, 0.1f);
+        DimenMaterialStyle* other = BinMaterial(c.other, 0.1f, 0.2f, 0.9f);
+        ASSERT_EQ(editor->binCell(0)->swatch(), edited);
+        // A double click on the bin swatch edits it.
+        const POINT p = At(editor->binCell(0), 30, 30);
+        Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, p.x, p.y));
+        Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, p.x, p.y));
+        Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, p.x, p.y));
+        Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, p.x, p.y));
+        dmxwin::AdvanceClock(1000);
+        Pump();
+        ASSERT_EQ(editor->editedSwatch(), edited);
+        ASSERT_EQ(editor->editDock()->swatch(), edited);
+
+        std::string shown;
+        dmxwin::DialogAnswer answer;
+        answer.button = c.button;
+        answer.inspect = [&shown](HWND dialog) {
+            char text[512] = {};
+            GetDlgItemTextA(dialog, 11, text, sizeof text);
+            shown = text;
+        };
+        dmxwin::QueueAnswer(answer);
+        Drag(editor->editDock(), editor->binCell(3));
+        EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+        EXPECT_EQ(shown, std::string("A swatch of this material (") + c.edited +
+                             ") is already in the bin.  Would you like to make a copy?");
+        if (c.button == 1) {
+            // The copy, a new material under its own name, joins the bin; the editor edits it.
+            ASSERT_EQ(PlacedCount(), 3);
+            EXPECT_EQ(grid().findAt(0, 0), edited);
+            EXPECT_EQ(grid().findAt(0, 1), other);
+            DimenMaterialStyle* copy = grid().findAt(0, 2);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_STRNE(copy->name(), c.edited);
+            EXPECT_NE(copy->item(), edited->item());
+            EXPECT_EQ(editor->editedSwatch(), copy);
+            EXPECT_EQ(editor->binCell(2)->swatch(), copy);
+            EXPECT_EQ(Index(), std::string(c.edited) + "\n" + c.other + "\n" + copy->name() + "\n");
+            Save(pane, "material_drops_edit_dock_copy.png");
+        } else {
+            // No copy: the swatch moves (and the bin closes up behind it).
+            ASSERT_EQ(PlacedCount(), 2);
+            EXPECT_EQ(grid().findAt(0, 0), other);
+            EXPECT_EQ(grid().findAt(0, 1), edited);
+            EXPECT_EQ(editor->binCell(1)->swatch(), edited);
+            EXPECT_EQ(editor->editedSwatch(), edited);
+            EXPECT_EQ(Index(), std::string(c.other) + "\n" + c.edited + "\n");
+        }
     }
     static void Click(qrWindow* w, int x, int y)
     {
@@ -196,6 +263,16 @@ TEST_F(MaterialCellDropTest, ADropOnAnOccupiedBinCellInsertsThereAndTheRowsWrap)
     EXPECT_FALSE(editor->binCell(1)->insertMarker());
     EXPECT_EQ(Index(), "A\nF\nB\nC\nD\nE\n");
     Save(pane, "material_drops_inserted.png");
+}
+
+TEST_F(MaterialCellDropTest, TheEditDockOntoAnEmptyBinCellAsksAndYesPutsACopyThere)
+{
+    DropTheEditDockOnAnEmptyCell({"Gold", "Blue", 1});
+}
+
+TEST_F(MaterialCellDropTest, TheEditDockOntoAnEmptyBinCellAsksAndNoMovesItsSwatchThere)
+{
+    DropTheEditDockOnAnEmptyCell({"Brass", "Navy", 2});
 }
 
 }  // namespace
