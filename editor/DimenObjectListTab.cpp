@@ -10,6 +10,7 @@
 #include "document/DocumentContext.h"
 #include "document/ObjectManager.h"
 #include "document/SlotCount.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/DimenDressing.h"
 #include "editor/DimenPrefsDialog.h"
 #include "editor/DimenPreviewController.h"
@@ -404,7 +405,9 @@ bool DimenObjectListTab::onCommand(qrEvent& event)
     case kObjectsTabClearScene:
         if (scenes) {
             scenes->writePrefs();
+            AnimationSceneGoing();
             scenes->startSession(nullptr, true, true, true);
+            AnimationSceneCame();
         }
         if (controller) {
             controller->applyViewerTool(false);

@@ -403,10 +403,15 @@ int EditorApp::runSetUpWindow()
         if (snapshotTaken) {
             // After a failure the document stays as the failing operation left it.
             snapshotTaken = false;
-            if (afterLoop)
+            if (afterLoop) {
+                // Cancel puts back the document the window opened on: the timeline's rows let go of
+                // the tracks it replaces and are made again for the ones read back.
+                AnimationSceneGoing();
                 pane->finishCancelSnapshot();
-            else
+                AnimationSceneCame();
+            } else {
                 pane->discardCancelSnapshot();
+            }
         }
         if (afterLoop && sceneManager) {
             qrRect frame;

@@ -5,6 +5,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/CameraViews.h"
 #include "document/Managers.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
@@ -142,10 +143,13 @@ public:
     }
     bool isSetUpShown() override { return manager() && manager()->isSetUpShown(); }
     bool isSilent() override { return manager() && manager()->isSilent(); }
-    int startSession() override { return manager() ? manager()->startSession(nullptr, true, false, false) : -1; }
+    int startSession() override
+    {
+        return replacingScene([this] { return manager()->startSession(nullptr, true, false, false); });
+    }
     int readFromMemory(PF_Handle handle, int offset, bool ask) override
     {
-        return manager() ? manager()->readFromMemory(handle, true, offset, ask) : -1;
+        return replacingScene([&] { return manager()->readFromMemory(handle, true, offset, ask); });
     }
     int writeToMemory(PF_Handle handle, int offset, int size, int* written) override
     {
@@ -215,6 +219,19 @@ private:
     {
         EditorApp* app = theApp();
         return app ? app->sceneManager : nullptr;
+    }
+    // Runs an operation that replaces the scene: the timeline's rows let go of
+    // its tracks before and are made again for the new scene's after.  -1
+    // without a scene manager.
+    template <class Replace>
+    int replacingScene(Replace replace)
+    {
+        if (!manager())
+            return -1;
+        AnimationSceneGoing();
+        const int result = replace();
+        AnimationSceneCame();
+        return result;
     }
     EditorSetUpWindowOps setUpWindow_;
 };

@@ -1,38 +1,13 @@
 // The animation window's close box: it hides the window, keeping its place
 // and mode in the scene manager as closing the set-up window does; Ctrl+M
 // shows the same window again with its rows matching the scene.
-#include "TimelineTestSupport.h"
-#include "animation/DimenTrackManager.h"
-#include "document/DimenSceneManager.h"
+#include "AnimOpenerFixture.h"
 #include "document/ObjectManager.h"
-#include "editor/timeline/AnimWindowOpener.h"
-#include "editor/timeline/DimenAnimWindow.h"
-#include "editor/timeline/DimenTrackList.h"
-#include "tests/editor/SetUpTestSupport.h"
 #include "toolkit/qrCheckBox.h"
 
 namespace {
 
-class AnimWindowCloseTest : public SetUpWindowTest {
-protected:
-    void SetUp() override
-    {
-        SetUpWindowTest::SetUp();
-        InstallAnimationWindow();
-        pane = open();
-        ASSERT_NE(pane, nullptr);
-    }
-    void CtrlM()
-    {
-        SetFocus(pane->hwnd());
-        KeyDown(VK_CONTROL);
-        Key('M');
-        KeyUp(VK_CONTROL);
-    }
-    DimenSetUpPane* pane = nullptr;
-};
-
-TEST_F(AnimWindowCloseTest, TheCloseBoxHidesTheWindowKeepingItsPlaceAndMode)
+TEST_F(AnimWindowOpenerTest, TheCloseBoxHidesTheWindowKeepingItsPlaceAndMode)
 {
     SceneX* scene = app->sceneManager->getScene();
     ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
