@@ -275,4 +275,68 @@ TEST_F(MaterialCellDropTest, TheEditDockOntoAnEmptyBinCellAsksAndNoMovesItsSwatc
     DropTheEditDockOnAnEmptyCell({"Brass", "Navy", 2});
 }
 
+TEST_F(MaterialCellDropTest, WithNothingSelectedAMaterialOnTheViewerGoesToTheFaceUnderThePointer)
+{
+    // A cube of six face slots at the origin, in the middle of the view.
+    ObjectP* object = new ObjectP(scene(), "box");
+    object->setPrimitiveType(PrimitiveCube);
+    object->setPrimVal1(50.0);
+    object->setPrimVal2(50.0);
+    object->setPrimVal3(50.0);
+    object->setParent(scene()->root()->name());
+    object->updateMesh(1);
+    scene()->clearSelection();
+    app->objectManager->updateCurrentObject();
+    DimenMaterialStyle* gold = BinMaterial("Gold", 0.9f, 0.7f, 0.1f);
+    DimenViewerWindow* viewer = pane->previewController()->viewer;
+    ASSERT_NE(viewer, nullptr);
+    RECT client;
+    GetClientRect(viewer->hwnd(), &client);
+    const int slots = object->materialCount(true);
+    ASSERT_GT(slots, 0);
+    std::vector<std::string> before;
+    for (int i = 0; i < slots; ++i)
+        before.push_back(FaceMaterial(object, i));
+
+    // Dropped on the sky (top left corner): no face there, nothing changes.
+    ClearUndoHistory(scene());
+    const POINT a = At(editor->binCell(0), 30, 30);
+    const POINT sky = At(viewer, 4, 4);
+    const POINT middle = At(viewer, client.right / 2, client.bottom / 2);
+    for (const POINT& b : {sky, middle}) {
+        MouseMove(a.x, a.y);
+        MouseDown(a.x, a.y);
+        MouseMove(a.x + 1, a.y);
+        MouseMove((a.x + b.x) / 2, (a.y + b.y) / 2);
+        MouseMove(b.x, b.y);
+        Pump();
+        // Over the scene view: the viewer outlines itself in red.
+        EXPECT_EQ(viewer->dropKind(), 1);
+        EXPECT_EQ(SurfacePixel(viewer, 0, 40), 0xFC0000u);
+        if (b.x == middle.x)
+            Save(pane, "material_drops_viewer.png");
+        MouseUp(b.x, b.y);
+        dmxwin::AdvanceClock(1000);
+        Pump();
+        EXPECT_EQ(viewer->dropKind(), 0);
+        if (b.x == sky.x) {
+            for (int i = 0; i < slots; ++i)
+                EXPECT_EQ(FaceMaterial(object, i), before[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(UndoSteps(), 0);
+        }
+    }
+    // On the object: the face under the pointer takes the material, the others keep theirs,
+    // and the selection stays empty.
+    int changed = 0;
+    for (int i = 0; i < slots; ++i) {
+        if (FaceMaterial(object, i) == before[static_cast<size_t>(i)])
+            continue;
+        ++changed;
+        EXPECT_EQ(FaceMaterial(object, i), gold->name()) << i;
+    }
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(scene()->selectionCount(), 0);
+}
+
 }  // namespace
