@@ -263,8 +263,7 @@ NameRef& NameRef::operator=(const NameRef& source)
     RegistryEntry* e = source.resolve();
     if (source.registry_ && e)
         source.registry_->addRef(e);
-    if (registry_ && entry_)
-        registry_->release(entry_);
+    releaseHeld();
     registry_ = source.registry_;
     entry_ = e;
     return *this;
@@ -272,8 +271,16 @@ NameRef& NameRef::operator=(const NameRef& source)
 
 NameRef::~NameRef()
 {
+    releaseHeld();
+}
+
+// A holder still on a renamed entry moves over first: releasing the unlinked
+// old entry itself would report it as lost.
+void NameRef::releaseHeld()
+{
     if (registry_ && entry_)
-        registry_->release(entry_);
+        registry_->release(resolve());
+    entry_ = nullptr;
 }
 
 RegistryEntry* NameRef::resolve() const

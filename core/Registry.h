@@ -87,7 +87,7 @@ public:
     // One more holder of the source's current entry.
     NameRef(const NameRef& source);
     NameRef& operator=(const NameRef& source);
-    // Releases the entry it holds, unresolved.
+    // Releases the entry it holds, after following any rename.
     ~NameRef();
 
     // Follows forward links, moving this holder onto the current entry.
@@ -100,6 +100,8 @@ public:
     bool operator!=(const NameRef& other) const { return !(*this == other); }
 
 private:
+    void releaseHeld();
+
     Registry* registry_;
     mutable RegistryEntry* entry_;
 };

@@ -109,13 +109,27 @@ TEST(NameRef, RenameIsFollowedByEveryHolder)
 TEST(NameRef, ALostEntryIsReportedAndFreed)
 {
     Registry r(4093);
+    // A reference destroyed or reassigned after a rename moves over first: no report, and its
+    // share of the new entry goes with it.
     NameRef* holder = new NameRef(&r, "x", nullptr);
+    NameRef* assigned = new NameRef(*holder);
     r.rename(holder->resolve(), "y");
     testing::internal::CaptureStdout();
-    delete holder;  // released without moving over to y
+    delete holder;
+    *assigned = NameRef(&r, "z", nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(r.find("y"), nullptr);
+    delete assigned;
+    EXPECT_EQ(r.size(), 0);
+
+    // A renamed entry released by its last raw holder is reported; its share of y goes back
+    // too: nothing is left (LeakSanitizer checks x).
+    RegistryEntry* raw = r.add("x", nullptr);
+    r.rename(raw, "y");
+    testing::internal::CaptureStdout();
+    r.release(raw);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "ASSERTION in Registry:  trying to unregister a lost (not in hash) name.\n");
-    // Its share of y went back too: nothing is left (LeakSanitizer checks x).
     EXPECT_EQ(r.find("y"), nullptr);
     EXPECT_EQ(r.size(), 0);
 
