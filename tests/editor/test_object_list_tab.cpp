@@ -178,6 +178,19 @@ TEST_F(ObjectListTabTest, InvisibleSetsResetAndCentre)
     EXPECT_EQ(t.x, 0);
     EXPECT_EQ(t.z, 0);
 
+    // Reset and Move To Center leave the current object as it was: with Beta selected behind the
+    // object manager's back, Alpha stays current.
+    SceneObject* current = objects()->currentObject();
+    ASSERT_EQ(current, scene()->findObject("Alpha"));
+    scene()->clearSelection();
+    scene()->addToSelection(scene()->findObject("Beta"));
+    Click(page->control(kObjectsTabReset));
+    EXPECT_EQ(objects()->currentObject(), current);
+    Click(page->control(kObjectsTabCenter));
+    EXPECT_EQ(objects()->currentObject(), current);
+    scene()->clearSelection();
+    scene()->addToSelection(scene()->findObject("Alpha"));
+
     // Duplicate and Delete rebuild the menu.
     const int before = menu->count();
     Click(page->control(kObjectsTabDuplicate));
@@ -223,10 +236,18 @@ TEST_F(ObjectListTabTest, CreationMenuAndUserPreferences)
     EXPECT_EQ(page->objectMenu()->count(), 5);
 
     // "User Prefs" while the set-up window is disabled opens nothing.
+    static int prefsSeen;
+    prefsSeen = 0;
+    UINT_PTR watch = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        prefsSeen += FindWindowA(nullptr, "User Preferences") != nullptr;
+    });
     EnableWindow(app->setUpPane->hwnd(), FALSE);
     qrEvent prefs(page, kEventCommand, kObjectsTabPrefs, 0);
     page->onCommand(prefs);
     EnableWindow(app->setUpPane->hwnd(), TRUE);
+    KillTimer(nullptr, watch);
+    EXPECT_EQ(prefsSeen, 0);
+    EXPECT_EQ(FindWindowA(nullptr, "User Preferences"), nullptr);
 
     // Otherwise the 370 x 495 "User Preferences" window runs until its OK.
     POINT ok;
@@ -247,7 +268,19 @@ TEST_F(ObjectListTabTest, CreationMenuAndUserPreferences)
     dmxwin::QueueInput(shot);
     dmxwin::QueueInput(dmxwin::WaitEvent(1000));
     dmxwin::QueueClick(ok.x, ok.y);
+    // A timer looks at the set-up window while the preferences run: it is disabled.
+    static int enabledSeen, disabledSeen;
+    enabledSeen = disabledSeen = 0;
+    static HWND paneWindow;
+    paneWindow = app->setUpPane->hwnd();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (FindWindowA(nullptr, "User Preferences"))
+            ++(IsWindowEnabled(paneWindow) ? enabledSeen : disabledSeen);
+    });
     RunInput();
+    KillTimer(nullptr, timer);
+    EXPECT_GT(disabledSeen, 0);
+    EXPECT_EQ(enabledSeen, 0);
     // The PNG shows the preferences window, taken while it ran; its OK closed it.
     EXPECT_EQ(Shell("identify -format '%w %h' '" + png + "'"),
               std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top));
