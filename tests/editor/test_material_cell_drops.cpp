@@ -17,7 +17,14 @@
 #include "editor/DimenMaterialPaletteTab.h"
 #include "editor/DimenSwatchBinControl.h"
 #include "materials/MaterialX.h"
+#include "document/DefaultsLibrary.h"
+#include "document/NewScene.h"
+#include "document/SceneMerge.h"
+#include "editor/DimenObjectStyleTab.h"
 #include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "toolkit/qrBitmap.h"
 #include "scene/SceneX.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/qrCheckBox.h"
@@ -337,6 +344,64 @@ TEST_F(MaterialCellDropTest, WithNothingSelectedAMaterialOnTheViewerGoesToTheFac
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(scene()->selectionCount(), 0);
+}
+
+TEST_F(MaterialCellDropTest, WithNothingSelectedAnObjectStyleOnTheViewerStylesTheExtrudedObjectUnderThePointer)
+{
+    // The extruded sample of the style thumbnails, copied to the origin of the scene.
+    std::unique_ptr<SceneX> preview(NewStylePreviewScene("preview", nullptr));
+    ASSERT_NE(preview, nullptr);
+    SceneItem* sample = preview->findObject("oStyleObject");
+    ASSERT_NE(sample, nullptr);
+    auto* word = dynamic_cast<ObjectX*>(CopyItemToScene(scene(), sample, 1));
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(word->style(), nullptr);
+    const std::string before = word->style()->name();
+    scene()->clearSelection();
+    app->objectManager->updateCurrentObject();
+
+    // A swatch of a new style in the object style bin, shown on its page.
+    auto* source = static_cast<ObjectXStyle*>(scene()->findObjectStyle("defaultObjXStyle"));
+    ObjectXStyle* chrome = source ? new ObjectXStyle(scene(), "Chrome", source)
+                                  : new ObjectXStyle(scene(), "Chrome");
+    auto* swatch = new DimenObjectStyle(scene());
+    swatch->setNameRef(chrome->nameRef(), scene());
+    swatch->setThumbnail(new qrBitmap(64, 73, 24));
+    app->objectStyleManager->swatches().place(swatch, kSwatchUnplaced, kSwatchUnplaced);
+    pane->sendEvent(10406, 2, kEventCommand);
+    DimenObjectStyleTab* tab = pane->objectStyleTab();
+    tab->refreshStyleBin(true);
+    Pump();
+    ASSERT_EQ(tab->cell(0)->swatch(), swatch);
+
+    DimenViewerWindow* viewer = pane->previewController()->viewer;
+    RECT client;
+    GetClientRect(viewer->hwnd(), &client);
+    ClearUndoHistory(scene());
+    const POINT a = At(tab->cell(0), 30, 30);
+    const POINT sky = At(viewer, 4, 4), middle = At(viewer, client.right / 2, client.bottom / 2);
+    for (const POINT& b : {sky, middle}) {
+        MouseMove(a.x, a.y);
+        MouseDown(a.x, a.y);
+        MouseMove(a.x + 2, a.y);
+        MouseMove(b.x, b.y);
+        Pump();
+        EXPECT_EQ(viewer->dropKind(), 3);
+        MouseUp(b.x, b.y);
+        dmxwin::AdvanceClock(1000);
+        Pump();
+        if (b.y == sky.y) {
+            // On the sky: nothing.
+            EXPECT_EQ(word->style()->name(), before);
+            EXPECT_EQ(UndoSteps(), 0);
+        }
+    }
+    // On the object: it takes the swatch's style, the scene's item of that name, with one undo
+    // step; still nothing selected.
+    EXPECT_EQ(word->style(), chrome);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(scene()->selectionCount(), 0);
+    Save(pane, "object_style_viewer_drop.png");
 }
 
 }  // namespace
