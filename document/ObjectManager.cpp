@@ -100,6 +100,31 @@ void ExpandGroups(SceneItemList& out, const SceneItemList& in, bool keepGroups)
     }
 }
 
+const int kMaxGroupDepth = 256;
+
+// What deleting the selection in deletes, as the scene does it: its objects,
+// and through nested groups every item its groups hold except the groups,
+// which stay.  depth 0 is the selection itself.
+void ObjectsToDelete(SceneItemList& out, const SceneItemList& in, int depth)
+{
+    for (int i = 0; i < in.count(); ++i) {
+        SceneItem* item = in.item(i);
+        if (!item)
+            continue;
+        if (item->kind() != kItemGroup) {
+            if (depth > 0 || item->kind() == kItemObject)
+                out.append(item);
+        } else if (depth < kMaxGroupDepth) {
+            SceneNode* group = static_cast<SceneNode*>(item);
+            SceneItemList members;
+            for (int k = 0; k < group->childCount(); ++k)
+                if (SceneNode* child = group->child(k))
+                    members.append(child);
+            ObjectsToDelete(out, members, depth + 1);
+        }
+    }
+}
+
 // Steps through the current selection with its groups expanded, taken into
 // snapshot when index is 0: the next object (of type tag, when given), or null
 // at the end or at an empty entry.
@@ -789,7 +814,7 @@ void DimenObjectManager::deleteSelection(bool, bool)
     if (!scene || scene->selectionCount() == 0)
         return;
     SceneItemList doomed;
-    expandGroups(doomed, SelectionOf(scene));
+    ObjectsToDelete(doomed, SelectionOf(scene), 0);
     for (int i = 0; i < scene->textBlockCount(); ++i)
         doomed.append(scene->textBlock(i));
     RecordUndoForDeletedItems(doomed);
@@ -804,7 +829,7 @@ bool DimenObjectManager::deleteSelectedChars(SceneX* scene)
     if (!scene)
         return true;
     SceneItemList list;
-    expandGroupsKeepingGroups(list, SelectionOf(scene));
+    ObjectsToDelete(list, SelectionOf(scene), 0);
     // The blocks that lose characters, by name: a block emptied on the way is
     // deleted, so its objects are rebuilt only when it is still found.
     std::vector<std::string> touched;

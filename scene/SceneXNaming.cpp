@@ -185,6 +185,32 @@ void SceneX::putFirstInSelection(SceneItem* item)
     selection_.insertAfter(item, -1);
 }
 
+namespace {
+
+// Nesting deeper than this is not followed (a scene read from a file could
+// claim any parent chain).
+const int kMaxGroupDepth = 256;
+
+// Deletes what a group holds, through its nested groups, which stay with the
+// group: an object set nested in a deleted group is still there, so the
+// objects an undo brings back find their sets where they were.
+void DeleteGroupContents(SceneX* scene, SceneNode* group, int depth)
+{
+    for (int c = group->childCount() - 1; c >= 0; --c) {
+        if (c >= group->childCount())
+            continue;
+        SceneNode* child = group->child(c);
+        if (!child)
+            continue;
+        if (child->kind() != kItemGroup)
+            scene->deleteItem(child);
+        else if (depth < kMaxGroupDepth)
+            DeleteGroupContents(scene, child, depth + 1);
+    }
+}
+
+}  // namespace
+
 void SceneX::deleteSelected()
 {
     // Deleting takes items out of the selection, so walk a copy and touch only
@@ -203,14 +229,7 @@ void SceneX::deleteSelected()
         if (!stillSelected(item))
             continue;
         if (item->kind() == kItemGroup) {
-            Group* group = static_cast<Group*>(item);
-            for (int c = group->childCount() - 1; c >= 0; --c) {
-                if (c >= group->childCount())
-                    continue;
-                SceneNode* child = group->child(c);
-                if (child)
-                    deleteItem(child);
-            }
+            DeleteGroupContents(this, static_cast<Group*>(item), 1);
         } else if (item->kind() == kItemObject) {
             deleteItem(item);
         }
