@@ -1,8 +1,9 @@
 // Drags between the set-up pane's real material cells under scripted mouse
 // input: bin swatches onto the palette's face docks, dock to dock (a move,
 // or a copy with Alt at the press), drops that insert into the bin and wrap
-// its rows, the edit dock dropped back into the bin, and a material dropped
-// on the scene view; with PNGs.
+// its rows, the edit dock dropped back into the bin, a material and an object
+// style dropped on the scene view, and a double click on an object style
+// cell; with PNGs.
 #include "tests/editor/SetUpTestSupport.h"
 
 #include <cstring>
@@ -346,7 +347,7 @@ TEST_F(MaterialCellDropTest, WithNothingSelectedAMaterialOnTheViewerGoesToTheFac
     EXPECT_EQ(scene()->selectionCount(), 0);
 }
 
-TEST_F(MaterialCellDropTest, WithNothingSelectedAnObjectStyleOnTheViewerStylesTheExtrudedObjectUnderThePointer)
+TEST_F(MaterialCellDropTest, ObjectStyleCellsStyleTheObjectUnderThePointerOrByDoubleClickTheSelection)
 {
     // The extruded sample of the style thumbnails, copied to the origin of the scene.
     std::unique_ptr<SceneX> preview(NewStylePreviewScene("preview", nullptr));
@@ -402,6 +403,33 @@ TEST_F(MaterialCellDropTest, WithNothingSelectedAnObjectStyleOnTheViewerStylesTh
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(scene()->selectionCount(), 0);
     Save(pane, "object_style_viewer_drop.png");
+
+    // A double click on a style cell hands the swatch to the manager, which styles the selection.
+    ObjectXStyle* brushed = source ? new ObjectXStyle(scene(), "Brushed", source)
+                                   : new ObjectXStyle(scene(), "Brushed");
+    auto* second = new DimenObjectStyle(scene());
+    second->setNameRef(brushed->nameRef(), scene());
+    second->setThumbnail(new qrBitmap(64, 73, 24));
+    app->objectStyleManager->swatches().place(second, kSwatchUnplaced, kSwatchUnplaced);
+    tab->refreshStyleBin(true);
+    Pump();
+    DimenSwatchBinControl* cell = nullptr;
+    for (int k = 0; tab->cell(k) && !cell; ++k)
+        cell = tab->cell(k)->swatch() == second ? tab->cell(k) : nullptr;
+    ASSERT_NE(cell, nullptr);
+    scene()->select(word);
+    app->objectManager->updateCurrentObject();
+    ClearUndoHistory(scene());
+    const POINT p = At(cell, 30, 30);
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, p.x, p.y));
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, p.x, p.y));
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, p.x, p.y));
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, p.x, p.y));
+    dmxwin::AdvanceClock(1000);
+    Pump();
+    ASSERT_NE(word->style(), nullptr);
+    EXPECT_EQ(std::string(word->style()->name()).rfind("Brushed", 0), 0u) << word->style()->name();
+    EXPECT_EQ(UndoSteps(), 1);
 }
 
 }  // namespace
