@@ -10,6 +10,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "tests/support/SceneText.h"
+#include "toolkit/qrBitmap.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrScrollBar.h"
 
@@ -165,6 +166,9 @@ TEST_F(TrackListTest, CameraRowOnTopWithBlankButtons)
     EXPECT_EQ(camera->vis(), 0);
     EXPECT_EQ(camera->solo(), 1);
     EXPECT_EQ(Pixel(list->visibilityToggle(0)->hwnd(), 10, 10), Pixel(list->soloButton(0)->hwnd(), 10, 10));
+    ASSERT_NE(list->visibilityToggle(0)->normalBitmap(), nullptr);
+    EXPECT_EQ(list->visibilityToggle(0)->normalBitmap()->resourceId(), 1201);
+    EXPECT_NE(list->visibilityToggle(1)->normalBitmap()->resourceId(), 1201);
     // Its lock works, unless the composition camera disabled the track.
     Click(list->lockToggle(0), 10, 10);
     EXPECT_EQ(camera->lock(), 0);
