@@ -28,13 +28,9 @@ int Channel16(float value)
 }  // namespace
 
 DimenMaterialOptionsDialog::DimenMaterialOptionsDialog(const qrRect& frame, const char* title, MaterialX* material)
-    : qrPanel(frame, nullptr, title, false, true, 0, false, false)
+    : DimenOptionsDialog(frame, title)
 {
     clearControls();
-    if (create() != 0)
-        ThrowOutOfMemory();
-    qrRect client;
-    getClientRect(client);
     material_ = material;
     const int style = material ? material->style() : -1;
     const bool hiddenLine = style == MaterialHiddenLine;
@@ -58,11 +54,7 @@ DimenMaterialOptionsDialog::DimenMaterialOptionsDialog(const qrRect& frame, cons
                 respondCheck_->check();
             lineWidthSlider_ = new qrSlider("Line Width", qrRect(10, 35, 153, 63), this, kLineWidth, 0.2, 20.0,
                                             material->lineWidth(), 1, 1, true, true, false, false, 0, false);
-            const int right = client.right(), bottom = client.bottom();
-            cancelButton_ = new qrLabel(qrRect(right - 142, bottom - 30, right - 80, bottom - 10), this, "Cancel",
-                                        kCancel, false, nullptr);
-            okButton_ = new qrLabel(qrRect(right - 72, bottom - 30, right - 10, bottom - 10), this, "OK", kOK,
-                                    false, nullptr);
+            addOkAndCancel();
         }
     } catch (...) {
         deleteControls();
@@ -77,13 +69,11 @@ DimenMaterialOptionsDialog::DimenMaterialOptionsDialog(const qrRect& frame, cons
 DimenMaterialOptionsDialog::~DimenMaterialOptionsDialog()
 {
     deleteControls();
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
 void DimenMaterialOptionsDialog::deleteControls()
 {
-    delete okButton_;
-    delete cancelButton_;
+    deleteButtons();
     delete lineWidthSlider_;
     delete respondCheck_;
     delete fillCheck_;
@@ -93,13 +83,12 @@ void DimenMaterialOptionsDialog::deleteControls()
 
 void DimenMaterialOptionsDialog::resetFields()
 {
-    qrPanel::resetFields();
+    DimenOptionsDialog::resetFields();
     clearControls();
 }
 
 void DimenMaterialOptionsDialog::clearControls()
 {
-    okButton_ = cancelButton_ = nullptr;
     lineWidthSlider_ = nullptr;
     respondCheck_ = fillCheck_ = nullptr;
     fillColorSwatch_ = nullptr;
@@ -110,21 +99,6 @@ void DimenMaterialOptionsDialog::className(char* buffer)
     std::strcpy(buffer, "DimenMaterialOptionsDialog");
 }
 
-bool DimenMaterialOptionsDialog::onPaint(qrEvent&)
-{
-    qrPaintDC dc(this);
-    paintBackground(dc);
-    return false;
-}
-
-bool DimenMaterialOptionsDialog::onKeyDown(qrEvent& event)
-{
-    if (event.key() == 13 || event.key() == 3) {
-        sendEvent(kOK, 0, kEventOther);
-        return true;
-    }
-    return false;
-}
 
 void DimenMaterialOptionsDialog::writeValues()
 {
@@ -140,19 +114,6 @@ void DimenMaterialOptionsDialog::writeValues()
         material_->setHiddenFillColor(fillColorSwatch_->color());
 }
 
-bool DimenMaterialOptionsDialog::onCommand(qrEvent& event)
-{
-    if (event.value() == kNotifyTab && cycleFocus(event))
-        return false;
-    switch (event.id()) {
-    case kOK:
-        writeValues();
-        EndModalLoop();
-        return true;
-    case kCancel: EndModalLoop(); return true;
-    default: return false;
-    }
-}
 
 bool OpenMaterialOptions(MaterialX* material, qrWindow*)
 {

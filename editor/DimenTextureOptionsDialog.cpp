@@ -28,13 +28,9 @@ void CheckIf(qrCheckBox* box, bool on)
 }  // namespace
 
 DimenTextureOptionsDialog::DimenTextureOptionsDialog(const qrRect& frame, const char* title, ImageMap* map)
-    : qrPanel(frame, nullptr, title, false, true, 0, false, false)
+    : DimenOptionsDialog(frame, title)
 {
     clearControls();
-    if (create() != 0)
-        ThrowOutOfMemory();
-    qrRect client;
-    getClientRect(client);
     imageMap_ = map;
     try {
         startCaption_ = new qrCaption(qrRect(10, 12, 65, 27), this, "Start Time:", 1, 0, nullptr, false, 0, 0);
@@ -44,11 +40,7 @@ DimenTextureOptionsDialog::DimenTextureOptionsDialog(const qrRect& frame, const 
         holdLastCheck_ = new qrCheckBox(qrRect(10, 60, 160, 75), this, "Hold Last Frame", kHoldLast, true, false,
                                         nullptr);
         loopCheck_ = new qrCheckBox(qrRect(10, 85, 160, 100), this, "Loop", kLoop, true, false, nullptr);
-        const int right = client.right(), bottom = client.bottom();
-        cancelButton_ = new qrLabel(qrRect(right - 142, bottom - 30, right - 80, bottom - 10), this, "Cancel",
-                                    kCancel, false, nullptr);
-        okButton_ = new qrLabel(qrRect(right - 72, bottom - 30, right - 10, bottom - 10), this, "OK", kOK, false,
-                                nullptr);
+        addOkAndCancel();
     } catch (...) {
         deleteControls();
         throw;
@@ -70,7 +62,6 @@ DimenTextureOptionsDialog::DimenTextureOptionsDialog(const qrRect& frame, const 
 DimenTextureOptionsDialog::~DimenTextureOptionsDialog()
 {
     deleteControls();
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
 void DimenTextureOptionsDialog::deleteControls()
@@ -80,20 +71,18 @@ void DimenTextureOptionsDialog::deleteControls()
     delete holdFirstCheck_;
     delete holdLastCheck_;
     delete loopCheck_;
-    delete cancelButton_;
-    delete okButton_;
+    deleteButtons();
     clearControls();
 }
 
 void DimenTextureOptionsDialog::resetFields()
 {
-    qrPanel::resetFields();
+    DimenOptionsDialog::resetFields();
     clearControls();
 }
 
 void DimenTextureOptionsDialog::clearControls()
 {
-    okButton_ = cancelButton_ = nullptr;
     startCaption_ = nullptr;
     startField_ = nullptr;
     holdFirstCheck_ = holdLastCheck_ = loopCheck_ = nullptr;
@@ -104,21 +93,6 @@ void DimenTextureOptionsDialog::className(char* buffer)
     std::strcpy(buffer, "DimenTextureOptionsDialog");
 }
 
-bool DimenTextureOptionsDialog::onPaint(qrEvent&)
-{
-    qrPaintDC dc(this);
-    paintBackground(dc);
-    return false;
-}
-
-bool DimenTextureOptionsDialog::onKeyDown(qrEvent& event)
-{
-    if (event.key() == 13 || event.key() == 3) {
-        sendEvent(kOK, 0, kEventOther);
-        return true;
-    }
-    return false;
-}
 
 void DimenTextureOptionsDialog::writeValues()
 {
@@ -137,19 +111,6 @@ void DimenTextureOptionsDialog::writeValues()
     imageMap_->setLoop(loopCheck_->isChecked());
 }
 
-bool DimenTextureOptionsDialog::onCommand(qrEvent& event)
-{
-    if (event.value() == kNotifyTab && cycleFocus(event))
-        return false;
-    switch (event.id()) {
-    case kOK:
-        writeValues();
-        EndModalLoop();
-        return true;
-    case kCancel: EndModalLoop(); return true;
-    default: return false;
-    }
-}
 
 bool OpenTextureOptions(ImageMap* map)
 {
