@@ -66,6 +66,15 @@ public:
 // Throws OutOfMemoryError (a std::bad_alloc whose what() is "bad allocation").
 [[noreturn]] void ThrowOutOfMemory();
 
+// What new (std::nothrow) just made, or the out-of-memory failure when it made nothing.
+template <class T>
+T* Made(T* made)
+{
+    if (!made)
+        ThrowOutOfMemory();
+    return made;
+}
+
 // Thrown by qrqrArray<T>::at for an index outside 0 .. count - 1, after the two
 // console lines.  The array is left untouched.
 class ArrayRangeError : public std::out_of_range {

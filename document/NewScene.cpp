@@ -57,14 +57,6 @@ const CameraPreset kCameraPresets[9] = {{0, 0, 500, 500, 0, 0, true},
                                         {-300, -500, 500, 768, -30, 20, true},
                                         {0, 0, 9, 9, 0, 0, false}};
 
-template <class T>
-T* Made(T* item)
-{
-    if (!item)
-        ThrowOutOfMemory();
-    return item;
-}
-
 }  // namespace
 
 void ApplyDefaultLightSettings(SceneX* scene, int mode)

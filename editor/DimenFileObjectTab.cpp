@@ -28,14 +28,6 @@
 
 namespace {
 
-template <class T>
-T* Made(T* control)
-{
-    if (!control)
-        ThrowOutOfMemory();
-    return control;
-}
-
 bool IsType(SceneObject* object, const char* tag)
 {
     return object && std::strcmp(object->typeTag(), tag) == 0;

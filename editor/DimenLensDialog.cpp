@@ -16,14 +16,6 @@ namespace {
 const long kShortestLens = 2;
 const long kLongestLens = 10000;
 
-template <class T>
-T* Made(T* p)
-{
-    if (!p)
-        ThrowOutOfMemory();
-    return p;
-}
-
 }  // namespace
 
 DimenLensDialog::DimenLensDialog(const qrRect& frame, const char* title, LensDialogResult* result)

@@ -51,14 +51,6 @@ constexpr int kLightScroll = 2;
 constexpr int kLightLibraryType = 8;
 constexpr int kDividerBitmap = 311;
 
-template <class T>
-T* Made(T* made)
-{
-    if (!made)
-        ThrowOutOfMemory();
-    return made;
-}
-
 DimenLightManager* Lights()
 {
     DocumentContext* c = CurrentDocument();

@@ -38,14 +38,6 @@ constexpr int kRowHeight = 83;
 constexpr int kVisibleAfterTop = 4;
 
 
-template <class T>
-T* Made(T* made)
-{
-    if (!made)
-        ThrowOutOfMemory();
-    return made;
-}
-
 DimenLightingStyleManager* Styles()
 {
     DocumentContext* c = CurrentDocument();

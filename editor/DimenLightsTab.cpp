@@ -29,14 +29,6 @@ const char kAmbient[] = "Ambient";
 // The camera preset the page's view command chooses.
 constexpr int kPresetViewNumber = 4;
 
-template <class T>
-T* Made(T* made)
-{
-    if (!made)
-        ThrowOutOfMemory();
-    return made;
-}
-
 DimenLightPropertiesTab* PropertiesPage()
 {
     DimenSetUpPane* pane = AppSetUpPane();

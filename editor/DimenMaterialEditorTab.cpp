@@ -84,14 +84,6 @@ const SliderSpec kSliders[5] = {{"Highlight Sharpness", 245, 2, 200, 20, true},
                                 {"Transparency", 338, 0, 100, 0, false},
                                 {"Reflectivity", 376, 0, 100, 0, false}};
 
-template <class T>
-T* Made(T* made)
-{
-    if (!made)
-        ThrowOutOfMemory();
-    return made;
-}
-
 DocumentContext* Doc()
 {
     return CurrentDocument();

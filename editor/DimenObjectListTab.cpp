@@ -37,14 +37,6 @@ DimenPreviewController* PaneController()
     return pane ? pane->previewController() : nullptr;
 }
 
-template <class T>
-T* Made(T* control)
-{
-    if (!control)
-        ThrowOutOfMemory();
-    return control;
-}
-
 // The label of a text's submenu: its block's name and three blanks.
 void SubmenuLabel(const char* blockName, char* out, std::size_t size)
 {

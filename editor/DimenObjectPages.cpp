@@ -40,14 +40,6 @@ const char* const kFaceLabels[kLastTabledType + 1][kImportedFaceCount] = {
     {"Front", "Back", "Right", "Left", "Bottom", ""},     // 8: pyramid of four sides
 };
 
-template <class T>
-T* Made(T* made)
-{
-    if (!made)
-        ThrowOutOfMemory();
-    return made;
-}
-
 bool Is(SceneItem* item, const char* tag)
 {
     return item && std::strcmp(item->typeTag(), tag) == 0;

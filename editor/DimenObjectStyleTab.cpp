@@ -57,14 +57,6 @@ constexpr int kObjectStyleLibraryType = 7;
 const char kKeepUsedQuestion[] =
     "Would you like to keep the Object Styles in the bin that are being used in the 3D scene?";
 
-template <class T>
-T* Made(T* made)
-{
-    if (!made)
-        ThrowOutOfMemory();
-    return made;
-}
-
 DimenObjectStyleManager* Styles()
 {
     DocumentContext* c = CurrentDocument();

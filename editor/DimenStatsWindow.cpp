@@ -31,14 +31,6 @@ const int kHardShadingField = 29;
 const int kResetPosition = 19, kResetRotation = 20, kResetScale = 21;
 const int kApply = 3, kCancel = 2, kOK = 1;
 
-template <class T>
-T* Made(T* control)
-{
-    if (!control)
-        ThrowOutOfMemory();
-    return control;
-}
-
 // A field's number; a text that is no finite number counts as 0.
 double FieldNumber(qrEditField* field)
 {

@@ -266,14 +266,6 @@ constexpr int kSliderDragStart = -12345;
 // The set-up pane's right-column pages.
 constexpr int kVectorPage = 0, kImportedPage = 3;
 
-template <class T>
-T* Made(T* control)
-{
-    if (!control)
-        ThrowOutOfMemory();
-    return control;
-}
-
 SceneX* UserEdgeStyles()
 {
     DocumentContext* c = CurrentDocument();

@@ -52,14 +52,6 @@ void* errorReserve = nullptr;
 bool quickTimeTried = false;
 int quickTimeAttempts = 0;
 
-template <class T>
-T* Made(T* p)
-{
-    if (!p)
-        ThrowOutOfMemory();
-    return p;
-}
-
 void FreeReserve()
 {
     std::free(errorReserve);

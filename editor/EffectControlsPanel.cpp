@@ -29,14 +29,6 @@
 
 namespace {
 
-template <class T>
-T* Made(T* p)
-{
-    if (!p)
-        ThrowOutOfMemory();
-    return p;
-}
-
 const int kCancelled = 209;
 const int kRowTop = 240;
 const int kMenuLeft = 90, kMenuWidth = 82, kRowHeight = 17;

@@ -39,14 +39,6 @@
 
 namespace {
 
-template <class T>
-T* Made(T* p)
-{
-    if (!p)
-        ThrowOutOfMemory();
-    return p;
-}
-
 const char* const kLensTitles[7] = {"Orthographic", "Fisheye",   "Wide Angle", "Normal",
                                     "Portrait",     "Telephoto", "Wildlife"};
 const int kAlignLeft = 0, kAlignCentre = 2;
