@@ -528,11 +528,9 @@ void DimenAnimWindow::segmentEdited(TimelineLane* lane, int index)
     requestPreviewRedraw();
 }
 
-void DimenAnimWindow::resetSelectedPoses(int id)
+void DimenAnimWindow::forEachSelectedObjectSegment(
+    const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit)
 {
-    recordTracksUndo();
-    if (!manager_ || !manager_->firstLaneWithCurrentSegment(nullptr, nullptr))
-        return;
     for (int i = 0; i < trackList_->laneCount(); ++i) {
         TimelineLane* lane = trackList_->lane(i);
         AnimTrack* track = lane->track();
@@ -540,26 +538,36 @@ void DimenAnimWindow::resetSelectedPoses(int id)
             continue;
         for (int k = 0; k < lane->controlCount(); ++k) {
             TimelineSegmentControl* c = lane->segmentControl(k);
-            AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr;
-            if (!s || (id != kResetTweaks && s->segmentType() != 0))
-                continue;
-            if (s->segmentType() == 0) {
-                auto* pose = static_cast<AnimPose*>(s);
-                if (id == kResetAll)
-                    pose->resetStartTransforms();
-                if (id != kResetTweaks) {
-                    pose->resetLayout();
-                    pose->resetAction();
-                }
-                pose->resetTweaks();
-                showPose(pose);
-                configurePoseControls(0, false);
-            } else {
-                s->resetTweaks();
-            }
-            manager_->segmentChanged(lane, k);
+            if (AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr)
+                visit(lane, k, s);
         }
     }
+}
+
+void DimenAnimWindow::resetSelectedPoses(int id)
+{
+    recordTracksUndo();
+    if (!manager_ || !manager_->firstLaneWithCurrentSegment(nullptr, nullptr))
+        return;
+    forEachSelectedObjectSegment([&](TimelineLane* lane, int k, AnimTrackSegment* s) {
+        if (id != kResetTweaks && s->segmentType() != 0)
+            return;
+        if (s->segmentType() == 0) {
+            auto* pose = static_cast<AnimPose*>(s);
+            if (id == kResetAll)
+                pose->resetStartTransforms();
+            if (id != kResetTweaks) {
+                pose->resetLayout();
+                pose->resetAction();
+            }
+            pose->resetTweaks();
+            showPose(pose);
+            configurePoseControls(0, false);
+        } else {
+            s->resetTweaks();
+        }
+        manager_->segmentChanged(lane, k);
+    });
     setCurrentFrame(trackList_->ruler()->currentFrame(), false);
     requestPreviewRedraw();
 }

@@ -392,23 +392,15 @@ void DimenAnimWindow::resetSelectedTransitions()
     recordTracksUndo();
     if (!manager_ || !manager_->firstLaneWithCurrentSegment(nullptr, nullptr))
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* lane = trackList_->lane(i);
-        AnimTrack* track = lane->track();
-        if (!track || track->trackType() != AnimTrack::ObjectTrack)
-            continue;
-        for (int k = 0; k < lane->controlCount(); ++k) {
-            TimelineSegmentControl* c = lane->segmentControl(k);
-            AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr;
-            if (!s || s->segmentType() != 1)
-                continue;
-            auto* t = static_cast<AnimTransition*>(s);
-            t->resetToDefaults();
-            showTransition(t);
-            configurePathActionControls(false);
-            manager_->segmentChanged(lane, k);
-        }
-    }
+    forEachSelectedObjectSegment([&](TimelineLane* lane, int k, AnimTrackSegment* s) {
+        if (s->segmentType() != 1)
+            return;
+        auto* t = static_cast<AnimTransition*>(s);
+        t->resetToDefaults();
+        showTransition(t);
+        configurePathActionControls(false);
+        manager_->segmentChanged(lane, k);
+    });
     setCurrentFrame(trackList_->ruler()->currentFrame(), !playing());
     requestPreviewRedraw();
 }

@@ -9,6 +9,7 @@
 // sent again under the twins' ids.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -273,6 +274,8 @@ private:
     // Reset Tweaks, Reset Pose and Reset All of the selected segments.
     void resetSelectedPoses(int id);
     void resetSelectedTransitions();
+    // Calls visit(lane, index, segment) for each selected segment of the object tracks' lanes.
+    void forEachSelectedObjectSegment(const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit);
     void setKeyframeBased();
     // The current transition's sequence and path from the controls; false
     // when the command stops (Selection Order with nothing selected).
