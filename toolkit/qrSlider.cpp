@@ -259,9 +259,12 @@ double qrSlider::value1()
     return value1_;
 }
 
+// A value set by the program shows in its box at once: a box committed
+// before the next paint reads what the slider holds, not an older text.
 void qrSlider::setValue1(double v)
 {
     value1_ = v;
+    updateValueBoxes();
     refresh();
 }
 
@@ -275,6 +278,7 @@ void qrSlider::setValue2(double v)
     if (dual_ && !independent_ && v < value1_)
         v = value1_;
     value2_ = v;
+    updateValueBoxes();
     refresh();
 }
 

@@ -1,0 +1,169 @@
+// The pose and transition panels worked by the scripted user through the
+// Win32 layer: clicks on check boxes and pop-up menus, keys typed
+// into slider value boxes.  Input queued back to back runs with no paint in
+// between, as a fast typist's does.
+#include <string>
+#include <vector>
+
+#include "AnimPanelFixture.h"
+#include "platform/win/scripted_user.h"
+
+namespace {
+
+class AnimPanelsInputTest : public AnimPanelFixture {
+protected:
+    void SetUp() override
+    {
+        AnimPanelFixture::SetUp();
+        QueueClickIn(window->control(10056), 6, 6);
+        RunInput();
+        ASSERT_TRUE(Box(10056)->isChecked());
+    }
+    static void QueueClickIn(qrWindow* w, int x, int y)
+    {
+        ASSERT_NE(w, nullptr);
+        const POINT p = ScreenOf(w->hwnd(), x, y);
+        dmxwin::QueueClick(p.x, p.y);
+    }
+    // Segment i of the track made current as a click on it makes it, with
+    // no paint before the input that follows.
+    void ShowSegment(AnimTrack* t, int i)
+    {
+        manager.refreshSegmentControls(LaneOf(t)->segmentControl(i), true, false, false);
+        window->updateSegmentDetails(-1);
+    }
+    // A click into the first or second value box of a slider, the text typed
+    // over the selected value, then Enter.
+    void QueueTyped(int id, bool second, const std::string& text)
+    {
+        qrSlider* s = Slider(id);
+        ASSERT_NE(s, nullptr);
+        qrRect r;
+        s->getClientRect(r);
+        const int boxLeft = r.right() - 40 - (s->isDual() ? 40 : 0) + (second ? 40 : 0);
+        QueueClickIn(s, boxLeft + 10, 8);
+        dmxwin::QueueText(text);
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_RETURN));
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_RETURN));
+    }
+    // A click opening a pop-up menu, and the item of that text chosen in it
+    // (after the double-click time, so that two choices in a row are two
+    // single clicks).
+    static void QueueMenuChoice(qrPopupMenu* menu, const std::string& item)
+    {
+        ASSERT_NE(menu, nullptr);
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        QueueClickIn(menu, 10, 8);
+        dmxwin::InputEvent choice;
+        choice.kind = dmxwin::InputEvent::MenuChoice;
+        choice.items = {item};
+        dmxwin::QueueInput(choice);
+    }
+    // Everything queued performed: a pump performs queued input before any
+    // paint, the way a script without waits runs; a wait lets the clock on.
+    static void RunInput()
+    {
+        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
+            Pump();
+            Sleep(10);
+        }
+        Pump();
+        EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+        EXPECT_EQ(dmxwin::LastScriptError(), "");
+    }
+};
+
+// A transition's values shown and a value typed into the Ease slider's
+// first box at once, with no paint in between: the second box holds the
+// shown end ease, not the text of an earlier paint.
+TEST_F(AnimPanelsInputTest, TypedEaseRightAfterTheSegmentIsShownKeepsTheOtherValue)
+{
+    MakeCurrent(objectA, 1);
+    ASSERT_TRUE(Shown(Slider(10137)));
+    Transition(objectA, 1)->sequence().setEndEase(10);
+    MakeCurrent(objectA, 0);
+
+    ShowSegment(objectA, 1);
+    QueueTyped(10137, false, "45");
+    RunInput();
+    EXPECT_EQ(Transition(objectA, 1)->sequence().startEase(), 45);
+    EXPECT_EQ(Transition(objectA, 1)->sequence().endEase(), 10);
+    EXPECT_EQ(Slider(10137)->value2(), 90);
+}
+
+// Typed values are stored as whole numbers, the end ease as 100 less the
+// second box.
+TEST_F(AnimPanelsInputTest, TypedTransitionValuesAreWholeNumbers)
+{
+    struct Case {
+        int id;
+        bool second;
+        const char* text;
+        double (AnimSequenceParams::*stored)() const;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {10132, false, "37.8", &AnimSequenceParams::overlap, 37},
+        {10137, false, "20.6", &AnimSequenceParams::startEase, 20},
+        {10137, true, "70.2", &AnimSequenceParams::endEase, 30},
+        {10134, false, "12.9", &AnimSequenceParams::startGaps, 12},
+    };
+    MakeCurrent(objectA, 1);
+    for (const Case& c : cases) {
+        QueueTyped(c.id, c.second, c.text);
+        RunInput();
+        EXPECT_EQ((Transition(objectA, 1)->sequence().*c.stored)(), c.expected) << c.id << " " << c.text;
+    }
+    EXPECT_EQ(Transition(objectA, 1)->sequence().startEase(), 20);
+}
+
+// A click on Keyframe-Based hides the path controls and shows the smoothing
+// ones; a second click brings them back.
+TEST_F(AnimPanelsInputTest, KeyframeBasedClickHidesThePathControls)
+{
+    MakeCurrent(objectA, 1);
+    QueueClickIn(window->control(10115), 6, 6);
+    RunInput();
+    EXPECT_TRUE(Transition(objectA, 1)->doAutoSmooth());
+    for (int id : {10122, 10124, 10125, 10127, 10131, 10123, 10126})
+        EXPECT_FALSE(Shown(window->control(id))) << id;
+    for (int id : {10116, 10119, 10117, 10120})
+        EXPECT_TRUE(Shown(window->control(id))) << id;
+    Snapshot("anim_input_keyframe_based.png");
+    QueueClickIn(window->control(10115), 6, 6);
+    RunInput();
+    EXPECT_FALSE(Transition(objectA, 1)->doAutoSmooth());
+    EXPECT_TRUE(Shown(window->control(10122)));
+}
+
+// The distribution menu worked by a click and a choice: None to Circle X
+// gives Size 100, Shape 0 and Range 0..360; a typed Size stays through
+// Circle Y and back.
+TEST_F(AnimPanelsInputTest, DistributionMenuChoices)
+{
+    Pose(objectA, 2)->settings().setDistributeType(0);
+    MakeCurrent(objectA, 2);
+    ASSERT_EQ(Menu(10190)->value(), 10191);
+
+    QueueMenuChoice(Menu(10190), "Circle X");
+    RunInput();
+    const AnimPoseSettings& s = Pose(objectA, 2)->settings();
+    EXPECT_EQ(s.distributeType(), 10194);
+    EXPECT_EQ(Slider(10202)->value1(), 100);
+    EXPECT_EQ(Slider(10203)->value1(), 0);
+    EXPECT_EQ(Slider(10204)->value1(), 0);
+    EXPECT_EQ(Slider(10204)->value2(), 360);
+    EXPECT_EQ(s.distributeSize(), 100);
+    EXPECT_EQ(s.distributeParam2b(), 360);
+    Snapshot("anim_input_circle_x.png");
+
+    QueueTyped(10202, false, "250");
+    QueueMenuChoice(Menu(10190), "Circle Y");
+    QueueMenuChoice(Menu(10190), "Circle X");
+    RunInput();
+    EXPECT_EQ(s.distributeType(), 10194);
+    EXPECT_EQ(s.distributeSize(), 250);
+    EXPECT_EQ(Slider(10202)->value1(), 250);
+}
+
+}  // namespace
