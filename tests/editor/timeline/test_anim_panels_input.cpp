@@ -2,11 +2,13 @@
 // Win32 layer: clicks on check boxes and pop-up menus, keys typed
 // into slider value boxes.  Input queued back to back runs with no paint in
 // between, as a fast typist's does.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "AnimPanelFixture.h"
 #include "platform/win/scripted_user.h"
+#include "toolkit/qrDirectionControl.h"
 
 namespace {
 
@@ -42,6 +44,19 @@ protected:
         s->getClientRect(r);
         const int boxLeft = r.right() - 40 - (s->isDual() ? 40 : 0) + (second ? 40 : 0);
         QueueClickIn(s, boxLeft + 10, 8);
+        QueueEnteredText(text);
+    }
+    // A click into an edit field, the text typed over its selected text,
+    // then Enter.
+    static void QueueTypedField(qrEditField* field, const std::string& text)
+    {
+        ASSERT_NE(field, nullptr);
+        QueueClickIn(field, 10, 8);
+        QueueEnteredText(text);
+    }
+    // Text typed into the focused window, then Enter.
+    static void QueueEnteredText(const std::string& text)
+    {
         dmxwin::QueueText(text);
         dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_RETURN));
         dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_RETURN));
@@ -164,6 +179,39 @@ TEST_F(AnimPanelsInputTest, DistributionMenuChoices)
     EXPECT_EQ(s.distributeType(), 10194);
     EXPECT_EQ(s.distributeSize(), 250);
     EXPECT_EQ(Slider(10202)->value1(), 250);
+}
+
+// The XYZ box clicked and the three coordinates typed: X 3, Y 4, Z 0 give
+// Move 5 and the direction of (-3, 4, 0); a second click brings the Move
+// slider back.
+TEST_F(AnimPanelsInputTest, TypedMoveVector)
+{
+    MakeCurrent(objectA, 0);
+    QueueClickIn(window->control(10213), 6, 6);
+    RunInput();
+    ASSERT_TRUE(Pose(objectA, 0)->settings().moveXYZ());
+    ASSERT_TRUE(Shown(Field(10214)));
+    QueueTypedField(Field(10214), "3");
+    QueueTypedField(Field(10215), "4");
+    QueueTypedField(Field(10216), "0");
+    RunInput();
+    const AnimPoseSettings& s = Pose(objectA, 0)->settings();
+    EXPECT_NEAR(s.moveDistance(), 5, 1e-9);
+    EXPECT_NEAR(Slider(10217)->value1(), 5, 1e-9);
+    // The direction a direction control given (-3, 4, 0) answers.
+    qrDirectionControl reference("", qrRect(0, 0, 45, 45), nullptr, 1, 0, 0, true);
+    reference.setDirection(Vector3(-3, 4, 0));
+    double x = 0, y = 0, z = 0;
+    reference.getDirection(&x, &y, &z);
+    const Vector3 direction = s.moveDirectionVector();
+    EXPECT_NEAR(direction.x, x, 1e-6);
+    EXPECT_NEAR(direction.y, y, 1e-6);
+    EXPECT_NEAR(direction.z, z, 1e-6);
+    EXPECT_NEAR(std::fabs(x), 0.6, 1e-6);
+    QueueClickIn(window->control(10213), 6, 6);
+    RunInput();
+    EXPECT_FALSE(s.moveXYZ());
+    EXPECT_TRUE(Shown(Slider(10217)));
 }
 
 }  // namespace
