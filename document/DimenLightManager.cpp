@@ -28,15 +28,9 @@ LightX* LightAt(SceneX* scene, int i)
     return scene && i < scene->lightCount() ? static_cast<LightX*>(scene->light(i)) : nullptr;
 }
 
-DimenSceneManager* Scenes()
-{
-    DocumentContext* c = CurrentDocument();
-    return c ? c->sceneManager : nullptr;
-}
-
 SceneX* LightBin()
 {
-    DimenSceneManager* scenes = Scenes();
+    DimenSceneManager* scenes = CurrentSceneManager();
     return scenes ? scenes->lightBinScene() : nullptr;
 }
 
@@ -186,14 +180,14 @@ DimenLightStyle* DimenLightManager::addLightSwatch(SceneItem* light, int row, in
         delete swatch;
         return nullptr;
     }
-    if (DimenSceneManager* scenes = Scenes())
+    if (DimenSceneManager* scenes = CurrentSceneManager())
         scenes->saveLightSwatches(swatch, false);
     return swatch;
 }
 
 void DimenLightManager::removeSwatches(bool onlySelected, bool deleteFiles)
 {
-    DimenSceneManager* scenes = Scenes();
+    DimenSceneManager* scenes = CurrentSceneManager();
     SceneX* bin = LightBin();
     for (int i = swatches_->count() - 1; i >= 0; --i) {
         DimenLightStyle* s = swatches_->at(i);
@@ -234,7 +228,7 @@ bool DimenLightManager::dropSwatch(DimenSwatchBin* source, DimenSwatchBin* targe
         e = static_cast<DimenLightStyle*>(source->swatch());
     else if (!e && IsEditCell(target))
         e = static_cast<DimenLightStyle*>(target->swatch());
-    DimenSceneManager* scenes = Scenes();
+    DimenSceneManager* scenes = CurrentSceneManager();
     DimenLightStyle* added = nullptr;
     const bool dIsE = d && d == e;
 

@@ -23,12 +23,6 @@ constexpr int kLightingStyleScroll = 3;
 // Interface text of the name clash of a library load.
 constexpr int kClashText = 245;
 
-DimenSceneManager* Scenes()
-{
-    DocumentContext* c = CurrentDocument();
-    return c ? c->sceneManager : nullptr;
-}
-
 void RefreshTab()
 {
     if (SwatchTabViews* views = SwatchViews())
@@ -37,7 +31,7 @@ void RefreshTab()
 
 void SaveBin(DimenSwatch* single, bool indexOnly)
 {
-    if (DimenSceneManager* scenes = Scenes())
+    if (DimenSceneManager* scenes = CurrentSceneManager())
         scenes->saveLightingStyleSwatches(single, indexOnly);
 }
 
@@ -137,7 +131,7 @@ bool DimenLightingStyleManager::applyStyle(DimenLightingStyle* style, SceneX* sc
 
 void DimenLightingStyleManager::removeSwatches(bool onlySelected, bool deleteFiles)
 {
-    DimenSceneManager* scenes = Scenes();
+    DimenSceneManager* scenes = CurrentSceneManager();
     for (int i = grid_->count() - 1; i >= 0; --i) {
         DimenLightingStyle* style = grid_->at(i);
         if (onlySelected && !style->isSelected())

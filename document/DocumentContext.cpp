@@ -18,6 +18,11 @@ void SetCurrentDocument(DocumentContext* context)
     current = context;
 }
 
+DimenSceneManager* CurrentSceneManager()
+{
+    return current ? current->sceneManager : nullptr;
+}
+
 SceneX* CurrentScene()
 {
     return current && current->sceneManager ? current->sceneManager->getScene() : nullptr;

@@ -39,6 +39,9 @@ void SetCurrentDocument(DocumentContext* context);
 // The current scene of the current document, or null.
 SceneX* CurrentScene();
 
+// The current document's scene manager, or null.
+DimenSceneManager* CurrentSceneManager();
+
 // The current document's track manager when its current scene is the scene
 // (any scene when null), else null.
 DimenTrackManager* CurrentTrackManager(SceneX* scene = nullptr);

@@ -57,12 +57,6 @@ DimenLightManager* Lights()
     return c ? c->lightManager : nullptr;
 }
 
-DimenSceneManager* Scenes()
-{
-    DocumentContext* c = CurrentDocument();
-    return c ? c->sceneManager : nullptr;
-}
-
 DimenLightsTab* LightsPage()
 {
     DimenSetUpPane* pane = AppSetUpPane();
@@ -78,7 +72,7 @@ void RequestPreviewRedraw()
 
 void WriteLightIndex()
 {
-    if (DimenSceneManager* scenes = Scenes())
+    if (DimenSceneManager* scenes = CurrentSceneManager())
         scenes->saveLightSwatches(nullptr, true);
 }
 
@@ -448,7 +442,7 @@ void DimenLightPropertiesTab::duplicateSelected()
     for (int i = 0; i < grid.count(); ++i)
         if (grid.at(i)->isSelected() && grid.at(i)->item())
             selected.append(grid.at(i));
-    DimenSceneManager* scenes = Scenes();
+    DimenSceneManager* scenes = CurrentSceneManager();
     for (int i = 0; i < selected.count(); ++i)
         if (DimenLightStyle* copy = grid.duplicate(selected.item(i), true))
             if (scenes)

@@ -44,15 +44,9 @@ DimenLightingStyleManager* Styles()
     return c ? c->lightingStyleManager : nullptr;
 }
 
-DimenSceneManager* Scenes()
-{
-    DocumentContext* c = CurrentDocument();
-    return c ? c->sceneManager : nullptr;
-}
-
 void SaveBin(DimenSwatch* single, bool indexOnly)
 {
-    if (DimenSceneManager* scenes = Scenes())
+    if (DimenSceneManager* scenes = CurrentSceneManager())
         scenes->saveLightingStyleSwatches(single, indexOnly);
 }
 

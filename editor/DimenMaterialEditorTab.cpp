@@ -95,12 +95,6 @@ DimenMaterialManager* Materials()
     return c ? c->materialManager : nullptr;
 }
 
-DimenSceneManager* Scenes()
-{
-    DocumentContext* c = Doc();
-    return c ? c->sceneManager : nullptr;
-}
-
 DimenMaterialPaletteTab* Palette()
 {
     EditorApp* app = theApp();
@@ -109,7 +103,7 @@ DimenMaterialPaletteTab* Palette()
 
 void SaveSwatchFiles(DimenSwatch* single, bool indexOnly)
 {
-    if (DimenSceneManager* scenes = Scenes())
+    if (DimenSceneManager* scenes = CurrentSceneManager())
         scenes->saveMaterialSwatches(single, indexOnly);
 }
 

@@ -63,15 +63,9 @@ DimenObjectStyleManager* Styles()
     return c ? c->objectStyleManager : nullptr;
 }
 
-DimenSceneManager* Scenes()
-{
-    DocumentContext* c = CurrentDocument();
-    return c ? c->sceneManager : nullptr;
-}
-
 void SaveStyleFiles(DimenSwatch* single, bool indexOnly)
 {
-    if (DimenSceneManager* scenes = Scenes())
+    if (DimenSceneManager* scenes = CurrentSceneManager())
         scenes->saveObjectStyleSwatches(single, indexOnly);
 }
 
