@@ -188,6 +188,20 @@ public:
         return copy;
     }
 
+    // Copies each selected swatch for which hasContent holds (one whose item is gone has nothing
+    // to copy), listing the copies at free cells and handing each to saved.
+    template <class HasContent, class Saved>
+    void duplicateSelected(HasContent hasContent, Saved saved)
+    {
+        qrqrArray<Swatch*> selected(0, 10);
+        for (int i = 0; i < count(); ++i)
+            if (at(i)->isSelected() && hasContent(at(i)))
+                selected.append(at(i));
+        for (int i = 0; i < selected.count(); ++i)
+            if (Swatch* copy = duplicate(selected.item(i), true))
+                saved(copy);
+    }
+
     // The swatch becomes first in the list and in cell (0, 0); the other placed
     // swatches follow it in list order without holes.  A listed swatch for the
     // same item is replaced by it and deleted.  Returns the count.

@@ -436,17 +436,13 @@ void DimenLightPropertiesTab::duplicateSelected()
     DimenLightManager* lights = Lights();
     if (!lights)
         return;
-    SwatchGrid<DimenLightStyle>& grid = lights->swatches();
-    qrqrArray<DimenLightStyle*> selected(0, 10);
     // A swatch whose light is gone is not duplicated.
-    for (int i = 0; i < grid.count(); ++i)
-        if (grid.at(i)->isSelected() && grid.at(i)->item())
-            selected.append(grid.at(i));
     DimenSceneManager* scenes = CurrentSceneManager();
-    for (int i = 0; i < selected.count(); ++i)
-        if (DimenLightStyle* copy = grid.duplicate(selected.item(i), true))
-            if (scenes)
-                scenes->saveLightSwatches(copy, false);
+    lights->swatches().duplicateSelected([](DimenLightStyle* s) { return s->item() != nullptr; },
+                                         [&](DimenLightStyle* copy) {
+                                             if (scenes)
+                                                 scenes->saveLightSwatches(copy, false);
+                                         });
     refreshLightBin(true);
 }
 

@@ -244,14 +244,8 @@ void DimenLightingStylesTab::duplicateSelected()
     DimenLightingStyleManager* styles = Styles();
     if (!styles)
         return;
-    SwatchGrid<DimenLightingStyle>& grid = styles->grid();
-    qrqrArray<DimenLightingStyle*> selected(0, 10);
-    for (int i = 0; i < grid.count(); ++i)
-        if (grid.at(i)->isSelected() && grid.at(i)->scene())
-            selected.append(grid.at(i));
-    for (int i = 0; i < selected.count(); ++i)
-        if (DimenLightingStyle* copy = grid.duplicate(selected.item(i), true))
-            SaveBin(copy, false);
+    styles->grid().duplicateSelected([](DimenLightingStyle* s) { return s->scene() != nullptr; },
+                                     [](DimenLightingStyle* copy) { SaveBin(copy, false); });
     refreshStyleBin(true);
 }
 

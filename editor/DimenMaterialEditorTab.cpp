@@ -740,14 +740,8 @@ void DimenMaterialEditorTab::libraryCommand(qrEvent& event)
         return;
     switch (event.value()) {
     case kDuplicateSelected: {
-        SwatchGrid<DimenMaterialStyle>& grid = materials->swatches();
-        qrqrArray<DimenMaterialStyle*> selected(0, 10);
-        for (int i = 0; i < grid.count(); ++i)
-            if (grid.at(i)->isSelected() && grid.at(i)->item())
-                selected.append(grid.at(i));
-        for (int i = 0; i < selected.count(); ++i)
-            if (DimenMaterialStyle* copy = grid.duplicate(selected.item(i), true))
-                SaveSwatchFiles(copy, false);
+        materials->swatches().duplicateSelected([](DimenMaterialStyle* s) { return s->item() != nullptr; },
+                                                [](DimenMaterialStyle* copy) { SaveSwatchFiles(copy, false); });
         refreshMaterialBin(true, false);
         break;
     }

@@ -436,15 +436,9 @@ void DimenObjectStyleTab::duplicateSelected()
     DimenObjectStyleManager* styles = Styles();
     if (!styles)
         return;
-    SwatchGrid<DimenObjectStyle>& grid = styles->swatches();
-    qrqrArray<DimenObjectStyle*> selected(0, 10);
     // A swatch whose style is gone (a damaged file) has nothing to copy.
-    for (int i = 0; i < grid.count(); ++i)
-        if (grid.at(i)->isSelected() && grid.at(i)->style())
-            selected.append(grid.at(i));
-    for (int i = 0; i < selected.count(); ++i)
-        if (DimenObjectStyle* copy = grid.duplicate(selected.item(i), true))
-            SaveStyleFiles(copy, false);
+    styles->swatches().duplicateSelected([](DimenObjectStyle* s) { return s->style() != nullptr; },
+                                         [](DimenObjectStyle* copy) { SaveStyleFiles(copy, false); });
     refreshStyleBin(true);
 }
 
