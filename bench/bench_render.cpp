@@ -9,6 +9,10 @@
 // runs are interleaved and each figure is the median of seven.  Also the
 // 4K frame against the 1080p one, and the memory a 1080p frame adds to the
 // process (peak resident size) with the fragment pool's peak.
+//
+// "bench_render frames W H LEVEL SHADOWS COUNT" renders only COUNT of our
+// frames of one kind (anti-alias LEVEL 1 for one sample, 6 for 3 x 3;
+// SHADOWS 0 or 1), for a profiler.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gl/GLBackend.h"
@@ -182,8 +187,21 @@ struct Mesa {
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 7 && std::string(argv[1]) == "frames") {
+        SlabScene scene;
+        Ours ours(scene);
+        const int w = std::atoi(argv[2]), h = std::atoi(argv[3]), level = std::atoi(argv[4]);
+        const int count = std::atoi(argv[6]);
+        const bool shadows = std::atoi(argv[5]) != 0;
+        std::vector<double> times;
+        for (int i = 0; i < count; ++i)
+            times.push_back(Ms([&] { ours.render(w, h, level, shadows); }));
+        std::printf("%d x %d, level %d, shadows %s: median %.1f ms of %d\n", w, h, level, shadows ? "on" : "off",
+                    Median(times), count);
+        return 0;
+    }
     // llvmpipe reads its thread count when the first context is made.
     setenv("LP_NUM_THREADS", "1", 1);
     SlabScene scene;
