@@ -45,6 +45,7 @@ void DropShadowMaps(SceneX* scene)
 void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, TriangleRecords& records)
 {
     records.assign(static_cast<size_t>(tile->triangleCount()), ShadeTriangle());
+    std::vector<unsigned char> cornersWanted(records.size(), 0);
     for (int i = 0; i < tile->triangleCount(); ++i) {
         const TriangleInfo& info = tile->triangle(i).info;
         context.polygonIndex = info.polygonIndex;
@@ -58,7 +59,10 @@ void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, Triangl
         if (!info.object || info.object->fillShadingTriangle(request, record) != 0)
             record.material = nullptr;
         record.back = request.back != 0;
+        // Only the footprint and the corner points read the corner weights.
+        cornersWanted[i] = record.material && (record.needs & 5) ? 1 : 0;
     }
+    tile->limitCorners(cornersWanted);
 }
 
 void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv,

@@ -191,6 +191,7 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
 void VisibilityTile::rasterise()
 {
     giveBackBlocks();
+    cornersWanted_.clear();
     size_t count = static_cast<size_t>(subX1 - subX0 + 1) * static_cast<size_t>(subY1 - subY0 + 1);
     heads_.assign(count, nullptr);
     inserted_.assign(count, 0);
@@ -370,6 +371,11 @@ int VisibilityTile::resolve(Fragment** heads, const int* cols, const int* rows, 
         double left = pixelX * subsamples, bottom = pixelY * subsamples;
         double cx = left + sumCol / n + 0.5, cy = bottom + sumRow / n + 0.5;
         baryAt(t, cx, cy, &s.u, &s.v);
+    }
+    if (tri >= 0 && tri < static_cast<int>(triangles_.size()) &&
+        (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri]))) {
+        const TileTriangle& t = triangles_[tri];
+        double left = pixelX * subsamples, bottom = pixelY * subsamples;
         double right = left + subsamples, top = bottom + subsamples;
         const double corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
         for (int k = 0; k < 4; ++k)

@@ -104,6 +104,10 @@ public:
     int triangleCount() const { return static_cast<int>(triangles_.size()); }
     // The fragment list of subpixel (x, y), or null.
     Fragment* fragments(int x, int y) const;
+    // Limits the corner weights (cornerU, cornerV) of the samples to the
+    // triangles whose entry is non-zero; the others' samples keep zeros.
+    // Until the tile is rasterised again; unlimited before the first call.
+    void limitCorners(const std::vector<unsigned char>& wanted) { cornersWanted_ = wanted; }
     bool isEmpty() const { return triangles_.empty(); }
 
     int pixelX0, pixelX1, pixelY0, pixelY1;
@@ -135,6 +139,8 @@ private:
     std::vector<int> pixelCols_, pixelRows_;
     std::vector<Interval> rowSpans_;
     std::vector<TileTriangle> triangles_;
+    // Triangles whose samples get corner weights (all when empty).
+    std::vector<unsigned char> cornersWanted_;
 };
 
 class VisibilityRenderer {
