@@ -2,7 +2,9 @@
 // 50 MB of keyword text (outlines of many points), then times writing it
 // through the scene file stream against copying the same bytes from file to
 // file, and reading it back into a scene against reading the file's bytes.
-// Each side is the best of three interleaved runs; prints MB/s and the ratios.
+// Each side is the best of five interleaved runs; prints MB/s and the ratios:
+// writing against copying, and reading against both copying and reading the
+// bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -81,7 +83,7 @@ int main()
 
     double best[4] = {1e300, 1e300, 1e300, 1e300};
     long long bytes = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         best[0] = std::min(best[0], Ms([&] {
                                SceneFileStream stream(&scene);
                                if (stream.openOutput(scenePath.c_str()) == 0)
@@ -110,6 +112,7 @@ int main()
     std::printf("read into a scene:              %7.1f ms, %7.1f MB/s\n", best[2], mb / best[2] * 1e3);
     std::printf("read the bytes:                 %7.1f ms, %7.1f MB/s\n", best[3], mb / best[3] * 1e3);
     std::printf("write speed / copy speed: %.2f\n", best[1] / best[0]);
+    std::printf("read speed / copy speed: %.2f\n", best[1] / best[2]);
     std::printf("read speed / byte read speed: %.2f\n", best[3] / best[2]);
     return 0;
 }
