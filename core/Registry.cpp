@@ -18,6 +18,21 @@ void CutName(const char* name, char out[Registry::kMaxNameLength + 1])
     out[n] = '\0';
 }
 
+// The length of the name's first 255 characters (null: the empty name), and
+// their hash into *hash.
+int CutHash(const char* name, std::int32_t* hash)
+{
+    std::uint32_t h = 0;
+    int n = 0;
+    if (name) {
+        for (; n < Registry::kMaxNameLength && name[n] != '\0'; ++n)
+            h ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(name[n])))
+                 << (n % 32);
+    }
+    *hash = static_cast<std::int32_t>(h);
+    return n;
+}
+
 char LowerLetter(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -61,26 +76,31 @@ Registry::~Registry()
 
 int Registry::hashValue(const char* name)
 {
-    char cut[kMaxNameLength + 1];
-    CutName(name, cut);
-    std::uint32_t h = 0;
-    for (int i = 0; cut[i] != '\0'; ++i) {
-        std::int32_t c = static_cast<signed char>(cut[i]);
-        h ^= static_cast<std::uint32_t>(c) << (i % 32);
-    }
-    return static_cast<std::int32_t>(h);
+    std::int32_t h;
+    CutHash(name, &h);
+    return h;
+}
+
+int Registry::bucketOfHash(int hash) const
+{
+    int r = hash % count();
+    return r < 0 ? -r : r;
 }
 
 int Registry::hashName(const char* name) const
 {
-    int r = hashValue(name) % count();
-    return r < 0 ? -r : r;
+    return bucketOfHash(hashValue(name));
 }
 
-RegistryEntry* Registry::findCut(const char* cutName, int bucket) const
+RegistryEntry* Registry::findCut(const char* name, int length, int bucket) const
 {
     for (RegistryEntry* e = item(bucket); e; e = e->next) {
-        if (std::strcmp(e->name, cutName) == 0)
+        if (e->name[0] != name[0])
+            continue;
+        int i = 1;
+        while (i < length && e->name[i] == name[i])
+            ++i;
+        if (i >= length && e->name[length] == '\0')
             return e;
     }
     return nullptr;
@@ -88,17 +108,19 @@ RegistryEntry* Registry::findCut(const char* cutName, int bucket) const
 
 RegistryEntry* Registry::find(const char* name) const
 {
-    char cut[kMaxNameLength + 1];
-    CutName(name, cut);
-    return findCut(cut, hashName(cut));
+    std::int32_t h;
+    const int length = CutHash(name, &h);
+    return findCut(name ? name : "", length, bucketOfHash(h));
 }
 
 RegistryEntry* Registry::add(const char* name, void* object)
 {
     char cut[kMaxNameLength + 1];
     CutName(name, cut);
-    int bucket = hashName(cut);
-    if (RegistryEntry* e = findCut(cut, bucket)) {
+    std::int32_t h;
+    const int length = CutHash(cut, &h);
+    const int bucket = bucketOfHash(h);
+    if (RegistryEntry* e = findCut(cut, length, bucket)) {
         if (object)
             e->object = object;
         ++e->refCount;
@@ -168,10 +190,10 @@ int Registry::rename(RegistryEntry* entry, const char* newName)
 
 bool Registry::contains(const char* name, bool caseSensitive) const
 {
+    if (caseSensitive)
+        return find(name) != nullptr;
     char cut[kMaxNameLength + 1];
     CutName(name, cut);
-    if (caseSensitive)
-        return findCut(cut, hashName(cut)) != nullptr;
     for (int b = 0; b < count(); ++b) {
         for (RegistryEntry* e = item(b); e; e = e->next) {
             if (EqualIgnoringCase(e->name, cut))

@@ -64,7 +64,11 @@ public:
     int size() const;
 
 private:
-    RegistryEntry* findCut(const char* cutName, int bucket) const;
+    // The bucket of a hash value: |hash mod bucket count|.
+    int bucketOfHash(int hash) const;
+    // The entry named by the first length characters of name (which holds at
+    // least that many), in the bucket; compared in place.
+    RegistryEntry* findCut(const char* name, int length, int bucket) const;
     bool unlink(RegistryEntry* entry);
 
     RegistryEntry* headFrom(int bucket);

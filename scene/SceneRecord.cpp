@@ -66,7 +66,7 @@ int SceneRecord::registerKeyword(const char* keyword, KeywordHandler handler)
 int SceneRecord::processCommand(SceneStream* stream)
 {
     char token[kCommandTokenCapacity];
-    SetSceneError("");
+    sceneError[0] = 0;
     token[0] = 0;
     // The first problem of a read is kept as its warning.
     auto warnRecovering = [&] {
@@ -84,7 +84,7 @@ int SceneRecord::processCommand(SceneStream* stream)
             warnRecovering();
             continue;
         }
-        if (strcmp(token, kEndOfStreamToken) == 0)
+        if (token[0] == kEndOfStreamToken[0] && strcmp(token, kEndOfStreamToken) == 0)
             return kSceneEnd;
         KeywordHandler handler = FindKeywordHandler(keywordTable(), token);
         if (!handler) {
