@@ -1,6 +1,7 @@
 #include "geometry2d/Curve2.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "geometry2d/Planar2.h"
@@ -29,7 +30,93 @@ Vector2 LeftPerpendicular(const Vector2& v)
 
 }  // namespace
 
-Curve2::Curve2() : points_(0, 4)
+Curve2Points::Curve2Points(const Curve2Points& source) : data_(inline_)
+{
+    *this = source;
+}
+
+Curve2Points& Curve2Points::operator=(const Curve2Points& source)
+{
+    if (this == &source)
+        return *this;
+    if (source.count_ > capacity_) {
+        freeAll();
+        setCapacity(source.count_);
+    }
+    std::copy(source.data_, source.data_ + source.count_, data_);
+    count_ = source.count_;
+    return *this;
+}
+
+const Vector2& Curve2Points::at(int i) const
+{
+    if (i < 0 || i >= count_)
+        qrqr_detail::ReportRangeError(i);
+    return data_[i];
+}
+
+void Curve2Points::appendGrowing(const Vector2& p)
+{
+    Vector2 copy = p;  // p may be one of the points
+    if (capacity_ > INT_MAX / 2)
+        ThrowOutOfMemory();
+    setCapacity(capacity_ * 2);
+    data_[count_++] = copy;
+}
+
+void Curve2Points::insertAfter(const Vector2& p, int i)
+{
+    Vector2 copy = p;
+    int at = i + 1;
+    append(copy);
+    if (at < 0 || at >= count_ - 1)
+        return;
+    std::copy_backward(data_ + at, data_ + count_ - 1, data_ + count_);
+    data_[at] = copy;
+}
+
+void Curve2Points::remove(int i)
+{
+    std::copy(data_ + i + 1, data_ + count_, data_ + i);
+    --count_;
+}
+
+void Curve2Points::freeAll()
+{
+    release();
+    count_ = 0;
+}
+
+void Curve2Points::compact()
+{
+    if (data_ != inline_ && count_ < capacity_)
+        setCapacity(count_);
+}
+
+// Moves the points into storage for `capacity` points: the inline slots when
+// they suffice, else a new block.
+void Curve2Points::setCapacity(int capacity)
+{
+    Vector2* block = capacity <= kInline ? inline_
+                                         : static_cast<Vector2*>(qrqr_detail::AllocBlock(capacity, sizeof(Vector2),
+                                                                                         alignof(Vector2)));
+    if (block != data_) {
+        std::copy(data_, data_ + count_, block);
+        release();
+        data_ = block;
+        capacity_ = capacity <= kInline ? kInline : capacity;
+    }
+}
+
+void Curve2Points::release()
+{
+    if (data_ != inline_)
+        qrqr_detail::FreeBlock(data_, capacity_, sizeof(Vector2), alignof(Vector2));
+    data_ = inline_;
+    capacity_ = kInline;
+}
+
+Curve2::Curve2()
 {
     RegisterKeywordsOnce(this, &Curve2::registerKeywords);
 }
@@ -55,10 +142,6 @@ Curve2& Curve2::operator=(const Curve2& source)
     return *this;
 }
 
-Curve2::~Curve2()
-{
-}
-
 void Curve2::setFlag(int bits, int on)
 {
     if (on == 1)
@@ -70,7 +153,7 @@ void Curve2::setFlag(int bits, int on)
 void Curve2::removePoint(int index)
 {
     if (index >= 0 && index < points_.count())
-        points_.removeRange(index, 1, false);
+        points_.remove(index);
 }
 
 void Curve2::makeEmpty()
@@ -198,7 +281,7 @@ void Curve2::flattenLinear(qrqrArray<Vector2>& points, qrqrArray<Vector2>& norma
     int n = points_.count();
     if (n < 2)
         return;
-    const qrqrArray<Vector2>& p = points_;
+    const Curve2Points& p = points_;
     points.append(p.item(0));
     normals.append(LeftPerpendicular(p.item(1) - p.item(0)));
     for (int i = 1; i <= n - 2; ++i) {
@@ -323,7 +406,7 @@ void Curve2::cleanUp(int* removed)
         while (last >= 1) {
             int prev = last - 1;
             while (prev >= 0 && Vector2::distance(points_.item(last), points_.item(prev)) <= 0.1) {
-                points_.removeRange(prev, 1, false);
+                points_.remove(prev);
                 --prev;
                 --last;
                 ++count;

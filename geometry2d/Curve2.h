@@ -10,7 +10,55 @@
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
 
-class Curve2 : public SceneRecord {
+// The points of one Curve2.  Up to kInline points live inside the curve
+// itself and only longer pieces take a block of their own, so the short
+// pieces outlines are made of (two to four points) allocate nothing and copy
+// without allocating.
+class Curve2Points {
+public:
+    static const int kInline = 4;
+
+    Curve2Points() : data_(inline_) {}
+    Curve2Points(const Curve2Points& source);
+    Curve2Points& operator=(const Curve2Points& source);
+    ~Curve2Points() { release(); }
+
+    int count() const { return count_; }
+    // Point i without any check.
+    Vector2& item(int i) { return data_[i]; }
+    const Vector2& item(int i) const { return data_[i]; }
+    // Point i after the range check 0 <= i < count(): outside it the two range
+    // lines go to standard output and ArrayRangeError is thrown.
+    const Vector2& at(int i) const;
+
+    void append(const Vector2& p)
+    {
+        if (count_ < capacity_)
+            data_[count_++] = p;
+        else
+            appendGrowing(p);
+    }
+    // Inserts p at i + 1 (i = -1: at the front); i below -1 or at or past
+    // count() appends.
+    void insertAfter(const Vector2& p, int i);
+    // Removes point i, moving later ones down; no range check.
+    void remove(int i);
+    void freeAll();
+    // Gives back a block larger than the points need.
+    void compact();
+
+private:
+    void appendGrowing(const Vector2& p);
+    void setCapacity(int capacity);
+    void release();
+
+    Vector2* data_;  // inline_, or a block of capacity_ points
+    int count_ = 0;
+    int capacity_ = kInline;
+    Vector2 inline_[kInline];
+};
+
+class Curve2 final : public SceneRecord {
 public:
     enum Type { Linear = 0, Bezier = 2, Empty = 4 };
     enum Flag { AttachedHead = 1, AttachedTail = 2, Closed = 4 };
@@ -22,7 +70,7 @@ public:
     Curve2();
     Curve2(const Curve2& source);
     Curve2& operator=(const Curve2& source);
-    ~Curve2() override;
+    ~Curve2() override {}
 
     int write(SceneStream* stream) override;
     Registry* keywordTable() override;
@@ -75,6 +123,6 @@ private:
 
     uint16_t flags_ = 0;
     int16_t type_ = Linear;
-    qrqrArray<Vector2> points_;
+    Curve2Points points_;
     double length_ = 0.0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "CurveTestUtil.h"
 #include "geometry2d/Curve2.h"
@@ -207,4 +208,67 @@ TEST(Curve2, HeadTailLocateAndBreakParameters)
     box.normalizeToUnitBox();
     ExpectPoint(box.point(2), 1, 1);
     EXPECT_DOUBLE_EQ(box.length(), 2.0);
+}
+
+TEST(Curve2, PointsKeepTheirOrderAcrossInlineAndBlockStorage)
+{
+    // Points are kept inside the curve up to a few and in a block beyond:
+    // every edit and copy across that border keeps the same sequence as a
+    // plain vector given the same edits.
+    Curve2 c;
+    std::vector<Vector2> model;
+    auto expectSame = [&](const Curve2& curve, const char* step) {
+        ASSERT_EQ(curve.pointCount(), static_cast<int>(model.size())) << step;
+        for (int i = 0; i < curve.pointCount(); ++i) {
+            EXPECT_EQ(curve.point(i).x, model[i].x) << step << " " << i;
+            EXPECT_EQ(curve.point(i).y, model[i].y) << step << " " << i;
+        }
+    };
+    for (int i = 0; i < 8; ++i) {
+        c.addPoint(Vector2(i, -i));
+        model.push_back(Vector2(i, -i));
+        expectSame(c, "add");
+    }
+    Curve2 longCopy(c);
+    expectSame(longCopy, "copy of eight");
+    for (int i = 0; i < 2; ++i) {
+        c.addPoint(c.point(7));  // a point of the curve itself, appended as its storage grows
+        model.push_back(model[7]);
+    }
+    expectSame(c, "add own point");
+    c.insertPointAfter(Vector2(50, 50), -1);
+    model.insert(model.begin(), Vector2(50, 50));
+    c.insertPointAfter(Vector2(60, 60), 4);
+    model.insert(model.begin() + 5, Vector2(60, 60));
+    c.insertPointAfter(Vector2(70, 70), c.pointCount() - 1);
+    model.push_back(Vector2(70, 70));
+    expectSame(c, "insert");
+    while (c.pointCount() > 2) {
+        c.removePoint(1);
+        model.erase(model.begin() + 1);
+        expectSame(c, "remove");
+    }
+    int removed = 0;
+    c.cleanUp(&removed);  // gives back the block; the two far-apart points stay
+    expectSame(c, "clean up");
+
+    Curve2 shortOne;
+    shortOne.addPoint(Vector2(1, 2));
+    longCopy = shortOne;  // a long curve takes a short one's points
+    ASSERT_EQ(longCopy.pointCount(), 1);
+    EXPECT_EQ(longCopy.point(0).y, 2.0);
+    Curve2 fromLong;
+    fromLong.addPoint(Vector2(3, 3));
+    fromLong = c;
+    expectSame(fromLong, "short takes");
+    Curve2 grown;
+    for (int i = 0; i < 6; ++i)
+        grown.addPoint(Vector2(i, i));
+    fromLong = grown;  // a short curve takes a long one's points
+    ASSERT_EQ(fromLong.pointCount(), 6);
+    EXPECT_EQ(fromLong.point(5).x, 5.0);
+    EXPECT_THROW(fromLong.point(6), ArrayRangeError);
+    fromLong.clearPoints();
+    EXPECT_EQ(fromLong.pointCount(), 0);
+    EXPECT_THROW(fromLong.point(0), ArrayRangeError);
 }
