@@ -266,16 +266,22 @@ bool DimenSegmentControl::onDoubleClick(qrEvent&)
     return true;
 }
 
+// The animation window holding a control, or null.
+static DimenAnimWindow* AnimWindowOf(qrWindow* control)
+{
+    for (qrWindow* w = control->parent(); w; w = w->parent())
+        if (auto* window = dynamic_cast<DimenAnimWindow*>(w))
+            return window;
+    return nullptr;
+}
+
 bool DimenSegmentControl::onKeyDown(qrEvent& event)
 {
     // Keys do not climb to parents: the animation window holding the
     // control takes them (frame steps, and the editing keys of the current
     // segment through its own path).
-    for (qrWindow* w = parent(); w; w = w->parent())
-        if (auto* window = dynamic_cast<DimenAnimWindow*>(w)) {
-            window->onKeyDown(event);
-            break;
-        }
+    if (DimenAnimWindow* window = AnimWindowOf(this))
+        window->onKeyDown(event);
     return true;
 }
 
@@ -614,6 +620,8 @@ bool DimenSegmentControl::onMouseUp(qrEvent& event)
     }
     const bool alt = altAtPress_;
     const bool transition = segment_ && segment_->segmentType() == 1 && segment_->frameCount() > 2;
+    // The window shows the details of the segment the click or drag left current.
+    DimenAnimWindow* window = AnimWindowOf(this);
     SegmentDragEvent drag;
     drag.event = &event;
     m->endSegmentDrag(drag, this);
@@ -648,6 +656,8 @@ bool DimenSegmentControl::onMouseUp(qrEvent& event)
         m->gotoFrame(m->currentFrame());
         m->services()->requestPreviewRedraw();
     }
+    if (window)
+        window->updateSegmentDetails(-1);
     return true;
 }
 

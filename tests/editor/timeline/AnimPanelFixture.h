@@ -11,6 +11,7 @@
 
 #include "TimelineScene.h"
 #include "TimelineTestSupport.h"
+#include "editor/EditorApp.h"
 #include "animation/AnimPose.h"
 #include "animation/AnimTransition.h"
 #include "editor/timeline/DimenAnimPane.h"
@@ -41,6 +42,9 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
+        // The application the lanes and segment controls reach the track manager through.
+        app.reset(new EditorApp());
+        app->trackManager = &manager;
         cam = new CameraX(&scene, "cam");
         camera = new AnimTrack(&scene, "Camera Track", AnimTrack::CameraTrack);
         SceneItemList none(0, 1), cameras(0, 1);
@@ -62,6 +66,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        app->trackManager = nullptr;
+        app.reset();
         ToolkitTest::TearDown();
     }
 
@@ -74,13 +80,21 @@ protected:
                 return List()->lane(i);
         return nullptr;
     }
-    // Segment i of the track made current as a click on its control makes it,
-    // then the details shown for it.
+    // Segment i of the track made current by a click in the middle of its
+    // control, then the details shown for it.
     void MakeCurrent(AnimTrack* t, int i)
     {
-        manager.refreshSegmentControls(LaneOf(t)->segmentControl(i), true, false, false);
-        window->updateSegmentDetails(-1);
+        auto* control = dynamic_cast<qrWindow*>(LaneOf(t)->segmentControl(i));
+        ASSERT_NE(control, nullptr);
+        qrRect r;
+        control->getClientRect(r);
+        const POINT p = ScreenOf(control->hwnd(), r.width() / 2, r.height() / 2);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+        dmxwin::AdvanceClock(1000);  // no double click with the next press
         Pump();
+        ASSERT_EQ(manager.currentSegmentControl(), LaneOf(t)->segmentControl(i));
     }
     AnimPose* Pose(AnimTrack* t, int i) { return static_cast<AnimPose*>(t->segment(i)); }
     AnimTransition* Transition(AnimTrack* t, int i) { return static_cast<AnimTransition*>(t->segment(i)); }
@@ -136,6 +150,7 @@ protected:
         return c && !c->isDisabled();
     }
 
+    std::unique_ptr<EditorApp> app;
     std::unique_ptr<PanelTestWindow> window;
     CameraX* cam = nullptr;
 };
