@@ -1,5 +1,6 @@
 #include "render/VisibilityRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr int kFragmentBlock = 1024;
 constexpr int kMaxListLength = 257;
+// Subpixels a band of rows holds at least: its lists stay in the cache
+// between their rasterising and their reading.
+constexpr int kBandSubpixels = 8192;
 
 // Row or column index of a screen coordinate, safe for values far outside
 // the frame (and for values that are not numbers, which give a huge index).
@@ -139,11 +143,12 @@ Fragment* VisibilityTile::newFragment()
     return &blocks_.back()[blockUsed_++];
 }
 
-Fragment* VisibilityTile::fragments(int x, int y) const
+Fragment* VisibilityTile::fragments(int x, int y)
 {
-    if (x < subX0 || x > subX1 || y < subY0 || y > subY1 || heads_.empty())
+    if (x < subX0 || x > subX1 || y < subY0 || y > subY1 || !rasterised_)
         return nullptr;
-    return heads_[(y - subY0) * (subX1 - subX0 + 1) + (x - subX0)];
+    rasteriseBand(y);
+    return heads_[static_cast<size_t>(y - bandY0_) * (subX1 - subX0 + 1) + (x - subX0)];
 }
 
 void VisibilityTile::insert(int x, int y, const Fragment& f)
@@ -151,7 +156,7 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
     const VisibilityRenderer& r = *renderer_;
     if (r.farClip_ > 0.0 && (f.depth < r.nearClip_ || f.depth > r.farClip_))
         return;
-    const size_t at = static_cast<size_t>(y - subY0) * (subX1 - subX0 + 1) + (x - subX0);
+    const size_t at = static_cast<size_t>(y - bandY0_) * (subX1 - subX0 + 1) + (x - subX0);
     Fragment** link = &heads_[at];
     while (*link && (*link)->depth <= f.depth) {
         if ((*link)->opaque && !(*link)->faded && !f.faded)
@@ -160,7 +165,13 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
     }
     ++inserted_[at];
     Fragment* n = newFragment();
-    *n = f;
+    // Field by field: the caller has just written some of f's fields, and a
+    // copy of the whole record would wait for those stores.
+    n->depth = f.depth;
+    n->id = f.id;
+    n->objectIndex = f.objectIndex;
+    n->opaque = f.opaque;
+    n->faded = f.faded;
     if (!f.opaque) {
         n->next = *link;
         *link = n;
@@ -174,7 +185,7 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
     n->next = *link;
     *link = n;
     // A fading object shows only its nearest surface.
-    Fragment** walk = &heads_[(y - subY0) * (subX1 - subX0 + 1) + (x - subX0)];
+    Fragment** walk = &heads_[at];
     bool seen = false;
     while (*walk) {
         if ((*walk)->objectIndex == f.objectIndex) {
@@ -192,10 +203,27 @@ void VisibilityTile::rasterise()
 {
     giveBackBlocks();
     cornersWanted_.clear();
-    size_t count = static_cast<size_t>(subX1 - subX0 + 1) * static_cast<size_t>(subY1 - subY0 + 1);
+    rasterised_ = true;
+    bandY0_ = 0;
+    bandY1_ = -1;
+    // Whole pixel rows, at least kBandSubpixels subpixels.
+    const int width = subX1 - subX0 + 1, n = subsamples;
+    const int pixelRows = (kBandSubpixels / n + width - 1) / width;
+    bandRows_ = (pixelRows > 0 ? pixelRows : 1) * n;
+}
+
+void VisibilityTile::rasteriseBand(int y)
+{
+    if (y >= bandY0_ && y <= bandY1_)
+        return;
+    giveBackBlocks();
+    bandY0_ = subY0 + (y - subY0) / bandRows_ * bandRows_;
+    bandY1_ = std::min(bandY0_ + bandRows_ - 1, subY1);
+    const size_t rows = static_cast<size_t>(bandY1_ - bandY0_ + 1);
+    const size_t count = static_cast<size_t>(subX1 - subX0 + 1) * rows;
     heads_.assign(count, nullptr);
     inserted_.assign(count, 0);
-    rowSpans_.assign(static_cast<size_t>(subY1 - subY0 + 1), Interval());
+    rowSpans_.assign(rows, Interval());
     renderer_->segmentObject_ = nullptr;
     renderer_->segmentPolygon_ = -1;
     for (int i = 0; i < static_cast<int>(triangles_.size()); ++i)
@@ -206,6 +234,10 @@ void VisibilityTile::scanTriangle(int index)
 {
     VisibilityRenderer& r = *renderer_;
     const TileTriangle& t = triangles_[index];
+    int rowLo = ClampIndex(Floor(t.yRange.min + 0.5), bandY0_, bandY1_ + 1);
+    int rowHi = ClampIndex(Floor(t.yRange.max - 0.5), bandY0_ - 1, bandY1_);
+    if (rowLo > rowHi)
+        return;
     MaterialX* material = r.polygonMaterial(t);
     int style = material ? material->style() : MaterialStandard;
     bool wire = style == MaterialWireframe;
@@ -217,12 +249,8 @@ void VisibilityTile::scanTriangle(int index)
             r.buildSegments(t, halfWidth, material->thickenSilhouette());
     }
     const Vector2* v[3] = {&t.s0, &t.s1, &t.s2};
-    int rowLo = ClampIndex(Floor(t.yRange.min + 0.5), subY0, subY1 + 1);
-    int rowHi = ClampIndex(Floor(t.yRange.max - 0.5), subY0 - 1, subY1);
-    if (rowLo > rowHi)
-        return;
     for (int row = rowLo; row <= rowHi; ++row)
-        rowSpans_[row - subY0].setEmpty();
+        rowSpans_[row - bandY0_].setEmpty();
     const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (const auto& p : pairs) {
         const Vector2* a = v[p[0]];
@@ -235,18 +263,19 @@ void VisibilityTile::scanTriangle(int index)
         int hi = ClampIndex(Floor(b->y - 0.5), rowLo - 1, rowHi);
         double slope = (b->x - a->x) / (b->y - a->y);
         for (int row = lo; row <= hi; ++row)
-            rowSpans_[row - subY0].extend(a->x + (row + 0.5 - a->y) * slope);
+            rowSpans_[row - bandY0_].extend(a->x + (row + 0.5 - a->y) * slope);
     }
     const int flags = t.info.flags;
     Fragment f;
     f.opaque = (flags & TriangleOpaque) ? 1 : 0;
     f.faded = (flags & TriangleFaded) ? 1 : 0;
     f.objectIndex = t.info.objectIndex;
+    f.id = index;
     f.next = nullptr;
     const bool perspective = r.perspective_ != 0;
     const bool lines = wire || hidden;
     for (int row = rowLo; row <= rowHi; ++row) {
-        const Interval& span = rowSpans_[row - subY0];
+        const Interval& span = rowSpans_[row - bandY0_];
         if (span.isEmpty())
             continue;
         int x0 = ClampIndex(Floor(span.min + 0.5), subX0, subX1 + 1);
@@ -263,7 +292,6 @@ void VisibilityTile::scanTriangle(int index)
                 depth = value;
             }
             f.depth = depth;
-            f.id = index;
             if (lines) {
                 Vector2 p(x + 0.5, cy);
                 bool onLine = false;
@@ -286,8 +314,8 @@ void VisibilityTile::scanTriangle(int index)
                 if (!onLine) {
                     if (wire)
                         continue;
-                    f.id = hiddenFill ? -(index + 2) : -1;
                     Fragment fill = f;
+                    fill.id = hiddenFill ? -(index + 2) : -1;
                     fill.opaque = r.occlusion_ ? 1 : 0;
                     insert(x, row, fill);
                     continue;
@@ -390,9 +418,10 @@ int VisibilityTile::resolve(Fragment** heads, const int* cols, const int* rows, 
 const PixelSample* VisibilityTile::pixel(int x, int y)
 {
     samples_.clear();
-    if (heads_.empty() || x < pixelX0 || x > pixelX1 || y < pixelY0 || y > pixelY1)
+    if (!rasterised_ || x < pixelX0 || x > pixelX1 || y < pixelY0 || y > pixelY1)
         return nullptr;
     const int n = subsamples;
+    rasteriseBand(y * n);
     std::vector<Fragment*>& heads = pixelHeads_;
     std::vector<int>& cols = pixelCols_;
     std::vector<int>& rows = pixelRows_;
@@ -404,7 +433,7 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
             int sx = x * n + i, sy = y * n + j;
             if (sx < subX0 || sx > subX1 || sy < subY0 || sy > subY1)
                 continue;
-            const size_t at = static_cast<size_t>(sy - subY0) * (subX1 - subX0 + 1) + (sx - subX0);
+            const size_t at = static_cast<size_t>(sy - bandY0_) * (subX1 - subX0 + 1) + (sx - subX0);
             Fragment* h = heads_[at];
             // Cut overlong lists after their 257th fragment (a list that never
             // had that many inserted is not walked).

@@ -92,7 +92,8 @@ public:
 
     // The coverage samples of pixel (x, y) of the tile's pixel rectangle: the
     // first sample, or null when nothing covers the pixel.  Valid until the
-    // next call.
+    // next call.  The tile's fragment lists are made a band of whole pixel
+    // rows at a time, when a query first reaches the band.
     const PixelSample* pixel(int x, int y);
     // Sample i of the last pixel query (the targets of others and behind).
     const PixelSample* sample(int i) const
@@ -102,8 +103,9 @@ public:
     int sampleCount() const { return static_cast<int>(samples_.size()); }
     const TileTriangle& triangle(int index) const { return triangles_[index]; }
     int triangleCount() const { return static_cast<int>(triangles_.size()); }
-    // The fragment list of subpixel (x, y), or null.
-    Fragment* fragments(int x, int y) const;
+    // The fragment list of subpixel (x, y), or null.  Valid until a query
+    // reaches another band of rows.
+    Fragment* fragments(int x, int y);
     // Limits the corner weights (cornerU, cornerV) of the samples to the
     // triangles whose entry is non-zero; the others' samples keep zeros.
     // Until the tile is rasterised again; unlimited before the first call.
@@ -118,7 +120,11 @@ private:
     friend class VisibilityRenderer;
 
     void addTriangle(const TileTriangle& t) { triangles_.push_back(t); }
+    // Starts a rasterising of the tile: no band made yet.
     void rasterise();
+    // Makes the lists of the band holding subpixel row y, when not made.
+    void rasteriseBand(int y);
+    // Files triangle index's fragments in the band's rows.
     void scanTriangle(int index);
     void insert(int x, int y, const Fragment& f);
     Fragment* newFragment();
@@ -130,6 +136,10 @@ private:
 
     std::vector<Fragment*> blocks_;
     int blockUsed_ = 1024;
+    bool rasterised_ = false;
+    // The subpixel rows whose lists are made, and a band's height.
+    int bandY0_ = 0, bandY1_ = -1, bandRows_ = 1;
+    // The lists of the band's subpixels, row by row.
     std::vector<Fragment*> heads_;
     // Fragments inserted into each subpixel's list: a bound of its length.
     std::vector<int> inserted_;
