@@ -4,6 +4,7 @@
 
 #include "animation/DimenTrackManager.h"
 #include "document/DimenSceneManager.h"
+#include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
 #include "editor/timeline/AnimWindowOpener.h"
 #include "editor/timeline/DimenAnimDirectionControl.h"
@@ -400,6 +401,14 @@ qrWindow* DimenAnimWindow::dial(qrWindow* parent, int id, const char* title, int
 void DimenAnimWindow::className(char* buffer)
 {
     std::strcpy(buffer, "DimenAnimWindow");
+}
+
+bool DimenAnimWindow::onDestroy(qrEvent& event)
+{
+    EditorApp* app = theApp();
+    if (app && app->setUpPane)
+        app->setUpPane->onDestroy(event);
+    return false;
 }
 
 bool DimenAnimWindow::onPaint(qrEvent&)

@@ -72,6 +72,8 @@ public:
     void className(char* buffer) override;
     bool onCommand(qrEvent& event) override;
     bool onPaint(qrEvent& event) override;
+    // Hands the destroy event on to the set-up pane; not handled.
+    bool onDestroy(qrEvent& event) override;
     bool hook2(int a, int b) override;
     // A press on the window takes the keyboard focus to it (from an edit field too).
     bool onMouseDown(qrEvent& event) override;
