@@ -84,6 +84,15 @@ void Ring(qrPanel* pane, qrWindow* w)
     pane->addFocusControl(dynamic_cast<qrControl*>(w));
 }
 
+// A Timing slider: values typed into its boxes are kept within 0 to 100.
+void TypedWithinPercent(qrWindow* w)
+{
+    if (auto* s = dynamic_cast<qrSlider*>(w)) {
+        s->setLimits(0, 100);
+        s->enableLimits(true);
+    }
+}
+
 }  // namespace
 
 void DimenAnimWindow::buildSegmentArea(int top)
@@ -334,7 +343,7 @@ void DimenAnimWindow::buildPoseNestedPanes()
                          {398, 10242},
                          {399, 10243}}),
                60, 35, 128, 17);
-    dynamic_cast<qrSlider*>(slider(a, 10244, T(304), 50, 64, 144, 28, 0, 100, 100, true))->enableLimits(true);
+    TypedWithinPercent(slider(a, 10244, T(304), 50, 64, 144, 28, 0, 100, 100, true));
     Disable(dial(a, 10245, T(403), 61, 104, 124, 40, true));
     box(a, 60, 99, 126, 50);
     Disable(slider(a, 10246, T(476), 50, 154, 144, 28, 0, 100, 0, true));
@@ -346,7 +355,7 @@ void DimenAnimWindow::buildPoseNestedPanes()
     actionTabButtons(v, 10250, 1182, 1183, 1184, 1185, false);
     optionMenu(v, 10252, "", Numbered({{495, 10253}, {496, 10254}, {497, 10255}, {498, 10256}}), 60, 35, 128, 17)
         ->selectByValue(10253);
-    dynamic_cast<qrSlider*>(slider(v, 10257, T(304), 50, 64, 143, 28, 0, 100, 0, true))->enableLimits(true);
+    TypedWithinPercent(slider(v, 10257, T(304), 50, 64, 143, 28, 0, 100, 0, true));
 }
 
 void DimenAnimWindow::buildCameraPosePane()
@@ -431,7 +440,7 @@ void DimenAnimWindow::buildPathNestedPanes()
         optionMenu(a, 10160, T(480),
                    Numbered({{481, 10161}, {482, 10162}, {483, 10163}, {484, 10164}, {485, 10165}, {486, 10166}}),
                    92, 35, 64, 17));
-    dynamic_cast<qrSlider*>(slider(a, 10154, T(304), 50, 64, 144, 28, 0, 100, 0, true))->enableLimits(true);
+    TypedWithinPercent(slider(a, 10154, T(304), 50, 64, 144, 28, 0, 100, 0, true));
     Disable(dial(a, 10155, T(403), 61, 104, 124, 40, true));
     box(a, 60, 99, 126, 50);
     Disable(slider(a, 10156, T(476), 50, 154, 144, 28, 0, 100, 0, true));
@@ -443,7 +452,7 @@ void DimenAnimWindow::buildPathNestedPanes()
     actionTabButtons(v, 10171, 1188, 1189, 1190, 1191, false);
     optionMenu(v, 10173, "", Numbered({{495, 10174}, {496, 10175}, {497, 10176}, {498, 10177}}), 60, 35, 128, 17)
         ->selectByValue(10174);
-    dynamic_cast<qrSlider*>(slider(v, 10178, T(304), 50, 64, 143, 28, 0, 100, 0, true))->enableLimits(true);
+    TypedWithinPercent(slider(v, 10178, T(304), 50, 64, 143, 28, 0, 100, 0, true));
 }
 
 void DimenAnimWindow::buildCameraTransitionPane()

@@ -1,9 +1,11 @@
 // The animation window over a camera track (a pose, a transition and a pose
 // of a camera) and two object tracks of unit cubes (the same), for the tests
 // of the segment details and the pose and transition panels: helpers that
-// make a segment current, send notifications and read the panels' controls.
+// make a segment current, work the panels' controls as a person does (clicks,
+// menu choices and typing through the Win32 layer) and read them.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "materials/Camera.h"
+#include "platform/win/scripted_user.h"
 #include "toolkit/qrAngleDial.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrEditField.h"
@@ -99,6 +102,8 @@ protected:
     AnimPose* Pose(AnimTrack* t, int i) { return static_cast<AnimPose*>(t->segment(i)); }
     AnimTransition* Transition(AnimTrack* t, int i) { return static_cast<AnimTransition*>(t->segment(i)); }
 
+    // A notification sent straight to the window, for the commands a person
+    // gives through no control of the window (posted ones).
     void Send(int id, int value = 0) { window->sendEvent(id, value, kEventOther); }
     template <class T>
     T* Get(int id)
@@ -108,33 +113,170 @@ protected:
                 return t;
         return nullptr;
     }
+    // The control of that id and kind a person sees: it and its parents shown.
+    template <class T = qrWindow>
+    T* OnScreen(int id)
+    {
+        for (qrWindow* w : window->controls(id))
+            if (T* t = dynamic_cast<T*>(w))
+                if (IsWindowVisible(w->hwnd()))
+                    return t;
+        return nullptr;
+    }
     qrSlider* Slider(int id) { return Get<qrSlider>(id); }
     qrPopupMenu* Menu(int id) { return Get<qrPopupMenu>(id); }
     qrCheckBox* Box(int id) { return Get<qrCheckBox>(id); }
     qrAngleDial* Dial(int id) { return Get<qrAngleDial>(id); }
     qrEditField* Field(int id) { return Get<qrEditField>(id); }
-    // A slider moved by the user: the drag notice, then the values.
-    void Drag(int id, double value1, double value2 = -1)
+
+    // ---- The scripted user's hands ----
+    // A click at a client point of a window.
+    static void QueueClickIn(qrWindow* w, int x, int y)
     {
-        Send(id, -12345);
-        Slider(id)->setValue1(value1);
-        if (value2 >= 0)
-            Slider(id)->setValue2(value2);
-        Send(id, 0);
+        ASSERT_NE(w, nullptr);
+        const POINT p = ScreenOf(w->hwnd(), x, y);
+        dmxwin::QueueClick(p.x, p.y);
     }
-    // A menu item chosen by the user.
-    void Choose(int id, int item)
+    // The double-click time let pass (the window paints meanwhile), so that
+    // the next click is a single one.
+    static void QueuePause() { dmxwin::QueueInput(dmxwin::WaitEvent(1000)); }
+    // A click in the middle of a window.
+    static void QueueClickOn(qrWindow* w)
     {
-        Menu(id)->selectByValue(item);
-        Send(id, item);
+        ASSERT_NE(w, nullptr);
+        qrRect r;
+        w->getClientRect(r);
+        QueueClickIn(w, r.width() / 2, r.height() / 2);
     }
+    // Text typed into the focused window, then Enter.
+    static void QueueEnteredText(const std::string& text)
+    {
+        dmxwin::QueueText(text);
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_RETURN));
+        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_RETURN));
+    }
+    // A click into an edit field, the text typed over its selected text,
+    // then Enter.
+    static void QueueTypedField(qrEditField* field, const std::string& text)
+    {
+        ASSERT_NE(field, nullptr);
+        QueueClickIn(field, 10, 8);
+        QueueEnteredText(text);
+    }
+    // A click into the first or second value box of the shown slider, the
+    // text typed over the selected value, then Enter.
+    void QueueTyped(int id, bool second, const std::string& text)
+    {
+        qrSlider* s = OnScreen<qrSlider>(id);
+        ASSERT_NE(s, nullptr) << id;
+        ASSERT_NE(s->box(second ? 2 : 1), nullptr) << id;
+        QueueTypedField(s->box(second ? 2 : 1), text);
+    }
+    // A click opening a pop-up menu, and the item of that text chosen in it
+    // (after the double-click time, so that two choices in a row are two
+    // single clicks).
+    static void QueueMenuChoice(qrPopupMenu* menu, const std::string& item)
+    {
+        ASSERT_NE(menu, nullptr);
+        QueuePause();
+        QueueClickIn(menu, 10, 8);
+        dmxwin::InputEvent choice;
+        choice.kind = dmxwin::InputEvent::MenuChoice;
+        choice.items = {item};
+        dmxwin::QueueInput(choice);
+    }
+    // Everything queued performed: a pump performs queued input before any
+    // paint, the way a script without waits runs; a wait lets the clock on.
+    // The clock stands still once the last input is performed.
+    static void RunInput()
+    {
+        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
+            Pump();
+            if (dmxwin::PendingInputs() > 0)
+                Sleep(10);
+        }
+        Pump();
+        EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+        EXPECT_EQ(dmxwin::LastScriptError(), "");
+    }
+    static std::string NumberText(double v)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10g", v);
+        return text;
+    }
+
+    // ---- What a person does with the panels ----
+    // A click on the shown control of that id (a label, a button, a check box).
+    void Press(int id)
+    {
+        QueuePause();
+        QueueClickOn(OnScreen(id));
+        RunInput();
+    }
+    // The shown check box clicked into the wanted state; a box already in it
+    // is left alone, as a person would leave it.
     void Click(int id, bool on)
     {
-        if (on)
-            Box(id)->check();
-        else
-            Box(id)->uncheck();
-        Send(id, on ? 1 : 0);
+        qrCheckBox* box = OnScreen<qrCheckBox>(id);
+        ASSERT_NE(box, nullptr) << id;
+        if (box->isChecked() != on)
+            Press(id);
+        EXPECT_EQ(box->isChecked(), on) << id;
+    }
+    // The item of that value chosen by its text in the shown pop-up menu.
+    void Choose(int id, int item)
+    {
+        qrPopupMenu* menu = OnScreen<qrPopupMenu>(id);
+        ASSERT_NE(menu, nullptr) << id;
+        char name[256] = "";
+        ASSERT_TRUE(menu->nameOfValue(item, name)) << id << " " << item;
+        QueueMenuChoice(menu, name);
+        RunInput();
+        EXPECT_EQ(menu->value(), item) << id;
+    }
+    // The mouse pressed on the first thumb of the shown slider and released
+    // without moving it: the slider's press notice and nothing else.
+    void PressThumb(int id)
+    {
+        qrSlider* s = OnScreen<qrSlider>(id);
+        ASSERT_NE(s, nullptr) << id;
+        const POINT p = ScreenOf(s->hwnd(), s->thumbX(true), s->trackY() + 3);
+        dmxwin::AdvanceClock(1000);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+    }
+    // The first thumb of the shown slider dragged dx pixels and released.
+    void DragThumb(int id, int dx)
+    {
+        qrSlider* s = OnScreen<qrSlider>(id);
+        ASSERT_NE(s, nullptr) << id;
+        const POINT p = ScreenOf(s->hwnd(), s->thumbX(true), s->trackY() + 3);
+        dmxwin::AdvanceClock(1000);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        for (int step = 1; step <= 4; ++step)
+            MouseMove(p.x + dx * step / 4, p.y);
+        MouseUp(p.x + dx, p.y);
+    }
+    // A slider set by the user: a press on it (its notice starts the change),
+    // then the values typed into its value boxes (a second value below the
+    // first typed first, so that neither pushes the other).
+    void Drag(int id, double value1, double value2 = -1)
+    {
+        PressThumb(id);
+        qrSlider* s = OnScreen<qrSlider>(id);
+        ASSERT_NE(s, nullptr) << id;
+        if (value2 >= 0 && value1 > s->value2()) {
+            QueueTyped(id, true, NumberText(value2));
+            QueueTyped(id, false, NumberText(value1));
+        } else {
+            QueueTyped(id, false, NumberText(value1));
+            if (value2 >= 0)
+                QueueTyped(id, true, NumberText(value2));
+        }
+        RunInput();
     }
     // The window painted, then saved as a PNG for people to look at.
     void Snapshot(const std::string& file)

@@ -18,7 +18,7 @@ protected:
         Field(10067)->setInt(start);
         Field(10069)->setInt(end);
     }
-    void Advanced() { Send(10056); }
+    void Advanced() { Click(10056, true); }
     // The caption naming the segment kind, at the top left of the segment pane.
     qrCaption* Caption()
     {

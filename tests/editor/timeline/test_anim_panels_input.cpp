@@ -17,15 +17,7 @@ protected:
     void SetUp() override
     {
         AnimPanelFixture::SetUp();
-        QueueClickIn(window->control(10056), 6, 6);
-        RunInput();
-        ASSERT_TRUE(Box(10056)->isChecked());
-    }
-    static void QueueClickIn(qrWindow* w, int x, int y)
-    {
-        ASSERT_NE(w, nullptr);
-        const POINT p = ScreenOf(w->hwnd(), x, y);
-        dmxwin::QueueClick(p.x, p.y);
+        Click(10056, true);
     }
     // Segment i of the track made current as a click on it makes it, with
     // no paint before the input that follows.
@@ -33,58 +25,6 @@ protected:
     {
         manager.refreshSegmentControls(LaneOf(t)->segmentControl(i), true, false, false);
         window->updateSegmentDetails(-1);
-    }
-    // A click into the first or second value box of a slider, the text typed
-    // over the selected value, then Enter.
-    void QueueTyped(int id, bool second, const std::string& text)
-    {
-        qrSlider* s = Slider(id);
-        ASSERT_NE(s, nullptr);
-        qrRect r;
-        s->getClientRect(r);
-        const int boxLeft = r.right() - 40 - (s->isDual() ? 40 : 0) + (second ? 40 : 0);
-        QueueClickIn(s, boxLeft + 10, 8);
-        QueueEnteredText(text);
-    }
-    // A click into an edit field, the text typed over its selected text,
-    // then Enter.
-    static void QueueTypedField(qrEditField* field, const std::string& text)
-    {
-        ASSERT_NE(field, nullptr);
-        QueueClickIn(field, 10, 8);
-        QueueEnteredText(text);
-    }
-    // Text typed into the focused window, then Enter.
-    static void QueueEnteredText(const std::string& text)
-    {
-        dmxwin::QueueText(text);
-        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_RETURN));
-        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_RETURN));
-    }
-    // A click opening a pop-up menu, and the item of that text chosen in it
-    // (after the double-click time, so that two choices in a row are two
-    // single clicks).
-    static void QueueMenuChoice(qrPopupMenu* menu, const std::string& item)
-    {
-        ASSERT_NE(menu, nullptr);
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        QueueClickIn(menu, 10, 8);
-        dmxwin::InputEvent choice;
-        choice.kind = dmxwin::InputEvent::MenuChoice;
-        choice.items = {item};
-        dmxwin::QueueInput(choice);
-    }
-    // Everything queued performed: a pump performs queued input before any
-    // paint, the way a script without waits runs; a wait lets the clock on.
-    static void RunInput()
-    {
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            Sleep(10);
-        }
-        Pump();
-        EXPECT_EQ(dmxwin::PendingInputs(), 0u);
-        EXPECT_EQ(dmxwin::LastScriptError(), "");
     }
 };
 

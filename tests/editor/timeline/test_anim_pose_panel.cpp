@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         AnimPanelFixture::SetUp();
-        Send(10056);
+        Click(10056, true);
         MakeCurrent(objectA, 0);
     }
     AnimPose* Current() { return Pose(objectA, 0); }
@@ -34,19 +34,27 @@ TEST_F(AnimPosePanelTest, ShuffleAndRandomizeSeeds)
     EXPECT_EQ(Current()->settings().spread(), 40);
     EXPECT_EQ(Current()->settings().shuffleSeed(), seed);
 
-    // Each Randomize notification stores a new seed; the drag notice records one undo step.
+    // A drag of Randomize: each notification of a step stores the value and
+    // a new seed; the press records one undo step.
+    qrSlider* randomize = OnScreen<qrSlider>(10209);
+    ASSERT_NE(randomize, nullptr);
     const int undo = UndoSteps();
-    Send(10209, -12345);
+    const POINT p = ScreenOf(randomize->hwnd(), randomize->thumbX(true), randomize->trackY() + 3);
+    MouseMove(p.x, p.y);
+    MouseDown(p.x, p.y);
     EXPECT_EQ(UndoSteps(), undo + 1);
     int last = Current()->settings().randomizeSeed();
-    for (int v : {10, 20, 30}) {
+    double lastValue = randomize->value1();
+    for (int dx : {10, 20, 30}) {
         dmxwin::AdvanceClock(100);
-        Slider(10209)->setValue1(v);
-        Send(10209, 0);
-        EXPECT_EQ(Current()->settings().randomizeDistance(), v);
-        EXPECT_NE(Current()->settings().randomizeSeed(), last);
+        MouseMove(p.x + dx, p.y);
+        EXPECT_GT(randomize->value1(), lastValue) << dx;
+        lastValue = randomize->value1();
+        EXPECT_EQ(Current()->settings().randomizeDistance(), lastValue) << dx;
+        EXPECT_NE(Current()->settings().randomizeSeed(), last) << dx;
         last = Current()->settings().randomizeSeed();
     }
+    MouseUp(p.x + 30, p.y);
     EXPECT_EQ(UndoSteps(), undo + 1);
     // Mix It Up and None.
     Choose(10182, 10189);
@@ -117,11 +125,11 @@ TEST_F(AnimPosePanelTest, TypedMoveVector)
     EXPECT_TRUE(Current()->settings().moveXYZ());
     EXPECT_TRUE(Shown(Field(10214)));
     EXPECT_FALSE(Shown(Slider(10217)));
-    Field(10214)->setDouble(3);
-    Field(10215)->setDouble(4);
-    Field(10216)->setDouble(0);
-    Send(10214);
-    EXPECT_EQ(UndoSteps(), undo + 2);
+    QueueTypedField(Field(10214), "3");
+    QueueTypedField(Field(10215), "4");
+    QueueTypedField(Field(10216), "0");
+    RunInput();
+    EXPECT_EQ(UndoSteps(), undo + 4);
     EXPECT_NEAR(Slider(10217)->value1(), 5, 1e-9);
     EXPECT_NEAR(Current()->settings().moveDistance(), 5, 1e-9);
     // The direction is the one (-3, 4, 0) gives.
@@ -190,14 +198,14 @@ TEST_F(AnimPosePanelTest, ActionControlsFollowTheAction)
     EXPECT_FALSE(Enabled(Slider(10244)));
 
     // Visibility: Fade On enables its Timing and stores the item's index.
-    Send(10229);
+    Press(10229);
     EXPECT_TRUE(Shown(window->poseVisibilityPane()));
     Choose(10252, 10255);
     EXPECT_TRUE(Enabled(Slider(10257)));
     EXPECT_EQ(Pose(objectA, 2)->visibility().visType(), 2);
     Drag(10257, 10, 60);
     EXPECT_EQ(Pose(objectA, 2)->visibility().endTime(), 60);
-    Send(10250);
+    Press(10250);
     EXPECT_TRUE(Shown(window->poseActionPane()));
 }
 
@@ -205,7 +213,7 @@ TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
 {
     Drag(10180, 80);
     Choose(10230, 10237);
-    Send(10072);
+    Press(10072);
     EXPECT_EQ(Current()->settings().spread(), 0);
     EXPECT_EQ(Current()->action().actionType(), 10231);
     EXPECT_EQ(Slider(10180)->value1(), 0);
@@ -214,7 +222,7 @@ TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
     Drag(10180, 50);
     LaneOf(objectA)->segmentControl(0)->setCurrent(false);
     const int undo = UndoSteps();
-    Send(10072);
+    Press(10072);
     EXPECT_EQ(UndoSteps(), undo + 1);
     EXPECT_EQ(Current()->settings().spread(), 50);
     // A change with no current pose writes nothing.
@@ -242,9 +250,9 @@ TEST_F(AnimPosePanelTest, DamagedValuesShowWithoutHarm)
     Snapshot("anim_pose_pane_damaged.png");
     Drag(10209, 30);
     EXPECT_EQ(p->settings().randomizeDistance(), 30);
-    Field(10214)->setDouble(1e308);
-    Field(10215)->setDouble(-1e308);
-    Send(10214);
+    QueueTypedField(Field(10214), "1e308");
+    QueueTypedField(Field(10215), "-1e308");
+    RunInput();
     Choose(10230, 10240);
     EXPECT_EQ(p->action().actionType(), 10240);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnimPanelFixture.h"
+#include "platform/win/scripted_user.h"
 #include "tests/animation/TrackManagerFakes.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         AnimPanelFixture::SetUp();
-        Send(10056);
+        Click(10056, true);
         MakeCurrent(objectA, 1);
     }
     AnimTransition* Current() { return Transition(objectA, 1); }
@@ -44,13 +45,16 @@ TEST_F(AnimTransitionPanelTest, SequenceValuesAreWholeNumbers)
     Drag(10134, 12.9);
     EXPECT_EQ(UndoSteps(), undo + 1);
     EXPECT_EQ(Current()->sequence().startGaps(), 12);
-    // The Easy and camera twins reach the same fields.
-    Slider(10133)->setValue1(55.5);
-    Send(10133);
-    EXPECT_EQ(Current()->sequence().overlap(), 55);
-    Slider(10141)->setValue1(81);
-    Send(10141);
-    EXPECT_EQ(Current()->sequence().easeAmount(), 81);
+    // The Easy twin, in Easy mode, reaches the same field; so does the
+    // camera pane's Ease of a camera transition.
+    Click(10055, true);
+    DragThumb(10133, 20);
+    EXPECT_GT(Slider(10133)->value1(), 38);
+    EXPECT_EQ(Current()->sequence().overlap(), std::trunc(Slider(10133)->value1()));
+    Click(10056, true);
+    MakeCurrent(camera, 1);
+    Drag(10141, 81);
+    EXPECT_EQ(Transition(camera, 1)->sequence().easeAmount(), 81);
     // Reloaded, Ease shows startEase and 100 - endEase.
     MakeCurrent(objectA, 0);
     MakeCurrent(objectA, 1);
@@ -67,8 +71,11 @@ TEST_F(AnimTransitionPanelTest, CascadeOrders)
     Current()->launchOrder().append(1);
     scene.clearSelection();
     boxes.sinceLast();
-    // Selection Order with nothing selected: the warning, the type kept.
+    // Selection Order with nothing selected: the warning, answered with OK,
+    // and the type kept.
+    dmxwin::QueueButton(IDOK);
     Choose(10104, 10109);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
     const std::vector<std::string> shown = boxes.sinceLast();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0],
@@ -102,8 +109,8 @@ TEST_F(AnimTransitionPanelTest, ArchAndDirectionStyles)
     EXPECT_EQ(Current()->path().bowAmountStyle(), 2);
     EXPECT_EQ(Current()->path().bowAmount2(), 50);
 
-    Dial(10125)->setAngle1(40);
-    Send(10125);
+    QueueTypedField(OnScreen<qrAngleDial>(10125)->angle1Field(), "40");
+    RunInput();
     EXPECT_EQ(Current()->path().bowDirection(), -40);
     Choose(10259, 4);
     EXPECT_TRUE(Dial(10125)->hasSweep());
@@ -152,12 +159,15 @@ TEST_F(AnimTransitionPanelTest, PathActionControls)
     EXPECT_FALSE(Shown(Dial(10155)));
     EXPECT_STREQ(Slider(10156)->title(), "Offset Z");
     // Visibility sub-pane: Fade Off enables its Timing.
-    Send(10143);
+    Press(10143);
     EXPECT_TRUE(Shown(window->pathVisibilityPane()));
     Choose(10173, 10177);
     EXPECT_TRUE(Enabled(Slider(10178)));
     EXPECT_EQ(Current()->visibility().visType(), 3);
-    Send(10171);
+    Drag(10178, 20, 70);
+    EXPECT_EQ(Current()->visibility().startTime(), 20);
+    EXPECT_EQ(Current()->visibility().endTime(), 70);
+    Press(10171);
     EXPECT_TRUE(Shown(window->pathActionPane()));
 }
 
@@ -176,18 +186,29 @@ TEST_F(AnimTransitionPanelTest, KeyframeBasedAndReset)
     Click(10115, false);
     EXPECT_TRUE(Shown(window->control(10122)));
 
-    // Reset during playback: defaults, and the frame moved without the ruler notice.
+    // Reset during playback (Play pressed, the clock running): defaults, and
+    // the frame moved without the ruler notice.
     Drag(10132, 60);
-    window->setPlaying(true);
+    Press(10080);
+    ASSERT_TRUE(window->playing());
+    dmxwin::AdvanceClock(500);
+    Pump();
+    const int playedTo = List()->ruler()->currentFrame();
+    EXPECT_GT(playedTo, 0);
     window->mainCommands.clear();
-    Send(10073);
-    window->setPlaying(false);
+    QueueClickOn(OnScreen(10073));
+    RunInput();
+    EXPECT_TRUE(window->playing());
     EXPECT_EQ(Current()->sequence().overlap(), 0);
     EXPECT_EQ(Slider(10132)->value1(), 0);
-    ASSERT_FALSE(window->mainCommands.empty());
-    EXPECT_EQ(window->mainCommands.back(), std::make_pair(10017, 0));
+    EXPECT_EQ(window->mainCommands, (std::vector<std::pair<int, int>>{{10017, 0}}));
+    EXPECT_EQ(List()->ruler()->currentFrame(), playedTo);
+    // Stopped, the reset moves the frame with the notice.
+    Press(10080);
+    ASSERT_FALSE(window->playing());
     window->mainCommands.clear();
-    Send(10073);
+    Press(10073);
+    ASSERT_FALSE(window->mainCommands.empty());
     EXPECT_EQ(window->mainCommands.back(), std::make_pair(10017, 1));
 
     MakeCurrent(camera, 1);
