@@ -342,24 +342,22 @@ void VisibilityTile::baryAt(const TileTriangle& t, double x, double y, double* u
 
 int VisibilityTile::resolve(Fragment** heads, const int* cols, const int* rows, int count, int pixelX, int pixelY)
 {
-    int first = -1;
-    for (int i = 0; i < count; ++i)
-        if (heads[i]) {
-            first = i;
-            break;
-        }
-    if (first < 0)
+    int first = 0;
+    while (first < count && !heads[first])
+        ++first;
+    if (first == count)
         return -1;
     const int id = heads[first]->id;
-    Fragment* localA[25];
-    Fragment* localB[25];
-    int colsA[25], rowsA[25], colsB[25], rowsB[25];
+    constexpr int kLocal = 25;
+    Fragment* localA[kLocal];
+    Fragment* localB[kLocal];
+    int colsA[kLocal], rowsA[kLocal], colsB[kLocal], rowsB[kLocal];
     std::vector<Fragment*> bigA, bigB;
     std::vector<int> bigColsA, bigRowsA, bigColsB, bigRowsB;
     Fragment** counted = localA;
     Fragment** rest = localB;
     int *cc = colsA, *cr = rowsA, *rc = colsB, *rr = rowsB;
-    if (count > 25) {
+    if (count > kLocal) {
         bigA.resize(count);
         bigB.resize(count);
         bigColsA.resize(count);
@@ -373,45 +371,58 @@ int VisibilityTile::resolve(Fragment** heads, const int* cols, const int* rows, 
         rc = bigColsB.data();
         rr = bigRowsB.data();
     }
+    // The lists before the first one are empty: they go to the rest.
     int n = 0, m = 0;
+    for (int i = 0; i < first; ++i) {
+        rest[m] = nullptr;
+        rc[m] = cols[i];
+        rr[m] = rows[i];
+        ++m;
+    }
     double sumCol = 0.0, sumRow = 0.0;
-    for (int i = 0; i < count; ++i) {
-        if (heads[i] && heads[i]->id == id) {
-            counted[n] = heads[i]->next;
+    for (int i = first; i < count; ++i) {
+        Fragment* h = heads[i];
+        if (h && h->id == id) {
+            counted[n] = h->next;
             cc[n] = cols[i];
             cr[n] = rows[i];
             sumCol += cols[i];
             sumRow += rows[i];
             ++n;
         } else {
-            rest[m] = heads[i];
+            rest[m] = h;
             rc[m] = cols[i];
             rr[m] = rows[i];
             ++m;
         }
     }
-    PixelSample s;
+    const int others = m > 0 ? resolve(rest, rc, rr, m, pixelX, pixelY) : -1;
+    const int behind = resolve(counted, cc, cr, n, pixelX, pixelY);
+    return addSample(id, n, sumCol, sumRow, others, behind, pixelX, pixelY);
+}
+
+int VisibilityTile::addSample(int id, int n, double sumCol, double sumRow, int others, int behind, int pixelX,
+                              int pixelY)
+{
+    samples_.emplace_back();
+    PixelSample& s = samples_.back();
     s.id = id;
     s.coverage = static_cast<double>(n) / (static_cast<double>(subsamples) * subsamples);
-    int tri = id >= 0 ? id : (id <= -2 ? -2 - id : -1);
+    s.others = others;
+    s.behind = behind;
+    const int tri = id >= 0 ? id : (id <= -2 ? -2 - id : -1);
     if (tri >= 0 && tri < static_cast<int>(triangles_.size())) {
         const TileTriangle& t = triangles_[tri];
         double left = pixelX * subsamples, bottom = pixelY * subsamples;
         double cx = left + sumCol / n + 0.5, cy = bottom + sumRow / n + 0.5;
         baryAt(t, cx, cy, &s.u, &s.v);
+        if (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri])) {
+            double right = left + subsamples, top = bottom + subsamples;
+            const double corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+            for (int k = 0; k < 4; ++k)
+                baryAt(t, corners[k][0], corners[k][1], &s.cornerU[k], &s.cornerV[k]);
+        }
     }
-    if (tri >= 0 && tri < static_cast<int>(triangles_.size()) &&
-        (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri]))) {
-        const TileTriangle& t = triangles_[tri];
-        double left = pixelX * subsamples, bottom = pixelY * subsamples;
-        double right = left + subsamples, top = bottom + subsamples;
-        const double corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
-        for (int k = 0; k < 4; ++k)
-            baryAt(t, corners[k][0], corners[k][1], &s.cornerU[k], &s.cornerV[k]);
-    }
-    s.others = m > 0 ? resolve(rest, rc, rr, m, pixelX, pixelY) : -1;
-    s.behind = resolve(counted, cc, cr, n, pixelX, pixelY);
-    samples_.push_back(s);
     return static_cast<int>(samples_.size()) - 1;
 }
 
@@ -422,18 +433,36 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
         return nullptr;
     const int n = subsamples;
     rasteriseBand(y * n);
-    std::vector<Fragment*>& heads = pixelHeads_;
-    std::vector<int>& cols = pixelCols_;
-    std::vector<int>& rows = pixelRows_;
-    heads.clear();
-    cols.clear();
-    rows.clear();
-    for (int j = 0; j < n; ++j)
+    constexpr int kLocal = 25;
+    Fragment* localHeads[kLocal];
+    int localCols[kLocal], localRows[kLocal];
+    Fragment** heads = localHeads;
+    int* cols = localCols;
+    int* rows = localRows;
+    if (n * n > kLocal) {
+        pixelHeads_.resize(static_cast<size_t>(n) * n);
+        pixelCols_.resize(static_cast<size_t>(n) * n);
+        pixelRows_.resize(static_cast<size_t>(n) * n);
+        heads = pixelHeads_.data();
+        cols = pixelCols_.data();
+        rows = pixelRows_.data();
+    }
+    const size_t stride = static_cast<size_t>(subX1 - subX0 + 1);
+    int count = 0;
+    // Whether every subpixel holds one fragment of one triangle: then the
+    // pixel is one sample with nothing behind it.
+    bool uniform = true;
+    double sumCol = 0.0, sumRow = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const int sy = y * n + j;
+        if (sy < subY0 || sy > subY1)
+            continue;
+        const size_t rowAt = static_cast<size_t>(sy - bandY0_) * stride;
         for (int i = 0; i < n; ++i) {
-            int sx = x * n + i, sy = y * n + j;
-            if (sx < subX0 || sx > subX1 || sy < subY0 || sy > subY1)
+            const int sx = x * n + i;
+            if (sx < subX0 || sx > subX1)
                 continue;
-            const size_t at = static_cast<size_t>(sy - bandY0_) * (subX1 - subX0 + 1) + (sx - subX0);
+            const size_t at = rowAt + static_cast<size_t>(sx - subX0);
             Fragment* h = heads_[at];
             // Cut overlong lists after their 257th fragment (a list that never
             // had that many inserted is not walked).
@@ -444,13 +473,22 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
                 if (w)
                     w->next = nullptr;
             }
-            heads.push_back(h);
-            cols.push_back(i);
-            rows.push_back(j);
+            heads[count] = h;
+            cols[count] = i;
+            rows[count] = j;
+            ++count;
+            if (uniform) {
+                uniform = h && !h->next && h->id == heads[0]->id;
+                sumCol += i;
+                sumRow += j;
+            }
         }
+    }
     if (samples_.capacity() < 6400)
         samples_.reserve(6400);
-    int first = resolve(heads.data(), cols.data(), rows.data(), static_cast<int>(heads.size()), x, y);
+    if (uniform && count > 0)
+        return &samples_[addSample(heads[0]->id, count, sumCol, sumRow, -1, -1, x, y)];
+    int first = resolve(heads, cols, rows, count, x, y);
     return first >= 0 ? &samples_[first] : nullptr;
 }
 

@@ -129,6 +129,9 @@ private:
     void insert(int x, int y, const Fragment& f);
     Fragment* newFragment();
     int resolve(Fragment** heads, const int* cols, const int* rows, int count, int pixelX, int pixelY);
+    // Appends the sample of triangle id covering n subpixels whose columns
+    // and rows sum to sumCol and sumRow; answers its index.
+    int addSample(int id, int n, double sumCol, double sumRow, int others, int behind, int pixelX, int pixelY);
     void baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const;
 
     VisibilityRenderer* renderer_;
