@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -120,42 +121,73 @@ int FormatFixed6(double v, char* out, int capacity)
     return n;
 }
 
+namespace {
+
+bool IsDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// The plain decimal form: an optional sign, digits with at most one point
+// and nothing else up to the end (end, or with Bounded false the NUL), at
+// most 19 digits in all, whose value without the point stays below 2^53.
+// Then the value is one correctly rounded division of two exact doubles,
+// which is what the C library gives; false sends every other text the long
+// way.
+template <bool Bounded>
+bool ParsePlainDecimal(const char* p, const char* end, double* value)
+{
+    auto more = [&] { return !Bounded || p < end; };
+    bool negative = false;
+    if (more() && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    uint64_t mantissa = 0;  // wraps harmlessly past 19 digits, which are refused
+    const char* start = p;
+    while (more() && IsDigit(*p))
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    int digits = static_cast<int>(p - start);
+    int decimals = 0;
+    if (more() && *p == '.') {
+        const char* fraction = ++p;
+        while (more() && IsDigit(*p))
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+        decimals = static_cast<int>(p - fraction);
+        digits += decimals;
+    }
+    if ((Bounded ? p != end : *p != '\0') || digits == 0 || digits > 19 ||
+        mantissa >= (static_cast<uint64_t>(1) << 53))
+        return false;
+    double v = static_cast<double>(mantissa) / kPowersOf10[decimals];
+    *value = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 bool ParseDouble(const char* text, double* value)
 {
-    const char* p = text;
-    bool negative = *p == '-';
-    if (negative || *p == '+')
-        ++p;
-    uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false, plain = true, anyDigit = false;
-    for (;; ++p) {
-        char c = *p;
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-            if (digits == 19) {
-                plain = false;
-                break;
-            }
-            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-            if (mantissa != 0 || digits != 0)
-                ++digits;  // leading zeros are not counted
-            if (point)
-                ++decimals;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            // The plain form runs to the end of the text; exponents, a second
-            // point and every other character go the long way.
-            if (c != 0)
-                plain = false;
-            break;
-        }
-    }
-    if (plain && anyDigit && decimals <= 22 && mantissa < (static_cast<uint64_t>(1) << 53)) {
-        double v = static_cast<double>(mantissa) / kPowersOf10[decimals];
-        *value = negative ? -v : v;
+    if (ParsePlainDecimal<false>(text, nullptr, value))
         return true;
-    }
     return std::sscanf(text, "%lf", value) == 1;
+}
+
+bool ParseDouble(const char* text, int length, double* value)
+{
+    if (length < 0)
+        length = 0;
+    if (ParsePlainDecimal<true>(text, text + length, value))
+        return true;
+    // The long way needs the text ended by a NUL.
+    char small[256];
+    std::string large;
+    char* cut = small;
+    if (length >= static_cast<int>(sizeof small)) {
+        large.resize(static_cast<size_t>(length) + 1);
+        cut = &large[0];
+    }
+    std::memcpy(cut, text, static_cast<size_t>(length));
+    cut[length] = '\0';
+    return std::sscanf(cut, "%lf", value) == 1;
 }

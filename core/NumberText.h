@@ -10,7 +10,10 @@ int FormatFixed6(double v, char* out, int capacity);
 
 // Reads a number from the start of the text as sscanf's "%lf" does: true and
 // the value, or false when no number begins the text.  A plain decimal
-// ("-12.345", at most 19 digits, at most 22 after the point) is converted
+// ("-12.345", at most 19 digits, below 2^53 without its point) is converted
 // directly (one correctly rounded division); every other text goes through
 // the C library.
 bool ParseDouble(const char* text, double* value);
+// The same for the text's first length characters, which need not be
+// followed by a NUL: as ParseDouble reads a copy of them.
+bool ParseDouble(const char* text, int length, double* value);

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/NumberText.h"
 #include "core/errors.h"
 
 namespace {
@@ -202,7 +203,7 @@ int SceneFileStream::refill()
     }
     if (got > kSceneChunkBytes)
         got = kSceneChunkBytes;
-    chunk_[got] = 0;
+    chunk_[got] = ' ';  // ends the token scan of nextToken
     chunkLength_ = got;
     cursor_ = chunk_;
     return kSceneOk;
@@ -217,10 +218,11 @@ int SceneFileStream::peekChar()
     return static_cast<unsigned char>(*cursor_);
 }
 
-int SceneFileStream::readToken(char* buffer, int capacity)
+int SceneFileStream::nextToken(const char** text, int* length)
 {
-    if (capacity > 0)
-        buffer[0] = 0;
+    *text = token_;
+    *length = 0;
+    token_[0] = 0;
     if (!input_ && !(cursor_ && cursor_ < chunk_ + chunkLength_))
         return kSceneEnd;
 
@@ -254,6 +256,24 @@ int SceneFileStream::readToken(char* buffer, int capacity)
         break;
     }
 
+    if (c != '"') {
+        // Most tokens end, with their separator, inside the chunk and are
+        // answered where they lie; the separator after the chunk's text
+        // stops the scan.
+        char* p = cursor_;
+        while (!IsWhitespace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (p < chunk_ + chunkLength_) {
+            const int run = static_cast<int>(p - cursor_);
+            *text = cursor_;
+            *length = run < kSceneTokenBufferSize - 1 ? run : kSceneTokenBufferSize - 1;
+            byteCounter_ += run + 1;
+            cursor_ = p + 1;
+            return kSceneOk;
+        }
+    }
+
+    // A quoted token, or one that runs on past the chunk: assembled in token_.
     int n = 0;
     auto keep = [&](int ch) {
         if (n < kSceneTokenBufferSize - 1)
@@ -305,12 +325,35 @@ int SceneFileStream::readToken(char* buffer, int capacity)
         }
     }
     token_[n] = 0;
+    *length = n;
+    return kSceneOk;
+}
+
+int SceneFileStream::readToken(char* buffer, int capacity)
+{
+    if (capacity > 0)
+        buffer[0] = 0;
+    const char* text;
+    int length;
+    if (nextToken(&text, &length) != kSceneOk)
+        return kSceneEnd;
     if (capacity > 0) {
-        int k = n < capacity - 1 ? n : capacity - 1;
-        memcpy(buffer, token_, k);
+        int k = length < capacity - 1 ? length : capacity - 1;
+        memcpy(buffer, text, static_cast<size_t>(k));
         buffer[k] = 0;
     }
     return kSceneOk;
+}
+
+int SceneFileStream::readDouble(double* value)
+{
+    const char* text;
+    int length;
+    if (nextToken(&text, &length) != kSceneOk)
+        return kSceneBad;
+    if (length > kSceneNumberTokenCapacity - 1)
+        length = kSceneNumberTokenCapacity - 1;
+    return ParseDouble(text, length, value) ? kSceneOk : kSceneBad;
 }
 
 int SceneFileStream::readBytes(void* data, int n)

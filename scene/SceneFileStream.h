@@ -33,6 +33,8 @@ public:
     bool hasInput() override;
     int position() override;
     int readToken(char* buffer, int capacity) override;
+    // Parses the token where it lies, without copying it.
+    int readDouble(double* value) override;
     int readBytes(void* data, int n) override;
     bool hasOutput() override;
 
@@ -65,6 +67,11 @@ public:
     File* output() { return output_; }
 
 private:
+    // The next token, cut to kSceneTokenBufferSize - 1 characters: *text
+    // points at it in the chunk, or in token_ when it is quoted or runs on
+    // past the chunk, and stays valid until the next read; it need not be
+    // followed by a NUL.  kSceneOk, or kSceneEnd at the end of the input.
+    int nextToken(const char** text, int* length);
     // Reads the next chunk; -3 (and no input) when the File delivers nothing.
     int refill();
     // The next character without consuming it, reading a chunk when needed; -1 at the end.

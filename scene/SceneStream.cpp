@@ -9,13 +9,6 @@
 
 const char kEndOfStreamToken[] = "**EndOfStream**";
 
-namespace {
-
-// Capacity of the tokens that the number readers scan.
-constexpr int kNumberTokenCapacity = 256;
-
-}  // namespace
-
 SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex) : stack_(0, 12), byIndex_(referencesByIndex)
 {
     line_[0] = 0;
@@ -58,8 +51,8 @@ bool SceneStream::hasOutput()
 
 int SceneStream::readDouble(double* value)
 {
-    char token[kNumberTokenCapacity];
-    if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+    char token[kSceneNumberTokenCapacity];
+    if (readToken(token, kSceneNumberTokenCapacity) != kSceneOk)
         return kSceneBad;
     return ParseDouble(token, value) ? kSceneOk : kSceneBad;
 }
@@ -85,9 +78,9 @@ int SceneStream::readDouble2(double* values)
 int SceneStream::readFloats(float* values, int count)
 {
     int n = count == 4 ? 4 : 3;
-    char token[kNumberTokenCapacity];
+    char token[kSceneNumberTokenCapacity];
     for (int i = 0; i < n; ++i) {
-        if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+        if (readToken(token, kSceneNumberTokenCapacity) != kSceneOk)
             return kSceneBad;
         if (sscanf(token, "%f", &values[i]) != 1)
             return kSceneBad;
@@ -97,8 +90,8 @@ int SceneStream::readFloats(float* values, int count)
 
 int SceneStream::readInt(int* value)
 {
-    char token[kNumberTokenCapacity];
-    if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+    char token[kSceneNumberTokenCapacity];
+    if (readToken(token, kSceneNumberTokenCapacity) != kSceneOk)
         return kSceneBad;
     if (strcmp(token, "on") == 0) {
         *value = 1;
@@ -113,8 +106,8 @@ int SceneStream::readInt(int* value)
 
 int SceneStream::readULong(uint32_t* value)
 {
-    char token[kNumberTokenCapacity];
-    if (readToken(token, kNumberTokenCapacity) != kSceneOk)
+    char token[kSceneNumberTokenCapacity];
+    if (readToken(token, kSceneNumberTokenCapacity) != kSceneOk)
         return kSceneBad;
     unsigned long v = 0;
     if (sscanf(token, "%lu", &v) != 1)

@@ -27,6 +27,8 @@ inline bool IsWhitespace(int c)
 
 // Size of every line buffer of the streams.
 constexpr int kSceneLineCapacity = 50000;
+// Numbers are read from tokens cut to this capacity (255 characters).
+constexpr int kSceneNumberTokenCapacity = 256;
 // Deepest command stack that reading may build: a "begin" handler answers
 // kSceneBad when the stack already holds this many records.
 constexpr int kMaxCommandDepth = 64;

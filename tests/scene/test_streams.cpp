@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "TestItems.h"
+#include "core/NumberText.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "scene/SceneHandleStream.h"
 #include "scene/SceneLineStreams.h"
@@ -160,6 +162,43 @@ TEST(SceneFileStreamTokens, ByteCounterAndRawReads)
     char raw[4] = {0};
     EXPECT_EQ(3, stream.input()->read(raw, 3));
     EXPECT_STREQ("RAW", raw);
+    unlink(path.c_str());
+}
+
+TEST(SceneFileStreamTokens, NumbersReadInPlaceAsFromACopiedToken)
+{
+    // Every number the file stream parses where it lies must be what the
+    // token, copied out and cut to 255 characters, parses to: across chunk
+    // boundaries, quoted, over-long, with a NUL inside and at the very end.
+    std::string text = "1 -2.5 +0.125 1e3 0x10 .5 5. - . 12abc \"3.25\" nan -0.0\n";
+    text += std::string(300, '0') + "1.5 ";                          // cut to zeros
+    text += "0." + std::string(40, '0') + "1 ";                      // long but whole
+    text += std::string(2000, '7') + " ";                            // beyond the token buffer
+    text += std::string("4.5\0009 ", 6) + "123456789012345678901 ";  // a NUL; too many digits
+    text += std::string(49999 - text.size() % 49999 - 4, ' ') + "98.7654321 1.25";
+    std::string path = UniqueTempPath("numbers.txt");
+    WriteFileText(path, text);
+    RootRecord inPlaceRoot, copiedRoot;
+    SceneFileStream inPlace(&inPlaceRoot), copied(&copiedRoot);
+    ASSERT_EQ(0, inPlace.openInput(path.c_str()));
+    ASSERT_EQ(0, copied.openInput(path.c_str()));
+    int numbers = 0;
+    for (;;) {
+        char token[256];
+        int tokenResult = copied.readToken(token, sizeof token);
+        double expected = 0.5, got = 0.5;
+        bool parsed = tokenResult == 0 && ParseDouble(token, &expected);
+        int result = inPlace.readDouble(&got);
+        ASSERT_EQ(parsed ? 0 : -1, result) << "token " << numbers << " '" << token << "'";
+        if (tokenResult != 0)
+            break;
+        if (parsed && !std::isnan(expected)) {
+            ASSERT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << "'" << token << "'";
+        }
+        EXPECT_EQ(copied.position(), inPlace.position());
+        ++numbers;
+    }
+    EXPECT_EQ(20, numbers);
     unlink(path.c_str());
 }
 
