@@ -57,6 +57,41 @@ void ShadowMap::bounds(double* xmin, double* ymin, double* zmin, double* xmax, d
     *zmax = bounds_[5];
 }
 
+namespace {
+
+// Depth and opacity of cell (i, j): from the pixel data when there is any.
+void CellRecord(ShadowMap& map, const double* data, int width, int i, int j, double* record)
+{
+    if (data) {
+        record[0] = data[2 * (static_cast<size_t>(j) * width + i)];
+        record[1] = data[2 * (static_cast<size_t>(j) * width + i) + 1];
+    } else {
+        map.getPixelRecord16(i, j, record);
+    }
+}
+
+bool IsOccluder(double depth)
+{
+    return depth > 0.00001;
+}
+
+}  // namespace
+
+void ShadowMap::countOccluders()
+{
+    const double* data = reinterpret_cast<const double*>(getPixelData());
+    const size_t stride = static_cast<size_t>(width_) + 1;
+    rowOccluders_.assign(stride * static_cast<size_t>(height_ > 0 ? height_ : 0), 0);
+    for (int j = 0; j < height_; ++j) {
+        int* counts = &rowOccluders_[j * stride];
+        for (int i = 0; i < width_; ++i) {
+            double record[2];
+            CellRecord(*this, data, width_, i, j, record);
+            counts[i + 1] = counts[i] + (IsOccluder(record[0]) ? 1 : 0);
+        }
+    }
+}
+
 double ShadowMap::litFraction(int column, int row, double depth)
 {
     if (!validBox_.contains(Vector2(column, row)))
@@ -64,23 +99,39 @@ double ShadowMap::litFraction(int column, int row, double depth)
     const int k = kernelSize_, h = k / 2;
     const double outside = 1.0 / (static_cast<double>(k) * k);
     const double* data = reinterpret_cast<const double*>(getPixelData());
+    // A window inside the map skips the rows without occluders, which add nothing.
+    const bool counted = !rowOccluders_.empty() && column - h >= 0 && row - h >= 0 && column + h < width_ &&
+                         row + h < height_;
+    const size_t stride = static_cast<size_t>(width_) + 1;
     double sum = 0.0;
-    for (int j = row - h; j <= row + h; ++j)
+    for (int j = row - h; j <= row + h; ++j) {
+        if (counted) {
+            const int* counts = &rowOccluders_[j * stride];
+            if (counts[column + h + 1] == counts[column - h])
+                continue;
+            if (data) {
+                // The same sum, without the edge tests.
+                const double* cell = data + 2 * (static_cast<size_t>(j) * width_ + (column - h));
+                const float* weight = kernel_ + (j - row + h) * k;
+                for (int c = 0; c < k; ++c) {
+                    double s = cell[2 * c];
+                    if (IsOccluder(s) && s + 0.001 < depth)
+                        sum += weight[c] * cell[2 * c + 1];
+                }
+                continue;
+            }
+        }
         for (int i = column - h; i <= column + h; ++i) {
             if (i < 0 || j < 0 || i >= width_ || j >= height_) {
                 sum += outside;
                 continue;
             }
             double record[2];
-            if (data) {
-                record[0] = data[2 * (static_cast<size_t>(j) * width_ + i)];
-                record[1] = data[2 * (static_cast<size_t>(j) * width_ + i) + 1];
-            } else {
-                getPixelRecord16(i, j, record);
-            }
+            CellRecord(*this, data, width_, i, j, record);
             double s = record[0];
-            if (s > 0.00001 && s + 0.001 < depth)
+            if (IsOccluder(s) && s + 0.001 < depth)
                 sum += kernel_[(j - row + h) * k + (i - column + h)] * record[1];
         }
+    }
     return 1.0 - sum;
 }

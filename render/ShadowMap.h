@@ -3,6 +3,8 @@
 // the occluder depth (0 = none) and its opacity; row 0 is the bottom line.
 #pragma once
 
+#include <vector>
+
 #include "core/Matrix4.h"
 #include "geometry2d/Planar2.h"
 #include "images/RasterImage.h"
@@ -32,6 +34,11 @@ public:
     int mapWidth() const override { return width_; }
     int mapHeight() const override { return height_; }
     double litFraction(int column, int row, double depth) override;
+    // Counts the occluders (cells deeper than 0.00001) of every row, so that
+    // a lookup whose window lies inside the map passes over the rows that
+    // hold none; the lookups' results stay the same.  Records set later are
+    // not counted until this is called again.
+    void countOccluders();
 
 private:
     int directional_;
@@ -44,4 +51,7 @@ private:
     float* kernel_ = nullptr;
     int width_;
     int height_;
+    // Per row, the occluders left of each column (width + 1 entries a row);
+    // empty until counted.
+    std::vector<int> rowOccluders_;
 };
