@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFragmentBlock = 1024;
+constexpr int kFragmentBlock = VisibilityTile::kBlockFragments;
 constexpr int kMaxListLength = 257;
 // Subpixels a band of rows holds at least: its lists stay in the cache
 // between their rasterising and their reading.
@@ -129,18 +129,18 @@ void VisibilityTile::giveBackBlocks()
         }
     }
     blocks_.clear();
+    block_ = nullptr;
     blockUsed_ = kFragmentBlock;
 }
 
-Fragment* VisibilityTile::newFragment()
+Fragment* VisibilityTile::newBlock()
 {
-    if (blockUsed_ >= kFragmentBlock) {
-        if (blocks_.size() == blocks_.capacity())
-            blocks_.reserve(blocks_.size() + 256);
-        blocks_.push_back(TakeBlock());
-        blockUsed_ = 0;
-    }
-    return &blocks_.back()[blockUsed_++];
+    if (blocks_.size() == blocks_.capacity())
+        blocks_.reserve(blocks_.size() + 256);
+    blocks_.push_back(TakeBlock());
+    block_ = blocks_.back();
+    blockUsed_ = 1;
+    return block_;
 }
 
 Fragment* VisibilityTile::fragments(int x, int y)
@@ -151,23 +151,17 @@ Fragment* VisibilityTile::fragments(int x, int y)
     return heads_[static_cast<size_t>(y - bandY0_) * (subX1 - subX0 + 1) + (x - subX0)];
 }
 
-void VisibilityTile::insert(int x, int y, const Fragment& f)
+void VisibilityTile::insert(Fragment** head, int* inserted, double depth, const Fragment& f)
 {
-    const VisibilityRenderer& r = *renderer_;
-    if (r.farClip_ > 0.0 && (f.depth < r.nearClip_ || f.depth > r.farClip_))
-        return;
-    const size_t at = static_cast<size_t>(y - bandY0_) * (subX1 - subX0 + 1) + (x - subX0);
-    Fragment** link = &heads_[at];
-    while (*link && (*link)->depth <= f.depth) {
+    Fragment** link = head;
+    while (*link && (*link)->depth <= depth) {
         if ((*link)->opaque && !(*link)->faded && !f.faded)
             return;
         link = &(*link)->next;
     }
-    ++inserted_[at];
+    ++*inserted;
     Fragment* n = newFragment();
-    // Field by field: the caller has just written some of f's fields, and a
-    // copy of the whole record would wait for those stores.
-    n->depth = f.depth;
+    n->depth = depth;
     n->id = f.id;
     n->objectIndex = f.objectIndex;
     n->opaque = f.opaque;
@@ -185,7 +179,7 @@ void VisibilityTile::insert(int x, int y, const Fragment& f)
     n->next = *link;
     *link = n;
     // A fading object shows only its nearest surface.
-    Fragment** walk = &heads_[at];
+    Fragment** walk = head;
     bool seen = false;
     while (*walk) {
         if ((*walk)->objectIndex == f.objectIndex) {
@@ -274,12 +268,17 @@ void VisibilityTile::scanTriangle(int index)
     f.next = nullptr;
     const bool perspective = r.perspective_ != 0;
     const bool lines = wire || hidden;
+    // Fragments beyond the clipping planes are not filed.
+    const bool clip = r.farClip_ > 0.0;
+    const double nearClip = r.nearClip_, farClip = r.farClip_;
+    const size_t stride = static_cast<size_t>(subX1 - subX0 + 1);
     for (int row = rowLo; row <= rowHi; ++row) {
         const Interval& span = rowSpans_[row - bandY0_];
         if (span.isEmpty())
             continue;
         int x0 = ClampIndex(Floor(span.min + 0.5), subX0, subX1 + 1);
         int x1 = ClampIndex(Floor(span.max - 0.5), subX0 - 1, subX1);
+        const size_t rowAt = static_cast<size_t>(row - bandY0_) * stride;
         double cy = row + 0.5;
         double value = PlaneAt(t.depthPlane, x0 + 0.5, cy);
         for (int x = x0; x <= x1; ++x, value += t.depthPlane.x) {
@@ -291,7 +290,9 @@ void VisibilityTile::scanTriangle(int index)
             } else {
                 depth = value;
             }
-            f.depth = depth;
+            if (clip && (depth < nearClip || depth > farClip))
+                continue;
+            const size_t at = rowAt + static_cast<size_t>(x - subX0);
             if (lines) {
                 Vector2 p(x + 0.5, cy);
                 bool onLine = false;
@@ -317,11 +318,11 @@ void VisibilityTile::scanTriangle(int index)
                     Fragment fill = f;
                     fill.id = hiddenFill ? -(index + 2) : -1;
                     fill.opaque = r.occlusion_ ? 1 : 0;
-                    insert(x, row, fill);
+                    insert(&heads_[at], &inserted_[at], depth, fill);
                     continue;
                 }
             }
-            insert(x, row, f);
+            insert(&heads_[at], &inserted_[at], depth, f);
         }
     }
 }

@@ -85,6 +85,9 @@ void ReleaseFragmentPool();
 
 class VisibilityTile {
 public:
+    // Fragments a block of the pool holds.
+    static constexpr int kBlockFragments = 1024;
+
     VisibilityTile(VisibilityRenderer* renderer, int subX0, int subX1, int subY0, int subY1, int subsamples);
     ~VisibilityTile();
     VisibilityTile(const VisibilityTile&) = delete;
@@ -126,8 +129,12 @@ private:
     void rasteriseBand(int y);
     // Files triangle index's fragments in the band's rows.
     void scanTriangle(int index);
-    void insert(int x, int y, const Fragment& f);
-    Fragment* newFragment();
+    // Files a fragment like f at depth in the list at head, counting it in
+    // *inserted when it goes in.
+    void insert(Fragment** head, int* inserted, double depth, const Fragment& f);
+    Fragment* newFragment() { return blockUsed_ < kBlockFragments ? &block_[blockUsed_++] : newBlock(); }
+    // Takes a block from the pool and answers its first fragment.
+    Fragment* newBlock();
     int resolve(Fragment** heads, const int* cols, const int* rows, int count, int pixelX, int pixelY);
     // Appends the sample of triangle id covering n subpixels whose columns
     // and rows sum to sumCol and sumRow; answers its index.
@@ -138,7 +145,9 @@ private:
     void giveBackBlocks();
 
     std::vector<Fragment*> blocks_;
-    int blockUsed_ = 1024;
+    // The last block taken and the fragments used of it.
+    Fragment* block_ = nullptr;
+    int blockUsed_ = kBlockFragments;
     bool rasterised_ = false;
     // The subpixel rows whose lists are made, and a band's height.
     int bandY0_ = 0, bandY1_ = -1, bandRows_ = 1;
