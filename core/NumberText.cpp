@@ -16,40 +16,45 @@ const char kDigitPairs[] = "0001020304050607080910111213141516171819202122232425
                            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                            "8081828384858687888990919293949596979899";
 
-// Writes v in decimal and answers the count of its digits.
-int Digits(uint64_t v, char* out)
+// Writes v in decimal and answers the count of its digits.  Wholes below
+// 1000, most of a scene's numbers, take one test per digit count.
+inline int Digits(uint64_t v, char* out)
 {
-    int n = 1;
-    for (uint64_t bound = 10; n < 20 && v >= bound; bound *= 10)
+    if (v < 10) {
+        out[0] = static_cast<char>('0' + v);
+        return 1;
+    }
+    if (v < 100) {
+        std::memcpy(out, kDigitPairs + 2 * v, 2);
+        return 2;
+    }
+    if (v < 1000) {
+        out[0] = static_cast<char>('0' + v / 100);
+        std::memcpy(out + 1, kDigitPairs + 2 * (v % 100), 2);
+        return 3;
+    }
+    int n = 4;
+    for (uint64_t bound = 10000; n < 20 && v >= bound; bound *= 10)
         ++n;
     char* end = out + n;
     while (v >= 100) {
-        const char* pair = kDigitPairs + 2 * (v % 100);
-        *--end = pair[1];
-        *--end = pair[0];
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
         v /= 100;
     }
-    if (v >= 10) {
-        *--end = kDigitPairs[2 * v + 1];
-        *--end = kDigitPairs[2 * v];
-    } else {
-        *--end = static_cast<char>('0' + v);
-    }
+    if (v >= 10)
+        std::memcpy(end - 2, kDigitPairs + 2 * v, 2);
+    else
+        end[-1] = static_cast<char>('0' + v);
     return n;
 }
 
 // Writes the six digits of v, below a million, zero-padded.
-void SixDigits(uint32_t v, char* out)
+inline void SixDigits(uint32_t v, char* out)
 {
-    const char* high = kDigitPairs + 2 * (v / 10000);
-    const char* middle = kDigitPairs + 2 * (v / 100 % 100);
-    const char* low = kDigitPairs + 2 * (v % 100);
-    out[0] = high[0];
-    out[1] = high[1];
-    out[2] = middle[0];
-    out[3] = middle[1];
-    out[4] = low[0];
-    out[5] = low[1];
+    std::memcpy(out, kDigitPairs + 2 * (v / 10000), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (v / 100 % 100), 2);
+    std::memcpy(out + 4, kDigitPairs + 2 * (v % 100), 2);
 }
 
 }  // namespace
