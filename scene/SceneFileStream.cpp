@@ -409,7 +409,7 @@ int SceneFileStream::writeIndented(File* file)
     if (!file)
         return -1;
     int spaces = depth();
-    int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
+    int length = lineLength();
     if (file == output_) {
         if (outBuffer_ && spaces < 256 && kSceneWriteBufferBytes - outUsed_ > spaces + length) {
             // The common case: the whole line fits in the buffer as it is.

@@ -151,7 +151,7 @@ int SceneHandleStream::writeLine()
     if (!outHandle_)
         return -1;
     int spaces = depth();
-    int length = static_cast<int>(strnlen(line_, kSceneLineCapacity - 1));
+    int length = lineLength();
     ensureRoom(spaces + length + 1);
     for (int i = 0; i < spaces; ++i)
         put(" ", 1);

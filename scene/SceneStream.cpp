@@ -11,7 +11,8 @@ const char kEndOfStreamToken[] = "**EndOfStream**";
 
 SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex) : stack_(0, 12), byIndex_(referencesByIndex)
 {
-    line_[0] = 0;
+    // Whole: lineLength() reads the buffer a word at a time.
+    memset(line_, 0, sizeof line_);
     stack_.append(root);
 }
 
@@ -116,9 +117,21 @@ int SceneStream::readULong(uint32_t* value)
     return kSceneOk;
 }
 
-char* SceneStream::lineEnd()
+int SceneStream::lineLength() const
 {
-    return line_ + strnlen(line_, kSceneLineCapacity - 1);
+    // Eight bytes at a time until a word holds a zero byte, then byte by
+    // byte: lines are short and this runs once for every line written.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    int n = 0;
+    for (; n + 8 <= kSceneLineCapacity - 1; n += 8) {
+        uint64_t word;
+        memcpy(&word, line_ + n, sizeof word);
+        if ((word - kOnes) & ~word & kHighs)
+            break;
+    }
+    while (n < kSceneLineCapacity - 1 && line_[n] != 0)
+        ++n;
+    return n;
 }
 
 int SceneStream::formatLine(const char* format, ...)

@@ -88,8 +88,10 @@ public:
     virtual bool hasOutput();
 
     char* lineBuffer() { return line_; }
+    // The length of the text now in the line buffer (at most its capacity - 1).
+    int lineLength() const;
     // The terminating zero of the text now in the line buffer.
-    char* lineEnd();
+    char* lineEnd() { return line_ + lineLength(); }
     int lineCapacity() const { return kSceneLineCapacity; }
     // Formats into the line buffer, replacing its text; an over-long line is
     // cut to fit.  Returns the length of the text.

@@ -427,6 +427,16 @@ TEST(SceneStreamWriting, HexLinesAndBounds)
     int length = stream.formatLine("name \"%s\"\n", huge.c_str());
     EXPECT_EQ(kSceneLineCapacity - 1, length);
     EXPECT_EQ(stream.lineBuffer() + length, stream.lineEnd());
+    // The length is found at every offset within a word and at the capacity,
+    // also when the buffer holds no zero at all.
+    char* line = stream.lineBuffer();
+    memset(line, 'q', kSceneLineCapacity);
+    EXPECT_EQ(kSceneLineCapacity - 1, stream.lineLength());
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, kSceneLineCapacity - 9, kSceneLineCapacity - 2}) {
+        line[n] = 0;
+        EXPECT_EQ(n, stream.lineLength());
+        line[n] = n % 2 ? '\x80' : '\x01';  // bytes near the zero test's edges
+    }
 
     // Without an output the writers refuse.
     EXPECT_EQ(-1, stream.writeLine());
