@@ -1,6 +1,7 @@
 // The per-point shading of MaterialX: ambient, diffuse and specular light
 // with shadows, cartoon bands, opacity and reflection.
 #include <algorithm>
+#include <typeinfo>
 
 #include "materials/Cartoon.h"
 #include "materials/ImageMap.h"
@@ -33,6 +34,16 @@ ColorRGBA Mix(const ColorRGBA& a, const ColorRGBA& b, double t)
 ImageMap* UsableMap(ImageMap* map)
 {
     return IsMapUsable(map) ? map : nullptr;
+}
+
+// The scene's light i as a LightX, or null; a node of exactly that class is
+// told by its type alone, without the search of a cast.
+LightX* SceneLight(SceneX* scene, int i)
+{
+    SceneNode* node = scene->light(i);
+    if (node && typeid(*node) == typeid(LightX))
+        return static_cast<LightX*>(node);
+    return dynamic_cast<LightX*>(node);
 }
 
 }  // namespace
@@ -80,7 +91,7 @@ ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, b
             SceneX* scene = m->owner();
             int lights = scene ? scene->lightCount() : 0;
             for (int i = 0; i < lights; ++i) {
-                LightX* light = dynamic_cast<LightX*>(scene->light(i));
+                LightX* light = SceneLight(scene, i);
                 if (!light || !light->isEnabled())
                     continue;
                 const ColorRGBA lc = *light->color();
