@@ -10,90 +10,61 @@
 #include "import_export/models/ModelBytes.h"
 #include "import_export/models/ModelCommon.h"
 #include "import_export/models/ModelFormats.h"
+#include "import_export/obj/ObjText.h"
 #include "objects/MeshReshape.h"
 #include "objects/ObjectP.h"
 #include "objects/SceneObject.h"
 
 namespace {
 
-// Splits at blanks, tabs and line feeds; empty tokens are dropped.
-std::vector<std::string> Tokens(const std::string& line)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n'))
-            ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\n')
-            ++i;
-        if (i > start)
-            out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
-// Splits at every '/', empty fields kept.
-std::vector<std::string> Fields(const std::string& corner)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t slash = corner.find('/', start);
-        if (slash == std::string::npos) {
-            out.push_back(corner.substr(start));
-            return out;
-        }
-        out.push_back(corner.substr(start, slash - start));
-        start = slash + 1;
-    }
-}
-
 // The lines of a file: text up to each CR or LF, empty lines left out.
 class LineSource {
 public:
-    explicit LineSource(const std::vector<unsigned char>& data) : data_(data) {}
-    bool next(std::string& line)
+    explicit LineSource(const std::vector<unsigned char>& data)
+        : pos_(reinterpret_cast<const char*>(data.data())), end_(pos_ + data.size())
     {
-        while (pos_ < data_.size() && (data_[pos_] == '\r' || data_[pos_] == '\n'))
+    }
+    bool next(ObjSpan& line)
+    {
+        while (pos_ < end_ && (*pos_ == '\r' || *pos_ == '\n'))
             ++pos_;
-        if (pos_ >= data_.size())
+        if (pos_ >= end_)
             return false;
-        size_t start = pos_;
-        while (pos_ < data_.size() && data_[pos_] != '\r' && data_[pos_] != '\n')
+        line.begin = pos_;
+        while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n')
             ++pos_;
-        line.assign(reinterpret_cast<const char*>(data_.data()) + start, pos_ - start);
+        line.end = pos_;
         return true;
     }
 
 private:
-    const std::vector<unsigned char>& data_;
-    size_t pos_ = 0;
+    const char* pos_;
+    const char* end_;
 };
 
-double Number(const std::vector<std::string>& tokens, size_t i)
+double Number(const std::vector<ObjSpan>& tokens, size_t i)
 {
-    return i < tokens.size() ? std::atof(tokens[i].c_str()) : 0.0;
+    return i < tokens.size() ? ObjSpanToDouble(tokens[i]) : 0.0;
 }
 
 // n > 0 counts from 1; otherwise from the end of what was read.
-int ResolveIndex(const std::string& field, int count)
+int ResolveIndex(const ObjSpan& field, int count)
 {
-    long n = std::atol(field.c_str());
+    long n = ObjSpanToLong(field);
     if (n > 0)
         return n - 1 < 0x7FFFFFFFL ? static_cast<int>(n - 1) : -1;
     long i = n + count;
     return i >= 0 && i <= 0x7FFFFFFFL ? static_cast<int>(i) : -1;
 }
 
-bool EndsInBackslash(const std::vector<std::string>& tokens)
+bool EndsInBackslash(const std::vector<ObjSpan>& tokens)
 {
-    return !tokens.empty() && tokens.back().back() == '\\';
+    return !tokens.empty() && tokens.back().end[-1] == '\\';
 }
 
-void AddCorner(const std::string& token, PolyMesh& mesh, PolygonBuilder& polygon)
+void AddCorner(const ObjSpan& token, std::vector<ObjSpan>& f, PolyMesh& mesh, PolygonBuilder& polygon)
 {
-    std::vector<std::string> f = Fields(token);
+    SplitObjFields(token, f);
     int v = ResolveIndex(f[0], mesh.pointCount());
     if (v >= 0 && v < mesh.pointCount())
         polygon.addVertex(v);
@@ -130,51 +101,52 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     std::vector<std::string> groups;
     int current = 0;
     LineSource lines(data);
-    std::string line;
+    ObjSpan line;
     long lineCount = 0;
-    auto nextLine = [&](std::string& out) {
+    auto nextLine = [&](ObjSpan& out) {
         if (!lines.next(out))
             return false;
         if (++lineCount % 2000 == 0)
             cursor.step(1);
         return true;
     };
+    std::vector<ObjSpan> t, corners, fields;
     while (nextLine(line)) {
-        std::vector<std::string> t = Tokens(line);
+        SplitObjTokens(line.begin, line.end, t);
         if (t.empty())
             continue;
-        const std::string& key = t[0];
-        if (key == "v") {
+        const ObjSpan& key = t[0];
+        if (key.is("v")) {
             mesh.addPoint(Vector3(Number(t, 1), Number(t, 2), Number(t, 3)));
-        } else if (key == "vt") {
+        } else if (key.is("vt")) {
             mesh.addUV(Vector3(Number(t, 1), Number(t, 2), t.size() > 3 ? Number(t, 3) : 0.0));
-        } else if (key == "vn") {
+        } else if (key.is("vn")) {
             mesh.addNormal(Vector3(Number(t, 1), Number(t, 2), Number(t, 3)));
-        } else if (key == "f" || key == "fo" || key == "l" || key == "p") {
+        } else if (key.is("f") || key.is("fo") || key.is("l") || key.is("p")) {
             polygon.reset();
             polygon.setPart(current);
-            polygon.setKind(key == "l" ? MeshLineKind : key == "p" ? MeshPointsKind : MeshFaceKind);
-            std::vector<std::string> corners(t.begin() + 1, t.end());
+            polygon.setKind(key.is("l") ? MeshLineKind : key.is("p") ? MeshPointsKind : MeshFaceKind);
+            corners.assign(t.begin() + 1, t.end());
             bool more = EndsInBackslash(t);
             for (;;) {
-                for (const std::string& c : corners)
-                    if (c != "\\")
-                        AddCorner(c, mesh, polygon);
+                for (const ObjSpan& c : corners)
+                    if (!c.is("\\"))
+                        AddCorner(c, fields, mesh, polygon);
                 if (!more)
                     break;
-                std::string next;
+                ObjSpan next;
                 if (!nextLine(next))
                     break;
-                corners = Tokens(next);
+                SplitObjTokens(next.begin, next.end, corners);
                 more = EndsInBackslash(corners);
             }
             polygon.emit();
-        } else if (key == "g" && t.size() >= 2) {
+        } else if (key.is("g") && t.size() >= 2) {
             size_t k = 0;
-            while (k < groups.size() && groups[k] != t[1])
+            while (k < groups.size() && !t[1].is(groups[k]))
                 ++k;
             if (k == groups.size())
-                groups.push_back(t[1]);
+                groups.push_back(t[1].str());
             current = static_cast<int>(k);
         }
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "import_export/obj/ObjText.h"
+
 namespace {
 
 struct FileCloser {
@@ -28,76 +30,65 @@ int CloseWritten(FileHandle& file)
     return failed ? -1 : 0;
 }
 
-// One line, however long; carriage returns and line feeds end it.
-// Returns false at the end of the file when nothing was read.
-bool ReadLine(std::FILE* f, std::string& line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = getc_unlocked(f)) != EOF) {
-        any = true;
-        if (c == '\n' || c == '\r')
-            return true;
-        line.push_back(static_cast<char>(c));
-    }
-    return any;
-}
+// The lines of a file, read in large blocks: carriage returns and line feeds
+// end a line, however long.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_(file), block_(1 << 16) {}
 
-// Splits at runs of blanks, tabs and line feeds.
-void SplitTokens(const std::string& line, std::vector<std::string>& tokens)
-{
-    tokens.clear();
-    size_t i = 0, n = line.size();
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n'))
-            ++i;
-        size_t start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\n')
-            ++i;
-        if (i > start)
-            tokens.emplace_back(line, start, i - start);
-    }
-}
-
-// Splits at every "/", empty fields kept.
-void SplitFields(const std::string& token, std::vector<std::string>& fields)
-{
-    fields.clear();
-    size_t start = 0;
-    for (;;) {
-        size_t slash = token.find('/', start);
-        if (slash == std::string::npos) {
-            fields.emplace_back(token, start);
-            return;
+    // The next line without its end; false at the end of the file when
+    // nothing was read.
+    bool next(std::string& line)
+    {
+        line.clear();
+        for (;;) {
+            if (pos_ == size_) {
+                size_ = std::fread(block_.data(), 1, block_.size(), file_);
+                pos_ = 0;
+                if (size_ == 0)
+                    return !line.empty();
+            }
+            const char* start = block_.data() + pos_;
+            const char* stop = block_.data() + size_;
+            const char* p = start;
+            while (p < stop && *p != '\n' && *p != '\r')
+                ++p;
+            line.append(start, static_cast<size_t>(p - start));
+            pos_ = static_cast<size_t>(p - block_.data());
+            if (p < stop) {
+                ++pos_;
+                return true;
+            }
         }
-        fields.emplace_back(token, start, slash - start);
-        start = slash + 1;
     }
-}
 
-double ToDouble(const std::vector<std::string>& tokens, size_t k)
+private:
+    std::FILE* file_;
+    std::vector<char> block_;
+    size_t pos_ = 0;
+    size_t size_ = 0;
+};
+
+double ToDouble(const std::vector<ObjSpan>& tokens, size_t k)
 {
-    if (k >= tokens.size())
-        return 0.0;
-    return std::strtod(tokens[k].c_str(), nullptr);
+    return k < tokens.size() ? ObjSpanToDouble(tokens[k]) : 0.0;
 }
 
 // The leading decimal integer of a text (optional sign), 0 when there is
 // none; magnitudes beyond the long long range saturate.
-long long ToInteger(const std::string& text)
+long long ToInteger(const ObjSpan& text)
 {
-    size_t i = 0;
+    const char* p = text.begin;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (p < text.end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
     long long value = 0;
     const long long limit = LLONG_MAX / 10 - 10;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; p < text.end && *p >= '0' && *p <= '9'; ++p) {
         if (value < limit)
-            value = value * 10 + (text[i] - '0');
+            value = value * 10 + (*p - '0');
     }
     return negative ? -value : value;
 }
@@ -128,12 +119,11 @@ int Resolve(long long k, int base, int count, const char* what)
     return static_cast<int>(index);
 }
 
-void ReadCorners(const std::vector<std::string>& tokens, MeshBuilder& mesh, PolygonBuilder& poly, int pointBase,
-                 int uvBase, int normalBase)
+void ReadCorners(const std::vector<ObjSpan>& tokens, std::vector<ObjSpan>& fields, MeshBuilder& mesh,
+                 PolygonBuilder& poly, int pointBase, int uvBase, int normalBase)
 {
-    std::vector<std::string> fields;
     for (size_t t = 1; t < tokens.size(); ++t) {
-        SplitFields(tokens[t], fields);
+        SplitObjFields(tokens[t], fields);
         if (fields.empty() || fields[0].empty())
             continue;
         int v = Resolve(ToInteger(fields[0]), pointBase, mesh.pointCount(), "vertex");
@@ -153,11 +143,11 @@ void ReadCorners(const std::vector<std::string>& tokens, MeshBuilder& mesh, Poly
     }
 }
 
-qrString ToQrString(const std::string& s)
+qrString ToQrString(const ObjSpan& s)
 {
     if (s.empty())
         return qrString();
-    return qrString(s.data(), static_cast<int>(s.size()));
+    return qrString(s.begin, static_cast<int>(s.size()));
 }
 
 // Output numbering of the points, texture vertices and normals a set of
@@ -318,37 +308,38 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
         return -1;
     std::unique_ptr<ObjGroupState> cursor = GroupCursor(groups);
 
+    LineReader reader(file.get());
     std::string line;
-    std::vector<std::string> tokens;
-    while (ReadLine(file.get(), line)) {
-        SplitTokens(line, tokens);
+    std::vector<ObjSpan> tokens, fields;
+    while (reader.next(line)) {
+        SplitObjTokens(line.data(), line.data() + line.size(), tokens);
         if (tokens.empty())
             continue;
-        const std::string& key = tokens[0];
-        if (key == "v") {
+        const ObjSpan& key = tokens[0];
+        if (key.is("v")) {
             Vector3 p(ToDouble(tokens, 1), ToDouble(tokens, 2), ToDouble(tokens, 3));
             if (transform)
                 p = transform->transformPoint(p);
             mesh.addPoint(p);
-        } else if (key == "vt") {
+        } else if (key.is("vt")) {
             mesh.addUV(Vector3(ToDouble(tokens, 1), ToDouble(tokens, 2), ToDouble(tokens, 3)));
-        } else if (key == "vn") {
+        } else if (key.is("vn")) {
             mesh.addNormal(Vector3(ToDouble(tokens, 1), ToDouble(tokens, 2), ToDouble(tokens, 3)));
-        } else if (key == "f" || key == "l" || key == "p") {
-            PolygonBuilder& poly = key == "f" ? faces : (key == "l" ? lines : points);
+        } else if (key.is("f") || key.is("l") || key.is("p")) {
+            PolygonBuilder& poly = key.is("f") ? faces : (key.is("l") ? lines : points);
             poly.reset();
             if (cursor)
                 poly.setPart(cursor->stateIndex());
-            ReadCorners(tokens, mesh, poly, pointBase, uvBase, normalBase);
+            ReadCorners(tokens, fields, mesh, poly, pointBase, uvBase, normalBase);
             poly.emit();
-        } else if (cursor && key == "g") {
+        } else if (cursor && key.is("g")) {
             qrqrArray<qrString> names(0, 10);
             for (size_t k = 1; k < tokens.size(); ++k)
                 names.append(ToQrString(tokens[k]));
             cursor->setGroups(names);
-        } else if (cursor && key == "usemtl") {
-            cursor->setMaterial(ToQrString(tokens.size() > 1 ? tokens[1] : std::string()));
-        } else if (cursor && key == "s") {
+        } else if (cursor && key.is("usemtl")) {
+            cursor->setMaterial(ToQrString(tokens.size() > 1 ? tokens[1] : ObjSpan()));
+        } else if (cursor && key.is("s")) {
             cursor->setSmoothing(tokens.size() > 1 ? ClampToInt(ToInteger(tokens[1])) : 0);
         }
     }

@@ -1,0 +1,74 @@
+#include "import_export/obj/ObjText.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// The span's text, NUL-terminated: in a buffer on the stack when it fits,
+// else in a string.
+class SpanText {
+public:
+    explicit SpanText(const ObjSpan& span)
+    {
+        size_t n = span.size();
+        if (n < sizeof small_) {
+            std::memcpy(small_, span.begin, n);
+            small_[n] = '\0';
+            text_ = small_;
+        } else {
+            large_.assign(span.begin, n);
+            text_ = large_.c_str();
+        }
+    }
+    const char* c_str() const { return text_; }
+
+private:
+    char small_[64];
+    std::string large_;
+    const char* text_;
+};
+
+}  // namespace
+
+void SplitObjTokens(const char* begin, const char* end, std::vector<ObjSpan>& tokens)
+{
+    tokens.clear();
+    const char* p = begin;
+    while (p < end) {
+        while (p < end && IsSeparator(*p))
+            ++p;
+        const char* start = p;
+        while (p < end && !IsSeparator(*p))
+            ++p;
+        if (p > start)
+            tokens.push_back(ObjSpan{start, p});
+    }
+}
+
+void SplitObjFields(const ObjSpan& token, std::vector<ObjSpan>& fields)
+{
+    fields.clear();
+    const char* start = token.begin;
+    for (const char* p = token.begin; p < token.end; ++p) {
+        if (*p == '/') {
+            fields.push_back(ObjSpan{start, p});
+            start = p + 1;
+        }
+    }
+    fields.push_back(ObjSpan{start, token.end});
+}
+
+double ObjSpanToDouble(const ObjSpan& text)
+{
+    return std::strtod(SpanText(text).c_str(), nullptr);
+}
+
+long ObjSpanToLong(const ObjSpan& text)
+{
+    return std::strtol(SpanText(text).c_str(), nullptr, 10);
+}
