@@ -42,24 +42,37 @@ protected:
     }
 };
 
+// The frame typed into the current-frame field moves the ruler there; the
+// details then proposed for that frame.  (No command of the window asks for
+// the details of a frame: the proposal is asked for directly.)
 TEST_F(AnimDetailsTest, GapsProposeTheRangeOfANewSegment)
 {
+    const auto proposeAt = [this](const char* frame) {
+        QueueTypedField(List()->currentFrameField(), frame);
+        RunInput();
+        ASSERT_EQ(List()->ruler()->currentFrame(), std::stoi(frame));
+        window->updateSegmentDetails(List()->ruler()->currentFrame());
+    };
     // Between a segment ending at 59 and one starting at 120.
     objectA->segment(2)->setFrameStart(120);
+    Advanced();
     MakeCurrent(objectA, 0);
     EXPECT_EQ(StartField(), 0);
     EXPECT_EQ(EndField(), 29);
-    window->updateSegmentDetails(100);
+    proposeAt("100");
     EXPECT_EQ(StartField(), 60);
     EXPECT_EQ(EndField(), 119);
     EXPECT_TRUE(ShownPanes().empty());
 
-    // After the last segment, the ruler at 495 and a previous length of 10.
+    // After the last segment, at 495 (the host's scene 600 frames long) with
+    // a previous length of 10: the segment's End typed as 10.
     manager.setFrameEnd(600);
-    List()->ruler()->setFrameEnd(600);
-    List()->ruler()->setCurrentFrame(495);
-    SetFields(0, 10);
-    window->updateSegmentDetails(495);
+    window->refreshFromAnimGlobals();
+    MakeCurrent(objectA, 0);
+    QueueTypedField(Field(10069), "10");
+    RunInput();
+    ASSERT_EQ(objectA->segment(0)->frameEnd(), 10);
+    proposeAt("495");
     EXPECT_EQ(StartField(), 495);
     EXPECT_EQ(EndField(), 500);
 
@@ -68,15 +81,16 @@ TEST_F(AnimDetailsTest, GapsProposeTheRangeOfANewSegment)
     new AnimTrack(&scene, "Empty", AnimTrack::ObjectTrack);
     manager.rebuildAfterSceneChange(true);
     MakeCurrent(objectA, 0);
-    LaneOf(objectA)->setActive(false);
     TimelineLane* empty = List()->lane(List()->laneCount() - 1);
     ASSERT_EQ(empty->track()->segmentCount(), 0);
+    // The new row lies below the rows the list shows: it is selected directly.
+    ASSERT_GT(List()->laneCount() - 1, List()->lastVisibleRow());
+    LaneOf(objectA)->setActive(false);
     empty->setActive(true);
-    List()->ruler()->setCurrentFrame(40);
-    SetFields(0, 10);
-    window->updateSegmentDetails(300);
-    EXPECT_EQ(StartField(), 40);
-    EXPECT_EQ(EndField(), 50);
+    ASSERT_NE(manager.currentSegmentControl(), nullptr);
+    proposeAt("200");
+    EXPECT_EQ(StartField(), 200);
+    EXPECT_EQ(EndField(), 210);
 
     // No current segment: empty fields, no pane.
     LaneOf(objectA)->segmentControl(0)->setCurrent(false);

@@ -218,7 +218,9 @@ TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
     EXPECT_EQ(Current()->action().actionType(), 10231);
     EXPECT_EQ(Slider(10180)->value1(), 0);
 
-    // Without a current segment: one undo step and nothing else.
+    // Without a current segment: one undo step and nothing else.  (A click
+    // that leaves no segment current also hides the reset labels, so the
+    // segment stops being current directly, the panel still showing.)
     Drag(10180, 50);
     LaneOf(objectA)->segmentControl(0)->setCurrent(false);
     const int undo = UndoSteps();
