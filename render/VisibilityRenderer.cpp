@@ -160,12 +160,7 @@ void VisibilityTile::insert(Fragment** head, int* inserted, double depth, const 
         link = &(*link)->next;
     }
     ++*inserted;
-    Fragment* n = newFragment();
-    n->depth = depth;
-    n->id = f.id;
-    n->objectIndex = f.objectIndex;
-    n->opaque = f.opaque;
-    n->faded = f.faded;
+    Fragment* n = newFragment(depth, f);
     if (!f.opaque) {
         n->next = *link;
         *link = n;
@@ -318,11 +313,11 @@ void VisibilityTile::scanTriangle(int index)
                     Fragment fill = f;
                     fill.id = hiddenFill ? -(index + 2) : -1;
                     fill.opaque = r.occlusion_ ? 1 : 0;
-                    insert(&heads_[at], &inserted_[at], depth, fill);
+                    file(at, depth, fill);
                     continue;
                 }
             }
-            insert(&heads_[at], &inserted_[at], depth, f);
+            file(at, depth, f);
         }
     }
 }

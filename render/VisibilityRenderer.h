@@ -132,7 +132,30 @@ private:
     // Files a fragment like f at depth in the list at head, counting it in
     // *inserted when it goes in.
     void insert(Fragment** head, int* inserted, double depth, const Fragment& f);
-    Fragment* newFragment() { return blockUsed_ < kBlockFragments ? &block_[blockUsed_++] : newBlock(); }
+    // Files a fragment like f at depth in the list of subpixel at of the
+    // band: an empty list takes it at once.
+    void file(size_t at, double depth, const Fragment& f)
+    {
+        Fragment** head = &heads_[at];
+        if (*head) {
+            insert(head, &inserted_[at], depth, f);
+            return;
+        }
+        ++inserted_[at];
+        *head = newFragment(depth, f);
+    }
+    // A new fragment like f at depth, the end of its list.
+    Fragment* newFragment(double depth, const Fragment& f)
+    {
+        Fragment* n = blockUsed_ < kBlockFragments ? &block_[blockUsed_++] : newBlock();
+        n->depth = depth;
+        n->next = nullptr;
+        n->id = f.id;
+        n->objectIndex = f.objectIndex;
+        n->opaque = f.opaque;
+        n->faded = f.faded;
+        return n;
+    }
     // Takes a block from the pool and answers its first fragment.
     Fragment* newBlock();
     int resolve(Fragment** heads, const int* cols, const int* rows, int count, int pixelX, int pixelY);
