@@ -283,11 +283,12 @@ void DimenAnimWindow::motionBlurCommand(int value)
     if (value == -1) {
         int passes = manager_->motionBlurPasses();
         // Only a number of passes the renderer can take is stored.
-        if (askMotionBlurPasses(this, &passes) && passes >= 1 && passes <= kMostPasses) {
+        if (askMotionBlurPasses(this, &passes) && passes >= 1 && passes <= kMostPasses)
             manager_->setMotionBlurPasses(passes);
-            if (IsListedPasses(passes) && motionBlurMenu_)
-                motionBlurMenu_->selectItem(passes);
-        }
+        // The menu shows the passes kept (a refused or cancelled answer
+        // leaves the custom item chosen otherwise).
+        if (IsListedPasses(manager_->motionBlurPasses()) && motionBlurMenu_)
+            motionBlurMenu_->selectItem(manager_->motionBlurPasses());
     } else if (value >= 1 && value <= kMostPasses) {
         manager_->setMotionBlurPasses(value);
     }

@@ -1,12 +1,15 @@
 // The animation window over the timeline scene (a camera track and two
 // object tracks of a pose, a transition and a pose each), as the opener
-// shows it, with a record of the commands its main handler received.
+// shows it, with a record of the commands its main handler received, and
+// what a person does with it performed through the Win32 layer.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TimelineScene.h"
+#include "TimelineInput.h"
 #include "TimelineTestSupport.h"
 #include "editor/EditorApp.h"
 #include "editor/timeline/DimenAnimWindow.h"
@@ -65,19 +68,54 @@ protected:
         app.reset();
         ToolkitTest::TearDown();
     }
+    // A notification sent straight to the window: only for the commands no
+    // control sends (the window's own posts) and for values no control can
+    // produce, whose refusal a test checks.
     void Send(int id, int value = 0) { window->sendEvent(id, value, kEventOther); }
-    // A field of the window, or the track list's current-frame field (10075).
+    // A field of the window (the one shown where the Easy and Advanced panes
+    // each have one), or the track list's current-frame field (10075).
     qrEditField* Field(int id)
     {
         if (id == kTrackListFrameEntry)
             return window->trackList()->currentFrameField();
+        for (qrWindow* w : window->controls(id))
+            if (IsWindowVisible(w->hwnd()))
+                return dynamic_cast<qrEditField*>(w);
         return dynamic_cast<qrEditField*>(window->control(id));
     }
     int FieldInt(int id) { return Field(id)->getInt(); }
-    void Type(int id, int value)
+    // The value typed into the field, then Enter.
+    void Type(int id, int value) { timelineinput::TypeInto(Field(id), std::to_string(value)); }
+    qrPopupMenu* Menu(int id) { return dynamic_cast<qrPopupMenu*>(window->control(id)); }
+    // The item of that value chosen in the window's menu by its texts.
+    void Choose(int menu, int value) { timelineinput::Choose(Menu(menu), value); }
+    void Choose(int menu, const std::vector<std::string>& items) { timelineinput::Choose(Menu(menu), items); }
+    // A click on the window's control of that id (a button, a label, a box).
+    void Press(int id) { timelineinput::Click(window->control(id)); }
+    // The lane showing the track.
+    TimelineLane* LaneOf(AnimTrack* t)
     {
-        Field(id)->setInt(value);
-        Send(id);
+        for (int i = 0; i < window->trackList()->laneCount(); ++i)
+            if (window->trackList()->lane(i)->track() == t)
+                return window->trackList()->lane(i);
+        return nullptr;
+    }
+    // Segment i of the track made current by a click in the middle of its
+    // control; the double-click time then passes.
+    void MakeCurrent(AnimTrack* t, int i)
+    {
+        ASSERT_NE(LaneOf(t), nullptr);
+        auto* control = dynamic_cast<qrWindow*>(LaneOf(t)->segmentControl(i));
+        ASSERT_NE(control, nullptr);
+        qrRect r;
+        control->getClientRect(r);
+        const POINT p = ScreenOf(control->hwnd(), r.width() / 2, r.height() / 2);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+        dmxwin::AdvanceClock(1000);
+        Pump();
+        ASSERT_EQ(manager.currentSegmentControl(), LaneOf(t)->segmentControl(i));
     }
     // The segment frames of a track, in order.
     static std::vector<std::pair<int, int>> Frames(AnimTrack* t)

@@ -2,8 +2,11 @@
 // menu, moving the current frame, scrolling and fitting the time range, the
 // scene range fields, the relayout of Easy and Advanced, and the motion-blur
 // settings; rates, durations and passes the window cannot use are refused.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "AnimWindowFixture.h"
 #include "document/DimenSceneManager.h"
@@ -33,13 +36,63 @@ protected:
         answer.texts.emplace_back(1003, text);
         dmxwin::QueueAnswer(answer);
     }
-    // A scroll notification of the track list's horizontal bar: the Win32 code and position.
-    void Scroll(int code, int position = 0)
+    // A click on a part of the track list's horizontal bar (its arrows and
+    // page areas), the bar first showing the visible range.
+    void Scroll(int code)
     {
-        DimenTrackList* list = window->trackList();
-        SendMessageA(list->hwnd(), WM_HSCROLL, MAKEWPARAM(code, position),
-                     reinterpret_cast<LPARAM>(list->horizontalScrollBar()->hwnd()));
-        Pump();
+        window->trackList()->updateScrollBars();
+        HWND bar = window->trackList()->horizontalScrollBar()->hwnd();
+        RECT r{};
+        GetClientRect(bar, &r);
+        const int arrow = std::min<int>(r.bottom, r.right / 2);
+        int x = 0;
+        switch (code) {
+        case SB_LINEUP: x = arrow / 2; break;
+        case SB_LINEDOWN: x = r.right - arrow / 2; break;
+        case SB_PAGEUP: x = arrow + 2; break;
+        case SB_PAGEDOWN: x = r.right - arrow - 3; break;
+        default: FAIL() << code;
+        }
+        timelineinput::QueueClickAt(bar, x, r.bottom / 2);
+        timelineinput::RunInput();
+    }
+    // The bar's thumb dragged to where it stands for the frame.
+    void DragThumbTo(int frame)
+    {
+        window->trackList()->updateScrollBars();
+        qrScrollBar* scroll = window->trackList()->horizontalScrollBar();
+        HWND bar = scroll->hwnd();
+        RECT r{};
+        GetClientRect(bar, &r);
+        // The bar's look: square arrows, a thumb as long as the bar is high.
+        const int arrow = std::min<int>(r.bottom, r.right / 2);
+        const int track = r.right - 2 * arrow;
+        const int room = track - std::min<int>(track, std::max<int>(8, r.bottom));
+        const int travel = scroll->max() - scroll->min();
+        ASSERT_GT(room, 0);
+        ASSERT_GT(travel, 0);
+        const int from = arrow + (scroll->pos() - scroll->min()) * room / travel + 2;
+        int to = arrow + (frame - scroll->min()) * room / travel + 2;
+        while ((static_cast<long long>(to - arrow - 2) * travel + room / 2) / room < frame - scroll->min())
+            ++to;
+        const POINT a = ScreenOf(bar, from, r.bottom / 2), b = ScreenOf(bar, to, r.bottom / 2);
+        dmxwin::AdvanceClock(1000);
+        MouseMove(a.x, a.y);
+        MouseDown(a.x, a.y);
+        MouseMove((a.x + b.x) / 2, b.y);
+        MouseMove(b.x, b.y);
+        MouseUp(b.x, b.y);
+    }
+    // The track list's Fit button clicked, with the keys held.
+    void Fit(std::initializer_list<int> held = {})
+    {
+        HWND fit = GetDlgItem(window->trackList()->hwnd(), kTrackListFit);
+        ASSERT_NE(fit, nullptr);
+        for (int k : held)
+            KeyDown(k);
+        timelineinput::Click(fit);
+        for (int k : held)
+            KeyUp(k);
     }
     std::pair<int, int> Visible() { return {manager.visibleFrameStart(), manager.visibleFrameEnd()}; }
 };
@@ -76,7 +129,7 @@ TEST_F(AnimCommandsTest, FramesPerSecondMenuStoresAndShowsTheRate)
     for (const Case& c : cases) {
         AnswerRate(c.typed, first ? "timeline_fps_prompt.png" : "");
         first = false;
-        Send(10057, 10065);
+        Choose(10057, 10065);
         // The globals keep the rate in single precision.
         EXPECT_FLOAT_EQ(manager.framesPerSecond(), c.stored) << c.typed;
         EXPECT_EQ(fps->displayText(), c.title) << c.typed;
@@ -90,29 +143,25 @@ TEST_F(AnimCommandsTest, FramesPerSecondMenuStoresAndShowsTheRate)
     dmxwin::DialogAnswer cancel;
     cancel.button = IDCANCEL;
     dmxwin::QueueAnswer(cancel);
-    Send(10057, 10065);
+    Choose(10057, 10065);
     EXPECT_EQ(manager.framesPerSecond(), 24);
     EXPECT_GT(UndoSteps(), undo);
 
-    // The open menu, 25 FPS chosen in it by a click.
-    dmxwin::DialogAnswer choice;
-    choice.button = 10062;
-    choice.screenshotPath = ScreenshotFile("timeline_fps_menu_open.png");
-    dmxwin::QueueAnswer(choice);
-    const POINT p = ScreenOf(fps->hwnd(), 10, 8);
-    MouseMove(p.x, p.y);
-    MouseDown(p.x, p.y);
-    MouseUp(p.x, p.y);
+    // The open menu, 25 FPS chosen in it by its text.
+    const std::string png = ScreenshotFile("timeline_fps_menu_open.png");
+    EXPECT_EQ(timelineinput::MenuPathOf(fps, 10062), std::vector<std::string>{"25 FPS"});
+    timelineinput::QueueMenuChoiceSeen(fps, {"25 FPS"}, png);
+    timelineinput::RunInput();
     EXPECT_EQ(manager.framesPerSecond(), 25);
     EXPECT_EQ(fps->displayText(), "25 FPS");
-    EXPECT_NE(Shell("identify -format '%w %h' '" + choice.screenshotPath + "'").find(' '), std::string::npos);
+    EXPECT_NE(Shell("identify -format '%w %h' '" + png + "'").find(' '), std::string::npos);
 }
 
 TEST_F(AnimCommandsTest, HalvingTheRateScalesSegmentsRangesAndWorkAreaOnce)
 {
     manager.setWorkFrameStart(11);
     manager.setWorkFrameEnd(151);
-    Send(10057, 10060);  // 15 FPS
+    Choose(10057, 10060);  // 15 FPS
     EXPECT_EQ(manager.framesPerSecond(), 15);
     EXPECT_EQ(window->framesPerSecondMenu()->displayText(), "15 FPS");
     // Once: 0-29, 30-59, 60-89 become 0-15, 15-30, 30-45 rounded, then fitted between poses.
@@ -126,7 +175,7 @@ TEST_F(AnimCommandsTest, HalvingTheRateScalesSegmentsRangesAndWorkAreaOnce)
 
     // Time code: the fields follow; back to frames.
     ruler->setCurrentFrame(45);
-    Send(10057, 10058);
+    Choose(10057, 10058);
     EXPECT_FALSE(manager.displayAsFrames());
     EXPECT_FALSE(ruler->displayAsFrames());
     char text[64];
@@ -134,7 +183,7 @@ TEST_F(AnimCommandsTest, HalvingTheRateScalesSegmentsRangesAndWorkAreaOnce)
     EXPECT_STREQ(text, "0:00:03:00");
     Field(10077)->getText(text);
     EXPECT_STREQ(text, "0:00:10:00");
-    Send(10057, 10059);
+    Choose(10057, 10059);
     EXPECT_TRUE(manager.displayAsFrames());
     EXPECT_EQ(window->trackList()->currentFrameField()->getInt(), 45);
     EXPECT_EQ(FieldInt(10077), 150);
@@ -163,13 +212,13 @@ TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
     EXPECT_EQ(manager.currentFrame(), 120);
 
     // Transport: previous at 0 stays; next and the ends.
-    Send(10078);
+    Press(10078);
     EXPECT_EQ(ruler->currentFrame(), 0);
-    Send(10079);
+    Press(10079);
     EXPECT_EQ(ruler->currentFrame(), 0);
-    Send(10081);
+    Press(10081);
     EXPECT_EQ(ruler->currentFrame(), 1);
-    Send(10082);
+    Press(10082);
     EXPECT_EQ(ruler->currentFrame(), 300);
     EXPECT_EQ(manager.currentFrame(), 300);
 
@@ -192,15 +241,13 @@ TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
     EXPECT_EQ(Visible(), std::make_pair(0, 150));
     Scroll(SB_LINEUP);
     EXPECT_EQ(Visible(), std::make_pair(0, 150));
-    Scroll(SB_THUMBPOSITION, 40);
+    DragThumbTo(40);
     EXPECT_EQ(Visible(), std::make_pair(40, 190));
 
     // Fit: to the segments (0-89), then with Shift the whole range.
-    Send(10016);
+    Fit();
     EXPECT_EQ(Visible(), std::make_pair(0, 90));
-    KeyDown(VK_SHIFT);
-    Send(10016);
-    KeyUp(VK_SHIFT);
+    Fit({VK_SHIFT});
     EXPECT_EQ(Visible(), std::make_pair(0, 300));
     EXPECT_EQ(ruler->visibleFrameEnd(), 300);
 }
@@ -225,7 +272,7 @@ TEST_F(AnimCommandsTest, FitWithoutSegmentsShowsTheWholeRange)
         DeleteAllSegments(t);
     manager.setVisibleFrameStart(20);
     manager.setVisibleFrameEnd(40);
-    Send(10016);
+    Fit();
     EXPECT_EQ(Visible(), std::make_pair(0, 300));
 }
 
@@ -233,16 +280,24 @@ TEST_F(AnimCommandsTest, SceneRangeRefusesDurationsBelowOne)
 {
     manager.setVisibleFrameStart(5);
     manager.setVisibleFrameEnd(95);
-    Field(10076)->setInt(10);
-    Type(10077, 200);
+    // Start typed: the range keeps its duration.
+    Type(10076, 10);
     EXPECT_EQ(manager.frameStart(), 10);
-    EXPECT_EQ(manager.frameEnd(), 210);
-    EXPECT_EQ(ruler->frameEnd(), 210);
+    EXPECT_EQ(manager.frameEnd(), 310);
+    EXPECT_EQ(ruler->frameEnd(), 310);
     // The visible range is kept.
     EXPECT_EQ(Visible(), std::make_pair(5, 95));
+    // The Duration field takes no typing (the rate menu rewrites it): other
+    // durations, and those below 1, are only put there directly.  One below
+    // 1 keeps the range; the fields are rewritten.
+    ASSERT_FALSE(IsWindowEnabled(Field(10077)->hwnd()));
+    Field(10077)->setInt(200);
+    Send(10077);
+    EXPECT_EQ(manager.frameEnd(), 210);
     for (int duration : {0, -40}) {
         Field(10076)->setInt(50);
-        Type(10077, duration);
+        Field(10077)->setInt(duration);
+        Send(10077);
         EXPECT_EQ(manager.frameStart(), 10) << duration;
         EXPECT_EQ(manager.frameEnd(), 210) << duration;
         EXPECT_EQ(FieldInt(10076), 10) << duration;
@@ -263,7 +318,7 @@ TEST_F(AnimCommandsTest, EasyAndAdvancedRelayoutTheWindow)
         return 24 + 5 + 20 * n - (n - 1) + 16 + 5 + 1;
     };
     window->commands.clear();
-    Send(10056);
+    Press(10056);
     EXPECT_EQ(window->count(10023), 1);
     auto* easy = dynamic_cast<qrCheckBox*>(window->control(10055));
     auto* advanced = dynamic_cast<qrCheckBox*>(window->control(10056));
@@ -279,7 +334,7 @@ TEST_F(AnimCommandsTest, EasyAndAdvancedRelayoutTheWindow)
 
     // The toggle off with Advanced on: the details go.
     window->commands.clear();
-    Send(10001);
+    timelineinput::Click(GetDlgItem(list->hwnd(), kTrackListDetailsButton));
     EXPECT_EQ(window->count(10023), 1);
     EXPECT_FALSE(list->isToggleButtonOn());
     EXPECT_EQ(clientHeight(), listHeight() + 68 - 4);
@@ -287,7 +342,7 @@ TEST_F(AnimCommandsTest, EasyAndAdvancedRelayoutTheWindow)
     SaveAndCheckPNG(window->hwnd(), ScreenshotFile("timeline_commands_details_hidden.png"));
 
     window->commands.clear();
-    Send(10055);
+    Press(10055);
     EXPECT_EQ(window->count(10023), 1);
     EXPECT_TRUE(easy->isChecked());
     EXPECT_EQ(clientHeight(), listHeight() + 55 + 68);
@@ -309,17 +364,24 @@ TEST_F(AnimCommandsTest, MotionBlurPassesAndShutterWithTheOptionalControls)
     for (int passes : {1, 4, 6, 8, 12, 16})
         menu.addItem(std::to_string(passes).c_str(), passes);
     menu.addItem("Custom...", -1);
-    qrSlider shutter("Shutter", FrameXYWH(10, 30, 200, 30), window.get(), 10013, 0, 360, 180, 0, 1, false, false,
+    qrSlider shutter("Shutter", FrameXYWH(10, 30, 300, 40), window.get(), 10013, 0, 360, 180, 0, 1, true, false,
                      false, false, 0, false);
     window->setMotionBlurControls(&menu, &shutter);
+    // In front of the window's own controls, where a click finds them.
+    for (qrWindow* w : std::initializer_list<qrWindow*>{&menu, &shutter}) {
+        w->show();
+        BringWindowToTop(w->hwnd());
+    }
+    Pump();
 
-    Send(10012, 1);
+    timelineinput::Choose(&menu, 1);
     EXPECT_EQ(manager.motionBlurPasses(), 1);
     EXPECT_TRUE(shutter.isDisabled());
-    Send(10012, 8);
+    timelineinput::Choose(&menu, 8);
     EXPECT_EQ(manager.motionBlurPasses(), 8);
     EXPECT_FALSE(shutter.isDisabled());
-    // Passes the renderer cannot take keep the old value.
+    // Passes the renderer cannot take keep the old value (the menu offers
+    // none of them: sent directly).
     for (int passes : {0, -3, 5000}) {
         Send(10012, passes);
         EXPECT_EQ(manager.motionBlurPasses(), 8) << passes;
@@ -334,17 +396,21 @@ TEST_F(AnimCommandsTest, MotionBlurPassesAndShutterWithTheOptionalControls)
         answer.button = IDOK;
         answer.texts.emplace_back(1003, t.text);
         dmxwin::QueueAnswer(answer);
-        Send(10012, -1);
+        timelineinput::Choose(&menu, -1);
         EXPECT_EQ(manager.motionBlurPasses(), t.stored) << t.text;
     }
     EXPECT_EQ(menu.value(), 12);
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
     // The shutter: the press notice records one undo step, values are stored.
     const int undo = UndoSteps();
-    Send(10013, kNotifyStartChange);
+    const POINT thumb = ScreenOf(shutter.hwnd(), shutter.thumbX(true), shutter.trackY() + 3);
+    dmxwin::AdvanceClock(1000);
+    MouseMove(thumb.x, thumb.y);
+    MouseDown(thumb.x, thumb.y);
+    MouseUp(thumb.x, thumb.y);
     EXPECT_EQ(UndoSteps(), undo + 1);
-    shutter.setValue1(90);
-    Send(10013, 90);
+    timelineinput::TypeInto(shutter.box(1), "90");
+    EXPECT_EQ(shutter.value1(), 90);
     EXPECT_EQ(manager.motionBlurShutter(), 90);
     window->setMotionBlurControls(nullptr, nullptr);
 }
@@ -375,10 +441,10 @@ TEST_F(AnimCommandsInEditorTest, PathDisplayAndKeysForTheSetUpPane)
     ASSERT_NE(view, nullptr);
     auto* paths = dynamic_cast<qrBitmapButton*>(window->control(10042));
     ASSERT_TRUE(paths->isOn());
-    window->sendEvent(10042, 0, kEventOther);
+    timelineinput::Click(paths);
     EXPECT_FALSE(paths->isOn());
     EXPECT_EQ(view->getDisplayPathType(), 4);
-    window->sendEvent(10042, 0, kEventOther);
+    timelineinput::Click(paths);
     EXPECT_TRUE(paths->isOn());
     EXPECT_EQ(view->getDisplayPathType(), 3);
     // Keys the window does not use reach the set-up pane: Ctrl+A selects every object.

@@ -2,23 +2,41 @@
 // (planned lengths, refused places, splitting a transition), transitions in
 // a gap, the segment End field, the camera track, moving objects between
 // tracks (a refused move leaves them where they were), Set As Starting
-// Position and Reverse Arch Direction.
+// Position and Reverse Arch Direction.  The commands are chosen in the
+// window's menus, rows selected by clicks on their titles, frames typed.
 #include "AnimWindowFixture.h"
 
 namespace {
 
 using Frames_t = std::vector<std::pair<int, int>>;
 
+const int kTrackCommands = 10029;
+const int kObjectMenu = 10260;
+const int kAddPose = 10047;
+const int kAddTransition = 10048;
+const int kStartingPosition = 10051;
+const int kReverseArch = 10052;
+
 class AnimEditingTest : public AnimWindowFixture {
 protected:
     TimelineLane* Lane(int row) { return window->trackList()->laneAt(row); }
-    void SelectLane(int row) { manager.selectLane(Lane(row), true, false); }
+    // A click on the row's title.
+    void SelectLane(int row)
+    {
+        timelineinput::Click(window->trackList()->row(row));
+        ASSERT_EQ(manager.firstSelectedLane(nullptr), Lane(row));
+    }
     void Empty(AnimTrack* t) { DeleteAllSegments(t); }
+    // The frame typed into the current-frame field.
     void At(int frame)
     {
-        window->setCurrentFrame(frame, false);
+        Type(kTrackListFrameEntry, frame);
         ASSERT_EQ(manager.currentFrame(), frame);
     }
+    // A command of the object animation menu.
+    void Command(int value) { Choose(kObjectMenu, value); }
+    // A command of the Track Commands menu.
+    void TrackCommand(int value) { Choose(kTrackCommands, value); }
     static std::vector<int> Types(AnimTrack* t)
     {
         std::vector<int> out;
@@ -34,7 +52,7 @@ TEST_F(AnimEditingTest, AddPosePlansOneSecondOrOneFrameAndRefusesPoses)
     // Inside a pose.
     SelectLane(1);
     At(10);
-    Send(10047);
+    Command(kAddPose);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"You cannot place a pose here."}));
     EXPECT_EQ(Frames(objectA), (Frames_t{{0, 29}, {30, 59}, {60, 89}}));
     // Without a selected lane.
@@ -42,7 +60,10 @@ TEST_F(AnimEditingTest, AddPosePlansOneSecondOrOneFrameAndRefusesPoses)
     manager.clearSegmentSelection(nullptr);
     for (int i = 0; i < 3; ++i)
         Lane(i)->setActive(false);
-    Send(10047);
+    Command(kAddPose);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Please select an object track first."}));
+    // The command itself (the menu posts it only with a lane) refuses too.
+    Send(kAddPose);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"First select a track, then use this command."}));
 
     // One second at 24 frames a second on an object track.
@@ -51,21 +72,21 @@ TEST_F(AnimEditingTest, AddPosePlansOneSecondOrOneFrameAndRefusesPoses)
     SelectLane(2);
     const int undo = UndoSteps();
     At(10);
-    Send(10047);
+    Command(kAddPose);
     EXPECT_EQ(Frames(objectB), (Frames_t{{10, 33}}));
     EXPECT_EQ(UndoSteps(), undo + 1);
     // One frame on the camera track.
     Empty(camera);
     SelectLane(0);
     At(100);
-    Send(10047);
+    Choose(10262, std::vector<std::string>{"Add Camera Pose"});
     EXPECT_EQ(Frames(camera), (Frames_t{{100, 100}}));
     EXPECT_TRUE(Messages().empty());
     // Never past the frame before the scene's end while clamped.
     manager.setClampToFrameEnd(true);
     SelectLane(2);
     At(290);
-    Send(10047);
+    Command(kAddPose);
     EXPECT_EQ(objectB->segment(objectB->segmentCount() - 1)->frameStart(), 290);
     EXPECT_EQ(objectB->segment(objectB->segmentCount() - 1)->frameEnd(), 299);
 }
@@ -74,7 +95,7 @@ TEST_F(AnimEditingTest, APoseInsideATransitionSplitsIt)
 {
     SelectLane(1);
     At(45);
-    Send(10047);
+    Command(kAddPose);
     EXPECT_TRUE(Messages().empty());
     // Pose, transition, the new pose, transition, pose: the transition kept
     // its first and last frames and no two segments share a frame.
@@ -92,30 +113,34 @@ TEST_F(AnimEditingTest, APoseInsideATransitionSplitsIt)
     SaveAndCheckPNG(window->hwnd(), ScreenshotFile("timeline_pose_split.png"));
 }
 
+// No control of the window sends the add-transition command: it is sent.
 TEST_F(AnimEditingTest, TransitionsFillTheGapBetweenPoses)
 {
     DeleteSegments(objectA, {1});
     ASSERT_EQ(Frames(objectA), (Frames_t{{0, 29}, {60, 89}}));
     SelectLane(1);
     At(45);
-    Send(10048);
+    Send(kAddTransition);
     EXPECT_EQ(Frames(objectA), (Frames_t{{0, 29}, {30, 59}, {60, 89}}));
     EXPECT_EQ(Types(objectA), (std::vector<int>{0, 1, 0}));
     // Nothing after the current frame: nothing is added.
     At(120);
-    Send(10048);
+    Send(kAddTransition);
     EXPECT_EQ(Frames(objectA).size(), 3u);
     // No lane and no selection: the message.
     for (int i = 0; i < 3; ++i)
         Lane(i)->setActive(false);
     scene.clearSelection();
-    Send(10048);
+    Send(kAddTransition);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"First select a track, then use this command."}));
 }
 
 TEST_F(AnimEditingTest, SegmentFieldsMoveTheCurrentSegmentsEdges)
 {
-    manager.refreshSegmentControls(Lane(1)->segmentControl(0), true, false, true);
+    // The segment fields are on the Advanced pane.
+    Press(10056);
+    MakeCurrent(objectA, 0);
+    ASSERT_TRUE(IsWindowVisible(Field(10069)->hwnd()));
     Type(10069, 20);
     // One past the last frame goes to the lane; the field shows the frame it took.
     const int last = objectA->segment(0)->frameEnd();
@@ -128,33 +153,34 @@ TEST_F(AnimEditingTest, SegmentFieldsMoveTheCurrentSegmentsEdges)
 TEST_F(AnimEditingTest, TrackCommandsCameraTrackAndMovingObjects)
 {
     const size_t tracks = TrackNames().size();
-    Send(10029, 10032);
+    TrackCommand(10032);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Only one camera track is allowed."}));
     EXPECT_EQ(TrackNames().size(), tracks);
 
     // Nothing selected.
     scene.clearSelection();
-    Send(10029, 11002);
+    TrackCommand(11002);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"First select some objects, then use this command."}));
 
-    // To the camera row (a value only sent directly): refused, the cube stays on its track.
+    // To the camera row (not in the menu, so sent directly): refused, the
+    // cube stays on its track.
     scene.select(a);
-    Send(10029, 11000);
+    Send(kTrackCommands, 11000);
     EXPECT_TRUE(Holds(objectA, a));
     EXPECT_FALSE(Holds(camera, a));
     EXPECT_EQ(scene.selectionCount(), 1);
     // To Track B: moved, and selected again; Track A, left empty, goes.
-    Send(10029, 11002);
+    TrackCommand(11002);
     EXPECT_EQ(manager.trackOfObject(a, nullptr), objectB);
     EXPECT_EQ(TrackNames(), (std::vector<std::string>{"Camera Track", "Track B"}));
     EXPECT_EQ(scene.selectionCount(), 1);
     EXPECT_EQ(scene.selectedItem(0), a);
 
     // Select All Segments of one row, then of all.
-    Send(10029, 12001);
+    TrackCommand(12001);
     EXPECT_EQ(Lane(1)->selectedCount(), 3);
     EXPECT_EQ(Lane(0)->selectedCount(), 0);
-    Send(10029, 10039);
+    TrackCommand(10039);
     EXPECT_EQ(Lane(0)->selectedCount(), 3);
 }
 
@@ -162,24 +188,25 @@ TEST_F(AnimEditingTest, StartingPositionUsesTheSoleSegmentAndArchNeedsATransitio
 {
     // No current segment: the first lane's only segment.
     DeleteSegments(camera, {2, 1});
+    SelectLane(1);
     manager.clearSegmentSelection(nullptr);
     ASSERT_NE(manager.soleSegmentControl(), nullptr);
     const int undo = UndoSteps();
-    Send(10051);
+    Command(kStartingPosition);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(UndoSteps(), undo + 1);
     // A transition is no pose.
-    manager.refreshSegmentControls(Lane(1)->segmentControl(1), true, false, true);
-    Send(10051);
+    MakeCurrent(objectA, 1);
+    Command(kStartingPosition);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Please select a Pose and try again."}));
 
     // Reverse Arch Direction: the transition and a selected object of it.
     scene.clearSelection();
-    Send(10052);
+    Command(kReverseArch);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "Please select a Transition and some objects associated with that Transition."}));
     scene.select(a);
-    Send(10052);
+    Command(kReverseArch);
     EXPECT_TRUE(Messages().empty());
 }
 
