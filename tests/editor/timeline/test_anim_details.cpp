@@ -6,6 +6,7 @@
 
 #include "AnimPanelFixture.h"
 #include "toolkit/qrCaption.h"
+#include "toolkit/qrScrollBar.h"
 
 namespace {
 
@@ -83,10 +84,18 @@ TEST_F(AnimDetailsTest, GapsProposeTheRangeOfANewSegment)
     MakeCurrent(objectA, 0);
     TimelineLane* empty = List()->lane(List()->laneCount() - 1);
     ASSERT_EQ(empty->track()->segmentCount(), 0);
-    // The new row lies below the rows the list shows: it is selected directly.
+    // The new row, below the rows the list shows, scrolled into view by a
+    // click on the scroll bar's down arrow and selected by a click on its name.
     ASSERT_GT(List()->laneCount() - 1, List()->lastVisibleRow());
-    LaneOf(objectA)->setActive(false);
-    empty->setActive(true);
+    qrRect bar;
+    List()->verticalScrollBar()->getClientRect(bar);
+    QueueClickIn(List()->verticalScrollBar(), bar.width() / 2, bar.height() - 4);
+    RunInput();
+    ASSERT_EQ(List()->laneCount() - 1, List()->lastVisibleRow());
+    QueuePause();
+    QueueClickOn(List()->header(List()->laneCount() - 1));
+    RunInput();
+    ASSERT_EQ(manager.firstSelectedLane(nullptr), empty);
     ASSERT_NE(manager.currentSegmentControl(), nullptr);
     proposeAt("200");
     EXPECT_EQ(StartField(), 200);
