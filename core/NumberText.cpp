@@ -133,6 +133,25 @@ bool IsDigit(char c)
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// True when the word's six high bytes (the last six of eight characters read
+// into it, the machine being little-endian) are all digits; their value goes
+// to *value.  Adding 6 carries a byte past '9' into the high nibble; a carry
+// into the next byte only comes from a byte that already fails.
+bool SixDigitWord(uint64_t word, uint32_t* value)
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's bytes are read little-endian");
+    constexpr uint64_t kHigh6 = 0xFFFFFFFFFFFF0000ull;
+    constexpr uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0ull & kHigh6, kZeros = 0x3030303030303030ull & kHigh6;
+    if ((word & kNibbles) != kZeros || ((word + 0x0606060606060606ull) & kNibbles) != kZeros)
+        return false;
+    // "00" and the six digits: pairs, then fours, then all eight combined.
+    uint64_t x = (word & kHigh6) | 0x3030u;
+    x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    *value = static_cast<uint32_t>(((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+    return true;
+}
+
 // The plain decimal form: an optional sign, digits with at most one point
 // and nothing else up to the end (end, or with Bounded false the NUL), at
 // most 19 digits in all, whose value without the point stays below 2^53.
@@ -143,10 +162,33 @@ template <bool Bounded>
 bool ParsePlainDecimal(const char* p, const char* end, double* value)
 {
     auto more = [&] { return !Bounded || p < end; };
+    const char* const text = p;
     bool negative = false;
     if (more() && (*p == '-' || *p == '+')) {
         negative = *p == '-';
         ++p;
+    }
+    if (Bounded && end - text >= 8 && end[-7] == '.') {
+        // Six decimals, as the writers write them: the fraction's digits are
+        // checked and converted as one word.
+        uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        uint32_t fraction;
+        if (SixDigitWord(word, &fraction)) {
+            uint64_t whole = 0;
+            const char* start = p;
+            while (p < end - 7 && IsDigit(*p))
+                whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+            const int digits = static_cast<int>(p - start) + 6;
+            if (p != end - 7 || digits > 19)
+                return false;
+            const uint64_t mantissa = whole * 1000000u + fraction;
+            if (mantissa >= (static_cast<uint64_t>(1) << 53))
+                return false;
+            double v = static_cast<double>(static_cast<int64_t>(mantissa)) / 1e6;
+            *value = negative ? -v : v;
+            return true;
+        }
     }
     uint64_t mantissa = 0;  // wraps harmlessly past 19 digits, which are refused
     const char* start = p;
@@ -164,7 +206,7 @@ bool ParsePlainDecimal(const char* p, const char* end, double* value)
     if ((Bounded ? p != end : *p != '\0') || digits == 0 || digits > 19 ||
         mantissa >= (static_cast<uint64_t>(1) << 53))
         return false;
-    double v = static_cast<double>(mantissa) / kPowersOf10[decimals];
+    double v = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOf10[decimals];
     *value = negative ? -v : v;
     return true;
 }
