@@ -1,6 +1,8 @@
 // Playback of the animation window on timer 0 with the virtual clock: where
 // it starts, the loop, hold and stop ends, a ruler moved during playback,
-// switching ranges, the button looks; and the window's keys.
+// switching ranges, the button looks; and the window's keys.  The buttons
+// are clicked and the keys typed through the Win32 layer; clicks during
+// playback take no clock time.
 #include "AnimWindowFixture.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrBitmapButton.h"
@@ -19,14 +21,31 @@ protected:
     static int NormalId(qrBitmapButton* b) { return b->normalBitmap()->resourceId(); }
     static int OnId(qrBitmapButton* b) { return b->onBitmap()->resourceId(); }
     int Current() { return ruler->currentFrame(); }
+    // A click on a transport button, at once.
+    void Click(int id) { timelineinput::Click(window->control(id), false); }
+    // The frame typed into the current-frame field.
+    void TypeFrame(int frame) { Type(kTrackListFrameEntry, frame); }
+    // The ruler pressed and released over the frame (the current-frame drag).
+    void PressRuler(int frame)
+    {
+        qrRect r;
+        ruler->getClientRect(r);
+        int x = 0;
+        while (x < r.width() && ruler->frameAtRulerX(x) < frame)
+            ++x;
+        ASSERT_EQ(ruler->frameAtRulerX(x), frame);
+        const POINT p = ScreenOf(ruler->hwnd(), x, 12);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+    }
+    // A click on the window's bare top bar gives it the keyboard focus; then the keys.
     void Keys(std::initializer_list<int> held, int key)
     {
-        SetFocus(window->hwnd());
-        for (int k : held)
-            KeyDown(k);
-        Key(key);
-        for (int k : held)
-            KeyUp(k);
+        timelineinput::QueueClickAt(window.get(), 170, 15);
+        timelineinput::RunInput();
+        ASSERT_EQ(GetFocus(), window->hwnd());
+        timelineinput::PressKey(key, held);
     }
 };
 
@@ -35,8 +54,8 @@ TEST_F(AnimPlaybackTest, PlayStartsInTheRangeLoopsAndSwitchesRanges)
     qrBitmapButton* play = Button(10080);
     qrBitmapButton* workspace = Button(10085);
     // At or after frameEnd, Play starts from frameStart.
-    window->setCurrentFrame(300, false);
-    Send(10080);
+    TypeFrame(300);
+    Click(10080);
     EXPECT_TRUE(window->playing());
     EXPECT_FALSE(window->isPlayingWorkArea());
     EXPECT_EQ(Current(), 0);
@@ -50,7 +69,8 @@ TEST_F(AnimPlaybackTest, PlayStartsInTheRangeLoopsAndSwitchesRanges)
     EXPECT_EQ(Current(), 45);
     EXPECT_EQ(manager.currentFrame(), 45);
     // The ruler moved during playback: playback goes on from there.
-    window->setCurrentFrame(200, false);
+    PressRuler(200);
+    EXPECT_EQ(Current(), 200);
     Tick(100);
     EXPECT_EQ(Current(), 200);
     Tick(100);
@@ -64,7 +84,7 @@ TEST_F(AnimPlaybackTest, PlayStartsInTheRangeLoopsAndSwitchesRanges)
     // Play Workspace while Play runs switches at once to the work range.
     manager.setWorkFrameStart(100);
     manager.setWorkFrameEnd(150);
-    Send(10085);
+    Click(10085);
     EXPECT_TRUE(window->playing());
     EXPECT_TRUE(window->isPlayingWorkArea());
     EXPECT_EQ(Current(), 100);
@@ -75,12 +95,13 @@ TEST_F(AnimPlaybackTest, PlayStartsInTheRangeLoopsAndSwitchesRanges)
     Tick(1000);
     EXPECT_EQ(Current(), 130);
     // And Play back again.
-    Send(10080);
+    Click(10080);
     EXPECT_FALSE(window->isPlayingWorkArea());
     EXPECT_EQ(Current(), 130);
     EXPECT_EQ(NormalId(play), 1053);
     // The running mode's button stops.
-    Send(10080);
+    Tick(1);
+    Click(10080);
     EXPECT_FALSE(window->playing());
     EXPECT_EQ(NormalId(play), 1042);
     EXPECT_EQ(OnId(play), 1031);
@@ -92,11 +113,11 @@ TEST_F(AnimPlaybackTest, PlayStartsInTheRangeLoopsAndSwitchesRanges)
 TEST_F(AnimPlaybackTest, WithoutTogglesPlaybackStopsOnTheEndAndHoldWaitsTwoSeconds)
 {
     // The loop toggle off: neither is on.
-    Send(10083);
+    Click(10083);
     EXPECT_FALSE(Button(10083)->isOn());
     EXPECT_FALSE(Button(10084)->isOn());
-    window->setCurrentFrame(280, false);
-    Send(10080);
+    TypeFrame(280);
+    Click(10080);
     Tick(500);
     EXPECT_EQ(Current(), 295);
     Tick(500);
@@ -108,12 +129,12 @@ TEST_F(AnimPlaybackTest, WithoutTogglesPlaybackStopsOnTheEndAndHoldWaitsTwoSecon
     EXPECT_EQ(Current(), 300);
 
     // Hold: the toggles exclude each other.
-    Send(10083);
-    Send(10084);
+    Click(10083);
+    Click(10084);
     EXPECT_TRUE(Button(10084)->isOn());
     EXPECT_FALSE(Button(10083)->isOn());
-    window->setCurrentFrame(290, false);
-    Send(10080);
+    TypeFrame(290);
+    Click(10080);
     Tick(500);  // frame 305: past the end, the last frame stays
     EXPECT_TRUE(window->playing());
     EXPECT_TRUE(window->holdingAtEnd());
@@ -128,13 +149,14 @@ TEST_F(AnimPlaybackTest, WithoutTogglesPlaybackStopsOnTheEndAndHoldWaitsTwoSecon
     EXPECT_EQ(Current(), 0);
     Tick(1000);
     EXPECT_EQ(Current(), 30);
-    Send(10080);
+    Click(10080);
+    EXPECT_FALSE(window->playing());
 }
 
 TEST_F(AnimPlaybackTest, KeysStepTheFrameAndEditTheCurrentSegment)
 {
     ruler->setWorkFrameStart(40);
-    window->setCurrentFrame(295, false);
+    TypeFrame(295);
     Keys({VK_CONTROL, VK_SHIFT}, VK_RIGHT);
     EXPECT_EQ(Current(), 300);
     Keys({VK_CONTROL}, VK_LEFT);
