@@ -99,6 +99,24 @@ protected:
         Pump();
         ASSERT_EQ(manager.currentSegmentControl(), LaneOf(t)->segmentControl(i));
     }
+    // A Shift-click on the current segment i of the track: it leaves the
+    // selection, and no segment is current.
+    void ShiftClickOff(AnimTrack* t, int i)
+    {
+        auto* control = dynamic_cast<qrWindow*>(LaneOf(t)->segmentControl(i));
+        ASSERT_NE(control, nullptr);
+        qrRect r;
+        control->getClientRect(r);
+        const POINT p = ScreenOf(control->hwnd(), r.width() / 2, r.height() / 2);
+        KeyDown(VK_SHIFT);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        MouseUp(p.x, p.y);
+        KeyUp(VK_SHIFT);
+        dmxwin::AdvanceClock(1000);
+        Pump();
+        ASSERT_EQ(manager.currentSegmentControl(), nullptr);
+    }
     AnimPose* Pose(AnimTrack* t, int i) { return static_cast<AnimPose*>(t->segment(i)); }
     AnimTransition* Transition(AnimTrack* t, int i) { return static_cast<AnimTransition*>(t->segment(i)); }
 

@@ -102,8 +102,8 @@ TEST_F(AnimDetailsTest, GapsProposeTheRangeOfANewSegment)
     EXPECT_EQ(EndField(), 210);
 
     // No current segment: empty fields, no pane.
-    LaneOf(objectA)->segmentControl(0)->setCurrent(false);
-    window->updateSegmentDetails(-1);
+    MakeCurrent(objectA, 0);
+    ShiftClickOff(objectA, 0);
     char text[32] = "x";
     Field(10069)->getText(text);
     EXPECT_STREQ(text, "");
@@ -192,9 +192,7 @@ TEST_F(AnimDetailsTest, AdvancedPanesAndTheirCaptionColours)
     EXPECT_FALSE(Shown(onPane(10072)));
 
     // No current segment: the stock colour and "Segment\rTime".
-    LaneOf(objectA)->segmentControl(1)->setCurrent(false);
-    window->updateSegmentDetails(-1);
-    Pump();
+    ShiftClickOff(objectA, 1);
     EXPECT_TRUE(ShownPanes().empty());
     EXPECT_STREQ(Caption()->title(), "Segment\rTime");
     const std::uint32_t stock = (qrColor(8).red() >> 8 << 16) | (qrColor(8).green() >> 8 << 8) |

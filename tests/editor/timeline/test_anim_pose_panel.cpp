@@ -218,17 +218,20 @@ TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
     EXPECT_EQ(Current()->action().actionType(), 10231);
     EXPECT_EQ(Slider(10180)->value1(), 0);
 
-    // Without a current segment: one undo step and nothing else.  (A click
-    // that leaves no segment current also hides the reset labels, so the
-    // segment stops being current directly, the panel still showing.)
+    // Without a current segment (a Shift-click takes the pose out of the
+    // selection) the reset labels and the pose panes are hidden: Reset Pose
+    // and a slider's notice then come only posted.  Reset Pose records one
+    // undo step and nothing else; the notice writes nothing.
     Drag(10180, 50);
-    LaneOf(objectA)->segmentControl(0)->setCurrent(false);
+    ShiftClickOff(objectA, 0);
+    EXPECT_EQ(OnScreen(10072), nullptr);
+    EXPECT_EQ(OnScreen(10180), nullptr);
     const int undo = UndoSteps();
-    Press(10072);
+    Send(10072);
     EXPECT_EQ(UndoSteps(), undo + 1);
     EXPECT_EQ(Current()->settings().spread(), 50);
-    // A change with no current pose writes nothing.
-    Drag(10180, 10);
+    Slider(10180)->setValue1(10);
+    Send(10180);
     EXPECT_EQ(Current()->settings().spread(), 50);
 
     MakeCurrent(camera, 0);
