@@ -70,5 +70,18 @@ double ObjSpanToDouble(const ObjSpan& text)
 
 long ObjSpanToLong(const ObjSpan& text)
 {
+    // A sign and up to 18 digits, as nearly every index is: the value
+    // strtol gives, without the copy.
+    const char* p = text.begin;
+    bool negative = p < text.end && *p == '-';
+    if (p < text.end && (*p == '-' || *p == '+'))
+        ++p;
+    if (text.end > p && text.end - p <= 18) {
+        long value = 0;
+        for (; p < text.end && *p >= '0' && *p <= '9'; ++p)
+            value = value * 10 + (*p - '0');
+        if (p == text.end)
+            return negative ? -value : value;
+    }
     return std::strtol(SpanText(text).c_str(), nullptr, 10);
 }
