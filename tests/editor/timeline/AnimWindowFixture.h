@@ -4,6 +4,7 @@
 // what a person does with it performed through the Win32 layer.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/win/scripted_user.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrPopupMenu.h"
+#include "toolkit/qrScrollBar.h"
 
 // A window that records the ids and values its main handler receives.
 class CountingAnimWindow : public DimenAnimWindow {
@@ -78,15 +80,28 @@ protected:
     {
         if (id == kTrackListFrameEntry)
             return window->trackList()->currentFrameField();
+        qrEditField* shown = OnScreen<qrEditField>(id);
+        return shown ? shown : dynamic_cast<qrEditField*>(window->control(id));
+    }
+    // The control of that id and kind a person sees: it and its parents shown.
+    template <class T = qrWindow>
+    T* OnScreen(int id)
+    {
         for (qrWindow* w : window->controls(id))
-            if (IsWindowVisible(w->hwnd()))
-                return dynamic_cast<qrEditField*>(w);
-        return dynamic_cast<qrEditField*>(window->control(id));
+            if (T* t = dynamic_cast<T*>(w))
+                if (IsWindowVisible(w->hwnd()))
+                    return t;
+        return nullptr;
     }
     int FieldInt(int id) { return Field(id)->getInt(); }
     // The value typed into the field, then Enter.
     void Type(int id, int value) { timelineinput::TypeInto(Field(id), std::to_string(value)); }
-    qrPopupMenu* Menu(int id) { return dynamic_cast<qrPopupMenu*>(window->control(id)); }
+    // The shown menu of that id, else the first.
+    qrPopupMenu* Menu(int id)
+    {
+        qrPopupMenu* shown = OnScreen<qrPopupMenu>(id);
+        return shown ? shown : dynamic_cast<qrPopupMenu*>(window->control(id));
+    }
     // The item of that value chosen in the window's menu by its texts.
     void Choose(int menu, int value) { timelineinput::Choose(Menu(menu), value); }
     void Choose(int menu, const std::vector<std::string>& items) { timelineinput::Choose(Menu(menu), items); }
@@ -99,6 +114,22 @@ protected:
             if (window->trackList()->lane(i)->track() == t)
                 return window->trackList()->lane(i);
         return nullptr;
+    }
+    // The rows scrolled by clicks on the vertical bar's lower arrow until the
+    // row is shown.
+    void ShowRow(int row)
+    {
+        DimenTrackList* list = window->trackList();
+        list->updateScrollBars();
+        HWND bar = list->verticalScrollBar()->hwnd();
+        RECT r{};
+        GetClientRect(bar, &r);
+        const int arrow = std::min<int>(r.right, r.bottom / 2);
+        for (int guard = 0; guard < 20 && row > list->lastVisibleRow(); ++guard) {
+            timelineinput::QueueClickAt(bar, r.right / 2, r.bottom - arrow / 2);
+            timelineinput::RunInput();
+        }
+        ASSERT_LE(row, list->lastVisibleRow());
     }
     // Segment i of the track made current by a click in the middle of its
     // control; the double-click time then passes.

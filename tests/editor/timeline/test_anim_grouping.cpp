@@ -2,7 +2,10 @@
 // soft and hard groups with the group name prompt, the Select \ Structure
 // items (markers of inherited, hard and member lines taken off), renaming a
 // group, making elements independent, turning their animation off and on,
-// grouping a two-character text, and the refusals.
+// grouping a two-character text, and the refusals.  Segments are made
+// current by clicks, the commands chosen in the shown grouping menu (the
+// pose pane's, or the transition pane's with its soft groups) by their
+// texts, the group name prompt answered by the scripted user.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +41,8 @@ protected:
         SceneItemList more(0, 1);
         more.append(c);
         ASSERT_EQ(manager.addObjectsToTrack(LaneIndexOf(objectA), more, nullptr, false), 0);
+        // The grouping menus are on the Advanced panes.
+        Press(10056);
         MakeCurrent(objectA, 0);
     }
     int LaneIndexOf(AnimTrack* t)
@@ -47,12 +52,11 @@ protected:
                 return i;
         return -1;
     }
-    void MakeCurrent(AnimTrack* t, int i)
+    // The command of that value chosen in the shown grouping menu.
+    void Group(int value)
     {
-        manager.refreshSegmentControls(window->trackList()->lane(LaneIndexOf(t))->segmentControl(i), true, false,
-                                       false);
-        window->updateSegmentDetails(-1);
-        Pump();
+        ASSERT_NE(OnScreen<qrPopupMenu>(kGrouping), nullptr);
+        Choose(kGrouping, value);
     }
     void Select(const std::vector<SceneItem*>& items)
     {
@@ -86,7 +90,7 @@ protected:
     // The value of the grouping menu's item with the text (-1 when none), among values from base.
     int ItemValue(int base, const std::string& text)
     {
-        auto* menu = dynamic_cast<qrPopupMenu*>(window->control(kGrouping));
+        qrPopupMenu* menu = Menu(kGrouping);
         char name[300];
         for (int v = base; v < base + 100; ++v)
             if (menu->nameOfValue(v, name) && text == name)
@@ -103,22 +107,26 @@ TEST_F(AnimGroupingTest, MakeGroupNamesAndRefusals)
 {
     // Refusals: nothing selected, objects of two tracks.
     scene.clearSelection();
-    Send(kGrouping, kHardGroup);
+    Group(kHardGroup);
     Select({a, b});
-    Send(kGrouping, kHardGroup);
+    Group(kHardGroup);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"First select some objects, then use this command.",
                                                     "You cannot group objects that are on different tracks."}));
     EXPECT_EQ(Segment(0)->groups().count(), 0);
 
-    // The first group takes the proposed name; the next proposal is numbered on.
+    // The first group takes the proposed name; the next proposal is numbered
+    // on.  The pose's menu makes hard groups; the transition's soft ones too.
     Select({a});
     AnswerName(nullptr);
-    Send(kGrouping, kHardGroup);
+    Group(kHardGroup);
+    MakeCurrent(objectA, 1);
     Select({c});
     AnswerName("Rocks");
-    Send(kGrouping, kSoftGroup);
+    Group(kSoftGroup);
     EXPECT_EQ(offered, (std::vector<std::string>{"Dimen Group.1", "Dimen Group.2"}));
-    ASSERT_EQ(Segment(0)->groups().count(), 2);
+    // The transition holds its own group and the one of the pose before it.
+    ASSERT_EQ(Segment(0)->groups().count(), 1);
+    ASSERT_EQ(Segment(1)->groups().count(), 2);
     SceneItem* first = scene.findItem("Dimen Group.1");
     SceneItem* rocks = scene.findItem("Rocks");
     ASSERT_NE(first, nullptr);
@@ -126,14 +134,14 @@ TEST_F(AnimGroupingTest, MakeGroupNamesAndRefusals)
     EXPECT_EQ(first->itemKind(), kItemGroup);
     EXPECT_EQ(Selection(), std::vector<std::string>{"Rocks"});
     EXPECT_EQ(AnimTrackSegment::findGroupByNode(Segment(0)->groups(), first)->groupType(), 1);
-    EXPECT_EQ(AnimTrackSegment::findGroupByNode(Segment(0)->groups(), rocks)->groupType(), 0);
+    EXPECT_EQ(AnimTrackSegment::findGroupByNode(Segment(1)->groups(), rocks)->groupType(), 0);
     // One selected group is made hard under its own name, unasked.
     Select({rocks});
-    Send(kGrouping, kHardGroup);
+    Group(kHardGroup);
     EXPECT_EQ(offered.size(), 2u);
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
-    EXPECT_EQ(Segment(0)->groups().count(), 2);
-    EXPECT_EQ(AnimTrackSegment::findGroupByNode(Segment(0)->groups(), rocks)->groupType(), 1);
+    EXPECT_EQ(Segment(1)->groups().count(), 2);
+    EXPECT_EQ(AnimTrackSegment::findGroupByNode(Segment(1)->groups(), rocks)->groupType(), 1);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
 }
@@ -142,7 +150,7 @@ TEST_F(AnimGroupingTest, StructureItemsSelectByNameAndRenaming)
 {
     Select({a});
     AnswerName("G");
-    Send(kGrouping, kHardGroup);
+    Group(kHardGroup);
     // In the last pose the elements are inherited: the group "( *G )" with
     // its member indented, and the object "( c )".
     MakeCurrent(objectA, 2);
@@ -152,21 +160,21 @@ TEST_F(AnimGroupingTest, StructureItemsSelectByNameAndRenaming)
     ASSERT_GE(hard, 0);
     ASSERT_GE(inherited, 0);
     ASSERT_GE(member, 0);
-    Send(kGrouping, hard);
+    Group(hard);
     EXPECT_EQ(Selection(), std::vector<std::string>{"G"});
-    Send(kGrouping, inherited);
+    Group(inherited);
     EXPECT_EQ(Selection(), std::vector<std::string>{"c"});
-    Send(kGrouping, member);
+    Group(member);
     EXPECT_EQ(Selection(), std::vector<std::string>{"a"});
 
     // Renaming: the unchanged name changes nothing; a taken one is numbered.
     const int renameG = ItemValue(3000, "( *G )");
     ASSERT_GE(renameG, 0);
     AnswerName(nullptr);
-    Send(kGrouping, renameG);
+    Group(renameG);
     EXPECT_NE(scene.findItem("G"), nullptr);
     AnswerName("c");
-    Send(kGrouping, renameG);
+    Group(renameG);
     EXPECT_EQ(scene.findItem("G"), nullptr);
     ASSERT_NE(scene.findItem("c.1"), nullptr);
     EXPECT_EQ(Selection(), std::vector<std::string>{"c.1"});
@@ -179,20 +187,20 @@ TEST_F(AnimGroupingTest, IndependentAndAnimationKeepTheSelection)
 {
     Select({a, c});
     AnswerName("Pair");
-    Send(kGrouping, kHardGroup);
+    Group(kHardGroup);
     // The group made independent: its objects stay selected.
     SceneItem* pair = scene.findItem("Pair");
     ASSERT_NE(pair, nullptr);
     Select({pair});
-    Send(kGrouping, kIndependent);
+    Group(kIndependent);
     EXPECT_EQ(Selection(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(Segment(0)->groups().count(), 0);
-    Send(kGrouping, kAnimationOff);
+    Group(kAnimationOff);
     std::vector<std::string> lines;
     Segment(0)->listElements(&lines);
     for (const std::string& line : lines)
         EXPECT_EQ(line[1], ' ') << line;
-    Send(kGrouping, kAnimationOn);
+    Group(kAnimationOn);
     lines.clear();
     Segment(0)->listElements(&lines);
     for (const std::string& line : lines)
@@ -224,23 +232,24 @@ TEST_F(AnimGroupingTest, GroupTextByUsesTheFirstChildOfASelectedGroup)
     ASSERT_EQ(chars.count(), 2);
     AnimTrack* text = Track("Text Track", AnimTrack::ObjectTrack, {chars.item(0), chars.item(1)});
     manager.rebuildLanes();
+    ShowRow(LaneIndexOf(text));
     MakeCurrent(text, 0);
 
     // A text object outside the current segment, and a cube, are refused.
     Select({a});
-    Send(kGrouping, kCharacter);
+    Group(kCharacter);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Please select a Text object first."});
     MakeCurrent(objectA, 0);
     Select({chars.item(0)});
-    Send(kGrouping, kCharacter);
+    Group(kCharacter);
     EXPECT_EQ(Messages(), std::vector<std::string>{"The selected object is not in this track."});
     MakeCurrent(text, 0);
     // The two characters in a group: the group's first child is the text.
     Select({chars.item(0), chars.item(1)});
     AnswerName("Word");
-    Send(kGrouping, 10096);
+    Group(10096);
     ASSERT_EQ(Selection(), std::vector<std::string>{"Word"});
-    Send(kGrouping, kCharacter);
+    Group(kCharacter);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Selection(), (std::vector<std::string>{chars.item(0)->name(), chars.item(1)->name()}));
     DimenTextManager::ClearCatalogue();
