@@ -297,7 +297,7 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
         valid.x.set(valid.x.min - (softness + 1), valid.x.max + (softness + 1));
         valid.y.set(valid.y.min - (softness + 1), valid.y.max + (softness + 1));
     }
-    map->countOccluders();
+    map->indexOccluders();
     return map.release();
 }
 

@@ -1,6 +1,8 @@
 #include "render/ShadowMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 int ClampedShadowSoftness(int softness)
 {
@@ -77,19 +79,76 @@ bool IsOccluder(double depth)
 
 }  // namespace
 
-void ShadowMap::countOccluders()
+void ShadowMap::indexOccluders()
 {
     const double* data = reinterpret_cast<const double*>(getPixelData());
-    const size_t stride = static_cast<size_t>(width_) + 1;
-    rowOccluders_.assign(stride * static_cast<size_t>(height_ > 0 ? height_ : 0), 0);
-    for (int j = 0; j < height_; ++j) {
+    const int w = width_ > 0 ? width_ : 0, hgt = height_ > 0 ? height_ : 0;
+    const size_t stride = static_cast<size_t>(w) + 1;
+    const size_t cells = static_cast<size_t>(w) * hgt;
+    const double far = std::numeric_limits<double>::infinity();
+    rowOccluders_.assign(stride * hgt, 0);
+    std::vector<double> depths(cells);
+    for (int j = 0; j < hgt; ++j) {
         int* counts = &rowOccluders_[j * stride];
-        for (int i = 0; i < width_; ++i) {
+        for (int i = 0; i < w; ++i) {
             double record[2];
-            CellRecord(*this, data, width_, i, j, record);
-            counts[i + 1] = counts[i] + (IsOccluder(record[0]) ? 1 : 0);
+            CellRecord(*this, data, w, i, j, record);
+            const bool occluder = IsOccluder(record[0]);
+            counts[i + 1] = counts[i] + (occluder ? 1 : 0);
+            depths[static_cast<size_t>(j) * w + i] = occluder ? record[0] : std::nan("");
         }
     }
+    // The nearest and farthest occluder of each cell's kernel window: along
+    // the rows, then down the columns (cells beyond the map hold none).
+    const int h = kernelSize_ / 2;
+    std::vector<double> rowNearest(cells), rowFarthest(cells);
+    for (int j = 0; j < hgt; ++j)
+        for (int i = 0; i < w; ++i) {
+            double nearest = far, farthest = -far;
+            for (int c = std::max(i - h, 0); c <= std::min(i + h, w - 1); ++c) {
+                const double d = depths[static_cast<size_t>(j) * w + c];
+                if (d == d) {
+                    nearest = std::min(nearest, d);
+                    farthest = std::max(farthest, d);
+                }
+            }
+            rowNearest[static_cast<size_t>(j) * w + i] = nearest;
+            rowFarthest[static_cast<size_t>(j) * w + i] = farthest;
+        }
+    windowNearest_.assign(cells, far);
+    windowFarthest_.assign(cells, -far);
+    for (int j = 0; j < hgt; ++j)
+        for (int i = 0; i < w; ++i) {
+            double& nearest = windowNearest_[static_cast<size_t>(j) * w + i];
+            double& farthest = windowFarthest_[static_cast<size_t>(j) * w + i];
+            for (int r = std::max(j - h, 0); r <= std::min(j + h, hgt - 1); ++r) {
+                nearest = std::min(nearest, rowNearest[static_cast<size_t>(r) * w + i]);
+                farthest = std::max(farthest, rowFarthest[static_cast<size_t>(r) * w + i]);
+            }
+        }
+    fullSums_.assign(cells, std::nan(""));
+}
+
+double ShadowMap::insideSum(int column, int row, double depth, bool everyOccluder) const
+{
+    const int k = kernelSize_, h = k / 2;
+    const double* data = reinterpret_cast<const double*>(getPixelData());
+    const size_t stride = static_cast<size_t>(width_) + 1;
+    double sum = 0.0;
+    for (int j = row - h; j <= row + h; ++j) {
+        // Rows without occluders add nothing.
+        const int* counts = &rowOccluders_[j * stride];
+        if (counts[column + h + 1] == counts[column - h])
+            continue;
+        const double* cell = data + 2 * (static_cast<size_t>(j) * width_ + (column - h));
+        const float* weight = kernel_ + (j - row + h) * k;
+        for (int c = 0; c < k; ++c) {
+            double s = cell[2 * c];
+            if (IsOccluder(s) && (everyOccluder || s + 0.001 < depth))
+                sum += weight[c] * cell[2 * c + 1];
+        }
+    }
+    return sum;
 }
 
 double ShadowMap::litFraction(int column, int row, double depth)
@@ -97,30 +156,27 @@ double ShadowMap::litFraction(int column, int row, double depth)
     if (!validBox_.contains(Vector2(column, row)))
         return 1.0;
     const int k = kernelSize_, h = k / 2;
-    const double outside = 1.0 / (static_cast<double>(k) * k);
     const double* data = reinterpret_cast<const double*>(getPixelData());
-    // A window inside the map skips the rows without occluders, which add nothing.
-    const bool counted = !rowOccluders_.empty() && column - h >= 0 && row - h >= 0 && column + h < width_ &&
-                         row + h < height_;
-    const size_t stride = static_cast<size_t>(width_) + 1;
-    double sum = 0.0;
-    for (int j = row - h; j <= row + h; ++j) {
-        if (counted) {
-            const int* counts = &rowOccluders_[j * stride];
-            if (counts[column + h + 1] == counts[column - h])
-                continue;
-            if (data) {
-                // The same sum, without the edge tests.
-                const double* cell = data + 2 * (static_cast<size_t>(j) * width_ + (column - h));
-                const float* weight = kernel_ + (j - row + h) * k;
-                for (int c = 0; c < k; ++c) {
-                    double s = cell[2 * c];
-                    if (IsOccluder(s) && s + 0.001 < depth)
-                        sum += weight[c] * cell[2 * c + 1];
-                }
-                continue;
-            }
+    if (!rowOccluders_.empty() && data && column - h >= 0 && row - h >= 0 && column + h < width_ &&
+        row + h < height_) {
+        // The bias test grows with the occluder's depth: when the window's
+        // nearest occluder fails it (or there is none) no cell shades the
+        // point, and when its farthest passes every occluder does, which
+        // gives the window's whole sum, kept for the next lookup.
+        const size_t at = static_cast<size_t>(row) * width_ + column;
+        if (!(windowNearest_[at] + 0.001 < depth))
+            return 1.0;
+        if (windowFarthest_[at] + 0.001 < depth) {
+            double& sum = fullSums_[at];
+            if (sum != sum)
+                sum = insideSum(column, row, depth, true);
+            return 1.0 - sum;
         }
+        return 1.0 - insideSum(column, row, depth, false);
+    }
+    const double outside = 1.0 / (static_cast<double>(k) * k);
+    double sum = 0.0;
+    for (int j = row - h; j <= row + h; ++j)
         for (int i = column - h; i <= column + h; ++i) {
             if (i < 0 || j < 0 || i >= width_ || j >= height_) {
                 sum += outside;
@@ -132,6 +188,5 @@ double ShadowMap::litFraction(int column, int row, double depth)
             if (IsOccluder(s) && s + 0.001 < depth)
                 sum += kernel_[(j - row + h) * k + (i - column + h)] * record[1];
         }
-    }
     return 1.0 - sum;
 }

@@ -34,11 +34,13 @@ public:
     int mapWidth() const override { return width_; }
     int mapHeight() const override { return height_; }
     double litFraction(int column, int row, double depth) override;
-    // Counts the occluders (cells deeper than 0.00001) of every row, so that
-    // a lookup whose window lies inside the map passes over the rows that
-    // hold none; the lookups' results stay the same.  Records set later are
-    // not counted until this is called again.
-    void countOccluders();
+    // Indexes the occluders (cells deeper than 0.00001): their count in each
+    // row and the nearest and farthest in each cell's kernel window, so that
+    // a lookup whose window lies inside the map passes over rows without
+    // occluders and, when the point lies before every occluder of the
+    // window or behind every one, answers at once; the lookups' results stay
+    // the same.  Records set later are not seen until this is called again.
+    void indexOccluders();
 
 private:
     int directional_;
@@ -51,7 +53,15 @@ private:
     float* kernel_ = nullptr;
     int width_;
     int height_;
+    // The window sum of cell (column, row) inside the map, with every
+    // occluder shading the point or only those the bias test lets through.
+    double insideSum(int column, int row, double depth, bool everyOccluder) const;
+
     // Per row, the occluders left of each column (width + 1 entries a row);
-    // empty until counted.
+    // empty until indexed.
     std::vector<int> rowOccluders_;
+    // Per cell, its window's nearest and farthest occluder depth (infinite
+    // when there is none) and the window's sum over every occluder (not a
+    // number until a lookup needs it).
+    std::vector<double> windowNearest_, windowFarthest_, fullSums_;
 };

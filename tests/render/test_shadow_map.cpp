@@ -101,12 +101,13 @@ TEST(ShadowMapTest, CellsBeyondTheMapAndPointsBeyondTheUsedBox)
     EXPECT_DOUBLE_EQ(m.map.litFraction(5, 5, 20.0), 1.0);
 }
 
-TEST(ShadowMapTest, CountedOccludersLeaveEveryLookupAsItWas)
+TEST(ShadowMapTest, IndexedOccludersLeaveEveryLookupAsItWas)
 {
     // Softness 3 (a 5 x 5 kernel) over a 24 x 20 map with scattered
-    // occluders of several depths and opacities, records of no depth among
-    // them; every cell, with windows inside and across the map's edges, at
-    // depths before, between and behind the occluders.
+    // occluders at depths 30 and 35 of several opacities, records of no depth
+    // among them; every cell, with windows inside and across the map's
+    // edges, at depths before, at, between and behind the occluders, and
+    // behind them again (the window sums kept by the first time).
     ShadowMap map(true, Matrix4(), 24, 20, 3);
     map.validBox().extendXY(0, 0);
     map.validBox().extendXY(23, 19);
@@ -119,12 +120,12 @@ TEST(ShadowMapTest, CountedOccludersLeaveEveryLookupAsItWas)
             map.setPixelRecord16(x, y, record);
         }
     std::vector<double> plain;
-    const double depths[] = {1.0, 30.0, 36.0, 100.0};
+    const double depths[] = {1.0, 30.0, 32.0, 36.0, 100.0, 36.0};
     for (double depth : depths)
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 24; ++x)
                 plain.push_back(map.litFraction(x, y, depth));
-    map.countOccluders();
+    map.indexOccluders();
     size_t k = 0, shadowed = 0;
     for (double depth : depths)
         for (int y = 0; y < 20; ++y)
