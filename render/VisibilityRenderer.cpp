@@ -193,6 +193,13 @@ void VisibilityTile::rasterise()
     giveBackBlocks();
     cornersWanted_.clear();
     rasterised_ = true;
+    // The column and row sums of a pixel's subpixels, as the partition adds them.
+    wholeSumCol_ = wholeSumRow_ = 0.0;
+    for (int j = 0; j < subsamples; ++j)
+        for (int i = 0; i < subsamples; ++i) {
+            wholeSumCol_ += i;
+            wholeSumRow_ += j;
+        }
     bandY0_ = 0;
     bandY1_ = -1;
     // Whole pixel rows, at least kBandSubpixels subpixels.
@@ -422,6 +429,23 @@ int VisibilityTile::addSample(int id, int n, double sumCol, double sumRow, int o
     return static_cast<int>(samples_.size()) - 1;
 }
 
+namespace {
+
+// Cuts an overlong list after its 257th fragment (a list that never had that
+// many inserted is not walked).
+void CutList(Fragment* head, int inserted)
+{
+    if (inserted <= kMaxListLength)
+        return;
+    Fragment* w = head;
+    for (int k = 1; w && k < kMaxListLength; ++k)
+        w = w->next;
+    if (w)
+        w->next = nullptr;
+}
+
+}  // namespace
+
 const PixelSample* VisibilityTile::pixel(int x, int y)
 {
     samples_.clear();
@@ -443,47 +467,49 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
         cols = pixelCols_.data();
         rows = pixelRows_.data();
     }
+    if (samples_.capacity() < 6400)
+        samples_.reserve(6400);
     const size_t stride = static_cast<size_t>(subX1 - subX0 + 1);
     int count = 0;
-    // Whether every subpixel holds one fragment of one triangle: then the
-    // pixel is one sample with nothing behind it.
-    bool uniform = true;
-    double sumCol = 0.0, sumRow = 0.0;
-    for (int j = 0; j < n; ++j) {
-        const int sy = y * n + j;
-        if (sy < subY0 || sy > subY1)
-            continue;
-        const size_t rowAt = static_cast<size_t>(sy - bandY0_) * stride;
-        for (int i = 0; i < n; ++i) {
-            const int sx = x * n + i;
-            if (sx < subX0 || sx > subX1)
-                continue;
-            const size_t at = rowAt + static_cast<size_t>(sx - subX0);
-            Fragment* h = heads_[at];
-            // Cut overlong lists after their 257th fragment (a list that never
-            // had that many inserted is not walked).
-            if (inserted_[at] > kMaxListLength) {
-                Fragment* w = h;
-                for (int k = 1; w && k < kMaxListLength; ++k)
-                    w = w->next;
-                if (w)
-                    w->next = nullptr;
+    if (x * n >= subX0 && x * n + n - 1 <= subX1 && y * n >= subY0 && y * n + n - 1 <= subY1) {
+        // Every subpixel of the pixel lies in the tile, row after row.
+        for (int j = 0; j < n; ++j) {
+            const size_t at = static_cast<size_t>(y * n + j - bandY0_) * stride +
+                              static_cast<size_t>(x * n - subX0);
+            Fragment* const* rowHeads = &heads_[at];
+            const int* rowInserted = &inserted_[at];
+            for (int i = 0; i < n; ++i) {
+                CutList(rowHeads[i], rowInserted[i]);
+                cols[count] = i;
+                rows[count] = j;
+                heads[count++] = rowHeads[i];
             }
-            heads[count] = h;
-            cols[count] = i;
-            rows[count] = j;
-            ++count;
-            if (uniform) {
-                uniform = h && !h->next && h->id == heads[0]->id;
-                sumCol += i;
-                sumRow += j;
+        }
+        // A pixel whose every subpixel holds one fragment of one triangle is
+        // one sample with nothing behind it.
+        const Fragment* first = heads[0];
+        bool uniform = first && !first->next;
+        for (int k = 1; uniform && k < count; ++k)
+            uniform = heads[k] && !heads[k]->next && heads[k]->id == first->id;
+        if (uniform)
+            return &samples_[addSample(first->id, count, wholeSumCol_, wholeSumRow_, -1, -1, x, y)];
+    } else {
+        for (int j = 0; j < n; ++j) {
+            const int sy = y * n + j;
+            if (sy < subY0 || sy > subY1)
+                continue;
+            for (int i = 0; i < n; ++i) {
+                const int sx = x * n + i;
+                if (sx < subX0 || sx > subX1)
+                    continue;
+                const size_t at = static_cast<size_t>(sy - bandY0_) * stride + static_cast<size_t>(sx - subX0);
+                CutList(heads_[at], inserted_[at]);
+                cols[count] = i;
+                rows[count] = j;
+                heads[count++] = heads_[at];
             }
         }
     }
-    if (samples_.capacity() < 6400)
-        samples_.reserve(6400);
-    if (uniform && count > 0)
-        return &samples_[addSample(heads[0]->id, count, sumCol, sumRow, -1, -1, x, y)];
     int first = resolve(heads, cols, rows, count, x, y);
     return first >= 0 ? &samples_[first] : nullptr;
 }

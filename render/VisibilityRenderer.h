@@ -172,6 +172,8 @@ private:
     Fragment* block_ = nullptr;
     int blockUsed_ = kBlockFragments;
     bool rasterised_ = false;
+    // The column and row sums over all subpixels of a pixel.
+    double wholeSumCol_ = 0.0, wholeSumRow_ = 0.0;
     // The subpixel rows whose lists are made, and a band's height.
     int bandY0_ = 0, bandY1_ = -1, bandRows_ = 1;
     // The lists of the band's subpixels, row by row.
