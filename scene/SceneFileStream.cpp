@@ -40,7 +40,8 @@ SceneFileStream::SceneFileStream(SceneRecord* root, bool referencesByIndex)
       outUsed_(0),
       outFailed_(false)
 {
-    chunk_[0] = 0;
+    // Whole: the token scan reads past the chunk's text into the padding.
+    memset(chunk_, 0, sizeof chunk_);
     token_[0] = 0;
 }
 
@@ -258,11 +259,25 @@ int SceneFileStream::nextToken(const char** text, int* length)
 
     if (c != '"') {
         // Most tokens end, with their separator, inside the chunk and are
-        // answered where they lie; the separator after the chunk's text
-        // stops the scan.
+        // answered where they lie; the space after the chunk's text stops
+        // the scan.  Eight characters at a time: the lowest byte below 0x21
+        // is found exactly, and is the end unless it is another control
+        // character.
+        constexpr uint64_t k21 = 0x2121212121212121ull, kHighs = 0x8080808080808080ull;
         char* p = cursor_;
-        while (!IsWhitespace(static_cast<unsigned char>(*p)))
+        for (;;) {
+            uint64_t word;
+            memcpy(&word, p, sizeof word);
+            const uint64_t low = (word - k21) & ~word & kHighs;
+            if (!low) {
+                p += 8;
+                continue;
+            }
+            p += __builtin_ctzll(low) / 8;
+            if (IsWhitespace(static_cast<unsigned char>(*p)))
+                break;
             ++p;
+        }
         if (p < chunk_ + chunkLength_) {
             const int run = static_cast<int>(p - cursor_);
             *text = cursor_;

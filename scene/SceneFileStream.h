@@ -98,7 +98,9 @@ private:
     FilePath inputName_;
     FilePath outputName_;
     FilePath logName_;
-    char chunk_[kSceneLineCapacity];
+    // The chunk's text, the space after it that ends the token scan, and room
+    // for the scan's last 8-byte read.
+    char chunk_[kSceneChunkBytes + 1 + 8];
     int chunkLength_;
     char* cursor_;
     char token_[kSceneTokenBufferSize];

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,40 @@ TEST(SceneFileStreamTokens, TokensAcrossChunkBoundaries)
     comment += "# a comment that crosses\nafter\n";
     got = FileTokens(comment);
     EXPECT_EQ((std::vector<std::string>{"after"}), got.tokens);
+}
+
+TEST(SceneFileStreamTokens, ControlAndHighBytesStayInTokens)
+{
+    // Random tokens of every length over bytes that lie next to the
+    // separators (NUL, other control characters, '!', bytes from 0x80),
+    // between random runs of separators, over several chunks (quotes and
+    // comments are other tests' subject).
+    std::mt19937 rng(23);
+    const std::string separators = " \t\r\n";
+    std::string inside = "!AZaz09.-~";
+    for (int c = 0; c < 32; ++c) {
+        if (separators.find(static_cast<char>(c)) == std::string::npos)
+            inside.push_back(static_cast<char>(c));
+    }
+    for (int c : {0x7f, 0x80, 0xa0, 0xa1, 0xdf, 0xfa, 0xff})
+        inside.push_back(static_cast<char>(c));
+    std::string text;
+    std::vector<std::string> expected;
+    while (text.size() < 130000) {
+        std::string token;
+        const int length = 1 + static_cast<int>(rng() % 20);
+        for (int i = 0; i < length; ++i)
+            token.push_back(inside[rng() % inside.size()]);
+        text += token;
+        // What the reader shows: the token up to a NUL in it.
+        expected.push_back(token.substr(0, token.find('\0')));
+        const int gap = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < gap; ++i)
+            text.push_back(separators[rng() % separators.size()]);
+    }
+    Tokens got = FileTokens(text);
+    EXPECT_EQ(expected, got.tokens);
+    EXPECT_EQ(-3, got.last);
 }
 
 TEST(SceneFileStreamTokens, LongTokensAreCut)
