@@ -86,8 +86,13 @@ void ShadowMap::indexOccluders()
     const size_t stride = static_cast<size_t>(w) + 1;
     const size_t cells = static_cast<size_t>(w) * hgt;
     const double far = std::numeric_limits<double>::infinity();
+    const int h = kernelSize_ / 2;
     rowOccluders_.assign(stride * hgt, 0);
-    std::vector<double> depths(cells);
+    windowNearest_.assign(cells, far);
+    windowFarthest_.assign(cells, -far);
+    // The nearest and farthest occluder of each cell's kernel window: along
+    // the rows, then down the columns (cells beyond the map hold none).
+    std::vector<double> rowDepths(static_cast<size_t>(w));
     for (int j = 0; j < hgt; ++j) {
         int* counts = &rowOccluders_[j * stride];
         for (int i = 0; i < w; ++i) {
@@ -95,37 +100,34 @@ void ShadowMap::indexOccluders()
             CellRecord(*this, data, w, i, j, record);
             const bool occluder = IsOccluder(record[0]);
             counts[i + 1] = counts[i] + (occluder ? 1 : 0);
-            depths[static_cast<size_t>(j) * w + i] = occluder ? record[0] : std::nan("");
+            rowDepths[i] = occluder ? record[0] : std::nan("");
         }
-    }
-    // The nearest and farthest occluder of each cell's kernel window: along
-    // the rows, then down the columns (cells beyond the map hold none).
-    const int h = kernelSize_ / 2;
-    std::vector<double> rowNearest(cells), rowFarthest(cells);
-    for (int j = 0; j < hgt; ++j)
-        for (int i = 0; i < w; ++i) {
-            double nearest = far, farthest = -far;
-            for (int c = std::max(i - h, 0); c <= std::min(i + h, w - 1); ++c) {
-                const double d = depths[static_cast<size_t>(j) * w + c];
-                if (d == d) {
-                    nearest = std::min(nearest, d);
-                    farthest = std::max(farthest, d);
-                }
-            }
-            rowNearest[static_cast<size_t>(j) * w + i] = nearest;
-            rowFarthest[static_cast<size_t>(j) * w + i] = farthest;
-        }
-    windowNearest_.assign(cells, far);
-    windowFarthest_.assign(cells, -far);
-    for (int j = 0; j < hgt; ++j)
         for (int i = 0; i < w; ++i) {
             double& nearest = windowNearest_[static_cast<size_t>(j) * w + i];
             double& farthest = windowFarthest_[static_cast<size_t>(j) * w + i];
-            for (int r = std::max(j - h, 0); r <= std::min(j + h, hgt - 1); ++r) {
-                nearest = std::min(nearest, rowNearest[static_cast<size_t>(r) * w + i]);
-                farthest = std::max(farthest, rowFarthest[static_cast<size_t>(r) * w + i]);
-            }
+            for (int c = std::max(i - h, 0); c <= std::min(i + h, w - 1); ++c)
+                if (rowDepths[c] == rowDepths[c]) {
+                    nearest = std::min(nearest, rowDepths[c]);
+                    farthest = std::max(farthest, rowDepths[c]);
+                }
         }
+    }
+    std::vector<double> columnNearest(static_cast<size_t>(hgt)), columnFarthest(static_cast<size_t>(hgt));
+    for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < hgt; ++j) {
+            columnNearest[j] = windowNearest_[static_cast<size_t>(j) * w + i];
+            columnFarthest[j] = windowFarthest_[static_cast<size_t>(j) * w + i];
+        }
+        for (int j = 0; j < hgt; ++j) {
+            double nearest = far, farthest = -far;
+            for (int r = std::max(j - h, 0); r <= std::min(j + h, hgt - 1); ++r) {
+                nearest = std::min(nearest, columnNearest[r]);
+                farthest = std::max(farthest, columnFarthest[r]);
+            }
+            windowNearest_[static_cast<size_t>(j) * w + i] = nearest;
+            windowFarthest_[static_cast<size_t>(j) * w + i] = farthest;
+        }
+    }
     fullSums_.assign(cells, std::nan(""));
 }
 
