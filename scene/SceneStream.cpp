@@ -119,15 +119,18 @@ int SceneStream::readULong(uint32_t* value)
 
 int SceneStream::lineLength() const
 {
-    // Eight bytes at a time until a word holds a zero byte, then byte by
-    // byte: lines are short and this runs once for every line written.
+    // Eight bytes at a time, the first zero found within its word, and the
+    // last few bytes one by one: this runs once for every line written.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the lowest byte of a word comes first");
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     int n = 0;
     for (; n + 8 <= kSceneLineCapacity - 1; n += 8) {
         uint64_t word;
         memcpy(&word, line_ + n, sizeof word);
-        if ((word - kOnes) & ~word & kHighs)
-            break;
+        // The lowest flagged byte is the first zero (no borrow reaches it).
+        const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+        if (zeros)
+            return n + __builtin_ctzll(zeros) / 8;
     }
     while (n < kSceneLineCapacity - 1 && line_[n] != 0)
         ++n;
