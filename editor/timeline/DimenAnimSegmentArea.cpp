@@ -188,6 +188,10 @@ void DimenAnimWindow::buildRightColumn(DimenAnimPane* pane, const char* heading,
 
 void DimenAnimWindow::presetMenuItems(qrWindow* parent, qrPopupMenu* menu)
 {
+    // The menu sits on its pane's title band, which is made before it: it is
+    // put in front of the band, where it shows and takes clicks.
+    if (menu && menu->hwnd())
+        BringWindowToTop(menu->hwnd());
     menu->addItem(T(328), 10270);
     menu->addSubmenu(T(329), submenu(parent, menu, T(329)));
     menu->addSubmenu(T(330), submenu(parent, menu, T(330)));

@@ -4,6 +4,8 @@
 // answered by script, TRY walking the shuffled order, the four segment
 // kinds, and presets that cannot be used (damaged, incompatible, a name
 // reaching outside its folder, a replace answered No) changing nothing.
+// The menus' items are chosen by their texts, the TRY labels and rows
+// clicked, through the Win32 layer.
 #include <sys/stat.h>
 
 #include <fstream>
@@ -61,14 +63,14 @@ protected:
         SetDocumentTextLookup(nullptr);
         AnimWindowFixture::TearDown();
     }
-    TimelineLane* LaneOf(AnimTrack* t)
+    // A click on the track's row title.
+    void Select(AnimTrack* t)
     {
         for (int i = 0; i < window->trackList()->laneCount(); ++i)
             if (window->trackList()->lane(i)->track() == t)
-                return window->trackList()->lane(i);
-        return nullptr;
+                timelineinput::Click(window->trackList()->row(i));
+        ASSERT_EQ(manager.firstSelectedLane(nullptr), LaneOf(t));
     }
-    void Select(AnimTrack* t) { manager.selectLane(LaneOf(t), true, false); }
     std::string File(const char* category, const std::string& name) { return root + "/" + category + "/" + name; }
     // The next prompt answered with OK and the text.
     static void AnswerName(const std::string& text)
@@ -100,7 +102,7 @@ protected:
     void SaveObjectPreset(const std::string& name)
     {
         AnswerName(name);
-        Send(kObjectMenu, kSave);
+        Choose(kObjectMenu, kSave);
     }
     // The position of a preset in its menu's list.
     int Number(const char* category, const std::string& name)
@@ -118,22 +120,28 @@ protected:
         manager.listPresets(category, &names);
         return names;
     }
-    // Opens the menu by a scripted click and chooses the item of the value,
-    // with a PNG of the open menu when a name is given.
-    void Choose(qrPopupMenu* menu, int value, const std::string& png = "")
+    // Opens the menu by a click and chooses the item of the value by its
+    // texts, with a PNG of the open menu (and submenu) saved first.
+    void ChooseSeen(qrPopupMenu* menu, int value, const std::string& png)
     {
-        dmxwin::DialogAnswer answer;
-        answer.button = value;
-        answer.screenshotPath = png.empty() ? "" : ScreenshotFile(png);
-        dmxwin::QueueAnswer(answer);
-        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
-        const POINT p = ScreenOf(menu->hwnd(), 10, 8);
-        dmxwin::QueueClick(p.x, p.y);
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            Sleep(10);
-        }
-        Pump();
+        const std::vector<std::string> path = timelineinput::MenuPathOf(menu, value);
+        ASSERT_FALSE(path.empty()) << value;
+        timelineinput::QueueMenuChoiceSeen(menu, path, ScreenshotFile(png));
+        timelineinput::RunInput();
+    }
+    // A click on a TRY label, Alt held or not.
+    void Try(int id, bool alt = false)
+    {
+        if (alt)
+            timelineinput::ClickWith(window->control(id), {VK_MENU});
+        else
+            Press(id);
+    }
+    // The track's row selected and Delete Selected Tracks chosen.
+    void DeleteTrack(AnimTrack* t)
+    {
+        Select(t);
+        Choose(10029, 10038);
     }
     std::string root;
     std::vector<std::string> asked;
@@ -168,7 +176,7 @@ TEST_F(AnimPresetsTest, ObjectPresetsSaveListApplyAndAppend)
     manager.setVisibleFrameStart(40);
     manager.setVisibleFrameEnd(60);
     manager.setFrameEnd(200);
-    Choose(menu, kApply + Number("Object Animations", "Walk"), "timeline_object_preset_menu.png");
+    ChooseSeen(menu, kApply + Number("Object Animations", "Walk"), "timeline_object_preset_menu.png");
     EXPECT_EQ(Frames(objectA), (std::vector<std::pair<int, int>>{{0, 29}, {30, 59}, {60, 89}}));
     EXPECT_EQ(std::make_pair(manager.visibleFrameStart(), manager.visibleFrameEnd()), std::make_pair(0, 200));
     EXPECT_EQ(std::make_pair(manager.workFrameStart(), manager.workFrameEnd()), std::make_pair(0, 89));
@@ -182,16 +190,17 @@ TEST_F(AnimPresetsTest, ObjectPresetsSaveListApplyAndAppend)
     EXPECT_TRUE(window->playWorkspaceOnIdle());
     window->idle();
     EXPECT_TRUE(window->isPlayingWorkArea());
-    window->stopPlayback();
+    Press(10085);
+    EXPECT_FALSE(window->playing());
 
     // Append: into an empty lane at frameStart, then after the lane's last
     // segment; the current frame stays.
     manager.clearLane(LaneOf(objectB), 0, 1000000);
     Select(objectB);
-    window->setCurrentFrame(45, false);
-    Send(kObjectMenu, kAppend + Number("Object Animations", "Walk"));
+    Type(kTrackListFrameEntry, 45);
+    Choose(kObjectMenu, kAppend + Number("Object Animations", "Walk"));
     EXPECT_EQ(Frames(objectB), (std::vector<std::pair<int, int>>{{0, 29}, {30, 59}, {60, 89}}));
-    Send(kObjectMenu, kAppend + Number("Object Animations", "Walk"));
+    Choose(kObjectMenu, kAppend + Number("Object Animations", "Walk"));
     EXPECT_EQ(Frames(objectB),
               (std::vector<std::pair<int, int>>{{0, 29}, {30, 59}, {60, 89}, {90, 119}, {120, 149}, {150, 179}}));
     EXPECT_EQ(ruler->currentFrame(), 45);
@@ -199,7 +208,7 @@ TEST_F(AnimPresetsTest, ObjectPresetsSaveListApplyAndAppend)
 
     // The object menu's commands and presets need an object track.
     Select(camera);
-    Send(kObjectMenu, kApply + Number("Object Animations", "Walk"));
+    Choose(kObjectMenu, kApply + Number("Object Animations", "Walk"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Please select an object track first."});
     EXPECT_EQ(camera->segmentCount(), 3);
 }
@@ -212,7 +221,7 @@ TEST_F(AnimPresetsTest, ReplaceRenameAndDelete)
     // Saving onto an existing name asks; No saves nothing.
     AnswerName("Walk");
     AnswerQuestion(false, "timeline_preset_replace_question.png");
-    Send(kObjectMenu, kSave);
+    Choose(kObjectMenu, kSave);
     EXPECT_EQ(asked, std::vector<std::string>{"A preset with this name already exists. Replace?"});
     EXPECT_EQ(Shell("identify -format '%w %h' '" + ScreenshotFile("timeline_preset_replace_question.png") + "'"),
               questionSize);
@@ -220,24 +229,24 @@ TEST_F(AnimPresetsTest, ReplaceRenameAndDelete)
     // Yes saves.
     AnswerName("Walk");
     AnswerQuestion(true);
-    Send(kObjectMenu, kSave);
+    Choose(kObjectMenu, kSave);
     EXPECT_NE(dmxtest::ReadFileText(File("Object Animations", "Walk")).find("animVersion"), std::string::npos);
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
 
     // Renaming: to the same name nothing; onto another preset only after Yes.
     AnswerName("Walk");
-    Send(kObjectMenu, kRename + Number("Object Animations", "Walk"));
+    Choose(kObjectMenu, kRename + Number("Object Animations", "Walk"));
     EXPECT_EQ(Presets("Object Animations"), (std::vector<std::string>{"Run", "Walk"}));
     asked.clear();
     AnswerName("Run");
     AnswerQuestion(false);
-    Send(kObjectMenu, kRename + Number("Object Animations", "Walk"));
+    Choose(kObjectMenu, kRename + Number("Object Animations", "Walk"));
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(Presets("Object Animations"), (std::vector<std::string>{"Run", "Walk"}));
     AnswerName("Stroll");
-    Send(kObjectMenu, kRename + Number("Object Animations", "Walk"));
+    Choose(kObjectMenu, kRename + Number("Object Animations", "Walk"));
     EXPECT_EQ(Presets("Object Animations"), (std::vector<std::string>{"Run", "Stroll"}));
-    Send(kObjectMenu, kDelete + Number("Object Animations", "Run"));
+    Choose(kObjectMenu, kDelete + Number("Object Animations", "Run"));
     EXPECT_EQ(Presets("Object Animations"), std::vector<std::string>{"Stroll"});
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
@@ -268,7 +277,7 @@ TEST_F(AnimPresetsTest, PresetsThatCannotBeUsedChangeNothing)
         std::ofstream(File("Object Animations", c.name)) << c.text;
         window->rebuildPresetMenus();
         const int index = window->tryOrder(false).index;
-        Send(kObjectMenu, kApply + Number("Object Animations", c.name));
+        Choose(kObjectMenu, kApply + Number("Object Animations", c.name));
         EXPECT_EQ(Frames(objectA), before) << c.name;
         EXPECT_EQ(window->tryOrder(false).index, index) << c.name;
         const std::vector<std::string> shown = Messages();
@@ -285,7 +294,7 @@ TEST_F(AnimPresetsTest, PresetsThatCannotBeUsedChangeNothing)
         SaveObjectPreset(name);
         EXPECT_EQ(Messages().size(), 1u) << name;
         AnswerName(name);
-        Send(kObjectMenu, kRename + Number("Object Animations", "Walk"));
+        Choose(kObjectMenu, kRename + Number("Object Animations", "Walk"));
         EXPECT_EQ(Messages().size(), 1u) << name;
     }
     EXPECT_FALSE(Exists(root + "/x"));
@@ -297,7 +306,7 @@ TEST_F(AnimPresetsTest, PresetsThatCannotBeUsedChangeNothing)
 TEST_F(AnimPresetsTest, TryWalksTheShuffledOrderAndAltStepsBack)
 {
     // Object TRY without presets.
-    Send(10261);
+    Try(10261);
     EXPECT_EQ(Messages(), std::vector<std::string>{"There are no animation presets."});
     for (int i = 0; i < 3; ++i) {
         objectA->segment(0)->setDescription(("P" + std::to_string(i)).c_str());
@@ -309,39 +318,39 @@ TEST_F(AnimPresetsTest, TryWalksTheShuffledOrderAndAltStepsBack)
     auto preset = [&](int k) { return "P" + std::to_string(order[static_cast<size_t>(k)]); };
     objectA->segment(0)->setDescription("none");
     for (int k : {0, 1, 2, 0, 1}) {
-        Send(10261);
+        Try(10261);
         EXPECT_EQ(applied(), preset(k)) << k;
     }
-    window->tryPreset(false, true);
+    Try(10261, true);
     EXPECT_EQ(applied(), preset(0));
     EXPECT_TRUE(Messages().empty());
 
     // A lane that is not an object track is refused.
     Select(camera);
-    Send(10261);
+    Try(10261);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Please select an object track and try again."});
     // With only the camera track and one object track, no selection is needed.
-    manager.deleteTracks(LaneOf(objectB), false, false);
+    DeleteTrack(objectB);
     ASSERT_EQ(scene.trackCount(), 2);
     Select(camera);
     objectA->segment(0)->setDescription("none");
-    Send(10261);
+    Try(10261);
     EXPECT_TRUE(Messages().empty());
     EXPECT_NE(applied(), "none");
 }
 
 TEST_F(AnimPresetsTest, CameraTryAddsTheCameraTrack)
 {
-    Send(10263);
+    Try(10263);
     EXPECT_EQ(Messages(), std::vector<std::string>{"There are no camera presets."});
     Select(camera);
     AnswerName("Dolly");
-    Send(kCameraMenu, kSave);
+    Choose(kCameraMenu, kSave);
     EXPECT_TRUE(Exists(File("Camera Animations", "Dolly")));
-    manager.deleteTracks(LaneOf(camera), false, false);
+    DeleteTrack(camera);
     ASSERT_EQ(scene.trackCount(), 2);
     Select(objectA);
-    Send(10263);
+    Try(10263);
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(scene.trackCount(), 3);
     TimelineLane* first = window->trackList()->lane(0);
@@ -374,21 +383,24 @@ TEST_F(AnimPresetsTest, SegmentPresetsRoundTrip)
          [](AnimTrackSegment* s, int v) { static_cast<AnimTransition*>(s)->action().setRandomSeed(v); },
          [](AnimTrackSegment* s) { return static_cast<AnimTransition*>(s)->action().randomSeed(); }},
     };
+    // The segment preset menus are on the Advanced panes.
+    Press(10056);
     for (const Kind& k : kinds) {
         AnimTrackSegment* s = objectA->segment(k.segment);
-        manager.refreshSegmentControls(LaneOf(objectA)->segmentControl(k.segment), true, false, false);
+        MakeCurrent(objectA, k.segment);
+        ASSERT_NE(OnScreen<qrPopupMenu>(k.menu), nullptr) << k.category;
         k.set(s, 4242);
         AnswerName("Mine");
-        Send(k.menu, kSave);
+        Choose(k.menu, kSave);
         ASSERT_TRUE(Exists(File(k.category, "Mine"))) << k.category;
         k.set(s, 77);
-        Send(k.menu, kApply + Number(k.category, "Mine"));
+        Choose(k.menu, kApply + Number(k.category, "Mine"));
         EXPECT_EQ(k.get(s), 4242) << k.category;
         // Renamed, then deleted.
         AnswerName("Yours");
-        Send(k.menu, kRename + Number(k.category, "Mine"));
+        Choose(k.menu, kRename + Number(k.category, "Mine"));
         EXPECT_EQ(Presets(k.category), std::vector<std::string>{"Yours"}) << k.category;
-        Send(k.menu, kDelete);
+        Choose(k.menu, kDelete + 0);
         EXPECT_TRUE(Presets(k.category).empty()) << k.category;
     }
     EXPECT_TRUE(Messages().empty());
