@@ -174,7 +174,7 @@ TEST_F(AnimCommandsTest, HalvingTheRateScalesSegmentsRangesAndWorkAreaOnce)
     EXPECT_EQ(ruler->workFrameEnd(), 75);
 
     // Time code: the fields follow; back to frames.
-    ruler->setCurrentFrame(45);
+    Type(kTrackListFrameEntry, 45);
     Choose(10057, 10058);
     EXPECT_FALSE(manager.displayAsFrames());
     EXPECT_FALSE(ruler->displayAsFrames());
@@ -197,13 +197,17 @@ TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
     EXPECT_EQ(manager.currentFrame(), 45);
     EXPECT_EQ(window->trackList()->currentFrameField()->getInt(), 45);
     EXPECT_DOUBLE_EQ(currentPreviewTime, 1.5);
-    // A stored rate of 0 counts as 30, and is not replaced.
+    // A stored rate of 0 (or not finite) counts as 30, and is not replaced:
+    // moved to and typed.
     manager.setFramesPerSecond(0);
     window->setCurrentFrame(60, false);
     EXPECT_DOUBLE_EQ(currentPreviewTime, 2.0);
+    Type(kTrackListFrameEntry, 75);
+    EXPECT_DOUBLE_EQ(currentPreviewTime, 2.5);
     manager.setFramesPerSecond(-1e300 * 1e300);
-    window->setCurrentFrame(90, false);
+    Type(kTrackListFrameEntry, 90);
     EXPECT_DOUBLE_EQ(currentPreviewTime, 3.0);
+    EXPECT_FALSE(std::isfinite(manager.framesPerSecond()));
     manager.setFramesPerSecond(30);
 
     // Typed frame, clamped by the ruler.
@@ -254,15 +258,15 @@ TEST_F(AnimCommandsTest, CurrentFrameTransportScrollingAndFit)
 
 TEST_F(AnimCommandsTest, APressOnTheWindowTakesTheFocusFromAField)
 {
-    SetFocus(Field(10076)->hwnd());
+    Type(kTrackListFrameEntry, 50);
+    timelineinput::QueueClickAt(Field(10076), 10, 8);
+    timelineinput::RunInput();
     ASSERT_EQ(GetFocus(), Field(10076)->hwnd());
-    const POINT p = ScreenOf(window->hwnd(), 170, 15);
-    MouseDown(p.x, p.y);
-    MouseUp(p.x, p.y);
+    timelineinput::QueueClickAt(window.get(), 170, 15);
+    timelineinput::RunInput();
     EXPECT_EQ(GetFocus(), window->hwnd());
     // The keys then reach the window: Home.
-    window->setCurrentFrame(50, false);
-    Key(VK_HOME);
+    timelineinput::PressKey(VK_HOME);
     EXPECT_EQ(ruler->currentFrame(), 0);
 }
 
@@ -451,10 +455,9 @@ TEST_F(AnimCommandsInEditorTest, PathDisplayAndKeysForTheSetUpPane)
     SceneX* scene = app->sceneManager->getScene();
     new ObjectP(scene, "cube");
     scene->clearSelection();
-    SetFocus(window->hwnd());
-    KeyDown(VK_CONTROL);
-    Key('A');
-    KeyUp(VK_CONTROL);
+    timelineinput::QueueClickAt(window, 170, 15);
+    timelineinput::QueueKey('A', {VK_CONTROL});
+    timelineinput::RunInput();
     EXPECT_EQ(scene->selectionCount(), scene->objectCount());
     EXPECT_GT(scene->selectionCount(), 0);
 }
