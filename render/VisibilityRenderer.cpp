@@ -159,7 +159,8 @@ void VisibilityTile::insert(Fragment** head, int* inserted, double depth, const 
             return;
         link = &(*link)->next;
     }
-    ++*inserted;
+    if (inserted)
+        ++*inserted;
     Fragment* n = newFragment(depth, f);
     if (!f.opaque) {
         n->next = *link;
@@ -218,7 +219,11 @@ void VisibilityTile::rasteriseBand(int y)
     const size_t rows = static_cast<size_t>(bandY1_ - bandY0_ + 1);
     const size_t count = static_cast<size_t>(subX1 - subX0 + 1) * rows;
     heads_.assign(count, nullptr);
-    inserted_.assign(count, 0);
+    // A list takes at most one fragment a triangle: only a tile of more
+    // triangles than a list may hold counts them.
+    counting_ = triangles_.size() > static_cast<size_t>(kMaxListLength);
+    if (counting_)
+        inserted_.assign(count, 0);
     rowSpans_.assign(rows, Interval());
     renderer_->segmentObject_ = nullptr;
     renderer_->segmentPolygon_ = -1;
@@ -477,9 +482,9 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
             const size_t at = static_cast<size_t>(y * n + j - bandY0_) * stride +
                               static_cast<size_t>(x * n - subX0);
             Fragment* const* rowHeads = &heads_[at];
-            const int* rowInserted = &inserted_[at];
             for (int i = 0; i < n; ++i) {
-                CutList(rowHeads[i], rowInserted[i]);
+                if (counting_)
+                    CutList(rowHeads[i], inserted_[at + i]);
                 cols[count] = i;
                 rows[count] = j;
                 heads[count++] = rowHeads[i];
@@ -503,7 +508,8 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
                 if (sx < subX0 || sx > subX1)
                     continue;
                 const size_t at = static_cast<size_t>(sy - bandY0_) * stride + static_cast<size_t>(sx - subX0);
-                CutList(heads_[at], inserted_[at]);
+                if (counting_)
+                    CutList(heads_[at], inserted_[at]);
                 cols[count] = i;
                 rows[count] = j;
                 heads[count++] = heads_[at];

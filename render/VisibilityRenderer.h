@@ -130,7 +130,7 @@ private:
     // Files triangle index's fragments in the band's rows.
     void scanTriangle(int index);
     // Files a fragment like f at depth in the list at head, counting it in
-    // *inserted when it goes in.
+    // *inserted (when not null) when it goes in.
     void insert(Fragment** head, int* inserted, double depth, const Fragment& f);
     // Files a fragment like f at depth in the list of subpixel at of the
     // band: an empty list takes it at once.
@@ -138,10 +138,11 @@ private:
     {
         Fragment** head = &heads_[at];
         if (*head) {
-            insert(head, &inserted_[at], depth, f);
+            insert(head, counting_ ? &inserted_[at] : nullptr, depth, f);
             return;
         }
-        ++inserted_[at];
+        if (counting_)
+            ++inserted_[at];
         *head = newFragment(depth, f);
     }
     // A new fragment like f at depth, the end of its list.
@@ -178,7 +179,9 @@ private:
     int bandY0_ = 0, bandY1_ = -1, bandRows_ = 1;
     // The lists of the band's subpixels, row by row.
     std::vector<Fragment*> heads_;
-    // Fragments inserted into each subpixel's list: a bound of its length.
+    // Fragments inserted into each subpixel's list, a bound of its length,
+    // when counting.
+    bool counting_ = false;
     std::vector<int> inserted_;
     std::vector<PixelSample> samples_;
     // The subpixel lists of the pixel being resolved, with their columns and rows.

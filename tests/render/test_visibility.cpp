@@ -365,3 +365,30 @@ TEST(VisibilityTest, FragmentPoolIsReusedAcrossTilesAndFrames)
     }
     EXPECT_EQ(0u, FragmentPoolBytes());
 }
+
+TEST(VisibilityTest, OverlongListsAreCutAfterTheirTwoHundredFiftySeventhFragment)
+{
+    // Stacks of transparent panes over a small frame: every subpixel's list
+    // holds one fragment a pane until a pixel query cuts it to 257; a stack
+    // of fewer panes than that keeps them all.
+    for (int panes : {200, 260}) {
+        TestScene t;
+        MaterialX* glass = t.material("glass", ColorRGBA(0, 0, 1, 1));
+        glass->setTransparency(0.5);
+        for (int k = 0; k < panes; ++k)
+            t.square(("pane" + std::to_string(k)).c_str(), -150.0 + k, 1000, glass);
+        RenderSettings s = SmallSettings(4, 4, 2);
+        testing::internal::CaptureStdout();
+        VisibilityRenderer r(&t.scene, &s, nullptr, false);
+        VisibilityTile* tile = TileAt(r, 3, 3);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(ListLength(tile->fragments(3, 3)), panes);
+        ASSERT_NE(tile->pixel(1, 1), nullptr);
+        const int kept = panes > 257 ? 257 : panes;
+        for (int y = 2; y <= 3; ++y)
+            for (int x = 2; x <= 3; ++x)
+                EXPECT_EQ(ListLength(tile->fragments(x, y)), kept) << panes << ": " << x << ", " << y;
+        EXPECT_EQ(ListLength(tile->fragments(0, 0)), panes) << panes;  // not queried yet
+    }
+}
