@@ -188,6 +188,7 @@ TEST_F(AnimPresetsTest, ObjectPresetsSaveListApplyAndAppend)
     EXPECT_STREQ(item, "Walk");
     EXPECT_EQ(menu->valueAt(10), kPopupSeparatorValue);
     EXPECT_TRUE(window->playWorkspaceOnIdle());
+    // The idle call of the host's dialog loop the window runs in.
     window->idle();
     EXPECT_TRUE(window->isPlayingWorkArea());
     Press(10085);
@@ -275,6 +276,8 @@ TEST_F(AnimPresetsTest, PresetsThatCannotBeUsedChangeNothing)
     const std::vector<std::pair<int, int>> before = Frames(objectA);
     for (const Case& c : cases) {
         std::ofstream(File("Object Animations", c.name)) << c.text;
+        // Files put there from outside show when the menus are made again
+        // (as when the window opens).
         window->rebuildPresetMenus();
         const int index = window->tryOrder(false).index;
         Choose(kObjectMenu, kApply + Number("Object Animations", c.name));
