@@ -90,8 +90,10 @@ int FormatFixed6(double v, char* out, int capacity)
         uint64_t q = f >> s;
         const uint64_t rest = f & ((static_cast<uint64_t>(1) << s) - 1);
         const uint64_t half = static_cast<uint64_t>(1) << (s - 1);
-        if (rest > half || (rest == half && (q & 1u)))
-            ++q;  // half to even: the units' parity is q's, 10^6 being even
+        // Half to even (the units' parity is q's, 10^6 being even) without a
+        // branch, the rest being above a half as often as below: an odd q
+        // lifts an exact half above it.
+        q += (rest + (q & 1u)) > half;
         if (q == 1000000u) {
             ++whole;
             q = 0;
@@ -114,8 +116,7 @@ int FormatFixed6(double v, char* out, int capacity)
         unsigned __int128 q = scaled >> shift;
         unsigned __int128 rest = scaled - (q << shift);
         unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        if (rest > half || (rest == half && (q & 1u)))
-            ++q;
+        q += (rest + (q & 1u)) > half;  // half to even, as above
         units = static_cast<uint64_t>(q);
     }
     n += Digits(units / 1000000u, out + n);
