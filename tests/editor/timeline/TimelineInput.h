@@ -13,6 +13,7 @@
 
 #include "platform/win/scripted_user.h"
 #include "platform/win/win32.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrWindow.h"
@@ -21,23 +22,19 @@ namespace timelineinput {
 
 // Everything queued performed: each pump performs the queued input before
 // any paint; a wait lets the clock run on.
+// The toolkit tests' message pump, reached from these free functions.
+struct Pumping : ToolkitTest {
+    using ToolkitTest::Pump;
+};
+
 inline void RunInput()
 {
-    MSG msg;
-    auto pump = [&msg]() {
-        for (int guard = 0; guard < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
-            if (msg.message == WM_QUIT)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    };
     for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-        pump();
+        Pumping::Pump();
         if (dmxwin::PendingInputs() > 0)
             Sleep(10);
     }
-    pump();
+    Pumping::Pump();
     EXPECT_EQ(dmxwin::PendingInputs(), 0u);
     EXPECT_EQ(dmxwin::LastScriptError(), "");
 }
