@@ -95,8 +95,51 @@ void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const doubl
         }
 }
 
-ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
-                         int shadingOption, double* matte, int shadowPass, ShadowCaster* caster)
+namespace {
+
+// Fields of a shading sample that a pixel's shading may have written beyond
+// the point, normal and side, which it always writes before reading them.
+enum { WroteFootprint = 1, WroteTangents = 2, WroteCorners = 4 };
+
+// The fields ComputeSurfacePoint writes for the record's needs, and those a
+// bump map rewrites (the corner normals).
+int WrittenFields(const ShadeTriangle& record, const MaterialX* material)
+{
+    int written = 0;
+    if (record.needs & 1)
+        written |= WroteFootprint;
+    if (record.needs & 2)
+        written |= WroteTangents;
+    if ((record.needs & 4) || (material->flags() & MaterialBumpMapFlag))
+        written |= WroteCorners;
+    return written;
+}
+
+// Puts back the written fields of sample from the view's sample.
+void RestoreSample(ShadeSample& sample, const ShadeSample& view, int& written)
+{
+    if (written & WroteFootprint) {
+        sample.uvMin = view.uvMin;
+        sample.uvMax = view.uvMax;
+    }
+    if (written & WroteTangents) {
+        sample.tangentU = view.tangentU;
+        sample.tangentV = view.tangentV;
+    }
+    if (written & WroteCorners)
+        for (int i = 0; i < 4; ++i) {
+            sample.cornerPoints[i] = view.cornerPoints[i];
+            sample.cornerNormals[i] = view.cornerNormals[i];
+        }
+    written = 0;
+}
+
+// ShadeFragments on a working sample that the shading writes into, adding
+// the fields written to written; what lies behind a sample is shaded on a
+// copy, as the sample stands.
+ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int& written,
+                       const TriangleRecords& records, int shadingOption, double* matte, int shadowPass,
+                       ShadowCaster* caster)
 {
     ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
@@ -118,8 +161,9 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
                 if (material->style() == MaterialMatte) {
                     matteValue = 1.0;
                 } else {
-                    ComputeSurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, context);
-                    material->shade(color, context, shadingOption != 0, shadowPass != 0);
+                    written |= WrittenFields(*record, material);
+                    ComputeSurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample);
+                    material->shade(color, sample, shadingOption != 0, shadowPass != 0);
                     double opacity = tile->triangle(recordIndex).info.object
                                          ? tile->triangle(recordIndex).info.object->opacity()
                                          : 1.0;
@@ -133,8 +177,10 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
         }
         if (s->behind >= 0 && color.a < 1.0f) {
             double behindMatte = 0.0;
-            ColorRGBA behind = ShadeFragments(tile, s->behind, context, records, shadingOption, &behindMatte,
-                                              shadowPass, caster);
+            ShadeSample copy = sample;
+            int copyWritten = 0;
+            ColorRGBA behind = ShadeSamples(tile, s->behind, copy, copyWritten, records, shadingOption,
+                                            &behindMatte, shadowPass, caster);
             if (s->coverage > 1e-10) {
                 // The fragment's colour is premultiplied by its alpha: what
                 // lies behind shows through the remaining 1 - alpha.
@@ -148,6 +194,15 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
         index = s->others;
     }
     return result;
+}
+
+}  // namespace
+
+ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
+                         int shadingOption, double* matte, int shadowPass, ShadowCaster* caster)
+{
+    int written = 0;
+    return ShadeSamples(tile, first, context, written, records, shadingOption, matte, shadowPass, caster);
 }
 
 ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
@@ -371,6 +426,10 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     }
     RasterImage* image = cleanup.image;
     TriangleRecords records;
+    // One working sample for every pixel, its written fields put back from
+    // the context's before each pixel: each pixel is shaded as from the context.
+    ShadeSample sample = context;
+    int written = 0;
     const int tiles = renderer.tileCount();
     for (int i = 0; i < tiles; ++i) {
         step();
@@ -386,8 +445,9 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 if (!s)
                     continue;
                 double matte = 0.0;
-                ColorRGBA c = ShadeFragments(tile, static_cast<int>(s - tile->sample(0)), context, records,
-                                             shadingOption, &matte, 0, nullptr);
+                RestoreSample(sample, context, written);
+                ColorRGBA c = ShadeSamples(tile, static_cast<int>(s - tile->sample(0)), sample, written, records,
+                                           shadingOption, &matte, 0, nullptr);
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;

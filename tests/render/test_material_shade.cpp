@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include "RenderFixtures.h"
 #include "materials/Cartoon.h"
 #include "materials/ImageFile.h"
 #include "materials/MaterialShade.h"
+#include "render/SceneRenderer.h"
+#include "render/VisibilityRenderer.h"
 
 using namespace rendertest;
 
@@ -386,4 +389,75 @@ TEST(MaterialShadeTest, ReflectionCoordinatesAndSeams)
     ASSERT_TRUE(LookupReflection(env.map, w, 0.0, &e));
     EXPECT_GT(e.r + e.b, 0.4f);
     EXPECT_LT(e.g, 0.6f);
+}
+
+TEST(MaterialShadeTest, MappedMaterialsRenderAsIfEachPixelWereShadedFromTheView)
+{
+    // The renderer shades a frame's pixels on one working sample: a ground
+    // of colour, bump and reflection maps seen around and through a
+    // half-transparent slab must come out as when each pixel is shaded on a
+    // fresh copy of the view's sample.
+    SlabScene t;
+    TestMap stripes(&t.scene, "stripes", 16, 4, [](int x) { return ColorRGBA(x % 2, 0.5f, 1 - x % 2, 1); });
+    TestMap ramp(&t.scene, "ramp", 16, 4, [](int x) { return ColorRGBA(x / 15.0f, x / 15.0f, x / 15.0f, 1); });
+    TestMap env(&t.scene, "env", 16, 8, [](int x) { return ColorRGBA(0.2f, 0.05f * x, 0.6f, 1); });
+    MaterialX* mapped = t.material("mapped", ColorRGBA(0.3f, 0.6f, 0.3f, 1));
+    mapped->setColorMap("stripes");
+    mapped->setBumpMap("ramp");
+    mapped->setBump(2.0);
+    mapped->setReflectionMap("env");
+    mapped->setReflectivity(0.4);
+    for (int flag : {MaterialColorMapFlag, MaterialBumpMapFlag, MaterialReflectionMapFlag})
+        mapped->setFlag(flag, true);
+    t.plane->setMaterial(0, "mapped", true);
+    t.plane->invalidate(RebuildMesh);
+    MaterialX* glass = t.material("glass", ColorRGBA(0.9f, 0.5f, 0.1f, 1));
+    glass->setTransparency(0.4);
+    t.slab->setMaterial(0, "glass", true);
+    RenderSettings s = SmallSettings(64, 48, 3);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<RasterImage> image(RenderSceneImage(&t.scene, &s, false, 0));
+    ASSERT_NE(image, nullptr);
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    RasterImage expected(64, 48, 4, s.bitsPerChannel, nullptr, 0, false);
+    ShadingContext context;
+    context.cameraMatrix = r.camera()->worldMatrix();
+    context.eye = context.cameraMatrix.translation();
+    context.viewValid = 1;
+    TriangleRecords records;
+    int mappedPixels = 0, glassPixels = 0;
+    for (int i = 0; i < r.tileCount(); ++i) {
+        VisibilityTile* tile = r.renderTile(i);
+        BuildTriangleRecords(tile, context, records);
+        for (int y = tile->pixelY0; y <= tile->pixelY1; ++y)
+            for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
+                const PixelSample* p = tile->pixel(x, y);
+                if (!p)
+                    continue;
+                for (int k = 0; k < tile->sampleCount(); ++k) {
+                    const int id = tile->sample(k)->id;
+                    if (id < 0)
+                        continue;
+                    const ShadeTriangle& record = records[id];
+                    mappedPixels += record.material == mapped && record.needs != 0 ? 1 : 0;
+                    glassPixels += record.material == glass ? 1 : 0;
+                }
+                double matte = 0.0;
+                ColorRGBA c = ShadeFragments(tile, static_cast<int>(p - tile->sample(0)), context, records, 0,
+                                             &matte, 0, nullptr);
+                if (c.a != 0.0f && c.a != 1.0f)
+                    c = ColorRGBA(c.r / c.a, c.g / c.a, c.b / c.a, c.a);
+                expected.setPixelColor(x, y, c);
+            }
+        r.releaseTile(i);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(mappedPixels, 500);
+    EXPECT_GT(glassPixels, 100);
+    ASSERT_EQ(image->getWidth(), expected.getWidth());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            ColorRGBA a = Pixel(image.get(), x, y), b = Pixel(&expected, x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << ", " << y;
+        }
 }
