@@ -226,8 +226,24 @@ int DimenAnimWindow::refreshSegmentFields()
     return 0;
 }
 
+void DimenAnimWindow::detailsAfterRulerMove(int frame)
+{
+    if (!manager_ || playing_)
+        return;
+    TimelineSegmentControl* c = manager_->currentSegmentControl();
+    TimelineLane* lane = c ? manager_->laneOfSegmentControl(c, nullptr) : nullptr;
+    AnimTrack* track = lane ? lane->track() : nullptr;
+    if (!track)
+        return;
+    if (!track->segmentAtFrame(frame, nullptr))
+        updateSegmentDetails(frame);
+    else if (gapShown_)
+        updateSegmentDetails(-1);
+}
+
 int DimenAnimWindow::updateSegmentDetails(int frame)
 {
+    gapShown_ = false;
     TimelineSegmentControl* c = manager_ ? manager_->currentSegmentControl() : nullptr;
     if (!c) {
         selectNoSegmentPane();
@@ -272,6 +288,7 @@ int DimenAnimWindow::updateSegmentDetails(int frame)
         return 0;
     }
     // The frame lies in a gap: the fields propose it for a new segment.
+    gapShown_ = true;
     const int previousLength = readTimeField(Field(this, kSegmentEnd)) - readTimeField(Field(this, kSegmentStart));
     selectNoSegmentPane();
     TimelineLane* selected = manager_->firstSelectedLane(nullptr);

@@ -123,6 +123,12 @@ public:
     // segment at the frame, or the gap at the frame proposed as a new
     // segment's range.  0.
     virtual int updateSegmentDetails(int frame);
+    // After a move of the ruler to the frame: a frame in a gap of the current
+    // segment's track proposes the gap for a new segment; back on a segment,
+    // the current segment's details return.  The segment under the ruler is
+    // never shown in place of the current one, whose values the panes edit.
+    // Nothing during playback.
+    void detailsAfterRulerMove(int frame);
     // The preset menus from the presets on disk, with the TRY orders.
     virtual void rebuildPresetMenus();
     // The menu given the group labels of the current segment, valued baseValue + i.
@@ -335,6 +341,8 @@ private:
     std::map<int, std::vector<qrWindow*>> byId_;
     std::string objectPresetName_, cameraPresetName_;
     bool playing_ = false;
+    // The details propose a gap (updateSegmentDetails with a frame in one).
+    bool gapShown_ = false;
     bool playbackSuspended_ = false;
     bool playingWorkArea_ = false;
     bool onceFlag_ = false;

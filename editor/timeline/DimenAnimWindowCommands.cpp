@@ -331,6 +331,9 @@ void DimenAnimWindow::currentFrameChanged(int value)
         trackList_->updateScrollBars();
     manager_->updateTimeRange(nullptr);
     requestPreviewRedraw();
+    // The person dragging the current-frame marker.
+    if (ruler->dragPart() == DimenTimeRuler::kDragCurrent)
+        detailsAfterRulerMove(f);
 }
 
 void DimenAnimWindow::typedCurrentFrame()
@@ -353,6 +356,7 @@ void DimenAnimWindow::typedCurrentFrame()
         writeTimeField(dynamic_cast<qrEditField*>(control(kSceneDuration)),
                        manager_->frameEnd() - manager_->frameStart());
     }
+    detailsAfterRulerMove(ruler->currentFrame());
 }
 
 void DimenAnimWindow::stepFrame(int id)

@@ -43,16 +43,22 @@ protected:
     }
 };
 
-// The frame typed into the current-frame field moves the ruler there; the
-// details then proposed for that frame.  (No command of the window asks for
-// the details of a frame: the proposal is asked for directly.)
+// The frame typed into the current-frame field moves the ruler there; a
+// frame in a gap of the current segment's track proposes the gap for a new
+// segment, and a frame on a segment brings the current segment back.
 TEST_F(AnimDetailsTest, GapsProposeTheRangeOfANewSegment)
 {
     const auto proposeAt = [this](const char* frame) {
-        QueueTypedField(List()->currentFrameField(), frame);
+        // A click in the field (which may hold the focus already, keeping
+        // its text unselected), the old text deleted, the frame typed.
+        QueueClickIn(List()->currentFrameField(), 10, 8);
+        for (int vk : {VK_END, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK}) {
+            dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, vk));
+            dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, vk));
+        }
+        QueueEnteredText(frame);
         RunInput();
         ASSERT_EQ(List()->ruler()->currentFrame(), std::stoi(frame));
-        window->updateSegmentDetails(List()->ruler()->currentFrame());
     };
     // Between a segment ending at 59 and one starting at 120.
     objectA->segment(2)->setFrameStart(120);
@@ -64,6 +70,12 @@ TEST_F(AnimDetailsTest, GapsProposeTheRangeOfANewSegment)
     EXPECT_EQ(StartField(), 60);
     EXPECT_EQ(EndField(), 119);
     EXPECT_TRUE(ShownPanes().empty());
+    // On the transition (30-59): the current pose is shown again, not the
+    // segment under the ruler, whose values the panes would then edit.
+    proposeAt("40");
+    EXPECT_EQ(StartField(), 0);
+    EXPECT_EQ(EndField(), 29);
+    EXPECT_EQ(ShownPanes(), std::vector<DimenAnimPane*>{window->objectPosePane()});
 
     // After the last segment, at 495 (the host's scene 600 frames long) with
     // a previous length of 10: the segment's End typed as 10.
