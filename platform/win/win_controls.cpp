@@ -643,6 +643,25 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
         SetCapture(w);
         return 0;
     }
+    case WM_LBUTTONDBLCLK: {
+        // The word under the pointer selected: the characters around it up to
+        // spaces or the ends of the line.
+        SetFocus(w);
+        const int at = EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        const std::string& text = w->text;
+        const auto blank = [&](int i) {
+            return text[static_cast<std::size_t>(i)] == ' ' || text[static_cast<std::size_t>(i)] == '\r' ||
+                   text[static_cast<std::size_t>(i)] == '\n';
+        };
+        int first = at, last = at;
+        while (first > 0 && !blank(first - 1))
+            --first;
+        while (last < static_cast<int>(text.size()) && !blank(last))
+            ++last;
+        MoveCaret(w, first, false);
+        MoveCaret(w, last, true);
+        return 0;
+    }
     case WM_MOUSEMOVE:
         if (w->editDragging && (wParam & MK_LBUTTON))
             MoveCaret(w, EditPositionAt(w, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))),

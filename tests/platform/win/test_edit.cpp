@@ -136,6 +136,31 @@ TEST_F(EditControl, TypingSelectionAndClipboard)
     CloseClipboard();
 }
 
+// A double-click takes the focus and selects the word under the pointer,
+// also when the first click of the pair went to another window.
+TEST_F(EditControl, DoubleClickSelectsTheWord)
+{
+    HWND other = Edit(0);
+    HWND e = CreateWindowExA(0, "EDIT", "one two three", WS_CHILD | WS_VISIBLE, 10, 40, 160, 22, top, nullptr,
+                             nullptr, nullptr);
+    SetFocus(other);
+    POINT p{0, 10};
+    // The pointer over "two": past "one " at the font's width of the text.
+    HDC dc = GetDC(e);
+    SIZE before{};
+    GetTextExtentPoint32A(dc, "one t", 5, &before);
+    ReleaseDC(e, dc);
+    p.x = before.cx;
+    ClientToScreen(e, &p);
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, p.x, p.y));
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, p.x, p.y));
+    SetFocus(other);
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, p.x, p.y));
+    Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, p.x, p.y));
+    EXPECT_EQ(GetFocus(), e);
+    EXPECT_EQ(Selection(e), std::make_pair(DWORD{4}, DWORD{7}));
+}
+
 TEST_F(EditControl, MouseSelectionLinesAndScrolling)
 {
     HWND e = Edit(ES_AUTOHSCROLL);
