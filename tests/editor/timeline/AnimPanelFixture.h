@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "TimelineInput.h"
 #include "TimelineScene.h"
 #include "TimelineTestSupport.h"
 #include "editor/EditorApp.h"
@@ -147,37 +148,22 @@ protected:
     qrAngleDial* Dial(int id) { return Get<qrAngleDial>(id); }
     qrEditField* Field(int id) { return Get<qrEditField>(id); }
 
-    // ---- The scripted user's hands ----
-    // A click at a client point of a window.
-    static void QueueClickIn(qrWindow* w, int x, int y)
-    {
-        ASSERT_NE(w, nullptr);
-        const POINT p = ScreenOf(w->hwnd(), x, y);
-        dmxwin::QueueClick(p.x, p.y);
-    }
-    // The double-click time let pass (the window paints meanwhile), so that
-    // the next click is a single one.
-    static void QueuePause() { dmxwin::QueueInput(dmxwin::WaitEvent(1000)); }
-    // A click in the middle of a window.
-    static void QueueClickOn(qrWindow* w)
-    {
-        ASSERT_NE(w, nullptr);
-        qrRect r;
-        w->getClientRect(r);
-        QueueClickIn(w, r.width() / 2, r.height() / 2);
-    }
+    // ---- The scripted user's hands (TimelineInput.h), here without the
+    // pause before a click unless asked: input queued back to back runs
+    // with no paint in between, as a fast typist's does ----
+    static void QueueClickIn(qrWindow* w, int x, int y) { timelineinput::QueueClickAt(w, x, y, false); }
+    static void QueuePause() { timelineinput::QueuePause(); }
+    static void QueueClickOn(qrWindow* w) { timelineinput::QueueClickOn(w, false); }
     // Text typed into the focused window, then Enter.
     static void QueueEnteredText(const std::string& text)
     {
         dmxwin::QueueText(text);
-        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyDown, VK_RETURN));
-        dmxwin::QueueInput(dmxwin::KeyEvent(dmxwin::InputEvent::KeyUp, VK_RETURN));
+        timelineinput::QueueKey(VK_RETURN);
     }
     // A click into an edit field, the text typed over its selected text,
     // then Enter.
     static void QueueTypedField(qrEditField* field, const std::string& text)
     {
-        ASSERT_NE(field, nullptr);
         QueueClickIn(field, 10, 8);
         QueueEnteredText(text);
     }
@@ -190,33 +176,14 @@ protected:
         ASSERT_NE(s->box(second ? 2 : 1), nullptr) << id;
         QueueTypedField(s->box(second ? 2 : 1), text);
     }
-    // A click opening a pop-up menu, and the item of that text chosen in it
-    // (after the double-click time, so that two choices in a row are two
-    // single clicks).
+    // A click opening a pop-up menu after the double-click time (so that two
+    // choices in a row are two single clicks), and the item of that text
+    // chosen in it.
     static void QueueMenuChoice(qrPopupMenu* menu, const std::string& item)
     {
-        ASSERT_NE(menu, nullptr);
-        QueuePause();
-        QueueClickIn(menu, 10, 8);
-        dmxwin::InputEvent choice;
-        choice.kind = dmxwin::InputEvent::MenuChoice;
-        choice.items = {item};
-        dmxwin::QueueInput(choice);
+        timelineinput::QueueMenuChoice(menu, {item});
     }
-    // Everything queued performed: a pump performs queued input before any
-    // paint, the way a script without waits runs; a wait lets the clock on.
-    // The clock stands still once the last input is performed.
-    static void RunInput()
-    {
-        for (int guard = 0; guard < 1000 && dmxwin::PendingInputs() > 0; ++guard) {
-            Pump();
-            if (dmxwin::PendingInputs() > 0)
-                Sleep(10);
-        }
-        Pump();
-        EXPECT_EQ(dmxwin::PendingInputs(), 0u);
-        EXPECT_EQ(dmxwin::LastScriptError(), "");
-    }
+    static void RunInput() { timelineinput::RunInput(); }
     static std::string NumberText(double v)
     {
         char text[64];
