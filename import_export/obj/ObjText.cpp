@@ -1,6 +1,9 @@
 #include "import_export/obj/ObjText.h"
 
+#include <charconv>
+#include <clocale>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -63,8 +66,50 @@ void SplitObjFields(const ObjSpan& token, std::vector<ObjSpan>& fields)
     fields.push_back(ObjSpan{start, token.end});
 }
 
+// Whether the span is a plain decimal number as nearly every coordinate is:
+// an optional minus, digits, optionally '.' and digits, optionally an
+// exponent of digits.
+bool IsPlainDecimal(const ObjSpan& text)
+{
+    const char* p = text.begin;
+    const char* end = text.end;
+    auto digits = [&] {
+        const char* start = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        return p > start;
+    };
+    if (p < end && *p == '-')
+        ++p;
+    if (!digits())
+        return false;
+    if (p < end && *p == '.') {
+        ++p;
+        if (!digits())
+            return false;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        if (!digits())
+            return false;
+    }
+    return p == end;
+}
+
 double ObjSpanToDouble(const ObjSpan& text)
 {
+    // A plain decimal number goes through from_chars, which rounds it
+    // correctly as strtod does, as long as the locale's decimal point is the
+    // '.' strtod then expects too; a value out of range, and every other
+    // text, through strtod itself.
+    if (IsPlainDecimal(text) && *std::localeconv()->decimal_point == '.') {
+        double value = 0.0;
+        std::from_chars_result r = std::from_chars(text.begin, text.end, value);
+        if (r.ec == std::errc() && r.ptr == text.end)
+            return value;
+    }
     return std::strtod(SpanText(text).c_str(), nullptr);
 }
 

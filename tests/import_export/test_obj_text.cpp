@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,50 @@ TEST(ObjText, NumbersOfASpanAreThoseOfItsTextAlone)
     std::string longNumber = "1." + std::string(200, '3');  // longer than the copy's small buffer
     std::string line = "v " + longNumber + " 9";
     EXPECT_EQ(ObjSpanToDouble(SpanIn(line, longNumber)), std::strtod(longNumber.c_str(), nullptr));
+}
+
+TEST(ObjText, DecimalNumbersRoundAsStrtodDoes)
+{
+    // Hard cases of correct rounding (halfway between two doubles, the
+    // smallest normal and subnormal numbers, overflow), then random decimals.
+    std::vector<std::string> texts = {"9007199254740993",
+                                      "9007199254740992.5",
+                                      "2.2250738585072011e-308",
+                                      "2.2250738585072012e-308",
+                                      "4.9406564584124654e-324",
+                                      "2.4703282292062327e-324",
+                                      "1e-400",
+                                      "1.7976931348623157e308",
+                                      "1.7976931348623159e308",
+                                      "1e400",
+                                      "-1e400",
+                                      "0.1",
+                                      "-0.0",
+                                      "123456789012345678901234567890",
+                                      "0.30000000000000001665334536937734810635447502136230468750000000001",
+                                      "7.038531e-26"};
+    std::mt19937_64 random(2026);
+    for (int i = 0; i < 100000; ++i) {
+        std::string t = random() & 1 ? "-" : "";
+        for (int k = 1 + static_cast<int>(random() % 20); k > 0; --k)
+            t += static_cast<char>('0' + random() % 10);
+        if (random() % 3) {
+            t += '.';
+            for (int k = 1 + static_cast<int>(random() % 18); k > 0; --k)
+                t += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0)
+            t += (random() & 1 ? "e-" : "E") + std::to_string(random() % 330);
+        texts.push_back(t);
+    }
+    int differ = 0;
+    for (const std::string& t : texts) {
+        std::string line = "v " + t + " 1";
+        double expected = std::strtod(t.c_str(), nullptr), got = ObjSpanToDouble(SpanIn(line, t));
+        if (std::memcmp(&expected, &got, sizeof got) != 0 && ++differ <= 5)
+            ADD_FAILURE() << t << ": " << got << " against strtod's " << expected;
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(ObjText, TokensAndFields)
