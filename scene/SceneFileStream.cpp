@@ -424,17 +424,25 @@ int SceneFileStream::writeIndented(File* file)
     if (!file)
         return -1;
     int spaces = depth();
-    int length = lineLength();
     if (file == output_) {
-        if (outBuffer_ && spaces < 256 && kSceneWriteBufferBytes - outUsed_ > spaces + length) {
-            // The common case: the whole line fits in the buffer as it is.
+        if (!outBuffer_)
+            outBuffer_.reset(new char[kSceneWriteBufferBytes]);
+        if (spaces < 256) {
+            // The buffer is written out first when it has no room left for
+            // the longest line.  The indent goes in as words of spaces, and
+            // the line is measured while it is copied after them (both may
+            // write a few bytes past their end, which what follows overwrites).
+            if (kSceneWriteBufferBytes - outUsed_ <= spaces + kSceneLineCapacity + 8)
+                flush();
             char* to = outBuffer_.get() + outUsed_;
-            memset(to, ' ', static_cast<size_t>(spaces));
-            memcpy(to + spaces, line_, static_cast<size_t>(length));
+            for (int i = 0; i < spaces; i += 8)
+                memcpy(to + i, "        ", 8);
+            const int length = copyLine(to + spaces);
             to[spaces + length] = '\n';
             outUsed_ += spaces + length + 1;
             return outFailed_ ? -1 : 0;
         }
+        const int length = lineLength();
         static const std::string kSpaces(256, ' ');
         for (int left = spaces; left > 0; left -= 256)
             bufferOutput(kSpaces.data(), left < 256 ? left : 256);
@@ -444,6 +452,7 @@ int SceneFileStream::writeIndented(File* file)
     }
     // A log line reports what was written before it: the output goes first.
     flush();
+    const int length = lineLength();
     std::string text(static_cast<size_t>(spaces), ' ');
     text.append(line_, static_cast<size_t>(length));
     text.push_back('\n');

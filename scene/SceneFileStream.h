@@ -4,9 +4,9 @@
 // Input is read in chunks of at most 49,999 bytes; a token may run across any
 // number of chunk boundaries.  Every written line is followed by a line feed,
 // and since records end their lines with one, by an empty line.  Output goes
-// through a buffer of kSceneWriteBufferBytes, written to the File when full,
-// on flush(), before a log line and when the output is dropped or the stream
-// ends; log lines are written at once.
+// through a buffer of kSceneWriteBufferBytes, written to the File when full
+// (or too full for the longest line), on flush(), before a log line and when
+// the output is dropped or the stream ends; log lines are written at once.
 #pragma once
 
 #include <memory>
@@ -20,7 +20,7 @@ constexpr int kSceneChunkBytes = 49999;
 // Size of the token buffer in which a token is assembled.
 constexpr int kSceneTokenBufferSize = 1024;
 // Size of the output buffer.
-constexpr int kSceneWriteBufferBytes = 1 << 16;
+constexpr int kSceneWriteBufferBytes = 1 << 20;
 
 class SceneFileStream : public SceneStream {
 public:

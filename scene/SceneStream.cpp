@@ -117,24 +117,44 @@ int SceneStream::readULong(uint32_t* value)
     return kSceneOk;
 }
 
-int SceneStream::lineLength() const
+namespace {
+
+// The length of the line (at most kSceneLineCapacity - 1), copying it to out
+// on the way when out is not null: eight bytes at a time, the first zero found
+// within its word, and the last few bytes one by one.  A copy writes whole
+// words, up to 7 bytes past the line's end.
+int ScanLine(const char* line, char* out)
 {
-    // Eight bytes at a time, the first zero found within its word, and the
-    // last few bytes one by one: this runs once for every line written.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the lowest byte of a word comes first");
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     int n = 0;
     for (; n + 8 <= kSceneLineCapacity - 1; n += 8) {
         uint64_t word;
-        memcpy(&word, line_ + n, sizeof word);
+        memcpy(&word, line + n, sizeof word);
+        if (out)
+            memcpy(out + n, &word, sizeof word);
         // The lowest flagged byte is the first zero (no borrow reaches it).
         const uint64_t zeros = (word - kOnes) & ~word & kHighs;
         if (zeros)
             return n + __builtin_ctzll(zeros) / 8;
     }
-    while (n < kSceneLineCapacity - 1 && line_[n] != 0)
-        ++n;
+    for (; n < kSceneLineCapacity - 1 && line[n] != 0; ++n) {
+        if (out)
+            out[n] = line[n];
+    }
     return n;
+}
+
+}  // namespace
+
+int SceneStream::lineLength() const
+{
+    return ScanLine(line_, nullptr);
+}
+
+int SceneStream::copyLine(char* out) const
+{
+    return ScanLine(line_, out);
 }
 
 int SceneStream::formatLine(const char* format, ...)

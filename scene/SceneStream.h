@@ -90,6 +90,9 @@ public:
     char* lineBuffer() { return line_; }
     // The length of the text now in the line buffer (at most its capacity - 1).
     int lineLength() const;
+    // Copies that text to out, which holds kSceneLineCapacity + 7 bytes (the
+    // copy goes on up to 7 bytes past the text), and answers its length.
+    int copyLine(char* out) const;
     // The terminating zero of the text now in the line buffer.
     char* lineEnd() { return line_ + lineLength(); }
     int lineCapacity() const { return kSceneLineCapacity; }

@@ -627,6 +627,36 @@ TEST(SceneFileStreamFiles, BufferedOutputReachesTheFileInOrder)
     unlink(log.c_str());
 }
 
+TEST(SceneFileStreamFiles, LinesOfEveryLengthAndDepthCrossTheBuffer)
+{
+    // Random line lengths (a few of the longest line) at random depths, over
+    // several buffers' worth of text: the file holds exactly the lines.
+    std::string out = UniqueTempPath("lengths.scene");
+    RootRecord root, inner;
+    std::mt19937 rng(31);
+    std::string expected;
+    {
+        SceneFileStream stream(&root);
+        ASSERT_EQ(0, stream.openOutput(out.c_str()));
+        while (expected.size() < 3 * static_cast<size_t>(kSceneWriteBufferBytes)) {
+            const int depth = 1 + static_cast<int>(rng() % kMaxCommandDepth);
+            while (stream.depth() < depth)
+                ASSERT_EQ(0, stream.pushCommandStack(&inner));
+            while (stream.depth() > depth)
+                stream.popCommandStack();
+            const int length = rng() % 50 == 0 ? kSceneLineCapacity - 1 : static_cast<int>(rng() % 120);
+            std::string line;
+            for (int i = 0; i < length; ++i)
+                line.push_back(static_cast<char>('!' + rng() % 90));
+            memcpy(stream.lineBuffer(), line.c_str(), line.size() + 1);
+            ASSERT_EQ(0, stream.writeLine());
+            expected += std::string(static_cast<size_t>(depth), ' ') + line + "\n";
+        }
+    }
+    EXPECT_TRUE(expected == ReadFileText(out));
+    unlink(out.c_str());
+}
+
 TEST(SceneFileStreamFiles, AFailedWriteIsReported)
 {
     // A device that takes no bytes: the buffered text cannot go, and from the
