@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/BusyCursor.h"
@@ -65,12 +66,32 @@ void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, Triangl
     tile->limitCorners(cornersWanted);
 }
 
-void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv,
-                         ShadeSample& out)
+namespace {
+
+// The last normal normalised and its result: a flat surface gives every
+// pixel the same normal, bit for bit, and takes the result again.
+struct NormalMemo {
+    Vector3 in, out;
+    bool valid = false;
+
+    Vector3 normalize(const Vector3& v)
+    {
+        if (!valid || std::memcmp(&v, &in, sizeof v) != 0) {
+            in = v;
+            out = NormalizeVector3(v);
+            valid = true;
+        }
+        return out;
+    }
+};
+
+void SurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv, ShadeSample& out,
+                  NormalMemo* memo)
 {
     out.backFacing = r.back ? 1 : 0;
     out.point = At(r.positionEdge0, r.positionEdge1, r.positionBase, u, v);
-    out.normal = NormalizeVector3(At(r.normalEdge0, r.normalEdge1, r.normalBase, u, v));
+    const Vector3 normal = At(r.normalEdge0, r.normalEdge1, r.normalBase, u, v);
+    out.normal = memo ? memo->normalize(normal) : NormalizeVector3(normal);
     if (r.needs & 2) {
         out.tangentU = At(r.tangentEdge0, r.tangentEdge1, r.tangentBase, u, v);
         out.tangentV = At(r.bitangentEdge0, r.bitangentEdge1, r.bitangentBase, u, v);
@@ -93,6 +114,14 @@ void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const doubl
             out.cornerPoints[i] = At(r.positionEdge0, r.positionEdge1, r.positionBase, cu[i], cv[i]);
             out.cornerNormals[i] = NormalizeVector3(At(r.normalEdge0, r.normalEdge1, r.normalBase, cu[i], cv[i]));
         }
+}
+
+}  // namespace
+
+void ComputeSurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv,
+                         ShadeSample& out)
+{
+    SurfacePoint(r, u, v, cu, cv, out, nullptr);
 }
 
 namespace {
@@ -139,7 +168,7 @@ void RestoreSample(ShadeSample& sample, const ShadeSample& view, int& written)
 // copy, as the sample stands.
 ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int& written,
                        const TriangleRecords& records, int shadingOption, double* matte, int shadowPass,
-                       ShadowCaster* caster)
+                       ShadowCaster* caster, NormalMemo* memo)
 {
     ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
@@ -162,7 +191,7 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
                     matteValue = 1.0;
                 } else {
                     written |= WrittenFields(*record, material);
-                    ComputeSurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample);
+                    SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, memo);
                     material->shade(color, sample, shadingOption != 0, shadowPass != 0);
                     double opacity = tile->triangle(recordIndex).info.object
                                          ? tile->triangle(recordIndex).info.object->opacity()
@@ -180,7 +209,7 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
             ShadeSample copy = sample;
             int copyWritten = 0;
             ColorRGBA behind = ShadeSamples(tile, s->behind, copy, copyWritten, records, shadingOption,
-                                            &behindMatte, shadowPass, caster);
+                                            &behindMatte, shadowPass, caster, memo);
             if (s->coverage > 1e-10) {
                 // The fragment's colour is premultiplied by its alpha: what
                 // lies behind shows through the remaining 1 - alpha.
@@ -202,7 +231,7 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
                          int shadingOption, double* matte, int shadowPass, ShadowCaster* caster)
 {
     int written = 0;
-    return ShadeSamples(tile, first, context, written, records, shadingOption, matte, shadowPass, caster);
+    return ShadeSamples(tile, first, context, written, records, shadingOption, matte, shadowPass, caster, nullptr);
 }
 
 ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
@@ -430,6 +459,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     // the context's before each pixel: each pixel is shaded as from the context.
     ShadeSample sample = context;
     int written = 0;
+    NormalMemo memo;
     const int tiles = renderer.tileCount();
     for (int i = 0; i < tiles; ++i) {
         step();
@@ -447,7 +477,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 double matte = 0.0;
                 RestoreSample(sample, context, written);
                 ColorRGBA c = ShadeSamples(tile, static_cast<int>(s - tile->sample(0)), sample, written, records,
-                                           shadingOption, &matte, 0, nullptr);
+                                           shadingOption, &matte, 0, nullptr, &memo);
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;
