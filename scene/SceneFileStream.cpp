@@ -210,12 +210,10 @@ int SceneFileStream::refill()
     return kSceneOk;
 }
 
-int SceneFileStream::peekChar()
+int SceneFileStream::refillAndPeek()
 {
-    if (!cursor_ || cursor_ >= chunk_ + chunkLength_) {
-        if (refill() != kSceneOk)
-            return -1;
-    }
+    if (refill() != kSceneOk)
+        return -1;
     return static_cast<unsigned char>(*cursor_);
 }
 

@@ -75,7 +75,14 @@ private:
     // Reads the next chunk; -3 (and no input) when the File delivers nothing.
     int refill();
     // The next character without consuming it, reading a chunk when needed; -1 at the end.
-    int peekChar();
+    int peekChar()
+    {
+        if (cursor_ && cursor_ < chunk_ + chunkLength_)
+            return static_cast<unsigned char>(*cursor_);
+        return refillAndPeek();
+    }
+    // peekChar when the chunk is used up.
+    int refillAndPeek();
     // Consumes the character that peekChar answered.
     void takeChar()
     {
