@@ -217,7 +217,58 @@ int SceneFileStream::refillAndPeek()
     return static_cast<unsigned char>(*cursor_);
 }
 
-int SceneFileStream::nextToken(const char** text, int* length)
+namespace {
+
+// The first separator from p on, in a chunk whose text a separator follows,
+// with 8 bytes readable past it.  Eight characters at a time: the lowest byte
+// below 0x21 is found exactly, and is the end unless it is another control
+// character.
+char* TokenEnd(char* p)
+{
+    constexpr uint64_t k21 = 0x2121212121212121ull, kHighs = 0x8080808080808080ull;
+    for (;;) {
+        uint64_t word;
+        memcpy(&word, p, sizeof word);
+        const uint64_t low = (word - k21) & ~word & kHighs;
+        if (!low) {
+            p += 8;
+            continue;
+        }
+        p += __builtin_ctzll(low) / 8;
+        if (IsWhitespace(static_cast<unsigned char>(*p)))
+            return p;
+        ++p;
+    }
+}
+
+}  // namespace
+
+inline int SceneFileStream::nextToken(const char** text, int* length)
+{
+    // The common case, kept small: the separators before the token, the token
+    // and the separator after it lie in the chunk, and the token is answered
+    // where it lies.
+    if (cursor_) {
+        const char* end = chunk_ + chunkLength_;
+        char* start = cursor_;
+        while (start < end && IsWhitespace(static_cast<unsigned char>(*start)))
+            ++start;
+        if (start < end && *start != '#' && *start != '"') {
+            char* p = TokenEnd(start);
+            if (p < end) {
+                const int run = static_cast<int>(p - start);
+                *text = start;
+                *length = run < kSceneTokenBufferSize - 1 ? run : kSceneTokenBufferSize - 1;
+                byteCounter_ += static_cast<int>(p + 1 - cursor_);
+                cursor_ = p + 1;
+                return kSceneOk;
+            }
+        }
+    }
+    return nextTokenGeneral(text, length);
+}
+
+int SceneFileStream::nextTokenGeneral(const char** text, int* length)
 {
     *text = token_;
     *length = 0;
@@ -256,26 +307,9 @@ int SceneFileStream::nextToken(const char** text, int* length)
     }
 
     if (c != '"') {
-        // Most tokens end, with their separator, inside the chunk and are
-        // answered where they lie; the space after the chunk's text stops
-        // the scan.  Eight characters at a time: the lowest byte below 0x21
-        // is found exactly, and is the end unless it is another control
-        // character.
-        constexpr uint64_t k21 = 0x2121212121212121ull, kHighs = 0x8080808080808080ull;
-        char* p = cursor_;
-        for (;;) {
-            uint64_t word;
-            memcpy(&word, p, sizeof word);
-            const uint64_t low = (word - k21) & ~word & kHighs;
-            if (!low) {
-                p += 8;
-                continue;
-            }
-            p += __builtin_ctzll(low) / 8;
-            if (IsWhitespace(static_cast<unsigned char>(*p)))
-                break;
-            ++p;
-        }
+        // A token after separators that ended the last chunk may still end
+        // in this one; the space after the chunk's text stops the scan.
+        char* p = TokenEnd(cursor_);
         if (p < chunk_ + chunkLength_) {
             const int run = static_cast<int>(p - cursor_);
             *text = cursor_;

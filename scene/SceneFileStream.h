@@ -72,6 +72,8 @@ private:
     // past the chunk, and stays valid until the next read; it need not be
     // followed by a NUL.  kSceneOk, or kSceneEnd at the end of the input.
     int nextToken(const char** text, int* length);
+    // nextToken past separators, comments or a quote, or across chunks.
+    int nextTokenGeneral(const char** text, int* length) __attribute__((noinline));
     // Reads the next chunk; -3 (and no input) when the File delivers nothing.
     int refill();
     // The next character without consuming it, reading a chunk when needed; -1 at the end.
