@@ -88,34 +88,14 @@ protected:
     // control, then the details shown for it.
     void MakeCurrent(AnimTrack* t, int i)
     {
-        auto* control = dynamic_cast<qrWindow*>(LaneOf(t)->segmentControl(i));
-        ASSERT_NE(control, nullptr);
-        qrRect r;
-        control->getClientRect(r);
-        const POINT p = ScreenOf(control->hwnd(), r.width() / 2, r.height() / 2);
-        MouseMove(p.x, p.y);
-        MouseDown(p.x, p.y);
-        MouseUp(p.x, p.y);
-        dmxwin::AdvanceClock(1000);  // no double click with the next press
-        Pump();
+        timelineinput::ClickSegment(LaneOf(t), i);
         ASSERT_EQ(manager.currentSegmentControl(), LaneOf(t)->segmentControl(i));
     }
     // A Shift-click on the current segment i of the track: it leaves the
     // selection, and no segment is current.
     void ShiftClickOff(AnimTrack* t, int i)
     {
-        auto* control = dynamic_cast<qrWindow*>(LaneOf(t)->segmentControl(i));
-        ASSERT_NE(control, nullptr);
-        qrRect r;
-        control->getClientRect(r);
-        const POINT p = ScreenOf(control->hwnd(), r.width() / 2, r.height() / 2);
-        KeyDown(VK_SHIFT);
-        MouseMove(p.x, p.y);
-        MouseDown(p.x, p.y);
-        MouseUp(p.x, p.y);
-        KeyUp(VK_SHIFT);
-        dmxwin::AdvanceClock(1000);
-        Pump();
+        timelineinput::ClickSegment(LaneOf(t), i, {VK_SHIFT});
         ASSERT_EQ(manager.currentSegmentControl(), nullptr);
     }
     AnimPose* Pose(AnimTrack* t, int i) { return static_cast<AnimPose*>(t->segment(i)); }

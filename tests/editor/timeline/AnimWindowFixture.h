@@ -135,17 +135,7 @@ protected:
     // control; the double-click time then passes.
     void MakeCurrent(AnimTrack* t, int i)
     {
-        ASSERT_NE(LaneOf(t), nullptr);
-        auto* control = dynamic_cast<qrWindow*>(LaneOf(t)->segmentControl(i));
-        ASSERT_NE(control, nullptr);
-        qrRect r;
-        control->getClientRect(r);
-        const POINT p = ScreenOf(control->hwnd(), r.width() / 2, r.height() / 2);
-        MouseMove(p.x, p.y);
-        MouseDown(p.x, p.y);
-        MouseUp(p.x, p.y);
-        dmxwin::AdvanceClock(1000);
-        Pump();
+        timelineinput::ClickSegment(LaneOf(t), i);
         ASSERT_EQ(manager.currentSegmentControl(), LaneOf(t)->segmentControl(i));
     }
     // The segment frames of a track, in order.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/TimelinePieces.h"
 #include "platform/win/scripted_user.h"
 #include "platform/win/win32.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
@@ -24,6 +25,11 @@ namespace timelineinput {
 // any paint; a wait lets the clock run on.
 // The toolkit tests' message pump, reached from these free functions.
 struct Pumping : ToolkitTest {
+    using ToolkitTest::KeyDown;
+    using ToolkitTest::KeyUp;
+    using ToolkitTest::MouseDown;
+    using ToolkitTest::MouseMove;
+    using ToolkitTest::MouseUp;
     using ToolkitTest::Pump;
 };
 
@@ -185,6 +191,28 @@ inline void QueueTypedAnswer(const std::string& text, const std::string& png = "
 }
 
 // ---- Done at once --------------------------------------------------------------------------
+
+// A press and release in the middle of segment control i of the lane, with
+// the keys held; the double-click time then passes.
+inline void ClickSegment(TimelineLane* lane, int i, std::initializer_list<int> held = {})
+{
+    ASSERT_NE(lane, nullptr);
+    auto* control = dynamic_cast<qrWindow*>(lane->segmentControl(i));
+    ASSERT_NE(control, nullptr);
+    RECT r{};
+    GetClientRect(control->hwnd(), &r);
+    POINT p{(r.right - r.left) / 2, (r.bottom - r.top) / 2};
+    ClientToScreen(control->hwnd(), &p);
+    for (int k : held)
+        Pumping::KeyDown(k);
+    Pumping::MouseMove(p.x, p.y);
+    Pumping::MouseDown(p.x, p.y);
+    Pumping::MouseUp(p.x, p.y);
+    for (int k : held)
+        Pumping::KeyUp(k);
+    dmxwin::AdvanceClock(1000);
+    Pumping::Pump();
+}
 
 inline void Click(qrWindow* window, bool pause = true)
 {
