@@ -196,7 +196,9 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
                     double opacity = tile->triangle(recordIndex).info.object
                                          ? tile->triangle(recordIndex).info.object->opacity()
                                          : 1.0;
-                    color = color.scaled(opacity);
+                    // Scaling by 1 gives every component back as it is.
+                    if (opacity != 1.0)
+                        color = color.scaled(opacity);
                     if (shadowPass && color.a > 0.0f && caster && caster->id < 0) {
                         caster->id = id;
                         caster->opacity = color.a < 1.0f ? color.a : 1.0;
@@ -218,7 +220,7 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
                 color += behind.scaled(through / s->coverage);
             }
         }
-        result += color.scaled(s->coverage);
+        result += s->coverage != 1.0 ? color.scaled(s->coverage) : color;
         *matte += matteValue * s->coverage;
         index = s->others;
     }
