@@ -23,6 +23,37 @@ std::uint16_t unitToWord(float c)
     return static_cast<std::uint16_t>(static_cast<int>(v));
 }
 
+// A colour as the bytes of one pixel of the kind (kinds 0..6; the integer
+// sums and the double records are zero).
+inline void PackColor(int kind, const ColorRGBA& color, unsigned char* out)
+{
+    switch (kind) {
+    case PIXEL_RGBA8: out[3] = UnitToByte(color.a); [[fallthrough]];
+    case PIXEL_RGB8:
+        out[0] = UnitToByte(color.r);
+        out[1] = UnitToByte(color.g);
+        out[2] = UnitToByte(color.b);
+        break;
+    case PIXEL_ARGB8:
+        out[0] = UnitToByte(color.a);
+        out[1] = UnitToByte(color.r);
+        out[2] = UnitToByte(color.g);
+        out[3] = UnitToByte(color.b);
+        break;
+    case PIXEL_ARGB16: {
+        std::uint16_t w[4] = {unitToWord(color.a), unitToWord(color.r), unitToWord(color.g), unitToWord(color.b)};
+        std::memcpy(out, w, sizeof w);
+        break;
+    }
+    case PIXEL_ARGB64F: {
+        double d[4] = {color.a, color.r, color.g, color.b};
+        std::memcpy(out, d, sizeof d);
+        break;
+    }
+    default: std::memset(out, 0, static_cast<std::size_t>(PixelKindBytes(kind))); break;
+    }
+}
+
 // The skin bitmap of the resource when it has pixels, else null (any bitmap
 // loaded without pixels destroyed again).
 qrBitmap* LoadSkinWithPixels(const BitmapAccess* access, int bitmapResource)
@@ -269,34 +300,32 @@ int RasterImage::setPixelColor(int x, int y, const ColorRGBA& color)
     if (!pixels_ || kind_ == PIXEL_NONE)
         return -1;
     unsigned char bytes[32];
-    std::memset(bytes, 0, sizeof bytes);
-    switch (kind_) {
-    case PIXEL_RGBA8: bytes[3] = UnitToByte(color.a); [[fallthrough]];
-    case PIXEL_RGB8:
-        bytes[0] = UnitToByte(color.r);
-        bytes[1] = UnitToByte(color.g);
-        bytes[2] = UnitToByte(color.b);
-        break;
-    case PIXEL_ARGB8:
-        bytes[0] = UnitToByte(color.a);
-        bytes[1] = UnitToByte(color.r);
-        bytes[2] = UnitToByte(color.g);
-        bytes[3] = UnitToByte(color.b);
-        break;
-    case PIXEL_ARGB16: {
-        std::uint16_t w[4] = {unitToWord(color.a), unitToWord(color.r), unitToWord(color.g), unitToWord(color.b)};
-        std::memcpy(bytes, w, sizeof w);
-        break;
-    }
-    case PIXEL_ARGB64F: {
-        double d[4] = {color.a, color.r, color.g, color.b};
-        std::memcpy(bytes, d, sizeof d);
-        break;
-    }
-    default:  // the integer sums and the double records are set to zero
-        break;
-    }
+    PackColor(kind_, color, bytes);
     return pixels_->setPixel(x, y, bytes);
+}
+
+int RasterImage::setRowColors(int x, int y, int count, const ColorRGBA* colors)
+{
+    if (!pixels_ || kind_ == PIXEL_NONE || count < 0 || x < 0 || y < 0 || y >= height_ || x > width_ - count)
+        return -1;
+    if (unsigned char* out = pixels_->pixelAddress(x, y)) {
+        const int bytesPerPixel = pixels_->bytesPerPixel();
+        if (kind_ == PIXEL_RGBA8) {
+            for (int i = 0; i < count; ++i, out += 4)
+                PackColor(PIXEL_RGBA8, colors[i], out);
+        } else {
+            for (int i = 0; i < count; ++i, out += bytesPerPixel)
+                PackColor(kind_, colors[i], out);
+        }
+        return 0;
+    }
+    unsigned char bytes[32];
+    for (int i = 0; i < count; ++i) {
+        PackColor(kind_, colors[i], bytes);
+        if (pixels_->setPixel(x + i, y, bytes) != 0)
+            return -1;
+    }
+    return 0;
 }
 
 // ---- Rows and rectangles -----------------------------------------------------

@@ -122,6 +122,11 @@ public:
     int getPixelColor(int x, int y, ColorRGBA* color);
     // By kind 0..6; kind 7 answers -1.
     int setPixelColor(int x, int y, const ColorRGBA& color);
+    // Colours of count pixels of row y from column x on, by kind 0..6,
+    // stored straight into the row; -1, writing nothing, when the run does not
+    // lie in the image or there are no pixels (a paged pixel that fails
+    // stops the run with -1).
+    int setRowColors(int x, int y, int count, const ColorRGBA* colors);
 
     // ---- Rows and rectangles (kind 0: RGB, kind 1: RGBA)
     int getRowRGB(int y, unsigned char* out);

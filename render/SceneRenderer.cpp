@@ -1,5 +1,6 @@
 #include "render/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -462,6 +463,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     ShadeSample sample = context;
     int written = 0;
     NormalMemo memo;
+    std::vector<ColorRGBA> rowColors(static_cast<size_t>(width));
     const int tiles = renderer.tileCount();
     for (int i = 0; i < tiles; ++i) {
         step();
@@ -469,13 +471,25 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         if (!tile)
             continue;
         BuildTriangleRecords(tile, context, records);
+        // The tile's columns that lie in the image; a run of shaded pixels
+        // is stored into the row at once.
+        const int rowEnd = std::min(tile->pixelX1, width - 1);
         for (int y = tile->pixelY0; y <= tile->pixelY1; ++y) {
             if (PollAbort(i, tiles))
                 return nullptr;
+            int runStart = tile->pixelX0;
+            int runLength = 0;
+            auto storeRun = [&]() {
+                if (runLength > 0)
+                    image->setRowColors(runStart, y, runLength, rowColors.data());
+                runLength = 0;
+            };
             for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
                 const PixelSample* s = tile->pixel(x, y);
-                if (!s)
+                if (!s) {
+                    storeRun();
                     continue;
+                }
                 double matte = 0.0;
                 RestoreSample(sample, context, written);
                 ColorRGBA c = ShadeSamples(tile, static_cast<int>(s - tile->sample(0)), sample, written, records,
@@ -485,12 +499,15 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                     c.g /= c.a;
                     c.b /= c.a;
                 }
-                if (x < width && y < height) {
-                    image->setPixelColor(x, y, c);
+                if (x <= rowEnd && y < height) {
+                    if (runLength == 0)
+                        runStart = x;
+                    rowColors[static_cast<size_t>(runLength++)] = c;
                     if (image->auxPlane())
                         image->setAux(x, y, matte);
                 }
             }
+            storeRun();
         }
         renderer.releaseTile(i);
         if (PollAbort(i, tiles))

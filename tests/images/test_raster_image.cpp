@@ -159,6 +159,40 @@ TEST(RasterImage, ColorConversions)
     EXPECT_EQ(floating.setPixelColor(0, 0, ColorRGBA(0.25f, 0, 0, 1)), 0);
 }
 
+TEST(RasterImage, RowColorsStoreAsPixelColors)
+{
+    const ColorRGBA colors[3] = {ColorRGBA(0.2f, 1.3f, -0.1f, 0.5f), ColorRGBA(0.999f, 0.0f, 0.6f, 1.0f),
+                                 ColorRGBA(0.25f, 0.75f, 0.125f, 0.0f)};
+    for (int kind = PIXEL_RGB8; kind <= PIXEL_ARGB64F; ++kind)
+        for (bool paged : {false, true}) {
+            if (kind == PIXEL_ARGB64F && !paged)
+                continue;  // doubles are kept only in paged images
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (paged ? " paged" : " flat"));
+            auto make = [&]() {
+                return paged ? std::make_unique<RasterImage>(4, 2, kind, nullptr, 2, 2, 1)
+                             : std::make_unique<RasterImage>(4, 2, kind);
+            };
+            std::unique_ptr<RasterImage> byRow = make(), byPixel = make();
+            ASSERT_EQ(byRow->setRowColors(1, 1, 3, colors), 0);
+            for (int i = 0; i < 3; ++i)
+                byPixel->setPixelColor(1 + i, 1, colors[i]);
+            // Runs that do not lie in the image write nothing.
+            EXPECT_EQ(byRow->setRowColors(2, 0, 3, colors), -1);
+            EXPECT_EQ(byRow->setRowColors(-1, 0, 1, colors), -1);
+            EXPECT_EQ(byRow->setRowColors(0, 2, 1, colors), -1);
+            const int bytes = PixelKindBytes(kind);
+            std::vector<unsigned char> a(static_cast<size_t>(bytes)), b(a);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    ASSERT_EQ(byRow->pixelBuffer()->getPixel(x, y, a.data()), 0);
+                    ASSERT_EQ(byPixel->pixelBuffer()->getPixel(x, y, b.data()), 0);
+                    EXPECT_EQ(a, b) << x << ", " << y;
+                }
+        }
+    RasterImage none("no such file.tga");
+    EXPECT_EQ(none.setRowColors(0, 0, 1, colors), -1);
+}
+
 TEST(RasterImage, FlipAndRectanglesFlatAndPaged)
 {
     for (bool paged : {false, true}) {
