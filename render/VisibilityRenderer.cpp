@@ -458,6 +458,21 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
         return nullptr;
     const int n = subsamples;
     rasteriseBand(y * n);
+    if (n == 1 && x >= subX0 && x <= subX1 && y >= subY0 && y <= subY1) {
+        // One subpixel: a list of one fragment is the pixel's one sample.
+        const size_t at = static_cast<size_t>(y - bandY0_) * static_cast<size_t>(subX1 - subX0 + 1) +
+                          static_cast<size_t>(x - subX0);
+        if (counting_)
+            CutList(heads_[at], inserted_[at]);
+        const Fragment* head = heads_[at];
+        if (!head)
+            return nullptr;
+        if (!head->next) {
+            if (samples_.capacity() < 6400)
+                samples_.reserve(6400);
+            return &samples_[addSample(head->id, 1, wholeSumCol_, wholeSumRow_, -1, -1, x, y)];
+        }
+    }
     constexpr int kLocal = 25;
     Fragment* localHeads[kLocal];
     int localCols[kLocal], localRows[kLocal];
