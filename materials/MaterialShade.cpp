@@ -48,22 +48,52 @@ LightX* SceneLight(SceneX* scene, int i)
 
 }  // namespace
 
+void PrepareShadePlan(MaterialX* m, bool stillTime, ShadePlan* plan)
+{
+    plan->material = m;
+    plan->stillTime = stillTime;
+    plan->time = ShadeLookupTime(stillTime);
+    plan->style = m->style();
+    int flags = m->flags();
+    if (plan->style == MaterialAbsolute)
+        flags &= ~(MaterialAmbientFlag | MaterialSpecularFlag | MaterialBumpMapFlag | MaterialReflectionMapFlag);
+    else if (plan->style == MaterialShadowCatcher)
+        flags &= ~(MaterialAmbientFlag | MaterialSpecularFlag | MaterialReflectionMapFlag);
+    plan->flags = flags;
+    plan->diffuse = m->diffuse();
+    m->specular(&plan->shininess, &plan->specularLevel);
+    plan->unlit = plan->style == MaterialAbsolute ||
+                  ((plan->style == MaterialWireframe || plan->style == MaterialHiddenLine) &&
+                   !m->respondToLighting());
+    plan->lights.clear();
+    SceneX* scene = plan->unlit ? nullptr : m->owner();
+    const int lights = scene ? scene->lightCount() : 0;
+    for (int i = 0; i < lights; ++i) {
+        LightX* light = SceneLight(scene, i);
+        if (light && light->isEnabled())
+            plan->lights.push_back(ShadePlan::Light{light, light->lightType(), *light->color()});
+    }
+}
+
 ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)
 {
-    const double time = ShadeLookupTime(stillTime);
-    const int style = m->style();
-    int flags = m->flags();
-    if (style == MaterialAbsolute)
-        flags &= ~(MaterialAmbientFlag | MaterialSpecularFlag | MaterialBumpMapFlag | MaterialReflectionMapFlag);
-    else if (style == MaterialShadowCatcher)
-        flags &= ~(MaterialAmbientFlag | MaterialSpecularFlag | MaterialReflectionMapFlag);
+    ShadePlan plan;
+    PrepareShadePlan(m, stillTime, &plan);
+    return ShadeWithPlan(plan, result, sample, opacityOnly);
+}
+
+ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& sample, bool opacityOnly)
+{
+    MaterialX* m = plan.material;
+    const double time = plan.time;
+    const int style = plan.style;
+    const int flags = plan.flags;
 
     ColorRGBA A, D, S, M;
     int found = 0;
-    const ColorRGBA diffuse = m->diffuse();
+    const ColorRGBA diffuse = plan.diffuse;
     ColorRGBA C = diffuse;
-    double shininess, specularLevel;
-    m->specular(&shininess, &specularLevel);
+    const double shininess = plan.shininess, specularLevel = plan.specularLevel;
     const Vector3& P = sample.point;
 
     if (!opacityOnly) {
@@ -82,20 +112,14 @@ ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, b
         else
             C = Mix(diffuse, M, M.a);
 
-        bool unlit = style == MaterialAbsolute ||
-                     ((style == MaterialWireframe || style == MaterialHiddenLine) && !m->respondToLighting());
-        if (unlit) {
+        if (plan.unlit) {
             D = C;
         } else {
             double T = 0.0;
-            SceneX* scene = m->owner();
-            int lights = scene ? scene->lightCount() : 0;
-            for (int i = 0; i < lights; ++i) {
-                LightX* light = SceneLight(scene, i);
-                if (!light || !light->isEnabled())
-                    continue;
-                const ColorRGBA lc = *light->color();
-                if (light->lightType() == LightAmbient) {
+            for (const ShadePlan::Light& entry : plan.lights) {
+                LightX* light = entry.light;
+                const ColorRGBA lc = entry.color;
+                if (entry.type == LightAmbient) {
                     if (style != MaterialStandard)
                         continue;
                     ColorRGBA La = lc.scaled(light->intensity());

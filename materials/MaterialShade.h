@@ -2,10 +2,13 @@
 // and reflection lookups, and the shading routine of MaterialX.
 #pragma once
 
+#include <vector>
+
 #include "core/Color.h"
 #include "core/Vector.h"
 
 class ImageMap;
+class LightX;
 class MaterialX;
 
 // One visible surface sample, filled by the software renderer.  The shading
@@ -47,3 +50,31 @@ bool LookupReflection(ImageMap* map, const ShadeSample& sample, double time, Col
 // refreshed the lights' directions and attached their shadow maps.
 ColorRGBA& ShadeMaterial(MaterialX* material, ColorRGBA& result, ShadeSample& sample, bool stillTime,
                          bool opacityOnly);
+
+// What the shading of a material takes from the material and from its
+// scene's lights, the same for every sample while neither changes: the
+// lookup time, the style and the flags in effect, the diffuse colour and
+// highlight, and the enabled lights with their types and colours.
+struct ShadePlan {
+    struct Light {
+        LightX* light;
+        int type;
+        ColorRGBA color;
+    };
+    MaterialX* material = nullptr;
+    bool stillTime = false;
+    double time = 0.0;
+    int style = 0;
+    int flags = 0;
+    ColorRGBA diffuse;
+    double shininess = 0.0;
+    double specularLevel = 0.0;
+    bool unlit = false;
+    std::vector<Light> lights;
+};
+
+// Fills plan from the material and its scene's lights as they stand.
+void PrepareShadePlan(MaterialX* material, bool stillTime, ShadePlan* plan);
+
+// ShadeMaterial of the plan's material under the plan's lights.
+ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& sample, bool opacityOnly);

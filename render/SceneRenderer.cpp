@@ -86,6 +86,31 @@ struct NormalMemo {
     }
 };
 
+// The shading plans of the materials met in a render, made when a material
+// is first shaded (the lights and materials stay as they are while a frame
+// is shaded).
+class ShadePlans {
+public:
+    const ShadePlan& plan(MaterialX* material, bool stillTime)
+    {
+        if (last_ && last_->material == material && last_->stillTime == stillTime)
+            return *last_;
+        for (const std::unique_ptr<ShadePlan>& p : plans_)
+            if (p->material == material && p->stillTime == stillTime) {
+                last_ = p.get();
+                return *last_;
+            }
+        plans_.push_back(std::make_unique<ShadePlan>());
+        PrepareShadePlan(material, stillTime, plans_.back().get());
+        last_ = plans_.back().get();
+        return *last_;
+    }
+
+private:
+    std::vector<std::unique_ptr<ShadePlan>> plans_;
+    const ShadePlan* last_ = nullptr;
+};
+
 void SurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv, ShadeSample& out,
                   NormalMemo* memo)
 {
@@ -169,7 +194,7 @@ void RestoreSample(ShadeSample& sample, const ShadeSample& view, int& written)
 // copy, as the sample stands.
 ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int& written,
                        const TriangleRecords& records, int shadingOption, double* matte, int shadowPass,
-                       ShadowCaster* caster, NormalMemo* memo)
+                       ShadowCaster* caster, NormalMemo* memo, ShadePlans& plans)
 {
     ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
@@ -193,7 +218,7 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
                 } else {
                     written |= WrittenFields(*record, material);
                     SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, memo);
-                    material->shade(color, sample, shadingOption != 0, shadowPass != 0);
+                    ShadeWithPlan(plans.plan(material, shadingOption != 0), color, sample, shadowPass != 0);
                     double opacity = tile->triangle(recordIndex).info.object
                                          ? tile->triangle(recordIndex).info.object->opacity()
                                          : 1.0;
@@ -212,7 +237,7 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
             ShadeSample copy = sample;
             int copyWritten = 0;
             ColorRGBA behind = ShadeSamples(tile, s->behind, copy, copyWritten, records, shadingOption,
-                                            &behindMatte, shadowPass, caster, memo);
+                                            &behindMatte, shadowPass, caster, memo, plans);
             if (s->coverage > 1e-10) {
                 // The fragment's colour is premultiplied by its alpha: what
                 // lies behind shows through the remaining 1 - alpha.
@@ -228,13 +253,23 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
     return result;
 }
 
+// ShadeFragments with the plans of a render.
+ColorRGBA ShadeFragmentsPlanned(VisibilityTile* tile, int first, ShadingContext context,
+                                const TriangleRecords& records, int shadingOption, double* matte, int shadowPass,
+                                ShadowCaster* caster, ShadePlans& plans)
+{
+    int written = 0;
+    return ShadeSamples(tile, first, context, written, records, shadingOption, matte, shadowPass, caster, nullptr,
+                        plans);
+}
+
 }  // namespace
 
 ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context, const TriangleRecords& records,
                          int shadingOption, double* matte, int shadowPass, ShadowCaster* caster)
 {
-    int written = 0;
-    return ShadeSamples(tile, first, context, written, records, shadingOption, matte, shadowPass, caster, nullptr);
+    ShadePlans plans;
+    return ShadeFragmentsPlanned(tile, first, context, records, shadingOption, matte, shadowPass, caster, plans);
 }
 
 ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
@@ -332,6 +367,7 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
     context.cameraMatrix = camera->worldMatrix();
     context.viewValid = 1;
     TriangleRecords records;
+    ShadePlans plans;
     Box2& valid = map->validBox();
     for (int i = 0; i < renderer.tileCount(); ++i) {
         VisibilityTile* tile = renderer.renderTile(i);
@@ -358,8 +394,8 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
                     ShadowCaster shaded;
                     double matte = 0.0;
                     if (s)
-                        ShadeFragments(tile, static_cast<int>(s - tile->sample(0)), context, records, 0, &matte, 1,
-                                       &shaded);
+                        ShadeFragmentsPlanned(tile, static_cast<int>(s - tile->sample(0)), context, records, 0,
+                                              &matte, 1, &shaded, plans);
                     Fragment* caster = list;
                     while (caster && caster->id != shaded.id)
                         caster = caster->next;
@@ -463,6 +499,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     ShadeSample sample = context;
     int written = 0;
     NormalMemo memo;
+    ShadePlans plans;
     std::vector<ColorRGBA> rowColors(static_cast<size_t>(width));
     const int tiles = renderer.tileCount();
     for (int i = 0; i < tiles; ++i) {
@@ -493,7 +530,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 double matte = 0.0;
                 RestoreSample(sample, context, written);
                 ColorRGBA c = ShadeSamples(tile, static_cast<int>(s - tile->sample(0)), sample, written, records,
-                                           shadingOption, &matte, 0, nullptr, &memo);
+                                           shadingOption, &matte, 0, nullptr, &memo, plans);
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;
