@@ -71,7 +71,8 @@ void PrepareShadePlan(MaterialX* m, bool stillTime, ShadePlan* plan)
     for (int i = 0; i < lights; ++i) {
         LightX* light = SceneLight(scene, i);
         if (light && light->isEnabled())
-            plan->lights.push_back(ShadePlan::Light{light, light->lightType(), *light->color()});
+            plan->lights.push_back(
+                ShadePlan::Light{light, light->lightType(), *light->color(), light->shadowMap() != nullptr});
     }
 }
 
@@ -131,7 +132,9 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
                 }
                 if (!(flags & (MaterialDiffuseFlag | MaterialSpecularFlag)))
                     continue;
-                float sf = style == MaterialMatte ? 1.0f : static_cast<float>(light->shadowFactor(P));
+                // A light without a shadow map lights every point whole.
+                float sf = style == MaterialMatte || !entry.shadowed ? 1.0f
+                                                                     : static_cast<float>(light->shadowFactor(P));
                 if (flags & MaterialDiffuseFlag) {
                     if (style == MaterialShadowCatcher) {
                         if (sf < 1.0f) {

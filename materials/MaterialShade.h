@@ -54,12 +54,14 @@ ColorRGBA& ShadeMaterial(MaterialX* material, ColorRGBA& result, ShadeSample& sa
 // What the shading of a material takes from the material and from its
 // scene's lights, the same for every sample while neither changes: the
 // lookup time, the style and the flags in effect, the diffuse colour and
-// highlight, and the enabled lights with their types and colours.
+// highlight, and the enabled lights with their types, colours and whether
+// they cast shadows.
 struct ShadePlan {
     struct Light {
         LightX* light;
         int type;
         ColorRGBA color;
+        bool shadowed;  // the light had a shadow map
     };
     MaterialX* material = nullptr;
     bool stillTime = false;
