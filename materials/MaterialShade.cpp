@@ -74,6 +74,18 @@ void PrepareShadePlan(MaterialX* m, bool stillTime, ShadePlan* plan)
             plan->lights.push_back(
                 ShadePlan::Light{light, light->lightType(), *light->color(), light->shadowMap() != nullptr});
     }
+    // A shadow catcher shows only the shadows of the lights that have maps:
+    // under none its colour is the same at every sample, worked out once.
+    plan->constant = false;
+    if (plan->style == MaterialShadowCatcher &&
+        std::none_of(plan->lights.begin(), plan->lights.end(),
+                     [](const ShadePlan::Light& entry) { return entry.shadowed; })) {
+        for (int opacityOnly = 0; opacityOnly < 2; ++opacityOnly) {
+            ShadeSample probe;
+            ShadeWithPlan(*plan, plan->constantColor[opacityOnly], probe, opacityOnly != 0);
+        }
+        plan->constant = true;
+    }
 }
 
 ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)
@@ -85,6 +97,10 @@ ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, b
 
 ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& sample, bool opacityOnly)
 {
+    if (plan.constant) {
+        result = plan.constantColor[opacityOnly ? 1 : 0];
+        return result;
+    }
     MaterialX* m = plan.material;
     const double time = plan.time;
     const int style = plan.style;

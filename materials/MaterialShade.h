@@ -73,6 +73,10 @@ struct ShadePlan {
     double specularLevel = 0.0;
     bool unlit = false;
     std::vector<Light> lights;
+    // The colour does not depend on the sample, which is then neither read
+    // nor written: constantColor[opacityOnly] is the colour.
+    bool constant = false;
+    ColorRGBA constantColor[2];
 };
 
 // Fills plan from the material and its scene's lights as they stand.

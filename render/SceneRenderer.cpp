@@ -216,9 +216,13 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
                 if (material->style() == MaterialMatte) {
                     matteValue = 1.0;
                 } else {
-                    written |= WrittenFields(*record, material);
-                    SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, memo);
-                    ShadeWithPlan(plans.plan(material, shadingOption != 0), color, sample, shadowPass != 0);
+                    const ShadePlan& plan = plans.plan(material, shadingOption != 0);
+                    // A colour that does not depend on the sample needs no surface point.
+                    if (!plan.constant) {
+                        written |= WrittenFields(*record, material);
+                        SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, memo);
+                    }
+                    ShadeWithPlan(plan, color, sample, shadowPass != 0);
                     double opacity = tile->triangle(recordIndex).info.object
                                          ? tile->triangle(recordIndex).info.object->opacity()
                                          : 1.0;

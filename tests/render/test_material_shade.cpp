@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -152,6 +153,60 @@ TEST(MaterialShadeTest, StandardAndShadowCatcher)
     ExpectColor(Shade(catcher), 0, 0, 0, 1, "blocked light");
     sun->setShadowMap(nullptr);
     ExpectColor(Shade(catcher), 0, 0, 0, 0, "no shadow");
+}
+
+TEST(MaterialShadeTest, UnshadowedCatcherPlanIsConstant)
+{
+    TestScene t;
+    TestMap ramp(&t.scene, "ramp", 64, 8, [](int x) { return ColorRGBA(x / 63.0f, 0.5f, 0, x / 63.0f); });
+    MaterialX* catcher = t.material("catcher", ColorRGBA(0.3f, 0.6f, 0.9f, 1), MaterialShadowCatcher);
+    catcher->setColorMap("ramp");
+    catcher->setBumpMap("ramp");
+    catcher->setTransparencyMap("ramp");
+    catcher->setBump(2.0);
+    catcher->setTransparency(0.4);
+    t.light("amb", LightAmbient);
+    LightX* sun = Sun(t, "sun", 1.0);
+    Sun(t, "sun2", 0.7);
+    sun->setShadowDarkness(1.0);
+
+    ShadeSample back = FacingSample(), edgeOn = FacingSample(), far = FacingSample();
+    back.backFacing = 1;
+    back.normal = Vector3(0, 0, -1);
+    edgeOn.normal = Vector3(1, 0, 0);
+    far.point = Vector3(1e9, -3, 7);
+    far.uvMin = Vector3(0.9, 0.1, 0);
+    far.uvMax = Vector3(1.0, 0.3, 0);
+    const int flagSets[] = {0, MaterialDiffuseFlag | MaterialSpecularFlag | MaterialAmbientFlag,
+                            MaterialDiffuseFlag | MaterialColorMapFlag | MaterialBumpMapFlag |
+                                MaterialTransparencyFlag | MaterialTransparencyMapFlag |
+                                MaterialReflectionMapFlag};
+    for (int flags : flagSets) {
+        catcher->setFlag(~0, false);
+        catcher->setFlag(flags, true);
+        for (bool opacityOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " opacity only " << opacityOnly);
+            ShadePlan plan;
+            PrepareShadePlan(catcher, false, &plan);
+            ASSERT_TRUE(plan.constant);
+            ShadePlan perSample = plan;
+            perSample.constant = false;
+            for (const ShadeSample& sample : {FacingSample(), back, edgeOn, far}) {
+                ShadeSample a = sample, b = sample;
+                ColorRGBA once, shaded;
+                ShadeWithPlan(plan, once, a, opacityOnly);
+                ShadeWithPlan(perSample, shaded, b, opacityOnly);
+                EXPECT_EQ(0, std::memcmp(&once, &shaded, sizeof once));
+            }
+        }
+    }
+    // A light with a shadow map makes the catcher's colour depend on the point.
+    FixedShadow half(0.5);
+    sun->setShadowMap(&half);
+    ShadePlan shadowed;
+    PrepareShadePlan(catcher, false, &shadowed);
+    EXPECT_FALSE(shadowed.constant);
+    sun->setShadowMap(nullptr);
 }
 
 TEST(MaterialShadeTest, CartoonBands)
