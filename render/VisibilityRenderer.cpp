@@ -457,7 +457,8 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
     if (!rasterised_ || x < pixelX0 || x > pixelX1 || y < pixelY0 || y > pixelY1)
         return nullptr;
     const int n = subsamples;
-    rasteriseBand(y * n);
+    if (y * n < bandY0_ || y * n > bandY1_)
+        rasteriseBand(y * n);
     if (n == 1 && x >= subX0 && x <= subX1 && y >= subY0 && y <= subY1) {
         // One subpixel: a list of one fragment is the pixel's one sample.
         const size_t at = static_cast<size_t>(y - bandY0_) * static_cast<size_t>(subX1 - subX0 + 1) +
