@@ -189,13 +189,26 @@ void RestoreSample(ShadeSample& sample, const ShadeSample& view, int& written)
     written = 0;
 }
 
+// What the shading of every pixel of a tile takes alike.
+struct TileShading {
+    VisibilityTile* tile;
+    const TriangleRecords& records;
+    int shadingOption;
+    int shadowPass;
+    ShadowCaster* caster;
+    NormalMemo* memo;
+    ShadePlans& plans;
+};
+
 // ShadeFragments on a working sample that the shading writes into, adding
 // the fields written to written; what lies behind a sample is shaded on a
 // copy, as the sample stands.
-ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int& written,
-                       const TriangleRecords& records, int shadingOption, double* matte, int shadowPass,
-                       ShadowCaster* caster, NormalMemo* memo, ShadePlans& plans)
+ColorRGBA ShadeSamples(const TileShading& job, int first, ShadeSample& sample, int& written, double* matte)
 {
+    VisibilityTile* tile = job.tile;
+    const TriangleRecords& records = job.records;
+    const int shadingOption = job.shadingOption, shadowPass = job.shadowPass;
+    ShadowCaster* caster = job.caster;
     ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
     for (int index = first; index >= 0 && guard < 100000; ++guard) {
@@ -216,11 +229,11 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
                 if (material->style() == MaterialMatte) {
                     matteValue = 1.0;
                 } else {
-                    const ShadePlan& plan = plans.plan(material, shadingOption != 0);
+                    const ShadePlan& plan = job.plans.plan(material, shadingOption != 0);
                     // A colour that does not depend on the sample needs no surface point.
                     if (!plan.constant) {
                         written |= WrittenFields(*record, material);
-                        SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, memo);
+                        SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, job.memo);
                     }
                     ShadeWithPlan(plan, color, sample, shadowPass != 0);
                     double opacity = tile->triangle(recordIndex).info.object
@@ -240,8 +253,7 @@ ColorRGBA ShadeSamples(VisibilityTile* tile, int first, ShadeSample& sample, int
             double behindMatte = 0.0;
             ShadeSample copy = sample;
             int copyWritten = 0;
-            ColorRGBA behind = ShadeSamples(tile, s->behind, copy, copyWritten, records, shadingOption,
-                                            &behindMatte, shadowPass, caster, memo, plans);
+            ColorRGBA behind = ShadeSamples(job, s->behind, copy, copyWritten, &behindMatte);
             if (s->coverage > 1e-10) {
                 // The fragment's colour is premultiplied by its alpha: what
                 // lies behind shows through the remaining 1 - alpha.
@@ -263,8 +275,8 @@ ColorRGBA ShadeFragmentsPlanned(VisibilityTile* tile, int first, ShadingContext 
                                 ShadowCaster* caster, ShadePlans& plans)
 {
     int written = 0;
-    return ShadeSamples(tile, first, context, written, records, shadingOption, matte, shadowPass, caster, nullptr,
-                        plans);
+    const TileShading job{tile, records, shadingOption, shadowPass, caster, nullptr, plans};
+    return ShadeSamples(job, first, context, written, matte);
 }
 
 }  // namespace
@@ -512,6 +524,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         if (!tile)
             continue;
         BuildTriangleRecords(tile, context, records);
+        const TileShading job{tile, records, shadingOption, 0, nullptr, &memo, plans};
         // The tile's columns that lie in the image; a run of shaded pixels
         // is stored into the row at once.
         const int rowEnd = std::min(tile->pixelX1, width - 1);
@@ -533,8 +546,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 }
                 double matte = 0.0;
                 RestoreSample(sample, context, written);
-                ColorRGBA c = ShadeSamples(tile, static_cast<int>(s - tile->sample(0)), sample, written, records,
-                                           shadingOption, &matte, 0, nullptr, &memo, plans);
+                ColorRGBA c = ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte);
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;
