@@ -334,7 +334,7 @@ void VisibilityTile::scanTriangle(int index)
     }
 }
 
-void VisibilityTile::baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const
+inline void VisibilityTile::baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const
 {
     double a = PlaneAt(t.baryA, x, y), b = PlaneAt(t.baryB, x, y);
     if (renderer_->perspective_) {
