@@ -66,6 +66,9 @@ public:
     void setSilent(bool flag) { silent_ = flag; }
     void setSetUpShown(bool flag) { setUpShown_ = flag; }
     bool isSetUpShown() const { return setUpShown_; }
+    // Off while the program reads back a document of its own (the set-up
+    // window's Cancel): reading from memory then tells of no new swatches.
+    void setSwatchDiscovery(bool on) { swatchDiscovery_ = on; }
     bool isReadingPrefs() const { return readingPrefs_; }
     int formatMajor() const { return formatMajor_; }
     int formatMinor() const { return formatMinor_; }
@@ -247,6 +250,7 @@ private:
     int lightingStyleSwatchScroll_ = 0;
     bool readingPrefs_ = false;
     bool setUpShown_ = false;
+    bool swatchDiscovery_ = true;
     bool swatchDiscoveryHeader_ = false;
     CameraState savedCameraState_;
     CameraState toggledCameraState_;

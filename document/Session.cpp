@@ -311,7 +311,8 @@ int DimenSceneManager::readFromMemory(PF_Handle handle, bool refreshTabs, int of
         ResolveSceneImageFiles(scene_, &LocateMissingImage, askForImages);
     rebuildTextAfterRead();
     applyLoadedSettings(refreshTabs);
-    discoverNewSwatches();
+    if (swatchDiscovery_)
+        discoverNewSwatches();
     clearSwatchLibraries();
     return 0;
 }

@@ -755,11 +755,15 @@ void DimenSetUpPane::finishCancelSnapshot()
     if (!manager)
         return;
     int result = -1;
+    // The snapshot is the window's own copy of the document: reading it back
+    // tells of no new swatches (the libraries are read again below).
+    manager->setSwatchDiscovery(false);
     try {
         result = manager->readFromMemory(snapshot, true, 0, false);
     } catch (...) {
         result = -1;
     }
+    manager->setSwatchDiscovery(true);
     if (result != 0 || !manager->getScene()) {
         const int fresh = manager->startSession(nullptr, true, false, false);
         if (fresh != 0)

@@ -172,4 +172,24 @@ TEST_F(SetUpCancelSwatchesTest, CancelAsksForNoMissingImageFile)
     EXPECT_EQ(std::count(bin.begin(), bin.end(), "Worn"), 1);
 }
 
+// A library whose swatches all stand in the bins tells of no new swatches when Cancel reads it
+// again, at the first Cancel or any later one.
+TEST_F(SetUpCancelSwatchesTest, CancelFindsNoNewSwatchesInAnUnchangedLibrary)
+{
+    MaterialX* gold = new MaterialX(app->sceneManager->getScene(), "Gold");
+    DimenMaterialStyle* swatch = app->materialManager->addMaterialSwatch(gold);
+    app->materialManager->swatches().place(swatch, 0, 0);
+    ASSERT_EQ(app->sceneManager->saveMaterialSwatches(swatch, false), 0);
+    const int shown = dmxwin::LastMessageBox().count;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(app->openSetUpWindow());
+        QueueButton(kCommandCancel);
+        EXPECT_EQ(app->runGuarded(), 0);
+        EXPECT_FALSE(app->setUpPane->closedWithOK());
+        EXPECT_EQ(dmxwin::LastMessageBox().count, shown) << round << ": " << dmxwin::LastMessageBox().text;
+        EXPECT_EQ(BinSwatches(app->materialManager->swatches()), FolderSwatches(kNameLibraryMaterials));
+        app->closeSetUpWindow();
+    }
+}
+
 }  // namespace
