@@ -49,12 +49,39 @@ inline int Digits(uint64_t v, char* out)
     return n;
 }
 
-// Writes the six digits of v, below a million, zero-padded.
-inline void SixDigits(uint32_t v, char* out)
+// "000".."999", three characters and a spare byte each, as 32-bit words
+// whose lowest byte is the first character.
+struct DigitTriples {
+    uint32_t word[1000];
+    constexpr DigitTriples() : word()
+    {
+        for (uint32_t v = 0; v < 1000; ++v)
+            word[v] = ('0' + v / 100) | ('0' + v / 10 % 10) << 8 | ('0' + v % 10) << 16;
+    }
+};
+constexpr DigitTriples kTriples;
+
+// Writes "." and the six digits of v (below a million) in one 8-byte store;
+// the eighth byte is left for the caller to overwrite.
+inline void PointAndSixDigits(uint32_t v, char* out)
 {
-    std::memcpy(out, kDigitPairs + 2 * (v / 10000), 2);
-    std::memcpy(out + 2, kDigitPairs + 2 * (v / 100 % 100), 2);
-    std::memcpy(out + 4, kDigitPairs + 2 * (v % 100), 2);
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first character is the lowest byte");
+    const uint32_t high = v / 1000;
+    const uint64_t word = '.' | static_cast<uint64_t>(kTriples.word[high]) << 8 |
+                          static_cast<uint64_t>(kTriples.word[v - high * 1000]) << 32;
+    std::memcpy(out, &word, 8);
+}
+
+// Writes v in decimal and answers the count of its digits; below 1000 in
+// one 4-byte store of which the bytes after the digits are left over.
+inline int WholeDigits(uint64_t v, char* out)
+{
+    if (v >= 1000)
+        return Digits(v, out);
+    const int n = 1 + (v >= 10) + (v >= 100);
+    const uint32_t word = kTriples.word[v] >> (8 * (3 - n));
+    std::memcpy(out, &word, 4);
+    return n;
 }
 
 }  // namespace
@@ -98,10 +125,9 @@ int FormatFixed6(double v, char* out, int capacity)
             ++whole;
             q = 0;
         }
-        n += Digits(whole, out + n);
-        out[n++] = '.';
-        SixDigits(static_cast<uint32_t>(q), out + n);
-        n += 6;
+        n += WholeDigits(whole, out + n);
+        PointAndSixDigits(static_cast<uint32_t>(q), out + n);
+        n += 7;
         out[n] = 0;
         return n;
     }
@@ -119,10 +145,9 @@ int FormatFixed6(double v, char* out, int capacity)
         q += (rest + (q & 1u)) > half;  // half to even, as above
         units = static_cast<uint64_t>(q);
     }
-    n += Digits(units / 1000000u, out + n);
-    out[n++] = '.';
-    SixDigits(static_cast<uint32_t>(units % 1000000u), out + n);
-    n += 6;
+    n += WholeDigits(units / 1000000u, out + n);
+    PointAndSixDigits(static_cast<uint32_t>(units % 1000000u), out + n);
+    n += 7;
     out[n] = 0;
     return n;
 }

@@ -4,7 +4,8 @@
 
 // Writes v as printf's "%f" writes it (six decimals, the exact binary value
 // rounded half to even, "-" for every negative value including -0) into out,
-// which holds capacity bytes, and answers the length.  Values of magnitude
+// which holds capacity bytes, and answers the length.  Bytes after the text's
+// NUL, within the capacity, may be overwritten.  Values of magnitude
 // 1e12 and above, infinities and NaN go through snprintf.
 int FormatFixed6(double v, char* out, int capacity);
 
