@@ -420,7 +420,7 @@ ColorRGBA LightX::specularColor(const Vector3& eye, const Vector3& point, const 
         l = direction_;
     }
     Vector3 h = NormalizeVector3(v + l);
-    double hn = h.dot(NormalizeVector3(normal));
+    double hn = h.dot(highlightNormal_.normalize(normal));
     if (!(hn > 0.0))
         return zero;
     double denominator = k - k * hn + hn;

@@ -7,6 +7,7 @@
 #include "core/Matrix4.h"
 #include "core/Vector.h"
 #include "materials/Camera.h"
+#include "materials/UnitVectorMemo.h"
 
 enum LightType { LightPoint = 0, LightDirectional = 1, LightSpot = 2, LightAmbient = 3 };
 enum LightFalloff { FalloffAbrupt = 0, FalloffLinear = 1, FalloffInverseSquare = 2, FalloffNone = 3 };
@@ -174,4 +175,6 @@ private:
     double shadowDarkness_;
     int shadowMapXRes_;
     int shadowMapYRes_;
+    // The unit normal of the last highlight.
+    UnitVectorMemo highlightNormal_;
 };

@@ -12,6 +12,7 @@
 #include "materials/Camera.h"
 #include "materials/LightX.h"
 #include "materials/MaterialX.h"
+#include "materials/UnitVectorMemo.h"
 #include "render/AbortState.h"
 #include "render/RenderSettings.h"
 #include "render/ShadowMap.h"
@@ -69,23 +70,6 @@ void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, Triangl
 
 namespace {
 
-// The last normal normalised and its result: a flat surface gives every
-// pixel the same normal, bit for bit, and takes the result again.
-struct NormalMemo {
-    Vector3 in, out;
-    bool valid = false;
-
-    Vector3 normalize(const Vector3& v)
-    {
-        if (!valid || std::memcmp(&v, &in, sizeof v) != 0) {
-            in = v;
-            out = NormalizeVector3(v);
-            valid = true;
-        }
-        return out;
-    }
-};
-
 // The shading plans of the materials met in a render, made when a material
 // is first shaded (the lights and materials stay as they are while a frame
 // is shaded).
@@ -112,7 +96,7 @@ private:
 };
 
 void SurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv, ShadeSample& out,
-                  NormalMemo* memo)
+                  UnitVectorMemo* memo)
 {
     out.backFacing = r.back ? 1 : 0;
     out.point = At(r.positionEdge0, r.positionEdge1, r.positionBase, u, v);
@@ -196,7 +180,7 @@ struct TileShading {
     int shadingOption;
     int shadowPass;
     ShadowCaster* caster;
-    NormalMemo* memo;
+    UnitVectorMemo* memo;
     ShadePlans& plans;
 };
 
@@ -514,7 +498,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     // the context's before each pixel: each pixel is shaded as from the context.
     ShadeSample sample = context;
     int written = 0;
-    NormalMemo memo;
+    UnitVectorMemo memo;
     ShadePlans plans;
     std::vector<ColorRGBA> rowColors(static_cast<size_t>(width));
     const int tiles = renderer.tileCount();
