@@ -2,9 +2,9 @@
 // 50 MB of keyword text (outlines of many points), then times writing it
 // through the scene file stream against copying the same bytes from file to
 // file, and reading it back into a scene against reading the file's bytes.
-// Each side is the best of five interleaved runs; prints MB/s and the ratios:
-// writing against copying, and reading against both copying and reading the
-// bytes.
+// Each side is the best of nine interleaved runs (the machine may be
+// shared); prints MB/s and the ratios: writing against copying, and reading
+// against both copying and reading the bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -83,7 +83,7 @@ int main()
 
     double best[4] = {1e300, 1e300, 1e300, 1e300};
     long long bytes = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 9; ++run) {
         best[0] = std::min(best[0], Ms([&] {
                                SceneFileStream stream(&scene);
                                if (stream.openOutput(scenePath.c_str()) == 0)
