@@ -186,14 +186,16 @@ struct TileShading {
 
 // ShadeFragments on a working sample that the shading writes into, adding
 // the fields written to written; what lies behind a sample is shaded on a
-// copy, as the sample stands.
-ColorRGBA ShadeSamples(const TileShading& job, int first, ShadeSample& sample, int& written, double* matte)
+// copy, as the sample stands.  The colour goes to result (handed back in
+// memory, which the caller reads channel by channel).
+void ShadeSamples(const TileShading& job, int first, ShadeSample& sample, int& written, double* matte,
+                  ColorRGBA& result)
 {
     VisibilityTile* tile = job.tile;
     const TriangleRecords& records = job.records;
     const int shadingOption = job.shadingOption, shadowPass = job.shadowPass;
     ShadowCaster* caster = job.caster;
-    ColorRGBA result(0.0f, 0.0f, 0.0f, 0.0f);
+    result = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
     for (int index = first; index >= 0 && guard < 100000; ++guard) {
         const PixelSample* s = tile->sample(index);
@@ -237,7 +239,8 @@ ColorRGBA ShadeSamples(const TileShading& job, int first, ShadeSample& sample, i
             double behindMatte = 0.0;
             ShadeSample copy = sample;
             int copyWritten = 0;
-            ColorRGBA behind = ShadeSamples(job, s->behind, copy, copyWritten, &behindMatte);
+            ColorRGBA behind;
+            ShadeSamples(job, s->behind, copy, copyWritten, &behindMatte, behind);
             if (s->coverage > 1e-10) {
                 // The fragment's colour is premultiplied by its alpha: what
                 // lies behind shows through the remaining 1 - alpha.
@@ -250,7 +253,6 @@ ColorRGBA ShadeSamples(const TileShading& job, int first, ShadeSample& sample, i
         *matte += matteValue * s->coverage;
         index = s->others;
     }
-    return result;
 }
 
 // ShadeFragments with the plans of a render.
@@ -260,7 +262,9 @@ ColorRGBA ShadeFragmentsPlanned(VisibilityTile* tile, int first, ShadingContext 
 {
     int written = 0;
     const TileShading job{tile, records, shadingOption, shadowPass, caster, nullptr, plans};
-    return ShadeSamples(job, first, context, written, matte);
+    ColorRGBA result;
+    ShadeSamples(job, first, context, written, matte, result);
+    return result;
 }
 
 }  // namespace
@@ -530,7 +534,8 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 }
                 double matte = 0.0;
                 RestoreSample(sample, context, written);
-                ColorRGBA c = ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte);
+                ColorRGBA c;
+                ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;
