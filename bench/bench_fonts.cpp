@@ -13,19 +13,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchTiming.h"
 #include "scene/text/Font.h"
 
 namespace {
 
-const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using bench::Ms;
 
-double Ms(const std::function<void()>& f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 int CountMove(const FT_Vector*, void* user)
 {

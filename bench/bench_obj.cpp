@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "import_export/models/ModelFormats.h"
 #include "import_export/obj/ObjGeometry.h"
 #include "materials/MaterialX.h"
@@ -27,21 +28,10 @@
 
 namespace {
 
+using bench::Median;
+using bench::Ms;
+
 const int kSide = 500;  // quads a side
-
-double Ms(const std::function<void()>& f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool WriteGrid(const std::string& path)
 {

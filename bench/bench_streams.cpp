@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
@@ -28,13 +29,7 @@
 
 namespace {
 
-double Ms(const std::function<void()>& f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
+using bench::Ms;
 
 // Reads the whole file in blocks of 1 MB, writing each to out when it is open.
 long long CopyBytes(const std::string& from, int out)
