@@ -201,6 +201,9 @@ void VisibilityTile::rasterise()
             wholeSumCol_ += i;
             wholeSumRow_ += j;
         }
+    const double whole = static_cast<double>(subsamples * subsamples);
+    wholeMeanCol_ = wholeSumCol_ / whole;
+    wholeMeanRow_ = wholeSumRow_ / whole;
     bandY0_ = 0;
     bandY1_ = -1;
     // Whole pixel rows, at least kBandSubpixels subpixels.
@@ -409,29 +412,73 @@ int VisibilityTile::resolve(Fragment** heads, const int* cols, const int* rows, 
     return addSample(id, n, sumCol, sumRow, others, behind, pixelX, pixelY);
 }
 
+PixelSample& VisibilityTile::newSample()
+{
+    if (sampleCount_ == samples_.size()) {
+        if (samples_.capacity() < 6400)
+            samples_.reserve(6400);
+        samples_.emplace_back();
+    }
+    return samples_[sampleCount_++];
+}
+
+void VisibilityTile::setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX, int pixelY) const
+{
+    if (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri])) {
+        double left = pixelX * subsamples, bottom = pixelY * subsamples;
+        double right = left + subsamples, top = bottom + subsamples;
+        const double corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+        for (int k = 0; k < 4; ++k)
+            baryAt(t, corners[k][0], corners[k][1], &s.cornerU[k], &s.cornerV[k]);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        s.cornerU[k] = s.cornerV[k] = 0.0;
+}
+
 int VisibilityTile::addSample(int id, int n, double sumCol, double sumRow, int others, int behind, int pixelX,
                               int pixelY)
 {
-    samples_.emplace_back();
-    PixelSample& s = samples_.back();
+    PixelSample& s = newSample();
     s.id = id;
     s.coverage = static_cast<double>(n) / (static_cast<double>(subsamples) * subsamples);
     s.others = others;
     s.behind = behind;
+    s.u = s.v = 0.0;
     const int tri = id >= 0 ? id : (id <= -2 ? -2 - id : -1);
     if (tri >= 0 && tri < static_cast<int>(triangles_.size())) {
         const TileTriangle& t = triangles_[tri];
         double left = pixelX * subsamples, bottom = pixelY * subsamples;
         double cx = left + sumCol / n + 0.5, cy = bottom + sumRow / n + 0.5;
         baryAt(t, cx, cy, &s.u, &s.v);
-        if (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri])) {
-            double right = left + subsamples, top = bottom + subsamples;
-            const double corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
-            for (int k = 0; k < 4; ++k)
-                baryAt(t, corners[k][0], corners[k][1], &s.cornerU[k], &s.cornerV[k]);
-        }
+        setCorners(s, t, tri, pixelX, pixelY);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            s.cornerU[k] = s.cornerV[k] = 0.0;
     }
-    return static_cast<int>(samples_.size()) - 1;
+    return static_cast<int>(sampleCount_) - 1;
+}
+
+const PixelSample* VisibilityTile::wholeSample(int id, int pixelX, int pixelY)
+{
+    PixelSample& s = newSample();
+    s.id = id;
+    // Every subpixel of n x n: n * n / (n * n).
+    s.coverage = 1.0;
+    s.others = -1;
+    s.behind = -1;
+    s.u = s.v = 0.0;
+    const int tri = id >= 0 ? id : (id <= -2 ? -2 - id : -1);
+    if (tri >= 0 && tri < static_cast<int>(triangles_.size())) {
+        const TileTriangle& t = triangles_[tri];
+        double left = pixelX * subsamples, bottom = pixelY * subsamples;
+        baryAt(t, left + wholeMeanCol_ + 0.5, bottom + wholeMeanRow_ + 0.5, &s.u, &s.v);
+        setCorners(s, t, tri, pixelX, pixelY);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            s.cornerU[k] = s.cornerV[k] = 0.0;
+    }
+    return &s;
 }
 
 namespace {
@@ -453,7 +500,7 @@ void CutList(Fragment* head, int inserted)
 
 const PixelSample* VisibilityTile::pixel(int x, int y)
 {
-    samples_.clear();
+    sampleCount_ = 0;
     if (!rasterised_ || x < pixelX0 || x > pixelX1 || y < pixelY0 || y > pixelY1)
         return nullptr;
     const int n = subsamples;
@@ -468,11 +515,8 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
         const Fragment* head = heads_[at];
         if (!head)
             return nullptr;
-        if (!head->next) {
-            if (samples_.capacity() < 6400)
-                samples_.reserve(6400);
-            return &samples_[addSample(head->id, 1, wholeSumCol_, wholeSumRow_, -1, -1, x, y)];
-        }
+        if (!head->next)
+            return wholeSample(head->id, x, y);
     }
     constexpr int kLocal = 25;
     Fragment* localHeads[kLocal];
@@ -488,8 +532,6 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
         cols = pixelCols_.data();
         rows = pixelRows_.data();
     }
-    if (samples_.capacity() < 6400)
-        samples_.reserve(6400);
     const size_t stride = static_cast<size_t>(subX1 - subX0 + 1);
     int count = 0;
     if (x * n >= subX0 && x * n + n - 1 <= subX1 && y * n >= subY0 && y * n + n - 1 <= subY1) {
@@ -513,7 +555,7 @@ const PixelSample* VisibilityTile::pixel(int x, int y)
         for (int k = 1; uniform && k < count; ++k)
             uniform = heads[k] && !heads[k]->next && heads[k]->id == first->id;
         if (uniform)
-            return &samples_[addSample(first->id, count, wholeSumCol_, wholeSumRow_, -1, -1, x, y)];
+            return wholeSample(first->id, x, y);
     } else {
         for (int j = 0; j < n; ++j) {
             const int sy = y * n + j;

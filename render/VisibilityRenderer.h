@@ -101,9 +101,9 @@ public:
     // Sample i of the last pixel query (the targets of others and behind).
     const PixelSample* sample(int i) const
     {
-        return i >= 0 && i < static_cast<int>(samples_.size()) ? &samples_[i] : nullptr;
+        return i >= 0 && static_cast<size_t>(i) < sampleCount_ ? &samples_[i] : nullptr;
     }
-    int sampleCount() const { return static_cast<int>(samples_.size()); }
+    int sampleCount() const { return static_cast<int>(sampleCount_); }
     const TileTriangle& triangle(int index) const { return triangles_[index]; }
     int triangleCount() const { return static_cast<int>(triangles_.size()); }
     // The fragment list of subpixel (x, y), or null.  Valid until a query
@@ -163,6 +163,14 @@ private:
     // Appends the sample of triangle id covering n subpixels whose columns
     // and rows sum to sumCol and sumRow; answers its index.
     int addSample(int id, int n, double sumCol, double sumRow, int others, int behind, int pixelX, int pixelY);
+    // The one sample of triangle id covering every subpixel of the pixel,
+    // as addSample makes it, the first of the pixel.
+    const PixelSample* wholeSample(int id, int pixelX, int pixelY);
+    // A sample slot after the pixel's others, every field to be written.
+    PixelSample& newSample();
+    // The corner weights of s for triangle t (number tri), or zeros when
+    // its samples take none.
+    void setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX, int pixelY) const;
     void baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const;
 
     VisibilityRenderer* renderer_;
@@ -175,6 +183,8 @@ private:
     bool rasterised_ = false;
     // The column and row sums over all subpixels of a pixel.
     double wholeSumCol_ = 0.0, wholeSumRow_ = 0.0;
+    // The same sums over the subpixel count: a whole pixel's mean column and row.
+    double wholeMeanCol_ = 0.0, wholeMeanRow_ = 0.0;
     // The subpixel rows whose lists are made, and a band's height.
     int bandY0_ = 0, bandY1_ = -1, bandRows_ = 1;
     // The lists of the band's subpixels, row by row.
@@ -183,7 +193,10 @@ private:
     // when counting.
     bool counting_ = false;
     std::vector<int> inserted_;
+    // The samples of the last pixel query are the first sampleCount_; the
+    // slots beyond are kept for the next queries.
     std::vector<PixelSample> samples_;
+    size_t sampleCount_ = 0;
     // The subpixel lists of the pixel being resolved, with their columns and rows.
     std::vector<Fragment*> pixelHeads_;
     std::vector<int> pixelCols_, pixelRows_;
