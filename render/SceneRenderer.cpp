@@ -184,6 +184,59 @@ struct TileShading {
     ShadePlans& plans;
 };
 
+// The colour of sample s's own surface, premultiplied by its alpha and
+// scaled by its object's opacity, on the working sample (adding the fields
+// written to written), with its matte value; nothing behind it or beside it.
+inline void ShadeOwn(const TileShading& job, const PixelSample& s, ShadeSample& sample, int& written,
+                     ColorRGBA& color, double& matteValue)
+{
+    const TriangleRecords& records = job.records;
+    const int shadowPass = job.shadowPass;
+    ShadowCaster* caster = job.caster;
+    color = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
+    matteValue = 0.0;
+    const int id = s.id;
+    if (id == -1)
+        return;
+    int recordIndex = id >= 0 ? id : -2 - id;
+    const ShadeTriangle* record = recordIndex < static_cast<int>(records.size()) ? &records[recordIndex] : nullptr;
+    MaterialX* material = record ? record->material : nullptr;
+    if (material && id <= -2)
+        material = material->hiddenFillMaterial();
+    if (!material)
+        return;
+    if (material->style() == MaterialMatte) {
+        matteValue = 1.0;
+        return;
+    }
+    const ShadePlan& plan = job.plans.plan(material, job.shadingOption != 0);
+    // A colour that does not depend on the sample needs no surface point.
+    if (!plan.constant) {
+        written |= WrittenFields(*record, material);
+        SurfacePoint(*record, s.u, s.v, s.cornerU, s.cornerV, sample, job.memo);
+    }
+    ShadeWithPlan(plan, color, sample, shadowPass != 0);
+    double opacity = job.tile->triangle(recordIndex).info.object
+                         ? job.tile->triangle(recordIndex).info.object->opacity()
+                         : 1.0;
+    // Scaling by 1 gives every component back as it is.
+    if (opacity != 1.0)
+        color = color.scaled(opacity);
+    if (shadowPass && color.a > 0.0f && caster && caster->id < 0) {
+        caster->id = id;
+        caster->opacity = color.a < 1.0f ? color.a : 1.0;
+    }
+}
+
+// Adds a sample's colour and matte value, weighted by its coverage, to a
+// pixel's sums.
+inline void AddCovered(const PixelSample& s, const ColorRGBA& color, double matteValue, ColorRGBA& result,
+                       double* matte)
+{
+    result += s.coverage != 1.0 ? color.scaled(s.coverage) : color;
+    *matte += matteValue * s.coverage;
+}
+
 // ShadeFragments on a working sample that the shading writes into, adding
 // the fields written to written; what lies behind a sample is shaded on a
 // copy, as the sample stands.  The colour goes to result (handed back in
@@ -192,49 +245,15 @@ void ShadeSamples(const TileShading& job, int first, ShadeSample& sample, int& w
                   ColorRGBA& result)
 {
     VisibilityTile* tile = job.tile;
-    const TriangleRecords& records = job.records;
-    const int shadingOption = job.shadingOption, shadowPass = job.shadowPass;
-    ShadowCaster* caster = job.caster;
     result = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     int guard = 0;
     for (int index = first; index >= 0 && guard < 100000; ++guard) {
         const PixelSample* s = tile->sample(index);
         if (!s)
             break;
-        ColorRGBA color(0.0f, 0.0f, 0.0f, 0.0f);
-        double matteValue = 0.0;
-        int id = s->id;
-        if (id != -1) {
-            int recordIndex = id >= 0 ? id : -2 - id;
-            const ShadeTriangle* record = recordIndex < static_cast<int>(records.size()) ? &records[recordIndex]
-                                                                                         : nullptr;
-            MaterialX* material = record ? record->material : nullptr;
-            if (material && id <= -2)
-                material = material->hiddenFillMaterial();
-            if (material) {
-                if (material->style() == MaterialMatte) {
-                    matteValue = 1.0;
-                } else {
-                    const ShadePlan& plan = job.plans.plan(material, shadingOption != 0);
-                    // A colour that does not depend on the sample needs no surface point.
-                    if (!plan.constant) {
-                        written |= WrittenFields(*record, material);
-                        SurfacePoint(*record, s->u, s->v, s->cornerU, s->cornerV, sample, job.memo);
-                    }
-                    ShadeWithPlan(plan, color, sample, shadowPass != 0);
-                    double opacity = tile->triangle(recordIndex).info.object
-                                         ? tile->triangle(recordIndex).info.object->opacity()
-                                         : 1.0;
-                    // Scaling by 1 gives every component back as it is.
-                    if (opacity != 1.0)
-                        color = color.scaled(opacity);
-                    if (shadowPass && color.a > 0.0f && caster && caster->id < 0) {
-                        caster->id = id;
-                        caster->opacity = color.a < 1.0f ? color.a : 1.0;
-                    }
-                }
-            }
-        }
+        ColorRGBA color;
+        double matteValue;
+        ShadeOwn(job, *s, sample, written, color, matteValue);
         if (s->behind >= 0 && color.a < 1.0f) {
             double behindMatte = 0.0;
             ShadeSample copy = sample;
@@ -249,10 +268,21 @@ void ShadeSamples(const TileShading& job, int first, ShadeSample& sample, int& w
                 color += behind.scaled(through / s->coverage);
             }
         }
-        result += s->coverage != 1.0 ? color.scaled(s->coverage) : color;
-        *matte += matteValue * s->coverage;
+        AddCovered(*s, color, matteValue, result, matte);
         index = s->others;
     }
+}
+
+// ShadeSamples for a pixel of one sample with nothing behind it: its own
+// colour, without the walk over the pixel's samples.
+inline void ShadeLoneSample(const TileShading& job, const PixelSample& s, ShadeSample& sample, int& written,
+                            double* matte, ColorRGBA& result)
+{
+    ColorRGBA color;
+    double matteValue;
+    ShadeOwn(job, s, sample, written, color, matteValue);
+    result = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
+    AddCovered(s, color, matteValue, result, matte);
 }
 
 // ShadeFragments with the plans of a render.
@@ -535,7 +565,10 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 double matte = 0.0;
                 RestoreSample(sample, context, written);
                 ColorRGBA c;
-                ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
+                if (s->others < 0 && s->behind < 0)
+                    ShadeLoneSample(job, *s, sample, written, &matte, c);
+                else
+                    ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;
