@@ -412,17 +412,22 @@ int VisibilityTile::resolve(Fragment** heads, const int* cols, const int* rows, 
     return addSample(id, n, sumCol, sumRow, others, behind, pixelX, pixelY);
 }
 
-PixelSample& VisibilityTile::newSample()
+void VisibilityTile::growSamples()
 {
-    if (sampleCount_ == samples_.size()) {
-        if (samples_.capacity() < 6400)
-            samples_.reserve(6400);
-        samples_.emplace_back();
-    }
+    if (samples_.capacity() < 6400)
+        samples_.reserve(6400);
+    samples_.emplace_back();
+}
+
+inline PixelSample& VisibilityTile::newSample()
+{
+    if (sampleCount_ == samples_.size())
+        growSamples();
     return samples_[sampleCount_++];
 }
 
-void VisibilityTile::setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX, int pixelY) const
+inline void VisibilityTile::setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX,
+                                       int pixelY) const
 {
     if (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri])) {
         double left = pixelX * subsamples, bottom = pixelY * subsamples;

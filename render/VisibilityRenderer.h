@@ -168,6 +168,8 @@ private:
     const PixelSample* wholeSample(int id, int pixelX, int pixelY);
     // A sample slot after the pixel's others, every field to be written.
     PixelSample& newSample();
+    // Adds a slot to the samples.
+    void growSamples();
     // The corner weights of s for triangle t (number tri), or zeros when
     // its samples take none.
     void setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX, int pixelY) const;
