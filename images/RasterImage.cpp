@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "images/BitmapAccess.h"
 #include "images/ChannelValues.h"
@@ -52,6 +56,28 @@ inline void PackColor(int kind, const ColorRGBA& color, unsigned char* out)
     }
     default: std::memset(out, 0, static_cast<std::size_t>(PixelKindBytes(kind))); break;
     }
+}
+
+// A run of colours as RGBA8 pixels, as PackColor gives them: four channels
+// at once where SSE2 is at hand (c * 256 in single precision, clamped into
+// 0 .. 255, a NaN to 0, truncated).
+void PackRowRGBA8(const ColorRGBA* colors, int count, unsigned char* out)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(ColorRGBA) == 4 * sizeof(float), "ColorRGBA is r, g, b, a");
+    const __m128 scale = _mm_set1_ps(256.0f), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+    for (int i = 0; i < count; ++i, out += 4) {
+        const __m128 v = _mm_mul_ps(_mm_loadu_ps(&colors[i].r), scale);
+        // maxps answers its second operand when the first is a NaN.
+        const __m128i levels = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+        const __m128i words = _mm_packs_epi32(levels, levels);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(out, &bytes, 4);
+    }
+#else
+    for (int i = 0; i < count; ++i, out += 4)
+        PackColor(PIXEL_RGBA8, colors[i], out);
+#endif
 }
 
 // The skin bitmap of the resource when it has pixels, else null (any bitmap
@@ -311,8 +337,7 @@ int RasterImage::setRowColors(int x, int y, int count, const ColorRGBA* colors)
     if (unsigned char* out = pixels_->pixelAddress(x, y)) {
         const int bytesPerPixel = pixels_->bytesPerPixel();
         if (kind_ == PIXEL_RGBA8) {
-            for (int i = 0; i < count; ++i, out += 4)
-                PackColor(PIXEL_RGBA8, colors[i], out);
+            PackRowRGBA8(colors, count, out);
         } else {
             for (int i = 0; i < count; ++i, out += bytesPerPixel)
                 PackColor(kind_, colors[i], out);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -161,8 +163,16 @@ TEST(RasterImage, ColorConversions)
 
 TEST(RasterImage, RowColorsStoreAsPixelColors)
 {
-    const ColorRGBA colors[3] = {ColorRGBA(0.2f, 1.3f, -0.1f, 0.5f), ColorRGBA(0.999f, 0.0f, 0.6f, 1.0f),
-                                 ColorRGBA(0.25f, 0.75f, 0.125f, 0.0f)};
+    // Edge values of the 8-bit levels too: NaN, infinities, negative zero,
+    // the bounds of level 255 and of level 1, a tiny value.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const ColorRGBA colors[6] = {ColorRGBA(0.2f, 1.3f, -0.1f, 0.5f),
+                                 ColorRGBA(0.999f, 0.0f, 0.6f, 1.0f),
+                                 ColorRGBA(0.25f, 0.75f, 0.125f, 0.0f),
+                                 ColorRGBA(nan, inf, -inf, -0.0f),
+                                 ColorRGBA(255.0f / 256.0f, std::nextafter(255.0f / 256.0f, 0.0f), 1.0f / 256.0f,
+                                           std::nextafter(1.0f / 256.0f, 0.0f)),
+                                 ColorRGBA(1e-40f, 254.99f / 256.0f, 2.0f, -nan)};
     for (int kind = PIXEL_RGB8; kind <= PIXEL_ARGB64F; ++kind)
         for (bool paged : {false, true}) {
             if (kind == PIXEL_ARGB64F && !paged)
@@ -174,8 +184,11 @@ TEST(RasterImage, RowColorsStoreAsPixelColors)
             };
             std::unique_ptr<RasterImage> byRow = make(), byPixel = make();
             ASSERT_EQ(byRow->setRowColors(1, 1, 3, colors), 0);
-            for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(byRow->setRowColors(0, 0, 3, colors + 3), 0);
+            for (int i = 0; i < 3; ++i) {
                 byPixel->setPixelColor(1 + i, 1, colors[i]);
+                byPixel->setPixelColor(i, 0, colors[3 + i]);
+            }
             // Runs that do not lie in the image write nothing.
             EXPECT_EQ(byRow->setRowColors(2, 0, 3, colors), -1);
             EXPECT_EQ(byRow->setRowColors(-1, 0, 1, colors), -1);
