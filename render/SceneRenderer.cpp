@@ -173,7 +173,26 @@ void RestoreSample(ShadeSample& sample, const ShadeSample& view, int& written)
     written = 0;
 }
 
-// What the shading of every pixel of a tile takes alike.
+// What a sample of a triangle (or of its hidden-line fill) is shaded with:
+// its record, the material in effect (null for none), whether that is a
+// matte, its plan, the object's opacity and the fields its shading writes.
+struct SampleSource {
+    const ShadeTriangle* record = nullptr;
+    MaterialX* material = nullptr;
+    bool matte = false;
+    const ShadePlan* plan = nullptr;
+    double opacity = 1.0;
+    int fields = 0;
+};
+
+// A triangle's source, made when one of its samples is first shaded.
+struct KnownSource {
+    SampleSource source;
+    bool known = false;
+};
+
+// What the shading of every pixel of a tile takes alike; sources, when
+// given, keeps the source of each triangle of the tile.
 struct TileShading {
     VisibilityTile* tile;
     const TriangleRecords& records;
@@ -182,7 +201,28 @@ struct TileShading {
     ShadowCaster* caster;
     UnitVectorMemo* memo;
     ShadePlans& plans;
+    std::vector<KnownSource>* sources;
 };
+
+// The source of sample id (a triangle, or -2 - triangle for its fill).
+void FindSource(const TileShading& job, int id, SampleSource& out)
+{
+    const TriangleRecords& records = job.records;
+    const int recordIndex = id >= 0 ? id : -2 - id;
+    out.record = recordIndex < static_cast<int>(records.size()) ? &records[recordIndex] : nullptr;
+    out.material = out.record ? out.record->material : nullptr;
+    if (out.material && id <= -2)
+        out.material = out.material->hiddenFillMaterial();
+    if (!out.material)
+        return;
+    out.matte = out.material->style() == MaterialMatte;
+    if (out.matte)
+        return;
+    out.plan = &job.plans.plan(out.material, job.shadingOption != 0);
+    out.fields = WrittenFields(*out.record, out.material);
+    const SceneObject* object = job.tile->triangle(recordIndex).info.object;
+    out.opacity = object ? object->opacity() : 1.0;
+}
 
 // The colour of sample s's own surface, premultiplied by its alpha and
 // scaled by its object's opacity, on the working sample (adding the fields
@@ -190,7 +230,6 @@ struct TileShading {
 inline void ShadeOwn(const TileShading& job, const PixelSample& s, ShadeSample& sample, int& written,
                      ColorRGBA& color, double& matteValue)
 {
-    const TriangleRecords& records = job.records;
     const int shadowPass = job.shadowPass;
     ShadowCaster* caster = job.caster;
     color = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
@@ -198,30 +237,34 @@ inline void ShadeOwn(const TileShading& job, const PixelSample& s, ShadeSample& 
     const int id = s.id;
     if (id == -1)
         return;
-    int recordIndex = id >= 0 ? id : -2 - id;
-    const ShadeTriangle* record = recordIndex < static_cast<int>(records.size()) ? &records[recordIndex] : nullptr;
-    MaterialX* material = record ? record->material : nullptr;
-    if (material && id <= -2)
-        material = material->hiddenFillMaterial();
-    if (!material)
+    SampleSource found;
+    const SampleSource* source = &found;
+    if (job.sources && id >= 0 && id < static_cast<int>(job.sources->size())) {
+        KnownSource& known = (*job.sources)[static_cast<size_t>(id)];
+        if (!known.known) {
+            FindSource(job, id, known.source);
+            known.known = true;
+        }
+        source = &known.source;
+    } else {
+        FindSource(job, id, found);
+    }
+    if (!source->material)
         return;
-    if (material->style() == MaterialMatte) {
+    if (source->matte) {
         matteValue = 1.0;
         return;
     }
-    const ShadePlan& plan = job.plans.plan(material, job.shadingOption != 0);
+    const ShadePlan& plan = *source->plan;
     // A colour that does not depend on the sample needs no surface point.
     if (!plan.constant) {
-        written |= WrittenFields(*record, material);
-        SurfacePoint(*record, s.u, s.v, s.cornerU, s.cornerV, sample, job.memo);
+        written |= source->fields;
+        SurfacePoint(*source->record, s.u, s.v, s.cornerU, s.cornerV, sample, job.memo);
     }
     ShadeWithPlan(plan, color, sample, shadowPass != 0);
-    double opacity = job.tile->triangle(recordIndex).info.object
-                         ? job.tile->triangle(recordIndex).info.object->opacity()
-                         : 1.0;
     // Scaling by 1 gives every component back as it is.
-    if (opacity != 1.0)
-        color = color.scaled(opacity);
+    if (source->opacity != 1.0)
+        color = color.scaled(source->opacity);
     if (shadowPass && color.a > 0.0f && caster && caster->id < 0) {
         caster->id = id;
         caster->opacity = color.a < 1.0f ? color.a : 1.0;
@@ -291,7 +334,7 @@ ColorRGBA ShadeFragmentsPlanned(VisibilityTile* tile, int first, ShadingContext 
                                 ShadowCaster* caster, ShadePlans& plans)
 {
     int written = 0;
-    const TileShading job{tile, records, shadingOption, shadowPass, caster, nullptr, plans};
+    const TileShading job{tile, records, shadingOption, shadowPass, caster, nullptr, plans, nullptr};
     ColorRGBA result;
     ShadeSamples(job, first, context, written, matte, result);
     return result;
@@ -534,6 +577,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     int written = 0;
     UnitVectorMemo memo;
     ShadePlans plans;
+    std::vector<KnownSource> sources;
     std::vector<ColorRGBA> rowColors(static_cast<size_t>(width));
     const int tiles = renderer.tileCount();
     for (int i = 0; i < tiles; ++i) {
@@ -542,7 +586,8 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         if (!tile)
             continue;
         BuildTriangleRecords(tile, context, records);
-        const TileShading job{tile, records, shadingOption, 0, nullptr, &memo, plans};
+        sources.assign(records.size(), KnownSource());
+        const TileShading job{tile, records, shadingOption, 0, nullptr, &memo, plans, &sources};
         // The tile's columns that lie in the image; a run of shaded pixels
         // is stored into the row at once.
         const int rowEnd = std::min(tile->pixelX1, width - 1);
