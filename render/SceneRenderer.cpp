@@ -224,51 +224,56 @@ void FindSource(const TileShading& job, int id, SampleSource& out)
     out.opacity = object ? object->opacity() : 1.0;
 }
 
+// ShadeOwn once the sample's source is found (colour and matte value cleared).
+inline void ShadeFrom(const TileShading& job, const PixelSample& s, const SampleSource& source,
+                      ShadeSample& sample, int& written, ColorRGBA& color, double& matteValue)
+{
+    if (!source.material)
+        return;
+    if (source.matte) {
+        matteValue = 1.0;
+        return;
+    }
+    const ShadePlan& plan = *source.plan;
+    // A colour that does not depend on the sample needs no surface point.
+    if (!plan.constant) {
+        written |= source.fields;
+        SurfacePoint(*source.record, s.u, s.v, s.cornerU, s.cornerV, sample, job.memo);
+    }
+    ShadeWithPlan(plan, color, sample, job.shadowPass != 0);
+    // Scaling by 1 gives every component back as it is.
+    if (source.opacity != 1.0)
+        color = color.scaled(source.opacity);
+    ShadowCaster* caster = job.caster;
+    if (job.shadowPass && color.a > 0.0f && caster && caster->id < 0) {
+        caster->id = s.id;
+        caster->opacity = color.a < 1.0f ? color.a : 1.0;
+    }
+}
+
 // The colour of sample s's own surface, premultiplied by its alpha and
 // scaled by its object's opacity, on the working sample (adding the fields
 // written to written), with its matte value; nothing behind it or beside it.
 inline void ShadeOwn(const TileShading& job, const PixelSample& s, ShadeSample& sample, int& written,
                      ColorRGBA& color, double& matteValue)
 {
-    const int shadowPass = job.shadowPass;
-    ShadowCaster* caster = job.caster;
     color = ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     matteValue = 0.0;
     const int id = s.id;
     if (id == -1)
         return;
-    SampleSource found;
-    const SampleSource* source = &found;
     if (job.sources && id >= 0 && id < static_cast<int>(job.sources->size())) {
         KnownSource& known = (*job.sources)[static_cast<size_t>(id)];
         if (!known.known) {
             FindSource(job, id, known.source);
             known.known = true;
         }
-        source = &known.source;
-    } else {
-        FindSource(job, id, found);
-    }
-    if (!source->material)
-        return;
-    if (source->matte) {
-        matteValue = 1.0;
+        ShadeFrom(job, s, known.source, sample, written, color, matteValue);
         return;
     }
-    const ShadePlan& plan = *source->plan;
-    // A colour that does not depend on the sample needs no surface point.
-    if (!plan.constant) {
-        written |= source->fields;
-        SurfacePoint(*source->record, s.u, s.v, s.cornerU, s.cornerV, sample, job.memo);
-    }
-    ShadeWithPlan(plan, color, sample, shadowPass != 0);
-    // Scaling by 1 gives every component back as it is.
-    if (source->opacity != 1.0)
-        color = color.scaled(source->opacity);
-    if (shadowPass && color.a > 0.0f && caster && caster->id < 0) {
-        caster->id = id;
-        caster->opacity = color.a < 1.0f ? color.a : 1.0;
-    }
+    SampleSource found;
+    FindSource(job, id, found);
+    ShadeFrom(job, s, found, sample, written, color, matteValue);
 }
 
 // Adds a sample's colour and matte value, weighted by its coverage, to a

@@ -503,7 +503,7 @@ void CutList(Fragment* head, int inserted)
 
 }  // namespace
 
-const PixelSample* VisibilityTile::pixel(int x, int y)
+const PixelSample* VisibilityTile::queryPixel(int x, int y)
 {
     sampleCount_ = 0;
     if (!rasterised_ || x < pixelX0 || x > pixelX1 || y < pixelY0 || y > pixelY1)

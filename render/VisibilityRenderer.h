@@ -97,7 +97,22 @@ public:
     // first sample, or null when nothing covers the pixel.  Valid until the
     // next call.  The tile's fragment lists are made a band of whole pixel
     // rows at a time, when a query first reaches the band.
-    const PixelSample* pixel(int x, int y);
+    const PixelSample* pixel(int x, int y)
+    {
+        // One subpixel a pixel, in the band already made: a list of one
+        // fragment is the pixel's one sample.
+        if (subsamples == 1 && rasterised_ && !counting_ && y >= bandY0_ && y <= bandY1_ && x >= subX0 &&
+            x <= subX1) {
+            const Fragment* head =
+                heads_[static_cast<size_t>(y - bandY0_) * static_cast<size_t>(subX1 - subX0 + 1) +
+                       static_cast<size_t>(x - subX0)];
+            if (head && !head->next) {
+                sampleCount_ = 0;
+                return wholeSample(head->id, x, y);
+            }
+        }
+        return queryPixel(x, y);
+    }
     // Sample i of the last pixel query (the targets of others and behind).
     const PixelSample* sample(int i) const
     {
@@ -123,6 +138,8 @@ private:
     friend class VisibilityRenderer;
 
     void addTriangle(const TileTriangle& t) { triangles_.push_back(t); }
+    // pixel(x, y) in every case.
+    const PixelSample* queryPixel(int x, int y);
     // Starts a rasterising of the tile: no band made yet.
     void rasterise();
     // Makes the lists of the band holding subpixel row y, when not made.
