@@ -116,11 +116,7 @@ protected:
     template <class T = qrWindow>
     T* OnScreen(int id)
     {
-        for (qrWindow* w : window->controls(id))
-            if (T* t = dynamic_cast<T*>(w))
-                if (IsWindowVisible(w->hwnd()))
-                    return t;
-        return nullptr;
+        return timelineinput::ShownControl<T>(window.get(), id);
     }
     qrSlider* Slider(int id) { return Get<qrSlider>(id); }
     qrPopupMenu* Menu(int id) { return Get<qrPopupMenu>(id); }
@@ -202,7 +198,10 @@ protected:
     }
     // The mouse pressed on the first thumb of the shown slider and released
     // without moving it: the slider's press notice and nothing else.
-    void PressThumb(int id)
+    void PressThumb(int id) { DragThumb(id, 0, 0); }
+    // The first thumb of the shown slider dragged dx pixels in the given
+    // number of moves, and released.
+    void DragThumb(int id, int dx, int moves = 4)
     {
         qrSlider* s = OnScreen<qrSlider>(id);
         ASSERT_NE(s, nullptr) << id;
@@ -210,19 +209,8 @@ protected:
         dmxwin::AdvanceClock(1000);
         MouseMove(p.x, p.y);
         MouseDown(p.x, p.y);
-        MouseUp(p.x, p.y);
-    }
-    // The first thumb of the shown slider dragged dx pixels and released.
-    void DragThumb(int id, int dx)
-    {
-        qrSlider* s = OnScreen<qrSlider>(id);
-        ASSERT_NE(s, nullptr) << id;
-        const POINT p = ScreenOf(s->hwnd(), s->thumbX(true), s->trackY() + 3);
-        dmxwin::AdvanceClock(1000);
-        MouseMove(p.x, p.y);
-        MouseDown(p.x, p.y);
-        for (int step = 1; step <= 4; ++step)
-            MouseMove(p.x + dx * step / 4, p.y);
+        for (int step = 1; step <= moves; ++step)
+            MouseMove(p.x + dx * step / moves, p.y);
         MouseUp(p.x + dx, p.y);
     }
     // A slider set by the user: a press on it (its notice starts the change),

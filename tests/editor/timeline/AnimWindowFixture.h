@@ -87,11 +87,7 @@ protected:
     template <class T = qrWindow>
     T* OnScreen(int id)
     {
-        for (qrWindow* w : window->controls(id))
-            if (T* t = dynamic_cast<T*>(w))
-                if (IsWindowVisible(w->hwnd()))
-                    return t;
-        return nullptr;
+        return timelineinput::ShownControl<T>(window.get(), id);
     }
     int FieldInt(int id) { return Field(id)->getInt(); }
     // The value typed into the field, then Enter.

@@ -190,6 +190,18 @@ inline void QueueTypedAnswer(const std::string& text, const std::string& png = "
     dmxwin::QueueAnswer(answer);
 }
 
+// The control of that id and kind a person sees in the window: it and its
+// parents shown.
+template <class T = qrWindow, class Window>
+T* ShownControl(Window* window, int id)
+{
+    for (qrWindow* w : window->controls(id))
+        if (T* t = dynamic_cast<T*>(w))
+            if (IsWindowVisible(w->hwnd()))
+                return t;
+    return nullptr;
+}
+
 // ---- Done at once --------------------------------------------------------------------------
 
 // A press and release in the middle of segment control i of the lane, with
