@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "platform/gl/GLBackend.h"
 #include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
@@ -38,21 +39,10 @@ using namespace rendertest;
 
 namespace {
 
+using bench::Median;
+using bench::Ms;
+
 const int kRuns = 7;
-
-double Ms(const std::function<void()>& f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 long PeakResidentKB()
 {
