@@ -96,6 +96,34 @@ std::string GroupLabelName(const std::string& label)
     return label;
 }
 
+// The segment of the lane's first selected control, with its index (-1
+// without a lane); null when there is none.
+AnimTrackSegment* FirstSelectedSegment(TimelineLane* lane, int* index)
+{
+    AnimTrack* track = lane ? lane->track() : nullptr;
+    *index = lane ? lane->firstSelectedIndex() : -1;
+    return track && *index >= 0 && *index < track->segmentCount() ? track->segment(*index) : nullptr;
+}
+
+// The lane of the current segment for grouping the selection.  Null after
+// telling of an empty selection, without such a lane, or, with refused set,
+// after refusing objects on different tracks.
+TimelineLane* GroupingLane(DimenTrackManager* manager, const SceneItemList& selection, bool* refused)
+{
+    *refused = false;
+    if (selection.count() == 0) {
+        ShowMessage(kSelectSomeObjects);
+        return nullptr;
+    }
+    TimelineLane* lane = manager->firstLaneWithCurrentSegment(nullptr, nullptr);
+    if (lane && !manager->itemsShareOneTrack(selection, nullptr)) {
+        ShowMessage(kDifferentTracks);
+        *refused = true;
+        return nullptr;
+    }
+    return lane;
+}
+
 }  // namespace
 
 // ---- The menus -----------------------------------------------------------------------------
@@ -177,8 +205,7 @@ bool DimenAnimWindow::addSelectionToGroup(int n)
                         objects.append(child);
         }
     }
-    int laneIndex = -1;
-    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(&laneIndex, nullptr);
+    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
     if (!lane)
         return true;
     manager_->addToGroup(lane, group, objects);
@@ -209,17 +236,10 @@ bool DimenAnimWindow::groupTextBy(int level)
 {
     SceneX* scene = manager_->services()->currentScene();
     const SceneItemList selection = SelectionOf(scene);
-    if (selection.count() == 0) {
-        ShowMessage(kSelectSomeObjects);
-        return true;
-    }
-    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
+    bool refused = false;
+    TimelineLane* lane = GroupingLane(manager_, selection, &refused);
     if (!lane)
-        return true;
-    if (!manager_->itemsShareOneTrack(selection, nullptr)) {
-        ShowMessage(kDifferentTracks);
-        return false;
-    }
+        return !refused;
     SceneItem* text = selection.item(0);
     SceneNode* first = dynamic_cast<SceneNode*>(text);
     if (first && first->itemKind() == kItemGroup && first->childCount() > 0)
@@ -228,15 +248,13 @@ bool DimenAnimWindow::groupTextBy(int level)
         ShowMessage(kSelectText);
         return true;
     }
-    AnimTrack* track = lane->track();
-    const int index = lane->firstSelectedIndex();
-    AnimTrackSegment* segment = track && index >= 0 && index < track->segmentCount() ? track->segment(index)
-                                                                                     : nullptr;
+    int index = -1;
+    AnimTrackSegment* segment = FirstSelectedSegment(lane, &index);
     if (!segment || !segment->hasElementFor(text)) {
         ShowMessage(kNotInTrack);
         return true;
     }
-    segment->groupText(level, text, track->segments(), index);
+    segment->groupText(level, text, lane->track()->segments(), index);
     propagateSegment(lane, segment, index);
     SceneItemList items(0, 10);
     if (level < 4)
@@ -265,21 +283,12 @@ bool DimenAnimWindow::makeGroup(bool hard)
 {
     SceneX* scene = manager_->services()->currentScene();
     const SceneItemList selection = SelectionOf(scene);
-    if (selection.count() == 0) {
-        ShowMessage(kSelectSomeObjects);
-        return true;
-    }
-    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
+    bool refused = false;
+    TimelineLane* lane = GroupingLane(manager_, selection, &refused);
     if (!lane)
-        return true;
-    if (!manager_->itemsShareOneTrack(selection, nullptr)) {
-        ShowMessage(kDifferentTracks);
-        return false;
-    }
-    AnimTrack* track = lane->track();
-    const int index = lane->firstSelectedIndex();
-    AnimTrackSegment* segment = track && index >= 0 && index < track->segmentCount() ? track->segment(index)
-                                                                                     : nullptr;
+        return !refused;
+    int index = -1;
+    AnimTrackSegment* segment = FirstSelectedSegment(lane, &index);
     if (!segment)
         return true;
     setCurrentFrame(segment->frameStart(), false);
@@ -322,10 +331,8 @@ void DimenAnimWindow::changeElements(int id)
         return;
     }
     TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
-    AnimTrack* track = lane ? lane->track() : nullptr;
-    const int index = lane ? lane->firstSelectedIndex() : -1;
-    AnimTrackSegment* segment = track && index >= 0 && index < track->segmentCount() ? track->segment(index)
-                                                                                     : nullptr;
+    int index = -1;
+    AnimTrackSegment* segment = FirstSelectedSegment(lane, &index);
     if (!segment)
         return;
     setCurrentFrame(segment->frameStart(), false);
@@ -362,10 +369,9 @@ void DimenAnimWindow::selectSegmentElements()
     TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
     if (!lane)
         return;
-    AnimTrack* track = lane->track();
-    const int index = lane->firstSelectedIndex();
-    if (track && index >= 0 && index < track->segmentCount())
-        setCurrentFrame(track->segment(index)->frameStart(), false);
+    int index = -1;
+    if (AnimTrackSegment* segment = FirstSelectedSegment(lane, &index))
+        setCurrentFrame(segment->frameStart(), false);
     manager_->selectElementsOfCurrentSegment();
     manager_->services()->requestPreviewRedraw();
 }
