@@ -377,17 +377,7 @@ bool DimenLightPropertiesTab::onCommand(qrEvent& event)
         changed = true;
         break;
     case kScrollBar: {
-        switch (event.kind()) {
-        case kEventScrollLineDown: scrollBar_->stepBy(1); break;
-        case kEventScrollLineUp: scrollBar_->stepBy(-1); break;
-        case kEventScrollPageDown: scrollBar_->stepPages(1); break;
-        case kEventScrollPageUp: scrollBar_->stepPages(-1); break;
-        case kEventScrollThumb:
-            scrollBar_->setPos(value);
-            scrollBar_->applyRange();
-            break;
-        default: break;
-        }
+        FollowScrollEvent(scrollBar_, event.kind(), value);
         if (SwatchTabViews* views = SwatchViews())
             views->setBinScroll(kLightScroll, scrollBar_->pos());
         refreshLightBin(true);

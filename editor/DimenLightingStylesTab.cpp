@@ -172,17 +172,7 @@ bool DimenLightingStylesTab::onCommand(qrEvent& event)
     const int id = event.id();
     DimenLightingStyleManager* styles = Styles();
     if (id == kScrollBarId) {
-        switch (event.kind()) {
-        case kEventScrollLineDown: scrollBar_->stepBy(1); break;
-        case kEventScrollLineUp: scrollBar_->stepBy(-1); break;
-        case kEventScrollPageDown: scrollBar_->stepPages(1); break;
-        case kEventScrollPageUp: scrollBar_->stepPages(-1); break;
-        case kEventScrollThumb:
-            scrollBar_->setPos(event.value());
-            scrollBar_->applyRange();
-            break;
-        default: break;
-        }
+        FollowScrollEvent(scrollBar_, event.kind(), event.value());
         if (SwatchTabViews* views = SwatchViews())
             views->setBinScroll(kScrollIndex, scrollBar_->pos());
         refreshStyleBin(true);

@@ -568,17 +568,7 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
         if (checks_[row])
             edited_->setMapEnabled(kRowSlot[row], checks_[row]->isChecked());
     } else if (id == kScrollBarId) {
-        switch (event.kind()) {
-        case kEventScrollLineDown: scrollBar_->stepBy(1); break;
-        case kEventScrollLineUp: scrollBar_->stepBy(-1); break;
-        case kEventScrollPageDown: scrollBar_->stepPages(1); break;
-        case kEventScrollPageUp: scrollBar_->stepPages(-1); break;
-        case kEventScrollThumb:
-            scrollBar_->setPos(value);
-            scrollBar_->applyRange();
-            break;
-        default: break;
-        }
+        FollowScrollEvent(scrollBar_, event.kind(), value);
         refreshMaterialBin(true, false);
         committed = false;
     } else if (id == kNameId) {

@@ -294,17 +294,7 @@ bool DimenObjectStyleTab::onCommand(qrEvent& event)
     if (!styles)
         return false;
     if (id == kObjectStyleScrollBar) {
-        switch (event.kind()) {
-        case kEventScrollLineDown: scrollBar_->stepBy(1); break;
-        case kEventScrollLineUp: scrollBar_->stepBy(-1); break;
-        case kEventScrollPageDown: scrollBar_->stepPages(1); break;
-        case kEventScrollPageUp: scrollBar_->stepPages(-1); break;
-        case kEventScrollThumb:
-            scrollBar_->setPos(event.value());
-            scrollBar_->applyRange();
-            break;
-        default: break;
-        }
+        FollowScrollEvent(scrollBar_, event.kind(), event.value());
         refreshStyleBin(true);
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "toolkit/qrEvent.h"
+
 qrScrollBar::qrScrollBar(const qrRect& frame, qrWindow* parent, int controlId, bool vertical, int min, int max,
                          int pos)
     : qrControl(frame, parent, "", controlId), vertical_(false), min_(0), max_(0), pos_(0), pageStep_(0)
@@ -108,4 +110,16 @@ void qrScrollBar::applyRange()
         return;
     SendMessageA(hwnd(), SBM_SETRANGE, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     SendMessageA(hwnd(), SBM_SETPOS, static_cast<WPARAM>(pos_), TRUE);
+}
+
+void FollowScrollEvent(qrScrollBar* bar, int kind, int value)
+{
+    switch (kind) {
+    case kEventScrollLineDown: bar->stepBy(1); break;
+    case kEventScrollLineUp: bar->stepBy(-1); break;
+    case kEventScrollPageDown: bar->stepPages(1); break;
+    case kEventScrollPageUp: bar->stepPages(-1); break;
+    case kEventScrollThumb: bar->setPos(value); break;
+    default: break;
+    }
 }

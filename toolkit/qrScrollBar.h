@@ -34,3 +34,7 @@ private:
     int min_, max_, pos_;
     int pageStep_;
 };
+
+// Moves the bar as its notification of that kind asks: a line or a page down
+// or up, or the thumb to the value; other kinds change nothing.
+void FollowScrollEvent(qrScrollBar* bar, int kind, int value);

@@ -222,14 +222,7 @@ void DimenTextDialog::menuChosen(int id, int value)
 void DimenTextDialog::scrolled(int id, int kind, int value)
 {
     qrScrollBar* bar = id == 28 ? horizontal_.get() : vertical_.get();
-    switch (kind) {
-    case kEventScrollLineDown: bar->stepBy(1); break;
-    case kEventScrollLineUp: bar->stepBy(-1); break;
-    case kEventScrollPageDown: bar->stepPages(1); break;
-    case kEventScrollPageUp: bar->stepPages(-1); break;
-    case kEventScrollThumb: bar->setPos(value); break;
-    default: break;
-    }
+    FollowScrollEvent(bar, kind, value);
     updateScrollBars(false);
     field_->refresh();
 }
