@@ -188,8 +188,8 @@ int main(int argc, char** argv)
         std::vector<double> times;
         for (int i = 0; i < count; ++i)
             times.push_back(Ms([&] { ours.render(w, h, level, shadows); }));
-        std::printf("%d x %d, level %d, shadows %s: median %.1f ms of %d\n", w, h, level, shadows ? "on" : "off",
-                    Median(times), count);
+        std::printf("%d x %d, level %d, shadows %s: median %.1f ms, best %.1f ms of %d\n", w, h, level,
+                    shadows ? "on" : "off", Median(times), *std::min_element(times.begin(), times.end()), count);
         return 0;
     }
     // llvmpipe reads its thread count when the first context is made.

@@ -43,33 +43,6 @@ void DropShadowMaps(SceneX* scene)
     }
 }
 
-}  // namespace
-
-void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, TriangleRecords& records)
-{
-    records.assign(static_cast<size_t>(tile->triangleCount()), ShadeTriangle());
-    std::vector<unsigned char> cornersWanted(records.size(), 0);
-    for (int i = 0; i < tile->triangleCount(); ++i) {
-        const TriangleInfo& info = tile->triangle(i).info;
-        context.polygonIndex = info.polygonIndex;
-        context.fanIndex = info.fanIndex;
-        ShadeRequest request;
-        request.face = info.polygonIndex;
-        request.fan = info.fanIndex;
-        request.back = (info.flags & TriangleFacesCamera) ? 0 : 1;
-        context.backFacing = request.back;
-        ShadeTriangle& record = records[i];
-        if (!info.object || info.object->fillShadingTriangle(request, record) != 0)
-            record.material = nullptr;
-        record.back = request.back != 0;
-        // Only the footprint and the corner points read the corner weights.
-        cornersWanted[i] = record.material && (record.needs & 5) ? 1 : 0;
-    }
-    tile->limitCorners(cornersWanted);
-}
-
-namespace {
-
 // The shading plans of the materials met in a render, made when a material
 // is first shaded (the lights and materials stay as they are while a frame
 // is shaded).
@@ -94,6 +67,52 @@ private:
     std::vector<std::unique_ptr<ShadePlan>> plans_;
     const ShadePlan* last_ = nullptr;
 };
+
+// Fills the records of the tile's triangles and limits the weights of their
+// samples to what the shading reads: the corner weights for a footprint or
+// corner points, and, given the render's plans, the centre only where a
+// sample's surface point is shaded (not for a matte, a constant colour or
+// no material at all).
+void FillTriangleRecords(VisibilityTile* tile, ShadingContext& context, TriangleRecords& records,
+                         ShadePlans* plans, bool stillTime)
+{
+    records.assign(static_cast<size_t>(tile->triangleCount()), ShadeTriangle());
+    std::vector<unsigned char> weights(records.size(), 0);
+    // Whether the shading of a sample in material m reads its surface point.
+    auto readsPoint = [&](MaterialX* m) {
+        return m && (!plans || (m->style() != MaterialMatte && !plans->plan(m, stillTime).constant));
+    };
+    for (int i = 0; i < tile->triangleCount(); ++i) {
+        const TriangleInfo& info = tile->triangle(i).info;
+        context.polygonIndex = info.polygonIndex;
+        context.fanIndex = info.fanIndex;
+        ShadeRequest request;
+        request.face = info.polygonIndex;
+        request.fan = info.fanIndex;
+        request.back = (info.flags & TriangleFacesCamera) ? 0 : 1;
+        context.backFacing = request.back;
+        ShadeTriangle& record = records[i];
+        if (!info.object || info.object->fillShadingTriangle(request, record) != 0)
+            record.material = nullptr;
+        record.back = request.back != 0;
+        MaterialX* m = record.material;
+        if (!plans || readsPoint(m) || (m && readsPoint(m->hiddenFillMaterial())))
+            weights[i] |= VisibilityTile::WeightsCentre;
+        // Only the footprint and the corner points read the corner weights.
+        if (m && (record.needs & 5))
+            weights[i] |= VisibilityTile::WeightsCorners;
+    }
+    tile->limitWeights(weights);
+}
+
+}  // namespace
+
+void BuildTriangleRecords(VisibilityTile* tile, ShadingContext& context, TriangleRecords& records)
+{
+    FillTriangleRecords(tile, context, records, nullptr, false);
+}
+
+namespace {
 
 void SurfacePoint(const ShadeTriangle& r, double u, double v, const double* cu, const double* cv, ShadeSample& out,
                   UnitVectorMemo* memo)
@@ -456,7 +475,7 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
         if (!tile)
             continue;
         if (transparent)
-            BuildTriangleRecords(tile, context, records);
+            FillTriangleRecords(tile, context, records, &plans, false);
         for (int y = tile->pixelY0; y <= tile->pixelY1; ++y) {
             if (PollAbort(i, renderer.tileCount()))
                 return nullptr;
@@ -584,14 +603,25 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     ShadePlans plans;
     std::vector<KnownSource> sources;
     std::vector<ColorRGBA> rowColors(static_cast<size_t>(width));
+    // A pixel covered whole by a triangle whose samples take no weights:
+    // the tile gives its id.
+    PixelSample lone;
+    lone.coverage = 1.0;
+    // The last such triangle's sample shaded in the tile, its colour and matte value.
+    struct {
+        int id = VisibilityTile::kNoSample;
+        ColorRGBA color;
+        double matte = 0.0;
+    } loneShaded;
     const int tiles = renderer.tileCount();
     for (int i = 0; i < tiles; ++i) {
         step();
         VisibilityTile* tile = renderer.renderTile(i);
         if (!tile)
             continue;
-        BuildTriangleRecords(tile, context, records);
+        FillTriangleRecords(tile, context, records, &plans, shadingOption != 0);
         sources.assign(records.size(), KnownSource());
+        loneShaded.id = VisibilityTile::kNoSample;
         const TileShading job{tile, records, shadingOption, 0, nullptr, &memo, plans, &sources};
         // The tile's columns that lie in the image; a run of shaded pixels
         // is stored into the row at once.
@@ -607,18 +637,35 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 runLength = 0;
             };
             for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
-                const PixelSample* s = tile->pixel(x, y);
-                if (!s) {
+                const VisibilityTile::PixelCover cover = tile->cover(x, y, &lone);
+                if (cover == VisibilityTile::CoverNone) {
                     storeRun();
                     continue;
                 }
                 double matte = 0.0;
-                RestoreSample(sample, context, written);
                 ColorRGBA c;
-                if (s->others < 0 && s->behind < 0)
-                    ShadeLoneSample(job, *s, sample, written, &matte, c);
-                else
-                    ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
+                if (cover == VisibilityTile::CoverWhole) {
+                    // A sample without weights is shaded without its surface
+                    // point: its colour is its triangle's alone.
+                    if (lone.id != loneShaded.id) {
+                        loneShaded.id = lone.id;
+                        loneShaded.matte = 0.0;
+                        ShadeLoneSample(job, lone, sample, written, &loneShaded.matte, loneShaded.color);
+                    }
+                    c = loneShaded.color;
+                    matte = loneShaded.matte;
+                } else {
+                    const PixelSample* s = tile->pixel(x, y);
+                    if (!s) {
+                        storeRun();
+                        continue;
+                    }
+                    RestoreSample(sample, context, written);
+                    if (s->others < 0 && s->behind < 0)
+                        ShadeLoneSample(job, *s, sample, written, &matte, c);
+                    else
+                        ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
+                }
                 if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
                     c.r /= c.a;
                     c.g /= c.a;

@@ -192,7 +192,7 @@ void VisibilityTile::insert(Fragment** head, int* inserted, double depth, const 
 void VisibilityTile::rasterise()
 {
     giveBackBlocks();
-    cornersWanted_.clear();
+    weightsWanted_.clear();
     rasterised_ = true;
     // The column and row sums of a pixel's subpixels, as the partition adds them.
     wholeSumCol_ = wholeSumRow_ = 0.0;
@@ -426,15 +426,19 @@ inline PixelSample& VisibilityTile::newSample()
     return samples_[sampleCount_++];
 }
 
-inline void VisibilityTile::setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX,
-                                       int pixelY) const
+inline void VisibilityTile::setWeights(PixelSample& s, int tri, double cx, double cy, int pixelX, int pixelY) const
 {
-    if (cornersWanted_.empty() || (tri < static_cast<int>(cornersWanted_.size()) && cornersWanted_[tri])) {
+    s.u = s.v = 0.0;
+    const int wanted = weightsOf(tri);
+    const TileTriangle* t = wanted ? &triangles_[static_cast<size_t>(tri)] : nullptr;
+    if (wanted & WeightsCentre)
+        baryAt(*t, cx, cy, &s.u, &s.v);
+    if (wanted & WeightsCorners) {
         double left = pixelX * subsamples, bottom = pixelY * subsamples;
         double right = left + subsamples, top = bottom + subsamples;
         const double corners[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
         for (int k = 0; k < 4; ++k)
-            baryAt(t, corners[k][0], corners[k][1], &s.cornerU[k], &s.cornerV[k]);
+            baryAt(*t, corners[k][0], corners[k][1], &s.cornerU[k], &s.cornerV[k]);
         return;
     }
     for (int k = 0; k < 4; ++k)
@@ -449,18 +453,8 @@ int VisibilityTile::addSample(int id, int n, double sumCol, double sumRow, int o
     s.coverage = static_cast<double>(n) / (static_cast<double>(subsamples) * subsamples);
     s.others = others;
     s.behind = behind;
-    s.u = s.v = 0.0;
-    const int tri = id >= 0 ? id : (id <= -2 ? -2 - id : -1);
-    if (tri >= 0 && tri < static_cast<int>(triangles_.size())) {
-        const TileTriangle& t = triangles_[tri];
-        double left = pixelX * subsamples, bottom = pixelY * subsamples;
-        double cx = left + sumCol / n + 0.5, cy = bottom + sumRow / n + 0.5;
-        baryAt(t, cx, cy, &s.u, &s.v);
-        setCorners(s, t, tri, pixelX, pixelY);
-    } else {
-        for (int k = 0; k < 4; ++k)
-            s.cornerU[k] = s.cornerV[k] = 0.0;
-    }
+    const double left = pixelX * subsamples, bottom = pixelY * subsamples;
+    setWeights(s, SampleTriangle(id), left + sumCol / n + 0.5, bottom + sumRow / n + 0.5, pixelX, pixelY);
     return static_cast<int>(sampleCount_) - 1;
 }
 
@@ -472,17 +466,8 @@ const PixelSample* VisibilityTile::wholeSample(int id, int pixelX, int pixelY)
     s.coverage = 1.0;
     s.others = -1;
     s.behind = -1;
-    s.u = s.v = 0.0;
-    const int tri = id >= 0 ? id : (id <= -2 ? -2 - id : -1);
-    if (tri >= 0 && tri < static_cast<int>(triangles_.size())) {
-        const TileTriangle& t = triangles_[tri];
-        double left = pixelX * subsamples, bottom = pixelY * subsamples;
-        baryAt(t, left + wholeMeanCol_ + 0.5, bottom + wholeMeanRow_ + 0.5, &s.u, &s.v);
-        setCorners(s, t, tri, pixelX, pixelY);
-    } else {
-        for (int k = 0; k < 4; ++k)
-            s.cornerU[k] = s.cornerV[k] = 0.0;
-    }
+    const double left = pixelX * subsamples, bottom = pixelY * subsamples;
+    setWeights(s, SampleTriangle(id), left + wholeMeanCol_ + 0.5, bottom + wholeMeanRow_ + 0.5, pixelX, pixelY);
     return &s;
 }
 

@@ -113,6 +113,27 @@ public:
         }
         return queryPixel(x, y);
     }
+    // What covers pixel (x, y): nothing, one fragment over the whole pixel
+    // (the lone sample wholeSample would make, returned in *lone without
+    // being made when its triangle's samples take no weights), or more.
+    // Pixels this cannot tell at once answer CoverMixed: ask pixel().
+    enum PixelCover { CoverNone, CoverWhole, CoverMixed };
+    PixelCover cover(int x, int y, PixelSample* lone)
+    {
+        if (subsamples != 1 || !rasterised_ || x < subX0 || x > subX1 || y < subY0 || y > subY1 || x < pixelX0 ||
+            x > pixelX1 || y < pixelY0 || y > pixelY1)
+            return CoverMixed;
+        if (y < bandY0_ || y > bandY1_)
+            rasteriseBand(y);
+        const Fragment* head = heads_[static_cast<size_t>(y - bandY0_) * static_cast<size_t>(subX1 - subX0 + 1) +
+                                      static_cast<size_t>(x - subX0)];
+        if (!head)
+            return CoverNone;
+        if (head->next || weightsOf(SampleTriangle(head->id)) != 0)
+            return CoverMixed;
+        lone->id = head->id;
+        return CoverWhole;
+    }
     // Sample i of the last pixel query (the targets of others and behind).
     const PixelSample* sample(int i) const
     {
@@ -124,10 +145,15 @@ public:
     // The fragment list of subpixel (x, y), or null.  Valid until a query
     // reaches another band of rows.
     Fragment* fragments(int x, int y);
-    // Limits the corner weights (cornerU, cornerV) of the samples to the
-    // triangles whose entry is non-zero; the others' samples keep zeros.
-    // Until the tile is rasterised again; unlimited before the first call.
-    void limitCorners(const std::vector<unsigned char>& wanted) { cornersWanted_ = wanted; }
+    // An id no sample has.
+    static constexpr int kNoSample = -1 - 0x3fffffff;
+    // Bits of the weights a triangle's samples are given.
+    enum { WeightsCentre = 1, WeightsCorners = 2 };
+    // Limits the weights of each triangle's samples to the bits of its entry
+    // (the centre's u and v, the corners' cornerU and cornerV); the weights
+    // left out stay zero.  Until the tile is rasterised again; every weight
+    // before the first call.
+    void limitWeights(const std::vector<unsigned char>& wanted) { weightsWanted_ = wanted; }
     bool isEmpty() const { return triangles_.empty(); }
 
     int pixelX0, pixelX1, pixelY0, pixelY1;
@@ -187,9 +213,21 @@ private:
     PixelSample& newSample();
     // Adds a slot to the samples.
     void growSamples();
-    // The corner weights of s for triangle t (number tri), or zeros when
-    // its samples take none.
-    void setCorners(PixelSample& s, const TileTriangle& t, int tri, int pixelX, int pixelY) const;
+    // The weights limitWeights gives triangle tri's samples (none for no triangle).
+    int weightsOf(int tri) const
+    {
+        if (tri < 0 || tri >= static_cast<int>(triangles_.size()))
+            return 0;
+        if (weightsWanted_.empty())
+            return WeightsCentre | WeightsCorners;
+        return tri < static_cast<int>(weightsWanted_.size()) ? weightsWanted_[static_cast<size_t>(tri)] : 0;
+    }
+    // The triangle of sample id: a triangle's own or its fill's (-2 - triangle),
+    // -1 for none.
+    static int SampleTriangle(int id) { return id >= 0 ? id : (id <= -2 ? -2 - id : -1); }
+    // Sets s's weights for triangle tri (ids of no triangle get zeros): the
+    // centre's at subpixel (cx, cy), the corners' at the pixel's corners.
+    void setWeights(PixelSample& s, int tri, double cx, double cy, int pixelX, int pixelY) const;
     void baryAt(const TileTriangle& t, double x, double y, double* u, double* v) const;
 
     VisibilityRenderer* renderer_;
@@ -221,8 +259,8 @@ private:
     std::vector<int> pixelCols_, pixelRows_;
     std::vector<Interval> rowSpans_;
     std::vector<TileTriangle> triangles_;
-    // Triangles whose samples get corner weights (all when empty).
-    std::vector<unsigned char> cornersWanted_;
+    // The weights each triangle's samples get (all when empty).
+    std::vector<unsigned char> weightsWanted_;
 };
 
 class VisibilityRenderer {

@@ -446,6 +446,65 @@ TEST(MaterialShadeTest, ReflectionCoordinatesAndSeams)
     EXPECT_LT(e.g, 0.6f);
 }
 
+namespace {
+
+// Renders the scene and shades every pixel again on its own, from a fresh
+// copy of the view's sample with every weight of every sample made: the
+// frame must be the same, bit for bit.  Answers how many samples were of
+// each of the materials counted (those with texture needs for needy).
+void ExpectFrameAsShadedPixelByPixel(SlabScene& t, RenderSettings s, MaterialX* needy = nullptr,
+                                     MaterialX* other = nullptr, int* needyCount = nullptr,
+                                     int* otherCount = nullptr)
+{
+    const int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<RasterImage> image(RenderSceneImage(&t.scene, &s, false, 0));
+    ASSERT_NE(image, nullptr);
+    VisibilityRenderer r(&t.scene, &s, nullptr, false);
+    RasterImage expected(w, h, 4, s.bitsPerChannel, nullptr, 0, false);
+    ShadingContext context;
+    context.cameraMatrix = r.camera()->worldMatrix();
+    context.eye = context.cameraMatrix.translation();
+    context.viewValid = 1;
+    TriangleRecords records;
+    for (int i = 0; i < r.tileCount(); ++i) {
+        VisibilityTile* tile = r.renderTile(i);
+        BuildTriangleRecords(tile, context, records);
+        for (int y = tile->pixelY0; y <= tile->pixelY1; ++y)
+            for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
+                const PixelSample* p = tile->pixel(x, y);
+                if (!p)
+                    continue;
+                for (int k = 0; k < tile->sampleCount(); ++k) {
+                    const int id = tile->sample(k)->id;
+                    if (id < 0)
+                        continue;
+                    const ShadeTriangle& record = records[id];
+                    if (needyCount)
+                        *needyCount += record.material == needy && record.needs != 0 ? 1 : 0;
+                    if (otherCount)
+                        *otherCount += record.material == other ? 1 : 0;
+                }
+                double matte = 0.0;
+                ColorRGBA c = ShadeFragments(tile, static_cast<int>(p - tile->sample(0)), context, records, 0,
+                                             &matte, 0, nullptr);
+                if (c.a != 0.0f && c.a != 1.0f)
+                    c = ColorRGBA(c.r / c.a, c.g / c.a, c.b / c.a, c.a);
+                expected.setPixelColor(x, y, c);
+            }
+        r.releaseTile(i);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(image->getWidth(), expected.getWidth());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            ColorRGBA a = Pixel(image.get(), x, y), b = Pixel(&expected, x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << ", " << y;
+        }
+}
+
+}  // namespace
+
 TEST(MaterialShadeTest, MappedMaterialsRenderAsIfEachPixelWereShadedFromTheView)
 {
     // The renderer shades a frame's pixels on one working sample: a ground
@@ -469,50 +528,32 @@ TEST(MaterialShadeTest, MappedMaterialsRenderAsIfEachPixelWereShadedFromTheView)
     MaterialX* glass = t.material("glass", ColorRGBA(0.9f, 0.5f, 0.1f, 1));
     glass->setTransparency(0.4);
     t.slab->setMaterial(0, "glass", true);
-    RenderSettings s = SmallSettings(64, 48, 3);
-    testing::internal::CaptureStdout();
-    std::unique_ptr<RasterImage> image(RenderSceneImage(&t.scene, &s, false, 0));
-    ASSERT_NE(image, nullptr);
-    VisibilityRenderer r(&t.scene, &s, nullptr, false);
-    RasterImage expected(64, 48, 4, s.bitsPerChannel, nullptr, 0, false);
-    ShadingContext context;
-    context.cameraMatrix = r.camera()->worldMatrix();
-    context.eye = context.cameraMatrix.translation();
-    context.viewValid = 1;
-    TriangleRecords records;
     int mappedPixels = 0, glassPixels = 0;
-    for (int i = 0; i < r.tileCount(); ++i) {
-        VisibilityTile* tile = r.renderTile(i);
-        BuildTriangleRecords(tile, context, records);
-        for (int y = tile->pixelY0; y <= tile->pixelY1; ++y)
-            for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
-                const PixelSample* p = tile->pixel(x, y);
-                if (!p)
-                    continue;
-                for (int k = 0; k < tile->sampleCount(); ++k) {
-                    const int id = tile->sample(k)->id;
-                    if (id < 0)
-                        continue;
-                    const ShadeTriangle& record = records[id];
-                    mappedPixels += record.material == mapped && record.needs != 0 ? 1 : 0;
-                    glassPixels += record.material == glass ? 1 : 0;
-                }
-                double matte = 0.0;
-                ColorRGBA c = ShadeFragments(tile, static_cast<int>(p - tile->sample(0)), context, records, 0,
-                                             &matte, 0, nullptr);
-                if (c.a != 0.0f && c.a != 1.0f)
-                    c = ColorRGBA(c.r / c.a, c.g / c.a, c.b / c.a, c.a);
-                expected.setPixelColor(x, y, c);
-            }
-        r.releaseTile(i);
-    }
-    testing::internal::GetCapturedStdout();
+    ExpectFrameAsShadedPixelByPixel(t, SmallSettings(64, 48, 3), mapped, glass, &mappedPixels, &glassPixels);
     EXPECT_GT(mappedPixels, 500);
     EXPECT_GT(glassPixels, 100);
-    ASSERT_EQ(image->getWidth(), expected.getWidth());
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) {
-            ColorRGBA a = Pixel(image.get(), x, y), b = Pixel(&expected, x, y);
-            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << ", " << y;
+}
+
+TEST(MaterialShadeTest, SurfacesShadedWithoutTheirPointRenderAsIfEachPixelWereShadedFromTheView)
+{
+    // A shadow catcher under no shadow map has one colour, and a matte
+    // shows no colour at all: their samples are not given weights, and
+    // whole pixels of them take the colour shaded once for their triangle.
+    // Each frame must equal the pixels shaded one by one with every weight.
+    for (int samples : {1, 3})
+        for (bool matteSlab : {false, true}) {
+            SCOPED_TRACE(testing::Message() << samples << " samples, matte slab " << matteSlab);
+            SlabScene t;
+            MaterialX* cut = t.material("cut", ColorRGBA(0.2f, 0.4f, 0.6f, 1), MaterialMatte);
+            if (matteSlab) {
+                t.slab->setMaterial(0, cut->name(), true);
+                t.slab->invalidate(RebuildMesh);
+            }
+            int catcherSamples = 0;
+            MaterialX* catcher = dynamic_cast<MaterialX*>(t.scene.findMaterial("catcher"));
+            ASSERT_NE(catcher, nullptr);
+            ExpectFrameAsShadedPixelByPixel(t, SmallSettings(96, 64, samples), nullptr, catcher, nullptr,
+                                            &catcherSamples);
+            EXPECT_GT(catcherSamples, 1000);
         }
 }
