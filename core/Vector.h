@@ -88,7 +88,17 @@ inline Vector3 ScaleVector3(const Vector3& v, double s)
 
 // Unit vector of v. The length is stored in *outLength first when asked.
 // A vector of length 0 (or a length that is not a number) comes back unchanged.
-Vector3 NormalizeVector3(const Vector3& v, double* outLength = nullptr);
+inline Vector3 NormalizeVector3(const Vector3& v, double* outLength = nullptr)
+{
+    double len = v.length();
+    if (outLength)
+        *outLength = len;
+    if (len != 0.0 && !std::isnan(len)) {
+        double k = 1.0 / len;
+        return Vector3(v.x * k, v.y * k, v.z * k);
+    }
+    return v;
+}
 
 // 2D point or direction.
 struct Vector2 {
