@@ -603,10 +603,19 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     ShadePlans plans;
     std::vector<KnownSource> sources;
     std::vector<ColorRGBA> rowColors(static_cast<size_t>(width));
-    // A pixel covered whole by a triangle whose samples take no weights:
-    // the tile gives its id.
+    // The sample of a pixel a triangle whose samples take no weights covers whole.
     PixelSample lone;
     lone.coverage = 1.0;
+    // The colour of a pixel as the settings store it.
+    const bool unpremultiply = settings->unpremultiply != 0;
+    auto Unpremultiply = [unpremultiply](ColorRGBA& c) {
+        if (unpremultiply && c.a != 0.0f && c.a != 1.0f) {
+            c.r /= c.a;
+            c.g /= c.a;
+            c.b /= c.a;
+        }
+    };
+    const bool aux = image->auxPlane() != nullptr;
     // The last such triangle's sample shaded in the tile, its colour and matte value.
     struct {
         int id = VisibilityTile::kNoSample;
@@ -636,8 +645,12 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                     image->setRowColors(runStart, y, runLength, rowColors.data());
                 runLength = 0;
             };
+            // At one subpixel a pixel each pixel's list tells what covers it.
+            Fragment* const* lists = tile->pixelRow(y);
+            const bool inImage = y < height;
             for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
-                const VisibilityTile::PixelCover cover = tile->cover(x, y, &lone);
+                const Fragment* list = lists ? lists[x - tile->pixelX0] : nullptr;
+                const VisibilityTile::PixelCover cover = lists ? tile->cover(list) : VisibilityTile::CoverMixed;
                 if (cover == VisibilityTile::CoverNone) {
                     storeRun();
                     continue;
@@ -647,10 +660,11 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 if (cover == VisibilityTile::CoverWhole) {
                     // A sample without weights is shaded without its surface
                     // point: its colour is its triangle's alone.
-                    if (lone.id != loneShaded.id) {
-                        loneShaded.id = lone.id;
+                    if (list->id != loneShaded.id) {
+                        lone.id = loneShaded.id = list->id;
                         loneShaded.matte = 0.0;
                         ShadeLoneSample(job, lone, sample, written, &loneShaded.matte, loneShaded.color);
+                        Unpremultiply(loneShaded.color);
                     }
                     c = loneShaded.color;
                     matte = loneShaded.matte;
@@ -665,17 +679,13 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                         ShadeLoneSample(job, *s, sample, written, &matte, c);
                     else
                         ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
+                    Unpremultiply(c);
                 }
-                if (settings->unpremultiply && c.a != 0.0f && c.a != 1.0f) {
-                    c.r /= c.a;
-                    c.g /= c.a;
-                    c.b /= c.a;
-                }
-                if (x <= rowEnd && y < height) {
+                if (x <= rowEnd && inImage) {
                     if (runLength == 0)
                         runStart = x;
                     rowColors[static_cast<size_t>(runLength++)] = c;
-                    if (image->auxPlane())
+                    if (aux)
                         image->setAux(x, y, matte);
                 }
             }

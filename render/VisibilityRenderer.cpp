@@ -192,7 +192,7 @@ void VisibilityTile::insert(Fragment** head, int* inserted, double depth, const 
 void VisibilityTile::rasterise()
 {
     giveBackBlocks();
-    weightsWanted_.clear();
+    weights_.assign(triangles_.size(), WeightsCentre | WeightsCorners);
     rasterised_ = true;
     // The column and row sums of a pixel's subpixels, as the partition adds them.
     wholeSumCol_ = wholeSumRow_ = 0.0;

@@ -113,26 +113,28 @@ public:
         }
         return queryPixel(x, y);
     }
-    // What covers pixel (x, y): nothing, one fragment over the whole pixel
-    // (the lone sample wholeSample would make, returned in *lone without
-    // being made when its triangle's samples take no weights), or more.
-    // Pixels this cannot tell at once answer CoverMixed: ask pixel().
-    enum PixelCover { CoverNone, CoverWhole, CoverMixed };
-    PixelCover cover(int x, int y, PixelSample* lone)
+    // The fragment lists of row y's pixels at one subpixel a pixel, from
+    // pixelX0 on (the band made when not made), valid until a query reaches
+    // another band; null for more subpixels a pixel, before rasterising and
+    // for rows outside the tile.
+    Fragment* const* pixelRow(int y)
     {
-        if (subsamples != 1 || !rasterised_ || x < subX0 || x > subX1 || y < subY0 || y > subY1 || x < pixelX0 ||
-            x > pixelX1 || y < pixelY0 || y > pixelY1)
-            return CoverMixed;
+        if (subsamples != 1 || !rasterised_ || y < subY0 || y > subY1)
+            return nullptr;
         if (y < bandY0_ || y > bandY1_)
             rasteriseBand(y);
-        const Fragment* head = heads_[static_cast<size_t>(y - bandY0_) * static_cast<size_t>(subX1 - subX0 + 1) +
-                                      static_cast<size_t>(x - subX0)];
+        return &heads_[static_cast<size_t>(y - bandY0_) * static_cast<size_t>(subX1 - subX0 + 1)];
+    }
+    // What covers a pixel of pixelRow whose list is head: nothing, one
+    // fragment whose triangle's samples take no weights (so that the sample
+    // pixel() makes holds only its id, coverage 1 and zeros), or more (ask
+    // pixel()).
+    enum PixelCover { CoverNone, CoverWhole, CoverMixed };
+    PixelCover cover(const Fragment* head) const
+    {
         if (!head)
             return CoverNone;
-        if (head->next || weightsOf(SampleTriangle(head->id)) != 0)
-            return CoverMixed;
-        lone->id = head->id;
-        return CoverWhole;
+        return head->next || weightsOf(SampleTriangle(head->id)) != 0 ? CoverMixed : CoverWhole;
     }
     // Sample i of the last pixel query (the targets of others and behind).
     const PixelSample* sample(int i) const
@@ -153,7 +155,11 @@ public:
     // (the centre's u and v, the corners' cornerU and cornerV); the weights
     // left out stay zero.  Until the tile is rasterised again; every weight
     // before the first call.
-    void limitWeights(const std::vector<unsigned char>& wanted) { weightsWanted_ = wanted; }
+    void limitWeights(const std::vector<unsigned char>& wanted)
+    {
+        for (size_t i = 0; i < weights_.size(); ++i)
+            weights_[i] = i < wanted.size() ? wanted[i] : 0;
+    }
     bool isEmpty() const { return triangles_.empty(); }
 
     int pixelX0, pixelX1, pixelY0, pixelY1;
@@ -216,11 +222,7 @@ private:
     // The weights limitWeights gives triangle tri's samples (none for no triangle).
     int weightsOf(int tri) const
     {
-        if (tri < 0 || tri >= static_cast<int>(triangles_.size()))
-            return 0;
-        if (weightsWanted_.empty())
-            return WeightsCentre | WeightsCorners;
-        return tri < static_cast<int>(weightsWanted_.size()) ? weightsWanted_[static_cast<size_t>(tri)] : 0;
+        return static_cast<unsigned>(tri) < weights_.size() ? weights_[static_cast<size_t>(tri)] : 0;
     }
     // The triangle of sample id: a triangle's own or its fill's (-2 - triangle),
     // -1 for none.
@@ -259,8 +261,8 @@ private:
     std::vector<int> pixelCols_, pixelRows_;
     std::vector<Interval> rowSpans_;
     std::vector<TileTriangle> triangles_;
-    // The weights each triangle's samples get (all when empty).
-    std::vector<unsigned char> weightsWanted_;
+    // The weights each triangle's samples get.
+    std::vector<unsigned char> weights_;
 };
 
 class VisibilityRenderer {
