@@ -234,6 +234,69 @@ void VisibilityTile::rasteriseBand(int y)
         scanTriangle(i);
 }
 
+namespace {
+
+// Whether the subpixel centre p lies on one of the line segments.
+bool OnLine(const std::vector<LineSegment>& segments, const Vector2& p)
+{
+    for (const LineSegment& s : segments) {
+        Vector2 d(p.x - s.origin.x, p.y - s.origin.y);
+        double along = s.direction.dot(d), across = s.normal.dot(d);
+        if (along < -s.halfWidth || along > s.length + s.halfWidth || std::fabs(across) > s.halfWidth)
+            continue;
+        if (along < 0.0 && d.lengthSquared() > s.halfWidth * s.halfWidth)
+            continue;
+        if (along > s.length) {
+            Vector2 e(p.x - (s.origin.x + s.direction.x * s.length),
+                      p.y - (s.origin.y + s.direction.y * s.length));
+            if (e.lengthSquared() > s.halfWidth * s.halfWidth)
+                continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Calls fill(x, depth) for the subpixels x0 .. x1 of a row whose depth plane
+// gives value at x0 and grows by step a subpixel: the depth is the value, or
+// its inverse for a perspective camera (none for a value of 0); with clip,
+// only depths between the clipping planes.
+template <bool kPerspective, bool kClip, typename Fill>
+inline void SpanDepths(int x0, int x1, double value, double step, double nearClip, double farClip, Fill& fill)
+{
+    for (int x = x0; x <= x1; ++x, value += step) {
+        double depth = value;
+        if (kPerspective) {
+            if (value == 0.0)
+                continue;
+            depth = 1.0 / value;
+        }
+        if (kClip && (depth < nearClip || depth > farClip))
+            continue;
+        fill(x, depth);
+    }
+}
+
+// SpanDepths with the camera's kind and the clipping chosen once for the row.
+template <typename Fill>
+inline void ForSpanDepths(bool perspective, bool clip, int x0, int x1, double value, double step, double nearClip,
+                          double farClip, Fill& fill)
+{
+    if (perspective) {
+        if (clip)
+            SpanDepths<true, true>(x0, x1, value, step, nearClip, farClip, fill);
+        else
+            SpanDepths<true, false>(x0, x1, value, step, nearClip, farClip, fill);
+    } else {
+        if (clip)
+            SpanDepths<false, true>(x0, x1, value, step, nearClip, farClip, fill);
+        else
+            SpanDepths<false, false>(x0, x1, value, step, nearClip, farClip, fill);
+    }
+}
+
+}  // namespace
+
 void VisibilityTile::scanTriangle(int index)
 {
     VisibilityRenderer& r = *renderer_;
@@ -290,50 +353,24 @@ void VisibilityTile::scanTriangle(int index)
         int x1 = ClampIndex(Floor(span.max - 0.5), subX0 - 1, subX1);
         const size_t rowAt = static_cast<size_t>(row - bandY0_) * stride;
         double cy = row + 0.5;
-        double value = PlaneAt(t.depthPlane, x0 + 0.5, cy);
-        for (int x = x0; x <= x1; ++x, value += t.depthPlane.x) {
-            double depth;
-            if (perspective) {
-                if (value == 0.0)
-                    continue;
-                depth = 1.0 / value;
-            } else {
-                depth = value;
-            }
-            if (clip && (depth < nearClip || depth > farClip))
-                continue;
-            const size_t at = rowAt + static_cast<size_t>(x - subX0);
-            if (lines) {
-                Vector2 p(x + 0.5, cy);
-                bool onLine = false;
-                for (const LineSegment& s : r.segments_) {
-                    Vector2 d(p.x - s.origin.x, p.y - s.origin.y);
-                    double along = s.direction.dot(d), across = s.normal.dot(d);
-                    if (along < -s.halfWidth || along > s.length + s.halfWidth || std::fabs(across) > s.halfWidth)
-                        continue;
-                    if (along < 0.0 && d.lengthSquared() > s.halfWidth * s.halfWidth)
-                        continue;
-                    if (along > s.length) {
-                        Vector2 e(p.x - (s.origin.x + s.direction.x * s.length),
-                                  p.y - (s.origin.y + s.direction.y * s.length));
-                        if (e.lengthSquared() > s.halfWidth * s.halfWidth)
-                            continue;
-                    }
-                    onLine = true;
-                    break;
-                }
-                if (!onLine) {
-                    if (wire)
-                        continue;
-                    Fragment fill = f;
-                    fill.id = hiddenFill ? -(index + 2) : -1;
-                    fill.opaque = r.occlusion_ ? 1 : 0;
-                    file(at, depth, fill);
-                    continue;
-                }
-            }
-            file(at, depth, f);
+        const double value = PlaneAt(t.depthPlane, x0 + 0.5, cy);
+        if (!lines) {
+            auto fill = [&](int x, double depth) { file(rowAt + static_cast<size_t>(x - subX0), depth, f); };
+            ForSpanDepths(perspective, clip, x0, x1, value, t.depthPlane.x, nearClip, farClip, fill);
+            continue;
         }
+        auto fillLines = [&](int x, double depth) {
+            const size_t at = rowAt + static_cast<size_t>(x - subX0);
+            if (OnLine(r.segments_, Vector2(x + 0.5, cy))) {
+                file(at, depth, f);
+            } else if (!wire) {
+                Fragment fill = f;
+                fill.id = hiddenFill ? -(index + 2) : -1;
+                fill.opaque = r.occlusion_ ? 1 : 0;
+                file(at, depth, fill);
+            }
+        };
+        ForSpanDepths(perspective, clip, x0, x1, value, t.depthPlane.x, nearClip, farClip, fillLines);
     }
 }
 
