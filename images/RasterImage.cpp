@@ -330,9 +330,40 @@ int RasterImage::setPixelColor(int x, int y, const ColorRGBA& color)
     return pixels_->setPixel(x, y, bytes);
 }
 
+bool RasterImage::holdsRun(int x, int y, int count) const
+{
+    return pixels_ && kind_ != PIXEL_NONE && count >= 0 && x >= 0 && y >= 0 && y < height_ && x <= width_ - count;
+}
+
+int RasterImage::fillRowColor(int x, int y, int count, const ColorRGBA& color)
+{
+    if (!holdsRun(x, y, count))
+        return -1;
+    unsigned char bytes[32];
+    PackColor(kind_, color, bytes);
+    const int bytesPerPixel = pixels_->bytesPerPixel();
+    unsigned char* out = pixels_->pixelAddress(x, y);
+    if (out && bytesPerPixel == 4) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        for (int i = 0; i < count; ++i, out += 4)
+            std::memcpy(out, &word, 4);
+        return 0;
+    }
+    if (out) {
+        for (int i = 0; i < count; ++i, out += bytesPerPixel)
+            std::memcpy(out, bytes, static_cast<std::size_t>(bytesPerPixel));
+        return 0;
+    }
+    for (int i = 0; i < count; ++i)
+        if (pixels_->setPixel(x + i, y, bytes) != 0)
+            return -1;
+    return 0;
+}
+
 int RasterImage::setRowColors(int x, int y, int count, const ColorRGBA* colors)
 {
-    if (!pixels_ || kind_ == PIXEL_NONE || count < 0 || x < 0 || y < 0 || y >= height_ || x > width_ - count)
+    if (!holdsRun(x, y, count))
         return -1;
     if (unsigned char* out = pixels_->pixelAddress(x, y)) {
         const int bytesPerPixel = pixels_->bytesPerPixel();

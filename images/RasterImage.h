@@ -127,6 +127,8 @@ public:
     // lie in the image or there are no pixels (a paged pixel that fails
     // stops the run with -1).
     int setRowColors(int x, int y, int count, const ColorRGBA* colors);
+    // setRowColors with every one of the count pixels in one colour.
+    int fillRowColor(int x, int y, int count, const ColorRGBA& color);
 
     // ---- Rows and rectangles (kind 0: RGB, kind 1: RGBA)
     int getRowRGB(int y, unsigned char* out);
@@ -217,6 +219,8 @@ private:
     // Adds c (0..1) of coverage at (x, y) when it lies in the image.
     void plotCoverage(int x, int y, double c, const unsigned char* color);
     bool kindIs(int kind) const { return pixels_ != nullptr && kind_ == kind; }
+    // Whether count pixels of row y from column x on lie in the image's pixels.
+    bool holdsRun(int x, int y, int count) const;
     // What the SGI and Targa writers take: 8-bit RGB, 8-bit RGBA or depth
     // records, at most 65535 pixels a side.
     bool writableAsSgiOrTarga() const;

@@ -638,12 +638,19 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         for (int y = tile->pixelY0; y <= tile->pixelY1; ++y) {
             if (PollAbort(i, tiles))
                 return nullptr;
-            int runStart = tile->pixelX0;
-            int runLength = 0;
+            // The row is stored a run at a time: shaded colours, and pixels of
+            // one surface shaded once, stored in its one colour.
+            int runStart = tile->pixelX0, runLength = 0;
+            int fillStart = tile->pixelX0, fillLength = 0, fillId = VisibilityTile::kNoSample;
             auto storeRun = [&]() {
                 if (runLength > 0)
                     image->setRowColors(runStart, y, runLength, rowColors.data());
                 runLength = 0;
+            };
+            auto storeFill = [&]() {
+                if (fillLength > 0)
+                    image->fillRowColor(fillStart, y, fillLength, loneShaded.color);
+                fillLength = 0;
             };
             // At one subpixel a pixel each pixel's list tells what covers it.
             Fragment* const* lists = tile->pixelRow(y);
@@ -653,35 +660,48 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 const VisibilityTile::PixelCover cover = lists ? tile->cover(list) : VisibilityTile::CoverMixed;
                 if (cover == VisibilityTile::CoverNone) {
                     storeRun();
+                    storeFill();
                     continue;
                 }
-                double matte = 0.0;
-                ColorRGBA c;
                 if (cover == VisibilityTile::CoverWhole) {
                     // A sample without weights is shaded without its surface
                     // point: its colour is its triangle's alone.
                     if (list->id != loneShaded.id) {
+                        storeFill();
                         lone.id = loneShaded.id = list->id;
                         loneShaded.matte = 0.0;
                         ShadeLoneSample(job, lone, sample, written, &loneShaded.matte, loneShaded.color);
                         Unpremultiply(loneShaded.color);
                     }
-                    c = loneShaded.color;
-                    matte = loneShaded.matte;
-                } else {
-                    const PixelSample* s = tile->pixel(x, y);
-                    if (!s) {
+                    if (x <= rowEnd && inImage) {
                         storeRun();
-                        continue;
+                        if (fillLength == 0 || fillId != list->id) {
+                            storeFill();
+                            fillStart = x;
+                            fillId = list->id;
+                        }
+                        ++fillLength;
+                        if (aux)
+                            image->setAux(x, y, loneShaded.matte);
                     }
-                    RestoreSample(sample, context, written);
-                    if (s->others < 0 && s->behind < 0)
-                        ShadeLoneSample(job, *s, sample, written, &matte, c);
-                    else
-                        ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
-                    Unpremultiply(c);
+                    continue;
                 }
+                const PixelSample* s = tile->pixel(x, y);
+                if (!s) {
+                    storeRun();
+                    storeFill();
+                    continue;
+                }
+                double matte = 0.0;
+                ColorRGBA c;
+                RestoreSample(sample, context, written);
+                if (s->others < 0 && s->behind < 0)
+                    ShadeLoneSample(job, *s, sample, written, &matte, c);
+                else
+                    ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
+                Unpremultiply(c);
                 if (x <= rowEnd && inImage) {
+                    storeFill();
                     if (runLength == 0)
                         runStart = x;
                     rowColors[static_cast<size_t>(runLength++)] = c;
@@ -690,6 +710,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 }
             }
             storeRun();
+            storeFill();
         }
         renderer.releaseTile(i);
         if (PollAbort(i, tiles))

@@ -161,7 +161,7 @@ TEST(RasterImage, ColorConversions)
     EXPECT_EQ(floating.setPixelColor(0, 0, ColorRGBA(0.25f, 0, 0, 1)), 0);
 }
 
-TEST(RasterImage, RowColorsStoreAsPixelColors)
+TEST(RasterImage, RowColorsAndRunsOfOneColourStoreAsPixelColors)
 {
     // Edge values of the 8-bit levels too: NaN, infinities, negative zero,
     // the bounds of level 255 and of level 1, a tiny value.
@@ -194,16 +194,29 @@ TEST(RasterImage, RowColorsStoreAsPixelColors)
             EXPECT_EQ(byRow->setRowColors(-1, 0, 1, colors), -1);
             EXPECT_EQ(byRow->setRowColors(0, 2, 1, colors), -1);
             const int bytes = PixelKindBytes(kind);
-            std::vector<unsigned char> a(static_cast<size_t>(bytes)), b(a);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 4; ++x) {
-                    ASSERT_EQ(byRow->pixelBuffer()->getPixel(x, y, a.data()), 0);
-                    ASSERT_EQ(byPixel->pixelBuffer()->getPixel(x, y, b.data()), 0);
-                    EXPECT_EQ(a, b) << x << ", " << y;
-                }
+            auto expectSame = [&](RasterImage* one, RasterImage* other) {
+                std::vector<unsigned char> a(static_cast<size_t>(bytes)), b(a);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 4; ++x) {
+                        ASSERT_EQ(one->pixelBuffer()->getPixel(x, y, a.data()), 0);
+                        ASSERT_EQ(other->pixelBuffer()->getPixel(x, y, b.data()), 0);
+                        EXPECT_EQ(a, b) << x << ", " << y;
+                    }
+            };
+            expectSame(byRow.get(), byPixel.get());
+            // A run of one colour stores as each of its pixels set alone.
+            for (const ColorRGBA& c : colors) {
+                std::unique_ptr<RasterImage> filled = make(), each = make();
+                ASSERT_EQ(filled->fillRowColor(1, 1, 3, c), 0);
+                EXPECT_EQ(filled->fillRowColor(2, 0, 3, c), -1);
+                for (int i = 1; i < 4; ++i)
+                    each->setPixelColor(i, 1, c);
+                expectSame(filled.get(), each.get());
+            }
         }
     RasterImage none("no such file.tga");
     EXPECT_EQ(none.setRowColors(0, 0, 1, colors), -1);
+    EXPECT_EQ(none.fillRowColor(0, 0, 1, colors[0]), -1);
 }
 
 TEST(RasterImage, FlipAndRectanglesFlatAndPaged)
