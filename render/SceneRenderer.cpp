@@ -657,6 +657,13 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
             const bool inImage = y < height;
             for (int x = tile->pixelX0; x <= tile->pixelX1; ++x) {
                 const Fragment* list = lists ? lists[x - tile->pixelX0] : nullptr;
+                // The next pixel of a run of one colour: its surface's lone fragment.
+                if (fillLength > 0 && list && list->id == fillId && !list->next && x <= rowEnd) {
+                    ++fillLength;
+                    if (aux)
+                        image->setAux(x, y, loneShaded.matte);
+                    continue;
+                }
                 const VisibilityTile::PixelCover cover = lists ? tile->cover(list) : VisibilityTile::CoverMixed;
                 if (cover == VisibilityTile::CoverNone) {
                     storeRun();
