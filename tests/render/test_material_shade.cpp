@@ -450,13 +450,15 @@ namespace {
 
 // Renders the scene and shades every pixel again on its own, from a fresh
 // copy of the view's sample with every weight of every sample made: the
-// frame must be the same, bit for bit.  Answers how many samples were of
+// frame and its matte values must be the same, bit for bit.  Answers how many samples were of
 // each of the materials counted (those with texture needs for needy).
 void ExpectFrameAsShadedPixelByPixel(SlabScene& t, RenderSettings s, MaterialX* needy = nullptr,
                                      MaterialX* other = nullptr, int* needyCount = nullptr,
                                      int* otherCount = nullptr)
 {
     const int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+    s.keepAuxiliary = 1;
+    std::vector<double> mattes(static_cast<size_t>(w) * h, 0.0);
     testing::internal::CaptureStdout();
     std::unique_ptr<RasterImage> image(RenderSceneImage(&t.scene, &s, false, 0));
     ASSERT_NE(image, nullptr);
@@ -491,15 +493,19 @@ void ExpectFrameAsShadedPixelByPixel(SlabScene& t, RenderSettings s, MaterialX* 
                 if (c.a != 0.0f && c.a != 1.0f)
                     c = ColorRGBA(c.r / c.a, c.g / c.a, c.b / c.a, c.a);
                 expected.setPixelColor(x, y, c);
+                if (x < w && y < h)
+                    mattes[static_cast<size_t>(y) * w + x] = matte;
             }
         r.releaseTile(i);
     }
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(image->getWidth(), expected.getWidth());
+    ASSERT_NE(image->auxPlane(), nullptr);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             ColorRGBA a = Pixel(image.get(), x, y), b = Pixel(&expected, x, y);
             ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << x << ", " << y;
+            ASSERT_EQ(image->auxAt(x, y), mattes[static_cast<size_t>(y) * w + x]) << x << ", " << y;
         }
 }
 
