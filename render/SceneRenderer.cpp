@@ -227,8 +227,9 @@ struct TileShading {
 void FindSource(const TileShading& job, int id, SampleSource& out)
 {
     const TriangleRecords& records = job.records;
-    const int recordIndex = id >= 0 ? id : -2 - id;
-    out.record = recordIndex < static_cast<int>(records.size()) ? &records[recordIndex] : nullptr;
+    const int recordIndex = VisibilityTile::SampleTriangle(id);
+    out.record = recordIndex >= 0 && recordIndex < static_cast<int>(records.size()) ? &records[recordIndex]
+                                                                                    : nullptr;
     out.material = out.record ? out.record->material : nullptr;
     if (out.material && id <= -2)
         out.material = out.material->hiddenFillMaterial();
@@ -652,6 +653,10 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                     image->fillRowColor(fillStart, y, fillLength, loneShaded.color);
                 fillLength = 0;
             };
+            auto storeRuns = [&]() {
+                storeRun();
+                storeFill();
+            };
             // At one subpixel a pixel each pixel's list tells what covers it.
             Fragment* const* lists = tile->pixelRow(y);
             const bool inImage = y < height;
@@ -666,8 +671,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 }
                 const VisibilityTile::PixelCover cover = lists ? tile->cover(list) : VisibilityTile::CoverMixed;
                 if (cover == VisibilityTile::CoverNone) {
-                    storeRun();
-                    storeFill();
+                    storeRuns();
                     continue;
                 }
                 if (cover == VisibilityTile::CoverWhole) {
@@ -695,8 +699,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 }
                 const PixelSample* s = tile->pixel(x, y);
                 if (!s) {
-                    storeRun();
-                    storeFill();
+                    storeRuns();
                     continue;
                 }
                 double matte = 0.0;
@@ -716,8 +719,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                         image->setAux(x, y, matte);
                 }
             }
-            storeRun();
-            storeFill();
+            storeRuns();
         }
         renderer.releaseTile(i);
         if (PollAbort(i, tiles))

@@ -147,6 +147,9 @@ public:
     // The fragment list of subpixel (x, y), or null.  Valid until a query
     // reaches another band of rows.
     Fragment* fragments(int x, int y);
+    // The triangle of sample id: a triangle's own or its fill's (-2 - triangle),
+    // -1 for none.
+    static int SampleTriangle(int id) { return id >= 0 ? id : (id <= -2 ? -2 - id : -1); }
     // An id no sample has.
     static constexpr int kNoSample = -1 - 0x3fffffff;
     // Bits of the weights a triangle's samples are given.
@@ -224,9 +227,6 @@ private:
     {
         return static_cast<unsigned>(tri) < weights_.size() ? weights_[static_cast<size_t>(tri)] : 0;
     }
-    // The triangle of sample id: a triangle's own or its fill's (-2 - triangle),
-    // -1 for none.
-    static int SampleTriangle(int id) { return id >= 0 ? id : (id <= -2 ? -2 - id : -1); }
     // Sets s's weights for triangle tri (ids of no triangle get zeros): the
     // centre's at subpixel (cx, cy), the corners' at the pixel's corners.
     void setWeights(PixelSample& s, int tri, double cx, double cy, int pixelX, int pixelY) const;
