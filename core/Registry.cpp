@@ -54,7 +54,8 @@ RegistryEntry::RegistryEntry() : object(nullptr), refCount(0), next(nullptr), fo
     name[0] = '\0';
 }
 
-Registry::Registry(int buckets) : qrqrArray<RegistryEntry*>(0, 10), cursorBucket_(-1), cursorPos_(-1)
+Registry::Registry(int buckets)
+    : qrqrArray<RegistryEntry*>(0, 10), cursorBucket_(-1), cursorPos_(-1), lastFound_(nullptr)
 {
     setCount(buckets > 0 ? buckets : 1);
     for (int b = 0; b < count(); ++b)
@@ -92,15 +93,25 @@ int Registry::hashName(const char* name) const
     return bucketOfHash(hashValue(name));
 }
 
+namespace {
+
+// Whether the entry is named by the first length characters of name.
+bool NamedBy(const RegistryEntry* e, const char* name, int length)
+{
+    if (e->name[0] != name[0])
+        return false;
+    int i = 1;
+    while (i < length && e->name[i] == name[i])
+        ++i;
+    return i >= length && e->name[length] == '\0';
+}
+
+}  // namespace
+
 RegistryEntry* Registry::findCut(const char* name, int length, int bucket) const
 {
     for (RegistryEntry* e = item(bucket); e; e = e->next) {
-        if (e->name[0] != name[0])
-            continue;
-        int i = 1;
-        while (i < length && e->name[i] == name[i])
-            ++i;
-        if (i >= length && e->name[length] == '\0')
+        if (NamedBy(e, name, length))
             return e;
     }
     return nullptr;
@@ -110,7 +121,15 @@ RegistryEntry* Registry::find(const char* name) const
 {
     std::int32_t h;
     const int length = CutHash(name, &h);
-    return findCut(name ? name : "", length, bucketOfHash(h));
+    const char* cut = name ? name : "";
+    // A reader looks one keyword up many times running (the points of an
+    // outline): the last entry found is tried before the buckets.
+    if (lastFound_ && NamedBy(lastFound_, cut, length))
+        return lastFound_;
+    RegistryEntry* e = findCut(cut, length, bucketOfHash(h));
+    if (e)
+        lastFound_ = e;
+    return e;
 }
 
 RegistryEntry* Registry::add(const char* name, void* object)
@@ -148,6 +167,8 @@ bool Registry::unlink(RegistryEntry* entry)
     RegistryEntry** link = &item(hashName(entry->name));
     for (; *link; link = &(*link)->next) {
         if (*link == entry) {
+            if (lastFound_ == entry)
+                lastFound_ = nullptr;
             *link = entry->next;
             entry->next = nullptr;
             return true;

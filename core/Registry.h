@@ -74,6 +74,8 @@ private:
     RegistryEntry* headFrom(int bucket);
     int cursorBucket_;
     int cursorPos_;
+    // The entry the last find answered, while it stays in the table.
+    mutable RegistryEntry* lastFound_;
 };
 
 // The program-wide registry: built on first use and never destroyed, so it

@@ -27,10 +27,10 @@ struct Curve2Reader {
 
     static int point(SceneStream* stream, SceneRecord* record)
     {
-        double x, y;
-        if (stream->readDouble(&x) != 0 || stream->readDouble(&y) != 0)
+        double xy[2];
+        if (stream->readDouble2(xy) != 0)
             return -1;
-        static_cast<Curve2*>(record)->points_.append(Vector2(x, y));
+        static_cast<Curve2*>(record)->points_.append(Vector2(xy[0], xy[1]));
         return 0;
     }
 
@@ -94,11 +94,11 @@ int Curve2::write(SceneStream* stream)
     default: return -1;
     }
     stream->writeLine();
-    // "p %f %f\n", written without the formatter: outlines hold most of a
-    // scene file's lines.
-    char* line = stream->lineBuffer();
+    // "p %f %f\n", written without the formatter and in place: outlines hold
+    // most of a scene file's lines.
     const int room = stream->lineCapacity() - 3;
     for (int i = 0; i < points_.count(); ++i) {
+        char* line = stream->lineSlot();
         int n = 0;
         line[n++] = 'p';
         line[n++] = ' ';
@@ -106,8 +106,7 @@ int Curve2::write(SceneStream* stream)
         line[n++] = ' ';
         n += FormatFixed6(points_.item(i).y, line + n, room - n);
         line[n++] = '\n';
-        line[n] = 0;
-        stream->writeLine();
+        stream->writeSlotLine(n);
     }
     stream->formatLine("attachedHead %d\n", testFlag(AttachedHead) ? 1 : 0);
     stream->writeLine();

@@ -38,6 +38,7 @@ SceneFileStream::SceneFileStream(SceneRecord* root, bool referencesByIndex)
       cursor_(nullptr),
       byteCounter_(-1),
       outUsed_(0),
+      startedSpaces_(-1),
       outFailed_(false)
 {
     // Whole: the token scan reads past the chunk's text into the padding.
@@ -386,21 +387,43 @@ int SceneFileStream::readToken(char* buffer, int capacity)
         return kSceneEnd;
     if (capacity > 0) {
         int k = length < capacity - 1 ? length : capacity - 1;
-        memcpy(buffer, text, static_cast<size_t>(k));
+        if (k < 8 && capacity >= 8)
+            memcpy(buffer, text, 8);  // keywords: one word, 8 bytes being readable at the token
+        else
+            memcpy(buffer, text, static_cast<size_t>(k));
         buffer[k] = 0;
+    }
+    return kSceneOk;
+}
+
+inline int SceneFileStream::takeDoubles(double* values, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const char* text;
+        int length;
+        if (nextToken(&text, &length) != kSceneOk)
+            return kSceneBad;
+        if (length > kSceneNumberTokenCapacity - 1)
+            length = kSceneNumberTokenCapacity - 1;
+        if (!ParseDouble(text, length, &values[i]))
+            return kSceneBad;
     }
     return kSceneOk;
 }
 
 int SceneFileStream::readDouble(double* value)
 {
-    const char* text;
-    int length;
-    if (nextToken(&text, &length) != kSceneOk)
-        return kSceneBad;
-    if (length > kSceneNumberTokenCapacity - 1)
-        length = kSceneNumberTokenCapacity - 1;
-    return ParseDouble(text, length, value) ? kSceneOk : kSceneBad;
+    return takeDoubles(value, 1);
+}
+
+int SceneFileStream::readDouble2(double* values)
+{
+    return takeDoubles(values, 2);
+}
+
+int SceneFileStream::readDouble3(double* values)
+{
+    return takeDoubles(values, 3);
 }
 
 int SceneFileStream::readBytes(void* data, int n)
@@ -451,29 +474,55 @@ void SceneFileStream::bufferOutput(const char* data, int n)
     }
 }
 
+char* SceneFileStream::startBufferedLine()
+{
+    const int spaces = depth();
+    if (spaces >= 256)
+        return nullptr;
+    if (!outBuffer_)
+        outBuffer_.reset(new char[kSceneWriteBufferBytes]);
+    // The indent goes in as words of spaces, and a line copied after it may
+    // be written a few bytes past its end: what follows overwrites both.
+    if (kSceneWriteBufferBytes - outUsed_ <= spaces + kSceneLineCapacity + 8)
+        flush();
+    char* to = outBuffer_.get() + outUsed_;
+    for (int i = 0; i < spaces; i += 8)
+        memcpy(to + i, "        ", 8);
+    startedSpaces_ = spaces;
+    return to + spaces;
+}
+
+int SceneFileStream::endBufferedLine(int length)
+{
+    if (length > kSceneLineCapacity - 1)
+        length = kSceneLineCapacity - 1;
+    outBuffer_[outUsed_ + startedSpaces_ + length] = '\n';
+    outUsed_ += startedSpaces_ + length + 1;
+    startedSpaces_ = -1;
+    return outFailed_ ? -1 : 0;
+}
+
+char* SceneFileStream::lineSlot()
+{
+    char* slot = output_ ? startBufferedLine() : nullptr;
+    return slot ? slot : lineBuffer();
+}
+
+int SceneFileStream::writeSlotLine(int length)
+{
+    if (startedSpaces_ < 0)
+        return SceneStream::writeSlotLine(length);
+    return endBufferedLine(length);
+}
+
 int SceneFileStream::writeIndented(File* file)
 {
     if (!file)
         return -1;
-    int spaces = depth();
+    const int spaces = depth();
     if (file == output_) {
-        if (!outBuffer_)
-            outBuffer_.reset(new char[kSceneWriteBufferBytes]);
-        if (spaces < 256) {
-            // The buffer is written out first when it has no room left for
-            // the longest line.  The indent goes in as words of spaces, and
-            // the line is measured while it is copied after them (both may
-            // write a few bytes past their end, which what follows overwrites).
-            if (kSceneWriteBufferBytes - outUsed_ <= spaces + kSceneLineCapacity + 8)
-                flush();
-            char* to = outBuffer_.get() + outUsed_;
-            for (int i = 0; i < spaces; i += 8)
-                memcpy(to + i, "        ", 8);
-            const int length = copyLine(to + spaces);
-            to[spaces + length] = '\n';
-            outUsed_ += spaces + length + 1;
-            return outFailed_ ? -1 : 0;
-        }
+        if (char* to = startBufferedLine())
+            return endBufferedLine(copyLine(to));
         const int length = lineLength();
         static const std::string kSpaces(256, ' ');
         for (int left = spaces; left > 0; left -= 256)

@@ -28,13 +28,18 @@ public:
     ~SceneFileStream() override;
 
     int writeLine() override;
+    // The slot lies in the output buffer, after the line's indent.
+    char* lineSlot() override;
+    int writeSlotLine(int length) override;
     int writeBytes(const void* data, int n) override;
     int writeLog() override;
     bool hasInput() override;
     int position() override;
     int readToken(char* buffer, int capacity) override;
-    // Parses the token where it lies, without copying it.
+    // Parse the tokens where they lie, without copying them.
     int readDouble(double* value) override;
+    int readDouble2(double* values) override;
+    int readDouble3(double* values) override;
     int readBytes(void* data, int n) override;
     bool hasOutput() override;
 
@@ -94,7 +99,17 @@ private:
     void dropInput();
     void dropOutput();
     void dropLog();
+    // The next n numbers, parsed where they lie; values read before a failure
+    // stay stored.
+    int takeDoubles(double* values, int n);
     int writeIndented(File* file);
+    // Starts a line of the output in the buffer, which is written out first
+    // when it has no room left for the indent and the longest line: the indent
+    // goes in, and the place for the line's text is answered.  Null when the
+    // indent is too deep for it.
+    char* startBufferedLine();
+    // Ends the started line after its text's length bytes.
+    int endBufferedLine(int length);
     // Appends bytes to the output buffer, flushing when it fills up.
     void bufferOutput(const char* data, int n);
 
@@ -116,5 +131,7 @@ private:
     int byteCounter_;
     std::unique_ptr<char[]> outBuffer_;
     int outUsed_;
+    // The indent of the line started in the buffer, or -1.
+    int startedSpaces_;
     bool outFailed_;
 };

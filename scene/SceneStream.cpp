@@ -157,6 +157,12 @@ int SceneStream::copyLine(char* out) const
     return ScanLine(line_, out);
 }
 
+int SceneStream::writeSlotLine(int length)
+{
+    line_[length < kSceneLineCapacity ? length : kSceneLineCapacity - 1] = 0;
+    return writeLine();
+}
+
 int SceneStream::formatLine(const char* format, ...)
 {
     va_list args;

@@ -59,6 +59,13 @@ public:
 
     // Writes the line buffer's text as one line of the output.
     virtual int writeLine() = 0;
+    // A line written in place of the line buffer: lineSlot answers where its
+    // text goes (room for lineCapacity() bytes), and writeSlotLine(length)
+    // then writes the first length of them as writeLine writes the line
+    // buffer.  Nothing else is written between the two.  The base's slot is
+    // the line buffer itself.
+    virtual char* lineSlot() { return line_; }
+    virtual int writeSlotLine(int length);
     // Writes n raw bytes to the output.
     virtual int writeBytes(const void* data, int n) = 0;
     // Replaces the line buffer's text by 2n lower-case hex digits, high digit

@@ -34,8 +34,14 @@ TEST(Registry, AddFindReleaseAndContains)
     EXPECT_EQ(x->refCount, 3);
     EXPECT_EQ(r.find("x"), x);
     EXPECT_EQ(x->refCount, 3);  // find counts nothing
+    // The entry just found answers only its own name.
+    EXPECT_EQ(r.find("xx"), nullptr);
+    EXPECT_EQ(r.find(""), nullptr);
+    EXPECT_EQ(r.find("x"), x);
 
+    // An entry found and then released is found no more.
     RegistryEntry* once = r.add("once", nullptr);
+    EXPECT_EQ(r.find("once"), once);
     r.release(once);
     EXPECT_EQ(r.find("once"), nullptr);
 

@@ -328,8 +328,14 @@ TEST(SceneHandleStream, WritesGrowAndEndWithMarker)
         SceneHandleStream stream(&root);
         stream.attachOutput(handle, 4);
         for (int i = 0; i < 20; ++i) {
-            stream.formatLine("line %d\n", i);
-            stream.writeLine();
+            if (i % 2) {
+                stream.formatLine("line %d\n", i);
+                stream.writeLine();
+            } else {
+                std::string line = "line " + std::to_string(i) + "\n";
+                memcpy(stream.lineSlot(), line.data(), line.size());
+                stream.writeSlotLine(static_cast<int>(line.size()));
+            }
         }
         stream.endStream();
         EXPECT_EQ(0, static_cast<const char*>(HostLockHandle(handle))[stream.bytesUsed()]);
@@ -630,7 +636,8 @@ TEST(SceneFileStreamFiles, BufferedOutputReachesTheFileInOrder)
 TEST(SceneFileStreamFiles, LinesOfEveryLengthAndDepthCrossTheBuffer)
 {
     // Random line lengths (a few of the longest line) at random depths, over
-    // several buffers' worth of text: the file holds exactly the lines.
+    // several buffers' worth of text, from the line buffer or written in
+    // place: the file holds exactly the lines.
     std::string out = UniqueTempPath("lengths.scene");
     RootRecord root, inner;
     std::mt19937 rng(31);
@@ -648,8 +655,14 @@ TEST(SceneFileStreamFiles, LinesOfEveryLengthAndDepthCrossTheBuffer)
             std::string line;
             for (int i = 0; i < length; ++i)
                 line.push_back(static_cast<char>('!' + rng() % 90));
-            memcpy(stream.lineBuffer(), line.c_str(), line.size() + 1);
-            ASSERT_EQ(0, stream.writeLine());
+            if (rng() % 2) {
+                memcpy(stream.lineBuffer(), line.c_str(), line.size() + 1);
+                ASSERT_EQ(0, stream.writeLine());
+            } else {
+                // Written in place, where the buffer and the indent allow.
+                memcpy(stream.lineSlot(), line.data(), line.size());
+                ASSERT_EQ(0, stream.writeSlotLine(static_cast<int>(line.size())));
+            }
             expected += std::string(static_cast<size_t>(depth), ' ') + line + "\n";
         }
     }
