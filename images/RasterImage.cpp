@@ -344,10 +344,15 @@ int RasterImage::fillRowColor(int x, int y, int count, const ColorRGBA& color)
     const int bytesPerPixel = pixels_->bytesPerPixel();
     unsigned char* out = pixels_->pixelAddress(x, y);
     if (out && bytesPerPixel == 4) {
-        std::uint32_t word;
-        std::memcpy(&word, bytes, 4);
-        for (int i = 0; i < count; ++i, out += 4)
-            std::memcpy(out, &word, 4);
+        // Four pixels to a store, then the last few one by one.
+        unsigned char four[16];
+        for (int k = 0; k < 16; k += 4)
+            std::memcpy(four + k, bytes, 4);
+        int i = 0;
+        for (; i + 4 <= count; i += 4, out += 16)
+            std::memcpy(out, four, 16);
+        for (; i < count; ++i, out += 4)
+            std::memcpy(out, bytes, 4);
         return 0;
     }
     if (out) {

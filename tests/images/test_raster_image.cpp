@@ -179,8 +179,8 @@ TEST(RasterImage, RowColorsAndRunsOfOneColourStoreAsPixelColors)
                 continue;  // doubles are kept only in paged images
             SCOPED_TRACE(testing::Message() << "kind " << kind << (paged ? " paged" : " flat"));
             auto make = [&]() {
-                return paged ? std::make_unique<RasterImage>(4, 2, kind, nullptr, 2, 2, 1)
-                             : std::make_unique<RasterImage>(4, 2, kind);
+                return paged ? std::make_unique<RasterImage>(11, 2, kind, nullptr, 2, 2, 1)
+                             : std::make_unique<RasterImage>(11, 2, kind);
             };
             std::unique_ptr<RasterImage> byRow = make(), byPixel = make();
             ASSERT_EQ(byRow->setRowColors(1, 1, 3, colors), 0);
@@ -190,29 +190,32 @@ TEST(RasterImage, RowColorsAndRunsOfOneColourStoreAsPixelColors)
                 byPixel->setPixelColor(i, 0, colors[3 + i]);
             }
             // Runs that do not lie in the image write nothing.
-            EXPECT_EQ(byRow->setRowColors(2, 0, 3, colors), -1);
+            EXPECT_EQ(byRow->setRowColors(9, 0, 3, colors), -1);
             EXPECT_EQ(byRow->setRowColors(-1, 0, 1, colors), -1);
             EXPECT_EQ(byRow->setRowColors(0, 2, 1, colors), -1);
             const int bytes = PixelKindBytes(kind);
             auto expectSame = [&](RasterImage* one, RasterImage* other) {
                 std::vector<unsigned char> a(static_cast<size_t>(bytes)), b(a);
                 for (int y = 0; y < 2; ++y)
-                    for (int x = 0; x < 4; ++x) {
+                    for (int x = 0; x < 11; ++x) {
                         ASSERT_EQ(one->pixelBuffer()->getPixel(x, y, a.data()), 0);
                         ASSERT_EQ(other->pixelBuffer()->getPixel(x, y, b.data()), 0);
                         EXPECT_EQ(a, b) << x << ", " << y;
                     }
             };
             expectSame(byRow.get(), byPixel.get());
-            // A run of one colour stores as each of its pixels set alone.
-            for (const ColorRGBA& c : colors) {
-                std::unique_ptr<RasterImage> filled = make(), each = make();
-                ASSERT_EQ(filled->fillRowColor(1, 1, 3, c), 0);
-                EXPECT_EQ(filled->fillRowColor(2, 0, 3, c), -1);
-                for (int i = 1; i < 4; ++i)
-                    each->setPixelColor(i, 1, c);
-                expectSame(filled.get(), each.get());
-            }
+            // A run of one colour, short or long, stores as each of its
+            // pixels set alone, and nothing beside it.
+            for (const ColorRGBA& c : colors)
+                for (int x : {0, 1, 3})
+                    for (int count : {1, 3, 4, 5, 8}) {
+                        std::unique_ptr<RasterImage> filled = make(), each = make();
+                        ASSERT_EQ(filled->fillRowColor(x, 1, count, c), 0);
+                        EXPECT_EQ(filled->fillRowColor(12 - count, 0, count, c), -1);
+                        for (int i = x; i < x + count; ++i)
+                            each->setPixelColor(i, 1, c);
+                        expectSame(filled.get(), each.get());
+                    }
         }
     RasterImage none("no such file.tga");
     EXPECT_EQ(none.setRowColors(0, 0, 1, colors), -1);
