@@ -350,11 +350,9 @@ Vector3 LightX::position()
     return worldMatrix().translation();
 }
 
-double LightX::attenuated(const Vector3& point)
+double LightX::falloffAttenuated(const Vector3& point)
 {
     double i = intensity_;
-    if (falloff_ == FalloffNone)
-        return i;
     double d = (point - position()).length();
     switch (falloff_) {
     case FalloffAbrupt: return d <= falloffDistance_ ? i : 0.0;
@@ -382,54 +380,6 @@ bool LightX::spotCone(const Vector3& point, double* i)
         *i *= 3.0 * t * t - 2.0 * t * t * t;
     }
     return true;
-}
-
-float LightX::diffuseFactor(const Vector3& point, const Vector3& normal)
-{
-    double i = attenuated(point);
-    if (!(i > 0.0))
-        return 0.0f;
-    Vector3 l;
-    if (type_ == LightDirectional) {
-        l = direction_;
-    } else {
-        if (type_ == LightSpot && !spotCone(point, &i))
-            return 0.0f;
-        l = NormalizeVector3(position() - point);
-    }
-    float result = static_cast<float>(l.dot(normal) * i);
-    return result > 0.0f ? result : 0.0f;
-}
-
-ColorRGBA LightX::specularColor(const Vector3& eye, const Vector3& point, const Vector3& normal, double k,
-                                const ColorRGBA* color)
-{
-    ColorRGBA zero(0.0f, 0.0f, 0.0f, 0.0f);
-    double i = attenuated(point);
-    if (!(i > 0.0))
-        return zero;
-    Vector3 v = NormalizeVector3(eye - point);
-    Vector3 l;
-    if (type_ == LightPoint) {
-        l = NormalizeVector3(position() - point);
-    } else if (type_ == LightSpot) {
-        if (!spotCone(point, &i))
-            return zero;
-        l = direction_;
-    } else {
-        l = direction_;
-    }
-    Vector3 h = NormalizeVector3(v + l);
-    double hn = h.dot(highlightNormal_.normalize(normal));
-    if (!(hn > 0.0))
-        return zero;
-    double denominator = k - k * hn + hn;
-    // A negative shininess can make the denominator vanish: no highlight then.
-    if (!(denominator > 0.0))
-        return zero;
-    float s = static_cast<float>(hn / denominator * i);
-    ColorRGBA base = color ? *color : color_;
-    return ColorRGBA(base.r * s, base.g * s, base.b * s, base.a * s);
 }
 
 double LightX::shadowFactor(const Vector3& point)

@@ -81,9 +81,11 @@ public:
     double distance() override { return falloffDistance_; }
 
     double shadowFactor(const Vector3& point) override;
-    float diffuseFactor(const Vector3& point, const Vector3& normal) override;
+    // Inline below, for the shading of every pixel; calls through a LightX
+    // (which no class refines) reach them directly.
+    float diffuseFactor(const Vector3& point, const Vector3& normal) final;
     ColorRGBA specularColor(const Vector3& eye, const Vector3& point, const Vector3& normal, double shininess,
-                            const ColorRGBA* color) override;
+                            const ColorRGBA* color) final;
     int lightType() override { return type_; }
 
     // ---- Settings -----------------------------------------------------------------------
@@ -157,7 +159,11 @@ private:
     void setLightDefaults();
     void copyLightFields(const LightX& source);
     // The attenuated intensity at the point (falloff only).
-    double attenuated(const Vector3& point);
+    double attenuated(const Vector3& point)
+    {
+        return falloff_ == FalloffNone ? intensity_ : falloffAttenuated(point);
+    }
+    double falloffAttenuated(const Vector3& point);
     // Applies the spot cone to i; false when the point lies outside it.
     bool spotCone(const Vector3& point, double* i);
 
@@ -178,3 +184,51 @@ private:
     // The unit normal of the last highlight.
     UnitVectorMemo highlightNormal_;
 };
+
+inline float LightX::diffuseFactor(const Vector3& point, const Vector3& normal)
+{
+    double i = attenuated(point);
+    if (!(i > 0.0))
+        return 0.0f;
+    Vector3 l;
+    if (type_ == LightDirectional) {
+        l = direction_;
+    } else {
+        if (type_ == LightSpot && !spotCone(point, &i))
+            return 0.0f;
+        l = NormalizeVector3(position() - point);
+    }
+    float result = static_cast<float>(l.dot(normal) * i);
+    return result > 0.0f ? result : 0.0f;
+}
+
+inline ColorRGBA LightX::specularColor(const Vector3& eye, const Vector3& point, const Vector3& normal, double k,
+                                       const ColorRGBA* color)
+{
+    ColorRGBA zero(0.0f, 0.0f, 0.0f, 0.0f);
+    double i = attenuated(point);
+    if (!(i > 0.0))
+        return zero;
+    Vector3 v = NormalizeVector3(eye - point);
+    Vector3 l;
+    if (type_ == LightPoint) {
+        l = NormalizeVector3(position() - point);
+    } else if (type_ == LightSpot) {
+        if (!spotCone(point, &i))
+            return zero;
+        l = direction_;
+    } else {
+        l = direction_;
+    }
+    Vector3 h = NormalizeVector3(v + l);
+    double hn = h.dot(highlightNormal_.normalize(normal));
+    if (!(hn > 0.0))
+        return zero;
+    double denominator = k - k * hn + hn;
+    // A negative shininess can make the denominator vanish: no highlight then.
+    if (!(denominator > 0.0))
+        return zero;
+    float s = static_cast<float>(hn / denominator * i);
+    ColorRGBA base = color ? *color : color_;
+    return ColorRGBA(base.r * s, base.g * s, base.b * s, base.a * s);
+}
