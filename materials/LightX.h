@@ -202,8 +202,10 @@ inline float LightX::diffuseFactor(const Vector3& point, const Vector3& normal)
     return result > 0.0f ? result : 0.0f;
 }
 
-inline ColorRGBA LightX::specularColor(const Vector3& eye, const Vector3& point, const Vector3& normal, double k,
-                                       const ColorRGBA* color)
+// Always inline: the shading of a pixel keeps its values in registers across it.
+__attribute__((always_inline)) inline ColorRGBA LightX::specularColor(const Vector3& eye, const Vector3& point,
+                                                                      const Vector3& normal, double k,
+                                                                      const ColorRGBA* color)
 {
     ColorRGBA zero(0.0f, 0.0f, 0.0f, 0.0f);
     double i = attenuated(point);
