@@ -36,6 +36,100 @@ ImageMap* UsableMap(ImageMap* map)
     return IsMapUsable(map) ? map : nullptr;
 }
 
+// The share of an ambient light in the colour C of a standard material.
+inline void AddAmbient(ColorRGBA& A, MaterialX* m, int flags, const ColorRGBA& C, const ColorRGBA& lc,
+                       const LightX* light)
+{
+    ColorRGBA La = lc.scaled(light->intensity());
+    if (flags & MaterialAmbientFlag)
+        A += m->ambient().modulated(La);
+    else if (flags & MaterialDiffuseFlag)
+        A += C.modulated(La);
+}
+
+// The colour channels scaled by an alpha below 1; an alpha of 1 or more becomes 1.
+inline void Premultiply(ColorRGBA& total)
+{
+    if (total.a < 1.0f) {
+        total.r *= total.a;
+        total.g *= total.a;
+        total.b *= total.a;
+    } else {
+        total.a = 1.0f;
+    }
+}
+
+// Adds the highlight, its alpha its luma, to the total.
+inline void AddHighlight(ColorRGBA& total, ColorRGBA& S)
+{
+    S.a = Luma(S);
+    total += S;
+}
+
+inline void ClampToOne(ColorRGBA& total)
+{
+    total.r = std::min(total.r, 1.0f);
+    total.g = std::min(total.g, 1.0f);
+    total.b = std::min(total.b, 1.0f);
+    total.a = std::min(total.a, 1.0f);
+}
+
+// Whether the plan is plain (see ShadePlan::plain).
+bool IsPlainPlan(const ShadePlan& plan)
+{
+    constexpr int kMaps = MaterialColorMapFlag | MaterialReflectionMapFlag | MaterialTransparencyMapFlag |
+                          MaterialBumpMapFlag | MaterialSpecularMapFlag;
+    return plan.style == MaterialStandard && !plan.unlit && !plan.constant && !(plan.flags & kMaps) &&
+           std::none_of(plan.lights.begin(), plan.lights.end(),
+                        [](const ShadePlan::Light& entry) { return entry.shadowed; });
+}
+
+// ShadeWithPlan of a plain plan on N samples, each step taken for every
+// sample before the next: the samples' chains of work run side by side.
+// Every light reaches every point whole (no shadow), no map applies, and the
+// colour is the material's diffuse colour.
+template <int N>
+void ShadePlainSamples(const ShadePlan& plan, ShadeSample* const* samples, ColorRGBA* const* results)
+{
+    MaterialX* m = plan.material;
+    const int flags = plan.flags;
+    const ColorRGBA C = plan.diffuse;
+    ColorRGBA A[N], D[N], S[N];
+    for (const ShadePlan::Light& entry : plan.lights) {
+        LightX* light = entry.light;
+        const ColorRGBA lc = entry.color;
+        if (entry.type == LightAmbient) {
+            for (int k = 0; k < N; ++k)
+                AddAmbient(A[k], m, flags, C, lc, light);
+            continue;
+        }
+        const float sf = 1.0f, highlightMap = 1.0f;
+        if (flags & MaterialDiffuseFlag)
+            for (int k = 0; k < N; ++k) {
+                double df = light->diffuseFactor(samples[k]->point, samples[k]->normal) * sf;
+                D[k] += lc.modulated(C).scaled(df);
+            }
+        if (flags & MaterialSpecularFlag) {
+            double s = sf * highlightMap * plan.specularLevel;
+            if (s >= 0.0)
+                for (int k = 0; k < N; ++k)
+                    S[k] += light
+                                ->specularColor(samples[k]->eye, samples[k]->point, samples[k]->normal,
+                                                plan.shininess, nullptr)
+                                .scaled(s);
+        }
+    }
+    const float alpha = (flags & MaterialTransparencyFlag) ? static_cast<float>(1.0 - m->transparency()) : 1.0f;
+    for (int k = 0; k < N; ++k) {
+        ColorRGBA total = A[k] + D[k];
+        total.a = alpha;
+        Premultiply(total);
+        AddHighlight(total, S[k]);
+        ClampToOne(total);
+        *results[k] = total;
+    }
+}
+
 // The scene's light i as a LightX, or null; a node of exactly that class is
 // told by its type alone, without the search of a cast.
 LightX* SceneLight(SceneX* scene, int i)
@@ -77,6 +171,7 @@ void PrepareShadePlan(MaterialX* m, bool stillTime, ShadePlan* plan)
     // A shadow catcher shows only the shadows of the lights that have maps:
     // under none its colour is the same at every sample, worked out once.
     plan->constant = false;
+    plan->plain = false;
     if (plan->style == MaterialShadowCatcher &&
         std::none_of(plan->lights.begin(), plan->lights.end(),
                      [](const ShadePlan::Light& entry) { return entry.shadowed; })) {
@@ -86,6 +181,7 @@ void PrepareShadePlan(MaterialX* m, bool stillTime, ShadePlan* plan)
         }
         plan->constant = true;
     }
+    plan->plain = IsPlainPlan(*plan);
 }
 
 ColorRGBA& ShadeMaterial(MaterialX* m, ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)
@@ -99,6 +195,12 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
 {
     if (plan.constant) {
         result = plan.constantColor[opacityOnly ? 1 : 0];
+        return result;
+    }
+    if (plan.plain && !opacityOnly) {
+        ShadeSample* samples[1] = {&sample};
+        ColorRGBA* results[1] = {&result};
+        ShadePlainSamples<1>(plan, samples, results);
         return result;
     }
     MaterialX* m = plan.material;
@@ -139,11 +241,7 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
                 if (entry.type == LightAmbient) {
                     if (style != MaterialStandard)
                         continue;
-                    ColorRGBA La = lc.scaled(light->intensity());
-                    if (flags & MaterialAmbientFlag)
-                        A += m->ambient().modulated(La);
-                    else if (flags & MaterialDiffuseFlag)
-                        A += C.modulated(La);
+                    AddAmbient(A, m, flags, C, lc, light);
                     continue;
                 }
                 if (!(flags & (MaterialDiffuseFlag | MaterialSpecularFlag)))
@@ -243,19 +341,12 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
             S.b *= w;
         }
     }
-    if (total.a < 1.0f) {
-        total.r *= total.a;
-        total.g *= total.a;
-        total.b *= total.a;
-    } else {
-        total.a = 1.0f;
-    }
+    Premultiply(total);
     if (style == MaterialCartoon) {
         if (S.a > 0.0f)
             total = TintTowardWhite(D, S.a * specularLevel, total.a);
     } else {
-        S.a = Luma(S);
-        total += S;
+        AddHighlight(total, S);
     }
     if (flags & MaterialReflectionMapFlag)
         if (ImageMap* map = UsableMap(m->reflectionMap())) {
@@ -268,12 +359,17 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
                 total.a += Luma(R) * w;
             }
         }
-    total.r = std::min(total.r, 1.0f);
-    total.g = std::min(total.g, 1.0f);
-    total.b = std::min(total.b, 1.0f);
-    total.a = std::min(total.a, 1.0f);
+    ClampToOne(total);
     result = total;
     return result;
+}
+
+void ShadePlainPair(const ShadePlan& plan, ShadeSample& first, ShadeSample& second, ColorRGBA& firstResult,
+                    ColorRGBA& secondResult)
+{
+    ShadeSample* samples[2] = {&first, &second};
+    ColorRGBA* results[2] = {&firstResult, &secondResult};
+    ShadePlainSamples<2>(plan, samples, results);
 }
 
 ColorRGBA& MaterialX::shade(ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)

@@ -77,6 +77,10 @@ struct ShadePlan {
     // nor written: constantColor[opacityOnly] is the colour.
     bool constant = false;
     ColorRGBA constantColor[2];
+    // The standard style without maps under lights without shadows: the
+    // colour of a sample depends only on its eye, point and normal, and
+    // ShadePlainPair shades two samples at once.
+    bool plain = false;
 };
 
 // Fills plan from the material and its scene's lights as they stand.
@@ -84,3 +88,8 @@ void PrepareShadePlan(MaterialX* material, bool stillTime, ShadePlan* plan);
 
 // ShadeMaterial of the plan's material under the plan's lights.
 ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& sample, bool opacityOnly);
+
+// ShadeWithPlan of a plain plan (not for opacity only) on two samples, the
+// work of one interleaved with the other's: the same colours.
+void ShadePlainPair(const ShadePlan& plan, ShadeSample& first, ShadeSample& second, ColorRGBA& firstResult,
+                    ColorRGBA& secondResult);

@@ -244,6 +244,29 @@ void FindSource(const TileShading& job, int id, SampleSource& out)
     out.opacity = object ? object->opacity() : 1.0;
 }
 
+// The source of sample id as the job keeps it, found on first use; null when
+// the job keeps no source for that id.
+inline const SampleSource* KnownSourceOf(const TileShading& job, int id)
+{
+    if (!job.sources || id < 0 || id >= static_cast<int>(job.sources->size()))
+        return nullptr;
+    KnownSource& known = (*job.sources)[static_cast<size_t>(id)];
+    if (!known.known) {
+        FindSource(job, id, known.source);
+        known.known = true;
+    }
+    return &known.source;
+}
+
+// Whether a lone sample of the source can be shaded beside another: a plain
+// surface at full opacity whose shading writes only the point, normal and
+// side, outside a shadow pass.
+inline bool PairsWithOthers(const TileShading& job, const SampleSource& source)
+{
+    return source.material && !source.matte && source.plan->plain && source.opacity == 1.0 && source.fields == 0 &&
+           !job.shadowPass;
+}
+
 // ShadeOwn once the sample's source is found (colour and matte value cleared).
 inline void ShadeFrom(const TileShading& job, const PixelSample& s, const SampleSource& source,
                       ShadeSample& sample, int& written, ColorRGBA& color, double& matteValue)
@@ -282,13 +305,8 @@ inline void ShadeOwn(const TileShading& job, const PixelSample& s, ShadeSample& 
     const int id = s.id;
     if (id == -1)
         return;
-    if (job.sources && id >= 0 && id < static_cast<int>(job.sources->size())) {
-        KnownSource& known = (*job.sources)[static_cast<size_t>(id)];
-        if (!known.known) {
-            FindSource(job, id, known.source);
-            known.known = true;
-        }
-        ShadeFrom(job, s, known.source, sample, written, color, matteValue);
+    if (const SampleSource* known = KnownSourceOf(job, id)) {
+        ShadeFrom(job, s, *known, sample, written, color, matteValue);
         return;
     }
     SampleSource found;
@@ -617,6 +635,14 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         }
     };
     const bool aux = image->auxPlane() != nullptr;
+    // Working samples of pixels shaded in pairs, and the first of a pair
+    // while it waits: its source, coverage and place in the run.
+    ShadeSample pairSamples[2] = {context, context};
+    struct {
+        const SampleSource* source = nullptr;
+        double coverage = 1.0;
+        int slot = 0;
+    } waiting;
     // The last such triangle's sample shaded in the tile, its colour and matte value.
     struct {
         int id = VisibilityTile::kNoSample;
@@ -643,7 +669,24 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
             // one surface shaded once, stored in its one colour.
             int runStart = tile->pixelX0, runLength = 0;
             int fillStart = tile->pixelX0, fillLength = 0, fillId = VisibilityTile::kNoSample;
+            // A lone sample of a plain surface waits in the run for a second
+            // of the same plan, and the two are shaded at once.
+            auto finishPaired = [&](const ColorRGBA& color, double coverage, int slot) {
+                ColorRGBA c(0.0f, 0.0f, 0.0f, 0.0f);
+                c += coverage != 1.0 ? color.scaled(coverage) : color;
+                Unpremultiply(c);
+                rowColors[static_cast<size_t>(slot)] = c;
+            };
+            auto shadeWaiting = [&]() {
+                if (!waiting.source)
+                    return;
+                ColorRGBA color;
+                ShadeWithPlan(*waiting.source->plan, color, pairSamples[0], false);
+                finishPaired(color, waiting.coverage, waiting.slot);
+                waiting.source = nullptr;
+            };
             auto storeRun = [&]() {
+                shadeWaiting();
                 if (runLength > 0)
                     image->setRowColors(runStart, y, runLength, rowColors.data());
                 runLength = 0;
@@ -702,6 +745,31 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                     storeRuns();
                     continue;
                 }
+                const bool stored = x <= rowEnd && inImage;
+                const SampleSource* source = stored && s->others < 0 && s->behind < 0 ? KnownSourceOf(job, s->id)
+                                                                                      : nullptr;
+                if (source && PairsWithOthers(job, *source)) {
+                    if (waiting.source && waiting.source->plan != source->plan)
+                        shadeWaiting();
+                    const int at = waiting.source ? 1 : 0;
+                    SurfacePoint(*source->record, s->u, s->v, s->cornerU, s->cornerV, pairSamples[at], job.memo);
+                    storeFill();
+                    if (runLength == 0)
+                        runStart = x;
+                    const int slot = runLength++;
+                    if (aux)
+                        image->setAux(x, y, 0.0);
+                    if (!waiting.source) {
+                        waiting = {source, s->coverage, slot};
+                        continue;
+                    }
+                    ColorRGBA first, second;
+                    ShadePlainPair(*source->plan, pairSamples[0], pairSamples[1], first, second);
+                    finishPaired(first, waiting.coverage, waiting.slot);
+                    finishPaired(second, s->coverage, slot);
+                    waiting.source = nullptr;
+                    continue;
+                }
                 double matte = 0.0;
                 ColorRGBA c;
                 RestoreSample(sample, context, written);
@@ -710,7 +778,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 else
                     ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
                 Unpremultiply(c);
-                if (x <= rowEnd && inImage) {
+                if (stored) {
                     storeFill();
                     if (runLength == 0)
                         runStart = x;

@@ -209,6 +209,75 @@ TEST(MaterialShadeTest, UnshadowedCatcherPlanIsConstant)
     sun->setShadowMap(nullptr);
 }
 
+TEST(MaterialShadeTest, PlainPlansShadeAsTheGeneralWayAloneAndInPairs)
+{
+    TestScene t;
+    MaterialX* m = t.material("m", ColorRGBA(0.6f, 0.3f, 0.9f, 1));
+    t.light("amb", LightAmbient)->setIntensity(0.3);
+    LightX* sun = Sun(t, "sun", 0.8);
+    LightX* bulb = t.light("bulb", LightPoint, Vector3(0, 0, 0), Vector3(3, -2, 40));
+    bulb->setFalloff(FalloffLinear)->setIntensity(0.9);
+    bulb->setDistance(80.0);
+    LightX* spot = t.light("spot", LightSpot, Vector3(10, 5, 0), Vector3(-4, 6, 30));
+    spot->setConeAngles(20, 35);
+    spot->updateDirection();
+
+    // Samples of every facing, near the lights and far from them.
+    std::vector<ShadeSample> samples;
+    for (int i = 0; i < 24; ++i) {
+        ShadeSample s = FacingSample();
+        s.point = Vector3(i % 5 - 2.0, i % 3 * 1.5 - 1.0, i % 4 == 0 ? 60.0 : -0.5 * i);
+        s.normal = NormalizeVector3(Vector3(std::sin(i * 0.7), std::cos(i * 1.3), i % 6 == 5 ? -1.0 : 1.5));
+        s.backFacing = i % 6 == 5;
+        samples.push_back(s);
+    }
+    const int flagSets[] = {MaterialDiffuseFlag | MaterialSpecularFlag | MaterialAmbientFlag,
+                            MaterialDiffuseFlag | MaterialSpecularFlag | MaterialTransparencyFlag,
+                            MaterialDiffuseFlag, MaterialSpecularFlag, 0};
+    for (int flags : flagSets)
+        for (double shininess : {0.2, 0.9}) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " shininess " << shininess);
+            m->setFlag(~0, false);
+            m->setFlag(flags, true);
+            m->setTransparency(0.35);
+            m->setSpecular(shininess, 0.7);
+            ShadePlan plan;
+            PrepareShadePlan(m, false, &plan);
+            ASSERT_TRUE(plan.plain);
+            ShadePlan general = plan;
+            general.plain = false;
+            for (size_t i = 0; i + 1 < samples.size(); ++i) {
+                ShadeSample a = samples[i], b = samples[i], c = samples[i], d = samples[i + 1];
+                ColorRGBA plainColor, generalColor, first, second, expectedSecond;
+                ShadeWithPlan(plan, plainColor, a, false);
+                ShadeWithPlan(general, generalColor, b, false);
+                ShadePlainPair(plan, c, d, first, second);
+                ShadeSample e = samples[i + 1];
+                ShadeWithPlan(general, expectedSecond, e, false);
+                EXPECT_EQ(0, std::memcmp(&plainColor, &generalColor, sizeof plainColor)) << i;
+                EXPECT_EQ(0, std::memcmp(&first, &generalColor, sizeof first)) << i;
+                EXPECT_EQ(0, std::memcmp(&second, &expectedSecond, sizeof second)) << i;
+            }
+        }
+    // Plans that are not plain: other styles, maps, a light with a shadow map.
+    ShadePlan plan;
+    m->setFlag(MaterialColorMapFlag, true);
+    PrepareShadePlan(m, false, &plan);
+    EXPECT_FALSE(plan.plain);
+    m->setFlag(MaterialColorMapFlag, false);
+    m->setStyle(MaterialCartoon);
+    PrepareShadePlan(m, false, &plan);
+    EXPECT_FALSE(plan.plain);
+    m->setStyle(MaterialStandard);
+    FixedShadow half(0.5);
+    sun->setShadowMap(&half);
+    PrepareShadePlan(m, false, &plan);
+    EXPECT_FALSE(plan.plain);
+    sun->setShadowMap(nullptr);
+    PrepareShadePlan(m, false, &plan);
+    EXPECT_TRUE(plan.plain);
+}
+
 TEST(MaterialShadeTest, CartoonBands)
 {
     TestScene t;
