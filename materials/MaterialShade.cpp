@@ -364,15 +364,16 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
     return result;
 }
 
-void ShadePlainPair(const ShadePlan& plan, ShadeSample& first, ShadeSample& second, ColorRGBA& firstResult,
-                    ColorRGBA& secondResult)
+void ShadePlainGroup(const ShadePlan& plan, ShadeSample* const* samples, ColorRGBA* const* results, int count)
 {
-    ShadeSample* samples[2] = {&first, &second};
-    ColorRGBA* results[2] = {&firstResult, &secondResult};
-    ShadePlainSamples<2>(plan, samples, results);
-}
-
-ColorRGBA& MaterialX::shade(ColorRGBA& result, ShadeSample& sample, bool stillTime, bool opacityOnly)
-{
-    return ShadeMaterial(this, result, sample, stillTime, opacityOnly);
+    switch (count) {
+    case 4: ShadePlainSamples<4>(plan, samples, results); break;
+    case 3:
+        ShadePlainSamples<2>(plan, samples, results);
+        ShadePlainSamples<1>(plan, samples + 2, results + 2);
+        break;
+    case 2: ShadePlainSamples<2>(plan, samples, results); break;
+    case 1: ShadePlainSamples<1>(plan, samples, results); break;
+    default: break;
+    }
 }

@@ -79,7 +79,7 @@ struct ShadePlan {
     ColorRGBA constantColor[2];
     // The standard style without maps under lights without shadows: the
     // colour of a sample depends only on its eye, point and normal, and
-    // ShadePlainPair shades two samples at once.
+    // ShadePlainGroup shades several samples at once.
     bool plain = false;
 };
 
@@ -89,7 +89,10 @@ void PrepareShadePlan(MaterialX* material, bool stillTime, ShadePlan* plan);
 // ShadeMaterial of the plan's material under the plan's lights.
 ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& sample, bool opacityOnly);
 
-// ShadeWithPlan of a plain plan (not for opacity only) on two samples, the
-// work of one interleaved with the other's: the same colours.
-void ShadePlainPair(const ShadePlan& plan, ShadeSample& first, ShadeSample& second, ColorRGBA& firstResult,
-                    ColorRGBA& secondResult);
+// The most samples ShadePlainGroup shades at once.
+constexpr int kPlainGroup = 4;
+
+// ShadeWithPlan of a plain plan (not for opacity only) on count samples (1 to
+// kPlainGroup), the work of each interleaved with the others': the same
+// colours, to results[k].
+void ShadePlainGroup(const ShadePlan& plan, ShadeSample* const* samples, ColorRGBA* const* results, int count);

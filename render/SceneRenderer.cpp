@@ -258,10 +258,10 @@ inline const SampleSource* KnownSourceOf(const TileShading& job, int id)
     return &known.source;
 }
 
-// Whether a lone sample of the source can be shaded beside another: a plain
+// Whether a lone sample of the source can be shaded beside others: a plain
 // surface at full opacity whose shading writes only the point, normal and
 // side, outside a shadow pass.
-inline bool PairsWithOthers(const TileShading& job, const SampleSource& source)
+inline bool GroupsWithOthers(const TileShading& job, const SampleSource& source)
 {
     return source.material && !source.matte && source.plan->plain && source.opacity == 1.0 && source.fields == 0 &&
            !job.shadowPass;
@@ -635,14 +635,17 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         }
     };
     const bool aux = image->auxPlane() != nullptr;
-    // Working samples of pixels shaded in pairs, and the first of a pair
-    // while it waits: its source, coverage and place in the run.
-    ShadeSample pairSamples[2] = {context, context};
+    // Lone samples of plain surfaces of one plan, shaded as a group: their
+    // working samples, source, coverages and places in the run.
+    ShadeSample groupSamples[kPlainGroup];
+    for (ShadeSample& s : groupSamples)
+        s = context;
     struct {
         const SampleSource* source = nullptr;
-        double coverage = 1.0;
-        int slot = 0;
-    } waiting;
+        double coverage[kPlainGroup];
+        int slot[kPlainGroup];
+        int count = 0;
+    } group;
     // The last such triangle's sample shaded in the tile, its colour and matte value.
     struct {
         int id = VisibilityTile::kNoSample;
@@ -669,24 +672,29 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
             // one surface shaded once, stored in its one colour.
             int runStart = tile->pixelX0, runLength = 0;
             int fillStart = tile->pixelX0, fillLength = 0, fillId = VisibilityTile::kNoSample;
-            // A lone sample of a plain surface waits in the run for a second
-            // of the same plan, and the two are shaded at once.
-            auto finishPaired = [&](const ColorRGBA& color, double coverage, int slot) {
-                ColorRGBA c(0.0f, 0.0f, 0.0f, 0.0f);
-                c += coverage != 1.0 ? color.scaled(coverage) : color;
-                Unpremultiply(c);
-                rowColors[static_cast<size_t>(slot)] = c;
-            };
-            auto shadeWaiting = [&]() {
-                if (!waiting.source)
+            // Lone samples of plain surfaces wait in the run until a group
+            // of one plan is full, then are shaded at once.
+            auto shadeGroup = [&]() {
+                if (group.count == 0)
                     return;
-                ColorRGBA color;
-                ShadeWithPlan(*waiting.source->plan, color, pairSamples[0], false);
-                finishPaired(color, waiting.coverage, waiting.slot);
-                waiting.source = nullptr;
+                ShadeSample* samples[kPlainGroup];
+                ColorRGBA colors[kPlainGroup];
+                ColorRGBA* results[kPlainGroup];
+                for (int k = 0; k < group.count; ++k) {
+                    samples[k] = &groupSamples[k];
+                    results[k] = &colors[k];
+                }
+                ShadePlainGroup(*group.source->plan, samples, results, group.count);
+                for (int k = 0; k < group.count; ++k) {
+                    ColorRGBA c(0.0f, 0.0f, 0.0f, 0.0f);
+                    c += group.coverage[k] != 1.0 ? colors[k].scaled(group.coverage[k]) : colors[k];
+                    Unpremultiply(c);
+                    rowColors[static_cast<size_t>(group.slot[k])] = c;
+                }
+                group.count = 0;
             };
             auto storeRun = [&]() {
-                shadeWaiting();
+                shadeGroup();
                 if (runLength > 0)
                     image->setRowColors(runStart, y, runLength, rowColors.data());
                 runLength = 0;
@@ -748,26 +756,21 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 const bool stored = x <= rowEnd && inImage;
                 const SampleSource* source = stored && s->others < 0 && s->behind < 0 ? KnownSourceOf(job, s->id)
                                                                                       : nullptr;
-                if (source && PairsWithOthers(job, *source)) {
-                    if (waiting.source && waiting.source->plan != source->plan)
-                        shadeWaiting();
-                    const int at = waiting.source ? 1 : 0;
-                    SurfacePoint(*source->record, s->u, s->v, s->cornerU, s->cornerV, pairSamples[at], job.memo);
+                if (source && GroupsWithOthers(job, *source)) {
+                    if (group.count > 0 && group.source->plan != source->plan)
+                        shadeGroup();
+                    SurfacePoint(*source->record, s->u, s->v, s->cornerU, s->cornerV, groupSamples[group.count],
+                                 job.memo);
                     storeFill();
                     if (runLength == 0)
                         runStart = x;
-                    const int slot = runLength++;
                     if (aux)
                         image->setAux(x, y, 0.0);
-                    if (!waiting.source) {
-                        waiting = {source, s->coverage, slot};
-                        continue;
-                    }
-                    ColorRGBA first, second;
-                    ShadePlainPair(*source->plan, pairSamples[0], pairSamples[1], first, second);
-                    finishPaired(first, waiting.coverage, waiting.slot);
-                    finishPaired(second, s->coverage, slot);
-                    waiting.source = nullptr;
+                    group.source = source;
+                    group.coverage[group.count] = s->coverage;
+                    group.slot[group.count] = runLength++;
+                    if (++group.count == kPlainGroup)
+                        shadeGroup();
                     continue;
                 }
                 double matte = 0.0;

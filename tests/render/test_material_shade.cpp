@@ -209,7 +209,7 @@ TEST(MaterialShadeTest, UnshadowedCatcherPlanIsConstant)
     sun->setShadowMap(nullptr);
 }
 
-TEST(MaterialShadeTest, PlainPlansShadeAsTheGeneralWayAloneAndInPairs)
+TEST(MaterialShadeTest, PlainPlansShadeAsTheGeneralWayAloneAndInGroups)
 {
     TestScene t;
     MaterialX* m = t.material("m", ColorRGBA(0.6f, 0.3f, 0.9f, 1));
@@ -246,18 +246,30 @@ TEST(MaterialShadeTest, PlainPlansShadeAsTheGeneralWayAloneAndInPairs)
             ASSERT_TRUE(plan.plain);
             ShadePlan general = plan;
             general.plain = false;
-            for (size_t i = 0; i + 1 < samples.size(); ++i) {
-                ShadeSample a = samples[i], b = samples[i], c = samples[i], d = samples[i + 1];
-                ColorRGBA plainColor, generalColor, first, second, expectedSecond;
+            std::vector<ColorRGBA> expected(samples.size());
+            for (size_t i = 0; i < samples.size(); ++i) {
+                ShadeSample a = samples[i], b = samples[i];
+                ColorRGBA plainColor;
                 ShadeWithPlan(plan, plainColor, a, false);
-                ShadeWithPlan(general, generalColor, b, false);
-                ShadePlainPair(plan, c, d, first, second);
-                ShadeSample e = samples[i + 1];
-                ShadeWithPlan(general, expectedSecond, e, false);
-                EXPECT_EQ(0, std::memcmp(&plainColor, &generalColor, sizeof plainColor)) << i;
-                EXPECT_EQ(0, std::memcmp(&first, &generalColor, sizeof first)) << i;
-                EXPECT_EQ(0, std::memcmp(&second, &expectedSecond, sizeof second)) << i;
+                ShadeWithPlan(general, expected[i], b, false);
+                EXPECT_EQ(0, std::memcmp(&plainColor, &expected[i], sizeof plainColor)) << i;
             }
+            // Groups of every size over the samples in turn.
+            for (int count = 1; count <= kPlainGroup; ++count)
+                for (size_t i = 0; i + count <= samples.size(); i += count) {
+                    std::vector<ShadeSample> group(samples.begin() + i, samples.begin() + i + count);
+                    std::vector<ColorRGBA> colors(count);
+                    ShadeSample* groupSamples[kPlainGroup];
+                    ColorRGBA* results[kPlainGroup];
+                    for (int k = 0; k < count; ++k) {
+                        groupSamples[k] = &group[k];
+                        results[k] = &colors[k];
+                    }
+                    ShadePlainGroup(plan, groupSamples, results, count);
+                    for (int k = 0; k < count; ++k)
+                        EXPECT_EQ(0, std::memcmp(&colors[k], &expected[i + k], sizeof colors[k]))
+                            << "group of " << count << " at " << i + k;
+                }
         }
     // Plans that are not plain: other styles, maps, a light with a shadow map.
     ShadePlan plan;
