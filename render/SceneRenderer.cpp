@@ -636,12 +636,15 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     };
     const bool aux = image->auxPlane() != nullptr;
     // Lone samples of plain surfaces of one plan, shaded as a group: their
-    // working samples, source, coverages and places in the run.
+    // working samples, the plan's source, and of each sample its triangle's
+    // record, weights, coverage and place in the run.
     ShadeSample groupSamples[kPlainGroup];
     for (ShadeSample& s : groupSamples)
         s = context;
     struct {
         const SampleSource* source = nullptr;
+        const ShadeTriangle* record[kPlainGroup];
+        double u[kPlainGroup], v[kPlainGroup];
         double coverage[kPlainGroup];
         int slot[kPlainGroup];
         int count = 0;
@@ -681,6 +684,9 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 ColorRGBA colors[kPlainGroup];
                 ColorRGBA* results[kPlainGroup];
                 for (int k = 0; k < group.count; ++k) {
+                    // The corner weights go unread: the record needs none.
+                    SurfacePoint(*group.record[k], group.u[k], group.v[k], nullptr, nullptr, groupSamples[k],
+                                 job.memo);
                     samples[k] = &groupSamples[k];
                     results[k] = &colors[k];
                 }
@@ -759,14 +765,15 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 if (source && GroupsWithOthers(job, *source)) {
                     if (group.count > 0 && group.source->plan != source->plan)
                         shadeGroup();
-                    SurfacePoint(*source->record, s->u, s->v, s->cornerU, s->cornerV, groupSamples[group.count],
-                                 job.memo);
                     storeFill();
                     if (runLength == 0)
                         runStart = x;
                     if (aux)
                         image->setAux(x, y, 0.0);
                     group.source = source;
+                    group.record[group.count] = source->record;
+                    group.u[group.count] = s->u;
+                    group.v[group.count] = s->v;
                     group.coverage[group.count] = s->coverage;
                     group.slot[group.count] = runLength++;
                     if (++group.count == kPlainGroup)
