@@ -314,12 +314,18 @@ inline void ShadeOwn(const TileShading& job, const PixelSample& s, ShadeSample& 
     ShadeFrom(job, s, found, sample, written, color, matteValue);
 }
 
+// A sample's colour weighted by its coverage (a whole sample's as it is).
+inline ColorRGBA Covered(const ColorRGBA& color, double coverage)
+{
+    return coverage != 1.0 ? color.scaled(coverage) : color;
+}
+
 // Adds a sample's colour and matte value, weighted by its coverage, to a
 // pixel's sums.
 inline void AddCovered(const PixelSample& s, const ColorRGBA& color, double matteValue, ColorRGBA& result,
                        double* matte)
 {
-    result += s.coverage != 1.0 ? color.scaled(s.coverage) : color;
+    result += Covered(color, s.coverage);
     *matte += matteValue * s.coverage;
 }
 
@@ -636,13 +642,13 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
     };
     const bool aux = image->auxPlane() != nullptr;
     // Lone samples of plain surfaces of one plan, shaded as a group: their
-    // working samples, the plan's source, and of each sample its triangle's
-    // record, weights, coverage and place in the run.
+    // working samples, the plan, and of each sample its triangle's record,
+    // weights, coverage and place in the run.
     ShadeSample groupSamples[kPlainGroup];
     for (ShadeSample& s : groupSamples)
         s = context;
     struct {
-        const SampleSource* source = nullptr;
+        const ShadePlan* plan = nullptr;
         const ShadeTriangle* record[kPlainGroup];
         double u[kPlainGroup], v[kPlainGroup];
         double coverage[kPlainGroup];
@@ -690,10 +696,11 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                     samples[k] = &groupSamples[k];
                     results[k] = &colors[k];
                 }
-                ShadePlainGroup(*group.source->plan, samples, results, group.count);
+                ShadePlainGroup(*group.plan, samples, results, group.count);
                 for (int k = 0; k < group.count; ++k) {
+                    // As the pixel's sum of its one sample.
                     ColorRGBA c(0.0f, 0.0f, 0.0f, 0.0f);
-                    c += group.coverage[k] != 1.0 ? colors[k].scaled(group.coverage[k]) : colors[k];
+                    c += Covered(colors[k], group.coverage[k]);
                     Unpremultiply(c);
                     rowColors[static_cast<size_t>(group.slot[k])] = c;
                 }
@@ -763,14 +770,14 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 const SampleSource* source = stored && s->others < 0 && s->behind < 0 ? KnownSourceOf(job, s->id)
                                                                                       : nullptr;
                 if (source && GroupsWithOthers(job, *source)) {
-                    if (group.count > 0 && group.source->plan != source->plan)
+                    if (group.count > 0 && group.plan != source->plan)
                         shadeGroup();
                     storeFill();
                     if (runLength == 0)
                         runStart = x;
                     if (aux)
                         image->setAux(x, y, 0.0);
-                    group.source = source;
+                    group.plan = source->plan;
                     group.record[group.count] = source->record;
                     group.u[group.count] = s->u;
                     group.v[group.count] = s->v;
