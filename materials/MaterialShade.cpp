@@ -74,14 +74,20 @@ inline void ClampToOne(ColorRGBA& total)
     total.a = std::min(total.a, 1.0f);
 }
 
+// Whether any of the plan's lights has a shadow map.
+bool AnyLightShadowed(const ShadePlan& plan)
+{
+    return std::any_of(plan.lights.begin(), plan.lights.end(),
+                       [](const ShadePlan::Light& entry) { return entry.shadowed; });
+}
+
 // Whether the plan is plain (see ShadePlan::plain).
 bool IsPlainPlan(const ShadePlan& plan)
 {
     constexpr int kMaps = MaterialColorMapFlag | MaterialReflectionMapFlag | MaterialTransparencyMapFlag |
                           MaterialBumpMapFlag | MaterialSpecularMapFlag;
     return plan.style == MaterialStandard && !plan.unlit && !plan.constant && !(plan.flags & kMaps) &&
-           std::none_of(plan.lights.begin(), plan.lights.end(),
-                        [](const ShadePlan::Light& entry) { return entry.shadowed; });
+           !AnyLightShadowed(plan);
 }
 
 // ShadeWithPlan of a plain plan on N samples, each step taken for every
@@ -172,9 +178,7 @@ void PrepareShadePlan(MaterialX* m, bool stillTime, ShadePlan* plan)
     // under none its colour is the same at every sample, worked out once.
     plan->constant = false;
     plan->plain = false;
-    if (plan->style == MaterialShadowCatcher &&
-        std::none_of(plan->lights.begin(), plan->lights.end(),
-                     [](const ShadePlan::Light& entry) { return entry.shadowed; })) {
+    if (plan->style == MaterialShadowCatcher && !AnyLightShadowed(*plan)) {
         for (int opacityOnly = 0; opacityOnly < 2; ++opacityOnly) {
             ShadeSample probe;
             ShadeWithPlan(*plan, plan->constantColor[opacityOnly], probe, opacityOnly != 0);

@@ -721,6 +721,15 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 storeRun();
                 storeFill();
             };
+            // The place in the run of the shaded pixel x, whose matte value is stored at once.
+            auto runSlot = [&](int x, double matte) {
+                storeFill();
+                if (runLength == 0)
+                    runStart = x;
+                if (aux)
+                    image->setAux(x, y, matte);
+                return runLength++;
+            };
             // At one subpixel a pixel each pixel's list tells what covers it.
             Fragment* const* lists = tile->pixelRow(y);
             const bool inImage = y < height;
@@ -772,17 +781,12 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 if (source && GroupsWithOthers(job, *source)) {
                     if (group.count > 0 && group.plan != source->plan)
                         shadeGroup();
-                    storeFill();
-                    if (runLength == 0)
-                        runStart = x;
-                    if (aux)
-                        image->setAux(x, y, 0.0);
                     group.plan = source->plan;
                     group.record[group.count] = source->record;
                     group.u[group.count] = s->u;
                     group.v[group.count] = s->v;
                     group.coverage[group.count] = s->coverage;
-                    group.slot[group.count] = runLength++;
+                    group.slot[group.count] = runSlot(x, 0.0);
                     if (++group.count == kPlainGroup)
                         shadeGroup();
                     continue;
@@ -795,14 +799,8 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
                 else
                     ShadeSamples(job, static_cast<int>(s - tile->sample(0)), sample, written, &matte, c);
                 Unpremultiply(c);
-                if (stored) {
-                    storeFill();
-                    if (runLength == 0)
-                        runStart = x;
-                    rowColors[static_cast<size_t>(runLength++)] = c;
-                    if (aux)
-                        image->setAux(x, y, matte);
-                }
+                if (stored)
+                    rowColors[static_cast<size_t>(runSlot(x, matte))] = c;
             }
             storeRuns();
         }
