@@ -105,6 +105,18 @@ void DimenMaterialManager::refreshPaletteDocks()
         views->refreshDocks();
 }
 
+void DimenMaterialManager::swapDockMaterials()
+{
+    if (SwatchTabViews* views = SwatchViews())
+        views->swapDockMaterials();
+}
+
+void DimenMaterialManager::deleteSelectedDockMaterials()
+{
+    if (SwatchTabViews* views = SwatchViews())
+        views->clearSelectedDocks();
+}
+
 bool DimenMaterialManager::shownInDock(DimenMaterialStyle* swatch)
 {
     SwatchTabViews* views = SwatchViews();

@@ -30,6 +30,10 @@ public:
     // The first swatch whose material is the item, or null.
     DimenMaterialStyle* findSwatchForItem(SceneItem* item);
     void refreshPaletteDocks();
+    // The set-up pane's material palette: the primary and secondary docks exchange their
+    // materials; the selected docks' faces go back to the default material.
+    void swapDockMaterials();
+    void deleteSelectedDockMaterials();
     // Selects exactly the swatches whose materials nothing uses (docks and
     // the edited material count as users).
     void selectUnusedSwatches();

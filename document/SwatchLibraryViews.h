@@ -53,6 +53,11 @@ public:
     virtual void assignDockMaterial(int dock, DimenMaterialStyle* swatch) = 0;
     // The docks show the current object's six face materials.
     virtual void refreshDocks() = 0;
+    // The primary and secondary selected docks exchange their materials (an alert when
+    // either is missing).
+    virtual void swapDockMaterials() = 0;
+    // The selected docks' faces of the selected objects go back to the default material.
+    virtual void clearSelectedDocks() = 0;
     virtual void redrawPalette() = 0;
 
     // ---- Material editor ----

@@ -143,10 +143,15 @@ void DimenProfileToolPalette::onMenuCommand(qrEvent& event)
             view->fitAll();
         redrawPreview();
         break;
-    default:
-        // Swapping and deleting dock materials belong to the material palette page, which
-        // holds no docks yet.
+    case kCommandSwapMaterials:
+        if (app && app->materialManager)
+            app->materialManager->swapDockMaterials();
         break;
+    case kCommandDeleteSelectedMaterials:
+        if (app && app->materialManager)
+            app->materialManager->deleteSelectedDockMaterials();
+        break;
+    default: break;
     }
 }
 

@@ -43,6 +43,20 @@ void DimenSwatchTabViews::refreshDocks()
         pane->materialPaletteTab()->refreshDocks();
 }
 
+void DimenSwatchTabViews::swapDockMaterials()
+{
+    DimenSetUpPane* pane = AppSetUpPane();
+    if (pane && pane->materialPaletteTab())
+        pane->materialPaletteTab()->swapPrimaryAndSecondary();
+}
+
+void DimenSwatchTabViews::clearSelectedDocks()
+{
+    DimenSetUpPane* pane = AppSetUpPane();
+    if (pane && pane->materialPaletteTab())
+        pane->materialPaletteTab()->clearSelectedDocks();
+}
+
 void DimenSwatchTabViews::redrawPalette()
 {
     DimenSetUpPane* pane = AppSetUpPane();

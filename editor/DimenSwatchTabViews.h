@@ -15,6 +15,8 @@ public:
     DimenMaterialStyle* dockSwatch(int dock) override;
     void assignDockMaterial(int dock, DimenMaterialStyle* swatch) override;
     void refreshDocks() override;
+    void swapDockMaterials() override;
+    void clearSelectedDocks() override;
     void redrawPalette() override;
     DimenMaterialStyle* editedMaterial() override;
     void editMaterial(DimenMaterialStyle* swatch) override;

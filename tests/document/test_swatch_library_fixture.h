@@ -49,6 +49,8 @@ public:
     DimenMaterialStyle* dockSwatch(int dock) override { return docks[dock]; }
     void assignDockMaterial(int dock, DimenMaterialStyle* swatch) override { docks[dock] = swatch; }
     void refreshDocks() override { ++refreshes; }
+    void swapDockMaterials() override { ++swaps; }
+    void clearSelectedDocks() override { ++dockClears; }
     void redrawPalette() override { ++refreshes; }
     DimenMaterialStyle* editedMaterial() override { return edited; }
     void editMaterial(DimenMaterialStyle* swatch) override { edited = swatch; }
@@ -77,6 +79,8 @@ public:
     int scroll[4] = {};
     int refreshes = 0;
     int lightsChanges = 0;
+    int swaps = 0;
+    int dockClears = 0;
     std::vector<std::vector<int>> commands;
     std::vector<int> marks;
 };

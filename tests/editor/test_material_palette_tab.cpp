@@ -8,11 +8,14 @@
 
 #include "document/Managers.h"
 #include "document/UndoRecorder.h"
+#include "document/DefaultsLibrary.h"
 #include "editor/DimenMaterialPaletteTab.h"
+#include "editor/DimenProfileToolPalette.h"
 #include "editor/DimenSwatchBinControl.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrCheckBox.h"
@@ -184,6 +187,57 @@ TEST_F(PaletteTabTest, DocksFollowTheFacesSelectSwapAndApply)
     palette->dock(3)->setSwatch(palette->dockSwatch(0), false);
     palette->dockChanged(10804);
     EXPECT_STREQ(cube->materialRef(3, true)->name(), "Gold");
+}
+
+TEST_F(PaletteTabTest, TheProfileViewsPaletteCommandsSwapAndDeleteTheDocksMaterials)
+{
+    // A bevelled word with Gold on its face and Blue on its sides.
+    SceneX* s = scene();
+    SceneItem* edge = CreateLibraryProfile(s, FindLibraryProfileIndex("Bevel, Medium"));
+    ASSERT_NE(edge, nullptr);
+    ObjectXStyle* style = new ObjectXStyle(s, "Carved", StyleAllParts);
+    style->setPerimProfile(edge->name());
+    style->setHoleProfile(edge->name());
+    style->setTrackProperties(false);
+    ObjectX* word = new ObjectX(s, "Word");
+    ASSERT_EQ(word->setStyle("Carved"), 0);
+    new MaterialX(s, "Gold");
+    new MaterialX(s, "Blue");
+    word->setMaterial(0, "Gold", true);
+    word->setMaterial(2, "Blue", true);
+    MakeCurrent(word);
+    // "Material Set-Up": the profile view with its own palette page, and the material docks.
+    pane->sendEvent(kCommandMaterialSetUp, 0, kEventCommand);
+    Pump();
+    DimenPreviewController* controller = pane->previewController();
+    ASSERT_TRUE(controller->isProfileMode());
+    DimenProfileToolPalette* page = controller->profileToolBar;
+    ASSERT_FALSE(page->isHidden());
+    ASSERT_TRUE(IsWindowVisible(palette->hwnd()));
+    ASSERT_NE(palette->dockSwatch(0), nullptr);
+    ASSERT_NE(palette->dockSwatch(2), nullptr);
+
+    // Dock 1 primary, dock 3 secondary; "Swap Materials" exchanges them.
+    Click(palette->dock(0), 30, 30);
+    KeyDown(VK_SHIFT);
+    Click(palette->dock(2), 30, 30);
+    KeyUp(VK_SHIFT);
+    ASSERT_EQ(palette->dockSwatch(2)->selectionState(), 2);
+    Choose(page->commandsMenu(), kCommandSwapMaterials, "profile_palette_commands_menu.png");
+    EXPECT_STREQ(word->materialRef(0, true)->name(), "Blue");
+    EXPECT_STREQ(word->materialRef(2, true)->name(), "Gold");
+    EXPECT_STREQ(palette->dockSwatch(0)->name(), "Blue");
+
+    // "Delete Selected Materials": the selected dock's face goes back to the default material.
+    Click(palette->dock(0), 30, 30);
+    ASSERT_EQ(palette->dockSwatch(0)->selectionState(), 1);
+    Choose(page->commandsMenu(), kCommandDeleteSelectedMaterials);
+    EXPECT_STREQ(word->materialRef(0, true)->name(), "defaultMtl");
+    EXPECT_STREQ(word->materialRef(2, true)->name(), "Gold");
+    EXPECT_EQ(palette->dockSwatch(0), nullptr);
+    EXPECT_EQ(app->materialManager->swatches().selectedCount(), 0);
+    Pump();
+    Save(pane, "profile_view_palette_commands.png");
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ public:
         }
     }
     void refreshDocks() override {}
+    void swapDockMaterials() override {}
+    void clearSelectedDocks() override {}
     void redrawPalette() override {}
     DimenMaterialStyle* editedMaterial() override { return edited; }
     void editMaterial(DimenMaterialStyle* swatch) override { edited = swatch; }
