@@ -199,6 +199,10 @@ public:
     void clearSegmentSelection(TimelineLane* lane);
     void selectNextSegment(TimelineLane* lane, bool range);
     void selectPreviousSegment(TimelineLane* lane, bool range);
+    // The lane of the scene's first selected item becomes the only active one, with its segment
+    // at the current frame selected and current; with no such lane every lane and segment is
+    // deselected.  The scene's selection is left as it is.
+    void syncToSelection();
 
     // ---- Lookups ----
     TimelineLane* firstSelectedLane(int* index);

@@ -261,6 +261,38 @@ void DimenTrackManager::clearSegmentSelection(TimelineLane* lane)
     }
 }
 
+void DimenTrackManager::syncToSelection()
+{
+    SceneX* s = scene();
+    if (!trackList_ || !s)
+        return;
+    SceneItem* first = s->selectionCount() > 0 ? s->selectedItem(0) : nullptr;
+    TimelineLane* lane = laneOfObject(first, nullptr);
+    clearSegmentSelection(nullptr);
+    if (!lane) {
+        for (int i = 0; i < trackList_->laneCount(); ++i) {
+            TimelineLane* l = trackList_->lane(i);
+            l->setActive(false);
+            if (DimenAnimTrackRow* row = trackList_->row(i))
+                row->setSelected(false);
+            if (AnimTrack* t = l->track())
+                t->setSelected(false);
+        }
+        refreshWindow(nullptr);
+        return;
+    }
+    AnimTrack* t = lane->track();
+    AnimTrackSegment* shown = t ? t->segmentAtFrame(currentFrame(), nullptr) : nullptr;
+    TimelineSegmentControl* control = nullptr;
+    for (int k = 0; shown && !control && k < lane->controlCount(); ++k)
+        if (lane->segmentControl(k)->segment() == shown)
+            control = lane->segmentControl(k);
+    if (control)
+        refreshSegmentControls(control, true, false, true);
+    else
+        selectLane(lane, false, false);
+}
+
 void DimenTrackManager::selectAdjacentSegment(TimelineLane* lane, bool range, int step)
 {
     if (!trackList_ || !lane)

@@ -34,3 +34,9 @@ void AnimationSceneCame()
     if (gHooks.sceneCame)
         gHooks.sceneCame();
 }
+
+void AnimationFollowSelection()
+{
+    if (gHooks.followSelection)
+        gHooks.followSelection();
+}

@@ -12,6 +12,8 @@ struct AnimationWindowHooks {
     void (*sceneGoing)() = nullptr;
     // The rows are made again for the current scene's tracks.
     void (*sceneCame)() = nullptr;
+    // The open window shows the lane and segment of the scene's first selected item.
+    void (*followSelection)() = nullptr;
 };
 
 // Null removes the hooks.
@@ -20,3 +22,4 @@ void OpenAnimationWindow();
 void CloseAnimationWindow();
 void AnimationSceneGoing();
 void AnimationSceneCame();
+void AnimationFollowSelection();

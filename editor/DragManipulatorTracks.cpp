@@ -1,14 +1,14 @@
 #include "editor/DragManipulatorTracks.h"
 
 #include "animation/DimenTrackManager.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/EditorApp.h"
 
 namespace {
 
 // The current editor's track manager: the tracks of its lanes for the undo step, the pose
 // check (the moves stored into the pose under the time marker, with its warning otherwise),
-// the current frame and the move to a frame.  It has no timeline following the selection yet,
-// so that keeps the link's default.
+// the current frame and the move to a frame; the open timeline window follows the selection.
 class TrackManagerLink : public DragTrackLink {
 public:
     void selectedTrackObjects(SceneItemList* out) override
@@ -31,6 +31,7 @@ public:
         if (DimenTrackManager* tracks = manager())
             tracks->gotoFrame(frame);
     }
+    void syncToSelection() override { AnimationFollowSelection(); }
 
 private:
     static DimenTrackManager* manager()

@@ -2,7 +2,7 @@
 // selected track lanes (saved with every drag's undo step), the pose check
 // after a camera zoom, the current frame and the timeline following the
 // selection.  Without an installed link the current editor's track manager
-// answers (the timeline's following of the selection does nothing yet).
+// answers and the open timeline window follows the selection.
 #pragma once
 
 #include "scene/SceneX.h"

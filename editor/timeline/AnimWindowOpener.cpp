@@ -73,6 +73,15 @@ void SceneCame()
     ShowScene(gWindow);
 }
 
+void FollowSelection()
+{
+    EditorApp* app = theApp();
+    if (!gWindow || !app || !app->trackManager)
+        return;
+    app->trackManager->syncToSelection();
+    gWindow->updateSegmentDetails(-1);
+}
+
 }  // namespace
 
 void InstallAnimationWindow()
@@ -82,6 +91,7 @@ void InstallAnimationWindow()
     hooks.close = Close;
     hooks.sceneGoing = SceneGoing;
     hooks.sceneCame = SceneCame;
+    hooks.followSelection = FollowSelection;
     SetAnimationWindowHooks(&hooks);
 }
 

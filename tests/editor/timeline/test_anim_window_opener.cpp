@@ -9,6 +9,8 @@
 #include "animation/AnimTrackSegment.h"
 #include "document/ObjectManager.h"
 #include "document/UndoRecorder.h"
+#include "editor/DragManipulatorTracks.h"
+#include "editor/timeline/DimenSegmentControl.h"
 #include "editor/timeline/AnimWindowOpener.h"
 #include "editor/timeline/DimenAnimWindow.h"
 #include "editor/timeline/DimenTrackList.h"
@@ -127,6 +129,57 @@ TEST_F(AnimWindowOpenerTest, RowsFollowUndoNewScenesAndRenames)
     KeyUp(VK_CONTROL);
     ExpectRowsMatchTheScene();
     SaveAndCheckPNG(OpenedAnimationWindow()->hwnd(), ScreenshotFile("anim_window_new_scene.png"));
+}
+
+TEST_F(AnimWindowOpenerTest, TheTimelineFollowsTheSelectionAClickOnEmptySpaceClears)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    app->trackManager->createDefaultObjectTrack();
+    ASSERT_EQ(scene->trackCount(), 1);
+    auto* track = static_cast<AnimTrack*>(scene->track(0));
+    if (track->segmentCount() == 0) {
+        SceneItemList objects(0, 4), none(0, 1);
+        track->associatedObjects(&objects);
+        ASSERT_GE(track->insertSegment(objects, none, 0, 0, 29), 0);
+    }
+    CtrlM();
+    DimenAnimWindow* window = OpenedAnimationWindow();
+    ASSERT_NE(window, nullptr);
+    DimenTrackManager* tracks = app->trackManager;
+    TimelineLane* lane = window->trackList()->laneAt(0);
+    ASSERT_NE(lane, nullptr);
+    ASSERT_GT(lane->controlCount(), 0);
+    auto* bar = dynamic_cast<DimenSegmentControl*>(lane->segmentControl(0));
+    ASSERT_NE(bar, nullptr);
+    // A click on the pose in the timeline: its lane and segment are selected, its frames shown.
+    Click(bar, 20, 8);
+    ASSERT_TRUE(bar->isSelected());
+    ASSERT_EQ(tracks->firstSelectedLane(nullptr), lane);
+    EXPECT_NE(TextOf(window->control(10067)->hwnd()), "");
+
+    // In object mode a click on empty space of the viewer clears the scene's selection, and the
+    // timeline follows: no lane, no segment, no segment details.
+    SetFocus(pane->hwnd());
+    Key('O');
+    DimenPreviewController* controller = pane->previewController();
+    ASSERT_EQ(controller->viewerMode, ViewerObject);
+    dmxwin::AdvanceClock(1000);
+    Click(controller->viewer, 4, 4);
+    EXPECT_EQ(scene->selectionCount(), 0);
+    EXPECT_EQ(tracks->firstSelectedLane(nullptr), nullptr);
+    EXPECT_FALSE(bar->isSelected());
+    EXPECT_EQ(tracks->currentSegmentControl(), nullptr);
+    EXPECT_EQ(TextOf(window->control(10067)->hwnd()), "");
+    SaveAndCheckPNG(window->hwnd(), ScreenshotFile("anim_window_follows_cleared_selection.png"));
+
+    // A selected object brings its lane back, with the segment at the current frame.
+    ASSERT_TRUE(app->objectManager->selectObjectByName(scene->object(0)->name(), false));
+    DragTracks().syncToSelection();
+    EXPECT_EQ(tracks->firstSelectedLane(nullptr), lane);
+    EXPECT_TRUE(bar->isSelected());
+    EXPECT_TRUE(bar->isCurrent());
+    EXPECT_EQ(scene->selectionCount(), 1) << "following the selection leaves it as it is";
 }
 
 }  // namespace
