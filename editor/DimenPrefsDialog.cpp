@@ -9,6 +9,7 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/UndoRecorder.h"
+#include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
 #include "editor/TypedNumber.h"
@@ -374,9 +375,13 @@ void DimenPrefsDialog::restoreFactorySettings()
     prefs->setAlertUsersOfOffscreenWindows(true);
     if (scene)
         scene->invalidateProfiles();
-    if (auto* m = dynamic_cast<MaterialX*>(material))
+    if (auto* m = dynamic_cast<MaterialX*>(material)) {
         m->reset();
-    // The material editor page, which would start a new material from it, edits none yet.
+        // The material editor page starts a new material from the restored default.
+        EditorApp* app = theApp();
+        if (app && app->setUpPane && app->setUpPane->materialEditorTab())
+            app->setUpPane->materialEditorTab()->editMaterial(nullptr);
+    }
     if (auto* s = dynamic_cast<ObjectXStyle*>(style)) {
         s->reset();
         const int index = FindLibraryProfileIndex("Bevel, Medium");

@@ -8,9 +8,11 @@
 #include "editor/DimenAboutDialog.h"
 #include "editor/DimenHelpDialog.h"
 #include "editor/DimenLensDialog.h"
+#include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenPassThroughButton.h"
 #include "editor/DimenPrefsDialog.h"
 #include "document/DimenEditorPrefs.h"
+#include "document/DimenMaterialManager.h"
 #include "document/UndoRecorder.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
@@ -369,6 +371,42 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     RedoNextStep(scene);
     EXPECT_NE(material->diffuse().r, 0.1f);
     EXPECT_DOUBLE_EQ(style->depth(), 20.0);
+}
+
+TEST_F(PrefsDialogTest, RestoreStartsANewMaterialFromTheRestoredDefault)
+{
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    DimenMaterialEditorTab* editor = pane->materialEditorTab();
+    SceneX* scene = app->sceneManager->getScene();
+    // The material page edits a bin material; the default material is changed.
+    auto* gold = new MaterialX(scene, "Gold");
+    gold->setDiffuse(ColorRGBA(0.9f, 0.7f, 0.1f, 1.0f));
+    DimenMaterialStyle* swatch = app->materialManager->addMaterialSwatch(gold);
+    ASSERT_NE(swatch, nullptr);
+    app->materialManager->swatches().place(swatch, kSwatchUnplaced, kSwatchUnplaced);
+    editor->editMaterial(swatch);
+    ASSERT_EQ(editor->editedSwatch(), swatch);
+    auto* fallback = static_cast<MaterialX*>(scene->findMaterial("defaultMtl"));
+    ASSERT_NE(fallback, nullptr);
+    fallback->setDiffuse(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+
+    DimenPrefsDialog dialog(qrRect(0, 0, 370, 495), "User Preferences");
+    Pump();
+    Click(dialog.control(7), 20, 10);
+    EXPECT_NE(fallback->diffuse().r, 0.1f);
+    // The page now edits a new material made from the restored default.
+    DimenMaterialStyle* edited = editor->editedSwatch();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, swatch);
+    EXPECT_EQ(std::string(edited->name()).rfind("New Material.", 0), 0u) << edited->name();
+    auto* made = static_cast<MaterialX*>(edited->item());
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->equals(fallback));
+    // The bin material stays in the bin as it was.
+    EXPECT_TRUE(app->materialManager->swatches().lists(swatch));
+    EXPECT_FLOAT_EQ(gold->diffuse().r, 0.9f);
+    Save(pane, "preferences_restore_material_page.png");
 }
 
 TEST_F(PrefsDialogTest, AShadowQualityAboveTheLargestItemSelectsNone)
