@@ -408,13 +408,12 @@ void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
                 SetValue(this, kOffsetX, 0);
             }
         } else if (action == kFreeOffset || IsTumbling(action)) {
-            if (action == kFreeOffset) {
-                if (actionChanged && dialWasDisabled)
-                    dial->setAngle1(0);
+            if (action == kFreeOffset)
                 dial->disable();
-            } else {
+            else
                 dial->enable();
-            }
+            if (actionChanged && dialWasDisabled)
+                dial->setAngle1(0);
             Configure(value, TimelineText(404), -500, 500, false);
             value->enable();
             if (actionChanged && !valueWasOffsetRange)

@@ -209,6 +209,25 @@ TEST_F(AnimPosePanelTest, ActionControlsFollowTheAction)
     EXPECT_TRUE(Shown(window->poseActionPane()));
 }
 
+TEST_F(AnimPosePanelTest, TheTumblingOffsetsStartADialDisabledBeforeAtZero)
+{
+    // Pitch X at 90 degrees, then Offset (the dial off), then each tumbling offset: the dial
+    // comes back at 0 and the pose stores 0.
+    for (int action : {10242, 10243}) {
+        Choose(10230, 10236);
+        QueueTypedField(OnScreen<qrAngleDial>(10245)->angle1Field(), "90");
+        RunInput();
+        ASSERT_EQ(Current()->action().amount1(), 90) << action;
+        Choose(10230, 10240);
+        EXPECT_FALSE(Enabled(Dial(10245))) << action;
+        Choose(10230, action);
+        EXPECT_TRUE(Enabled(Dial(10245))) << action;
+        EXPECT_EQ(Dial(10245)->angle1(), 0) << action;
+        EXPECT_EQ(Current()->action().amount1(), 0) << action;
+    }
+    Snapshot("anim_pose_pane_free_arches.png");
+}
+
 TEST_F(AnimPosePanelTest, ResetsAndTheCameraPane)
 {
     Drag(10180, 80);
