@@ -234,6 +234,27 @@ void DimenSegmentControl::setDescription(const char* text)
     descriptionField_->setText(segment_->description());
 }
 
+int DimenSegmentControl::copyFrom(int mode, DimenSegmentControl* other)
+{
+    AnimTrackSegment* source = other ? other->segment_ : nullptr;
+    if (!segment_ || !source || source == segment_)
+        return -1;
+    // A pose takes only a pose and a transition only a transition: the control keeps telling
+    // the kind its segment is.
+    if (source->segmentType() != segment_->segmentType())
+        return -1;
+    isPose_ = other->isPose_;
+    copyDrag_ = false;
+    mode_ = 0;
+    undoRecorded_ = false;
+    const int start = segment_->frameStart(), end = segment_->frameEnd();
+    const int result = segment_->copy(mode, source);
+    segment_->setFrameStart(start);
+    segment_->setFrameEnd(end);
+    descriptionField_->setText(segment_->description());
+    return result;
+}
+
 void DimenSegmentControl::refreshLabel()
 {
     if (segment_ && descriptionField_->isHidden())
@@ -581,15 +602,19 @@ void DimenSegmentControl::mouseMove(SegmentDragEvent& drag)
         undoRecorded_ = true;
     }
     const bool shiftNow = drag.event->shift();
+    const bool applying = drag.frameDelta != kDragNoAnswer;
     int delta = drag.frameDelta;
-    if (mode_ == 1) {
-        m->scaleSelectionFromLeft(this, savedStart_, savedEnd_, prevStart_, prevEnd_, freeEdge_, value, -1,
-                                  shiftNow, altAtPress_, &delta);
+    if (mode_ == 1 || mode_ == 2) {
+        const bool start = mode_ == 1;
+        if (start)
+            m->scaleSelectionFromLeft(this, savedStart_, savedEnd_, prevStart_, prevEnd_, freeEdge_, value, -1,
+                                      shiftNow, altAtPress_, &delta);
+        else
+            m->scaleSelectionFromRight(this, savedStart_, savedEnd_, nextStart_, nextEnd_, freeEdge_, value, -1,
+                                       shiftNow, altAtPress_, &delta);
         setEdgeCursor(true);
-    } else if (mode_ == 2) {
-        m->scaleSelectionFromRight(this, savedStart_, savedEnd_, nextStart_, nextEnd_, freeEdge_, value, -1,
-                                   shiftNow, altAtPress_, &delta);
-        setEdgeCursor(true);
+        if (applying && shiftAtPress_ && isPose_)
+            followNormalisedNeighbour(m, start);
     } else if (mode_ == 3) {
         m->moveSelection(this, firstIndex_, lastIndex_, value, prevAdjacent_, prevStart_, prevEnd_, nextAdjacent_,
                          nextStart_, nextEnd_, shiftNow, &delta);
@@ -598,6 +623,20 @@ void DimenSegmentControl::mouseMove(SegmentDragEvent& drag)
         return;
     }
     drag.frameDelta = delta;
+}
+
+void DimenSegmentControl::followNormalisedNeighbour(DimenTrackManager* m, bool start)
+{
+    // An edge dragged with Shift has the tracks repaired as it goes, so the transition beside it
+    // follows the edge; the edge then pushes a pose that has come to touch it.
+    if (!m->normalizeSegments())
+        return;
+    freeEdge_ = true;
+    DimenTrackLane* l = lane();
+    const int own = l ? l->indexOfSegmentControl(this) : -1;
+    DimenSegmentControl* neighbour = own >= 0 && l ? l->segmentControl(start ? own - 1 : own + 1) : nullptr;
+    if (neighbour && neighbour->isPose())
+        freeEdge_ = false;
 }
 
 bool DimenSegmentControl::onMouseUp(qrEvent& event)

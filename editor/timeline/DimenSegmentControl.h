@@ -13,6 +13,7 @@
 
 class AnimTrackSegment;
 class DimenTrackLane;
+class DimenTrackManager;
 class qrDC;
 class qrEditField;
 
@@ -46,6 +47,9 @@ public:
     static int selectionOrigin() { return originY_; }
     void commitDescription();
     void setDescription(const char* text);
+    // The other control's segment copied into this one (the segment's own copy in that mode),
+    // this segment keeping its frames; -1 when the two are not of one kind.
+    int copyFrom(int mode, DimenSegmentControl* other);
     // Shows the description field over the control, focused, its text selected.
     void editDescription();
     qrEditField* descriptionField() { return descriptionField_; }
@@ -99,6 +103,9 @@ private:
     // The frames the pointer moved since the press, by the lane's scale.
     int framesForPixels(int pixels);
     void startAltSpan();
+    // After an edge drag step with Shift: the tracks repaired, and the edge freed, or tied to a
+    // pose that now touches it (the start side's or the end side's).
+    void followNormalisedNeighbour(DimenTrackManager* manager, bool start);
 
     bool selected_;
     bool current_;

@@ -234,6 +234,66 @@ TEST_F(SegmentControlTest, ShiftMakesANeighbouringPoseFollowTheEdge)
     EXPECT_EQ(Frames(0), (Ranges{{0, 0}, {1, 59}}));
 }
 
+TEST_F(SegmentControlTest, WithShiftTheTransitionFollowsAnEdgeDuringTheDrag)
+{
+    Fixture();
+    // A press at lane x, then moves; the frames of lane 1 after each move, before the release.
+    auto drag = [&](int from, const std::vector<int>& to, bool shift) {
+        std::vector<Ranges> seen;
+        if (shift)
+            KeyDown(VK_SHIFT);
+        POINT p = LaneTest::At(1, from);
+        MouseMove(p.x, p.y);
+        MouseDown(p.x, p.y);
+        for (int x : to) {
+            p = LaneTest::At(1, x);
+            MouseMove(p.x, p.y);
+            seen.push_back(Frames(1));
+        }
+        MouseUp(p.x, p.y);
+        if (shift)
+            KeyUp(VK_SHIFT);
+        dmxwin::AdvanceClock(1000);
+        Pump();
+        return seen;
+    };
+    // Without Shift the transition is fitted only after the release.
+    std::vector<Ranges> seen = drag(61, {71}, false);
+    EXPECT_EQ(seen[0], (Ranges{{0, 29}, {30, 59}, {70, 99}}));
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 69}, {70, 99}}));
+    // With Shift the tracks are repaired as the edge goes: the transition ends where the last
+    // pose now starts, after each move, one way and back.
+    seen = drag(71, {81, 76}, true);
+    EXPECT_EQ(seen[0], (Ranges{{0, 29}, {30, 79}, {80, 99}}));
+    EXPECT_EQ(seen[1], (Ranges{{0, 29}, {30, 74}, {75, 99}}));
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 74}, {75, 99}}));
+    // The end edge of the first pose: the transition starts after it.
+    seen = drag(30, {20}, true);
+    EXPECT_EQ(seen[0], (Ranges{{0, 19}, {20, 74}, {75, 99}}));
+    EXPECT_EQ(Frames(1), (Ranges{{0, 19}, {20, 74}, {75, 99}}));
+}
+
+TEST_F(SegmentControlTest, CopyFromTakesTheOtherSegmentOfItsKindAndKeepsTheFrames)
+{
+    Fixture();
+    AnimTrack* t = Lane(1)->track();
+    t->segment(0)->setDescription("Opening");
+    Control(1, 2)->setMode(3);
+    // A pose into a pose: the settings and the description, not the frames.
+    EXPECT_EQ(Control(1, 2)->copyFrom(1, Control(1, 0)), 0);
+    EXPECT_STREQ(t->segment(2)->description(), "Opening");
+    EXPECT_EQ(TextOf(Control(1, 2)->descriptionField()->hwnd()), "Opening");
+    EXPECT_EQ(Control(1, 2)->mode(), 0);
+    EXPECT_TRUE(Control(1, 2)->isPose());
+    EXPECT_EQ(Frames(1), (Ranges{{0, 29}, {30, 59}, {60, 99}}));
+    // A transition into a pose is refused and changes nothing.
+    t->segment(1)->setDescription("Glide");
+    EXPECT_EQ(Control(1, 2)->copyFrom(1, Control(1, 1)), -1);
+    EXPECT_TRUE(Control(1, 2)->isPose());
+    EXPECT_STREQ(t->segment(2)->description(), "Opening");
+    EXPECT_EQ(Control(1, 2)->copyFrom(1, Control(1, 2)), -1);
+}
+
 TEST_F(SegmentControlTest, TheTrackListsScrollRangeFollowsADragPastTheEnd)
 {
     Track("Object Track", AnimTrack::ObjectTrack, {Cube("a")}, {{0, 29}, {30, 59}, {60, 99}});
