@@ -4,22 +4,49 @@
 #include "animation/AnimTrack.h"
 #include "core/errors.h"
 
+namespace {
+
+bool Lists(const SceneItemList& list, SceneItem* item)
+{
+    for (int k = 0; k < list.count(); ++k)
+        if (list.item(k) == item)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void TrackLaneModel::setObjects(AnimTrack* track, const SceneItemList& objects, bool replace)
 {
     if (!track)
         return;
     SceneItemList list(0, 10);
-    if (!replace)
-        track->associatedObjects(&list);
+    track->associatedObjects(&list);
+    if (replace) {
+        // The objects that leave the track leave its segments too.
+        SceneItemList leaving(0, 10);
+        for (int k = 0; k < list.count(); ++k)
+            if (!Lists(objects, list.item(k)))
+                leaving.append(list.item(k));
+        if (leaving.count() > 0)
+            removeObjects(track, leaving);
+        list.clear();
+    }
     for (int i = 0; i < objects.count(); ++i) {
         SceneItem* item = objects.item(i);
-        bool listed = false;
-        for (int k = 0; item && !listed && k < list.count(); ++k)
-            listed = list.item(k) == item;
-        if (item && !listed)
+        if (!item)
+            continue;
+        placeInSegments(track, item, replace || i == 0 ? nullptr : objects.item(i - 1), true);
+        if (!Lists(list, item))
             list.append(item);
     }
     track->setAssociatedObjects(list);
+}
+
+void TrackLaneModel::placeInSegments(AnimTrack* track, SceneItem* object, SceneItem* anchor, bool after)
+{
+    for (int i = 0; track && i < track->segmentCount(); ++i)
+        addElement(track->segment(i), object, anchor, !after);
 }
 
 void TrackLaneModel::setCameras(AnimTrack* track, const SceneItemList& cameras)

@@ -11,8 +11,14 @@ class AnimTrackSegment;
 
 class TrackLaneModel {
 public:
-    // The track animates the objects: in place of its list, or added after it.
+    // The track animates the objects: in place of its list (the objects that
+    // leave it leave its segments), or added after it.  Every segment gains
+    // an element for each listed object it lacks: at the end when replacing,
+    // else after the element of the object listed before it.
     static void setObjects(AnimTrack* track, const SceneItemList& objects, bool replace);
+    // Each segment gains an element for the object it lacks, after (or
+    // before) the element of the anchor; at the end without one.
+    static void placeInSegments(AnimTrack* track, SceneItem* object, SceneItem* anchor, bool after);
     static void setCameras(AnimTrack* track, const SceneItemList& cameras);
     // The objects leave the track's list, every segment's groups and elements.
     static void removeObjects(AnimTrack* track, const SceneItemList& objects);

@@ -34,6 +34,8 @@ constexpr int kLibraryFileType = 9;
 // The lighting style bin among the tab views' scroll positions.
 constexpr int kScrollIndex = 3;
 constexpr int kRowHeight = 83;
+// A typed name is taken to this many characters, as a light's is.
+constexpr int kNameLength = 63;
 // Rows that stay in view when the last style is scrolled to the top.
 constexpr int kVisibleAfterTop = 4;
 
@@ -145,6 +147,7 @@ void DimenLightingStylesTab::renameStyle(int row, DimenLightingStyle* style)
 {
     char text[256] = "";
     names_[row]->getText(text);
+    text[kNameLength] = '\0';
     const SwatchRenameResult result = RenameSwatchAndFile(style, kNameLibraryLightingStyles, text);
     if (result == kSwatchNameUnchanged)
         return;

@@ -432,13 +432,14 @@ void DimenObjectStyleTab::duplicateSelected()
     refreshStyleBin(true);
 }
 
-void DimenObjectStyleTab::selectUnused()
+void DimenObjectStyleTab::selectUnused(bool alone)
 {
     DimenObjectStyleManager* styles = Styles();
     if (!styles)
         return;
     SwatchGrid<DimenObjectStyle>& grid = styles->swatches();
-    grid.deselectAll();
+    if (alone)
+        grid.deselectAll();
     for (int i = 0; i < grid.count(); ++i) {
         DimenObjectStyle* s = grid.at(i);
         ObjectXStyle* style = s->style();
@@ -476,7 +477,8 @@ void DimenObjectStyleTab::loadLibrary(bool replace)
         if (answer != 1 && answer != 2)
             return;
         if (answer == 1) {
-            selectUnused();
+            // "Yes" keeps every used style: only the unused ones go, whatever was selected.
+            selectUnused(true);
             styles->removeSwatches(true, true);
             styles->swatches().pack();
             replace = false;
@@ -516,7 +518,7 @@ void DimenObjectStyleTab::doSwatchMenuCommand(qrEvent& event)
         break;
     case kDuplicateSelected: duplicateSelected(); break;
     case kSelectUnused:
-        selectUnused();
+        selectUnused(false);
         redrawStyleBin();
         break;
     case kDeleteSelected:

@@ -81,7 +81,9 @@ private:
     void saveCurrentStyle(bool showSelectedObjects);
     void applySelected(bool share);
     void duplicateSelected();
-    void selectUnused();
+    // Adds the swatches whose styles no object of their scene uses to the selection (alone:
+    // selects only those).
+    void selectUnused(bool alone);
     void clearBin(bool allLibraries);
     void loadLibrary(bool replace);
     void saveLibrary();

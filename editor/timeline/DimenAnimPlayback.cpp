@@ -134,7 +134,8 @@ bool DimenAnimWindow::playbackTick()
             restart();
         } else if (hold && hold->isOn()) {
             holdingAtEnd_ = true;
-            if (f >= paddedFrameCount(last, fps))
+            // Two seconds past the end, unrounded: at 24.2 frames a second that is frame 48.4.
+            if (f >= last + 2.0 * fps)
                 restart();
         } else {
             holdingAtEnd_ = false;

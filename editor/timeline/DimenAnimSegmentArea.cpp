@@ -287,7 +287,9 @@ void DimenAnimWindow::buildObjectPosePane()
         Hide(caption(p, T(378 + k), axisX[k], 54, 8, 12, 0, 0, nullptr, false));
     qrEditField* fields[3];
     for (int k = 0; k < 3; ++k) {
-        fields[k] = keep(new (std::nothrow) qrEditField(FrameXYWH(394 + 63 * k, 67, 44, 17), p, 10214 + k, k < 2,
+        // Digits only, on one line: a multi-line field would take Enter as a new line, not as the
+        // end of the value.
+        fields[k] = keep(new (std::nothrow) qrEditField(FrameXYWH(394 + 63 * k, 67, 44, 17), p, 10214 + k, true,
                                                         false, false, false, false),
                          10214 + k);
         Hide(fields[k]);

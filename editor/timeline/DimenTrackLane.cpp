@@ -489,19 +489,18 @@ void DimenTrackLane::removeObjects(const SceneItemList& objects)
     TrackLaneModel::removeObjects(track_, objects);
 }
 
-int DimenTrackLane::replaceObjectInSegments(SceneItem* object, SceneItem* previous, bool)
+int DimenTrackLane::replaceObjectInSegments(SceneItem* object, SceneItem* previous, bool after)
 {
-    for (int i = 0; track_ && i < track_->segmentCount(); ++i)
-        TrackLaneModel::addElement(track_->segment(i), object, previous, false);
+    TrackLaneModel::placeInSegments(track_, object, previous, after);
     return 0;
 }
 
-void DimenTrackLane::insertObjectsAfter(const SceneItemList& objects, SceneItem* object, bool flag)
+void DimenTrackLane::insertObjectsAfter(const SceneItemList& objects, SceneItem* object, bool after)
 {
     for (int i = 0; i < objects.count(); ++i)
-        replaceObjectInSegments(objects.item(i), object, flag);
+        replaceObjectInSegments(objects.item(i), object, after);
     if (track_)
-        track_->insertAssociatedObjects(objects, object, true);
+        track_->insertAssociatedObjects(objects, object, after);
 }
 
 void DimenTrackLane::setItemList(const SceneItemList& items)

@@ -62,8 +62,11 @@ public:
     void reverseSelectedSegments();
     int nearestSegmentEdge(int frame);
     bool isRangeFree(int start, int end, int windowStart, int windowEnd, bool includeSelected);
-    int replaceObjectInSegments(SceneItem* object, SceneItem* previous, bool flag);
-    void insertObjectsAfter(const SceneItemList& objects, SceneItem* object, bool flag);
+    // Each segment gains an element for the object it lacks, after (or before) the previous
+    // object's element; at the end without one.  0.
+    int replaceObjectInSegments(SceneItem* object, SceneItem* previous, bool after);
+    // The objects go into every segment and the track's list after (or before) the object.
+    void insertObjectsAfter(const SceneItemList& objects, SceneItem* object, bool after);
     void setItemList(const SceneItemList& items);
     bool coversAllObjects(const SceneItemList& objects);
 

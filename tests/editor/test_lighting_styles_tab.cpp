@@ -255,6 +255,12 @@ TEST_F(LightingStylesTabTest, TypedNamesRenameTheStyleAndItsFileRefusedOnesChang
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
     dmxwin::ClearAnswers();
     EXPECT_STREQ(style->name(), "Studio");
+
+    // A name of 70 characters is taken to its first 63, the file with it.
+    const std::string longName = "Evening" + std::string(63, 'L');
+    Type(tab->nameField(0), longName);
+    EXPECT_EQ(std::string(style->name()), longName.substr(0, 63));
+    EXPECT_TRUE(Exists(StyleFile(longName.substr(0, 63).c_str())));
 }
 
 TEST_F(LightingStylesTabTest, DescriptionsAreSavedAndAClearedFieldKeepsThem)

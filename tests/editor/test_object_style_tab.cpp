@@ -358,6 +358,13 @@ TEST_F(ObjectStyleTabTest, ApplyDuplicateAndSelectUnused)
     EXPECT_FALSE(gilt->isSelected());
     EXPECT_FALSE(orphan->isSelected());
     EXPECT_TRUE(chrome->style()->isBuiltIn());
+    // The unused swatches join the selection: a selected used one stays selected.
+    grid().select(gilt, false);
+    ASSERT_FALSE(chrome->isSelected());
+    Menu(10316);
+    EXPECT_TRUE(chrome->isSelected());
+    EXPECT_TRUE(gilt->isSelected());
+    grid().select(chrome, false);
     // Duplicating the selection with the orphan in it copies Chrome only.
     grid().select(orphan, true);
     const int before = grid().count();

@@ -91,6 +91,21 @@ TEST_F(AnimEditingTest, AddPosePlansOneSecondOrOneFrameAndRefusesPoses)
     EXPECT_EQ(objectB->segment(objectB->segmentCount() - 1)->frameEnd(), 299);
 }
 
+TEST_F(AnimEditingTest, APoseInATransitionOfTwoFramesIsRefused)
+{
+    // The split keeps the transition's first and last frames and the pose shares a frame with
+    // neither: two frames leave no room for it.
+    objectA->segment(0)->setFrameEnd(57);
+    objectA->segment(1)->setFrameStart(58);
+    objectA->segment(1)->setFrameEnd(59);
+    manager.rebuildLanes();
+    SelectLane(1);
+    At(59);
+    Command(kAddPose);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"You cannot place a pose here."}));
+    EXPECT_EQ(Frames(objectA), (Frames_t{{0, 57}, {58, 59}, {60, 89}}));
+}
+
 TEST_F(AnimEditingTest, APoseInsideATransitionSplitsIt)
 {
     SelectLane(1);

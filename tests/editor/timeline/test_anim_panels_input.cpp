@@ -131,10 +131,14 @@ TEST_F(AnimPanelsInputTest, TypedMoveVector)
     RunInput();
     ASSERT_TRUE(Pose(objectA, 0)->settings().moveXYZ());
     ASSERT_TRUE(Shown(Field(10214)));
-    QueueTypedField(Field(10214), "3");
-    QueueTypedField(Field(10215), "4");
-    QueueTypedField(Field(10216), "0");
+    // Every move field takes digits only: the letters typed in go nowhere.
+    QueueTypedField(Field(10214), "3x");
+    QueueTypedField(Field(10215), "4y");
+    QueueTypedField(Field(10216), "z0");
     RunInput();
+    EXPECT_EQ(TextOf(Field(10214)->hwnd()), "3");
+    EXPECT_EQ(TextOf(Field(10215)->hwnd()), "4");
+    EXPECT_EQ(TextOf(Field(10216)->hwnd()), "0");
     const AnimPoseSettings& s = Pose(objectA, 0)->settings();
     EXPECT_NEAR(s.moveDistance(), 5, 1e-9);
     EXPECT_NEAR(Slider(10217)->value1(), 5, 1e-9);

@@ -153,6 +153,26 @@ TEST_F(AnimPlaybackTest, WithoutTogglesPlaybackStopsOnTheEndAndHoldWaitsTwoSecon
     EXPECT_FALSE(window->playing());
 }
 
+TEST_F(AnimPlaybackTest, HoldWaitsTheWholeTwoSecondsAtAFractionalRate)
+{
+    // At 24.2 frames a second the hold ends 48.4 frames past the end: frame end + 48 still holds.
+    manager.setFramesPerSecond(24.2);
+    const int end = manager.frameEnd();
+    Click(10084);
+    ASSERT_TRUE(Button(10084)->isOn());
+    TypeFrame(end - 10);
+    Click(10080);
+    Tick(2397);  // 58.007 frames on: end + 48
+    EXPECT_TRUE(window->playing());
+    EXPECT_TRUE(window->holdingAtEnd());
+    EXPECT_EQ(Current(), end - 10);
+    Tick(42);  // 59.02 frames on: end + 49, past the two seconds
+    EXPECT_FALSE(window->holdingAtEnd());
+    EXPECT_EQ(Current(), manager.frameStart());
+    Click(10080);
+    EXPECT_FALSE(window->playing());
+}
+
 TEST_F(AnimPlaybackTest, KeysStepTheFrameAndEditTheCurrentSegment)
 {
     ruler->setWorkFrameStart(40);
