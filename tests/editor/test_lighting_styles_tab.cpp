@@ -261,6 +261,18 @@ TEST_F(LightingStylesTabTest, TypedNamesRenameTheStyleAndItsFileRefusedOnesChang
     Type(tab->nameField(0), longName);
     EXPECT_EQ(std::string(style->name()), longName.substr(0, 63));
     EXPECT_TRUE(Exists(StyleFile(longName.substr(0, 63).c_str())));
+    // 70 characters whose first 63 name the first style: the prompt for the name of another
+    // style's file, answered with the same name, refuses it.
+    dmxwin::DialogAnswer taken;
+    taken.button = IDOK;
+    taken.texts = {{1003, longName.substr(0, 63)}};
+    dmxwin::QueueAnswer(taken);
+    Type(tab->nameField(1), longName.substr(0, 63) + "Morning");
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u) << "the prompt came up";
+    dmxwin::ClearAnswers();
+    EXPECT_STREQ(other->name(), otherName.c_str());
+    EXPECT_EQ(std::string(style->name()), longName.substr(0, 63));
+    EXPECT_TRUE(Exists(StyleFile(longName.substr(0, 63).c_str())));
 }
 
 TEST_F(LightingStylesTabTest, DescriptionsAreSavedAndAClearedFieldKeepsThem)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LaneTestSupport.h"
+#include "animation/AnimElementCache.h"
 
 namespace {
 
@@ -210,6 +211,66 @@ TEST_F(TrackLaneTest, TheManagerDrivesRealLanes)
     EXPECT_EQ(manager()->dropSegmentCopy(nullptr, Control(1, 0), true), -1);
     EXPECT_EQ(manager()->dropSegmentCopy(Lane(0), Control(1, 0), true), -1) << "a control of another lane";
     EXPECT_EQ(Lane(1)->segmentControlCount(), 3);
+}
+
+TEST_F(TrackLaneTest, ObjectsSetOrInsertedTakeTheirPlaceInEverySegment)
+{
+    Fixture();
+    DimenTrackLane* lane = Lane(1);
+    AnimTrack* t = lane->track();
+    using Names = std::vector<std::string>;
+    auto listed = [&]() {
+        SceneItemList items(0, 8);
+        t->associatedObjects(&items);
+        Names out;
+        for (int i = 0; i < items.count(); ++i)
+            out.push_back(items.item(i)->name());
+        return out;
+    };
+    // The objects of each segment's elements, every segment alike, else a note of the odd one.
+    auto elements = [&]() {
+        Names first;
+        for (int k = 0; k < t->segmentCount(); ++k) {
+            Names out;
+            AnimElementList& list = t->segment(k)->elements();
+            for (int i = 0; i < list.count(); ++i)
+                if (SceneNode* o = list.item(i)->objectItem())
+                    out.push_back(o->name());
+            if (k == 0)
+                first = out;
+            else if (out != first)
+                return Names{"segment " + std::to_string(k) + " differs"};
+        }
+        return first;
+    };
+    ASSERT_EQ(listed(), (Names{"a", "b"}));
+    ASSERT_EQ(elements(), (Names{"a", "b"}));
+    SceneItem* b = scene.findObject("b");
+    SceneItem* c = Cube("c");
+    SceneItem* d = Cube("d");
+    SceneItem* e = Cube("e");
+    auto list = [](std::initializer_list<SceneItem*> items) {
+        SceneItemList out(0, 4);
+        for (SceneItem* i : items)
+            out.append(i);
+        return out;
+    };
+    // Added to the list: c follows b, the object listed before it, in every segment.
+    lane->setObjects(list({b, c}), false);
+    EXPECT_EQ(listed(), (Names{"a", "b", "c"}));
+    EXPECT_EQ(elements(), (Names{"a", "b", "c"}));
+    // In place of the list: a leaves the list and every segment; d joins at the end.
+    lane->setObjects(list({b, c, d}), true);
+    EXPECT_EQ(listed(), (Names{"b", "c", "d"}));
+    EXPECT_EQ(elements(), (Names{"b", "c", "d"}));
+    // Inserted before c, then after d.
+    lane->insertObjectsAfter(list({e}), c, false);
+    EXPECT_EQ(listed(), (Names{"b", "e", "c", "d"}));
+    EXPECT_EQ(elements(), (Names{"b", "e", "c", "d"}));
+    SceneItem* f = Cube("f");
+    lane->insertObjectsAfter(list({f}), d, true);
+    EXPECT_EQ(listed(), (Names{"b", "e", "c", "d", "f"}));
+    EXPECT_EQ(elements(), (Names{"b", "e", "c", "d", "f"}));
 }
 
 TEST_F(TrackLaneTest, EmptyAndTinyLanesAndFiveHundredTracks)
