@@ -31,6 +31,21 @@ int SoloButtonState(int solo)
     return solo == 0 ? 1 : (solo == 1 ? 0 : 2);
 }
 
+// Lanes from to to (none when to is below from) become active with their rows and tracks
+// selected; every other lane inactive.
+void SetLanesActive(TimelineTrackList* list, int from, int to)
+{
+    for (int i = 0; i < list->laneCount(); ++i) {
+        TimelineLane* l = list->lane(i);
+        const bool active = i >= from && i <= to;
+        l->setActive(active);
+        if (DimenAnimTrackRow* row = list->row(i))
+            row->setSelected(active);
+        if (AnimTrack* t = l->track())
+            t->setSelected(active);
+    }
+}
+
 }  // namespace
 
 // ---- Building and refreshing -----------------------------------------------------------------
@@ -181,15 +196,7 @@ void DimenTrackManager::selectLane(TimelineLane* lane, bool, bool extend)
         if (last > to)
             to = last;
     }
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        const bool active = i >= from && i <= to;
-        l->setActive(active);
-        if (DimenAnimTrackRow* row = trackList_->row(i))
-            row->setSelected(active);
-        if (AnimTrack* t = l->track())
-            t->setSelected(active);
-    }
+    SetLanesActive(trackList_, from, to);
     refreshWindow(nullptr);
 }
 
@@ -270,14 +277,7 @@ void DimenTrackManager::syncToSelection()
     TimelineLane* lane = laneOfObject(first, nullptr);
     clearSegmentSelection(nullptr);
     if (!lane) {
-        for (int i = 0; i < trackList_->laneCount(); ++i) {
-            TimelineLane* l = trackList_->lane(i);
-            l->setActive(false);
-            if (DimenAnimTrackRow* row = trackList_->row(i))
-                row->setSelected(false);
-            if (AnimTrack* t = l->track())
-                t->setSelected(false);
-        }
+        SetLanesActive(trackList_, 0, -1);
         refreshWindow(nullptr);
         return;
     }

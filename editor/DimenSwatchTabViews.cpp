@@ -23,45 +23,46 @@ DimenSwatchTabViews* EditorSwatchTabViews()
     return &views;
 }
 
-DimenMaterialStyle* DimenSwatchTabViews::dockSwatch(int dock)
+DimenMaterialPaletteTab* DimenSwatchTabViews::paletteTab()
 {
     DimenSetUpPane* pane = AppSetUpPane();
-    return pane && pane->materialPaletteTab() ? pane->materialPaletteTab()->dockSwatch(dock) : nullptr;
+    return pane ? pane->materialPaletteTab() : nullptr;
+}
+
+DimenMaterialStyle* DimenSwatchTabViews::dockSwatch(int dock)
+{
+    DimenMaterialPaletteTab* tab = paletteTab();
+    return tab ? tab->dockSwatch(dock) : nullptr;
 }
 
 void DimenSwatchTabViews::assignDockMaterial(int dock, DimenMaterialStyle* swatch)
 {
-    DimenSetUpPane* pane = AppSetUpPane();
-    if (pane && pane->materialPaletteTab())
-        pane->materialPaletteTab()->assignDockMaterial(dock, swatch);
+    if (DimenMaterialPaletteTab* tab = paletteTab())
+        tab->assignDockMaterial(dock, swatch);
 }
 
 void DimenSwatchTabViews::refreshDocks()
 {
-    DimenSetUpPane* pane = AppSetUpPane();
-    if (pane && pane->materialPaletteTab())
-        pane->materialPaletteTab()->refreshDocks();
+    if (DimenMaterialPaletteTab* tab = paletteTab())
+        tab->refreshDocks();
 }
 
 void DimenSwatchTabViews::swapDockMaterials()
 {
-    DimenSetUpPane* pane = AppSetUpPane();
-    if (pane && pane->materialPaletteTab())
-        pane->materialPaletteTab()->swapPrimaryAndSecondary();
+    if (DimenMaterialPaletteTab* tab = paletteTab())
+        tab->swapPrimaryAndSecondary();
 }
 
 void DimenSwatchTabViews::clearSelectedDocks()
 {
-    DimenSetUpPane* pane = AppSetUpPane();
-    if (pane && pane->materialPaletteTab())
-        pane->materialPaletteTab()->clearSelectedDocks();
+    if (DimenMaterialPaletteTab* tab = paletteTab())
+        tab->clearSelectedDocks();
 }
 
 void DimenSwatchTabViews::redrawPalette()
 {
-    DimenSetUpPane* pane = AppSetUpPane();
-    if (pane && pane->materialPaletteTab())
-        pane->materialPaletteTab()->redrawDocks();
+    if (DimenMaterialPaletteTab* tab = paletteTab())
+        tab->redrawDocks();
 }
 
 DimenMaterialEditorTab* DimenSwatchTabViews::editorTab()

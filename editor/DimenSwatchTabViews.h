@@ -8,6 +8,7 @@
 #include "document/SwatchLibraryViews.h"
 
 class DimenMaterialEditorTab;
+class DimenMaterialPaletteTab;
 class DimenObjectStyleTab;
 
 class DimenSwatchTabViews : public SwatchTabViews {
@@ -42,6 +43,7 @@ public:
     void setBinScroll(int which, int position) override;
 
 private:
+    DimenMaterialPaletteTab* paletteTab();
     DimenMaterialEditorTab* editorTab();
     DimenObjectStyleTab* styleTab();
 
