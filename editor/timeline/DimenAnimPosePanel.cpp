@@ -427,6 +427,8 @@ void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
         }
         value->redraw();
         dial->redraw();
+        // Its typed-value field shows the angle it now has.
+        dial->refreshFields();
     }
     const int fade = MenuValue(this, kVisibility);
     EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);

@@ -296,6 +296,8 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
         face->redraw();
         value->redraw();
         dial->redraw();
+        // Its typed-value field shows the angle it now has.
+        dial->refreshFields();
     }
     const int fade = MenuValue(this, kVisibility);
     EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);

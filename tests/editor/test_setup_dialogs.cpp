@@ -16,6 +16,7 @@
 #include "document/UndoRecorder.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
+#include "toolkit/qrBitmapTabBar.h"
 #include "toolkit/qrCheckBox.h"
 #include "toolkit/qrPopupMenu.h"
 #include "editor/DimenStartupDialog.h"
@@ -406,6 +407,9 @@ TEST_F(PrefsDialogTest, RestoreStartsANewMaterialFromTheRestoredDefault)
     // The bin material stays in the bin as it was.
     EXPECT_TRUE(app->materialManager->swatches().lists(swatch));
     EXPECT_FLOAT_EQ(gold->diffuse().r, 0.9f);
+    // The material page, as a person turns to it, shows the new material.
+    Click(pane->tabStrip(), 80, 7);
+    EXPECT_EQ(pane->tabStrip()->selectedTab(), 1);
     Save(pane, "preferences_restore_material_page.png");
 }
 

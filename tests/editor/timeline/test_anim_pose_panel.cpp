@@ -223,6 +223,7 @@ TEST_F(AnimPosePanelTest, TheTumblingOffsetsStartADialDisabledBeforeAtZero)
         Choose(10230, action);
         EXPECT_TRUE(Enabled(Dial(10245))) << action;
         EXPECT_EQ(Dial(10245)->angle1(), 0) << action;
+        EXPECT_EQ(TextOf(Dial(10245)->angle1Field()->hwnd()), "0") << action;
         EXPECT_EQ(Current()->action().amount1(), 0) << action;
     }
     Snapshot("anim_pose_pane_free_arches.png");
