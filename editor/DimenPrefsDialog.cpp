@@ -11,7 +11,7 @@
 #include "document/UndoRecorder.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/SceneObject.h"
