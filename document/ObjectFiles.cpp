@@ -2,7 +2,9 @@
 // through a scratch scene merged with renaming.
 #include "document/ObjectFiles.h"
 
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/BusyCursor.h"
 #include "core/File.h"
@@ -60,6 +62,26 @@ private:
     BusyCursor cursor_;
 };
 
+// A copied object brings its own copies of its face profile and style, under a free variant of
+// the name when the merge had already brought the namesake; once the unused namesakes are gone,
+// the copies take the names their sources have, so that a file's items keep their names.
+void KeepSourceNames(SceneX* scratch, const SceneItemList& sources)
+{
+    for (int i = 0; i < sources.count(); ++i) {
+        SceneItem* source = sources.item(i);
+        SceneItem* copy = scratch->findObject(source->name());
+        if (!copy)
+            continue;
+        const std::pair<SceneItem*, SceneItem*> parts[] = {{source->profileItem(), copy->profileItem()},
+                                                           {source->styleItem(), copy->styleItem()}};
+        for (const auto& part : parts) {
+            if (part.first && part.second && std::strcmp(part.first->name(), part.second->name()) != 0 &&
+                !scratch->findItem(part.first->name()))
+                part.second->setName(part.first->name());
+        }
+    }
+}
+
 }  // namespace
 
 int ExportObjectFile(const char* path, SceneItemList objects, bool)
@@ -106,6 +128,7 @@ int ExportObjectFile(const char* path, SceneItemList objects, bool)
             if (SceneNode* copy = scratch->findObject(objects.item(i)->name()))
                 keep.append(copy);
         scratch->deleteObjectsExcept(keep);
+        KeepSourceNames(scratch.get(), objects);
         EnsureSceneDefaults(scratch.get());
         result = scratch->writeSavedItems(&stream);
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 #include "objects/Profile.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/qrBitmapButton.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/errors.h"
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 #include "toolkit/ModalLoop.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrEditField.h"

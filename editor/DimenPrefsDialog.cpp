@@ -12,7 +12,7 @@
 #include "editor/DimenMaterialEditorTab.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/SceneObject.h"

@@ -32,6 +32,7 @@
 #include "editor/EditorTrackServices.h"
 #include "editor/EffectControlsPanel.h"
 #include "editor/UIStrings.h"
+#include "toolkit/qrStringTable.h"
 #include "images/ImageCache.h"
 #include "platform/win/scripted_user.h"
 #include "scene/SceneX.h"
@@ -110,7 +111,7 @@ EditorApp::EditorApp() : textManager(Made(new (std::nothrow) DimenTextManager())
 
 bool EditorApp::init(bool withInterface, bool)
 {
-    uiStrings = Made(new UIStringList());
+    uiStrings = Made(new qrStringTable());
     fillUIStrings(*uiStrings);
     savedUIState = SavedUIState();
     savedUIState.viewerMode = 1;

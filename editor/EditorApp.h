@@ -23,7 +23,7 @@ class DimenTextManager;
 class DimenTrackManager;
 class EditorTrackServices;
 class SceneX;
-class UIStringList;
+class qrStringTable;
 class DimenSetUpPane;
 class DimenPreviewController;
 class EffectControlsPanel;
@@ -55,7 +55,7 @@ public:
     DimenLightManager* lightManager = nullptr;
     DimenLightingStyleManager* lightingStyleManager = nullptr;
     DimenTrackManager* trackManager = nullptr;
-    UIStringList* uiStrings = nullptr;
+    qrStringTable* uiStrings = nullptr;
     DimenPreviewController* previewController = nullptr;
 };
 

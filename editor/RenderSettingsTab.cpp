@@ -17,7 +17,7 @@
 #include "editor/DimenTextureOptionsDialog.h"
 #include "editor/EditorApp.h"
 #include "editor/EffectControlsPanel.h"
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 #include "editor/UIStrings.h"
 #include "materials/Camera.h"
 #include "materials/ImageMap.h"

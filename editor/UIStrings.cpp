@@ -4,6 +4,8 @@
 // a lookup answers the first entry of a number.
 #include "editor/UIStrings.h"
 
+#include "toolkit/qrStringTable.h"
+
 namespace {
 
 const UIStringEntry kTexts[] = {
@@ -525,7 +527,7 @@ const UIStringEntry kTexts[] = {
 
 }  // namespace
 
-void fillUIStrings(UIStringList& list)
+void fillUIStrings(qrStringTable& list)
 {
     for (const UIStringEntry& e : kTexts)
         list.add(e.number, e.text);

@@ -72,7 +72,8 @@ public:
     RasterImage* renderImage(bool flushCaches, bool draft, bool preview, bool showProgress, bool keepAuxiliary);
 
     // ---- Settings ------------------------------------------------------------------------------
-    void setRenderMethod(int m) { renderMethod_ = static_cast<unsigned char>(m < 1 ? 1 : m); }
+    // Methods run from 1 to 255 (the byte a project stores); others are taken to the nearer end.
+    void setRenderMethod(int m) { renderMethod_ = static_cast<unsigned char>(m < 1 ? 1 : m > 255 ? 255 : m); }
     int renderMethod() const { return renderMethod_; }
     void setRenderSize(double w, double h);
     void getRenderSize(double* w, double* h) const;

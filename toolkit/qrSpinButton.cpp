@@ -1,9 +1,9 @@
 #include "toolkit/qrSpinButton.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/TypedNumber.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
 #include "toolkit/qrEditField.h"
@@ -109,19 +109,24 @@ bool qrSpinButton::onMouseDown(qrEvent& event)
     char text[64];
     target_->getText(text);
     const std::size_t n = std::strlen(text);
-    if (n >= 2 && text[0] == '(' && text[n - 1] == ')') {
+    // A text in parentheses counts as its inner number; a text that does not begin as a number,
+    // or is no finite number ("nan", "1e999"), is left alone.
+    const bool inParentheses = n >= 2 && text[0] == '(' && text[n - 1] == ')';
+    if (inParentheses)
         text[n - 1] = '\0';
-        target_->setDouble(std::atof(text + 1));
-    } else if (!(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.')) {
+    const char* number = inParentheses ? text + 1 : text;
+    double value = 0.0;
+    if (!inParentheses && !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.'))
         return true;
-    }
+    if (!ReadTypedDecimal(number, &value))
+        return true;
     qrRect client;
     getClientRect(client);
     pressedHalf_ = event.point().y() > client.height() / 2 ? 2 : 1;
     refresh();
     const bool up = pressedHalf_ == 1;
     const double step = event.shift() ? (up ? largeUp_ : largeDown_) : (up ? smallUp_ : smallDown_);
-    target_->setDouble(target_->getDouble() + step);
+    target_->setDouble(value + step);
     if (parent())
         parent()->sendEvent(target_->menuId(), 0, kEventOther);
     return false;

@@ -9,7 +9,7 @@ public:
     virtual ~qrStringTable();
     virtual void add(int id, const char* text) { addString(id, text); }
     virtual void add2(int id, const char* text) { addString(id, text); }
-    virtual const char* find(int id, char* out) { return findString(id, out); }
+    virtual const char* find(int id, char* out = nullptr) { return findString(id, out); }
     virtual const char* find2(int id, char* out) { return findString(id, out); }
     virtual void initHook() {}
     virtual void addString(int id, const char* text);

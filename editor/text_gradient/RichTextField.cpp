@@ -205,7 +205,7 @@ void DimenTextEditField::drawText(HDC dc)
     if (!edited_)
         return;
     clampSelection();
-    LayoutTextLines(edited_, lines_, wrapWidth_, typing_);
+    layOut();
     CaretAndHighlight walk(edited_, lines_, selStart_, selStart_, selLength_, wrapWidth_, scrollX_, scrollY_);
     PlaceTextChars(edited_, lines_, wrapWidth_, typing_, false, 0, scrollX_, scrollY_, selStart_, selLength_,
                    nullptr, &walk);
@@ -217,9 +217,29 @@ void DimenTextEditField::drawText(HDC dc)
         return;
     for (const RECT& box : walk.boxes_)
         FillBox(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, kHighlight);
-    // The placement widens justified lines' characters: lay out afresh before drawing.
+    layOut();
+    qrRect client;
+    getClientRect(client);
+    const RECT shown = {client.left(), client.top(), client.right(), client.bottom()};
+    PlaceTextChars(edited_, lines_, wrapWidth_, typing_, true, 0, scrollX_, scrollY_, selStart_, selLength_, dc,
+                   nullptr, &shown);
+}
+
+void DimenTextEditField::layOut()
+{
+    qrqrArray<TextChar*>& chars = edited_->chars();
+    if (TextLayoutKey(edited_, wrapWidth_, typing_) == layoutKey_ &&
+        laidWidths_.size() == static_cast<size_t>(chars.count())) {
+        for (int i = 0; i < chars.count(); ++i)
+            chars.item(i)->width = laidWidths_[static_cast<size_t>(i)];
+        return;
+    }
     LayoutTextLines(edited_, lines_, wrapWidth_, typing_);
-    PlaceTextChars(edited_, lines_, wrapWidth_, typing_, true, 0, scrollX_, scrollY_, selStart_, selLength_, dc);
+    // Measuring makes the styles' fonts: the key is taken once they exist.
+    layoutKey_ = TextLayoutKey(edited_, wrapWidth_, typing_);
+    laidWidths_.resize(static_cast<size_t>(chars.count()));
+    for (int i = 0; i < chars.count(); ++i)
+        laidWidths_[static_cast<size_t>(i)] = chars.item(i)->width;
 }
 
 void DimenTextEditField::drawCaret(HDC dc)

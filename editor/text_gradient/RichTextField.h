@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/text_gradient/TextBlockEditing.h"
 #include "toolkit/qrControl.h"
@@ -58,6 +59,10 @@ protected:
 
 private:
     void drawText(HDC dc);
+    // Lays the text out when anything the layout reads changed since the last
+    // time, else puts back the widths the last layout gave (placement widens
+    // the characters of justified lines).
+    void layOut();
     void drawCaret(HDC dc);
     int lineOfPosition(int p) const;
     int verticalTarget(bool up, int line, int p);
@@ -70,6 +75,8 @@ private:
     int caretX_ = 0, caretY_ = 0, caretHeight_ = 0, caretLine_ = 0;
     int scrollX_ = 0, scrollY_ = 0;
     qrqrArray<TextLine> lines_{0, 10};
+    std::string layoutKey_;
+    std::vector<double> laidWidths_;
     int pressX_ = 0, pressY_ = 0;
     int anchor_ = 0;
     int wordLast_ = 0;

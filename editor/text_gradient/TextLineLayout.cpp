@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/win/win32.h"
@@ -89,7 +90,7 @@ int LineX(int alignment, int wrapWidth, const TextLine& line)
     return 0;
 }
 
-void DrawChar(HDC dc, TextChar* c, TextAttr& attr, int x, int y)
+void DrawChar(HDC dc, TextChar* c, TextAttr& attr, int x, int y, const RECT* visible)
 {
     if (!attr.font)
         attr.rebuildFont();
@@ -101,6 +102,13 @@ void DrawChar(HDC dc, TextChar* c, TextAttr& attr, int x, int y)
     const double w = static_cast<double>(r.right) - r.left, h = static_cast<double>(r.bottom) - r.top;
     if (w <= 0 || h <= 0 || w > kMaxDrawExtent || h > kMaxDrawExtent)
         return;
+    if (visible) {
+        // The glyph's box, stretched by the style's scales, against the area shown.
+        const double sw = std::max(1.0, attr.widthScale / 100.0), sh = std::max(1.0, attr.heightScale / 100.0);
+        if (r.left >= visible->right || r.left + w * sw <= visible->left ||
+            y - attr.ascent * sh >= visible->bottom || y + h * sh <= visible->top)
+            return;
+    }
     if (attr.widthScale == 100.0 && attr.heightScale == 100.0) {
         HGDIOBJ old = SelectObject(dc, attr.font);
         SetBkMode(dc, TRANSPARENT);
@@ -150,9 +158,8 @@ void MeasureTextChar(unsigned short code, TextAttr& attr, int* advance, TextChar
                 m.maxCharWidth = tm.tmMaxCharWidth;
                 m.externalLeading = tm.tmExternalLeading;
             }
-            INT width = 0, em = 0;
+            INT width = 0;
             GetCharWidth32W(dc, code, code, &width);
-            GetCharWidth32W(dc, 'M', 'M', &em);
             raw = width;
             SelectObject(dc, old);
             ReleaseDC(nullptr, dc);
@@ -162,6 +169,50 @@ void MeasureTextChar(unsigned short code, TextAttr& attr, int* advance, TextChar
     m.maxCharWidth = SaturatedInt(m.maxCharWidth * scale);
     *advance = SaturatedInt(raw * scale);
     *out = m;
+}
+
+namespace {
+
+template <class T>
+void Put(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutStyle(std::string& key, const TextAttr& a)
+{
+    key.append(a.fontName, strnlen(a.fontName, sizeof a.fontName));
+    key.push_back('\0');
+    for (double v : {a.size, a.leadingValue, a.spacing, a.widthScale, a.heightScale, a.baseShift, a.kerning})
+        Put(key, v);
+    for (int v : {a.alignment, a.emWidth})
+        Put(key, v);
+    Put(key, a.font);
+}
+
+}  // namespace
+
+std::string TextLayoutKey(TextBlock* block, int wrapWidth, const TextAttr& defaults)
+{
+    std::string key;
+    Put(key, block);
+    Put(key, wrapWidth);
+    Put(key, DimenTextManager::fontCatalog().count());
+    PutStyle(key, defaults);
+    if (!block)
+        return key;
+    const int runs = block->attrs().count();
+    Put(key, runs);
+    for (int i = 0; i < runs; ++i)
+        PutStyle(key, *block->attrs().item(i));
+    const int n = block->charCount();
+    Put(key, n);
+    for (int i = 0; i < n; ++i) {
+        const TextChar* c = block->charAt(i);
+        Put(key, c->code);
+        Put(key, c->attrIndex);
+    }
+    return key;
 }
 
 void LayoutTextLines(TextBlock* block, qrqrArray<TextLine>& lines, int wrapWidth, TextAttr& defaults)
@@ -302,7 +353,8 @@ void JustifyTextLine(int wrapWidth, int, qrqrArray<TextChar*>& chars, int first,
 }
 
 void PlaceTextChars(TextBlock* block, qrqrArray<TextLine>& lines, int wrapWidth, TextAttr& defaults, bool draw,
-                    int yOffset, int scrollX, int scrollY, int, int, HDC dc, TextPlacementObserver* observer)
+                    int yOffset, int scrollX, int scrollY, int, int, HDC dc, TextPlacementObserver* observer,
+                    const RECT* visible)
 {
     if (lines.count() == 0)
         return;
@@ -357,7 +409,7 @@ void PlaceTextChars(TextBlock* block, qrqrArray<TextLine>& lines, int wrapWidth,
             continue;
         }
         if (draw && dc && c->code != 1 && c->code != 10)
-            DrawChar(dc, c, a, Sum(x, 5.0 - scrollX), Sum(y, 5.0 + yOffset - scrollY));
+            DrawChar(dc, c, a, Sum(x, 5.0 - scrollX), Sum(y, 5.0 + yOffset - scrollY), visible);
         x0 = Sum(x0, c->width);
     }
 }

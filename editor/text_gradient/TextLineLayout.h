@@ -5,6 +5,8 @@
 // Measures are screen pixels; y grows downwards from the top of the text.
 #pragma once
 
+#include <string>
+
 #include "core/qrqrArray.h"
 #include "platform/win/win_types.h"
 #include "scene/text/TextBlock.h"
@@ -40,11 +42,17 @@ void MeasureTextChar(unsigned short code, TextAttr& attr, int* advance, TextChar
 // default attributes stand in for the first character's when the block is empty.
 void LayoutTextLines(TextBlock* block, qrqrArray<TextLine>& lines, int wrapWidth, TextAttr& defaults);
 
+// Everything LayoutTextLines reads (the block, its characters and styles, the
+// wrap width, the defaults and the font catalogue) as bytes: while the key stays
+// the same, so does the layout.
+std::string TextLayoutKey(TextBlock* block, int wrapWidth, const TextAttr& defaults);
+
 // Aligns and justifies the lines and places every character; with draw set
-// also draws them into dc at the field's margin, shifted by the scroll offsets.
+// also draws them into dc at the field's margin, shifted by the scroll offsets
+// (with visible given, only the characters that reach into that area of dc).
 void PlaceTextChars(TextBlock* block, qrqrArray<TextLine>& lines, int wrapWidth, TextAttr& defaults, bool draw,
                     int yOffset, int scrollX, int scrollY, int selectionStart, int selectionLength, HDC dc,
-                    TextPlacementObserver* observer = nullptr);
+                    TextPlacementObserver* observer = nullptr, const RECT* visible = nullptr);
 
 // Spreads W - 5 minus the line's width over the spaces of characters first..last
 // (over the letters too when forced and there are no spaces).

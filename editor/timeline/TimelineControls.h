@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "editor/UIStrings.h"
+#include "toolkit/qrStringTable.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrRect.h"
 #include "toolkit/qrWindow.h"
@@ -41,9 +42,9 @@ inline const char* TimelineText(int n)
 {
     if (const char* text = getUIString(n))
         return text;
-    static UIStringList* builtIn = nullptr;
+    static qrStringTable* builtIn = nullptr;
     if (!builtIn) {
-        builtIn = new UIStringList;
+        builtIn = new qrStringTable;
         fillUIStrings(*builtIn);
     }
     const char* text = builtIn->find(n);

@@ -18,7 +18,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "platform/win/win_gdi_internal.h"
 
@@ -135,6 +137,7 @@ void Scan(FT_Library lib, const std::string& root, const std::string& folder, in
                 f.index = static_cast<int>(m);
                 f.family = FindName(face, 1);
                 f.fullName = FindName(face, 4);
+                f.style = FindName(face, 2);
                 TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
                 TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
                 f.unitsPerEm = face->units_per_EM;
@@ -197,6 +200,55 @@ FT_Library Library()
     return lib;
 }
 
+// The faces opened so far, kept open for the process, and the advance widths measured in them:
+// opening a font file costs far more than reading a glyph's advance, and text is measured a
+// character at a time.  Guarded by one lock: the faces are shared by every caller.
+struct OpenFaces {
+    std::mutex lock;
+    std::map<std::pair<std::string, long>, FT_Face> faces;                     // by file and member
+    std::map<std::pair<FT_Face, long>, std::unordered_map<UINT, int>> widths;  // by face and em pixels
+    std::map<std::string, const InstalledFace*> matches;                       // by face name, weight, italic
+    OpenFaces() { Library(); }
+    ~OpenFaces()
+    {
+        for (auto& f : faces) {
+            if (f.second)
+                FT_Done_Face(f.second);
+        }
+    }
+};
+
+OpenFaces& Open()
+{
+    static OpenFaces open;
+    return open;
+}
+
+FT_Face OpenFaceLocked(OpenFaces& open, const std::string& path, long member)
+{
+    const auto key = std::make_pair(path, member);
+    auto it = open.faces.find(key);
+    if (it != open.faces.end())
+        return it->second;
+    FT_Face face = nullptr;
+    FT_Library lib = Library();
+    if (!lib || FT_New_Face(lib, path.c_str(), member, &face) != 0)
+        face = nullptr;
+    open.faces[key] = face;
+    return face;
+}
+
+// The name a face is installed under: its full name when that begins with its family name, as
+// a person reads it ("Liberation Sans Bold"); a full name that does not (a PostScript-like
+// "DejaVuMathTeXGyre-Regular") gives way to the family and the style, "DejaVu Math TeX Gyre
+// Regular".
+std::string InstalledName(const InstalledFace& f)
+{
+    if (f.fullName.compare(0, f.family.size(), f.family) == 0 || f.style.empty())
+        return f.fullName;
+    return f.family + " " + f.style;
+}
+
 // The registry values built from the installed faces: one per file.
 const std::vector<std::pair<std::string, std::string>>& InstalledValues()
 {
@@ -209,10 +261,10 @@ const std::vector<std::pair<std::string, std::string>>& InstalledValues()
         for (const InstalledFace& f : InstalledFaces()) {
             auto it = byPath.find(f.path);
             if (it == byPath.end()) {
-                byPath[f.path] = {f.fullName, f.relative};
+                byPath[f.path] = {InstalledName(f), f.relative};
                 order.push_back(f.path);
             } else {
-                it->second.first += " & " + f.fullName;
+                it->second.first += " & " + InstalledName(f);
             }
         }
         for (const std::string& p : order)
@@ -347,7 +399,7 @@ int EnumFontFamiliesExA(HDC, LOGFONTA*, FONTENUMPROCA callback, LPARAM data, DWO
                 it->second = &f;
         }
         for (const std::string& family : order)
-            families.push_back({family, best[family]->fullName});
+            families.push_back({family, InstalledName(*best[family])});
     }
     int result = 1;
     for (const auto& f : families) {
@@ -365,21 +417,47 @@ int EnumFontFamiliesExA(HDC, LOGFONTA*, FONTENUMPROCA callback, LPARAM data, DWO
     return result;
 }
 
+FT_Face OpenFontFace(const std::string& path, long member)
+{
+    OpenFaces& open = Open();
+    std::lock_guard<std::mutex> hold(open.lock);
+    return OpenFaceLocked(open, path, member);
+}
+
+static const InstalledFace* FindInstalledFace(const std::string& want, int weight, bool italic);
+
 const InstalledFace* MatchInstalledFace(const LOGFONTA& font)
 {
-    const std::string want(font.lfFaceName);
+    const std::string want(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
     if (want.empty())
         return nullptr;
     const int weight = font.lfWeight > 0 ? static_cast<int>(font.lfWeight) : 400;
     const bool italic = font.lfItalic != 0;
+    const std::string key = want + '\n' + std::to_string(weight) + (italic ? "i" : "");
+    OpenFaces& open = Open();
+    {
+        std::lock_guard<std::mutex> hold(open.lock);
+        auto it = open.matches.find(key);
+        if (it != open.matches.end())
+            return it->second;
+    }
+    const InstalledFace* found = FindInstalledFace(want, weight, italic);
+    std::lock_guard<std::mutex> hold(open.lock);
+    open.matches[key] = found;
+    return found;
+}
+
+static const InstalledFace* FindInstalledFace(const std::string& want, int weight, bool italic)
+{
     for (int pass = 0; pass < 2; ++pass) {
         const InstalledFace* best = nullptr;
         int bestScore = 0;
         for (const InstalledFace& f : InstalledFaces()) {
-            const std::string& name = pass == 0 ? f.family : f.fullName;
             // The face name of a LOGFONTA holds at most 31 characters.
-            bool same = name == want ||
-                        (want.size() == LF_FACESIZE - 1 && name.compare(0, want.size(), want) == 0);
+            auto named = [&want](const std::string& name) {
+                return name == want || (want.size() == LF_FACESIZE - 1 && name.compare(0, want.size(), want) == 0);
+            };
+            const bool same = pass == 0 ? named(f.family) : named(f.fullName) || named(InstalledName(f));
             if (!same)
                 continue;
             int score = (f.italic != italic ? 10000 : 0) + std::abs(f.weight - weight);
@@ -442,24 +520,28 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
         return FALSE;
     HFONT font = (dc && dmxwin::internal::IsLiveDC(dc)) ? dc->font : nullptr;
     const InstalledFace* f = font ? MatchInstalledFace(font->log) : nullptr;
-    FT_Library lib = Library();
-    FT_Face face = nullptr;
-    if (f && lib && FT_New_Face(lib, f->path.c_str(), f->index, &face) != 0)
-        face = nullptr;
-    long height = f      ? InstalledFaceEmPixels(*f, font->log.lfHeight)
-                  : font ? std::labs(static_cast<long>(font->log.lfHeight))
-                         : 13;
+    const long height = f      ? InstalledFaceEmPixels(*f, font->log.lfHeight)
+                        : font ? std::labs(static_cast<long>(font->log.lfHeight))
+                               : 13;
+    OpenFaces& open = Open();
+    std::lock_guard<std::mutex> hold(open.lock);
+    FT_Face face = f ? OpenFaceLocked(open, f->path, f->index) : nullptr;
+    std::unordered_map<UINT, int>* known = face ? &open.widths[{face, height}] : nullptr;
     for (UINT c = first; c <= last; ++c) {
         int w = static_cast<int>(height / 2);
         if (face) {
-            FT_UInt g = FT_Get_Char_Index(face, c);
-            FT_Fixed advance = 0;
-            if (FT_Get_Advance(face, g, FT_LOAD_NO_SCALE, &advance) == 0)
-                w = static_cast<int>(Scaled(advance, height, f->unitsPerEm));
+            auto it = known->find(c);
+            if (it != known->end()) {
+                w = it->second;
+            } else {
+                FT_UInt g = FT_Get_Char_Index(face, c);
+                FT_Fixed advance = 0;
+                if (FT_Get_Advance(face, g, FT_LOAD_NO_SCALE, &advance) == 0)
+                    w = static_cast<int>(Scaled(advance, height, f->unitsPerEm));
+                (*known)[c] = w;
+            }
         }
         widths[c - first] = w;
     }
-    if (face)
-        FT_Done_Face(face);
     return TRUE;
 }

@@ -60,6 +60,7 @@ struct InstalledFace {
     int index = 0;         // member of a collection
     std::string family;    // name ID 1
     std::string fullName;  // name ID 4
+    std::string style;     // name ID 2
     int weight = 400;
     bool italic = false;
     int unitsPerEm = 2048;
@@ -81,6 +82,11 @@ long InstalledFaceEmPixels(const InstalledFace& face, LONG height);
 // advanceWidthMax, tmAveCharWidth from OS/2 xAvgCharWidth, each scaled to the
 // em height and rounded); FALSE when the font matches no installed face.
 BOOL InstalledFaceMetrics(HFONT font, TEXTMETRICA* metrics);
+
+// The FreeType face of a font file's member, opened once and kept open for the process (the
+// layer's text drawing and measuring share it); null when the file cannot be read as a font.
+struct FT_FaceRec_;
+FT_FaceRec_* OpenFontFace(const std::string& path, long member);
 
 // Test hooks: fixed registry values (name, data) and families (full name of
 // the family as EnumFontFamiliesExA reports it); ResetFontRegistry returns to

@@ -19,9 +19,6 @@
 namespace {
 
 struct Fonts {
-    FT_Library library = nullptr;
-    bool initFailed = false;
-    std::map<std::string, FT_Face> faces;      // by file
     std::map<std::string, std::string> files;  // by face key, "" when none exists
 };
 
@@ -91,11 +88,6 @@ std::string FontFile(const LOGFONTA& log)
 // else the stand-in file of the Windows face; the em height is set on it.
 FT_Face Face(HFONT font, int* pixelSize)
 {
-    Fonts& f = F();
-    if (!f.library && !f.initFailed)
-        f.initFailed = FT_Init_FreeType(&f.library) != 0;
-    if (!f.library)
-        return nullptr;
     LOGFONTA log{};
     if (font)
         log = font->log;
@@ -103,19 +95,7 @@ FT_Face Face(HFONT font, int* pixelSize)
     const std::string file = installed ? installed->path : FontFile(log);
     if (file.empty())
         return nullptr;
-    const long member = installed ? installed->index : 0;
-    const std::string key = file + "#" + std::to_string(member);
-    FT_Face face;
-    auto it = f.faces.find(key);
-    if (it == f.faces.end()) {
-        if (FT_New_Face(f.library, file.c_str(), member, &face) != 0) {
-            f.faces[key] = nullptr;
-            return nullptr;
-        }
-        f.faces[key] = face;
-    } else {
-        face = it->second;
-    }
+    FT_Face face = OpenFontFace(file, installed ? installed->index : 0);
     if (!face)
         return nullptr;
     // Positive heights ask for the cell (ascent plus descent), negative ones the character height.

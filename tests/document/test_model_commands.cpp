@@ -852,3 +852,26 @@ TEST_F(ObjectFileTest, ImportCommandAndReplacementWithObjectFiles)
     EXPECT_EQ(target->primitiveType(), PrimitiveSphere);
 }
 }  // namespace
+
+// The framed window of the demo project exported twice: its face profile and style keep their
+// names in each file, and the project's object keeps its own.
+TEST_F(ObjectFileTest, AnExportKeepsTheNamesOfTheFaceProfileAndStyle)
+{
+    Write("demo.qrp", dmxtest::ReadFileText(std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp"));
+    ASSERT_EQ(ReadProject("demo.qrp"), 0);
+    for (int trip = 0; trip < 2; ++trip) {
+        SceneNode* window = manager->getScene()->findObject("Framed Window");
+        ASSERT_NE(window, nullptr) << trip;
+        ASSERT_STREQ(static_cast<ObjectX*>(window)->faceRef().name(), "Window Face") << trip;
+        SceneItemList one;
+        one.append(window);
+        const std::string path = Path("window" + std::to_string(trip) + ".qro");
+        ASSERT_EQ(ExportObjectFile(path.c_str(), one, true), 0);
+        const std::string text = dmxtest::ReadFileText(path);
+        for (const char* line :
+             {"name \"Window Face\"", "face \"Window Face\"", "name \"Window Style\"", "style \"Window Style\""})
+            EXPECT_NE(text.find(line), std::string::npos) << trip << " " << line;
+        EXPECT_EQ(text.find("Window Face."), std::string::npos) << trip;
+        EXPECT_EQ(text.find("Window Style."), std::string::npos) << trip;
+    }
+}

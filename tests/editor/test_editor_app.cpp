@@ -42,7 +42,11 @@ TEST_F(EditorAppTest, InterfaceTextsComeFromTheCurrentEditor)
     EXPECT_STREQ(getUIString(40), "Edge Offset:  ");
     for (int n : {260, 408, -1, 505})
         EXPECT_EQ(getUIString(n), nullptr) << n;
-    EXPECT_EQ(app->uiStrings->count(), UIStringTableSize());
+    // Every number but 260 and 408 has its text; 367 is in the table twice.
+    int found = 0;
+    for (int n = 0; n <= 504; ++n)
+        found += getUIString(n) != nullptr ? 1 : 0;
+    EXPECT_EQ(found + 1, UIStringTableSize());
 
     EXPECT_EQ(app->savedUIState.viewerMode, 1);
     EXPECT_EQ(app->savedUIState.setUpTab, 2);

@@ -3,6 +3,7 @@
 // control of the page sends (typed render sizes and DPI, size units, motion-blur passes).
 #include "tests/editor/SetUpTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,6 +310,13 @@ TEST_F(RenderTabTest, CommandsWithoutControlsReachTheRenderSettings)
     EXPECT_EQ(view->getPixelAspectPreset(), 2);
     send(kRenderMethodMenu, 3);
     EXPECT_EQ(view->getRenderMethod(), 3);
+    // What the command stores is what a project reads back: 0 is method 1, and a method past
+    // the stored byte's 255 is 255 (256 once wrapped to 0, which read back as 1).
+    for (int sent : {0, 256, 300, 255}) {
+        send(kRenderMethodMenu, sent);
+        EXPECT_EQ(view->getRenderMethod(), sent < 1 ? 1 : std::min(sent, 255)) << sent;
+    }
+    send(kRenderMethodMenu, 3);
     // Guides in order from a menu of check marks.
     qrPopupMenu guides(qrRect(0, 0, 80, 17), tab, kRenderGuidesMenu, false, false, false, nullptr, false);
     guides.setMultiSelect(true);

@@ -22,7 +22,7 @@
 #include "editor/DimenStartupDialog.h"
 #include "materials/Camera.h"
 #include "scene/SceneX.h"
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 #include "platform/win/version_resource.h"
 #include "toolkit/ModalLoop.h"
 #include "toolkit/qrEditField.h"

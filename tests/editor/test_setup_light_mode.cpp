@@ -12,8 +12,8 @@
 
 namespace {
 
-// The skin's tab strips mark each tab with one to three bars, blue on the tab in front and dark
-// on the others, 4 pixels left of the tab's middle, from 6 to 10 pixels below the strip's top.
+// The skin's tab strips letter each tab with its name, blue on the tab in front and dark on the
+// others, in the rows 4 to 11 of the strip.
 const std::uint32_t kFrontMark = 0x285AAAu;
 const std::uint32_t kBackMark = 0x404040u;
 
@@ -33,19 +33,26 @@ protected:
         Click(palette->button(command), 12, 11);
         Pump();
     }
-    // The colour of a tab's first mark in a strip standing at (left, 4) in the right column.
-    std::uint32_t Mark(int left, const int* widths, int tab)
+    // The pixels of a colour in a tab's lettering, in a strip standing at (left, 4) in the right
+    // column.
+    int Ink(int left, const int* widths, int tab, std::uint32_t colour)
     {
         int x = left;
         for (int i = 0; i < tab; ++i)
             x += widths[i];
-        return SurfacePixel(pane->paletteArea(), x + widths[tab] / 2 - 4, 4 + 8);
+        int count = 0;
+        for (int xx = x + 3; xx < x + widths[tab] - 3; ++xx)
+            for (int y = 4 + 4; y < 4 + 12; ++y)
+                count += SurfacePixel(pane->paletteArea(), xx, y) == colour ? 1 : 0;
+        return count;
     }
-    // Every tab of a strip shows its mark, blue on the front tab only.
+    // Every tab of a strip shows its name, in blue on the front tab only.
     void ExpectStrip(int left, const int* widths, int count, int front)
     {
-        for (int tab = 0; tab < count; ++tab)
-            EXPECT_EQ(Mark(left, widths, tab), tab == front ? kFrontMark : kBackMark) << "tab " << tab;
+        for (int tab = 0; tab < count; ++tab) {
+            EXPECT_GE(Ink(left, widths, tab, tab == front ? kFrontMark : kBackMark), 40) << "tab " << tab;
+            EXPECT_EQ(Ink(left, widths, tab, tab == front ? kBackMark : kFrontMark), 0) << "tab " << tab;
+        }
     }
     DimenSetUpPane* pane = nullptr;
     DimenToolPalette* palette = nullptr;
@@ -133,9 +140,11 @@ TEST_F(SetUpLightModeTest, AWindowReopenedInLightModeDrawsTheLightStrip)
         return Shell("convert '" + png + "' -format '%[hex:p{" + std::to_string(p.x - frame.left) + "," +
                      std::to_string(p.y - frame.top) + "}]' info:");
     };
+    // The first letter of each tab's name ("L" of "LIGHTS" and of "LIGHTING STYLES"): its stem.
     for (int tab = 0; tab < 2; ++tab) {
-        const int x = (tab == 0 ? 0 : kLightTabs[0]) + kLightTabs[tab] / 2 - 4;
-        EXPECT_EQ(saved(pane->paletteArea(), x, 12), tab == 0 ? "285AAA" : "404040") << "tab " << tab;
+        const int letters = tab == 0 ? 6 : 15;
+        const int x = (tab == 0 ? 0 : kLightTabs[0]) + (kLightTabs[tab] - (6 * letters - 1)) / 2;
+        EXPECT_EQ(saved(pane->paletteArea(), x, 4 + 7), tab == 0 ? "285AAA" : "404040") << "tab " << tab;
     }
     const char* bevel[5] = {"000000", "8D8DA9", "C7C7C7", "D6D6FE", "000000"};
     for (int i = 0; i < 5; ++i)

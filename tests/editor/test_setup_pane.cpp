@@ -375,3 +375,44 @@ TEST_F(SetUpPaneTest, StopAskingTurnsTheAlertOff)
 }
 
 }  // namespace
+
+// The right column's tab strips name their tabs: every tab of both strips, in front or behind,
+// carries a word's worth of lettering (a mark of one to three bars once told them apart), and
+// the light strip's picture fills its 192 pixels.
+TEST_F(SetUpPaneTest, TheTabStripsNameTheirTabs)
+{
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    auto lettering = [](qrWindow* strip, int from, int to) {
+        int ink = 0;
+        for (int x = from + 3; x < to - 3; ++x) {
+            for (int y = 4; y < 12; ++y) {
+                const std::uint32_t c = SurfacePixel(strip, x, y);
+                ink += (c == 0x285AAAu || c == 0x404040u) ? 1 : 0;  // the lettering's blue and dark grey
+            }
+        }
+        return ink;
+    };
+    struct Strip {
+        qrBitmapTabBar* strip;
+        std::vector<int> widths;
+        const char* png;
+    };
+    pane->selectTab(1, true);
+    Pump();
+    for (int pass = 0; pass < 2; ++pass) {
+        const Strip s = pass == 0 ? Strip{pane->tabStrip(), {51, 70, 58}, "setup_object_tab_strip.png"}
+                                  : Strip{pane->lightTabStrip(), {49, 143}, "setup_light_tab_strip.png"};
+        if (pass == 1) {
+            pane->showLightModePage(true, true);
+            Pump();
+        }
+        ASSERT_TRUE(IsWindowVisible(s.strip->hwnd())) << pass;
+        int x = 0;
+        for (int w : s.widths) {
+            EXPECT_GE(lettering(s.strip, x, x + w), 40) << "strip " << pass << " tab at " << x;
+            x += w;
+        }
+        Save(pane, s.png);
+    }
+}

@@ -77,7 +77,8 @@ TEST_F(SpinButtonTest, StepsTheFieldAndTellsTheParentUnderItsId)
     // Half the height (17 / 2 = 8) is upper; one lower steps down.
     EXPECT_EQ(Press("0", 8), "1");
     EXPECT_EQ(Press("0", 9), "-1");
-    for (const char* text : {"abc", ""}) {
+    // Texts that are no finite number are left alone, in parentheses too: no step to nan or inf.
+    for (const char* text : {"abc", "", "1e999", "-1e999", "(nan)", "(1e999)", "(inf)", "(abc)"}) {
         EXPECT_EQ(Press(text, 3), text);
         EXPECT_TRUE(root->notes.empty());
         EXPECT_FALSE(spin->isUpPressed());

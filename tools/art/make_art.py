@@ -430,23 +430,25 @@ def write_profile_view_art(path):
         f.write("\n".join(out) + "\n")
 
 
-def tab_strip(widths, selected, width):
-    """A strip of tabs side by side from x 0, 14 pixels high, the selected one in front."""
+def tab_strip(tabs, selected, width):
+    """A strip of named tabs side by side from x 0, 14 pixels high, the selected one in front;
+    tabs: (name, width) pairs, each name centred in its tab."""
     px = canvas(width, 14, FACE)
     x0 = 0
-    for i, w in enumerate(widths):
+    for i, (name, w) in enumerate(tabs):
         front = i == selected
         top = 1 if front else 3
         fill(px, x0 + 2, top, x0 + w - 2, 14, LIGHT if front else SHADE)
         line(px, x0, 13, x0 + 2, top, DARK)
         line(px, x0 + 2, top, x0 + w - 3, top, DARK)
         line(px, x0 + w - 3, top, x0 + w - 1, 13, DARK)
-        # A small mark per tab (one to three bars) so the tabs are told apart.
-        for k in range(i + 1):
-            fill(px, x0 + w // 2 - 4 + 3 * k, 6, x0 + w // 2 - 3 + 3 * k, 11, BLUE if front else DARK)
+        text_width = 6 * len(name) - 1
+        assert text_width <= w - 6, name
+        words(px, name, x0 + (w - text_width) // 2, 4 if front else 5, BLUE if front else DARK)
         if not front:
             line(px, x0, 13, x0 + w - 1, 13, DARK)
         x0 += w
+    assert x0 <= width
     return px
 
 
@@ -1065,8 +1067,10 @@ TOOL_BUTTONS = [
 ]
 
 
-SETUP_TABS = [51, 70, 58]
-OBJECT_TABS = [49, 143]
+# The right column's tab strips: the object, material and object style pages, and in light mode
+# the light properties and lighting styles pages (names and widths).
+SETUP_TABS = [("OBJECT", 51), ("MATERIAL", 70), ("STYLES", 58)]
+LIGHT_TABS = [("LIGHTS", 49), ("LIGHTING STYLES", 143)]
 
 #Skin bitmaps named by the interface : id, width, height, drawing.
 SKINS = [
@@ -1092,8 +1096,8 @@ SKINS = [
     (134, 191, 14, lambda: tab_strip(SETUP_TABS, 0, 191)),
     (135, 191, 14, lambda: tab_strip(SETUP_TABS, 1, 191)),
     (133, 191, 14, lambda: tab_strip(SETUP_TABS, 2, 191)),
-    (187, 153, 14, lambda: tab_strip(OBJECT_TABS, 0, 153)),
-    (186, 153, 14, lambda: tab_strip(OBJECT_TABS, 1, 153)),
+    (187, 192, 14, lambda: tab_strip(LIGHT_TABS, 0, 192)),
+    (186, 192, 14, lambda: tab_strip(LIGHT_TABS, 1, 192)),
     (103, 24, 22, lambda: camera("on")),
     (104, 24, 22, lambda: camera("normal")),
     (356, 24, 22, lambda: camera("disabled")),

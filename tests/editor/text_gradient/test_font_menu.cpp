@@ -1,7 +1,9 @@
 // The font menu built into a pop-up menu control and chosen from by the scripted user.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "editor/text_gradient/PopupFontMenu.h"
 #include "platform/win/win32.h"
@@ -67,5 +69,39 @@ TEST_F(FontMenuTest, CatalogueWithFamiliesAsSubmenus)
             DispatchMessageA(&msg);
         EXPECT_EQ(control.value(), bold + 1);
         EXPECT_EQ(control.currentSubmenu(), arial);
+    }
+}
+
+// Debian's installed fonts: each family shows under its name as installed, a face whose full
+// name is written together ("DejaVuMathTeXGyre-Regular") under its family and style.
+TEST_F(FontMenuTest, InstalledFamiliesShowTheirNamesAsInstalled)
+{
+    const std::string math = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+    if (!std::ifstream(math))
+        GTEST_SKIP() << math << " is not installed";
+    ResetFontRegistry();
+    qrPanel panel(qrRect(100, 100, 400, 300), nullptr, "panel", true, true, 0, false, false);
+    ASSERT_EQ(panel.create(), 0);
+    qrPopupMenu control(qrRect(10, 10, 160, 30), &panel, 12, false, false, false, nullptr, false);
+    PopupFontMenu menu(&control);
+    DimenTextManager::buildFontMenu(&menu);
+    EXPECT_GE(control.indexOfName("DejaVu Math TeX Gyre"), 0);
+    EXPECT_LT(control.indexOfName("DejaVuMathTeXGyre"), 0);
+    int found = 0;
+    const int index = DimenTextManager::findFontByName("DejaVu Math TeX Gyre Regular", &found);
+    ASSERT_EQ(found, 1);
+    const FontCatalogEntry* entry = DimenTextManager::fontCatalog().item(index);
+    EXPECT_STREQ(entry->displayName, "DejaVu Math TeX Gyre");
+    EXPECT_NE(std::string(entry->path).find("DejaVuMathTeXGyre.ttf"), std::string::npos) << entry->path;
+    // Every entry's display name begins with one of the installed families (or is one cut
+    // before its last word, "Times New").
+    const qrqrArray<FontCatalogEntry*>& c = DimenTextManager::fontCatalog();
+    for (int i = 0; i < c.count(); ++i) {
+        const std::string shown = c.item(i)->displayName;
+        bool named = false;
+        for (const InstalledFace& f : InstalledFaces())
+            named = named || shown.compare(0, f.family.size(), f.family) == 0 ||
+                    f.family.compare(0, shown.size(), shown) == 0;
+        EXPECT_TRUE(named) << shown;
     }
 }

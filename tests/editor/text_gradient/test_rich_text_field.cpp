@@ -27,6 +27,14 @@ void FixedMetrics(unsigned short, const TextAttr&, int* advance, TextCharMeasure
     m->externalLeading = 0;
 }
 
+int gMeasured = 0;
+
+void CountedMetrics(unsigned short code, const TextAttr& attr, int* advance, TextCharMeasure* m)
+{
+    ++gMeasured;
+    FixedMetrics(code, attr, advance, m);
+}
+
 std::string TextOf(TextBlock* b)
 {
     std::string s;
@@ -229,6 +237,43 @@ TEST_F(RichTextField, AltArrowsSetKerningSpacingAndLeading)
     EXPECT_EQ(field_->textBlock()->charAttr(0)->spacing, 20);
     Chord(VK_MENU, VK_DOWN);  // automatic 86.4 becomes 86 + 2
     EXPECT_EQ(field_->textBlock()->charAttr(0)->leadingValue, 88);
+}
+
+// A key lays the text out once; paints and caret moves that change nothing measure no
+// character, and a change of style or text lays it out afresh.
+TEST_F(RichTextField, TheLayoutIsMeasuredOncePerChange)
+{
+    SetTextCharMeasurer(CountedMetrics);
+    Type("Several words that wrap over more than one line of the field");
+    field_->refresh();
+    Pump();
+    const int lines = field_->lineTable().count();
+    ASSERT_GT(lines, 1);
+    gMeasured = 0;
+    for (int i = 0; i < 3; ++i) {
+        field_->refresh();
+        Pump();
+    }
+    Key(VK_LEFT);
+    Pump();
+    EXPECT_EQ(gMeasured, 0) << "paints and a caret move without a change";
+    EXPECT_EQ(field_->lineTable().count(), lines);
+
+    Do(dmxwin::CharEvent('s'));
+    field_->refresh();
+    Pump();
+    EXPECT_GT(gMeasured, 0) << "a typed character";
+    const int afterKey = gMeasured;
+    EXPECT_LE(afterKey, 2 * 70) << "each character measured about once for the key";
+
+    // A wider spacing of every character wraps the text into more lines.
+    gMeasured = 0;
+    field_->setSelection(0, field_->textLength(), true);
+    field_->setSpacing(400);
+    field_->refresh();
+    Pump();
+    EXPECT_GT(gMeasured, 0);
+    EXPECT_GT(field_->lineTable().count(), lines);
 }
 
 TEST_F(RichTextField, PixelsAndTheBlinkingCaret)

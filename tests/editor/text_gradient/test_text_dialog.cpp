@@ -30,14 +30,18 @@
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrRulerMarker.h"
 #include "toolkit/qrScrollBar.h"
+#include "toolkit/qrStringTable.h"
 
 namespace {
 
-UIStringList& Texts()
+qrStringTable& Texts()
 {
-    static UIStringList list;
-    if (list.count() == 0)
+    static qrStringTable list;
+    static bool filled = false;
+    if (!filled) {
         fillUIStrings(list);
+        filled = true;
+    }
     return list;
 }
 

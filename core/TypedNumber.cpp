@@ -1,4 +1,4 @@
-#include "editor/TypedNumber.h"
+#include "core/TypedNumber.h"
 
 #include <cerrno>
 #include <cmath>
