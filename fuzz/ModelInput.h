@@ -10,6 +10,7 @@
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectXStyle.h"
+#include "platform/win/scripted_user.h"
 #include "scene/SceneX.h"
 
 namespace fuzz {
@@ -17,7 +18,9 @@ namespace fuzz {
 inline void ImportModel(const char* fileName, const uint8_t* data, size_t size,
                         const std::function<void(const char*, SceneNode*, SceneItemList&)>& read)
 {
-    static const bool registered = (RegisterMaterialClasses(), RegisterObjectClasses(), true);
+    // The readers' error boxes are answered without being drawn.
+    static const bool registered = (RegisterMaterialClasses(), RegisterObjectClasses(),
+                                    dmxwin::AnswerMessageBoxesUnseen(true), true);
     (void)registered;
     const std::string path = WriteInput(fileName, data, size);
     try {

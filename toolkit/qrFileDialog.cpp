@@ -418,9 +418,9 @@ int qrFileDialog::modelFormat(int position)
 
 // ---- Dialogs --------------------------------------------------------------------------------
 
-bool qrFileDialog::runDialog(bool save, const char* filter, int filterIndex, const char* templateId, void* hook,
-                             void* data, const char* title, const char* defaultExtension, const char* initialName,
-                             DWORD flags, int* chosenIndex, HWND owner)
+bool qrFileDialog::runDialog(bool save, const char* filter, int filterIndex, const char* templateId,
+                             LPOFNHOOKPROC hook, void* data, const char* title, const char* defaultExtension,
+                             const char* initialName, DWORD flags, int* chosenIndex, HWND owner)
 {
     char file[260] = "";
     char fileTitle[260] = "";
@@ -439,7 +439,7 @@ bool qrFileDialog::runDialog(bool save, const char* filter, int filterIndex, con
     ofn.lpstrTitle = title;
     ofn.Flags = flags;
     ofn.lpstrDefExt = defaultExtension;
-    ofn.lpfnHook = reinterpret_cast<LPOFNHOOKPROC>(hook);
+    ofn.lpfnHook = hook;
     ofn.lpTemplateName = templateId;
     ofn.lCustData = reinterpret_cast<LPARAM>(data);
     const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
@@ -469,8 +469,8 @@ bool qrFileDialog::openFile(int count, const int* types, const char* prompt)
     Options o;
     o.prompt = prompt;
     OptionsScope scope(&o);
-    return runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(300), reinterpret_cast<void*>(&PromptHook), nullptr,
-                     nullptr, nullptr, nullptr, kOpenFlags, nullptr);
+    return runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(300), &PromptHook, nullptr, nullptr, nullptr,
+                     nullptr, kOpenFlags, nullptr);
 }
 
 bool qrFileDialog::openFileWithExtra(int count, const int* types, const char* prompt, int)
@@ -486,8 +486,8 @@ bool qrFileDialog::locateFile(int count, const int* types, const char* title, bo
     Options o;
     o.skipAll = skipAll;
     OptionsScope scope(&o);
-    return runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(1081), reinterpret_cast<void*>(&LocateHook),
-                     nullptr, title, nullptr, nullptr, kOpenFlags, nullptr);
+    return runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(1081), &LocateHook, nullptr, title, nullptr,
+                     nullptr, kOpenFlags, nullptr);
 }
 
 bool qrFileDialog::saveFile(int count, const int* types, const char* prompt, const char* initialName,
@@ -504,9 +504,8 @@ bool qrFileDialog::saveFile(int count, const int* types, const char* prompt, con
     o.prompt = prompt ? prompt : "";
     OptionsScope scope(&o);
     int index = start;
-    const bool chosen = runDialog(true, filter.c_str(), start, MAKEINTRESOURCE(300),
-                                  reinterpret_cast<void*>(&PromptHook), nullptr, nullptr, extension.c_str(),
-                                  initialName, kSaveFlags, &index);
+    const bool chosen = runDialog(true, filter.c_str(), start, MAKEINTRESOURCE(300), &PromptHook, nullptr, nullptr,
+                                  extension.c_str(), initialName, kSaveFlags, &index);
     if (chosen && index >= 1 && index <= count) {
         if (chosenType)
             *chosenType = types[index - 1];
@@ -535,9 +534,8 @@ bool qrFileDialog::importModel(int formatNumber, double* scale, bool* moveToCent
     o.moveToCenter = moveToCenter && *moveToCenter;
     o.percent = (scale ? *scale : 1.0) * 100.0;
     OptionsScope scope(&o);
-    const bool chosen = runDialog(false, filter.c_str(), start, MAKEINTRESOURCE(302),
-                                  reinterpret_cast<void*>(&ImportHook), nullptr, "Import file", nullptr, nullptr,
-                                  kOpenFlags, nullptr);
+    const bool chosen = runDialog(false, filter.c_str(), start, MAKEINTRESOURCE(302), &ImportHook, nullptr,
+                                  "Import file", nullptr, nullptr, kOpenFlags, nullptr);
     if (chosen) {
         if (scale)
             *scale = o.percent * 0.01;
@@ -567,8 +565,7 @@ bool qrFileDialog::exportModel(const char* prompt, int formatNumber, int* object
     OptionsScope scope(&o);
     int index = start;
     const bool chosen = runDialog(true, filter.c_str(), start, MAKEINTRESOURCE(draftLabels ? 10810 : 10820),
-                                  reinterpret_cast<void*>(&ExportHook), nullptr, nullptr, nullptr, "Untitled",
-                                  kSaveFlags, &index);
+                                  &ExportHook, nullptr, nullptr, nullptr, "Untitled", kSaveFlags, &index);
     if (!chosen)
         return false;
     // Folder and base name of the chosen file with the extension of the filter chosen last.
@@ -753,9 +750,8 @@ bool qrFileDialog::openIllustrator(bool optionsDisabled, bool showLayerCycle, bo
     AddFilter(filter, "Adobe Illustrator Files", "*.ai");
     AddFilter(filter, "All files", "*.*");
     filter += '\0';
-    const bool chosen = runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(173),
-                                  reinterpret_cast<void*>(&qrFileDialog::illustratorHook), &block, nullptr, "ai",
-                                  nullptr, kOpenFlags, nullptr, owner);
+    const bool chosen = runDialog(false, filter.c_str(), 1, MAKEINTRESOURCE(173), &qrFileDialog::illustratorHook,
+                                  &block, nullptr, "ai", nullptr, kOpenFlags, nullptr, owner);
     illustratorOptions = nullptr;
     if (chosen && !optionsDisabled) {
         if (openAsLayers)

@@ -61,9 +61,9 @@ public:
     static int modelFormat(int position);
 
 private:
-    bool runDialog(bool save, const char* filter, int filterIndex, const char* templateId, void* hook, void* data,
-                   const char* title, const char* defaultExtension, const char* initialName, DWORD flags,
-                   int* chosenIndex, HWND owner = nullptr);
+    bool runDialog(bool save, const char* filter, int filterIndex, const char* templateId, LPOFNHOOKPROC hook,
+                   void* data, const char* title, const char* defaultExtension, const char* initialName,
+                   DWORD flags, int* chosenIndex, HWND owner = nullptr);
 
     char path_[260];
     char fileName_[260];

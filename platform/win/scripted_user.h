@@ -58,6 +58,10 @@ struct MessageBoxRecord {
     int answer = 0;
     int count = 0;  // message boxes shown so far
 };
+// With this on, a message box for which no answer is queued is answered by its default button
+// and recorded without being laid out, drawn or run: for programs that only need the answers
+// (the fuzz targets, which meet many error boxes).  Off unless set; ResetTestState keeps it.
+void AnswerMessageBoxesUnseen(bool on);
 MessageBoxRecord LastMessageBox();
 // The box whose count is number (1 = the first shown), while it is among the latest 64.
 bool MessageBoxNumber(int number, MessageBoxRecord* out);

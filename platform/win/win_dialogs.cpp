@@ -13,6 +13,7 @@
 #include "platform/win/win_controls.h"
 #include "platform/win/win_gdi.h"
 #include "platform/win/win_gdi_internal.h"
+#include "platform/win/win_internal.h"
 #include "platform/win/win_message_box.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_resources.h"
@@ -723,6 +724,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     }
     const std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     const int defaultId = state.buttons[defaultIndex < state.buttons.size() ? defaultIndex : 0];
+    if (dmxwin::internal::MessageBoxesUnseen()) {
+        dmxwin::internal::RecordMessageBox(owner, text, caption ? caption : "Error", type, defaultId);
+        return defaultId;
+    }
     static const char* names[] = {"", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&Yes", "&No"};
     const std::string message = text ? text : "";
     const std::string title = caption ? caption : "Error";

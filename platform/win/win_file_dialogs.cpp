@@ -142,6 +142,14 @@ bool Finish(HWND dialog, Session* s)
     return true;
 }
 
+// The hook's child dialog runs under this dialog procedure, which calls the hook through its own
+// type (a hook answers UINT_PTR where a dialog procedure answers INT_PTR).
+INT_PTR CALLBACK HookChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LPOFNHOOKPROC hook = current ? current->ofn->lpfnHook : nullptr;
+    return hook ? static_cast<INT_PTR>(hook(child, message, wParam, lParam)) : FALSE;
+}
+
 INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     Session* s = current;
@@ -278,8 +286,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         std::string child = childText.empty() ? std::string("DIALOG 0 0 10 1\n") : childText;
         // A child template is made a visible child of the dialog whatever its STYLE says.
         child += "\nSTYLE CHILD VISIBLE CLIPSIBLINGS\n";
-        session.child = dmxwin::CreateDialogFromText(child, dialog, reinterpret_cast<DLGPROC>(ofn->lpfnHook),
-                                                     reinterpret_cast<LPARAM>(ofn));
+        session.child = dmxwin::CreateDialogFromText(child, dialog, HookChildProc, reinterpret_cast<LPARAM>(ofn));
         if (!session.child) {
             DestroyWindow(dialog);
             current = nullptr;

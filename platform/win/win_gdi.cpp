@@ -217,22 +217,36 @@ COLORREF SystemColor(std::uintptr_t index)
     }
 }
 
-// Brush colour at a device pixel; false when nothing is painted there.
-bool BrushAt(HDC dc, HBRUSH brush, int dx, int dy, COLORREF* c)
+// A brush looked up once for a run of pixels (the lookup finds the live object among all
+// of them): whether it paints, its hatch and its colour.
+struct BrushPaint {
+    bool paints = false;
+    int hatch = -1;  // < 0: solid
+    COLORREF color = 0;
+};
+
+BrushPaint PaintOf(HBRUSH brush)
 {
+    BrushPaint p;
     const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(brush);
     if (raw > 0 && raw <= 31) {
-        *c = SystemColor(raw - 1);
-        return true;
+        p.paints = true;
+        p.color = SystemColor(raw - 1);
+    } else if (LiveObject(brush) && !brush->null) {
+        p.paints = true;
+        p.hatch = brush->hatch;
+        p.color = brush->color;
     }
-    if (!LiveObject(brush) || brush->null)
+    return p;
+}
+
+// Brush colour at a device pixel; false when nothing is painted there.
+bool BrushAt(HDC dc, const BrushPaint& brush, int dx, int dy, COLORREF* c)
+{
+    if (!brush.paints)
         return false;
-    if (brush->hatch < 0) {
-        *c = brush->color;
-        return true;
-    }
-    if (HatchHit(brush->hatch, dx - dc->brushOrg.x, dy - dc->brushOrg.y)) {
-        *c = brush->color;
+    if (brush.hatch < 0 || HatchHit(brush.hatch, dx - dc->brushOrg.x, dy - dc->brushOrg.y)) {
+        *c = brush.color;
         return true;
     }
     if (dc->bkMode == OPAQUE) {
@@ -242,7 +256,7 @@ bool BrushAt(HDC dc, HBRUSH brush, int dx, int dy, COLORREF* c)
     return false;
 }
 
-void BrushPixel(const Target& t, HDC dc, HBRUSH brush, int dx, int dy)
+void BrushPixel(const Target& t, HDC dc, const BrushPaint& brush, int dx, int dy)
 {
     COLORREF c;
     if (BrushAt(dc, brush, dx, dy, &c))
@@ -1103,9 +1117,10 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     OrderCorners(left, top, right, bottom);
     const bool pen = DrawsOutline(dc);
     const int r = pen ? right : right - 1, b = pen ? bottom : bottom - 1;
+    const BrushPaint paint = PaintOf(dc->brush);
     for (int y = top; y < b; ++y) {
         for (int x = left; x < r; ++x)
-            BrushPixel(t, dc, dc->brush, DX(dc, x), DY(dc, y));
+            BrushPixel(t, dc, paint, DX(dc, x), DY(dc, y));
     }
     if (pen) {
         const int l = DX(dc, left), tp = DY(dc, top), rr = DX(dc, right) - 1, bb = DY(dc, bottom) - 1;
@@ -1125,6 +1140,7 @@ template <typename Inside>
 void PaintShape(const Target& t, HDC dc, int left, int top, int right, int bottom, Inside inside)
 {
     const bool pen = DrawsOutline(dc);
+    const BrushPaint paint = PaintOf(dc->brush);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             if (!inside(x, y))
@@ -1133,7 +1149,7 @@ void PaintShape(const Target& t, HDC dc, int left, int top, int right, int botto
             if (edge && pen) {
                 PenDot(t, dc, DX(dc, x), DY(dc, y));
             } else {
-                BrushPixel(t, dc, dc->brush, DX(dc, x), DY(dc, y));
+                BrushPixel(t, dc, paint, DX(dc, x), DY(dc, y));
             }
         }
     }
@@ -1194,6 +1210,7 @@ void DrawPolygons(HDC dc, const POINT* points, const int* counts, int polygons)
     if (!Resolve(dc, &t))
         return;
     int total = 0;
+    const BrushPaint paint = PaintOf(dc->brush);
     for (int p = 0; p < polygons; ++p)
         total += counts[p];
     const RECT box = PointsBox(points, total);
@@ -1203,7 +1220,7 @@ void DrawPolygons(HDC dc, const POINT* points, const int* counts, int polygons)
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) {
             if (mask[static_cast<std::size_t>(y - box.top) * w + (x - box.left)]) {
-                BrushPixel(t, dc, dc->brush, DX(dc, x), DY(dc, y));
+                BrushPixel(t, dc, paint, DX(dc, x), DY(dc, y));
             }
         }
     }
@@ -1307,9 +1324,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const long long right = std::min<long long>(rect->right, t.bounds.right + orgX);
     const long long top = std::max<long long>(rect->top, t.bounds.top + orgY);
     const long long bottom = std::min<long long>(rect->bottom, t.bounds.bottom + orgY);
+    const BrushPaint paint = PaintOf(brush);
     for (long long y = top; y < bottom; ++y) {
         for (long long x = left; x < right; ++x)
-            BrushPixel(t, dc, brush, DX(dc, static_cast<int>(x)), DY(dc, static_cast<int>(y)));
+            BrushPixel(t, dc, paint, DX(dc, static_cast<int>(x)), DY(dc, static_cast<int>(y)));
     }
     return 1;
 }
@@ -1320,15 +1338,16 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
     Target t;
     if (!rect || !Resolve(dc, &t) || rect->right <= rect->left || rect->bottom <= rect->top)
         return 0;
+    const BrushPaint paint = PaintOf(brush);
     for (int x = rect->left; x < rect->right; ++x) {
-        BrushPixel(t, dc, brush, DX(dc, x), DY(dc, rect->top));
+        BrushPixel(t, dc, paint, DX(dc, x), DY(dc, rect->top));
         if (rect->bottom - 1 != rect->top)
-            BrushPixel(t, dc, brush, DX(dc, x), DY(dc, rect->bottom - 1));
+            BrushPixel(t, dc, paint, DX(dc, x), DY(dc, rect->bottom - 1));
     }
     for (int y = rect->top + 1; y < rect->bottom - 1; ++y) {
-        BrushPixel(t, dc, brush, DX(dc, rect->left), DY(dc, y));
+        BrushPixel(t, dc, paint, DX(dc, rect->left), DY(dc, y));
         if (rect->right - 1 != rect->left)
-            BrushPixel(t, dc, brush, DX(dc, rect->right - 1), DY(dc, y));
+            BrushPixel(t, dc, paint, DX(dc, rect->right - 1), DY(dc, y));
     }
     return 1;
 }
@@ -1515,10 +1534,11 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
     Target t;
     if (!LiveObject(region) || !Resolve(dc, &t))
         return FALSE;
+    const BrushPaint paint = PaintOf(brush);
     for (int y = region->box.top; y < region->box.bottom; ++y) {
         for (int x = region->box.left; x < region->box.right; ++x) {
             if (region->contains(x, y))
-                BrushPixel(t, dc, brush, DX(dc, x), DY(dc, y));
+                BrushPixel(t, dc, paint, DX(dc, x), DY(dc, y));
         }
     }
     return TRUE;
@@ -1532,6 +1552,7 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
         return FALSE;
     width = std::max(1, width);
     height = std::max(1, height);
+    const BrushPaint paint = PaintOf(brush);
     for (int y = region->box.top; y < region->box.bottom; ++y) {
         for (int x = region->box.left; x < region->box.right; ++x) {
             if (!region->contains(x, y))
@@ -1542,7 +1563,7 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
             for (int d = 1; d <= height && !edge; ++d)
                 edge = !region->contains(x, y - d) || !region->contains(x, y + d);
             if (edge)
-                BrushPixel(t, dc, brush, DX(dc, x), DY(dc, y));
+                BrushPixel(t, dc, paint, DX(dc, x), DY(dc, y));
         }
     }
     return TRUE;
@@ -1690,7 +1711,7 @@ bool ApplyRop(DWORD rop, HDC dest, int dx, int dy, bool haveSrc, COLORREF s, COL
     case DSTINVERT: *out = d ^ 0x00FFFFFF; return true;
     case BLACKNESS: *out = 0; return true;
     case WHITENESS: *out = 0x00FFFFFF; return true;
-    case PATCOPY: return BrushAt(dest, dest->brush, dx, dy, out);
+    case PATCOPY: return BrushAt(dest, PaintOf(dest->brush), dx, dy, out);
     default:
         if (!haveSrc)
             return false;

@@ -16,6 +16,7 @@ std::recursive_mutex& LayerLock();
 
 void ResetCursorState();
 void ResetMessageBoxState();
+bool MessageBoxesUnseen();
 void ResetClock();
 void ResetWindows();
 void ResetMessages();

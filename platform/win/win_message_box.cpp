@@ -14,6 +14,7 @@ dmxwin::MessageBoxRecord lastBox;
 std::deque<dmxwin::MessageBoxRecord> recentBoxes;
 const size_t kRecentBoxes = 64;
 int beeps = 0;
+bool unseenBoxes = false;
 std::string scriptErrors;
 
 }  // namespace
@@ -44,6 +45,12 @@ bool MessageBoxNumber(int number, MessageBoxRecord* out)
     return false;
 }
 
+void AnswerMessageBoxesUnseen(bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
+    unseenBoxes = on;
+}
+
 int BeepCount()
 {
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
@@ -64,6 +71,12 @@ void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type
     recentBoxes.push_back(lastBox);
     if (recentBoxes.size() > kRecentBoxes)
         recentBoxes.pop_front();
+}
+
+bool MessageBoxesUnseen()
+{
+    std::lock_guard<std::recursive_mutex> lock(LayerLock());
+    return unseenBoxes && PendingAnswers() == 0;
 }
 
 void ResetMessageBoxState()

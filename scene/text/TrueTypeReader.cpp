@@ -149,18 +149,25 @@ void TrueTypeReader::load(const char* path, bool)
 
 bool TrueTypeReader::chooseMember(uint32_t* memberOffset)
 {
+    // The members of a sound collection have table directories and name records of their own,
+    // which the file holds side by side; so the records read over all members never exceed
+    // what the file can hold.  A damaged file whose members share or overlap their directories
+    // stops when that budget is spent, which keeps the search linear in the file's size.
     uint32_t size = static_cast<uint32_t>(data_.size());
     uint32_t numFonts = u32(8);
     if (numFonts > size / 4)
         numFonts = size / 4;
+    uint32_t tableBudget = size / 16;
+    uint32_t nameBudget = size / 12;
     for (uint32_t m = 0; m < numFonts; ++m) {
         uint32_t off = u32(12 + 4 * m);
-        if (off >= size)
+        if (off >= size || size - off < 12)
             continue;
-        uint32_t numTables = u16(off + 4);
-        if (numTables > size / 16)
-            numTables = size / 16;
+        uint32_t numTables = std::min<uint32_t>(u16(off + 4), (size - off - 12) / 16);
         for (uint32_t t = 0; t < numTables; ++t) {
+            if (tableBudget == 0)
+                return false;
+            --tableBudget;
             uint32_t rec = off + 12 + 16 * t;
             if (u32(rec) != Tag("name"))
                 continue;
@@ -169,8 +176,9 @@ bool TrueTypeReader::chooseMember(uint32_t* memberOffset)
             uint32_t strings = name + u16(name + 4);
             for (uint32_t r = 0; r < count; ++r) {
                 uint32_t nr = name + 6 + 12 * r;
-                if (nr + 12 > size)
+                if (nr + 12 > size || nameBudget == 0)
                     break;
+                --nameBudget;
                 uint16_t platform = u16(nr), language = u16(nr + 4), nameID = u16(nr + 6);
                 uint16_t length = u16(nr + 8), offset = u16(nr + 10);
                 if (!(platform <= 3 && length <= 2048 && nameID == 4))
