@@ -275,6 +275,10 @@ void Reader3DS::readMaterial(ByteReader body)
             glossiness = readPercent(c.body);
         else if (c.id == 0xA050)
             transparency = readPercent(c.body);
+        else if (c.id == 0xA200)  // the texture map: its file name
+            for (Chunk map; NextChunk(c.body, map);)
+                if (map.id == 0xA300)
+                    import_.checkFile(map.body.cString(kMaxName));
     }
     fileNames_.push_back(name);
     MaterialX* m = import_.createMaterial(name);

@@ -72,6 +72,7 @@ private:
     void readTags(ByteReader r);
     void readMap(ByteReader r);
     void readSurface(ByteReader r);
+    void readClip(ByteReader r);
     void handle(const char* tag, ByteReader body);
 
     ModelImport& import_;
@@ -249,6 +250,24 @@ void LwoReader::handle(const char* tag, ByteReader body)
     else if (std::strcmp(tag, "TAGS") == 0 || std::strcmp(tag, "SRFS") == 0)
         while (!body.atEnd())
             surfaces_.push_back(body.cString(kMaxString, true));
+    else if (std::strcmp(tag, "CLIP") == 0)
+        readClip(body);
+}
+
+// An image of the file: a still's file name is looked for (the model
+// comes in without it either way).
+void LwoReader::readClip(ByteReader r)
+{
+    r.skip(4);  // its index
+    while (r.left() >= 6) {
+        char tag[5] = {0, 0, 0, 0, 0};
+        r.bytes(tag, 4);
+        unsigned size = r.u16BE();
+        ByteReader s = r.sub(size);
+        r.skip(size + (size & 1));
+        if (std::strcmp(tag, "STIL") == 0)
+            import_.checkFile(s.cString(kMaxString, true));
+    }
 }
 
 void LwoReader::read(ByteReader file)

@@ -377,6 +377,32 @@ TEST_F(Model3DS, KeyframerPlacesMeshes)
     }
 }
 
+// A material's texture map whose file is missing is named on the console;
+// one that lies beside the model is not.
+TEST_F(Model3DS, MissingTextureIsNamed)
+{
+    ASSERT_TRUE(dmxtest::WriteFileText(path("BRICK.JPG"), "not read"));
+    ByteWriter w;
+    Chunk3DS(w, 0x4D4D, [&] {
+        for (const char* texture : {"BRICK.JPG", "MARBLE.TGA"})
+            Chunk3DS(w, 0xAFFF, [&] {
+                Chunk3DS(w, 0xA000, [&] { w.putBytes(texture, 6); });
+                Chunk3DS(w, 0xA200, [&] {
+                    Chunk3DS(w, 0x0030, [&] { w.put16LE(100); });
+                    Chunk3DS(w, 0xA300, [&] { w.putBytes(texture, std::strlen(texture) + 1); });
+                });
+            });
+        Triangle3DS(w, "Wall", 0.0f);
+    });
+    std::string file = path("textured.3ds");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture file not found: MARBLE.TGA\n");
+    EXPECT_EQ(in.count(), 1);
+}
+
 TEST_F(Model3DS, DamagedFilesGiveObjectsOrNothing)
 {
     ObjectP* c = cube();

@@ -552,3 +552,35 @@ TEST_F(ModelLwo, WarpedAndSelfCrossingPolygons)
         }
     }
 }
+
+// An image the file names (a still in a CLIP) that is not found is named on
+// the console; the model comes in without it.
+TEST_F(ModelLwo, MissingImageIsNamed)
+{
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWO2", 4);
+        Chunk(w, "CLIP", [&] {
+            w.put32BE(1);
+            w.putBytes("STIL", 4);
+            w.put16BE(16);
+            S0(w, "Images/rust.png");
+        });
+        Chunk(w, "PNTS", [&] {
+            for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+                w.putFloatBE(v);
+        });
+        Chunk(w, "POLS", [&] {
+            w.putBytes("FACE", 4);
+            for (unsigned v : {3u, 0u, 1u, 2u})
+                w.put16BE(v);
+        });
+    });
+    std::string file = path("clip.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture file not found: Images/rust.png\n");
+    EXPECT_EQ(in.count(), 1);
+}
