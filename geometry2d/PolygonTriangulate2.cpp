@@ -153,6 +153,16 @@ bool MonotoneSweep::findDiagonals(std::vector<std::pair<int, int>>& diagonals)
         Status::iterator it = status.lower_bound(-1);
         return it == status.begin() ? -1 : *--it;
     };
+    // The edge left of v gets v as its helper (joined to a merge corner
+    // helping it before); false when there is no such edge.
+    auto helpLeftEdge = [&](int v) {
+        int e = edgeLeftOf();
+        if (e < 0)
+            return false;
+        connectToMerge(v, e);
+        helper[static_cast<size_t>(e)] = v;
+        return true;
+    };
     for (int v : order) {
         sweepX_ = at(v).x;
         sweepY_ = at(v).y;
@@ -171,27 +181,19 @@ bool MonotoneSweep::findDiagonals(std::vector<std::pair<int, int>>& diagonals)
             insert(v, v);
             break;
         }
-        case MergeCorner: {
+        case MergeCorner:
             connectToMerge(v, prev(v));
             remove(prev(v));
-            int e = edgeLeftOf();
-            if (e < 0)
+            if (!helpLeftEdge(v))
                 return false;
-            connectToMerge(v, e);
-            helper[static_cast<size_t>(e)] = v;
             break;
-        }
         case Regular:
             if (before(prev(v), v)) {  // the inside lies to the right
                 connectToMerge(v, prev(v));
                 remove(prev(v));
                 insert(v, v);
-            } else {
-                int e = edgeLeftOf();
-                if (e < 0)
-                    return false;
-                connectToMerge(v, e);
-                helper[static_cast<size_t>(e)] = v;
+            } else if (!helpLeftEdge(v)) {
+                return false;
             }
             break;
         }
