@@ -3,9 +3,11 @@
 // normal at every point, written here into a temporary folder.  Our side
 // reads it with the OBJ geometry reader (into a mesh) and with the OBJ model
 // import (into scene objects, which also groups faces for smoothing); assimp
-// reads it without post-processing.  After a warm-up run of each, the three
-// readers run in turn seven times; prints the medians and their ratios.
+// reads it without post-processing, and with its smooth normals (the peer of
+// the model import).  After a warm-up run of each, the four readers run in
+// turn seven times; prints the medians and their ratios.
 #include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
@@ -90,10 +92,10 @@ long OurModel(const std::string& path)
 }
 
 // Triangles of assimp's scene, or -1.
-long AssimpRead(const std::string& path)
+long AssimpRead(const std::string& path, unsigned flags)
 {
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, 0);
+    const aiScene* scene = importer.ReadFile(path, flags);
     if (!scene)
         return -1;
     long faces = 0;
@@ -115,18 +117,21 @@ int main()
         std::printf("cannot write %s\n", path.c_str());
         return 1;
     }
-    long counts[3] = {OurGeometry(path), OurModel(path), AssimpRead(path)};  // warm-up
-    std::vector<double> geometry, model, assimp;
+    long counts[4] = {OurGeometry(path), OurModel(path), AssimpRead(path, 0),
+                      AssimpRead(path, aiProcess_GenSmoothNormals)};  // warm-up
+    std::vector<double> geometry, model, assimp, smoothing;
     for (int run = 0; run < 7; ++run) {
         geometry.push_back(Ms([&] { counts[0] = OurGeometry(path); }));
         model.push_back(Ms([&] { counts[1] = OurModel(path); }));
-        assimp.push_back(Ms([&] { counts[2] = AssimpRead(path); }));
+        assimp.push_back(Ms([&] { counts[2] = AssimpRead(path, 0); }));
+        smoothing.push_back(Ms([&] { counts[3] = AssimpRead(path, aiProcess_GenSmoothNormals); }));
     }
-    double g = Median(geometry), m = Median(model), a = Median(assimp);
+    double g = Median(geometry), m = Median(model), a = Median(assimp), s = Median(smoothing);
     std::printf("OBJ grid, %d x %d quads as triangles (triangles read: %ld ours, %ld model import, %ld assimp)\n",
                 kSide, kSide, counts[0], counts[1], counts[2]);
     std::printf("assimp, no post-processing:       %8.1f ms\n", a);
+    std::printf("assimp, with smooth normals:      %8.1f ms\n", s);
     std::printf("our OBJ geometry reader (a mesh): %8.1f ms (%.2f x assimp)\n", g, g / a);
-    std::printf("our OBJ model import (objects):   %8.1f ms (%.2f x assimp)\n", m, m / a);
+    std::printf("our OBJ model import (objects):   %8.1f ms (%.2f x assimp with smooth normals)\n", m, m / s);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "objects/MeshReshape.h"
 
 #include "core/Plane.h"
-#include "geometry2d/PolyShape2.h"
+#include "geometry2d/PolygonTriangulate2.h"
 #include "objects/OverlapPairs.h"
 
 #include <cmath>
@@ -20,12 +20,30 @@ void CopyVectors(const MeshBuilder& source, MeshBuilder& target)
         target.addNormal(source.normal(i));
 }
 
+// Most corners of one convex piece.
+const int kMaxPieceCorners = 256;
+
 bool AllInRange(const qrqrArray<int>& list, int n, int limit)
 {
     for (int k = 0; k < n; ++k)
         if (list.item(k) < 0 || list.item(k) >= limit)
             return false;
     return true;
+}
+
+// The unit normal of the widest fan triangle from the first corner: the
+// plane of a polygon whose halves cancel (a bow-tie), whose Newell normal
+// is zero.  Zero when every corner lies on one line.
+Vector3 WidestCornerNormal(const qrqrArray<Vector3>& corners)
+{
+    Vector3 widest(0.0, 0.0, 0.0);
+    for (int k = 1; k + 1 < corners.count(); ++k) {
+        Vector3 c = (corners.item(k) - corners.item(0)).cross(corners.item(k + 1) - corners.item(0));
+        if (c.lengthSquared() > widest.lengthSquared())
+            widest = c;
+    }
+    return widest.lengthSquared() > 0.0 && std::isfinite(widest.lengthSquared()) ? NormalizeVector3(widest)
+                                                                                 : Vector3(0.0, 0.0, 0.0);
 }
 
 }  // namespace
@@ -48,9 +66,9 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
     PolygonCopy poly;
     qrqrArray<Vector3> corners(0, 10);
     qrqrArray<Vector2> flat(0, 10);
-    qrqrArray<int> ids(0, 10);
-    std::vector<int> v, t, n;
-    PolyShape2 shape;
+    std::vector<int> v, t, n, kept, triangles;
+    std::vector<Vector2> outline;
+    std::vector<std::vector<int>> pieces;
     for (int i = 0; i < source.polygonCount(); ++i) {
         poly.read(source, i);
         if (!AllInRange(poly.vertices, poly.count, source.pointCount()))
@@ -62,6 +80,8 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
         plane.setFromPolygon(corners);
         Vector3 normal = plane.normal;
         if (normal.lengthSquared() == 0.0)
+            normal = WidestCornerNormal(corners);
+        if (!(normal.lengthSquared() > 0.0))
             continue;
         Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y)
                             ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))
@@ -86,53 +106,53 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
             continue;
         }
 
-        shape.clear();
-        shape.addLoop(flat, flat);
-        shape.rebuildGrid();
-        int startEntries = shape.prec.count();
-        // A decomposition has fewer pieces than corners; the cap also ends a
-        // shape that keeps handing out the same loop.
-        int pieces = 0, maxPieces = 3 * count + 3;
-        while (shape.prec.count() <= 3 * startEntries && pieces++ < maxPieces) {
-            if (shape.extractConvexPolygon(ids, 256) < 1) {
-                std::printf("extractPolygon exception, extractLoop called.\n");
-                if (shape.nextLoop(ids, 256) < 1)
-                    break;
-            }
-            int m = ids.count();
-            if (m == 0)
+        // Corners at the place of the corner before them add nothing.
+        kept.clear();
+        for (int k = 0; k < count; ++k)
+            if (kept.empty() || Vector2::distanceSquared(flat.item(kept.back()), flat.item(k)) > 0.0)
+                kept.push_back(k);
+        if (kept.size() > 1 && Vector2::distanceSquared(flat.item(kept.front()), flat.item(kept.back())) <= 0.0)
+            kept.pop_back();
+        if (kept.size() < 3)
+            continue;
+        outline.clear();
+        for (int k : kept)
+            outline.push_back(flat.item(k));
+        triangles.clear();
+        pieces.clear();
+        if (TriangulateOutline2(outline, triangles)) {
+            JoinConvexPieces2(outline, triangles, kMaxPieceCorners, pieces);
+        } else {
+            // The outline crosses itself: its ears, each corner used once.
+            std::printf("extractPolygon exception, extractLoop called.\n");
+            for (size_t k = 0; k + 2 < triangles.size(); k += 3)
+                pieces.push_back({triangles[k], triangles[k + 1], triangles[k + 2]});
+        }
+        for (const std::vector<int>& piece : pieces) {
+            // A piece whose corners lie on one line covers nothing.  (Its
+            // outline may be flat where the polygon, bent, is not.)
+            size_t kc = piece.size();
+            Vector3 area(0.0, 0.0, 0.0);
+            const Vector3& first = corners.item(kept[static_cast<size_t>(piece[0])]);
+            for (size_t k = 1; k + 1 < kc; ++k)
+                area = area + (corners.item(kept[static_cast<size_t>(piece[k])]) - first)
+                                  .cross(corners.item(kept[static_cast<size_t>(piece[k + 1])]) - first);
+            if (kc < 3 || area.lengthSquared() == 0.0)
                 continue;
-            for (int k = 0; k < m; ++k)
-                if (ids.item(k) == ids.item((k + 2) % m))
-                    ids.item((k + 1) % m) = ids.item(k);
-            std::vector<int> kept;
-            for (int k = 0; k < m; ++k) {
-                int id = ids.item(k);
-                if (id < 0 || id >= count)
-                    continue;
-                if (!kept.empty() && Vector2::distanceSquared(flat.item(kept.back()), flat.item(id)) <= 0.0)
-                    continue;
-                kept.push_back(id);
-            }
-            if (kept.size() > 1 &&
-                Vector2::distanceSquared(flat.item(kept.front()), flat.item(kept.back())) <= 0.0)
-                kept.pop_back();
-            if (kept.size() <= 2)
-                continue;
-            int kc = static_cast<int>(kept.size());
-            v.assign(kept.size(), 0);
-            t.assign(kept.size(), 0);
-            n.assign(kept.size(), 0);
-            for (int k = 0; k < kc; ++k) {
-                int id = kept[static_cast<size_t>(k)];
-                v[static_cast<size_t>(k)] = poly.vertices.item(id);
+            v.assign(kc, 0);
+            t.assign(kc, 0);
+            n.assign(kc, 0);
+            for (size_t k = 0; k < kc; ++k) {
+                int id = kept[static_cast<size_t>(piece[k])];
+                v[k] = poly.vertices.item(id);
                 if (poly.uvCount > 0)
-                    t[static_cast<size_t>(k)] = poly.uvs.item(id);
+                    t[k] = poly.uvs.item(id);
                 if (poly.normalCount > 0)
-                    n[static_cast<size_t>(k)] = poly.normals.item(id);
+                    n[k] = poly.normals.item(id);
             }
-            target.addPolygon(0, poly.part, kc, v.data(), poly.uvCount > 0 ? kc : 0, t.data(),
-                              poly.normalCount > 0 ? kc : 0, n.data(), -1);
+            int m = static_cast<int>(kc);
+            target.addPolygon(0, poly.part, m, v.data(), poly.uvCount > 0 ? m : 0, t.data(),
+                              poly.normalCount > 0 ? m : 0, n.data(), -1);
         }
     }
     return 0;

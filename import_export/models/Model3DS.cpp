@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/BusyCursor.h"
@@ -46,11 +47,26 @@ bool NextChunk(ByteReader& parent, Chunk& out)
     return true;
 }
 
+// One object node of the keyframer (0xB002) at frame 0: the mesh it
+// places, its parent, its pivot and the first keys of its three tracks, all
+// in the file's numbers.
+struct Node3DS {
+    int id = -1;
+    int parent = -1;
+    std::string name;
+    Vector3 pivot{0.0, 0.0, 0.0};
+    Vector3 position{0.0, 0.0, 0.0};
+    Vector3 axis{0.0, 0.0, 1.0};
+    double angle = 0.0;
+    Vector3 scale{1.0, 1.0, 1.0};
+};
+
 class Reader3DS {
 public:
     Reader3DS(ModelImport& import, BusyCursor& cursor) : import_(import), cursor_(cursor) {}
 
     void processChunk(unsigned id, ByteReader body);
+    void placeByKeyframer();
     void createObjects(double creaseAngle);
 
 private:
@@ -60,6 +76,7 @@ private:
     void readTriangles(ByteReader body);
     void readMaterialFaces(ByteReader body);
     void readUVs(ByteReader body);
+    void readNode(ByteReader body);
     ColorRGBA readColor(ByteReader body, ColorRGBA colour);
     double readPercent(ByteReader body);
     Group3DS* group() { return groups_.empty() ? nullptr : groups_.back().get(); }
@@ -69,6 +86,7 @@ private:
     std::vector<std::unique_ptr<Group3DS>> groups_;
     std::vector<std::string> fileNames_;  // material names as read
     std::vector<std::string> itemNames_;  // the names of the items made for them
+    std::vector<Node3DS> nodes_;
 };
 
 void Reader3DS::processChunk(unsigned id, ByteReader body)
@@ -87,6 +105,11 @@ void Reader3DS::processChunk(unsigned id, ByteReader body)
         }
         break;
     case 0x4000: readObject(body); break;
+    case 0xB000:
+        while (NextChunk(body, c))
+            if (c.id == 0xB002)
+                readNode(c.body);
+        break;
     default: break;
     }
 }
@@ -252,6 +275,10 @@ void Reader3DS::readMaterial(ByteReader body)
             glossiness = readPercent(c.body);
         else if (c.id == 0xA050)
             transparency = readPercent(c.body);
+        else if (c.id == 0xA200)  // the texture map: its file name
+            for (Chunk map; NextChunk(c.body, map);)
+                if (map.id == 0xA300)
+                    import_.checkFile(map.body.cString(kMaxName));
     }
     fileNames_.push_back(name);
     MaterialX* m = import_.createMaterial(name);
@@ -259,6 +286,152 @@ void Reader3DS::readMaterial(ByteReader body)
     m->setTransparency(transparency);
     m->setSpecular(50.0, glossiness);
     itemNames_.push_back(m->name());
+}
+
+// The keys of a track: a 14-byte header whose last four bytes count them,
+// then per key its frame, its spline flags (each of the five low bits adds
+// a float) and the values.  The first key is the one at the start of time.
+bool FirstKey(ByteReader body, float* values, int count)
+{
+    body.skip(10);
+    uint32_t keys = body.u32LE();
+    if (keys == 0)
+        return false;
+    body.u32LE();  // its frame
+    unsigned flags = body.u16LE();
+    for (int bit = 0; bit < 5; ++bit)
+        if (flags & (1u << bit))
+            body.floatLE();
+    if (body.left() < 4 * static_cast<size_t>(count))
+        return false;
+    for (int k = 0; k < count; ++k)
+        values[k] = body.floatLE();
+    for (int k = 0; k < count; ++k)
+        if (!std::isfinite(values[k]))
+            return false;
+    return true;
+}
+
+void Reader3DS::readNode(ByteReader body)
+{
+    Node3DS node;
+    node.id = static_cast<int>(nodes_.size());
+    float v[4];
+    Chunk c;
+    while (NextChunk(body, c)) {
+        switch (c.id) {
+        case 0xB030: node.id = static_cast<int>(c.body.u16LE()); break;
+        case 0xB010: {
+            node.name = c.body.cString(kMaxName);
+            c.body.u16LE();  // two flag words
+            c.body.u16LE();
+            unsigned parent = c.body.u16LE();
+            node.parent = parent == 0xFFFF ? -1 : static_cast<int>(parent);
+            break;
+        }
+        case 0xB013:
+            if (c.body.left() >= 12) {
+                for (int k = 0; k < 3; ++k)
+                    v[k] = c.body.floatLE();
+                if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]))
+                    node.pivot = Vector3(v[0], v[1], v[2]);
+            }
+            break;
+        case 0xB020:
+            if (FirstKey(c.body, v, 3))
+                node.position = Vector3(v[0], v[1], v[2]);
+            break;
+        case 0xB021:
+            // The key's angle turns against the right-hand rule about its axis.
+            if (FirstKey(c.body, v, 4) && (v[1] != 0.0f || v[2] != 0.0f || v[3] != 0.0f)) {
+                node.angle = -v[0];
+                node.axis = NormalizeVector3(Vector3(v[1], v[2], v[3]));
+            }
+            break;
+        case 0xB022:
+            // A zero scale on an axis is taken as no scale there.
+            if (FirstKey(c.body, v, 3))
+                node.scale = Vector3(v[0] != 0.0f ? v[0] : 1.0, v[1] != 0.0f ? v[1] : 1.0,
+                                     v[2] != 0.0f ? v[2] : 1.0);
+            break;
+        default: break;
+        }
+    }
+    nodes_.push_back(node);
+}
+
+// Every node's frame-0 placement in the file's numbers: its scale,
+// rotation and position, then those of its parents.  A parent missing, or
+// met again on the way up (a loop), ends the chain.
+std::vector<Matrix4> NodePlacements(const std::vector<Node3DS>& nodes)
+{
+    std::unordered_map<int, size_t> byId;
+    for (size_t k = 0; k < nodes.size(); ++k)
+        byId.emplace(nodes[k].id, k);
+    std::vector<Matrix4> world(nodes.size(), Matrix4::identity());
+    std::vector<char> state(nodes.size(), 0);  // 0 not yet, 1 on the way, 2 done
+    std::vector<size_t> chain;
+    for (size_t start = 0; start < nodes.size(); ++start) {
+        chain.clear();
+        size_t at = start;
+        while (state[at] == 0) {
+            state[at] = 1;
+            chain.push_back(at);
+            auto parent = nodes[at].parent < 0 ? byId.end() : byId.find(nodes[at].parent);
+            if (parent == byId.end() || state[parent->second] == 1)
+                break;
+            at = parent->second;
+        }
+        Matrix4 above = state[at] != 2 ? Matrix4::identity() : world[at];
+        for (size_t k = chain.size(); k-- > 0;) {
+            const Node3DS& n = nodes[chain[k]];
+            Matrix4 local = Matrix4Multiply(Matrix4::scaling(n.scale.x, n.scale.y, n.scale.z),
+                                            Matrix4::rotationAxisAngle(n.axis, n.angle));
+            local.setTranslation(n.position);
+            above = Matrix4Multiply(local, above);
+            world[chain[k]] = above;
+            state[chain[k]] = 2;
+        }
+    }
+    return world;
+}
+
+// Meshes that the keyframer places: their points are brought back into the
+// mesh's own frame (the inverse of its 0x4160 matrix), moved by the node's
+// pivot and placed by the node's frame-0 keys.  Meshes without a node keep
+// their points as the mesh chunks give them.
+void Reader3DS::placeByKeyframer()
+{
+    if (nodes_.empty())
+        return;
+    std::vector<Matrix4> world = NodePlacements(nodes_);
+    std::unordered_map<std::string, size_t> byName;
+    for (size_t k = 0; k < nodes_.size(); ++k)
+        byName.emplace(nodes_[k].name, k);  // the first node of a name places its mesh
+    for (auto& g : groups_) {
+        auto found = g->fileName.empty() ? byName.end() : byName.find(g->fileName);
+        if (found == byName.end())
+            continue;
+        size_t node = found->second;
+        Matrix4 toLocal = g->matrix;
+        if (toLocal.invert() != 0)
+            toLocal = Matrix4::identity();
+        const Vector3& pivot = nodes_[node].pivot;
+        Matrix4 place = Matrix4Multiply(
+            Matrix4Multiply(toLocal, Matrix4::translationMatrix(-pivot.x, -pivot.y, -pivot.z)), world[node]);
+        bool finite = true;
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                finite = finite && std::isfinite(place.m[r][k]);
+        if (!finite)
+            continue;
+        PolyMesh& mesh = g->mesh;
+        for (int i = 0; i < mesh.pointCount(); ++i) {
+            const Vector3& p = mesh.point(i);
+            Vector3 q = place.transformPoint(Vector3(p.x, -p.z, p.y));  // back to the file's numbers
+            mesh.setPoint(i, Vector3(q.x, q.z, -q.y));
+        }
+    }
 }
 
 void Reader3DS::createObjects(double creaseAngle)
@@ -299,6 +472,7 @@ int read_3ds(const char* path, SceneNode* parent, SceneItemList& created, const 
     unsigned first = file.sub(2).u16LE();
     if ((first == 0x4D4D || first == 0x3D3D) && NextChunk(file, top))
         reader.processChunk(top.id, top.body);
+    reader.placeByKeyframer();
     reader.createObjects(creaseAngle ? *creaseAngle : DefaultHardShadingAngle());
     return 0;
 }

@@ -8,8 +8,9 @@
 
 // One 0x4100 mesh chunk being read: its mesh, the object name made unique in
 // the scene, the name as the file holds it, the crease angle (-1: the
-// caller's) and the 0x4160 matrix (kept, not applied).  triangles maps the
-// file's triangle numbers to the mesh's polygons (-1 for a dropped one).
+// caller's) and the 0x4160 matrix (used only where the keyframer places the
+// mesh).  triangles maps the file's triangle numbers to the mesh's polygons
+// (-1 for a dropped one).
 struct Group3DS {
     PolyMesh mesh;
     std::string name = "3DS group";

@@ -1,6 +1,9 @@
 #include "import_export/models/ModelCommon.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <cstdarg>
 #include <cstring>
 
@@ -50,6 +53,37 @@ std::string UniqueSceneName(SceneX* scene, const std::string& name, bool dotRule
 ModelImport::ModelImport(const char* path, SceneNode* parent, SceneItemList& created)
     : path_(path), parent_(parent), scene_(parent->owner()), created_(created)
 {
+}
+
+std::string ModelImport::findFile(const std::string& name) const
+{
+    if (name.empty())
+        return std::string();
+    // Names written on Windows use backslashes.
+    std::string given = name;
+    for (char& c : given)
+        if (c == '\\')
+            c = '/';
+    std::string model = path_;
+    size_t slash = model.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : model.substr(0, slash + 1);
+    size_t last = given.rfind('/');
+    std::string own = last == std::string::npos ? given : given.substr(last + 1);
+    for (const std::string& place : {given, folder + given, folder + own}) {
+        std::error_code error;
+        if (!place.empty() && std::filesystem::is_regular_file(place, error))
+            return place;
+    }
+    return std::string();
+}
+
+void ModelImport::checkFile(const std::string& name, const char* kind)
+{
+    if (name.empty() || std::find(checked_.begin(), checked_.end(), name) != checked_.end())
+        return;
+    checked_.push_back(name);
+    if (findFile(name).empty())
+        std::printf("%s file not found: %s\n", kind, name.c_str());
 }
 
 MaterialX* ModelImport::createMaterial(const std::string& name)

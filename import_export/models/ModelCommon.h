@@ -57,8 +57,16 @@ public:
     bool finishObject(ObjectP* object, double creaseAngle, ImportPivot pivot, bool smooth = true);
     // Drops an object created by this import.
     void dropObject(ObjectP* object);
+    // A texture file the model names: when it is found neither where the
+    // name leads nor beside the model (by its own name), one line on the
+    // console names it (once per name; the model comes in without it).
+    // kind says what the file is: "Texture", "Material library".
+    void checkFile(const std::string& name, const char* kind = "Texture");
+    // Where a file the model names lies, or empty when it is not found.
+    std::string findFile(const std::string& name) const;
 
 private:
+    std::vector<std::string> checked_;
     const char* path_;
     SceneNode* parent_;
     SceneX* scene_;

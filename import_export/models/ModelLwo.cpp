@@ -72,6 +72,7 @@ private:
     void readTags(ByteReader r);
     void readMap(ByteReader r);
     void readSurface(ByteReader r);
+    void readClip(ByteReader r);
     void handle(const char* tag, ByteReader body);
 
     ModelImport& import_;
@@ -185,6 +186,20 @@ void LwoReader::readMap(ByteReader r)
     }
 }
 
+// The next sub-chunk of a surface or clip: a tag, a 16-bit size and its
+// bytes, padded to an even length; false when no header is left.
+bool NextSubChunk(ByteReader& r, char tag[5], ByteReader& body)
+{
+    if (r.left() < 6)
+        return false;
+    r.bytes(tag, 4);
+    tag[4] = 0;
+    unsigned size = r.u16BE();
+    body = r.sub(size);
+    r.skip(size + (size & 1));
+    return true;
+}
+
 void LwoReader::readSurface(ByteReader r)
 {
     std::string name = r.cString(kMaxString, true);
@@ -192,12 +207,9 @@ void LwoReader::readSurface(ByteReader r)
         r.cString(kMaxString, true);
     ColorRGBA colour(200.0f / 255, 200.0f / 255, 200.0f / 255, 1.0f);
     double diffuse = 1.0, transparency = 0.0, reflectivity = 0.0, specular = 1.0, glossiness = 50.0;
-    while (r.left() >= 6) {
-        char tag[5] = {0, 0, 0, 0, 0};
-        r.bytes(tag, 4);
-        unsigned size = r.u16BE();
-        ByteReader s = r.sub(size);
-        r.skip(size + (size & 1));
+    char tag[5];
+    ByteReader s;
+    while (NextSubChunk(r, tag, s)) {
         auto level = [&]() { return lwob_ ? s.u16BE() / 256.0 : static_cast<double>(s.floatBE()); };
         if (std::strcmp(tag, "COLR") == 0) {
             if (lwob_) {
@@ -249,6 +261,20 @@ void LwoReader::handle(const char* tag, ByteReader body)
     else if (std::strcmp(tag, "TAGS") == 0 || std::strcmp(tag, "SRFS") == 0)
         while (!body.atEnd())
             surfaces_.push_back(body.cString(kMaxString, true));
+    else if (std::strcmp(tag, "CLIP") == 0)
+        readClip(body);
+}
+
+// An image of the file: a still's file name is looked for (the model
+// comes in without it either way).
+void LwoReader::readClip(ByteReader r)
+{
+    r.skip(4);  // its index
+    char tag[5];
+    ByteReader s;
+    while (NextSubChunk(r, tag, s))
+        if (std::strcmp(tag, "STIL") == 0)
+            import_.checkFile(s.cString(kMaxString, true));
 }
 
 void LwoReader::read(ByteReader file)

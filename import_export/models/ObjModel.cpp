@@ -88,6 +88,30 @@ void AddCorner(const ObjSpan& token, std::vector<ObjSpan>& f, PolyMesh& mesh, Po
     }
 }
 
+// The texture files a material library names (its map statements end in
+// the file's name), each looked for beside the library, then as the model's.
+void CheckTextures(ModelImport& import, const std::string& library)
+{
+    std::string found = import.findFile(library);
+    std::vector<unsigned char> data;
+    if (found.empty() || !ReadWholeFile(found.c_str(), data)) {
+        import.checkFile(library, "Material library");
+        return;
+    }
+    std::string folder = found.substr(0, found.rfind('/') + 1);
+    LineSource lines(data);
+    ObjSpan line;
+    std::vector<ObjSpan> t;
+    while (lines.next(line)) {
+        SplitObjTokens(line.begin, line.end, t);
+        if (t.size() < 2 || t[0].size() < 4 || std::memcmp(t[0].begin, "map_", 4) != 0)
+            continue;
+        std::string texture = t.back().str();
+        if (import.findFile(folder + texture).empty())
+            import.checkFile(texture);
+    }
+}
+
 }  // namespace
 
 int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
@@ -111,6 +135,7 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
         return true;
     };
     std::vector<ObjSpan> t, corners, fields;
+    std::vector<std::string> libraries;  // material libraries named
     while (nextLine(line)) {
         SplitObjTokens(line.begin, line.end, t);
         if (t.empty())
@@ -141,6 +166,8 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
                 more = EndsInBackslash(corners);
             }
             polygon.emit();
+        } else if (key.is("mtllib") && t.size() >= 2) {
+            libraries.push_back(ObjSpan{t[1].begin, t.back().end}.str());
         } else if (key.is("g") && t.size() >= 2) {
             size_t k = 0;
             while (k < groups.size() && !t[1].is(groups[k]))
@@ -158,6 +185,8 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
         groups.push_back("OBJ default");
 
     ModelImport import(path, parent, created);
+    for (const std::string& library : libraries)
+        CheckTextures(import, library);
     for (size_t j = 0; j < groups.size(); ++j) {
         ObjectP* object = import.createObject(groups[j].substr(0, 1023));
         ExtractMeshPart(mesh, object->polyMesh(), static_cast<int>(j));

@@ -140,6 +140,12 @@ public:
     MeshFace& face(int i) { return faces_.at(i); }
     const MeshFace& face(int i) const { return faces_.at(i); }
     void setFaceStep(int step) { faces_.setGrowBy(step); }
+    // Room for n faces in all, so that adding up to n moves no record.
+    void reserveFaces(int n)
+    {
+        if (n > faces_.capacity())
+            faces_.reserve(n);
+    }
     void setVectorSteps(int step);
     void setGrowthSteps(int pointStep, int uvStep, int normalStep, int faceStep);
     IndexPool& indexPool() { return pool_; }

@@ -30,25 +30,74 @@ public:
     static void faceNormals(const PolyMesh& mesh, std::vector<Vector3>& normals)
     {
         normals.resize(static_cast<size_t>(mesh.faces_.count()));
-        for (int i = 0; i < mesh.faces_.count(); ++i)
-            normals[static_cast<size_t>(i)] = NormalizeVector3(mesh.polygonNormal(i), nullptr);
+        std::vector<Vector3> corners;
+        for (int i = 0; i < mesh.faces_.count(); ++i) {
+            // The plane of PolyMesh::polygonPlane, without a list per face.
+            const MeshFace& f = mesh.faces_.item(i);
+            corners.resize(static_cast<size_t>(f.count > 0 ? f.count : 0));
+            for (int k = 0; k < f.count; ++k)
+                corners[static_cast<size_t>(k)] = mesh.points_.at(f.vertexIndices[k]);
+            Plane3 plane;
+            if (f.count < 3)
+                plane.setFromPolygon(nullptr, 0);
+            else
+                plane.setFromPolygon(corners.data(), f.count);
+            normals[static_cast<size_t>(i)] = NormalizeVector3(plane.normal, nullptr);
+        }
     }
 
+    // Every corner of every face, ordered by point, then corner position,
+    // then face.  The corners are walked by position (first corners of all
+    // faces in face order, then second corners ...) and placed by a counting
+    // sort on the point, which keeps the walk's order within a point.  Point
+    // numbers outside the mesh fall back to a comparison sort.
     static void cornerRecords(const PolyMesh& mesh, std::vector<CornerRecord>& records)
     {
-        records.clear();
+        int points = mesh.points_.count();
+        std::vector<size_t> start(static_cast<size_t>(points) + 1, 0);
+        std::vector<int> active;
+        bool inRange = true;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
             const MeshFace& f = mesh.faces_.item(i);
-            for (int k = 0; k < f.count; ++k)
-                records.push_back(CornerRecord{f.vertexIndices[k], i, k, false});
+            if (f.count > 0)
+                active.push_back(i);
+            for (int k = 0; k < f.count && inRange; ++k) {
+                int p = f.vertexIndices[k];
+                inRange = p >= 0 && p < points;
+                if (inRange)
+                    ++start[static_cast<size_t>(p) + 1];
+            }
         }
-        std::sort(records.begin(), records.end(), [](const CornerRecord& a, const CornerRecord& b) {
-            if (a.point != b.point)
-                return a.point < b.point;
-            if (a.corner != b.corner)
-                return a.corner < b.corner;
-            return a.face < b.face;
-        });
+        records.clear();
+        if (!inRange) {
+            for (int i = 0; i < mesh.faces_.count(); ++i) {
+                const MeshFace& f = mesh.faces_.item(i);
+                for (int k = 0; k < f.count; ++k)
+                    records.push_back(CornerRecord{f.vertexIndices[k], i, k, false});
+            }
+            std::sort(records.begin(), records.end(), [](const CornerRecord& a, const CornerRecord& b) {
+                if (a.point != b.point)
+                    return a.point < b.point;
+                if (a.corner != b.corner)
+                    return a.corner < b.corner;
+                return a.face < b.face;
+            });
+            return;
+        }
+        for (size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        records.resize(start.back());
+        for (int k = 0; !active.empty(); ++k) {
+            size_t kept = 0;
+            for (int i : active) {
+                const MeshFace& f = mesh.faces_.item(i);
+                int p = f.vertexIndices[k];
+                records[start[static_cast<size_t>(p)]++] = CornerRecord{p, i, k, false};
+                if (f.count > k + 1)
+                    active[kept++] = i;
+            }
+            active.resize(kept);
+        }
     }
 };
 
@@ -212,52 +261,57 @@ int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
     std::vector<int> pointMap(static_cast<size_t>(source.pointCount()), -1);
     std::vector<int> uvMap(static_cast<size_t>(source.uvCount()), -1);
     std::vector<int> normalMap(static_cast<size_t>(source.normalCount()), -1);
-    PolygonCopy poly;
-    auto use = [](std::vector<int>& map, int index, const Vector3& value, auto add) {
-        if (index < 0 || static_cast<size_t>(index) >= map.size())
-            return;
-        if (map[static_cast<size_t>(index)] < 0)
-            map[static_cast<size_t>(index)] = add(value);
+    // Polygon i's own lists, as PolygonCopy would hold them.
+    int kind = -1, polyPart = -1, n = 0, nUV = 0, nNormals = 0, group = -1;
+    const int* pv = nullptr;
+    const int* pt = nullptr;
+    const int* pn = nullptr;
+    auto lists = [&](int i) {
+        source.getPolygonRefs(i, &kind, &polyPart, &n, &pv, &nUV, &pt, &nNormals, &pn, &group);
+        if (n < 0 || !pv)
+            n = 0;
+        if (nUV != n || !pt)
+            nUV = 0;
+        if (nNormals != n || !pn)
+            nNormals = 0;
     };
+    auto use = [](std::vector<int>& map, int index, auto add) {
+        if (index >= 0 && static_cast<size_t>(index) < map.size() && map[static_cast<size_t>(index)] < 0)
+            map[static_cast<size_t>(index)] = add(index);
+    };
+    int faces = 0;
     for (int i = 0; i < source.polygonCount(); ++i) {
-        poly.read(source, i);
-        if (poly.part != part)
+        lists(i);
+        if (polyPart != part)
             continue;
-        for (int k = 0; k < poly.count; ++k) {
-            int p = poly.vertices.item(k);
-            if (p >= 0 && p < source.pointCount())
-                use(pointMap, p, source.point(p), [&](const Vector3& x) { return target.addPoint(x); });
-        }
-        for (int k = 0; k < poly.uvCount; ++k) {
-            int p = poly.uvs.item(k);
-            if (p >= 0 && p < source.uvCount())
-                use(uvMap, p, source.uv(p), [&](const Vector3& x) { return target.addUV(x); });
-        }
-        for (int k = 0; k < poly.normalCount; ++k) {
-            int p = poly.normals.item(k);
-            if (p >= 0 && p < source.normalCount())
-                use(normalMap, p, source.normal(p), [&](const Vector3& x) { return target.addNormal(x); });
-        }
+        ++faces;
+        for (int k = 0; k < n; ++k)
+            use(pointMap, pv[k], [&](int x) { return target.addPoint(source.point(x)); });
+        for (int k = 0; k < nUV; ++k)
+            use(uvMap, pt[k], [&](int x) { return target.addUV(source.uv(x)); });
+        for (int k = 0; k < nNormals; ++k)
+            use(normalMap, pn[k], [&](int x) { return target.addNormal(source.normal(x)); });
     }
+    if (PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target))
+        mesh->reserveFaces(mesh->polygonCount() + faces);
     auto remap = [](const std::vector<int>& map, int index) {
         return index >= 0 && static_cast<size_t>(index) < map.size() ? map[static_cast<size_t>(index)] : -1;
     };
-    std::vector<int> v, t, n;
+    std::vector<int> v, t, m;
     for (int i = 0; i < source.polygonCount(); ++i) {
-        poly.read(source, i);
-        if (poly.part != part)
+        lists(i);
+        if (polyPart != part)
             continue;
-        v.assign(static_cast<size_t>(poly.count), 0);
-        t.assign(static_cast<size_t>(poly.uvCount), 0);
-        n.assign(static_cast<size_t>(poly.normalCount), 0);
-        for (int k = 0; k < poly.count; ++k)
-            v[static_cast<size_t>(k)] = remap(pointMap, poly.vertices.item(k));
-        for (int k = 0; k < poly.uvCount; ++k)
-            t[static_cast<size_t>(k)] = remap(uvMap, poly.uvs.item(k));
-        for (int k = 0; k < poly.normalCount; ++k)
-            n[static_cast<size_t>(k)] = remap(normalMap, poly.normals.item(k));
-        target.addPolygon(poly.kind, 0, poly.count, v.data(), poly.uvCount, t.data(), poly.normalCount, n.data(),
-                          poly.smoothingGroup);
+        v.resize(static_cast<size_t>(n));
+        t.resize(static_cast<size_t>(nUV));
+        m.resize(static_cast<size_t>(nNormals));
+        for (int k = 0; k < n; ++k)
+            v[static_cast<size_t>(k)] = remap(pointMap, pv[k]);
+        for (int k = 0; k < nUV; ++k)
+            t[static_cast<size_t>(k)] = remap(uvMap, pt[k]);
+        for (int k = 0; k < nNormals; ++k)
+            m[static_cast<size_t>(k)] = remap(normalMap, pn[k]);
+        target.addPolygon(kind, 0, n, v.data(), nUV, t.data(), nNormals, m.data(), group);
     }
     return 0;
 }

@@ -38,11 +38,12 @@ struct AssimpCounts {
     long faces = -1;
 };
 
-// `assimp info <file> -r`: the Vertices and Faces totals it reports.
-inline AssimpCounts AssimpInfo(const std::string& path)
+// `assimp info <file> -r`: the Vertices and Faces totals it reports; with
+// raw off, after its default processing (polygons split into triangles).
+inline AssimpCounts AssimpInfo(const std::string& path, bool raw = true)
 {
     AssimpCounts counts;
-    std::istringstream lines(RunCommand("assimp info '" + path + "' -r 2>/dev/null"));
+    std::istringstream lines(RunCommand("assimp info '" + path + "'" + (raw ? " -r" : "") + " 2>/dev/null"));
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind("Vertices:", 0) == 0)

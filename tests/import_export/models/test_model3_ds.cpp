@@ -1,6 +1,9 @@
 // 3DS models: our files read back and by assimp, files assimp writes, the
 // mapping of points, texture coordinates and colours, names, the limit, and
 // damaged files.
+#include <cstring>
+#include <sstream>
+
 #include "import_export/models/ModelBytes.h"
 #include "import_export/models/ModelCommon.h"
 #include "platform/win/win32.h"
@@ -251,6 +254,153 @@ TEST_F(Model3DS, AssimpWrittenFilesReadBack)
         EXPECT_EQ(faces, counts.faces);
         EXPECT_EQ(corners, counts.vertices);
     }
+}
+
+// A mesh chunk holding one triangle, stored moved by offset with the
+// matching 0x4160 matrix (a translation).
+void Triangle3DS(ByteWriter& w, const char* name, float offset)
+{
+    Chunk3DS(w, 0x4000, [&] {
+        w.putBytes(name, std::strlen(name) + 1);
+        Chunk3DS(w, 0x4100, [&] {
+            Chunk3DS(w, 0x4110, [&] {
+                w.put16LE(3);
+                for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+                    w.putFloatLE(v + offset);
+            });
+            Chunk3DS(w, 0x4120, [&] {
+                w.put16LE(1);
+                for (unsigned v : {0u, 1u, 2u, 0u})
+                    w.put16LE(v);
+            });
+            Chunk3DS(w, 0x4160, [&] {
+                for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, offset, offset, offset})
+                    w.putFloatLE(v);
+            });
+        });
+    });
+}
+
+// A track of one key at frame 0.
+void Track3DS(ByteWriter& w, unsigned id, std::initializer_list<float> values)
+{
+    Chunk3DS(w, id, [&] {
+        w.put16LE(0);
+        w.putZeros(8);
+        w.put32LE(1);
+        w.put32LE(0);  // frame
+        w.put16LE(0);  // no spline values
+        for (float v : values)
+            w.putFloatLE(v);
+    });
+}
+
+void Node3DS(ByteWriter& w, unsigned id, const char* name, unsigned parent, const std::function<void()>& tracks)
+{
+    Chunk3DS(w, 0xB002, [&] {
+        Chunk3DS(w, 0xB030, [&] { w.put16LE(id); });
+        Chunk3DS(w, 0xB010, [&] {
+            w.putBytes(name, std::strlen(name) + 1);
+            w.put16LE(0);
+            w.put16LE(0);
+            w.put16LE(parent);
+        });
+        tracks();
+    });
+}
+
+// Three copies of one triangle: the keyframer places two of them apart (one
+// turned, scaled and moved about its pivot, below a parent that moves it
+// too); the third has no node and stays where its mesh chunk puts it.
+TEST_F(Model3DS, KeyframerPlacesMeshes)
+{
+    ByteWriter w;
+    Chunk3DS(w, 0x4D4D, [&] {
+        Chunk3DS(w, 0x3D3D, [&] {
+            Triangle3DS(w, "Moved", 0.0f);
+            Triangle3DS(w, "Turned", 5.0f);
+            Triangle3DS(w, "Still", 3.0f);
+        });
+        Chunk3DS(w, 0xB000, [&] {
+            Node3DS(w, 0, "Moved", 0xFFFF, [&] { Track3DS(w, 0xB020, {10.f, 0.f, 0.f}); });
+            Node3DS(w, 1, "$$$DUMMY", 0xFFFF, [&] { Track3DS(w, 0xB020, {0.f, 5.f, 0.f}); });
+            Node3DS(w, 2, "Turned", 1, [&] {
+                Chunk3DS(w, 0xB013, [&] {
+                    for (float v : {1.f, 0.f, 0.f})
+                        w.putFloatLE(v);
+                });
+                Track3DS(w, 0xB020, {0.f, 15.f, 0.f});
+                Track3DS(w, 0xB021, {static_cast<float>(M_PI / 2), 0.f, 0.f, 1.f});
+                Track3DS(w, 0xB022, {2.f, 2.f, 2.f});
+            });
+        });
+    });
+    std::string file = path("placed.3ds");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, nullptr), 0);
+    ASSERT_EQ(in.count(), 3);
+    // File points (X, Y, Z) are the scene's (X, Z, -Y).
+    auto scene = [](double x, double y, double z) { return Vector3(x, z, -y); };
+    struct Want {
+        const char* name;
+        std::vector<Vector3> points;
+    };
+    const Want wants[] = {
+        {"Moved", {scene(10, 0, 0), scene(11, 0, 0), scene(10, 1, 0)}},
+        // Less the pivot, doubled, turned a quarter about Z (clockwise, as
+        // 3DS keys turn), moved to (0, 15, 0) and by the parent to (0, 20, 0).
+        {"Turned", {scene(0, 22, 0), scene(0, 20, 0), scene(2, 22, 0)}},
+        {"Still", {scene(3, 3, 3), scene(4, 3, 3), scene(3, 4, 3)}},
+    };
+    for (const Want& want : wants) {
+        SCOPED_TRACE(want.name);
+        ObjectP* o = in.named(want.name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->polyMesh().pointCount(), 3);
+        EXPECT_TRUE(SamePoints(o->polyMesh(), want.points));
+    }
+    if (HaveAssimp()) {  // assimp places the two it keeps alike (in the scene's axes)
+        std::string obj = path("placed.obj");
+        RunCommand("assimp export '" + file + "' '" + obj + "' > /dev/null 2>&1");
+        std::istringstream lines(dmxtest::ReadFileText(obj));
+        std::vector<Vector3> theirs;
+        std::string line;
+        while (std::getline(lines, line)) {
+            double x, y, z;
+            if (std::sscanf(line.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3)
+                theirs.push_back(Vector3(x, y, z));
+        }
+        EXPECT_EQ(theirs.size(), 6u);
+        for (const char* name : {"Moved", "Turned"})
+            EXPECT_TRUE(SamePoints(in.named(name)->polyMesh(), theirs)) << name;
+    }
+}
+
+// A material's texture map whose file is missing is named on the console;
+// one that lies beside the model is not.
+TEST_F(Model3DS, MissingTextureIsNamed)
+{
+    ASSERT_TRUE(dmxtest::WriteFileText(path("BRICK.JPG"), "not read"));
+    ByteWriter w;
+    Chunk3DS(w, 0x4D4D, [&] {
+        for (const char* texture : {"BRICK.JPG", "MARBLE.TGA"})
+            Chunk3DS(w, 0xAFFF, [&] {
+                Chunk3DS(w, 0xA000, [&] { w.putBytes(texture, 6); });
+                Chunk3DS(w, 0xA200, [&] {
+                    Chunk3DS(w, 0x0030, [&] { w.put16LE(100); });
+                    Chunk3DS(w, 0xA300, [&] { w.putBytes(texture, std::strlen(texture) + 1); });
+                });
+            });
+        Triangle3DS(w, "Wall", 0.0f);
+    });
+    std::string file = path("textured.3ds");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture file not found: MARBLE.TGA\n");
+    EXPECT_EQ(in.count(), 1);
 }
 
 TEST_F(Model3DS, DamagedFilesGiveObjectsOrNothing)

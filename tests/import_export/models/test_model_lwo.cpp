@@ -402,3 +402,185 @@ TEST_F(ModelLwo, WideIndicesAndDamagedFiles)
 }
 
 }  // namespace
+
+// What the import made of one polygon of n corners: the points are the
+// polygon's own, in its order, so the outline is point 0 to n - 1.
+struct SplitFacts {
+    int points = 0;
+    int triangles = 0;    // the fan triangles of the faces
+    bool allUsed = true;  // every corner in some face
+    bool inside = true;   // every triangle within the projected outline
+    double area = 0.0;    // of the triangles, projected
+    double outlineArea = 0.0;
+};
+
+SplitFacts Split(const PolyMesh& m)
+{
+    SplitFacts facts;
+    int n = facts.points = m.pointCount();
+    Vector3 normal(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        const Vector3& a = m.point(i);
+        const Vector3& b = m.point((i + 1) % n);
+        normal = normal + Vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+    }
+    normal = NormalizeVector3(normal);
+    Vector3 u = NormalizeVector3(std::fabs(normal.x) > 0.5 ? Vector3(0, 1, 0).cross(normal)
+                                                           : Vector3(1, 0, 0).cross(normal));
+    Vector3 v = normal.cross(u);
+    std::vector<Vector2> flat;
+    for (int i = 0; i < n; ++i)
+        flat.emplace_back(m.point(i).dot(u), m.point(i).dot(v));
+    for (int i = 0; i < n; ++i)
+        facts.outlineArea += 0.5 * flat[i].cross(flat[(i + 1) % n]);
+    facts.outlineArea = std::fabs(facts.outlineArea);
+    auto winding = [&](const Vector2& q) {
+        int w = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vector2& a = flat[i];
+            const Vector2& b = flat[(i + 1) % n];
+            double side = (b - a).cross(q - a);
+            if (a.y <= q.y && b.y > q.y && side > 0)
+                ++w;
+            else if (a.y > q.y && b.y <= q.y && side < 0)
+                --w;
+        }
+        return w;
+    };
+    std::vector<bool> used(n, false);
+    for (int f = 0; f < m.polygonCount(); ++f) {
+        const MeshFace& face = m.face(f);
+        for (int k = 0; k < face.count; ++k)
+            used[face.vertexIndices[k]] = true;
+        for (int k = 1; k + 1 < face.count; ++k) {
+            ++facts.triangles;
+            const Vector2& a = flat[face.vertexIndices[0]];
+            const Vector2& b = flat[face.vertexIndices[k]];
+            const Vector2& c = flat[face.vertexIndices[k + 1]];
+            facts.area += 0.5 * std::fabs((b - a).cross(c - a));
+            // Points just inside the triangle's corners and its centre.
+            for (const Vector2& q : {(a + b + c) * (1.0 / 3.0), a * 0.9 + (b + c) * 0.05, b * 0.9 + (a + c) * 0.05,
+                                     c * 0.9 + (a + b) * 0.05})
+                facts.inside = facts.inside && winding(q) != 0;
+        }
+    }
+    for (bool b : used)
+        facts.allUsed = facts.allUsed && b;
+    return facts;
+}
+
+// Polygons that are not flat or cross themselves, one to a layer: each is
+// split into pieces made of its own corners, n - 2 triangles in all; where
+// the outline seen along the polygon's normal is simple, the triangles
+// cover it exactly.
+TEST_F(ModelLwo, WarpedAndSelfCrossingPolygons)
+{
+    struct Case {
+        std::string name;
+        std::vector<Vector3> corners;
+        bool simpleOutline;
+    };
+    std::vector<Case> cases;
+    for (double size : {1.0, 0.03}) {  // a star of 18 corners bent over a saddle
+        Case warped{size == 1.0 ? "Star" : "SmallStar", {}, true};
+        for (int i = 0; i < 18; ++i) {
+            double a = 2.0 * M_PI * i / 18, r = i % 2 == 0 ? 1.0 : 0.45;
+            warped.corners.push_back(Vector3(r * std::cos(a), r * std::sin(a), 0.6 * r * r * std::cos(2.0 * a)) *
+                                     size);
+        }
+        cases.push_back(warped);
+    }
+    // A band of 18 corners around 225 degrees of a cylinder: seen along its
+    // normal it folds over itself.
+    Case band{"Band", {}, false};
+    for (int i = 0; i < 18; ++i) {
+        int k = i < 9 ? i : 17 - i;
+        double a = 1.25 * M_PI * k / 8;
+        band.corners.emplace_back(std::cos(a), std::sin(a), i < 9 ? 1.0 + 0.2 * (k % 2) : 0.0);
+    }
+    cases.push_back(band);
+    cases.push_back({"BowTie", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, false});  // no Newell normal
+    Case crossing{"Crossing", {}, false};  // 11 corners, every third joined
+    for (int i = 0; i < 11; ++i) {
+        double a = 2.0 * M_PI * 3 * i / 11, r = i % 2 == 0 ? 1.0 : 0.7;
+        crossing.corners.emplace_back(r * std::cos(a), r * std::sin(a), 0.0);
+    }
+    cases.push_back(crossing);
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWO2", 4);
+        for (size_t p = 0; p < cases.size(); ++p) {
+            Chunk(w, "LAYR", [&] {
+                w.put16BE(static_cast<unsigned>(p));
+                w.put16BE(0);
+                w.putZeros(12);
+                S0(w, cases[p].name);
+            });
+            Chunk(w, "PNTS", [&] {
+                for (const Vector3& q : cases[p].corners)
+                    for (double v : {q.x, q.y, q.z})
+                        w.putFloatBE(static_cast<float>(v));
+            });
+            Chunk(w, "POLS", [&] {
+                w.putBytes("FACE", 4);
+                w.put16BE(static_cast<unsigned>(cases[p].corners.size()));
+                for (size_t k = 0; k < cases[p].corners.size(); ++k)
+                    w.put16BE(static_cast<unsigned>(k));
+            });
+        }
+    });
+    std::string file = path("warped.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, nullptr), 0);
+    EXPECT_EQ(in.count(), static_cast<int>(cases.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectP* o = in.named(c.name);
+        if (!o) {
+            ADD_FAILURE() << "no object";
+            continue;
+        }
+        SplitFacts facts = Split(o->polyMesh());
+        int n = static_cast<int>(c.corners.size());
+        EXPECT_EQ(facts.points, n);  // no corner added
+        EXPECT_TRUE(facts.allUsed);
+        EXPECT_EQ(facts.triangles, n - 2);
+        if (c.simpleOutline) {
+            EXPECT_TRUE(facts.inside);
+            EXPECT_NEAR(facts.area, facts.outlineArea, 1e-9 + 1e-9 * facts.outlineArea);
+        }
+    }
+}
+
+// An image the file names (a still in a CLIP) that is not found is named on
+// the console; the model comes in without it.
+TEST_F(ModelLwo, MissingImageIsNamed)
+{
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWO2", 4);
+        Chunk(w, "CLIP", [&] {
+            w.put32BE(1);
+            w.putBytes("STIL", 4);
+            w.put16BE(16);
+            S0(w, "Images/rust.png");
+        });
+        Chunk(w, "PNTS", [&] {
+            for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+                w.putFloatBE(v);
+        });
+        Chunk(w, "POLS", [&] {
+            w.putBytes("FACE", 4);
+            for (unsigned v : {3u, 0u, 1u, 2u})
+                w.put16BE(v);
+        });
+    });
+    std::string file = path("clip.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture file not found: Images/rust.png\n");
+    EXPECT_EQ(in.count(), 1);
+}

@@ -107,6 +107,39 @@ TEST_F(ObjModel, ImportCases)
     }
 }
 
+// The texture files a model names through its material library: each one
+// missing is named in one line of the console, once; those found (beside
+// the library, by a Windows path's own name) are not; a library missing is
+// named too.  The model comes in either way.
+TEST_F(ObjModel, MissingTexturesAreNamed)
+{
+    ASSERT_TRUE(dmxtest::WriteFileText(path("wood.png"), "not read"));
+    ASSERT_TRUE(dmxtest::WriteFileText(path("parts.mtl"), "newmtl a\nmap_Kd wood.png\nnewmtl b\n"
+                                                          "map_Kd -s 1 1 1 gone.png\nnewmtl c\n"
+                                                          "map_Bump C:\\art\\wood.png\nmap_Kd gone.png\n"));
+    const std::string body = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    struct Case {
+        std::string libraries;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"mtllib parts.mtl\n", "Texture file not found: gone.png\n"},
+        {"mtllib absent.mtl\n", "Material library file not found: absent.mtl\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.libraries);
+        std::string file = path("textured.obj");
+        ASSERT_TRUE(dmxtest::WriteFileText(file, c.libraries + body));
+        ImportScene in;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(read_obj(file.c_str(), in.parent(), in.created), 0);
+        std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console, c.console + "OBJ import done.\n");
+        EXPECT_EQ(in.count(), 1);
+    }
+}
+
 TEST_F(ObjModel, TextureIndexFallsBackToNormalAndPivotIsTheBoxCentre)
 {
     std::string text = "v 10 0 0\nv 12 0 0\nv 10 4 0\nvt 0 0\nvt 1 0\nvt 0 1\n";

@@ -1,0 +1,528 @@
+// Outline triangulation: a plane sweep into y-monotone pieces, the stack
+// walk down each piece, ear clipping where the sweep cannot serve, and the
+// join of triangles into convex pieces.
+#include "geometry2d/PolygonTriangulate2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// Coordinates beyond this size could overflow the sweep's products.
+const double kLargestCoordinate = 1e100;
+// Corner tests the ear clipping may spend before it cuts the rest as a fan.
+const long kEarTestBudget = 4000000;
+
+// Positive when the walk a -> b -> c turns left at b.
+double Turn(const Vector2& a, const Vector2& b, const Vector2& c)
+{
+    return (b - a).cross(c - b);
+}
+
+double DoubledArea(const std::vector<Vector2>& p)
+{
+    double sum = 0.0;
+    size_t n = p.size();
+    for (size_t i = 0; i < n; ++i)
+        sum += p[i].cross(p[(i + 1) % n]);
+    return sum;
+}
+
+bool Usable(const std::vector<Vector2>& p)
+{
+    for (const Vector2& q : p)
+        if (!(std::fabs(q.x) <= kLargestCoordinate && std::fabs(q.y) <= kLargestCoordinate))
+            return false;
+    return true;
+}
+
+// The y-monotone split of a counter-clockwise simple outline and the
+// triangulation of its pieces.
+class MonotoneSweep {
+public:
+    explicit MonotoneSweep(const std::vector<Vector2>& points) : p_(points), n_(static_cast<int>(points.size())) {}
+
+    // Appends n - 2 triangles, or answers false when the outline turned out
+    // not to be one the sweep can split.
+    bool triangulate(std::vector<int>& triangles);
+
+    // The x where the status edge starting at corner e crosses the sweep
+    // line; the probe (-1) stands for the corner being swept.
+    double xAt(int e) const
+    {
+        if (e < 0)
+            return sweepX_;
+        const Vector2& a = p_[static_cast<size_t>(e)];
+        const Vector2& b = p_[static_cast<size_t>(next(e))];
+        if (a.y == b.y)
+            return std::min(std::max(sweepX_, std::min(a.x, b.x)), std::max(a.x, b.x));
+        double t = std::min(std::max((a.y - sweepY_) / (a.y - b.y), 0.0), 1.0);
+        return a.x + t * (b.x - a.x);
+    }
+
+private:
+    enum Kind { Start, End, SplitCorner, MergeCorner, Regular };
+
+    struct EdgeOrder {
+        const MonotoneSweep* sweep;
+        bool operator()(int a, int b) const
+        {
+            double xa = sweep->xAt(a), xb = sweep->xAt(b);
+            if (xa != xb)
+                return xa < xb;
+            return a < b;
+        }
+    };
+
+    int next(int i) const { return i + 1 == n_ ? 0 : i + 1; }
+    int prev(int i) const { return i == 0 ? n_ - 1 : i - 1; }
+    const Vector2& at(int i) const { return p_[static_cast<size_t>(i)]; }
+    // True when corner a is swept before corner b: higher, or as high and
+    // further left (the index settles coincident corners).
+    bool before(int a, int b) const
+    {
+        const Vector2& pa = at(a);
+        const Vector2& pb = at(b);
+        if (pa.y != pb.y)
+            return pa.y > pb.y;
+        if (pa.x != pb.x)
+            return pa.x < pb.x;
+        return a < b;
+    }
+    Kind kindOf(int v) const;
+    bool findDiagonals(std::vector<std::pair<int, int>>& diagonals);
+    bool walkPieces(const std::vector<std::pair<int, int>>& diagonals,
+                    std::vector<std::vector<int>>& pieces) const;
+    bool triangulatePiece(const std::vector<int>& piece, std::vector<char>& left,
+                          std::vector<int>& triangles) const;
+
+    const std::vector<Vector2>& p_;
+    int n_;
+    double sweepX_ = 0.0;
+    double sweepY_ = 0.0;
+};
+
+MonotoneSweep::Kind MonotoneSweep::kindOf(int v) const
+{
+    int a = prev(v), b = next(v);
+    bool convex = Turn(at(a), at(v), at(b)) > 0.0;
+    if (before(v, a) && before(v, b))
+        return convex ? Start : SplitCorner;
+    if (before(a, v) && before(b, v))
+        return convex ? End : MergeCorner;
+    return Regular;
+}
+
+// The diagonals that cut the outline into y-monotone pieces: the status
+// holds the edges with the inside on their right, each with its helper.
+bool MonotoneSweep::findDiagonals(std::vector<std::pair<int, int>>& diagonals)
+{
+    std::vector<int> order(static_cast<size_t>(n_));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return before(a, b); });
+    std::vector<Kind> kind(static_cast<size_t>(n_));
+    for (int v = 0; v < n_; ++v)
+        kind[static_cast<size_t>(v)] = kindOf(v);
+
+    using Status = std::set<int, EdgeOrder>;
+    Status status(EdgeOrder{this});
+    std::vector<Status::iterator> where(static_cast<size_t>(n_), status.end());
+    std::vector<int> helper(static_cast<size_t>(n_), -1);
+    auto insert = [&](int e, int v) {
+        where[static_cast<size_t>(e)] = status.insert(e).first;
+        helper[static_cast<size_t>(e)] = v;
+    };
+    auto remove = [&](int e) {
+        Status::iterator& it = where[static_cast<size_t>(e)];
+        if (it != status.end()) {
+            status.erase(it);
+            it = status.end();
+        }
+    };
+    auto connectToMerge = [&](int v, int e) {
+        int h = helper[static_cast<size_t>(e)];
+        if (h >= 0 && kind[static_cast<size_t>(h)] == MergeCorner)
+            diagonals.emplace_back(v, h);
+    };
+    auto edgeLeftOf = [&]() {
+        Status::iterator it = status.lower_bound(-1);
+        return it == status.begin() ? -1 : *--it;
+    };
+    // The edge left of v gets v as its helper (joined to a merge corner
+    // helping it before); false when there is no such edge.
+    auto helpLeftEdge = [&](int v) {
+        int e = edgeLeftOf();
+        if (e < 0)
+            return false;
+        connectToMerge(v, e);
+        helper[static_cast<size_t>(e)] = v;
+        return true;
+    };
+    for (int v : order) {
+        sweepX_ = at(v).x;
+        sweepY_ = at(v).y;
+        switch (kind[static_cast<size_t>(v)]) {
+        case Start: insert(v, v); break;
+        case End:
+            connectToMerge(v, prev(v));
+            remove(prev(v));
+            break;
+        case SplitCorner: {
+            int e = edgeLeftOf();
+            if (e < 0 || helper[static_cast<size_t>(e)] < 0)
+                return false;
+            diagonals.emplace_back(v, helper[static_cast<size_t>(e)]);
+            helper[static_cast<size_t>(e)] = v;
+            insert(v, v);
+            break;
+        }
+        case MergeCorner:
+            connectToMerge(v, prev(v));
+            remove(prev(v));
+            if (!helpLeftEdge(v))
+                return false;
+            break;
+        case Regular:
+            if (before(prev(v), v)) {  // the inside lies to the right
+                connectToMerge(v, prev(v));
+                remove(prev(v));
+                insert(v, v);
+            } else if (!helpLeftEdge(v)) {
+                return false;
+            }
+            break;
+        }
+    }
+    for (const auto& d : diagonals)
+        if (d.first == d.second || d.first == next(d.second) || d.second == next(d.first))
+            return false;
+    return true;
+}
+
+// The faces of the outline cut by the diagonals, counter-clockwise: at each
+// corner the walk leaves by the neighbour next clockwise from where it came.
+bool MonotoneSweep::walkPieces(const std::vector<std::pair<int, int>>& diagonals,
+                               std::vector<std::vector<int>>& pieces) const
+{
+    std::vector<std::vector<std::pair<double, int>>> around(static_cast<size_t>(n_));
+    auto link = [&](int a, int b) {
+        Vector2 d = at(b) - at(a);
+        around[static_cast<size_t>(a)].emplace_back(std::atan2(d.y, d.x), b);
+    };
+    for (int v = 0; v < n_; ++v) {
+        link(v, next(v));
+        link(v, prev(v));
+    }
+    for (const auto& d : diagonals) {
+        link(d.first, d.second);
+        link(d.second, d.first);
+    }
+    std::vector<size_t> offset(static_cast<size_t>(n_) + 1, 0);
+    for (int v = 0; v < n_; ++v) {
+        auto& list = around[static_cast<size_t>(v)];
+        std::sort(list.begin(), list.end());
+        offset[static_cast<size_t>(v) + 1] = offset[static_cast<size_t>(v)] + list.size();
+    }
+    // The slot of neighbour u in v's list, or -1.
+    auto slotOf = [&](int v, int u) -> int {
+        const auto& list = around[static_cast<size_t>(v)];
+        Vector2 d = at(u) - at(v);
+        auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(std::atan2(d.y, d.x), -1));
+        for (; it != list.end(); ++it)
+            if (it->second == u)
+                return static_cast<int>(it - list.begin());
+        return -1;
+    };
+    std::vector<char> used(offset.back(), 0);
+    size_t limit = offset.back();
+    auto walk = [&](int u, int v) -> bool {
+        int su = slotOf(u, v);
+        if (su < 0)
+            return false;
+        if (used[offset[static_cast<size_t>(u)] + static_cast<size_t>(su)])
+            return true;
+        std::vector<int> piece;
+        int a = u, b = v;
+        for (size_t steps = 0;; ++steps) {
+            if (steps > limit)
+                return false;
+            int sa = slotOf(a, b);
+            if (sa < 0)
+                return false;
+            char& mark = used[offset[static_cast<size_t>(a)] + static_cast<size_t>(sa)];
+            if (mark)
+                break;
+            mark = 1;
+            piece.push_back(a);
+            // Leave b by the neighbour next clockwise from a.
+            const auto& list = around[static_cast<size_t>(b)];
+            int sb = slotOf(b, a);
+            if (sb < 0)
+                return false;
+            int c = list[static_cast<size_t>(sb == 0 ? static_cast<int>(list.size()) - 1 : sb - 1)].second;
+            a = b;
+            b = c;
+        }
+        if (a != u || b != v)
+            return false;
+        pieces.push_back(std::move(piece));
+        return true;
+    };
+    for (int v = 0; v < n_; ++v)
+        if (!walk(v, next(v)))
+            return false;
+    for (const auto& d : diagonals)
+        if (!walk(d.first, d.second) || !walk(d.second, d.first))
+            return false;
+    return true;
+}
+
+// The stack walk down one y-monotone counter-clockwise piece.
+bool MonotoneSweep::triangulatePiece(const std::vector<int>& piece, std::vector<char>& left,
+                                     std::vector<int>& triangles) const
+{
+    size_t m = piece.size();
+    if (m < 3)
+        return false;
+    size_t top = 0, bottom = 0;
+    for (size_t k = 1; k < m; ++k) {
+        if (before(piece[k], piece[top]))
+            top = k;
+        if (before(piece[bottom], piece[k]))
+            bottom = k;
+    }
+    // Forward from the top the outline runs down its left chain to the
+    // bottom, and back up the right chain; anything else is not monotone.
+    for (int v : piece)
+        left[static_cast<size_t>(v)] = 0;
+    for (size_t k = top; k != bottom; k = (k + 1) % m) {
+        size_t j = (k + 1) % m;
+        if (!before(piece[k], piece[j]))
+            return false;
+        left[static_cast<size_t>(piece[k])] = 1;
+    }
+    for (size_t k = bottom; k != top; k = (k + 1) % m)
+        if (!before(piece[(k + 1) % m], piece[k]))
+            return false;
+    std::vector<int> order(piece);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return before(a, b); });
+    auto emit = [&](int a, int b, int c) {
+        if (Turn(at(a), at(b), at(c)) < 0.0)
+            std::swap(b, c);
+        triangles.push_back(a);
+        triangles.push_back(b);
+        triangles.push_back(c);
+    };
+    std::vector<int> stack{order[0], order[1]};
+    for (size_t j = 2; j + 1 < m; ++j) {
+        int u = order[j];
+        bool onLeft = left[static_cast<size_t>(u)] != 0;
+        if (onLeft != (left[static_cast<size_t>(stack.back())] != 0)) {
+            while (stack.size() > 1) {
+                int v = stack.back();
+                stack.pop_back();
+                emit(u, v, stack.back());
+            }
+            stack.assign({order[j - 1], u});
+        } else {
+            int last = stack.back();
+            stack.pop_back();
+            while (!stack.empty()) {
+                int t = stack.back();
+                bool inside = onLeft ? Turn(at(t), at(last), at(u)) > 0.0 : Turn(at(u), at(last), at(t)) > 0.0;
+                if (!inside)
+                    break;
+                emit(u, last, t);
+                last = t;
+                stack.pop_back();
+            }
+            stack.push_back(last);
+            stack.push_back(u);
+        }
+    }
+    int u = order[m - 1];
+    while (stack.size() > 1) {
+        int v = stack.back();
+        stack.pop_back();
+        emit(u, v, stack.back());
+    }
+    return true;
+}
+
+bool MonotoneSweep::triangulate(std::vector<int>& triangles)
+{
+    std::vector<std::pair<int, int>> diagonals;
+    if (!findDiagonals(diagonals))
+        return false;
+    std::vector<std::vector<int>> pieces;
+    if (!walkPieces(diagonals, pieces))
+        return false;
+    size_t first = triangles.size();
+    std::vector<char> left(static_cast<size_t>(n_), 0);
+    for (const auto& piece : pieces)
+        if (!triangulatePiece(piece, left, triangles))
+            return false;
+    // Sound only when the triangles tile the outline: n - 2 of them, none
+    // turning the other way, their areas adding up to the outline's.
+    if (triangles.size() - first != 3 * static_cast<size_t>(n_ - 2))
+        return false;
+    double sum = 0.0, scale = 0.0;
+    for (size_t k = first; k < triangles.size(); k += 3) {
+        double a = Turn(at(triangles[k]), at(triangles[k + 1]), at(triangles[k + 2]));
+        if (a < 0.0)
+            return false;
+        sum += a;
+    }
+    for (int v = 0; v < n_; ++v)
+        scale = std::max(scale, at(v).lengthSquared());
+    double area = DoubledArea(p_);
+    return std::fabs(sum - area) <= 1e-9 * std::max(area, scale);
+}
+
+// Ear clipping of the outline in its own turning sense (sign); where no ear
+// is found, or the test budget is spent, the corner at hand is cut off.
+void ClipEars(const std::vector<Vector2>& p, double sign, std::vector<int>& triangles)
+{
+    int n = static_cast<int>(p.size());
+    std::vector<int> nxt(static_cast<size_t>(n)), prv(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        nxt[static_cast<size_t>(i)] = (i + 1) % n;
+        prv[static_cast<size_t>(i)] = (i + n - 1) % n;
+    }
+    auto pt = [&](int i) -> const Vector2& { return p[static_cast<size_t>(i)]; };
+    long budget = kEarTestBudget;
+    auto isEar = [&](int v) {
+        int a = prv[static_cast<size_t>(v)], c = nxt[static_cast<size_t>(v)];
+        if (!(Turn(pt(a), pt(v), pt(c)) * sign > 0.0))
+            return false;
+        for (int w = nxt[static_cast<size_t>(c)]; w != a; w = nxt[static_cast<size_t>(w)]) {
+            --budget;
+            const Vector2& q = pt(w);
+            if (Vector2::distanceSquared(q, pt(a)) == 0.0 || Vector2::distanceSquared(q, pt(v)) == 0.0 ||
+                Vector2::distanceSquared(q, pt(c)) == 0.0)
+                continue;
+            if (Turn(pt(a), pt(v), q) * sign >= 0.0 && Turn(pt(v), pt(c), q) * sign >= 0.0 &&
+                Turn(pt(c), pt(a), q) * sign >= 0.0)
+                return false;
+        }
+        return true;
+    };
+    int cur = 0;
+    for (int remaining = n; remaining > 3; --remaining) {
+        int ear = -1;
+        for (int k = 0, v = cur; k < remaining && budget > 0 && ear < 0; ++k, v = nxt[static_cast<size_t>(v)])
+            if (isEar(v))
+                ear = v;
+        if (ear < 0)
+            ear = cur;
+        int a = prv[static_cast<size_t>(ear)], c = nxt[static_cast<size_t>(ear)];
+        triangles.insert(triangles.end(), {a, ear, c});
+        nxt[static_cast<size_t>(a)] = c;
+        prv[static_cast<size_t>(c)] = a;
+        cur = c;
+    }
+    triangles.insert(triangles.end(), {prv[static_cast<size_t>(cur)], cur, nxt[static_cast<size_t>(cur)]});
+}
+
+}  // namespace
+
+bool TriangulateOutline2(const std::vector<Vector2>& points, std::vector<int>& triangles)
+{
+    size_t n = points.size();
+    if (n < 3)
+        return false;
+    double area = Usable(points) ? DoubledArea(points) : 0.0;
+    if (n == 3 || !(std::fabs(area) > 0.0) || !std::isfinite(area)) {
+        if (n == 3)
+            triangles.insert(triangles.end(), {0, 1, 2});
+        else
+            ClipEars(points, area < 0.0 ? -1.0 : 1.0, triangles);
+        return n == 3;
+    }
+    // The sweep works on a counter-clockwise outline: a clockwise one is
+    // mirrored, which keeps its corner order and so the triangles' turn.
+    std::vector<Vector2> ccw(points);
+    if (area < 0.0)
+        for (Vector2& q : ccw)
+            q.x = -q.x;
+    size_t first = triangles.size();
+    MonotoneSweep sweep(ccw);
+    if (sweep.triangulate(triangles))
+        return true;
+    triangles.resize(first);
+    ClipEars(points, area < 0.0 ? -1.0 : 1.0, triangles);
+    return false;
+}
+
+void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
+                       std::vector<std::vector<int>>& pieces)
+{
+    double sign = DoubledArea(points) < 0.0 ? -1.0 : 1.0;
+    size_t halves = triangles.size() / 3 * 3;
+    int n = static_cast<int>(points.size());
+    // Half-edge k runs from corner triangles[k] to the next corner of its
+    // triangle; next and prev follow the piece it bounds.
+    std::vector<size_t> nextHalf(halves), prevHalf(halves);
+    std::vector<char> alive(halves, 1);
+    std::vector<size_t> piece(halves / 3), size(halves / 3, 3);
+    std::unordered_map<uint64_t, size_t> byEnds;
+    auto key = [](int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
+    for (size_t t = 0; t < halves / 3; ++t) {
+        piece[t] = t;
+        for (size_t k = 0; k < 3; ++k) {
+            nextHalf[3 * t + k] = 3 * t + (k + 1) % 3;
+            prevHalf[3 * t + k] = 3 * t + (k + 2) % 3;
+            byEnds.emplace(key(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3]), 3 * t + k);
+        }
+    }
+    auto root = [&](size_t t) {
+        while (piece[t] != t)
+            t = piece[t] = piece[piece[t]];
+        return t;
+    };
+    auto from = [&](size_t h) { return triangles[h]; };
+    auto to = [&](size_t h) { return triangles[nextHalf[h]]; };
+    auto at = [&](int i) -> const Vector2& { return points[static_cast<size_t>(i)]; };
+    for (size_t h = 0; h < halves; ++h) {
+        int a = from(h), b = to(h);
+        if (a > b || (a + 1) % n == b || (b + 1) % n == a)
+            continue;  // each diagonal once; outline edges stay
+        auto found = byEnds.find(key(b, a));
+        if (found == byEnds.end() || !alive[found->second] || !alive[h])
+            continue;
+        size_t t = found->second;
+        size_t ph = root(h / 3), pt = root(t / 3);
+        if (ph == pt || size[ph] + size[pt] - 2 > static_cast<size_t>(maxCorners))
+            continue;
+        // The joined piece turns w -> a -> x and y -> b -> z.
+        int w = from(prevHalf[h]), x = to(nextHalf[t]);
+        int y = from(prevHalf[t]), z = to(nextHalf[h]);
+        if (!(Turn(at(w), at(a), at(x)) * sign > 0.0) || !(Turn(at(y), at(b), at(z)) * sign > 0.0))
+            continue;
+        nextHalf[prevHalf[h]] = nextHalf[t];
+        prevHalf[nextHalf[t]] = prevHalf[h];
+        nextHalf[prevHalf[t]] = nextHalf[h];
+        prevHalf[nextHalf[h]] = prevHalf[t];
+        alive[h] = alive[t] = 0;
+        piece[pt] = ph;
+        size[ph] += size[pt] - 2;
+    }
+    std::vector<char> seen(halves, 0);
+    for (size_t h = 0; h < halves; ++h) {
+        if (!alive[h] || seen[h])
+            continue;
+        std::vector<int> corners;
+        for (size_t k = h; !seen[k]; k = nextHalf[k]) {
+            seen[k] = 1;
+            corners.push_back(from(k));
+        }
+        pieces.push_back(std::move(corners));
+    }
+}

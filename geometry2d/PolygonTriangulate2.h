@@ -1,0 +1,24 @@
+// Splitting one outline in the plane into triangles and convex pieces made
+// of its own corners: no corner is added, none is used twice along a piece.
+#pragma once
+
+#include <vector>
+
+#include "core/Vector.h"
+
+// Splits the closed outline of corners 0 .. n-1 (either orientation) into
+// n - 2 triangles, three corner indices each, appended to triangles and
+// turning the way the outline turns.  A simple outline is split along
+// diagonals inside it by a plane sweep into pieces monotone in y, which are
+// then cut into triangles (n log n).  An outline that crosses itself, has no
+// area, or that the sweep could not split soundly, is cut by ear clipping of
+// the outline (a fan where no ear is left).  Returns true when the sweep's
+// split was used.  Fewer than 3 corners give no triangle.
+bool TriangulateOutline2(const std::vector<Vector2>& points, std::vector<int>& triangles);
+
+// Joins neighbouring triangles of a sweep split of the same outline into
+// convex pieces of at most maxCorners corners (each shared diagonal is
+// removed when both of its ends stay convex).  Pieces list their corner
+// indices in the triangles' turning order.
+void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
+                       std::vector<std::vector<int>>& pieces);
