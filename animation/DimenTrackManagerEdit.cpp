@@ -716,13 +716,58 @@ int DimenTrackManager::insertSegment(TimelineLane* lane, int kind, int frameStar
     return 0;
 }
 
-int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int, bool)
+int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
     if (!t || insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
         return 1;
-    AnimTrackSegment* seg = t->segmentAtFrame(frameStart, nullptr);
-    return seg && seg->frameStart() == frameStart && seg->segmentType() == 0 ? 0 : 1;
+    int index = -1;
+    AnimTrackSegment* seg = t->segmentAtFrame(frameStart, &index);
+    if (!seg || seg->frameStart() != frameStart || seg->segmentType() != 0)
+        return 1;
+    if (neighbour < 0)
+        return 0;
+    // The new pose is joined to the pose next to it on the neighbour's side by a transition over
+    // the frames between them; a segment already next to it (a transition) is left as it is.
+    const bool before = neighbour < index;
+    const int side = before ? index - 1 : index + 1;
+    AnimTrackSegment* next = side >= 0 && side < t->segmentCount() ? t->segment(side) : nullptr;
+    if (!next || next->segmentType() != 0)
+        return 0;
+    const int first = before ? next->frameEnd() + 1 : seg->frameEnd() + 1;
+    const int last = before ? seg->frameStart() - 1 : next->frameStart() - 1;
+    if (first <= last)
+        insertTransition(lane, first, last, true);
+    return 0;
+}
+
+int DimenTrackManager::poseNeighbour(AnimTrack* track, int frame, int lastFrame)
+{
+    if (!track)
+        return -1;
+    // Back from the frame over transitions to a pose.
+    int index = -1;
+    int g = frame;
+    AnimTrackSegment* prev = track->findSegment(frame - 1, true, nullptr, nullptr);
+    for (AnimTrackSegment* seg = track->findSegment(g - 1, true, &index, nullptr); seg;
+         seg = track->findSegment(g - 1, true, &index, nullptr)) {
+        if (seg->segmentType() == 0)
+            return index;
+        if (seg->frameStart() >= g)
+            break;
+        g = seg->frameStart();
+    }
+    // Else forward from the pose's end over transitions to a pose.
+    g = prev ? prev->frameEnd() : lastFrame;
+    for (AnimTrackSegment* seg = track->findSegment(g + 1, false, &index, nullptr); seg;
+         seg = track->findSegment(g + 1, false, &index, nullptr)) {
+        if (seg->segmentType() == 0)
+            return index;
+        if (seg->frameEnd() <= g)
+            break;
+        g = seg->frameEnd();
+    }
+    return -1;
 }
 
 void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems,
