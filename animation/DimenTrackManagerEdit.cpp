@@ -719,25 +719,41 @@ int DimenTrackManager::insertSegment(TimelineLane* lane, int kind, int frameStar
 int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
-    if (!t || insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
+    if (!t)
+        return 1;
+    // With a neighbour the new pose is joined to the pose next to it on the neighbour's side by a
+    // transition over the frames between them (a transition already next to it is left alone).
+    AnimTrackSegment* anchor = neighbour >= 0 && neighbour < t->segmentCount() ? t->segment(neighbour) : nullptr;
+    const bool join = anchor && anchor->segmentType() == 0;
+    const bool before = join && anchor->frameEnd() < frameStart;
+    AnimTrackSegment* beside = join
+                                   ? t->findSegment(before ? frameStart - 1 : frameStart, before, nullptr, nullptr)
+                                   : nullptr;
+    if (beside && (beside->segmentType() != 0 ||
+                   (before ? beside->frameEnd() >= frameStart - 1 : beside->frameStart() <= frameEnd + 1)))
+        beside = nullptr;
+    const int besideStart = beside ? beside->frameStart() : 0;
+    if (insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
         return 1;
     int index = -1;
     AnimTrackSegment* seg = t->segmentAtFrame(frameStart, &index);
     if (!seg || seg->frameStart() != frameStart || seg->segmentType() != 0)
         return 1;
-    if (neighbour < 0)
+    if (!beside)
         return 0;
-    // The new pose is joined to the pose next to it on the neighbour's side by a transition over
-    // the frames between them; a segment already next to it (a transition) is left as it is.
-    const bool before = neighbour < index;
-    const int side = before ? index - 1 : index + 1;
-    AnimTrackSegment* next = side >= 0 && side < t->segmentCount() ? t->segment(side) : nullptr;
-    if (!next || next->segmentType() != 0)
+    if (before) {
+        insertTransition(lane, beside->frameEnd() + 1, frameStart - 1, true);
         return 0;
-    const int first = before ? next->frameEnd() + 1 : seg->frameEnd() + 1;
-    const int last = before ? seg->frameStart() - 1 : next->frameStart() - 1;
-    if (first <= last)
-        insertTransition(lane, first, last, true);
+    }
+    // The segments after a new pose close up behind it: the pose beside it goes back to its frames
+    // (those after it follow) and the transition fills the frames between.
+    if (index + 1 >= t->segmentCount() || t->segment(index + 1) != beside)
+        return 0;
+    beside->setFrameStart(besideStart);
+    beside->setNeedsRecompute(true);
+    TrackLaneModel::alignFrom(t, index + 2);
+    insertTransition(lane, seg->frameEnd() + 1, besideStart - 1, true);
+    lane->layoutControls();
     return 0;
 }
 
