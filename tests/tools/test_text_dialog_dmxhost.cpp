@@ -1,8 +1,8 @@
 // The text dialog through dmxhost: a script opens the set-up window of an empty scene, creates
 // a text with the object page's creation menu, chooses DejaVu Sans Bold in the font menu by its
-// item texts, types "Hello" into the text dialog and presses OK, selects every object, chooses
-// "Bevel, Medium" in the vector object page's outside edge profile menu and closes the set-up
-// window with OK; the frame is rendered and the project flattened, and a resetup of the flat
+// item texts, types "Hello" into the text dialog and presses OK, selects every object, shows the
+// vector object page (the default style's "Bevel, Medium" edge) and closes the set-up window
+// with OK; the frame is rendered and the project flattened, and a resetup of the flat
 // data flattens to the same bytes.
 #include "DmxhostFolderTest.h"
 
