@@ -433,19 +433,17 @@ namespace {
 
 int timelineOpenings = 0;
 
-// The pixels of the viewer's area of a screenshot of the set-up window that differ from another's.
-int ViewerPixelsDiffering(DimenSetUpPane* pane, const std::string& a, const std::string& b)
+// The brightest grey level (0 to 1) of the bottom left corner of the viewer (100 x 50 pixels, where
+// the preview draws the ground grid) in a screenshot of the set-up window.
+double ViewerCornerBrightest(DimenSetUpPane* pane, const std::string& png)
 {
     RECT window, viewer;
     GetWindowRect(pane->hwnd(), &window);
     GetWindowRect(pane->previewController()->viewer->hwnd(), &viewer);
-    const std::string crop = std::to_string(viewer.right - viewer.left) + "x" +
-                             std::to_string(viewer.bottom - viewer.top) + "+" +
-                             std::to_string(viewer.left - window.left) + "+" +
-                             std::to_string(viewer.top - window.top);
-    const std::string out = Shell("compare -metric AE \\( '" + a + "' -crop " + crop + " \\) \\( '" + b +
-                                  "' -crop " + crop + " \\) null: 2>&1");
-    return std::atoi(out.c_str());
+    const std::string crop = "100x50+" + std::to_string(viewer.left - window.left + 10) + "+" +
+                             std::to_string(viewer.bottom - window.top - 60);
+    return std::atof(
+        Shell("convert '" + png + "' -crop " + crop + " -colorspace gray -format '%[fx:maxima]' info:").c_str());
 }
 
 }  // namespace
@@ -501,7 +499,9 @@ TEST_F(SetUpLoopTest, TheTestRenderStaysInTheViewerUntilTheViewChanges)
     app->runGuarded();
     DimenViewerWindow* viewer = pane->previewController()->viewer;
     EXPECT_TRUE(viewer->holdsFrame());
-    EXPECT_GT(ViewerPixelsDiffering(pane, preview.path, rendered.path), 1000)
+    // The preview's ground grid is there before the render; the rendered frame has none.
+    EXPECT_GT(ViewerCornerBrightest(pane, preview.path), 0.5);
+    EXPECT_LT(ViewerCornerBrightest(pane, rendered.path), 0.2)
         << "the viewer shows the preview again after the test render";
     // A change of the view brings the preview back.
     pane->previewController()->requestPreviewRedraw();
