@@ -355,8 +355,13 @@ public:
     // A pose (kind 0) or transition (1) with its control; 0, -1 when there is no room.
     int insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
                       bool keepLabel);
-    // 0 once a pose starts at frameStart, else 1.
-    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int, bool);
+    // 0 once a pose starts at frameStart, else 1.  With a neighbour (the index of a pose of the
+    // lane's track before the insertion, -1 for none) the new pose is joined to the pose next to
+    // it on the neighbour's side by a transition over the frames between them.
+    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool);
+    // The pose a new pose from frame to lastFrame is joined to: the nearest pose before the frame
+    // reached over transitions, else the nearest after it; -1 when there is none.
+    static int poseNeighbour(AnimTrack* track, int frame, int lastFrame);
     // What the user moved in the viewer into the pose under the time marker.
     void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items, bool,
                               bool warn);

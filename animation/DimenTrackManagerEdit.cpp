@@ -716,13 +716,74 @@ int DimenTrackManager::insertSegment(TimelineLane* lane, int kind, int frameStar
     return 0;
 }
 
-int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int, bool)
+int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
-    if (!t || insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
+    if (!t)
         return 1;
-    AnimTrackSegment* seg = t->segmentAtFrame(frameStart, nullptr);
-    return seg && seg->frameStart() == frameStart && seg->segmentType() == 0 ? 0 : 1;
+    // With a neighbour the new pose is joined to the pose next to it on the neighbour's side by a
+    // transition over the frames between them (a transition already next to it is left alone).
+    AnimTrackSegment* anchor = neighbour >= 0 && neighbour < t->segmentCount() ? t->segment(neighbour) : nullptr;
+    const bool join = anchor && anchor->segmentType() == 0;
+    const bool before = join && anchor->frameEnd() < frameStart;
+    AnimTrackSegment* beside = join
+                                   ? t->findSegment(before ? frameStart - 1 : frameStart, before, nullptr, nullptr)
+                                   : nullptr;
+    if (beside && (beside->segmentType() != 0 ||
+                   (before ? beside->frameEnd() >= frameStart - 1 : beside->frameStart() <= frameEnd + 1)))
+        beside = nullptr;
+    const int besideStart = beside ? beside->frameStart() : 0;
+    if (insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
+        return 1;
+    int index = -1;
+    AnimTrackSegment* seg = t->segmentAtFrame(frameStart, &index);
+    if (!seg || seg->frameStart() != frameStart || seg->segmentType() != 0)
+        return 1;
+    if (!beside)
+        return 0;
+    if (before) {
+        insertTransition(lane, beside->frameEnd() + 1, frameStart - 1, true);
+        return 0;
+    }
+    // The segments after a new pose close up behind it: the pose beside it goes back to its frames
+    // (those after it follow) and the transition fills the frames between.
+    if (index + 1 >= t->segmentCount() || t->segment(index + 1) != beside)
+        return 0;
+    beside->setFrameStart(besideStart);
+    beside->setNeedsRecompute(true);
+    TrackLaneModel::alignFrom(t, index + 2);
+    insertTransition(lane, seg->frameEnd() + 1, besideStart - 1, true);
+    lane->layoutControls();
+    return 0;
+}
+
+int DimenTrackManager::poseNeighbour(AnimTrack* track, int frame, int lastFrame)
+{
+    if (!track)
+        return -1;
+    // Back from the frame over transitions to a pose.
+    int index = -1;
+    int g = frame;
+    AnimTrackSegment* prev = track->findSegment(frame - 1, true, nullptr, nullptr);
+    for (AnimTrackSegment* seg = track->findSegment(g - 1, true, &index, nullptr); seg;
+         seg = track->findSegment(g - 1, true, &index, nullptr)) {
+        if (seg->segmentType() == 0)
+            return index;
+        if (seg->frameStart() >= g)
+            break;
+        g = seg->frameStart();
+    }
+    // Else forward from the pose's end over transitions to a pose.
+    g = prev ? prev->frameEnd() : lastFrame;
+    for (AnimTrackSegment* seg = track->findSegment(g + 1, false, &index, nullptr); seg;
+         seg = track->findSegment(g + 1, false, &index, nullptr)) {
+        if (seg->segmentType() == 0)
+            return index;
+        if (seg->frameEnd() <= g)
+            break;
+        g = seg->frameEnd();
+    }
+    return -1;
 }
 
 void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems,

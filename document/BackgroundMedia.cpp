@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "document/DimenSceneManager.h"
+#include "images/ImageCache.h"
 #include "materials/Camera.h"
 #include "materials/ImageMap.h"
 #include "scene/SceneItemClasses.h"
@@ -70,6 +71,18 @@ void DimenSceneManager::flagBackgroundMap()
 {
     if (SceneItem* map = backgroundImageMap())
         map->setBuiltIn(true);
+}
+
+void DimenSceneManager::refreshBackgroundMedia(bool reread)
+{
+    ImageMap* map = static_cast<ImageMap*>(backgroundImageMap());
+    const char* file = backgroundMediaFile();
+    if (!map || !file || !*file)
+        return;
+    map->setBuiltIn(true);
+    if (reread)
+        FindOrLoadCachedImage(file, map, 0.0, true);
+    FindOrLoadCachedImage(file, map, 0.0, false);
 }
 
 void DimenSceneManager::enterToggledCamera(Camera* camera)

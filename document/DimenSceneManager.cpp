@@ -178,6 +178,11 @@ void EnsureSceneDefaults(SceneX* scene)
         new MaterialX(scene, "defaultMtl");
     if (!scene->findObjectStyle("defaultObjXStyle"))
         new ObjectXStyle(scene, "defaultObjXStyle", StyleAllParts);
+    // The default style always has sides: one whose edge profile names no profile of the scene
+    // (made without the defaults library, or read so) takes the default edge.
+    ObjectXStyle* style = dynamic_cast<ObjectXStyle*>(scene->findObjectStyle("defaultObjXStyle"));
+    if (style && !style->perimProfile())
+        GiveDefaultBevel(scene, style);
     if (SceneItem* map = scene->findImageMap("defaultBGImageMap"))
         map->setBuiltIn(true);
 }

@@ -106,6 +106,9 @@ public:
     const char* backgroundMediaFile();
     qrBitmap* backgroundMediaThumbnail();
     void flagBackgroundMap();
+    // The background media's image read again from its file when reread is set (the file may have
+    // changed while the set-up window was closed), else from the image cache.
+    void refreshBackgroundMedia(bool reread);
     void enterToggledCamera(Camera* camera);
     void leaveToggledCamera(Camera* camera);
     void restoreToggledCamera(Camera* camera);

@@ -152,6 +152,15 @@ void ApplyLensSetting(Camera* camera, const char* text)
     ApplyLensPreset(camera, LeadingInteger(text));
 }
 
+void GiveDefaultBevel(SceneX* scene, ObjectXStyle* style)
+{
+    SceneItem* bevel = style ? CreateLibraryProfile(scene, FindLibraryProfileIndex("Bevel, Medium")) : nullptr;
+    if (bevel) {
+        style->setPerimProfile(bevel->name());
+        style->setHoleProfile(bevel->name());
+    }
+}
+
 SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile)
 {
     SceneX* scene = Made(new SceneX(name ? name : "Untitled"));
@@ -178,13 +187,8 @@ SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile)
         material->setBuiltIn(true);
         ObjectXStyle* style = Made(new ObjectXStyle(scene, "defaultObjXStyle", StyleAllParts));
         style->setBuiltIn(true);
-        if (withBevelProfile) {
-            SceneItem* bevel = CreateLibraryProfile(scene, FindLibraryProfileIndex("Bevel, Medium"));
-            if (bevel) {
-                style->setPerimProfile(bevel->name());
-                style->setHoleProfile(bevel->name());
-            }
-        }
+        if (withBevelProfile)
+            GiveDefaultBevel(scene, style);
         CreateDefaultLights(scene, 0);
     } catch (...) {
         delete scene;

@@ -3,12 +3,16 @@
 
 class SceneX;
 class Camera;
+class ObjectXStyle;
 
 // The default project scene: the object-set groups, "dflt_cam",
 // "profile_cam", "lighting_cam", "defaultMtl", "defaultObjXStyle" (with the
 // library's "Bevel, Medium" as its edge profiles when asked) and the seven
 // default lights.  A new scene that the caller deletes.
 SceneX* NewDefaultScene(const char* name, unsigned char withBevelProfile);
+// The library's "Bevel, Medium" made a profile of the scene and given to the style as its
+// perimeter and hole profile (the default edge); nothing when the library lacks it.
+void GiveDefaultBevel(SceneX* scene, ObjectXStyle* style);
 // "Ambient", "Light 1", "Light 2" (mode 1) or all seven (mode 0), with their settings.
 void CreateDefaultLights(SceneX* scene, int mode);
 // Writes the default settings into the lights that exist, addressed by list

@@ -276,12 +276,13 @@ void DimenMaterialEditorTab::editMaterial(DimenMaterialStyle* swatch)
                                    : new (std::nothrow) MaterialX(scene, name);
         if (!made)
             ThrowOutOfMemory();
-        DimenMaterialStyle* wrapped = materials->addMaterialSwatch(made);
-        if (wrapped)
-            materials->swatches().place(wrapped, kSwatchUnplaced, kSwatchUnplaced);
-        edited_ = wrapped;
+        // The new material waits off the bin until its first change: one never edited is neither
+        // shown in the bin nor written to the library.
+        edited_ = materials->addMaterialSwatch(made);
         pristine_ = true;
+        placeAtFirstChange_ = true;
     } else if (swatch != edited_ && !sameName) {
+        placeAtFirstChange_ = false;
         SceneX* scene = CurrentScene();
         MaterialX* fallback = scene ? static_cast<MaterialX*>(scene->findMaterial("defaultMtl")) : nullptr;
         MaterialX* m = static_cast<MaterialX*>(swatch->item());
@@ -306,6 +307,7 @@ void DimenMaterialEditorTab::clearEditedMaterial()
 {
     edited_ = nullptr;
     pristine_ = true;
+    placeAtFirstChange_ = false;
     editDock_->setSwatch(nullptr, false);
     selectMapSlot(nullptr);
 }
@@ -619,6 +621,14 @@ bool DimenMaterialEditorTab::onCommand(qrEvent& event)
     }
     if (committed && edited_) {
         pristine_ = false;
+        if (placeAtFirstChange_) {
+            // The new material's first change puts it in the bin, where it is saved.
+            placeAtFirstChange_ = false;
+            if (!edited_->isPlaced() && Materials()) {
+                Materials()->swatches().place(edited_, kSwatchUnplaced, kSwatchUnplaced);
+                refreshMaterialBin(true, false);
+            }
+        }
         commitMaterialChange();
     }
     return false;

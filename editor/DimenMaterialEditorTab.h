@@ -41,7 +41,8 @@ public:
     void show() override;
 
     // Makes the swatch the edited one; null starts a new material (a copy of
-    // "defaultMtl" under a unique name from "New Material.") in the bin.
+    // "defaultMtl" under a unique name from "New Material."), which goes into
+    // the bin's first free cell at its first change.
     void editMaterial(DimenMaterialStyle* swatch);
     void startNewMaterial();
     // Lets go of the edited swatch and empties the edit dock without a question (the material
@@ -124,4 +125,6 @@ private:
     qrqrArray<DimenSwatchBinControl*> cells_;
     qrRect binArea_;
     bool pristine_ = true;
+    // The edited swatch is a new material waiting off the bin for its first change.
+    bool placeAtFirstChange_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <new>
 
@@ -21,6 +23,9 @@
 #include "editor/EditorApp.h"
 #include "editor/DimenAboutDialog.h"
 #include "editor/DimenHelpDialog.h"
+#include "editor/DimenLightingViewer.h"
+#include "editor/DragManipulator.h"
+#include "editor/LightAiming.h"
 #include "editor/UIStrings.h"
 #include "objects/ObjectX.h"
 #include "render/DimenRenderView.h"
@@ -374,6 +379,56 @@ void DimenSetUpPane::sendToObjectList(int id, int value)
     objectListTab_->onCommand(event);
 }
 
+HACCEL DimenSetUpPane::accelerators() const
+{
+    return LoadAcceleratorsA(nullptr, MAKEINTRESOURCE(kSetUpAccelerators));
+}
+
+bool DimenSetUpPane::ctrlKey(int letter, bool shift)
+{
+    EditorApp* app = App();
+    DimenSceneManager* manager = Manager();
+    switch (letter) {
+    case 'A': sendToObjectList(kObjectListSelect, kSelectAll); return true;
+    case 'B':
+        previewController_->viewer->setDrawInWindow(!previewController_->viewer->drawInWindow());
+        previewController_->viewer->redraw();
+        return true;
+    case 'F':
+        if (app && app->objectManager)
+            app->objectManager->importIllustratorFile(true, false, nullptr);
+        return true;
+    case 'L':
+        if (app && app->objectManager)
+            app->objectManager->importIllustratorFile(true, true, nullptr);
+        return true;
+    case 'M': OpenAnimationWindow(); return true;
+    case 'N':
+        AnimationSceneGoing();
+        if (manager)
+            manager->startSession(nullptr, true, true, false);
+        AnimationSceneCame();
+        previewController_->applyViewerTool(false);
+        previewController_->applyViewerMode(false);
+        return true;
+    case 'O':
+        AnimationSceneGoing();
+        if (manager)
+            manager->openProject(false);
+        AnimationSceneCame();
+        previewController_->requestPreviewRedraw();
+        return true;
+    case 'R': sendEvent(kCommandRenderFrame, 1, kEventCommand); return true;
+    case 'S':
+        if (manager)
+            manager->saveProject(true);
+        return true;
+    case 'Y': redo(); return true;
+    case 'Z': shift ? redo() : undo(); return true;
+    default: return false;
+    }
+}
+
 bool DimenSetUpPane::onKeyDown(qrEvent& event)
 {
     int key = event.key();
@@ -382,46 +437,10 @@ bool DimenSetUpPane::onKeyDown(qrEvent& event)
     // With Ctrl held, letters the toolkit leaves as control codes (Ctrl+B is 2) are letters too.
     if (event.ctrl() && key >= 1 && key <= 26)
         key = 'A' + key - 1;
-    EditorApp* app = App();
-    DimenSceneManager* manager = Manager();
     if (event.ctrl()) {
+        if (ctrlKey(key, event.shift()))
+            return true;
         switch (key) {
-        case 'A': sendToObjectList(kObjectListSelect, kSelectAll); return true;
-        case 'B':
-            previewController_->viewer->setDrawInWindow(!previewController_->viewer->drawInWindow());
-            previewController_->viewer->redraw();
-            return true;
-        case 'F':
-            if (app && app->objectManager)
-                app->objectManager->importIllustratorFile(true, false, nullptr);
-            return true;
-        case 'L':
-            if (app && app->objectManager)
-                app->objectManager->importIllustratorFile(true, true, nullptr);
-            return true;
-        case 'M': OpenAnimationWindow(); return true;
-        case 'N':
-            AnimationSceneGoing();
-            if (manager)
-                manager->startSession(nullptr, true, true, false);
-            AnimationSceneCame();
-            previewController_->applyViewerTool(false);
-            previewController_->applyViewerMode(false);
-            return true;
-        case 'O':
-            AnimationSceneGoing();
-            if (manager)
-                manager->openProject(false);
-            AnimationSceneCame();
-            previewController_->requestPreviewRedraw();
-            return true;
-        case 'R': sendEvent(kCommandRenderFrame, 1, kEventCommand); return true;
-        case 'S':
-            if (manager)
-                manager->saveProject(true);
-            return true;
-        case 'Y': redo(); return true;
-        case 'Z': event.shift() ? redo() : undo(); return true;
         case kNavigationKeyBase + VK_LEFT:
         case kNavigationKeyBase + VK_RIGHT:
         case kNavigationKeyBase + VK_UP:
@@ -626,7 +645,18 @@ void DimenSetUpPane::showLightModePage(bool force, bool updateRight)
         lightTabStrip_->show();
         selectTab(lightTabIndex_, false);
     }
+    lightingViewFollows(nullptr);
     previewController_->viewer->redraw();
+}
+
+void DimenSetUpPane::lightingViewFollows(Camera* camera)
+{
+    if (!camera && previewController_->sceneController)
+        camera = previewController_->sceneController->camera();
+    DimenLightingViewer* view = lightsTab_->viewer();
+    if (LightAimer* aimer = view ? view->aimer() : nullptr)
+        aimer->followViewCamera(camera);
+    lightsTab_->redrawLightViews();
 }
 
 void DimenSetUpPane::showCameraModePage(bool force, bool updateRight)
@@ -701,7 +731,18 @@ void DimenSetUpPane::syncWithScene()
     previewController_->applyViewerTool(true);
     previewController_->applyViewerMode(true);
     lightsTab_->reselectLight();
+    DimenSceneManager* manager = Manager();
+    if (DimenRenderView* view = manager ? manager->getRenderView() : nullptr) {
+        const ColorRGBA c = view->backgroundColor();
+        auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); };
+        previewController_->viewer->setBackgroundColor(
+            qrColor(channel(c.r), channel(c.g), channel(c.b), qrColor::RGBModel));
+    }
     previewController_->setObjectAxisMode(objectListTab_->dragsUseObjectAxes() ? 1 : 0);
+    if (manager) {
+        manager->refreshBackgroundMedia(true);
+        manager->restoreSwatchViews();
+    }
     materialEditorTab_->reopenMaterial();
     setPreviewMode(false);
     showPalette(false);
@@ -861,6 +902,8 @@ void DimenSetUpPane::serveDuringTestRender()
             break;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             break;
+        if (TranslateModalAccelerator(hwnd(), accelerators(), &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -896,11 +939,9 @@ void DimenSetUpPane::testRender(bool redraw)
             delete image;
             image = nullptr;
         }
-        if (image) {
-            qrDC dc(viewer, true);
-            image->drawAt(dc, 0, 0);
-            delete image;
-        }
+        // The frame stays in the viewer until the scene or the view changes.
+        if (image)
+            viewer->holdFrame(image);
     }
     testRenderRunning_ = false;
     setOKCaption(kOKText);
@@ -913,6 +954,10 @@ void DimenSetUpPane::testRender(bool redraw)
 bool DimenSetUpPane::onCommand(qrEvent& event)
 {
     const int id = event.id(), value = event.value();
+    if (id >= kCommandCtrlKey && id <= kCommandCtrlKeyLast) {
+        ctrlKey('A' + id - kCommandCtrlKey, IsShiftKeyDown());
+        return false;
+    }
     switch (id) {
     case kCommandLightTabStrip:
         lightTabStrip_->setSelectedTab(value);

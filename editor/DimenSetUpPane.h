@@ -9,6 +9,7 @@
 #include "editor/DimenPaneBase.h"
 #include "platform/hostsdk/hostsdk.h"
 
+class Camera;
 class DimenPreviewController;
 class DimenTabBase;
 class RenderSettingsTab;
@@ -44,8 +45,14 @@ enum {
     kCommandHelp = 11103,
     kCommandCancel = 11104,
     kCommandRenderFrame = 11105,
-    kCommandOK = 11106
+    kCommandOK = 11106,
+    // The window's Ctrl keys as accelerators: 'A' + n for kCommandCtrlKey + n.
+    kCommandCtrlKey = 11900,
+    kCommandCtrlKeyLast = 11925
 };
+
+// The accelerator table of the set-up window (its Ctrl keys).
+const int kSetUpAccelerators = 210;
 
 // The minimum client area of the set-up window.
 const int kSetUpMinWidth = 750;
@@ -106,6 +113,11 @@ public:
     // (Stop) and Ctrl+R; asks the render to stop once the user stopped it.
     void serveDuringTestRender();
     void fillSwatchMenu(qrPopupMenu* menu);
+    // The lights page's lighting view looks at the scene's lights from the direction the camera
+    // looks (null: the pane's own viewer's camera), and is drawn again.
+    void lightingViewFollows(Camera* camera);
+    // The window's Ctrl keys, which its message loop hands it whatever control has the focus.
+    HACCEL accelerators() const;
 
     DimenPreviewController* previewController() { return previewController_; }
     RenderSettingsTab* renderTab() { return renderTab_; }
@@ -141,6 +153,8 @@ private:
     void setOKCaption(int text);
     void toggleCameraOffline();
     void sendToObjectList(int id, int value);
+    // The command of Ctrl and the letter (upper case); false for a letter the window leaves alone.
+    bool ctrlKey(int letter, bool shift);
 
     qrWindow* previewArea_ = nullptr;
     qrWindow* setUpArea_ = nullptr;

@@ -88,6 +88,7 @@ DimenViewerWindow::DimenViewerWindow(const qrRect& frame, qrWindow* parent, Dime
 
 DimenViewerWindow::~DimenViewerWindow()
 {
+    dropHeldFrame();
     if (DimenRenderView* view = View())
         view->deleteViewContext();
 }
@@ -102,8 +103,23 @@ DWORD DimenViewerWindow::style()
     return WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 }
 
+void DimenViewerWindow::holdFrame(qrBitmap* frame)
+{
+    dropHeldFrame();
+    heldFrame_ = frame;
+    invalidate();
+    update();
+}
+
+void DimenViewerWindow::dropHeldFrame()
+{
+    delete heldFrame_;
+    heldFrame_ = nullptr;
+}
+
 void DimenViewerWindow::resetView()
 {
+    dropHeldFrame();
     if (DimenRenderView* view = View()) {
         view->setDrawStyle(false);
         view->setBackgroundColor(ColorRGBA(kStockGrey, kStockGrey, kStockGrey, 1.0f));
@@ -114,6 +130,7 @@ void DimenViewerWindow::resetView()
 void DimenViewerWindow::redraw()
 {
     ++redrawCount_;
+    dropHeldFrame();
     invalidate();
     if (!isWindowless())
         update();
@@ -283,8 +300,8 @@ bool DimenViewerWindow::onMouseUp(qrEvent& event)
         }
         controller_->requestPreviewRedraw();
         if (app && app->setUpPane)
-            if (DimenLightsTab* lights = app->setUpPane->lightsTab())
-                lights->redrawLightViews();
+            app->setUpPane->lightingViewFollows(
+                controller_->sceneController ? controller_->sceneController->camera() : nullptr);
         break;
     default: break;
     }
@@ -327,6 +344,16 @@ bool DimenViewerWindow::onPaint(qrEvent&)
         ~Guard() { gPainting = false; }
     } guard;
     qrPaintDC dc(this);
+    if (heldFrame_) {
+        // The frame is one pixel wider and higher than the window it was rendered for.
+        qrRect client;
+        getClientRect(client);
+        if (heldFrame_->width() == client.width() + 1 && heldFrame_->height() == client.height() + 1) {
+            heldFrame_->drawAt(dc, 0, 0);
+            return true;
+        }
+        dropHeldFrame();
+    }
     DimenRenderView* view = View();
     if (!view)
         return true;
@@ -449,8 +476,8 @@ bool DimenViewerWindow::dragEnter(qrButton* source, qrEvent& event)
         redraw();
         return true;
     } else if (kind == 4) {
-        // A lighting style goes to the scene wherever it is dropped.
-        if (!bin || !bin->swatch())
+        // A lighting style goes onto the scene view only.
+        if (target != TargetSceneManipulator || !bin || !bin->swatch())
             return false;
         dropKind_ = 4;
         redraw();

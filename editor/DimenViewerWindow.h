@@ -11,6 +11,7 @@
 #include "toolkit/qrWindow.h"
 
 class DimenPreviewController;
+class qrBitmap;
 class qrDC;
 
 class DimenViewerWindow : public qrWindow {
@@ -35,6 +36,10 @@ public:
 
     // The render view back to its default draw style on the stock background, invalidated.
     void resetView();
+    // Shows a rendered frame (taken over) in place of the live preview until the next redraw
+    // (a change of the scene or of the view) or a change of the window's size.
+    void holdFrame(qrBitmap* frame);
+    bool holdsFrame() const { return heldFrame_ != nullptr; }
     void setDrawInWindow(bool on) { drawInWindow_ = on; }
     bool drawInWindow() const { return drawInWindow_; }
 
@@ -56,6 +61,7 @@ private:
     void endSpaceTool();
     void drawSelectionBand(qrDC& dc);
     void outlineClient(qrDC& dc);
+    void dropHeldFrame();
 
     DimenPreviewController* controller_;
     bool moved_ = false;
@@ -71,4 +77,5 @@ private:
     int savedTool_ = 0;
     bool drawInWindow_ = true;
     int redrawCount_ = 0;
+    qrBitmap* heldFrame_ = nullptr;
 };

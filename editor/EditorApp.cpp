@@ -20,6 +20,7 @@
 #include "document/Managers.h"
 #include "document/CameraViews.h"
 #include "document/DimenLightManager.h"
+#include "document/DimenMaterialManager.h"
 #include "document/ObjectManager.h"
 #include "editor/AnimationWindowAccess.h"
 #include "editor/DimenPreviewController.h"
@@ -268,7 +269,18 @@ void EditorApp::restoreUIState()
         setUpPane->selectTab(savedUIState.setUpTab, true);
     }
     setUpPane->vectorObjectTab()->updateFromSelection();
-    // The material editor page, which would re-open the edited material, edits none yet.
+    // The material edited at the last opening is edited again.
+    SceneX* scene = sceneManager ? sceneManager->getScene() : nullptr;
+    SceneItem* edited = savedUIState.hasEditedMaterial && scene && materialManager
+                            ? scene->findMaterial(savedUIState.editedMaterialName)
+                            : nullptr;
+    if (edited) {
+        DimenMaterialStyle* swatch = materialManager->findSwatchForItem(edited);
+        if (!swatch)
+            swatch = materialManager->addMaterialSwatch(edited);
+        if (swatch)
+            setUpPane->materialEditorTab()->editMaterial(swatch);
+    }
 }
 
 namespace {
@@ -467,7 +479,7 @@ int EditorApp::runSetUpWindow()
         pane->show();
         SetFocus(pane->hwnd());
         RecordShownWindow(pane);
-        result = RunModalLoop(pane->hwnd());
+        result = RunModalLoop(pane->hwnd(), pane->accelerators());
         if (!pane->endedByCommand())
             RecordUnfinishedWindow(pane);
         if (sceneManager) {

@@ -82,7 +82,7 @@ void ApplyRepeatRule(DWORD* stamp)
 }
 
 // Runs the loop body until its record asks to end; answers the last message's first parameter.
-int RunLoop(HWND window, bool focus)
+int RunLoop(HWND window, bool focus, HACCEL accelerators)
 {
     std::vector<HWND> disabled;
     ModalStack().append(window);
@@ -127,8 +127,10 @@ int RunLoop(HWND window, bool focus)
             answer = static_cast<int>(msg.wParam);
             if (msg.message == WM_QUIT)
                 break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            if (!TranslateModalAccelerator(window, accelerators, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
             ApplyRepeatRule(&dispatchedStamp);
             idleFocusedWindow();
         } else {
@@ -142,13 +144,19 @@ int RunLoop(HWND window, bool focus)
 
 }  // namespace
 
-int RunModalLoop(HWND window)
+int RunModalLoop(HWND window, HACCEL accelerators)
 {
-    return RunLoop(window, false);
+    return RunLoop(window, false, accelerators);
 }
 int RunModalLoopWithFocus(HWND window)
 {
-    return RunLoop(window, true);
+    return RunLoop(window, true, nullptr);
+}
+
+bool TranslateModalAccelerator(HWND window, HACCEL accelerators, MSG* msg)
+{
+    return accelerators && window && msg->hwnd && (msg->hwnd == window || IsChild(window, msg->hwnd)) &&
+           TranslateAcceleratorA(window, accelerators, msg);
 }
 
 void EndModalLoop()

@@ -7,9 +7,14 @@
 class qrWindow;
 
 // Runs a modal loop for the window: every other top-level window of the thread is disabled
-// until EndModalLoop; answers the first parameter of the last message taken.
-int RunModalLoop(HWND window);
+// until EndModalLoop; answers the first parameter of the last message taken.  Key presses in the
+// window or any of its controls that match the accelerator table (when given) become the
+// table's commands, sent to the window, as the message loops of Windows programs make them.
+int RunModalLoop(HWND window, HACCEL accelerators = nullptr);
 int RunModalLoopWithFocus(HWND window);
+// True when the message, meant for the window or one of its controls, matched the table and was
+// sent to the window as its command.
+bool TranslateModalAccelerator(HWND window, HACCEL accelerators, MSG* msg);
 // Ends the innermost running loop; with no loop running nothing happens.
 void EndModalLoop();
 int RunApplicationLoop();

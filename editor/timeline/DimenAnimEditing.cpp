@@ -178,6 +178,8 @@ void DimenAnimWindow::addPose(int value)
         ShowMessage(kNoPoseHere);
         return;
     }
+    // The pose the new one is joined to by a transition.
+    const int neighbour = DimenTrackManager::poseNeighbour(track, f, e);
     if (prevCovers) {
         // A pose inside a transition splits it: the transition's first part
         // keeps its first frame, the second part its last frame, and the pose
@@ -204,13 +206,13 @@ void DimenAnimWindow::addPose(int value)
             }
         }
         setCurrentFrame(p, false);
-        if (manager_->insertPose(lane, p, poseEnd, -1, true) != 0)
+        if (manager_->insertPose(lane, p, poseEnd, neighbour, true) != 0)
             ShowMessage(kNoPoseHere);
         manager_->normalizeSegments();
         manager_->refreshWindow(nullptr);
         manager_->invalidateTracks(lane);
     } else {
-        manager_->insertPose(lane, f, e, -1, true);
+        manager_->insertPose(lane, f, e, neighbour, true);
         manager_->normalizeSegments();
         if (value != kPosePostedByPresets)
             manager_->refreshWindow(nullptr);

@@ -187,21 +187,29 @@ TEST_F(MaterialEditorTest, RenamingMovesTheFileAndARefusedNameTouchesNothing)
 
 TEST_F(MaterialEditorTest, NewMaterialTwiceLetsTheFirstGoSilently)
 {
+    // A new material waits off the bin, unwritten, until its first change.
     DimenMaterialStyle* first = tab->editedSwatch();
-    ASSERT_TRUE(first->isPlaced());
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->isPlaced());
     const std::string firstName = first->name();
     EXPECT_EQ(firstName.rfind("New Material.", 0), 0u);
     Command(10906, 10907);
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
     DimenMaterialStyle* second = tab->editedSwatch();
     ASSERT_NE(second, first);
-    EXPECT_NE(std::string(second->name()), firstName);
-    EXPECT_TRUE(materials()->swatches().lists(first));
-    EXPECT_TRUE(first->isPlaced());
-    EXPECT_TRUE(second->isPlaced());
+    const std::string secondName = second->name();
+    EXPECT_NE(secondName, firstName);
+    EXPECT_FALSE(first->isPlaced());
+    EXPECT_FALSE(second->isPlaced());
     EXPECT_FALSE(first->item()->isBuiltIn());
     EXPECT_TRUE(second->item()->isBuiltIn());
     EXPECT_EQ(tab->editDock()->swatch(), second);
+    // The first change puts it in the bin's first free cell and writes its file; the first new
+    // material, never changed, has no file.
+    Command(10902, 30);
+    EXPECT_TRUE(second->isPlaced());
+    EXPECT_TRUE(Exists(KindFile(kNameLibraryMaterials, secondName)));
+    EXPECT_FALSE(Exists(KindFile(kNameLibraryMaterials, firstName)));
 }
 
 TEST_F(MaterialEditorTest, SaveBinThenLoadGivesTheSameBin)
@@ -245,6 +253,8 @@ TEST_F(MaterialEditorTest, SaveBinThenLoadGivesTheSameBin)
 
 TEST_F(MaterialEditorTest, LoadAnsweredYesKeepsTheUsedSwatchesAndAppends)
 {
+    // The edited material, once changed, takes the bin's first cell.
+    Command(10902, 30);
     const std::string editedName = tab->editedSwatch()->name();
     BinMaterial("Gold");
     BinMaterial("Silver");

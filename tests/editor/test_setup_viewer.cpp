@@ -317,6 +317,17 @@ TEST_F(SetUpViewerTest, SwatchesDraggedOntoTheViewer)
     EXPECT_EQ(viewer->dropKind(), 3);
     viewer->dragLeave(&styleCell, event);
     EXPECT_EQ(viewer->dropKind(), 0);
+
+    // A lighting style, too, goes onto the scene view only.
+    SwatchCell lightingCell(qrRect(250, 62, 280, 80), pane->paletteArea(), 4, swatch);
+    controller->mouseTarget = TargetProfileView;
+    EXPECT_FALSE(viewer->dragEnter(&lightingCell, event));
+    EXPECT_EQ(viewer->dropKind(), 0);
+    controller->mouseTarget = TargetSceneManipulator;
+    EXPECT_TRUE(viewer->dragEnter(&lightingCell, event));
+    EXPECT_EQ(viewer->dropKind(), 4);
+    viewer->dragLeave(&lightingCell, event);
+    EXPECT_EQ(viewer->dropKind(), 0);
 }
 
 TEST_F(SetUpViewerTest, TheSpaceBarInTheProfileViewAndModeClicks)

@@ -3,10 +3,14 @@
 // openings and the close-down after a failure.
 #include "tests/editor/SetUpTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "animation/AnimTrack.h"
 #include "document/CameraViews.h"
@@ -22,6 +26,16 @@
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmapTabBar.h"
 #include "toolkit/qrLabel.h"
+#include "core/FilePath.h"
+#include "document/DimenMaterialManager.h"
+#include "document/ItemNames.h"
+#include "document/SwatchLibraries.h"
+#include "editor/AnimationWindowAccess.h"
+#include "editor/DimenMaterialEditorTab.h"
+#include "editor/DimenObjectStyleTab.h"
+#include "editor/DimenSwatchBinControl.h"
+#include "editor/DragManipulator.h"
+#include "render/DimenRenderView.h"
 
 namespace {
 
@@ -413,4 +427,163 @@ TEST_F(SetUpLoopTest, CtrlRShowsStopWhileTheFrameRendersAndAPressOnStopEndsIt)
     EXPECT_FALSE(pane->endedByCommand());
     EXPECT_FALSE(pane->testRenderRunning());
     EXPECT_STREQ(pane->button(kCommandOK)->title(), "OK");
+}
+
+namespace {
+
+int timelineOpenings = 0;
+
+// The brightest grey level (0 to 1) of the bottom left corner of the viewer (100 x 50 pixels, where
+// the preview draws the ground grid) in a screenshot of the set-up window.
+double ViewerCornerBrightest(DimenSetUpPane* pane, const std::string& png)
+{
+    RECT window, viewer;
+    GetWindowRect(pane->hwnd(), &window);
+    GetWindowRect(pane->previewController()->viewer->hwnd(), &viewer);
+    const std::string crop = "100x50+" + std::to_string(viewer.left - window.left + 10) + "+" +
+                             std::to_string(viewer.bottom - window.top - 60);
+    return std::atof(
+        Shell("convert '" + png + "' -crop " + crop + " -colorspace gray -format '%[fx:maxima]' info:").c_str());
+}
+
+}  // namespace
+
+TEST_F(SetUpLoopTest, CtrlKeysReachTheWindowWhateverControlHasTheFocus)
+{
+    AnimationWindowHooks hooks;
+    hooks.open = [] { ++timelineOpenings; };
+    SetAnimationWindowHooks(&hooks);
+    struct Unhook {
+        ~Unhook() { SetAnimationWindowHooks(nullptr); }
+    } unhook;
+    timelineOpenings = 0;
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    app->objectManager->clearSelection();
+    app->objectManager->saveSelection();
+    DimenSetUpPane* pane = prepare();
+    // A click in a cell of the object style bin gives the cell the focus; Ctrl+M opens the
+    // timeline and Ctrl+A selects every object all the same.
+    DimenSwatchBinControl* cell = pane->objectStyleTab()->cell(0);
+    ASSERT_NE(cell, nullptr);
+    QueueClickAt(cell, 10, 10);
+    QueueCtrlKey('M');
+    QueueClickAt(cell, 10, 10);
+    QueueCtrlKey('A');
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    EXPECT_EQ(timelineOpenings, 1) << "Ctrl+M did not reach the window from the bin cell";
+    app->objectManager->restoreSelection();
+    EXPECT_EQ(app->sceneManager->getScene()->selectionCount(), 1) << "Ctrl+A did not reach the window";
+}
+
+TEST_F(SetUpLoopTest, TheTestRenderStaysInTheViewerUntilTheViewChanges)
+{
+    SceneX* scene = app->sceneManager->getScene();
+    ASSERT_EQ(app->objectManager->newPrimitive(scene, false), 0);
+    DimenSetUpPane* pane = prepare();
+    // The preview, then the frame Ctrl+R rendered once the window has painted again after it.
+    dmxwin::InputEvent preview;
+    preview.kind = dmxwin::InputEvent::Screenshot;
+    preview.path = ScreenshotFile("setup_before_test_render.png");
+    dmxwin::InputEvent rendered = preview;
+    rendered.path = ScreenshotFile("setup_test_render_kept.png");
+    std::remove(preview.path.c_str());
+    std::remove(rendered.path.c_str());
+    dmxwin::QueueInput(dmxwin::WaitEvent(100));
+    dmxwin::QueueInput(preview);
+    QueueCtrlKey('R');
+    dmxwin::QueueInput(dmxwin::WaitEvent(300));
+    dmxwin::QueueInput(rendered);
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    DimenViewerWindow* viewer = pane->previewController()->viewer;
+    EXPECT_TRUE(viewer->holdsFrame());
+    // The preview's ground grid is there before the render; the rendered frame has none.
+    EXPECT_GT(ViewerCornerBrightest(pane, preview.path), 0.5);
+    EXPECT_LT(ViewerCornerBrightest(pane, rendered.path), 0.2)
+        << "the viewer shows the preview again after the test render";
+    // A change of the view brings the preview back.
+    pane->previewController()->requestPreviewRedraw();
+    EXPECT_FALSE(viewer->holdsFrame());
+}
+
+TEST_F(SetUpLoopTest, TheLightingViewLooksFromTheCamerasDirection)
+{
+    // The window shown and served without its modal loop: closing it puts the lighting camera
+    // back to its preset.
+    DimenSetUpPane* pane = open();
+    ASSERT_NE(pane, nullptr);
+    pane->refreshPages();
+    DimenPreviewController* controller = pane->previewController();
+    DimenToolPalette* palette = controller->toolPalette;
+    // Camera mode and its tumble: a drag in the viewer turns the scene camera; at the release the
+    // lighting view's camera looks the same way.  Then the light mode shows the lights page.
+    QueueClickAt(palette->button(kCommandCameraMode), 12, 11);
+    QueueClickAt(palette->button(kCommandTumble), 12, 11);
+    const POINT from = At(controller->viewer, 150, 150), to = At(controller->viewer, 230, 190);
+    dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, from.x, from.y));
+    for (int k = 1; k <= 4; ++k)
+        dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, from.x + (to.x - from.x) * k / 4,
+                                           from.y + (to.y - from.y) * k / 4));
+    dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, to.x, to.y));
+    RunInput();
+    ASSERT_NE(controller->sceneController, nullptr);
+    Camera* view = controller->sceneController->camera();
+    Camera* lighting = static_cast<Camera*>(app->sceneManager->getScene()->findCamera("lighting_cam"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(lighting, nullptr);
+    auto direction = [](Camera* c) { return NormalizeVector3(c->eye() - c->target()); };
+    const Vector3 want = direction(view), got = direction(lighting);
+    EXPECT_NEAR(got.x, want.x, 1e-6);
+    EXPECT_NEAR(got.y, want.y, 1e-6);
+    EXPECT_NEAR(got.z, want.z, 1e-6);
+    double distance = 0.0;
+    NormalizeVector3(lighting->eye() - lighting->target(), &distance);
+    EXPECT_NEAR(distance, 9.0, 1e-6);
+
+    // The lights page shown after another turn of the camera follows it too.
+    view->setEye(view->target() + Vector3(0.0, 50.0, 0.5));
+    pane->showLightModePage(true, true);
+    const Vector3 up = direction(lighting);
+    EXPECT_GT(up.y, 0.99);
+    Save(pane, "setup_lights_follow_camera.png");
+}
+
+TEST_F(SetUpLoopTest, TheEditedMaterialComesBackAndNoBlankMaterialIsWritten)
+{
+    // Two openings without a change to the new material: no "New Material" file, no grey swatch
+    // in the bin, and every file of the library is in its index.
+    for (int opening = 0; opening < 2; ++opening) {
+        DimenSetUpPane* pane = prepare();
+        QueueButton(pane, opening == 0 ? kCommandCancel : kCommandOK);
+        app->runGuarded();
+    }
+    FilePath folder;
+    ASSERT_TRUE(SwatchKindFolderPath(kNameLibraryMaterials, &folder));
+    EXPECT_EQ(Shell("ls '" + std::string(folder.cStr()) + "' 2>/dev/null | grep -c '^New Material'"), "0\n");
+    for (int i = 0; i < app->materialManager->swatches().count(); ++i) {
+        DimenMaterialStyle* s = app->materialManager->swatches().at(i);
+        EXPECT_FALSE(s->isPlaced() && std::strncmp(s->name(), "New Material", 12) == 0) << s->name();
+    }
+    std::vector<std::string> listed;
+    ReadSwatchIndexNames(kNameLibraryMaterials, &listed);
+    const std::string files = Shell("ls '" + std::string(folder.cStr()) + "' 2>/dev/null | grep '[.]qrm$'");
+    std::size_t at = 0;
+    for (std::size_t end; (end = files.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string stem = files.substr(at, end - at - 4);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), stem), listed.end()) << stem << " is not in the index";
+    }
+
+    // The material the editor showed at the last closing is shown at the next opening.
+    new MaterialX(app->sceneManager->getScene(), "Edited");
+    app->savedUIState.hasEditedMaterial = true;
+    std::snprintf(app->savedUIState.editedMaterialName, sizeof app->savedUIState.editedMaterialName, "%s",
+                  "Edited");
+    DimenSetUpPane* pane = prepare();
+    QueueButton(pane, kCommandOK);
+    app->runGuarded();
+    MaterialX* shown = pane->materialEditorTab()->editedMaterial();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(reinterpret_cast<SceneItem*>(shown)->name(), "Edited");
 }

@@ -1,14 +1,15 @@
 // The text dialog through dmxhost: a script opens the set-up window of an empty scene, creates
 // a text with the object page's creation menu, chooses DejaVu Sans Bold in the font menu by its
-// item texts, types "Hello" into the text dialog and presses OK, selects every object, chooses
-// "Bevel, Medium" in the vector object page's outside edge profile menu and closes the set-up
-// window with OK; the frame is rendered and the project flattened, and a resetup of the flat
+// item texts, types "Hello" into the text dialog and presses OK, selects every object, shows the
+// vector object page (the default style's "Bevel, Medium" edge) and closes the set-up window
+// with OK; the frame is rendered and the project flattened, and a resetup of the flat
 // data flattens to the same bytes.
 #include "DmxhostFolderTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -61,6 +62,35 @@ TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
     const std::string again = ReadPath(dir + "/b.flat");
     EXPECT_EQ(again.size(), flat.size());
     EXPECT_TRUE(again == flat) << "b.flat differs from a.flat";
+}
+
+TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)
+{
+    // The empty scene's default style names no edge profile; text made in it and left with that
+    // style takes the default edge, so its letters have sides.
+    std::ofstream(dir + "/plain.txt")
+        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+           "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
+           "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + data +
+                      "/text_dialog_empty.qrp' --script plain.txt dialog render --quality full --out plain.png "
+                      "flatten a.flat setdown",
+                  &out),
+              0)
+        << out;
+    const std::string flat = ReadPath(dir + "/a.flat");
+    const std::size_t style = flat.find("name \"defaultObjXStyle\"");
+    ASSERT_NE(style, std::string::npos);
+    const std::size_t end = flat.find("end ObjectXStyle", style);
+    EXPECT_NE(flat.substr(style, end - style).find("perim \"Bevel, Medium\""), std::string::npos);
+    EXPECT_NE(flat.find("name \"Bevel, Medium\""), std::string::npos);
+    // The sides' lit edges bring many shades into the letters' band (front and back faces alone
+    // show two flat shades, about 40 colours).
+    std::string colours;
+    Shell("convert '" + dir + "/plain.png' -crop 640x120+0+200 -unique-colors -format '%w' info:", &colours);
+    EXPECT_GT(std::atoi(colours.c_str()), 500) << colours;
 }
 
 }  // namespace

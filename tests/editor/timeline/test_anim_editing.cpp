@@ -150,6 +150,25 @@ TEST_F(AnimEditingTest, TransitionsFillTheGapBetweenPoses)
     EXPECT_EQ(Messages(), (std::vector<std::string>{"First select a track, then use this command."}));
 }
 
+// A pose added beside another on the same track is joined to it by a transition over the
+// frames between them, before it or after it.
+TEST_F(AnimEditingTest, APoseAddedBesideAnotherIsJoinedToItByATransition)
+{
+    Empty(objectB);
+    SelectLane(2);
+    At(100);
+    Command(kAddPose);
+    At(160);
+    Command(kAddPose);
+    At(10);
+    Command(kAddPose);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Frames(objectB), (Frames_t{{10, 39}, {40, 99}, {100, 129}, {130, 159}, {160, 189}}));
+    EXPECT_EQ(Types(objectB), (std::vector<int>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(Lane(2)->controlCount(), 5);
+    SaveAndCheckPNG(window->hwnd(), ScreenshotFile("timeline_poses_joined.png"));
+}
+
 TEST_F(AnimEditingTest, SegmentFieldsMoveTheCurrentSegmentsEdges)
 {
     // The segment fields are on the Advanced pane.
