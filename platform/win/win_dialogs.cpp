@@ -13,6 +13,7 @@
 #include "platform/win/win_controls.h"
 #include "platform/win/win_gdi.h"
 #include "platform/win/win_gdi_internal.h"
+#include "platform/win/win_internal.h"
 #include "platform/win/win_message_box.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_resources.h"
@@ -21,7 +22,6 @@
 namespace dmxwin {
 namespace internal {
 void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type, int answer);
-void NoteScriptError(const std::string& error);
 }  // namespace internal
 }  // namespace dmxwin
 
@@ -429,7 +429,15 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
     int fallbacks = 0;
     while (internal::IsLiveWindow(dialog) && !dialog->dialogEnded) {
         MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // An answer whose input before it has all been performed is this dialog's: later input
+        // waits until the answer is taken.
+        const bool ready = internal::AnswerReady();
+        BOOL got = FALSE;
+        {
+            internal::InputHold hold(ready);
+            got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        }
+        if (got) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 EndDialog(dialog, -1);
@@ -441,7 +449,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
             }
             continue;
         }
-        if (PendingInputs() > 0) {
+        if (!ready && PendingInputs() > 0) {
             Sleep(10);  // the scripted user is waiting
             continue;
         }
