@@ -427,17 +427,10 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
     int fallbacks = 0;
+    internal::AnswerWaiter waiting;
     while (internal::IsLiveWindow(dialog) && !dialog->dialogEnded) {
         MSG msg;
-        // An answer whose input before it has all been performed is this dialog's: later input
-        // waits until the answer is taken.
-        const bool ready = internal::AnswerReady();
-        BOOL got = FALSE;
-        {
-            internal::InputHold hold(ready);
-            got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-        }
-        if (got) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 EndDialog(dialog, -1);
@@ -449,8 +442,8 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
             }
             continue;
         }
-        if (!ready && PendingInputs() > 0) {
-            Sleep(10);  // the scripted user is waiting
+        if (!internal::AnswerReady() && PendingInputs() > 0) {  // an answer ready is taken first
+            Sleep(10);                                          // the scripted user is waiting
             continue;
         }
         DialogAnswer answer;

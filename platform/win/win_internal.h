@@ -42,16 +42,14 @@ void SetScriptLine(int line);
 // Inputs queued so far and inputs performed or dropped so far, counted since start-up.
 std::size_t InputsQueuedCount();
 std::size_t InputsTakenCount();
-// While held, queued input is not performed (a dialog is about to take its answer).
-class InputHold {
+// While a dialog or menu waits for its answer: once an answer is ready, no further queued input
+// is performed until the answer has been taken.
+class AnswerWaiter {
 public:
-    explicit InputHold(bool hold);
-    ~InputHold();
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
-private:
-    bool hold_;
+    AnswerWaiter();
+    ~AnswerWaiter();
+    AnswerWaiter(const AnswerWaiter&) = delete;
+    AnswerWaiter& operator=(const AnswerWaiter&) = delete;
 };
 // An answer is queued and every input queued before it has been performed: the next dialog or
 // menu waiting for the user takes it before any later input.

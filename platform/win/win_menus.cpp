@@ -836,16 +836,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     OpenMenu openMenu{&tracker, menu};
     // The menu takes the mouse: every mouse message comes to its window, keys to its loop.
     SetCapture(top);
+    dmxwin::internal::AnswerWaiter waiting;
     while (!tracker.done && tracker.alive()) {
         MSG msg;
-        // An answer whose input before it has all been performed is this menu's.
-        const bool ready = dmxwin::internal::AnswerReady();
-        BOOL got = FALSE;
-        {
-            dmxwin::internal::InputHold hold(ready);
-            got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-        }
-        if (got) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
@@ -863,8 +857,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
         if (tracker.done)
             break;  // a scripted menu choice was performed
-        if (!ready && dmxwin::PendingInputs() > 0) {
-            Sleep(10);  // the scripted user is waiting
+        if (!dmxwin::internal::AnswerReady() && dmxwin::PendingInputs() > 0) {  // an answer ready is taken first
+            Sleep(10);                                                          // the scripted user is waiting
             continue;
         }
         dmxwin::DialogAnswer answer;

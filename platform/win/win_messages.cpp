@@ -50,7 +50,7 @@ struct Queue {
     bool errorsEndInput = false;
     int scriptLine = 0;  // the script line being performed
     std::size_t queuedCount = 0, takenCount = 0;
-    int held = 0;  // InputHold depth
+    int answerWaiters = 0;  // dialogs and menus waiting for an answer
     std::u16string composition;
 };
 
@@ -257,7 +257,7 @@ bool FeedInput()
             return false;
         q.waiting = false;
     }
-    if (q.inputs.empty() || q.held > 0)
+    if (q.inputs.empty() || (q.answerWaiters > 0 && dmxwin::internal::AnswerReady()))
         return false;
     dmxwin::InputEvent e = q.inputs.front();
     q.inputs.pop_front();
@@ -410,19 +410,18 @@ std::size_t InputsQueuedCount()
 
 std::size_t InputsTakenCount()
 {
-    return Q().takenCount;
+    // A wait still running is not over yet.
+    return Q().takenCount - (Q().waiting && Q().takenCount > 0 ? 1 : 0);
 }
 
-InputHold::InputHold(bool hold) : hold_(hold)
+AnswerWaiter::AnswerWaiter()
 {
-    if (hold_)
-        ++Q().held;
+    ++Q().answerWaiters;
 }
 
-InputHold::~InputHold()
+AnswerWaiter::~AnswerWaiter()
 {
-    if (hold_)
-        --Q().held;
+    --Q().answerWaiters;
 }
 
 void ResetMessages()
@@ -446,7 +445,7 @@ void ResetMessages()
     q.errorsEndInput = false;
     q.scriptLine = 0;
     q.takenCount = q.queuedCount;
-    q.held = 0;
+    q.answerWaiters = 0;
     q.composition.clear();
 }
 
