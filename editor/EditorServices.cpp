@@ -158,16 +158,7 @@ public:
     int importStartupArtwork(void* window) override
     {
         EditorApp* app = theApp();
-        if (!app || !app->objectManager)
-            return 209;
-        // The cameras take the frame's shape first: the start-up view then frames the artwork's
-        // whole extent, across and up, in the frame.
-        if (app->cameraViews && manager() && manager()->getRenderView()) {
-            double w = 0, h = 0;
-            manager()->getRenderView()->getRenderSize(&w, &h);
-            app->cameraViews->fitCamerasToFrame(static_cast<int>(w), static_cast<int>(h));
-        }
-        return app->objectManager->importIllustratorFile(0, 0, window);
+        return app && app->objectManager ? app->objectManager->importIllustratorFile(0, 0, window) : 209;
     }
     void clearSelection() override
     {

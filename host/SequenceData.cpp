@@ -247,19 +247,17 @@ PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef
             s->applyHardShadingAngle();
             if (fullStart) {
                 s->startSession();
-                // The frame's size is known before the artwork comes in, so that the start-up
-                // view frames the artwork in the frame's shape.
-                double aspect = in->pixel_aspect_ratio.den != 0
-                                    ? static_cast<double>(in->pixel_aspect_ratio.num) /
-                                          static_cast<double>(in->pixel_aspect_ratio.den)
-                                    : 1.0;
-                s->setRenderSize(static_cast<double>(in->width), static_cast<double>(in->height));
-                s->setPixelAspect(static_cast<float>(aspect));
                 if (s->importStartupArtwork(HostMainWindow()) != 0) {
                     result = PF_Err_INTERNAL_STRUCT_DAMAGED;
                 } else {
                     s->clearSelection();
                     s->installLayerMapPlaceholder();
+                    double aspect = in->pixel_aspect_ratio.den != 0
+                                        ? static_cast<double>(in->pixel_aspect_ratio.num) /
+                                              static_cast<double>(in->pixel_aspect_ratio.den)
+                                        : 1.0;
+                    s->setRenderSize(static_cast<double>(in->width), static_cast<double>(in->height));
+                    s->setPixelAspect(static_cast<float>(aspect));
                     s->pushCameraAndLightsToBoth();
                 }
             }
