@@ -118,7 +118,7 @@ std::vector<std::string> Outputs(const std::vector<std::string>& w, const std::s
                 files.push_back(b);
                 continue;
             }
-            for (int f : {first, last}) {
+            for (int f : {first, (first + last) / 2, last}) {
                 char name[512];
                 std::snprintf(name, sizeof name, b.c_str(), f);
                 files.push_back(name);

@@ -803,14 +803,14 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
         const int empty = console.emptyScenes();
         const bool untouched = std::all_of(outPixels.begin(), outPixels.end(),
                                            [](unsigned char b) { return b == 0; });
-        const bool blank = empty != emptyBefore || (!o.draft && lastPercent == 0) || untouched;
+        const bool noTriangles = empty != emptyBefore || (!o.draft && lastPercent == 0);
         emptyBefore = empty;
-        if (blank) {
+        if (noTriangles || untouched) {
             std::fprintf(out, ", nothing written\n");
             std::fflush(out);
-            warn("frame " + std::to_string(fr.first) + " of " + o.sceneName + " is empty: " +
-                 (untouched ? std::string("the effect wrote no pixel into it")
-                            : std::string("the scene has no triangles, it shows nothing")) +
+            warn("warning: frame " + std::to_string(fr.first) + " of " + o.sceneName +
+                 (noTriangles ? std::string(" has no triangles: the scene shows nothing")
+                              : std::string(" is empty: the effect wrote no pixel into it")) +
                  "; nothing was written to " + path);
             continue;
         }
