@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,6 +136,12 @@ std::vector<std::string> Outputs(const std::vector<std::string>& w, const std::s
                     const size_t end = line.find('"', at + 12);
                     files.push_back(line.substr(at + 12, end - at - 12));
                 }
+                // A file an answer saves into out/ (an export).
+                const size_t saved = line.find("file \"out/");
+                if (StartsWith(line, "answer ") && saved != std::string::npos) {
+                    const size_t end = line.find('"', saved + 6);
+                    files.push_back(line.substr(saved + 6, end - saved - 6));
+                }
             }
         }
     }
@@ -214,6 +221,12 @@ const Promise kPromises[] = {
     {"the logo shows in its new document", "out/full.png", nullptr, 0.05},
 };
 
+// Files the README says a command writes that are not pictures, and a line each must hold.
+const std::pair<const char*, const char*> kWritten[] = {
+    {"out/demo.obj", "\nv "},  // the exported model: vertices
+    {"out/logo.qrp", "MotionBlurPasses 5"},
+};
+
 TEST_F(ReadmeCommands, EveryCommandRunsAndMakesWhatItSays)
 {
     const std::string readme = ReadPath(kSource + "/README.md");
@@ -241,6 +254,10 @@ TEST_F(ReadmeCommands, EveryCommandRunsAndMakesWhatItSays)
             }
             made.insert(file);
         }
+    }
+    for (const auto& w : kWritten) {
+        ASSERT_TRUE(made.count(w.first)) << "no README command makes " << w.first;
+        EXPECT_NE(ReadPath(dir + "/" + w.first).find(w.second), std::string::npos) << w.first;
     }
     for (const Promise& p : kPromises) {
         SCOPED_TRACE(p.what);
