@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
@@ -38,12 +39,14 @@ int Report(bool ok, const std::string& reason, char* error, int capacity)
 
 int QueueScriptText(const char* text, char* error, int capacity)
 {
+    dmxwin::SetScriptErrorsEndInput(true);
     std::string reason;
     return Report(text && dmxwin::QueueScript(text, &reason), reason, error, capacity);
 }
 
 int QueueScriptPath(const char* path, char* error, int capacity)
 {
+    dmxwin::SetScriptErrorsEndInput(true);
     std::string reason = "no script file";
     return Report(path && dmxwin::QueueScriptFile(path, &reason), reason, error, capacity);
 }
@@ -103,6 +106,27 @@ int LastDialog(int rects[8], int* endedWithoutCommand, int* screenshotSaved, con
     if (screenshotError)
         *screenshotError = r.screenshotError;
     return 0;
+}
+
+int ScriptErrorCount()
+{
+    return static_cast<int>(dmxwin::ScriptErrors().size());
+}
+
+std::string lastScriptError;
+
+const char* ScriptErrorText(int index)
+{
+    const std::vector<std::string> errors = dmxwin::ScriptErrors();
+    if (index < 0 || index >= static_cast<int>(errors.size()))
+        return nullptr;
+    lastScriptError = errors[static_cast<size_t>(index)];
+    return lastScriptError.c_str();
+}
+
+int ScriptLine()
+{
+    return dmxwin::ScriptLine();
 }
 
 // The command-line host's effect-controls window: its paints go to the host, which draws the
@@ -182,7 +206,8 @@ void CloseHostWindow(void* window, void* dc)
 
 const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath,  MessageBoxCount,          LastBox,
                             Pending,         BoxNumber,        SetSetUpWindowScreenshot, LastDialog,
-                            OpenHostWindow,  HostWindowPixels, CloseHostWindow};
+                            OpenHostWindow,  HostWindowPixels, CloseHostWindow,          ScriptErrorCount,
+                            ScriptErrorText, ScriptLine};
 
 }  // namespace
 

@@ -36,6 +36,13 @@ struct DmxToolHooks {
        client area as rows of r, g, b, a bytes, top row first; 0, or -1 for a rectangle outside it. */
     int (*hostWindowPixels)(void* window, int x, int y, int width, int height, unsigned char* rgba);
     void (*closeHostWindow)(void* window, void* dc);
+    /* The mistakes of the scripts met so far, each naming its script line: their number, and
+       the text of number index (0 = the first; null when there is none).  A mistake ends the
+       queued input: the set-up window then closes as Cancel. */
+    int (*scriptErrorCount)(void);
+    const char* (*scriptError)(int index);
+    /* The script line of the input or answer performed last (0: none). */
+    int (*scriptLine)(void);
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

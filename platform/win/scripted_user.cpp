@@ -8,9 +8,15 @@
 namespace dmxwin {
 namespace {
 
-std::deque<DialogAnswer>& Answers()
+// Each answer with the count of inputs queued before it.
+struct Queued {
+    DialogAnswer answer;
+    std::size_t after;
+};
+
+std::deque<Queued>& Answers()
 {
-    static std::deque<DialogAnswer> answers;
+    static std::deque<Queued> answers;
     return answers;
 }
 
@@ -19,7 +25,7 @@ std::deque<DialogAnswer>& Answers()
 void QueueAnswer(const DialogAnswer& answer)
 {
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
-    Answers().push_back(answer);
+    Answers().push_back(Queued{answer, internal::InputsQueuedCount()});
 }
 
 void QueueButton(int buttonId)
@@ -34,11 +40,20 @@ bool TakeAnswer(DialogAnswer* answer)
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
     if (Answers().empty())
         return false;
+    internal::SetScriptLine(Answers().front().answer.line);
     if (answer)
-        *answer = Answers().front();
+        *answer = Answers().front().answer;
     Answers().pop_front();
     return true;
 }
+
+namespace internal {
+bool AnswerReady()
+{
+    std::lock_guard<std::recursive_mutex> lock(LayerLock());
+    return !Answers().empty() && Answers().front().after <= InputsTakenCount();
+}
+}  // namespace internal
 
 std::size_t PendingAnswers()
 {

@@ -30,8 +30,11 @@ struct DialogAnswer {
     // Tests: called with the dialog after the answer's texts, checks, file and filter are in
     // place and the screenshot is taken, just before the button is pressed.
     std::function<void(HWND dialog)> inspect;
+    int line = 0;  // the script line it came from (0: not from a script)
 };
 
+// An answer is taken by the next dialog or menu that waits for the user once every input queued
+// before the answer has been performed; input queued after it waits until the answer is taken.
 void QueueAnswer(const DialogAnswer& answer);
 void QueueButton(int buttonId);
 // Takes the next answer; false when none is queued.
@@ -92,6 +95,7 @@ struct InputEvent {
     // MenuChoice: the open pop-up menu chooses the command reached through items of these
     // texts (submenu titles, then the command; '&' marks left out)
     std::vector<std::string> items;
+    int line = 0;  // the script line it came from (0: not from a script)
 };
 InputEvent MouseAt(InputEvent::Kind kind, int x, int y, int button = 0);
 // Added to a key event's virtual key: the key is an extended one (lParam bit 24), as the
@@ -121,6 +125,13 @@ void SetScreenSize(int width, int height);
 // more, the waiting loop gets WM_QUIT with code -1 and the error below is set; 0 turns it off.
 void SetIdleLimit(DWORD ms);
 std::string LastScriptError();
+// Every script error since the last reset, each naming its script line when it came from one.
+std::vector<std::string> ScriptErrors();
+// On: a script error drops the rest of the queued input and answers, and the loop waiting for
+// the user ends as when the input runs out (off at reset).
+void SetScriptErrorsEndInput(bool on);
+// The script line of the input or answer performed last (0: none).
+int ScriptLine();
 
 // Puts every piece of recorded state back as at start-up (answers, cursor, message box record,
 // clock); tests call it in their set-up.

@@ -22,7 +22,6 @@
 namespace dmxwin {
 namespace internal {
 void RecordMessageBox(HWND owner, const char* text, const char* title, UINT type, int answer);
-void NoteScriptError(const std::string& error);
 }  // namespace internal
 }  // namespace dmxwin
 
@@ -428,6 +427,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
     int fallbacks = 0;
+    internal::AnswerWaiter waiting;
     while (internal::IsLiveWindow(dialog) && !dialog->dialogEnded) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -442,8 +442,8 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
             }
             continue;
         }
-        if (PendingInputs() > 0) {
-            Sleep(10);  // the scripted user is waiting
+        if (!internal::AnswerReady() && PendingInputs() > 0) {  // an answer ready is taken first
+            Sleep(10);                                          // the scripted user is waiting
             continue;
         }
         DialogAnswer answer;

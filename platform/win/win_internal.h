@@ -33,5 +33,28 @@ void ResetClipboard();
 // is open or the items do not lead to a choosable command.
 bool ChooseOpenMenuItem(const std::vector<std::string>& texts);
 
+// Notes a mistake of the scripted user's script (with the line of the script being performed,
+// when known): kept for LastScriptError and ScriptErrors, printed on standard error, and, when
+// script errors end the input, the queued input and answers are dropped and the waiting loop
+// ends as when the input runs out.
+void NoteScriptError(const std::string& error);
+// The script line being performed (0: not from a script); an answer taken sets it to its own.
+void SetScriptLine(int line);
+// Inputs queued so far and inputs performed or dropped so far, counted since start-up.
+std::size_t InputsQueuedCount();
+std::size_t InputsTakenCount();
+// While a dialog or menu waits for its answer: once an answer is ready, no further queued input
+// is performed until the answer has been taken.
+class AnswerWaiter {
+public:
+    AnswerWaiter();
+    ~AnswerWaiter();
+    AnswerWaiter(const AnswerWaiter&) = delete;
+    AnswerWaiter& operator=(const AnswerWaiter&) = delete;
+};
+// An answer is queued and every input queued before it has been performed: the next dialog or
+// menu waiting for the user takes it before any later input.
+bool AnswerReady();
+
 }  // namespace internal
 }  // namespace dmxwin

@@ -15,12 +15,6 @@
 #include "platform/win/win_system.h"
 #include "platform/win/win_window_internal.h"
 
-namespace dmxwin {
-namespace internal {
-void NoteScriptError(const std::string& error);
-}  // namespace internal
-}  // namespace dmxwin
-
 struct DmxMenu_ {
     struct Item {
         UINT flags = 0;
@@ -276,7 +270,10 @@ std::string ShownText(const std::string& text)
 
 // The positions leading through items of these texts (submenu titles, then the command) and
 // the command found at the end; false when a text is not in its menu or the last is no command.
-bool FindItemPath(HMENU menu, const std::vector<std::string>& texts, std::vector<int>& path, UINT_PTR* command)
+// When the texts lead nowhere, *missing says which text was not found and lists the items that
+// are there at that level.
+bool FindItemPath(HMENU menu, const std::vector<std::string>& texts, std::vector<int>& path, UINT_PTR* command,
+                  std::string* missing)
 {
     for (std::size_t level = 0; level < texts.size(); ++level) {
         if (!Live(menu))
@@ -289,8 +286,24 @@ bool FindItemPath(HMENU menu, const std::vector<std::string>& texts, std::vector
                 ((item.flags & MF_POPUP) != 0) != last)
                 found = static_cast<int>(i);
         }
-        if (found < 0)
+        if (found < 0) {
+            if (missing) {
+                *missing = "\"" + texts[level] + "\" is not " + (level == 0 ? "in the menu" : "in its submenu") +
+                           (last ? "" : " as a submenu") + "; the items there:";
+                int listed = 0;
+                for (const DmxMenu_::Item& item : menu->items) {
+                    if (IsSeparator(item) || ShownText(item.text).empty())
+                        continue;
+                    if (++listed > 40) {
+                        *missing += " ...";
+                        break;
+                    }
+                    *missing += std::string(listed > 1 ? "," : "") + " \"" + ShownText(item.text) + "\"" +
+                                ((item.flags & MF_POPUP) ? " (submenu)" : "");
+                }
+            }
             return false;
+        }
         path.push_back(found);
         const DmxMenu_::Item& item = menu->items[static_cast<std::size_t>(found)];
         if (last)
@@ -598,10 +611,12 @@ struct Tracker {
                 named += " \"" + text + "\"";
         }
         std::vector<int> path;
+        std::string missing;
         const bool found = texts.empty() ? FindCommand(menu, command, path, 0)
-                                         : FindItemPath(menu, texts, path, &command);
+                                         : FindItemPath(menu, texts, path, &command, &missing);
         if (!found) {
-            dmxwin::internal::NoteScriptError(named + " is not in the menu");
+            dmxwin::internal::NoteScriptError(named + " is not in the menu" +
+                                              (missing.empty() ? "" : ": " + missing));
             return false;
         }
         closeBelow(0);
@@ -821,6 +836,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     OpenMenu openMenu{&tracker, menu};
     // The menu takes the mouse: every mouse message comes to its window, keys to its loop.
     SetCapture(top);
+    dmxwin::internal::AnswerWaiter waiting;
     while (!tracker.done && tracker.alive()) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -841,8 +857,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
         if (tracker.done)
             break;  // a scripted menu choice was performed
-        if (dmxwin::PendingInputs() > 0) {
-            Sleep(10);  // the scripted user is waiting
+        if (!dmxwin::internal::AnswerReady() && dmxwin::PendingInputs() > 0) {  // an answer ready is taken first
+            Sleep(10);                                                          // the scripted user is waiting
             continue;
         }
         dmxwin::DialogAnswer answer;

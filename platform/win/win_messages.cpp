@@ -46,6 +46,11 @@ struct Queue {
     bool pollIdleTiming = false;
     DWORD pollIdleSince = 0;
     std::string scriptError;
+    std::vector<std::string> scriptErrors;  // every script error since the last reset
+    bool errorsEndInput = false;
+    int scriptLine = 0;  // the script line being performed
+    std::size_t queuedCount = 0, takenCount = 0;
+    int answerWaiters = 0;  // dialogs and menus waiting for an answer
     std::u16string composition;
 };
 
@@ -236,10 +241,8 @@ void Perform(const dmxwin::InputEvent& e)
         // The window the user looks at: the active one, else the front visible top-level window.
         HWND window = GetActiveWindow();
         std::string error = "no window is shown";
-        if (!window || !dmxwin::SaveWindowPNG(window, e.path, &error)) {
-            q.scriptError = "screenshot \"" + e.path + "\" was not saved: " + error;
-            std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
-        }
+        if (!window || !dmxwin::SaveWindowPNG(window, e.path, &error))
+            dmxwin::internal::NoteScriptError("screenshot \"" + e.path + "\" was not saved: " + error);
         break;
     }
     }
@@ -254,10 +257,12 @@ bool FeedInput()
             return false;
         q.waiting = false;
     }
-    if (q.inputs.empty())
+    if (q.inputs.empty() || (q.answerWaiters > 0 && dmxwin::internal::AnswerReady()))
         return false;
     dmxwin::InputEvent e = q.inputs.front();
     q.inputs.pop_front();
+    ++q.takenCount;
+    q.scriptLine = e.line;
     q.menuChosen = false;
     Perform(e);
     return true;
@@ -379,8 +384,44 @@ void ForgetWindowTimers(HWND window)
 
 void NoteScriptError(const std::string& error)
 {
-    Q().scriptError = error;
-    std::fprintf(stderr, "dmxwin: %s\n", error.c_str());
+    Queue& q = Q();
+    q.scriptError = (q.scriptLine > 0 ? "script line " + std::to_string(q.scriptLine) + ": " : std::string()) +
+                    error;
+    q.scriptErrors.push_back(q.scriptError);
+    std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
+    if (q.errorsEndInput) {
+        // The rest of the script is not for the state the mistake left: it is dropped, and the
+        // loop waiting for the user ends as when the input runs out.
+        dmxwin::ClearInputs();
+        dmxwin::ClearAnswers();
+        Post(nullptr, WM_QUIT, static_cast<WPARAM>(-1), 0);
+    }
+}
+
+void SetScriptLine(int line)
+{
+    Q().scriptLine = line;
+}
+
+std::size_t InputsQueuedCount()
+{
+    return Q().queuedCount;
+}
+
+std::size_t InputsTakenCount()
+{
+    // A wait still running is not over yet.
+    return Q().takenCount - (Q().waiting && Q().takenCount > 0 ? 1 : 0);
+}
+
+AnswerWaiter::AnswerWaiter()
+{
+    ++Q().answerWaiters;
+}
+
+AnswerWaiter::~AnswerWaiter()
+{
+    --Q().answerWaiters;
 }
 
 void ResetMessages()
@@ -400,6 +441,11 @@ void ResetMessages()
     q.lastPoll = 0;
     q.pollIdleTiming = false;
     q.scriptError.clear();
+    q.scriptErrors.clear();
+    q.errorsEndInput = false;
+    q.scriptLine = 0;
+    q.takenCount = q.queuedCount;
+    q.answerWaiters = 0;
     q.composition.clear();
 }
 
@@ -443,6 +489,7 @@ InputEvent WaitEvent(DWORD ms)
 void QueueInput(const InputEvent& event)
 {
     Q().inputs.push_back(event);
+    ++Q().queuedCount;
 }
 void PerformInput(const InputEvent& event)
 {
@@ -471,6 +518,7 @@ void ClearInputs()
 {
     Q().inputs.clear();
     Q().waiting = false;
+    Q().takenCount = Q().queuedCount;
 }
 
 void SetIdleLimit(DWORD ms)
@@ -480,6 +528,21 @@ void SetIdleLimit(DWORD ms)
 std::string LastScriptError()
 {
     return Q().scriptError;
+}
+
+std::vector<std::string> ScriptErrors()
+{
+    return Q().scriptErrors;
+}
+
+void SetScriptErrorsEndInput(bool on)
+{
+    Q().errorsEndInput = on;
+}
+
+int ScriptLine()
+{
+    return Q().scriptLine;
 }
 
 }  // namespace dmxwin

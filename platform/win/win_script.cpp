@@ -278,6 +278,13 @@ bool QueueScript(const std::string& text, std::string* errorOut)
         } else {
             return fail("unknown command " + command);
         }
+        // What this line queued carries its number, for the errors met when it is performed.
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            int& at = it->first ? inputs[it->second].line : answers[it->second].line;
+            if (at != 0)
+                break;
+            at = number;
+        }
     }
     for (const auto& item : order) {
         if (item.first) {

@@ -82,8 +82,9 @@ TEST_F(DmxhostRender, ThreeFramesOfTheDemoAsPngTargaAndJpeg)
 {
     std::string out;
     ASSERT_EQ(Run("--project '" + Demo() + "' render --frames 0-2 --size 64x48 --out 'f%d.png'", &out), 0) << out;
+    // One result line a frame (a loaded machine may add progress lines "frame 0 (1 of 3): ...").
     int lines = 0;
-    for (size_t p = out.find("\nframe "); p != std::string::npos; p = out.find("\nframe ", p + 1))
+    for (size_t p = out.find(" -> f"); p != std::string::npos; p = out.find(" -> f", p + 1))
         ++lines;
     EXPECT_EQ(lines, 3) << out;
     EXPECT_NE(out.find("frame 2: time 0.067 s, 1 pass, progress 100%"), std::string::npos) << out;
@@ -270,8 +271,8 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
         {project + "--input fake.tga", "cannot read fake.tga", 2},
         {project + "--layer-map 2=missing.png", "cannot read missing.png: No such file", 2},
         {project + "--param 'No Such Thing=1'", "no parameter named or numbered \"No Such Thing\" (dmxhost params",
-         1},
-        {project + "--param 'Light 1 Color=300,0,0'", "needs R,G,B from 0 to 255", 1},
+         2},
+        {project + "--param 'Light 1 Color=300,0,0'", "needs R,G,B from 0 to 255", 2},
         {project + "--params bad.params", "bad.params line 1: expected NAME=VALUE", 2},
         {project + "--shutter x", "--shutter needs", 2},
         {project + "--out nofolder/x.png", "cannot write nofolder/x.png: the folder nofolder does not exist", 2},
@@ -299,9 +300,14 @@ TEST_F(DmxhostRender, BadOptionsAndDamagedFilesEndWithAClearMessage)
         std::string out;
         EXPECT_EQ(Run(c.args, &out), c.status) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
-        // Refused runs load no effect and render nothing.
+        // Refused runs make no instance and render nothing (a --param is checked against the
+        // parameters the effect declares, so only those runs set the effect up first).
         if (c.status == 2) {
-            EXPECT_EQ(out.find("global setup"), std::string::npos) << c.args << "\n" << out;
+            EXPECT_EQ(out.find("sequence resetup"), std::string::npos) << c.args << "\n" << out;
+            EXPECT_EQ(out.find("frame 0:"), std::string::npos) << c.args << "\n" << out;
+            if (c.args.find("--param ") == std::string::npos) {
+                EXPECT_EQ(out.find("global setup"), std::string::npos) << c.args << "\n" << out;
+            }
         }
     }
 }
@@ -321,7 +327,9 @@ TEST_F(DmxhostRender, ResultsOnStandardOutputAndTheEffectsLinesOnStandardError)
     std::string out = only(render, "2>/dev/null");
     EXPECT_NE(out.find("frame 0: time 0.000 s"), std::string::npos) << out;
     EXPECT_EQ(out.find("Scene contains"), std::string::npos) << out;
-    out = only(render, ">/dev/null");
+    // The effect's progress chatter shows with --verbose only.
+    EXPECT_EQ(only(render, ">/dev/null").find("Scene contains"), std::string::npos);
+    out = only("--verbose " + render, ">/dev/null");
     EXPECT_NE(out.find("Scene contains"), std::string::npos) << out;
     EXPECT_EQ(out.find("frame 0:"), std::string::npos) << out;
     EXPECT_EQ(only("--quiet " + render, ">/dev/null"), "");

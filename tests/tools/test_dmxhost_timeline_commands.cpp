@@ -57,9 +57,14 @@ const char kPlay[] = "click 360 191\n";
 
 TEST_F(DmxhostTimelineCommands, AScriptEndingDuringPlaybackClosesTheWindowsAsCancel)
 {
+    // With --screenshot the script's end with the window open is meant: the window is kept as a
+    // picture (without it the run would fail naming the script's last line).
     Write("play.txt", std::string(kOpenTimeline) + kPlay + "wait 500\n");
     std::string out;
-    ASSERT_EQ(Run("--quiet --project '" + Animated() + "' --script play.txt dialog flatten after.flat", &out), 0)
+    ASSERT_EQ(Run("--quiet --project '" + Animated() +
+                      "' --script play.txt --screenshot playing.png dialog flatten after.flat",
+                  &out),
+              0)
         << out;
     EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
     EXPECT_NE(out.find("closed as Cancel"), std::string::npos) << out;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
@@ -26,10 +27,27 @@ std::condition_variable pipeSeen;
 long syncsSent = 0, syncsSeen = 0;
 int emptyCount = 0;
 bool consoleQuiet = false;
+bool consoleVerbose = false;
 
 const char kSyncLine[] = "\x01"
                          "dmxhost sync\x01";
 const char kEmptyScene[] = "Scene contains 0 triangles.";
+
+// A console line a person should see without --verbose: a warning or an error.  Progress
+// chatter ("getting tile 87", "creating visibility tiles...") is shown with --verbose only.
+bool Notable(const std::string& line)
+{
+    std::string lower;
+    for (char c : line)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const words[] = {"error",   "warning",   "bad ",     "fail",    "cannot",
+                                        "can't",   "could not", "couldn't", "corrupt", "damaged",
+                                        "missing", "not found", "invalid",  "unable",  "!"};
+    for (const char* w : words)
+        if (lower.find(w) != std::string::npos)
+            return true;
+    return false;
+}
 
 bool Terminal()
 {
@@ -50,6 +68,30 @@ void WriteLineLocked(const std::string& line)
 }
 
 }  // namespace
+
+std::string PlainWords(const std::string& message)
+{
+    // The scene reader's errors and recovery warnings name a byte of the scene text.
+    for (const char* kind : {"Error processing scene command", "Recovering from scene data error"}) {
+        size_t at = message.find(kind);
+        if (at == std::string::npos)
+            continue;
+        size_t byte = message.find("at byte ", at);
+        std::string where = byte == std::string::npos ? std::string() : message.substr(byte + 8);
+        size_t digits = 0;
+        while (digits < where.size() && std::isdigit(static_cast<unsigned char>(where[digits])))
+            ++digits;
+        where.resize(digits);
+        return "the project's scene text is damaged" + (where.empty() ? std::string() : " near byte " + where) +
+               ": what follows there was skipped or not read (restore the project from a copy, or mend its "
+               "text there)";
+    }
+    if (message.find("bad sweep profile") != std::string::npos)
+        return "an extruded object's edge profile could not be swept along its outline, so its bevel is left "
+               "out: give the object another edge profile or a smaller edge scale on the set-up window's vector "
+               "object page";
+    return std::string();
+}
 
 FILE* Results()
 {
@@ -91,9 +133,10 @@ void ProgressLine::end()
     progressText.clear();
 }
 
-EffectConsole::EffectConsole(bool quiet)
+EffectConsole::EffectConsole(bool quiet, bool verbose)
 {
     consoleQuiet = quiet;
+    consoleVerbose = verbose;
     std::fflush(stdout);
     int fds[2];
     savedStdout_ = dup(1);
@@ -165,8 +208,11 @@ void EffectConsole::pump()
             std::lock_guard<std::mutex> lock(pipeLock);
             ++emptyCount;
         }
-        if (!consoleQuiet)
+        if (!consoleQuiet && (consoleVerbose || Notable(line)))
             Say(line);
+        const std::string plain = PlainWords(line);
+        if (!plain.empty())
+            Say("dmxhost: " + plain);
     };
     for (;;) {
         ssize_t n = read(readEnd_, buffer, sizeof buffer);

@@ -16,6 +16,10 @@
 // dmxhost's results: the original standard output (stdout before a console opens).
 FILE* Results();
 
+// A plain line to print beside an effect message a person cannot act on (a scene reader's
+// error naming a byte, "bad sweep profile"); empty when there is none.
+std::string PlainWords(const std::string& message);
+
 // dmxhost's own message on standard error, ending the progress line first.
 void Say(const std::string& line);
 
@@ -30,8 +34,9 @@ public:
 
 class EffectConsole {
 public:
-    // quiet: the effect's console lines are dropped.
-    explicit EffectConsole(bool quiet);
+    // quiet: the effect's console lines are dropped; otherwise its warnings and errors are
+    // passed on, and with verbose every line (its progress chatter too).
+    EffectConsole(bool quiet, bool verbose);
     ~EffectConsole();
 
     EffectConsole(const EffectConsole&) = delete;

@@ -123,11 +123,16 @@ bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error
 
 bool WriteFrameImage(const std::string& path, const FrameImage& f, std::string* error)
 {
-    std::string ext = Extension(path);
+    return WriteFrameImageAs(path, path, f, error);
+}
+
+bool WriteFrameImageAs(const std::string& path, const std::string& name, const FrameImage& f, std::string* error)
+{
+    std::string ext = Extension(name);
     if (ext == "png")
         return WritePng(path, f, error);
     if (ext != "tga" && ext != "jpg" && ext != "jpeg") {
-        *error = path + ": the output must end in .png, .tga or .jpg";
+        *error = name + ": the output must end in .png, .tga or .jpg";
         return false;
     }
     const bool jpeg = ext != "tga";

@@ -12,3 +12,6 @@ struct FrameImage {
 
 bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error);
 bool WriteFrameImage(const std::string& path, const FrameImage& image, std::string* error);
+// The same, in the format of name's extension (path may be a temporary name beside it).
+bool WriteFrameImageAs(const std::string& path, const std::string& name, const FrameImage& image,
+                       std::string* error);

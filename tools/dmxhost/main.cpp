@@ -35,7 +35,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "steps:\n"
                       "  setup            Sequence Setup: a new instance (offers to import artwork)\n"
                       "  resetup [FILE]   Sequence Resetup from a flat file, or from the data in hand\n"
-                      "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE\n"
+                      "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE (needs a live\n"
+                      "                   instance: setup or resetup before it)\n"
                       "  setdown          Sequence Setdown\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
@@ -49,6 +50,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   X 0-318 and Y 0-259 from its top left corner): event draw draws it,\n"
                       "                   event click X Y presses the mouse, event drag X Y moves it with\n"
                       "                   the button held, event release X Y lets it go; shift holds Shift.\n"
+                      "                   The panel's buttons by name (a click and a release on them):\n"
+                      "                   event open-setup (the set-up window), event update-camera and\n"
+                      "                   event update-lights (take the set-up window's camera or lights).\n"
                       "                   A set-up window opened from the panel runs with the scripted user.\n"
                       "\n"
                       "options:\n"
@@ -71,9 +75,15 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  --flat FILE           the instance's sequence data at start: a flat file\n"
                       "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
                       "  --quiet               hides the effect's console lines (standard error)\n"
+                      "  --verbose             shows all of them, its progress chatter too (without it only\n"
+                      "                        its warnings and errors show)\n"
                       "  --help                this text\n"
                       "\n"
                       "Without --artwork the start-up offer is cancelled and the effect is not applied.\n"
+                      "A render, dialog or event step on a flattened instance (or on the data of --project\n"
+                      "or --flat) first takes it up again with a resetup, as a host does.  The options of\n"
+                      "the render step written after the word render apply to that render only; written\n"
+                      "before it, to every render of the run.\n"
                       "\n"
                       "Results (each command's result, the message boxes it showed, the frames written)\n"
                       "go to standard output; the effect's console lines, the progress of long renders,\n"
@@ -81,9 +91,11 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
                       "command failed, showed an error message (an error box of the effect, a scene\n"
                       "reader's error or recovery warning) or rendered an empty scene, or a frame could\n"
-                      "not be written (the last line says which command reported what); 2 when nothing\n"
-                      "was run: a bad option, or a file that cannot be read or an output folder that\n"
-                      "cannot be written.\n"
+                      "not be written, or a script made a mistake (a menu item, a button or a folder that\n"
+                      "is not there, named with its script line) or ran out with the set-up window open\n"
+                      "(without --screenshot) (the last line says which command reported what); 2 when\n"
+                      "nothing was run: a bad option, a --param name or value the effect does not take,\n"
+                      "a file that cannot be read or an output folder that cannot be written.\n"
                       "\n"
                       "Examples (from the repository root):\n"
                       "  dmxhost --artwork examples/logo.ai setup flatten out/logo.flat setdown\n"
@@ -94,7 +106,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  dmxhost --project examples/demo.qrp --script tumble.txt event draw\n"
                       "          event click 302 248 event release 302 248 event click 254 248\n"
                       "          event release 254 248 flatten out/a.flat\n"
-                      "    (the panel's set-up button, then its update-camera button)\n"
+                      "    (the panel's set-up button, then its update-camera button; the same:\n"
+                      "     event draw event open-setup event update-camera flatten out/a.flat)\n"
                       "\n"
                       "A dialog script: the set-up window opens with its client area at 13, 51 (750 x 557)\n"
                       "and its viewer at 22, 75 (416 x 321) unless the project stores another place; this\n"
@@ -107,7 +120,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  click 343 586\n"
                       "Keys: Ctrl+Z undo, Ctrl+Y redo, Ctrl+N a new scene, Ctrl+R render the frame, Delete\n"
                       "(\"key down Control\", \"key press N\", \"key up Control\"). Without OK or Cancel the\n"
-                      "window waits for the layer's idle limit (10 s) and closes as Cancel.\n";
+                      "window waits for the layer's idle limit (10 s) and closes as Cancel.  An answer line\n"
+                      "is taken by the next dialog that opens once the lines before it have been performed.\n";
 
 struct Step {
     std::string name;
@@ -118,6 +132,11 @@ struct Step {
     int x = 0, y = 0;
     bool shift = false;
     bool last = false;
+    // Render steps: the render options written after the step's name (before the next step).
+    std::vector<std::string> renderArgs;
+    RenderOptions render;
+    // A step dmxhost put in itself: why, printed as it runs.
+    std::string note;
 };
 
 // The effect-controls window of dmxhost: the panel's custom area sits at (24, 40), wider than
@@ -164,39 +183,67 @@ bool ReadOneNumber(const char* text, int* out)
     return ReadWholeNumber(&text, out) && *text == '\0';
 }
 
-// "event KIND [X Y] [shift]" from argv at i (the word "event"); the words taken after it, or -1
-// with the reason.
-int ParseEventStep(int argc, char** argv, int i, Step* step, std::string* error)
+// The panel's buttons that scripts reach by name: a click and a release at the button.
+struct PanelButton {
+    const char* name;
+    int x, y;
+};
+const PanelButton kPanelButtons[] = {
+    {"open-setup", 302, 248}, {"update-camera", 254, 248}, {"update-lights", 278, 248}};
+
+// "event KIND [X Y] [shift]" or "event BUTTON" from argv at i (the word "event"): the steps, and
+// the words taken after it, or -1 with the reason.
+int ParseEventStep(int argc, char** argv, int i, std::vector<Step>* steps, std::string* error)
 {
     if (i + 1 >= argc) {
-        *error = "event needs a kind: draw, click X Y, drag X Y or release X Y";
+        *error = "event needs a kind: draw, click X Y, drag X Y, release X Y, open-setup, update-camera or "
+                 "update-lights";
         return -1;
     }
     const std::string kind = argv[i + 1];
+    for (const PanelButton& b : kPanelButtons) {
+        if (kind != b.name)
+            continue;
+        Step press;
+        press.name = "event";
+        press.kind = PF_Event_DO_CLICK;
+        press.x = b.x;
+        press.y = b.y;
+        Step release = press;
+        release.kind = PF_Event_DRAG;
+        release.last = true;
+        steps->push_back(press);
+        steps->push_back(release);
+        return 1;
+    }
+    Step step;
+    step.name = "event";
     int taken = 1;
     if (kind == "draw") {
-        step->kind = PF_Event_DRAW;
+        step.kind = PF_Event_DRAW;
     } else if (kind == "click" || kind == "drag" || kind == "release") {
-        step->kind = kind == "click" ? PF_Event_DO_CLICK : PF_Event_DRAG;
-        step->last = kind == "release";
-        if (i + 3 >= argc || !ReadOneNumber(argv[i + 2], &step->x) || !ReadOneNumber(argv[i + 3], &step->y)) {
+        step.kind = kind == "click" ? PF_Event_DO_CLICK : PF_Event_DRAG;
+        step.last = kind == "release";
+        if (i + 3 >= argc || !ReadOneNumber(argv[i + 2], &step.x) || !ReadOneNumber(argv[i + 3], &step.y)) {
             *error = "event " + kind + " needs X and Y, whole numbers in the panel's pixels (0-318, 0-259)";
             return -1;
         }
-        if (step->x < 0 || step->x >= kPanelWidth || step->y < 0 || step->y >= kPanelHeight) {
+        if (step.x < 0 || step.x >= kPanelWidth || step.y < 0 || step.y >= kPanelHeight) {
             *error = "event " + kind + " " + argv[i + 2] + " " + argv[i + 3] +
                      ": X must be 0-318 and Y 0-259 (the panel's pixels)";
             return -1;
         }
         taken = 3;
     } else {
-        *error = "unknown event kind '" + kind + "': draw, click, drag or release";
+        *error = "unknown event kind '" + kind +
+                 "': draw, click, drag, release, open-setup, update-camera or update-lights";
         return -1;
     }
     if (i + taken + 1 < argc && std::strcmp(argv[i + taken + 1], "shift") == 0) {
-        step->shift = true;
+        step.shift = true;
         ++taken;
     }
+    steps->push_back(step);
     return taken;
 }
 
@@ -301,6 +348,22 @@ std::string Printable(const char* text)
     return out;
 }
 
+// A message's text with its line ends (CR, LF or both) as breaks.
+std::string Lines(const char* text, const char* lineBreak)
+{
+    std::string out;
+    for (const char* p = text; p && *p; ++p) {
+        if (*p == '\r' || *p == '\n') {
+            if (*p == '\r' && p[1] == '\n')
+                ++p;
+            out += lineBreak;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 bool IsStep(const std::string& word)
 {
     return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about" ||
@@ -351,8 +414,9 @@ std::string SceneName(const std::string& artwork, const std::string& project, co
     return "the instance";
 }
 
-// Where the set-up window was, how it ended and whether its screenshot was saved.
-void ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE* out)
+// Where the set-up window was, how it ended and whether its screenshot was saved; true when the
+// scripted input ran out while it was open.
+bool ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE* out)
 {
     int r[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int unfinished = 0, saved = 0;
@@ -362,14 +426,12 @@ void ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE
         if (!screenshot.empty())
             Say("dmxhost: warning: --screenshot saved nothing: the set-up window was not shown");
         std::fflush(out);
-        return;
+        return false;
     }
     std::fprintf(out, "  set-up window: client area at %d, %d, %d x %d; viewer at %d, %d, %d x %d\n", r[0], r[1],
                  r[2], r[3], r[4], r[5], r[6], r[7]);
-    if (unfinished) {
+    if (unfinished)
         std::fprintf(out, "  the scripted input ran out while the set-up window was open: it closed as Cancel\n");
-        Say("dmxhost: the scripted input ran out while the set-up window was open: it closed as Cancel");
-    }
     if (saved) {
         std::fprintf(out, "  wrote %s\n", screenshot.c_str());
     } else if (!screenshot.empty()) {
@@ -379,6 +441,70 @@ void ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE
         Say("dmxhost: warning: " + message);
     }
     std::fflush(out);
+    return unfinished != 0;
+}
+
+// Makes the steps a host's: a step that needs an instance gets one made before it (a setup, or a
+// resetup of the data in hand when that is flat: the start data, or what a flatten left, as a
+// host takes a flattened instance up again before it renders), a render's instance is set down
+// before a later step makes a new one, and a flatten needs a live instance.  False with the
+// reason when the steps cannot run.
+bool PlanInstances(std::vector<Step>* steps, bool startData, std::string* error)
+{
+    enum State { None, Flat, Live };
+    State state = startData ? Flat : None;
+    bool made = false;  // an instance was made by an earlier step
+    for (size_t k = 0; k < steps->size(); ++k) {
+        const std::string name = (*steps)[k].name;
+        if (name == "setup" || name == "resetup") {
+            state = Live;
+            made = true;
+        } else if (name == "setdown") {
+            state = None;
+        } else if (name == "flatten") {
+            if (state != Live) {
+                *error = std::string("flatten needs a live instance: put setup or resetup before it (") +
+                         (state == Flat ? "the data in hand is flat project data until a resetup takes it up"
+                                        : "no instance is open at that point") +
+                         "); no file was written";
+                return false;
+            }
+            state = Flat;
+        } else if (name == "render" || name == "dialog" || name == "event") {
+            if (state == Live)
+                continue;
+            if (state == None && made)
+                continue;  // set down by the steps: the effect says there is no instance
+            Step make;
+            make.name = state == Flat ? "resetup" : "setup";
+            if (state == Flat && made)
+                make.note = "the instance was flattened: it is taken up again from its flat data, as a host does "
+                            "before it renders or opens it again";
+            steps->insert(steps->begin() + static_cast<long>(k), make);
+            ++k;
+            state = Live;
+            made = true;
+        }
+    }
+    // A render's instance stays for the steps after it (flatten, event, another render) and is
+    // set down before a later step makes a new one; the end of the run sets down what is left.
+    for (size_t k = 0; k < steps->size(); ++k) {
+        if ((*steps)[k].name != "render")
+            continue;
+        // A resetup without a file takes up the data in hand, so it keeps the instance's.
+        const auto makesNew = [&](const Step& s) {
+            return s.name == "setup" || (s.name == "resetup" && !s.file.empty());
+        };
+        size_t next = k + 1;
+        while (next < steps->size() && (*steps)[next].name != "setdown" && !makesNew((*steps)[next]))
+            ++next;
+        if (next < steps->size() && (*steps)[next].name != "setdown") {
+            Step setdown;
+            setdown.name = "setdown";
+            steps->insert(steps->begin() + static_cast<long>(next), setdown);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -394,12 +520,13 @@ int main(int argc, char** argv)
     std::string artwork, flatPath, projectPath;
     std::vector<std::string> answers, scripts;
     std::vector<Step> steps;
-    RenderOptions render;
-    bool sizeGiven = false, quiet = false;
+    std::vector<std::string> globalRenderArgs;  // render options not written after a render step
+    bool sizeGiven = false, quiet = false, verbose = false;
     std::string screenshot, panelScreenshot;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        const int at = i;
         auto value = [&](std::string* out) {
             if (i + 1 >= argc)
                 return false;
@@ -464,19 +591,25 @@ int main(int argc, char** argv)
                 return Refuse("--project needs a file");
         } else if (a == "--quiet") {
             quiet = true;
-        } else if (int taken = ParseRenderOption(argc, argv, i, render, &error)) {
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (RenderOptions scratch; int taken = ParseRenderOption(argc, argv, i, scratch, &error)) {
             if (taken < 0)
                 return Refuse(error);
+            // Written after a render step: that step's; else every render step's.
+            std::vector<std::string>& to = !steps.empty() && steps.back().name == "render"
+                                               ? steps.back().renderArgs
+                                               : globalRenderArgs;
+            for (int k = at; k <= i; ++k)
+                to.push_back(argv[k]);
         } else if (a == "event") {
-            Step step;
-            step.name = a;
-            const int taken = ParseEventStep(argc, argv, i, &step, &error);
+            const int taken = ParseEventStep(argc, argv, i, &steps, &error);
             if (taken < 0)
                 return Refuse(error);
             i += taken;
-            steps.push_back(step);
         } else if (IsStep(a)) {
-            Step step{a, ""};
+            Step step;
+            step.name = a;
             if ((a == "resetup" || a == "flatten") && i + 1 < argc && !IsStep(argv[i + 1]) &&
                 std::strncmp(argv[i + 1], "--", 2) != 0)
                 step.file = argv[++i];
@@ -512,31 +645,21 @@ int main(int argc, char** argv)
         if (!ReadWholeFile(s, &text, &error))
             return Refuse(error);
     }
-    for (const Step& s : steps) {
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const Step& s = steps[k];
+        // A flat file an earlier step of the run writes is read when its resetup runs.
+        bool writtenBefore = false;
+        for (size_t j = 0; j < k; ++j)
+            writtenBefore = writtenBefore || (steps[j].name == "flatten" && steps[j].file == s.file);
         std::string bytes;
-        if (s.name == "resetup" && !s.file.empty() &&
+        if (s.name == "resetup" && !s.file.empty() && !writtenBefore &&
             (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)))
             return Refuse(error);
         if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
             return Refuse(error);
     }
-    // Puts a setup (or, with start data, a resetup) before step k unless an earlier step makes
-    // the instance; answers k's index after it.
-    const auto MakeInstanceBefore = [&](size_t k) {
-        for (size_t j = 0; j < k; ++j)
-            if (steps[j].name == "setup" || steps[j].name == "resetup")
-                return k;
-        Step made{};
-        made.name = startBytes.empty() ? "setup" : "resetup";
-        steps.insert(steps.begin() + static_cast<long>(k), made);
-        return k + 1;
-    };
-    // A dialog or event step gets its instance made before it.
-    for (size_t k = 0; k < steps.size(); ++k) {
-        if (steps[k].name != "dialog" && steps[k].name != "event")
-            continue;
-        k = MakeInstanceBefore(k);
-    }
+    if (!PlanInstances(&steps, !startBytes.empty(), &error))
+        return Refuse(error);
     if (!screenshot.empty() && !CheckOutputFolder(screenshot, &error))
         return Refuse(error);
     bool anyEvent = false;
@@ -546,41 +669,40 @@ int main(int argc, char** argv)
         return Refuse("--panel-screenshot needs an event step (for example: event draw)");
     if (!panelScreenshot.empty() && !CheckOutputFolder(panelScreenshot, &error))
         return Refuse(error);
-    // A render step gets its instance made before it. The instance stays for the steps after
-    // it (flatten, event, another render) and is set down before a later step makes a new one;
-    // the end of the run sets down whatever is left.
-    for (size_t k = 0; k < steps.size(); ++k) {
-        if (steps[k].name != "render")
+    // Each render step's options: those written for every render step, then its own.
+    bool firstRender = true;
+    const std::string sceneName = SceneName(artwork, projectPath, flatPath, steps);
+    for (Step& s : steps) {
+        if (s.name != "render")
             continue;
-        render.used = true;
-        k = MakeInstanceBefore(k);
-        // A resetup without a file takes up the data in hand, so it keeps the instance's.
-        const auto makesNew = [&](const Step& s) {
-            return s.name == "setup" || (s.name == "resetup" && !s.file.empty());
-        };
-        size_t next = k + 1;
-        while (next < steps.size() && steps[next].name != "setdown" && !makesNew(steps[next]))
-            ++next;
-        if (next < steps.size() && steps[next].name != "setdown") {
-            Step setdown{};
-            setdown.name = "setdown";
-            steps.insert(steps.begin() + static_cast<long>(next), setdown);
-        }
-    }
-    if (render.used) {
+        std::vector<std::string> words{"render"};
+        words.insert(words.end(), globalRenderArgs.begin(), globalRenderArgs.end());
+        words.insert(words.end(), s.renderArgs.begin(), s.renderArgs.end());
+        std::vector<char*> args;
+        for (std::string& w : words)
+            args.push_back(&w[0]);
+        RenderOptions& o = s.render;
+        for (int i = 1; i < static_cast<int>(args.size()); ++i)
+            if (ParseRenderOption(static_cast<int>(args.size()), args.data(), i, o, &error) != 1)
+                return Refuse(error);
+        o.used = true;
         if (sizeGiven) {
-            render.width = width;
-            render.height = height;
+            o.width = width;
+            o.height = height;
         }
-        if (!PrepareRender(render, &error))
+        if (!PrepareRender(o, &error))
             return Refuse(error);
-        RenderLayerSize(render, &width, &height);
-        if (render.aspectNum > 0) {
-            aspectNum = render.aspectNum;
-            aspectDen = render.aspectDen;
+        o.sceneName = sceneName;
+        // The host's layer is the first render's.
+        if (firstRender) {
+            RenderLayerSize(o, &width, &height);
+            if (o.aspectNum > 0) {
+                aspectNum = o.aspectNum;
+                aspectDen = o.aspectDen;
+            }
         }
+        firstRender = false;
     }
-    render.sceneName = SceneName(artwork, projectPath, flatPath, steps);
 
     char resolved[PATH_MAX];
     std::string libPath = realpath(lib.c_str(), resolved) ? std::string(resolved) : lib;
@@ -622,13 +744,13 @@ int main(int argc, char** argv)
     }
 
     std::vector<Problem> problems;
-    bool failed = false;
+    bool failed = false, refused = false;
     if (!artworkWarning.empty()) {
         std::fprintf(stderr, "dmxhost: warning: %s\n", artworkWarning.c_str());
         problems.push_back(Problem{"the artwork check", artworkWarning});
     }
     {
-        EffectConsole console(quiet);
+        EffectConsole console(quiet, verbose);
         FakeHost host(entry);
         host.setVersion(major, minor);
         host.setApplId(app.c_str());
@@ -667,9 +789,12 @@ int main(int argc, char** argv)
                     continue;
                 }
                 std::fprintf(out, "  message box \"%s\": \"%s\", answered %d\n", Printable(title).c_str(),
-                             Printable(text).c_str(), answer);
+                             Lines(text, "\n    ").c_str(), answer);
                 if (std::strcmp(title, "Attention !") == 0)
-                    problems.push_back(Problem{label, Printable(text)});
+                    problems.push_back(Problem{label, Lines(text, " ")});
+                const std::string plain = PlainWords(text);
+                if (!plain.empty())
+                    Say("dmxhost: " + plain);
             }
             boxes = count;
             std::fflush(out);
@@ -693,9 +818,38 @@ int main(int argc, char** argv)
             problems.push_back(Problem{command, message});
             failed = true;
         };
+        // The scripts' mistakes met by a step, and a set-up window the script left open: each
+        // ends the run (the window closed as Cancel, so nothing of it was kept).
+        int scriptErrorsSeen = 0;
+        auto checkScript = [&](const std::string& command, bool ranOut) {
+            const int count = hooks && hooks->scriptErrorCount ? hooks->scriptErrorCount() : 0;
+            const bool mistakes = count > scriptErrorsSeen;
+            for (; scriptErrorsSeen < count; ++scriptErrorsSeen) {
+                const char* text = hooks->scriptError(scriptErrorsSeen);
+                fail(command, std::string("the script: ") + (text ? text : "a mistake") +
+                                  " (the set-up window closed as Cancel: nothing of it was kept)");
+            }
+            if (ranOut && !mistakes && screenshot.empty()) {
+                const int line = hooks && hooks->scriptLine ? hooks->scriptLine() : 0;
+                fail(command, "the script ran out" +
+                                  (line > 0 ? " after its line " + std::to_string(line) : std::string()) +
+                                  " while the set-up window was open: it waited for the idle limit and closed as "
+                                  "Cancel, so nothing of it was kept (end the script with a click on OK or "
+                                  "Cancel, or give --screenshot to keep a picture of the open window)");
+            }
+        };
 
         if (run("global setup", PF_Cmd_GLOBAL_SETUP) != 0 || run("params setup", PF_Cmd_PARAMS_SETUP) != 0)
             fail("set-up", "the effect could not be set up");
+        // Each --param is found and its value checked against the parameter's range before any step runs.
+        for (const Step& s : steps) {
+            std::vector<ParamValue> values;
+            if (!failed && s.name == "render" && !ResolveParams(host, s.render, &values, &error)) {
+                Say("dmxhost: " + error);
+                refused = true;
+                failed = true;
+            }
+        }
         for (size_t k = 0; !failed && k < steps.size(); ++k) {
             const Step& s = steps[k];
             PF_Err err = 0;
@@ -707,6 +861,8 @@ int main(int argc, char** argv)
                     break;
                 }
             } else if (s.name == "resetup") {
+                if (!s.note.empty())
+                    std::fprintf(out, "(%s)\n", s.note.c_str());
                 if (!s.file.empty()) {
                     std::string bytes;
                     if (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)) {
@@ -733,7 +889,7 @@ int main(int argc, char** argv)
                 if (hooks && hooks->setDialogScreenshot)
                     hooks->setDialogScreenshot(screenshot.c_str());
                 err = run("do dialog", PF_Cmd_DO_DIALOG);
-                ReportDialog(hooks, screenshot, out);
+                checkScript("do dialog", ReportDialog(hooks, screenshot, out));
                 if (err == 0 && !host.sequenceData())
                     fail("do dialog", "no instance to show the set-up window of");
             } else if (s.name == "event") {
@@ -766,8 +922,11 @@ int main(int argc, char** argv)
                 reportBoxes("event");
                 const bool shownAfter = hooks->lastDialog &&
                                         hooks->lastDialog(after, &unfinished, &saved, &why) == 0;
-                if (shownAfter && (!shownBefore || std::memcmp(before, after, sizeof before) != 0))
-                    ReportDialog(hooks, screenshot, out);
+                const bool newDialog = shownAfter &&
+                                       (!shownBefore || std::memcmp(before, after, sizeof before) != 0);
+                checkScript("event", newDialog && ReportDialog(hooks, screenshot, out));
+                if (failed)
+                    break;
                 if (k == lastEvent && !panelScreenshot.empty()) {
                     FrameImage shot;
                     shot.width = kPanelWidth;
@@ -787,7 +946,8 @@ int main(int argc, char** argv)
                 std::fflush(out);
             } else if (s.name == "render") {
                 RenderReport report;
-                RunRender(host, render, console, &report);
+                RunRender(host, s.render, console, problems.empty() ? std::string() : problems[0].message,
+                          &report);
                 reportBoxes("render");
                 for (const std::string& m : report.problems)
                     problems.push_back(Problem{"render", m});
@@ -796,8 +956,10 @@ int main(int argc, char** argv)
                     break;
                 }
             }
-            if (err != 0) {
-                fail(s.name, s.name + " failed with result " + std::to_string(err));
+            if (!failed)
+                checkScript(s.name, false);
+            if (err != 0 && !failed) {
+                fail(s.name, s.name + " failed: " + ResultInWords(err));
                 break;
             }
         }
@@ -812,6 +974,8 @@ int main(int argc, char** argv)
         std::fflush(out);
     }
     // The library stays loaded to the end of the process (its objects may still be referenced).
+    if (refused)
+        return 2;
     if (problems.empty())
         return 0;
     std::string more;

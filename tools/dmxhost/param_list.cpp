@@ -82,6 +82,13 @@ void Describe(const PF_ParamDef& p, std::string* kind, std::string* range, std::
 
 }  // namespace
 
+std::string ParamRange(const PF_ParamDef& p)
+{
+    std::string kind, range, dflt;
+    Describe(p, &kind, &range, &dflt);
+    return range;
+}
+
 const char* ParamName(const PF_ParamDef& p)
 {
     if (p.name[0] == '\0' && p.param_type == PF_Param_CHECKBOX && p.u.bd.label)
@@ -95,10 +102,20 @@ void PrintParams(const std::vector<PF_ParamDef>& params, FILE* out)
                  "%zu parameters after the input layer (index, name, kind, values, default); set one with "
                  "--param NAME=VALUE or --param INDEX=VALUE\n",
                  params.empty() ? 0 : params.size() - 1);
+    // A group's end carries no name of its own: it is shown with the name of the group it closes.
+    std::vector<std::string> open;
     for (size_t i = 0; i < params.size(); ++i) {
         std::string kind, range, dflt;
         Describe(params[i], &kind, &range, &dflt);
-        std::fprintf(out, "%4zu  %-36s %-12s %-30s %s\n", i, i == 0 ? "(the input layer)" : ParamName(params[i]),
-                     kind.c_str(), range.c_str(), dflt.c_str());
+        std::string name = i == 0 ? "(the input layer)" : ParamName(params[i]);
+        if (params[i].param_type == PF_Param_GROUP_START) {
+            open.push_back(name);
+        } else if (params[i].param_type == PF_Param_GROUP_END) {
+            name = open.empty() ? std::string("(a group)") : open.back();
+            if (!open.empty())
+                open.pop_back();
+        }
+        std::fprintf(out, "%4zu  %-36s %-12s %-30s %s\n", i, name.c_str(), kind.c_str(), range.c_str(),
+                     dflt.c_str());
     }
 }

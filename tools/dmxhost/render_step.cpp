@@ -33,9 +33,10 @@ const char kRenderUsage[] =
     "  --frames A-B          frames A to B (default 0-0) at the frame rate\n"
     "  --rate R              frames a second (default 30)\n"
     "  --times T1,T2,...     times in seconds instead of frames (files numbered 0, 1, ...)\n"
-    "  --size WxH            the output frame, 1x1 to 30000x30000 (default: the input\n"
-    "                        image's size, else 640x480); a frame larger than the memory\n"
-    "                        the machine has available is refused before rendering\n"
+    "  --size WxH            the output frame, 1x1 to 30000x30000 and at most 536 million\n"
+    "                        pixels (default: the input image's size, else 640x480); a\n"
+    "                        frame larger than the memory the machine has available is\n"
+    "                        refused before rendering, naming the memory it needs\n"
     "  --pixel-aspect N:D    the layer's pixel aspect ratio (default 1:1)\n"
     "  --quality full|draft  (default full)\n"
     "  --shutter A[,P]       shutter angle and phase in fractions of a frame (default 0,0),\n"
@@ -58,11 +59,17 @@ const char kRenderUsage[] =
     "                        or .jpg.  Without a conversion, frames after the first get\n"
     "                        -N before the extension.\n"
     "  --comp FILE           the composition's camera and light layers (see below)\n"
+    "  Options written after the word render apply to that render step; written before\n"
+    "  it, to every render step of the run.  A --param outside the range dmxhost params\n"
+    "  lists is refused before anything runs.\n"
     "  One line a frame on standard output: frame, time, passes, the progress reached,\n"
     "  seconds, the file.  A frame taking longer than a second shows its progress on\n"
     "  standard error (frame i of n, pass, per cent of the tiles).  A frame of a scene\n"
-    "  with no triangles is written and warned about; the exit status is then 1, as when\n"
-    "  a frame's result is not 0 or its file cannot be written.\n";
+    "  with no triangles, or one the effect wrote nothing into, is not written and is\n"
+    "  warned about; the exit status is then 1, as when a frame's result is not 0 or its\n"
+    "  file cannot be written.  A frame rendered after the run has failed (a cut artwork\n"
+    "  file, an error box of the effect) is written as NAME.failed.EXT, never under the\n"
+    "  requested name; files are written whole or not at all.\n";
 
 namespace {
 
@@ -139,11 +146,7 @@ bool SplitSetting(const std::string& text, ParamSetting* out)
     return !out->name.empty() && !out->value.empty();
 }
 
-// One slider key: value at seconds.
-struct Key {
-    double time;
-    double value;
-};
+using Key = ParamKey;
 
 double KeyValue(const std::vector<Key>& keys, double t)
 {
@@ -209,9 +212,6 @@ std::vector<unsigned char> ToARGB(const FrameImage& f)
     return out;
 }
 
-FrameImage InputImage;                   // read by PrepareRender
-std::vector<FrameImage> LayerMapImages;  // read by PrepareRender, one a --layer-map
-
 // The file number and time in seconds of every frame of the step.
 std::vector<std::pair<int, double>> FrameList(const RenderOptions& o)
 {
@@ -272,6 +272,19 @@ std::string Gigabytes(double bytes)
 }
 
 }  // namespace
+
+std::string ResultInWords(int err)
+{
+    std::string words;
+    switch (err) {
+    case PF_Err_GENERAL: words = "the effect failed (it ran out of memory, or could not do it)"; break;
+    case PF_Err_INTERNAL_STRUCT_DAMAGED: words = "the instance's data is damaged or missing"; break;
+    case PF_Err_MISSING_SUITE: words = "a host service the effect needs is missing"; break;
+    case PF_Err_INTERRUPT_CANCEL: words = "the render was cancelled"; break;
+    default: words = "the effect reported an error"; break;
+    }
+    return words + " (result " + std::to_string(err) + ")";
+}
 
 int ParseRenderOption(int argc, char** argv, int& i, RenderOptions& o, std::string* error)
 {
@@ -463,19 +476,27 @@ bool PrepareRender(RenderOptions& o, std::string* error)
             *error = "give either --input or --input-colour";
             return false;
         }
-        if (!ReadFrameImage(o.inputPath, &InputImage, error))
+        if (!ReadFrameImage(o.inputPath, &o.input, error))
             return false;
     }
-    LayerMapImages.assign(o.layerMaps.size(), FrameImage());
+    o.layerMapImages.assign(o.layerMaps.size(), FrameImage());
     for (size_t k = 0; k < o.layerMaps.size(); ++k)
-        if (!ReadFrameImage(o.layerMaps[k].second, &LayerMapImages[k], error))
+        if (!ReadFrameImage(o.layerMaps[k].second, &o.layerMapImages[k], error))
             return false;
     if (o.width <= 0 || o.height <= 0) {
-        o.width = o.inputPath.empty() ? 640 : InputImage.width;
-        o.height = o.inputPath.empty() ? 480 : InputImage.height;
+        o.width = o.inputPath.empty() ? 640 : o.input.width;
+        o.height = o.inputPath.empty() ? 480 : o.input.height;
     }
     int layerW = 0, layerH = 0;
     RenderLayerSize(o, &layerW, &layerH);
+    // The host's frames are addressed with 32-bit offsets: one frame's RGBA bytes stay under 2 GB.
+    if (4.0 * o.width * o.height >= 2147483648.0 || 4.0 * layerW * layerH >= 2147483648.0) {
+        *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame holds " +
+                 Gigabytes(4.0 * o.width * o.height) +
+                 " of pixels; a frame holds at most 2 GB (536 million pixels, for example 23170 x 23170): give a "
+                 "smaller --size";
+        return false;
+    }
     double need = FrameMemoryEstimate(o.width, o.height) + 4.0 * layerW * layerH;
     double have = AvailableMemory();
     if (have > 0 && need > have) {
@@ -512,11 +533,82 @@ bool CheckOutputFolder(const std::string& path, std::string* error)
 
 void RenderLayerSize(const RenderOptions& o, int* width, int* height)
 {
-    *width = o.inputPath.empty() ? o.width : InputImage.width;
-    *height = o.inputPath.empty() ? o.height : InputImage.height;
+    *width = o.inputPath.empty() ? o.width : o.input.width;
+    *height = o.inputPath.empty() ? o.height : o.input.height;
 }
 
-void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, RenderReport* report)
+bool ResolveParams(FakeHost& host, const RenderOptions& o, std::vector<ParamValue>* out, std::string* error)
+{
+    out->clear();
+    for (const ParamSetting& s : o.params) {
+        const int index = FindParam(host, s.name);
+        if (index <= 0) {
+            *error = "no parameter named or numbered \"" + s.name +
+                     "\" (dmxhost params lists the names and numbers this host version has)";
+            return false;
+        }
+        const PF_ParamDef& p = host.params()[static_cast<size_t>(index)];
+        auto bad = [&](const std::string& what) {
+            *error = "parameter \"" + s.name + "\" needs " + what + ", not '" + s.value + "'";
+            return false;
+        };
+        ParamValue v;
+        v.index = index;
+        switch (p.param_type) {
+        case PF_Param_FLOAT_SLIDER:
+        case PF_Param_SLIDER: {
+            const bool fl = p.param_type == PF_Param_FLOAT_SLIDER;
+            const double lo = fl ? p.u.fs_d.valid_min : p.u.sd.valid_min / 65536.0;
+            const double hi = fl ? p.u.fs_d.valid_max : p.u.sd.valid_max / 65536.0;
+            for (const std::string& part : Split(s.value, ';')) {
+                std::vector<std::string> vt = Split(part, '@');
+                Key key{0, 0};
+                if (vt.size() > 2 || !ParseDouble(Trim(vt[0]), &key.value) ||
+                    (vt.size() == 2 && !ParseDouble(Trim(vt[1]), &key.time)))
+                    return bad("a number, or V@T;V@T;... with T in seconds");
+                if (key.value < lo || key.value > hi)
+                    return bad("a value from " + ParamRange(p) + " (dmxhost params lists the ranges)");
+                v.keys.push_back(key);
+            }
+            for (size_t k = 1; k < v.keys.size(); ++k)
+                if (v.keys[k].time < v.keys[k - 1].time)
+                    return bad("keys in time order");
+            break;
+        }
+        case PF_Param_COLOR: {
+            std::vector<std::string> c = Split(s.value, ',');
+            long r = 0, g = 0, b = 0;
+            if (c.size() != 3 || !ParseInt(Trim(c[0]), &r, 0, 255) || !ParseInt(Trim(c[1]), &g, 0, 255) ||
+                !ParseInt(Trim(c[2]), &b, 0, 255))
+                return bad("R,G,B from 0 to 255");
+            v.whole[0] = r;
+            v.whole[1] = g;
+            v.whole[2] = b;
+            break;
+        }
+        case PF_Param_CHECKBOX:
+            if (s.value == "on" || s.value == "1")
+                v.whole[0] = 1;
+            else if (s.value == "off" || s.value == "0")
+                v.whole[0] = 0;
+            else
+                return bad("on or off");
+            break;
+        case PF_Param_POPUP: {
+            const int count = p.u.pd.num_choices > 0 ? p.u.pd.num_choices : 1000;
+            if (!ParseInt(s.value, &v.whole[0], 1, count))
+                return bad("an item number from 1 to " + std::to_string(count));
+            break;
+        }
+        default: *error = "parameter \"" + s.name + "\" cannot be set from the command line"; return false;
+        }
+        out->push_back(v);
+    }
+    return true;
+}
+
+void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, const std::string& runProblem,
+               RenderReport* report)
 {
     FILE* out = Results();
     auto warn = [&](const std::string& m) {
@@ -534,7 +626,7 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
     // The input layer.
     std::vector<unsigned char> inputPixels;
     if (!o.inputPath.empty()) {
-        inputPixels = ToARGB(InputImage);
+        inputPixels = ToARGB(o.input);
     } else {
         inputPixels.resize(static_cast<size_t>(layerW) * layerH * 4);
         for (size_t i = 0; i < inputPixels.size(); i += 4) {
@@ -567,7 +659,7 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
     std::vector<std::vector<unsigned char>> mapPixels(o.layerMaps.size());
     std::vector<PF_LayerDef> mapWorlds(o.layerMaps.size());
     for (size_t k = 0; k < o.layerMaps.size(); ++k) {
-        const FrameImage& image = LayerMapImages[k];
+        const FrameImage& image = o.layerMapImages[k];
         int index = FindParam(host, "Layer Map " + std::to_string(o.layerMaps[k].first));
         if (index < 0)
             return fail("this host has no parameter \"Layer Map " + std::to_string(o.layerMaps[k].first) +
@@ -578,63 +670,27 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
     }
 
     // Parameter values; sliders with keys vary over time.
+    std::vector<ParamValue> values;
+    if (!ResolveParams(host, o, &values, &error))
+        return fail(error);
     std::map<int, std::vector<Key>> keyed;
-    for (const ParamSetting& s : o.params) {
-        int index = FindParam(host, s.name);
-        if (index <= 0)
-            return fail("no parameter named or numbered \"" + s.name +
-                        "\" (dmxhost params lists the names and numbers this host version has)");
-        PF_ParamDef& p = host.params()[static_cast<size_t>(index)];
-        auto badValue = [&](const char* what) {
-            return fail("parameter \"" + s.name + "\" needs " + what + ", not '" + s.value + "'");
-        };
+    for (const ParamValue& v : values) {
+        PF_ParamDef& p = host.params()[static_cast<size_t>(v.index)];
         switch (p.param_type) {
         case PF_Param_FLOAT_SLIDER:
-        case PF_Param_SLIDER: {
-            std::vector<Key> keys;
-            for (const std::string& part : Split(s.value, ';')) {
-                std::vector<std::string> vt = Split(part, '@');
-                Key key{0, 0};
-                if (vt.size() > 2 || !ParseDouble(Trim(vt[0]), &key.value) ||
-                    (vt.size() == 2 && !ParseDouble(Trim(vt[1]), &key.time)))
-                    return badValue("a number, or V@T;V@T;... with T in seconds");
-                keys.push_back(key);
-            }
-            for (size_t k = 1; k < keys.size(); ++k)
-                if (keys[k].time < keys[k - 1].time)
-                    return badValue("keys in time order");
-            SetSlider(&p, keys.front().value);
-            if (keys.size() > 1)
-                keyed[index] = keys;
+        case PF_Param_SLIDER:
+            SetSlider(&p, v.keys.front().value);
+            if (v.keys.size() > 1)
+                keyed[v.index] = v.keys;
             break;
-        }
-        case PF_Param_COLOR: {
-            std::vector<std::string> c = Split(s.value, ',');
-            long r = 0, g = 0, b = 0;
-            if (c.size() != 3 || !ParseInt(Trim(c[0]), &r, 0, 255) || !ParseInt(Trim(c[1]), &g, 0, 255) ||
-                !ParseInt(Trim(c[2]), &b, 0, 255))
-                return badValue("R,G,B from 0 to 255");
-            p.u.cd.value.red = static_cast<unsigned char>(r);
-            p.u.cd.value.green = static_cast<unsigned char>(g);
-            p.u.cd.value.blue = static_cast<unsigned char>(b);
+        case PF_Param_COLOR:
+            p.u.cd.value.red = static_cast<unsigned char>(v.whole[0]);
+            p.u.cd.value.green = static_cast<unsigned char>(v.whole[1]);
+            p.u.cd.value.blue = static_cast<unsigned char>(v.whole[2]);
             break;
-        }
-        case PF_Param_CHECKBOX:
-            if (s.value == "on" || s.value == "1")
-                p.u.bd.value = 1;
-            else if (s.value == "off" || s.value == "0")
-                p.u.bd.value = 0;
-            else
-                return badValue("on or off");
-            break;
-        case PF_Param_POPUP: {
-            long n = 0;
-            if (!ParseInt(s.value, &n, 1, p.u.pd.num_choices > 0 ? p.u.pd.num_choices : 1000))
-                return badValue("an item number from 1");
-            p.u.pd.value = static_cast<int32_t>(n);
-            break;
-        }
-        default: return fail("parameter \"" + s.name + "\" cannot be set from the command line");
+        case PF_Param_CHECKBOX: p.u.bd.value = v.whole[0] != 0; break;
+        case PF_Param_POPUP: p.u.pd.value = static_cast<int32_t>(v.whole[0]); break;
+        default: break;
         }
     }
 
@@ -737,9 +793,32 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
             std::fprintf(out, "\n");
             std::fflush(out);
             std::string message = host.out().return_msg;
-            fail("frame " + std::to_string(fr.first) + " failed with result " + std::to_string(err) +
-                 (message.empty() ? std::string() : " (\"" + message + "\")"));
+            fail("frame " + std::to_string(fr.first) + " failed: " + ResultInWords(err) +
+                 (message.empty() ? std::string() : " (\"" + message + "\")") + "; nothing was written to " +
+                 path);
             break;
+        }
+        // The software renderer says when a scene has no triangles; a scene with nothing in it
+        // reports no tile at all; and a render that wrote nothing leaves the frame as cleared.
+        const int empty = console.emptyScenes();
+        const bool untouched = std::all_of(outPixels.begin(), outPixels.end(),
+                                           [](unsigned char b) { return b == 0; });
+        const bool noTriangles = empty != emptyBefore || (!o.draft && lastPercent == 0);
+        emptyBefore = empty;
+        if (noTriangles || untouched) {
+            std::fprintf(out, ", nothing written\n");
+            std::fflush(out);
+            warn("warning: frame " + std::to_string(fr.first) + " of " + o.sceneName +
+                 (noTriangles ? std::string(" has no triangles: the scene shows nothing")
+                              : std::string(" is empty: the effect wrote no pixel into it")) +
+                 "; nothing was written to " + path);
+            continue;
+        }
+        // A frame of a run that already failed is kept under a name that says so.
+        std::string written = path;
+        if (!runProblem.empty()) {
+            const size_t dot = path.rfind('.');
+            written = path.substr(0, dot) + ".failed" + path.substr(dot);
         }
         FrameImage image;
         image.width = o.width;
@@ -751,21 +830,20 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, R
             image.rgba[i + 2] = outPixels[i + 3];
             image.rgba[i + 3] = outPixels[i];
         }
-        if (!WriteFrameImage(path, image, &error)) {
+        // Written beside its place and moved there whole, so no half-written file is left under the name.
+        const std::string part = written + ".part";
+        if (!WriteFrameImageAs(part, written, image, &error) || std::rename(part.c_str(), written.c_str()) != 0) {
+            std::remove(part.c_str());
             std::fprintf(out, "\n");
             std::fflush(out);
-            fail(error);
+            fail(error.empty() ? "cannot write " + written + ": " + std::strerror(errno) : error);
             break;
         }
-        std::fprintf(out, " -> %s\n", path.c_str());
+        std::fprintf(out, " -> %s\n", written.c_str());
         std::fflush(out);
-        // The software renderer says when a scene has no triangles; a scene with
-        // nothing in it reports no tile at all.
-        int empty = console.emptyScenes();
-        if (empty != emptyBefore || (!o.draft && lastPercent == 0))
-            warn("warning: frame " + std::to_string(fr.first) + " of " + o.sceneName +
-                 " has no triangles: the scene shows nothing, the frame is empty");
-        emptyBefore = empty;
+        if (!runProblem.empty())
+            Say("dmxhost: frame " + std::to_string(fr.first) + " was written to " + written + ", not " + path +
+                ": the run had failed before it (" + runProblem + ")");
         if (o.shutter > 0 && passes == 1 && !o.draft && !onePassSaid) {
             Say("dmxhost: note: the shutter is open but frame " + std::to_string(fr.first) +
                 " rendered 1 pass: motion blur needs the project's \"MotionBlurPasses\" above 1 (a new "

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/dmxhost/comp_file.h"
+#include "tools/dmxhost/image_files.h"
 
 class EffectConsole;
 class FakeHost;
@@ -37,6 +38,23 @@ struct RenderOptions {
     bool compGiven = false;
     CompDescription comp;
     std::string sceneName;  // what the instance was made from, for messages
+    // Read by PrepareRender: the --input image and one image a --layer-map.
+    FrameImage input;
+    std::vector<FrameImage> layerMapImages;
+};
+
+// One slider key: value at seconds.
+struct ParamKey {
+    double time;
+    double value;
+};
+
+// A --param setting found in the host's parameters and read: sliders have their keys (one
+// when constant), colours R, G, B, check boxes 0 or 1 and popups the item in whole.
+struct ParamValue {
+    int index = 0;
+    std::vector<ParamKey> keys;
+    long whole[3] = {0, 0, 0};
 };
 
 // What a render step met: problems the frames reported (each also printed as
@@ -62,10 +80,17 @@ bool PrepareRender(RenderOptions& o, std::string* error);
 bool CheckOutputFolder(const std::string& path, std::string* error);
 // The layer size the host gives the effect.
 void RenderLayerSize(const RenderOptions& o, int* width, int* height);
+// Finds each --param setting among the host's parameters and reads its value, within the
+// range the parameter declares; false with the reason in error.
+bool ResolveParams(FakeHost& host, const RenderOptions& o, std::vector<ParamValue>* out, std::string* error);
 // Renders the frames with the host (already set up with an instance): one
 // result line a frame on Results(), the progress of long frames, warnings and
 // failures on standard error, and in report.
-void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, RenderReport* report);
+// A run that already failed (runProblem not empty) keeps its frames under names that say so.
+void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, const std::string& runProblem,
+               RenderReport* report);
+// A command's result in words, with its number.
+std::string ResultInWords(int err);
 // The estimated peak memory of rendering one frame of w x h pixels, in bytes.
 double FrameMemoryEstimate(int w, int h);
 

@@ -91,6 +91,15 @@ protected:
             dmxwin::QueueInput(e);
         return TrackPopupMenu(menu, flags, 100, 100, 0, owner, nullptr);
     }
+    // The input, then an answer after it, as a script's lines in that order.
+    int TrackThenAnswer(HMENU menu, const std::vector<dmxwin::InputEvent>& input,
+                        const dmxwin::DialogAnswer& answer)
+    {
+        for (const dmxwin::InputEvent& e : input)
+            dmxwin::QueueInput(e);
+        dmxwin::QueueAnswer(answer);
+        return TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, owner, nullptr);
+    }
     static std::vector<dmxwin::InputEvent> Keys(const std::vector<int>& keys)
     {
         std::vector<dmxwin::InputEvent> out;
@@ -279,8 +288,7 @@ TEST_F(Menus, HighlightChangesAreDrawnByTheOwnerAndAnswersFollowInput)
         dmxwin::WindowPixel(window, 50, 12, &rows[0]);
         dmxwin::WindowPixel(window, 50, 32, &rows[1]);
     };
-    dmxwin::QueueAnswer(look);
-    EXPECT_EQ(Track(menu, Keys({VK_DOWN, VK_DOWN})), 0);
+    EXPECT_EQ(TrackThenAnswer(menu, Keys({VK_DOWN, VK_DOWN}), look), 0);
     const std::vector<std::string> expected{"1 entire off", "2 entire off", "4 entire off", "5 entire off",
                                             "1 select on",  "1 select off", "2 select on"};
     EXPECT_EQ(owned.draws, expected);
@@ -289,8 +297,9 @@ TEST_F(Menus, HighlightChangesAreDrawnByTheOwnerAndAnswersFollowInput)
     EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
 
     // An answer taken after the input ran out still chooses, inside a submenu too.
-    dmxwin::QueueButton(11);
-    EXPECT_EQ(Track(menu, Keys({VK_DOWN})), 11);
+    dmxwin::DialogAnswer eleven;
+    eleven.button = 11;
+    EXPECT_EQ(TrackThenAnswer(menu, Keys({VK_DOWN}), eleven), 11);
     // A greyed command or one not in the menu chooses nothing.
     dmxwin::QueueButton(4);
     EXPECT_EQ(Track(menu, {}), 0);

@@ -1,0 +1,174 @@
+// The scripted user's answers and mistakes as a script meets them: an answer goes to the next
+// dialog that opens once the lines before it have been performed, whatever input follows it,
+// and a mistake names its script line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/scripted_user.h"
+#include "platform/win/win32.h"
+
+namespace {
+
+// A window whose clicks open a message box (as a button opening a dialog does) and whose right
+// clicks open a pop-up menu with a submenu, as the font menu groups its families.
+int boxesOpened = 0;
+HMENU shownMenu = nullptr;
+
+LRESULT CALLBACK OpenerProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN) {
+        ++boxesOpened;
+        MessageBoxA(w, "Go on?", "Question", MB_YESNO);
+        return 0;
+    }
+    if (message == WM_RBUTTONDOWN && shownMenu) {
+        TrackPopupMenu(shownMenu, TPM_RETURNCMD, 100, 100, 0, w, nullptr);
+        return 0;
+    }
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+class ScriptAnswers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmxwin::ResetTestState();
+        dmxwin::UseVirtualClock(true);
+        boxesOpened = 0;
+        shownMenu = nullptr;
+        WNDCLASSA c{};
+        c.lpfnWndProc = OpenerProc;
+        c.lpszClassName = "ScriptAnswersOpener";
+        RegisterClassA(&c);
+        window = CreateWindowExA(0, "ScriptAnswersOpener", "Opener", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                                 300, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        POINT p{100, 100};
+        ClientToScreen(window, &p);
+        x = p.x;
+        y = p.y;
+    }
+    void TearDown() override
+    {
+        if (shownMenu)
+            DestroyMenu(shownMenu);
+        DestroyWindow(window);
+        dmxwin::ResetTestState();
+    }
+    // Lets the program wait for the user until the queued input has been performed.
+    static void Pump()
+    {
+        MSG msg;
+        for (int guard = 0; guard < 10000 && (dmxwin::PendingInputs() > 0 || dmxwin::PendingAnswers() > 0);
+             ++guard) {
+            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT)
+                    break;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            } else {
+                Sleep(10);
+            }
+        }
+    }
+    std::string Click() const { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+    HWND window = nullptr;
+    int x = 0, y = 0;
+};
+
+TEST_F(ScriptAnswers, AnAnswerGoesToTheNextDialogWhateverInputFollowsIt)
+{
+    // The first click opens a box that takes "answer 7" at once; the second click, after the
+    // answer line, opens a box of its own (which takes its default, Yes). Each box opens once.
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript(Click() + "answer 7\n" + Click(), &error)) << error;
+    Pump();
+    EXPECT_EQ(boxesOpened, 2);
+    dmxwin::MessageBoxRecord first, second;
+    ASSERT_TRUE(dmxwin::MessageBoxNumber(1, &first));
+    ASSERT_TRUE(dmxwin::MessageBoxNumber(2, &second));
+    EXPECT_EQ(first.answer, IDNO);
+    EXPECT_EQ(second.answer, IDYES);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+}
+
+TEST_F(ScriptAnswers, InputBeforeAnAnswerIsPerformedFirstAndAWaitRunsOut)
+{
+    // A box already open: the script's wait runs before the answer is taken.
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript("wait 500\nanswer 7\n", &error)) << error;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(MessageBoxA(window, "Go on?", "Question", MB_YESNO), IDNO);
+    EXPECT_GE(GetTickCount() - start, 500u);
+}
+
+TEST_F(ScriptAnswers, MistakesNameTheirScriptLine)
+{
+    struct Case {
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"wait 10\n# no menu is open\nchoose \"Bold\"\n", "script line 3: choose: no menu is open"},
+        {"wait 10\n\nscreenshot \"/nonexistent-folder/s.png\"\n",
+         "script line 3: screenshot \"/nonexistent-folder/s.png\" was not saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        dmxwin::ResetTestState();
+        std::string error;
+        ASSERT_TRUE(dmxwin::QueueScript(c.script, &error)) << error;
+        Pump();
+        ASSERT_EQ(dmxwin::ScriptErrors().size(), 1u);
+        EXPECT_EQ(dmxwin::ScriptErrors()[0].compare(0, c.error.size(), c.error), 0) << dmxwin::ScriptErrors()[0];
+    }
+}
+
+TEST_F(ScriptAnswers, AMistakeCanEndTheRestOfTheScript)
+{
+    // As dmxhost runs scripts: the lines after a mistake are dropped and the waiting loop ends.
+    dmxwin::SetScriptErrorsEndInput(true);
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript("choose \"Bold\"\n" + Click() + "answer 1\n", &error)) << error;
+    MSG msg;
+    bool quit = false;
+    for (int guard = 0; guard < 100 && !quit; ++guard)
+        quit = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(static_cast<int>(msg.wParam), -1);
+    EXPECT_EQ(boxesOpened, 0);
+    EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    EXPECT_EQ(dmxwin::ScriptLine(), 1);
+}
+
+TEST_F(ScriptAnswers, ChooseTakesThePathAPersonSeesAndListsWhatIsThere)
+{
+    // "Liberation" > "Liberation Serif" > "Bold", as the font menu groups a family's styles.
+    HMENU styles = CreatePopupMenu();
+    AppendMenuA(styles, MF_STRING, 21, "Regular");
+    AppendMenuA(styles, MF_STRING, 22, "Bold");
+    HMENU families = CreatePopupMenu();
+    AppendMenuA(families, MF_POPUP, reinterpret_cast<UINT_PTR>(styles), "Liberation Serif");
+    shownMenu = CreatePopupMenu();
+    AppendMenuA(shownMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(families), "Liberation");
+    AppendMenuA(shownMenu, MF_STRING, 30, "DejaVu Sans");
+    const std::string rightClick = "down right " + std::to_string(x) + " " + std::to_string(y) + "\nup right\n";
+
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript(rightClick + "choose \"Liberation\" \"Liberation Serif\" \"Bold\"\n", &error))
+        << error;
+    Pump();
+    EXPECT_TRUE(dmxwin::ScriptErrors().empty()) << dmxwin::LastScriptError();
+
+    ASSERT_TRUE(dmxwin::QueueScript(rightClick + "choose \"Liberation Serif\" \"Bold\"\n", &error)) << error;
+    Pump();
+    ASSERT_EQ(dmxwin::ScriptErrors().size(), 1u);
+    const std::string said = dmxwin::ScriptErrors()[0];
+    EXPECT_NE(said.find("script line 3"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Liberation\" (submenu), \"DejaVu Sans\""), std::string::npos) << said;
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// dmxhost's steps as a person strings them together: a flattened instance rendered again, the
+// options of each render, what a failing run leaves behind, parameter ranges, the console and
+// the scripts of the scripted user.
+#include "DmxhostFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string kSource = std::string(DMX_TEST_DATA) + "/../..";
+
+class DmxhostSteps : public DmxhostFolderTest {
+protected:
+    DmxhostSteps() : DmxhostFolderTest("dmxsteps") {}
+
+    void SetUp() override
+    {
+        DmxhostFolderTest::SetUp();
+        std::string out;
+        ASSERT_EQ(Shell("mkdir -p out && ln -s '" + kSource + "/examples' examples && ln -s '" + kSource +
+                            "/tests' tests",
+                        &out),
+                  0)
+            << out;
+    }
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+    bool Exists(const std::string& name) const
+    {
+        struct stat st;
+        return stat((dir + "/" + name).c_str(), &st) == 0;
+    }
+    int Colours(const std::string& name)
+    {
+        std::string out;
+        Shell("identify -format '%k' '" + name + "'", &out);
+        return std::atoi(out.c_str());
+    }
+    int Differing(const std::string& a, const std::string& b)
+    {
+        std::string out;
+        Shell("compare -metric AE -fuzz 2% '" + a + "' '" + b + "' null:", &out);
+        return std::atoi(out.c_str());
+    }
+    // The logo as a new document's flat file.
+    void FlatLogo()
+    {
+        std::string out;
+        ASSERT_EQ(Run("--artwork examples/logo.ai setup flatten out/logo.flat", &out), 0) << out;
+    }
+};
+
+TEST_F(DmxhostSteps, AFlattenedInstanceIsTakenUpAgainBeforeItRenders)
+{
+    std::string out;
+    ASSERT_EQ(Run("--artwork examples/logo.ai setup flatten out/p.flat render --out out/p.png", &out), 0) << out;
+    EXPECT_NE(out.find("taken up again from its flat data"), std::string::npos) << out;
+    ASSERT_TRUE(Exists("out/p.png")) << out;
+    EXPECT_GT(Colours("out/p.png"), 100);
+    // A flat file the run wrote is read when its resetup runs.
+    ASSERT_EQ(Run("--artwork examples/logo.ai setup flatten out/a.flat setdown resetup out/a.flat render --out "
+                  "out/a.png",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(Differing(dir + "/out/p.png", dir + "/out/a.png"), 0);
+    // A flatten needs a live instance: nothing runs, no file is written.
+    EXPECT_EQ(Run("--project examples/demo.qrp flatten out/x.flat", &out), 2);
+    EXPECT_NE(out.find("flatten needs a live instance"), std::string::npos) << out;
+    EXPECT_EQ(out.find("corrupt"), std::string::npos) << out;
+    EXPECT_FALSE(Exists("out/x.flat"));
+}
+
+TEST_F(DmxhostSteps, EachRenderHasTheOptionsWrittenAfterIt)
+{
+    FlatLogo();
+    std::string out;
+    ASSERT_EQ(Run("--quiet resetup out/logo.flat render --out out/A.png render --param '(O) Camera Distance=1400' "
+                  "--out out/B.png",
+                  &out),
+              0)
+        << out;
+    ASSERT_TRUE(Exists("out/A.png") && Exists("out/B.png")) << out;
+    EXPECT_GT(Differing(dir + "/out/A.png", dir + "/out/B.png"), 1000);
+}
+
+TEST_F(DmxhostSteps, AFailedRunLeavesNoPictureUnderTheRequestedName)
+{
+    const std::string logo = ReadPath(kSource + "/examples/logo.ai");
+    Write("cut.ai", logo.substr(0, logo.size() * 6 / 10));
+    const std::string demo = ReadPath(kSource + "/examples/demo.qrp");
+    Write("damaged.qrp", demo.substr(0, 2300));
+    std::string out;
+    EXPECT_EQ(Run("--artwork cut.ai setup render --out out/cut.png", &out), 1);
+    EXPECT_FALSE(Exists("out/cut.png")) << out;
+    EXPECT_TRUE(Exists("out/cut.failed.png")) << out;
+    EXPECT_EQ(Run("--project damaged.qrp render --out out/damaged.png", &out), 1);
+    EXPECT_FALSE(Exists("out/damaged.png")) << out;
+    EXPECT_FALSE(Exists("out/damaged.png.part"));
+    // A plain line names the damage beside the reader's message.
+    EXPECT_NE(out.find("the project's scene text is damaged near byte"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostSteps, ParameterNamesAndValuesAreCheckedBeforeAnythingRuns)
+{
+    FlatLogo();
+    struct Case {
+        const char* param;
+        const char* said;
+    } cases[] = {
+        {"(O) Camera Distance=1e300", "needs a value from 0 to 500000"},
+        {"(O) Camera Distance=-5", "needs a value from 0 to 500000"},
+        {"(O) Camera Distance=0@0;900000@1", "needs a value from 0 to 500000"},
+        {"No Such Parameter=3", "no parameter named or numbered \"No Such Parameter\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param);
+        std::string out;
+        EXPECT_EQ(Run(std::string("resetup out/logo.flat render --param '") + c.param + "' --out out/r.png", &out),
+                  2);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(out.find("sequence resetup"), std::string::npos) << out;
+        EXPECT_FALSE(Exists("out/r.png"));
+    }
+}
+
+TEST_F(DmxhostSteps, HugeFramesAreRefusedNamingTheirSize)
+{
+    std::string out;
+    EXPECT_EQ(Run("--project examples/demo.qrp render --size 30000x30000 --out out/big.png", &out), 2);
+    EXPECT_NE(out.find("a 30000 x 30000 frame"), std::string::npos) << out;
+    EXPECT_NE(out.find("GB"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostSteps, TheListNamesEachGroupAtItsEnd)
+{
+    std::string out;
+    ASSERT_EQ(Run("params", &out), 0) << out;
+    EXPECT_NE(out.find("Camera                               group end"), std::string::npos) << out;
+    EXPECT_NE(out.find("Set 8                                group end"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Camera Ortho Size group end"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Depth Scale                    group end"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostSteps, ProgressChatterShowsOnlyWhenVerbose)
+{
+    std::string quiet, verbose;
+    ASSERT_EQ(Run("--project examples/demo.qrp render --out out/d.png", &quiet), 0) << quiet;
+    ASSERT_EQ(Run("--verbose --project examples/demo.qrp render --out out/d.png", &verbose), 0) << verbose;
+    EXPECT_EQ(quiet.find("getting tile"), std::string::npos) << quiet;
+    EXPECT_NE(verbose.find("getting tile"), std::string::npos) << verbose;
+}
+
+TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)
+{
+    // The set-up window's "New Object" menu opens the import dialog; the answer after that line
+    // is its own, and the OK click after the answer closes the window with the model in it.
+    Write("import.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
+                        "answer 1 file \"examples/cube.obj\"\nclick 343 586\n");
+    std::string out;
+    ASSERT_EQ(
+        Run("--project tests/data/text_dialog_empty.qrp --script import.txt dialog flatten out/m.flat", &out), 0)
+        << out;
+    EXPECT_EQ(out.find("closed as Cancel"), std::string::npos) << out;
+    EXPECT_NE(ReadPath(dir + "/out/m.flat").find("cube.obj"), std::string::npos);
+    // A model without objects: the message box's lines are printed as lines.
+    Write("empty.obj", "# nothing\n");
+    Write("import_empty.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
+                              "answer 1 file \"empty.obj\"\nclick 343 586\n");
+    Run("--project tests/data/text_dialog_empty.qrp --script import_empty.txt dialog", &out);
+    EXPECT_NE(out.find("message box"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\\r"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostSteps, ScriptMistakesFailTheRunNamingTheLine)
+{
+    struct Case {
+        const char* script;
+        const char* said;
+    } cases[] = {
+        {"click 136 423\nclick 129 448\nchoose \"Import 3D Thing...\"\nclick 343 586\n",
+         "script line 3: menu item \"Import 3D Thing...\" is not in the menu"},
+        {"click 136 423\n# a folder that is not there\nscreenshot \"nowhere/setup.png\"\nclick 343 586\n",
+         "script line 3: screenshot \"nowhere/setup.png\" was not saved"},
+        {"click 136 423\n", "the script ran out after its line 1 while the set-up window was open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Write("mistake.txt", c.script);
+        std::string out;
+        EXPECT_EQ(Run("--project examples/demo.qrp --script mistake.txt dialog flatten out/m.flat", &out), 1);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_FALSE(Exists("out/m.flat")) << out;
+    }
+}
+
+}  // namespace
