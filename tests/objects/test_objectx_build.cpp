@@ -354,15 +354,15 @@ TEST_F(ObjectXBuild, ComplexMitresOffsetEveryRing)
 {
     // A stem 10 wide (10.06 after the front-face offset) and an inset whose
     // middle point (x -15) lies half-way to the deepest one (x -30): at depth
-    // 20 the offsets are -3 and -6, and -6 collapses the stem.  The fast
-    // method scales the collapsed ring by half; the complex one offsets the
-    // middle ring by its own -3.
+    // 20 the offsets are -3 and -6, and -6 swallows the stem.  Both methods
+    // offset the middle ring by its own -3: the fast method's ring scaled
+    // from the swallowed one is not sound, so it is the stem's offset region.
     const Outline inset = {{0, 0}, {-15, 15}, {-30, 30}, {-30, 70}, {0, 100}};
     const Outline stem = {{-5, 0}, {5, 0}, {5, 100}, {-5, 100}};
     struct Case {
         int method;
         double middleX;
-    } cases[] = {{0, 2.515}, {1, 2.03}};
+    } cases[] = {{0, 2.03}, {1, 2.03}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mitre method " << c.method);
         ObjectXStyle* s = style(bevel(inset));
