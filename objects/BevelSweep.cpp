@@ -159,25 +159,45 @@ bool BoxesNear(const MeshLoop& a, const MeshLoop& b, double r)
     return !(bx0 > ax1 + r || bx1 < ax0 - r || by0 > ay1 + r || by1 < ay0 - r);
 }
 
-// Several loops made one by cuts of no width between their closest points,
-// so that one strip of wall can join them to the loops of the next ring.
-MeshLoop Bridged(const std::vector<const MeshLoop*>& loops)
+// The closest pair of points of two loops, the pair (ai, bj) left out when
+// given.
+void ClosestPair(const MeshLoop& a, const MeshLoop& b, size_t* ai, size_t* bj, const size_t* skipA,
+                 const size_t* skipB)
+{
+    double best = 1e300;
+    for (size_t i = 0; i < a.positions.size(); ++i) {
+        if (skipA && a.points[i] == a.points[*skipA])
+            continue;
+        for (size_t j = 0; j < b.positions.size(); ++j) {
+            if (skipB && b.points[j] == b.points[*skipB])
+                continue;
+            double d = Vector2::distanceSquared(a.positions[i], b.positions[j]);
+            if (d < best) {
+                best = d;
+                *ai = i;
+                *bj = j;
+            }
+        }
+    }
+}
+
+// Several loops made one by cuts of no width between close points, so that
+// one strip of wall can join them to the loops of the next ring.  A ring
+// joined on both of its sides is cut at its closest points on the side
+// towards the earlier ring and at the next closest towards the later one,
+// so no cut is shared by both strips.
+MeshLoop Bridged(const std::vector<const MeshLoop*>& loops, bool towardsLater)
 {
     MeshLoop joined = *loops[0];
     joined.origin = -1;
     for (size_t k = 1; k < loops.size(); ++k) {
         const MeshLoop& other = *loops[k];
         size_t bi = 0, bj = 0;
-        double best = 1e300;
-        for (size_t i = 0; i < joined.positions.size(); ++i)
-            for (size_t j = 0; j < other.positions.size(); ++j) {
-                double d = Vector2::distanceSquared(joined.positions[i], other.positions[j]);
-                if (d < best) {
-                    best = d;
-                    bi = i;
-                    bj = j;
-                }
-            }
+        ClosestPair(joined, other, &bi, &bj, nullptr, nullptr);
+        if (towardsLater && joined.positions.size() > 1 && other.positions.size() > 1) {
+            size_t si = bi, sj = bj;
+            ClosestPair(joined, other, &bi, &bj, &si, &sj);
+        }
         MeshLoop next;
         size_t m = other.points.size();
         for (size_t i = 0; i <= bi; ++i) {
@@ -440,7 +460,7 @@ void JoinRings(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, d
                 to.push_back(&b.loops[i - na]);
         }
         if (!from.empty() && !to.empty()) {
-            Zip(mesh, slot, Bridged(from), Bridged(to));
+            Zip(mesh, slot, Bridged(from, true), Bridged(to, false));
             continue;
         }
         // A loop that ends here is closed on the side the strip would have
