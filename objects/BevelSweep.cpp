@@ -20,10 +20,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <numeric>
 
 namespace {
+
+// The profile name of a style that was given none.
+const char* const kNoProfileName = "unnamed";
 
 // One loop of the sides' outline with what the sweep needs of it.
 struct OutlineLoop {
@@ -668,8 +672,12 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
         sections.clear();
         if (count < 0) {
             // No bevel profile for this side: its loops get no rings and
-            // the object keeps its caps.
-            reportBadSection(perimeter, true);
+            // the object keeps its caps.  A style that names none is plain
+            // (no bevel chosen yet); one whose named profile is missing is
+            // reported.
+            const NameRef& ref = perimeter || s->trackProfile() ? s->perimRef() : s->holeRef();
+            if (ref.name() && ref.name()[0] && std::strcmp(ref.name(), kNoProfileName) != 0)
+                reportBadSection(perimeter, true);
             continue;
         }
         for (int l = 0; l < count; ++l) {

@@ -90,7 +90,9 @@ TEST_F(ObjectXBuild, MissingBevelProfileLeavesTheCaps)
     testing::internal::CaptureStdout();
     PolyMesh* mesh = o->mesh(1, nullptr);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("bad sweep profile (1)!\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad sweep profile (1)!\n'" + std::string(o->name()) + "' has no outside bevel.\n"),
+              std::string::npos)
+        << out;
     ASSERT_NE(mesh, nullptr);
     MeshReport r = Inspect(*mesh, 10.0, -10.0);
     EXPECT_EQ(r.frontFaces + r.backFaces, mesh->polygonCount());
@@ -106,7 +108,19 @@ TEST_F(ObjectXBuild, MissingBevelProfileLeavesTheCaps)
     testing::internal::CaptureStdout();
     mesh = framed->mesh(1, nullptr);
     out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("bad hole path.\nbad sweep profile (1)!\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad hole path.\nbad sweep profile (1)!\n'" + std::string(framed->name()) +
+                       "' has no hole bevel.\n"),
+              std::string::npos)
+        << out;
+
+    // A style that names no bevel profile (none chosen yet, as a new text's
+    // default style) makes caps without a word.
+    ObjectX* plain = object(face({Square(0, 0, 100)}), style(nullptr));
+    testing::internal::CaptureStdout();
+    EXPECT_NE(plain->mesh(1, nullptr), nullptr);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("bad "), std::string::npos) << out;
+    EXPECT_EQ(out.find("bevel"), std::string::npos) << out;
     ASSERT_NE(mesh, nullptr);
     r = Inspect(*mesh, 10.0, -10.0);
     EXPECT_EQ(r.frontFaces + r.backFaces + 4, mesh->polygonCount());
