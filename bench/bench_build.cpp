@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,5 +98,23 @@ int main()
         "65 glyphs of DejaVu Sans Bold, \"Bevel, Medium\", %ld outline points: %.1f ms (%.2f us a point)\n",
         row.points, glyphs, glyphs * 1000.0 / row.points);
     std::printf("ratio to three.js (%.0f ms): %.3f\n", kThreeJsGlyphsMs, glyphs / kThreeJsGlyphsMs);
+
+    // The glyphs whose rings are all sound ("$", "5" and "@" have rings
+    // that "Bevel, Medium" makes unsound): the sweep without the clean-up.
+    std::vector<ObjectX*> sound;
+    for (ObjectX* o : row.objects)
+        if (std::strcmp(o->name(), "glyph36") != 0 && std::strcmp(o->name(), "glyph53") != 0 &&
+            std::strcmp(o->name(), "glyph64") != 0)
+            sound.push_back(o);
+    stdout = std::fopen("/dev/null", "w");
+    double soundMs = BestMs(5, [&] {
+        for (ObjectX* o : sound) {
+            o->invalidate(RebuildMesh);
+            o->mesh(1, nullptr);
+        }
+    });
+    std::fclose(stdout);
+    stdout = saved;
+    std::printf("the %zu of them with sound rings: %.1f ms\n", sound.size(), soundMs);
     return 0;
 }

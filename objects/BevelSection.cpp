@@ -2,7 +2,9 @@
 #include "objects/ObjectX.h"
 
 #include "geometry2d/PolyShape2.h"
+#include "geometry2d/RegionLoops2.h"
 #include "geometry2d/SegmentGrid2.h"
+#include "objects/BevelSection.h"
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 
@@ -153,11 +155,8 @@ bool NearSegment(const Vector2& q, const qrqrArray<Vector2>& p, double r, int i)
     return r > distance;
 }
 
-namespace {
-
-// The first segment (lowest index) near q, through the grid when it was
-// built: the grid lists every segment whose grown box holds q, ascending,
-// so the answer is the scan's.
+// The grid lists every segment whose grown box holds q, ascending, so the
+// answer is the scan's.
 bool NearOutlineIn(const Vector2& q, const qrqrArray<Vector2>& p, double r, int* index, const SegmentGrid2* grid)
 {
     if (grid && grid->built()) {
@@ -181,6 +180,8 @@ bool NearOutlineIn(const Vector2& q, const qrqrArray<Vector2>& p, double r, int*
     }
     return false;
 }
+
+namespace {
 
 void BisectToOutlineIn(const Vector2& a, const Vector2& b, const qrqrArray<Vector2>& outline, double r,
                        Vector2* point, int* segmentEnd, const SegmentGrid2* grid)
@@ -217,6 +218,49 @@ void BisectToOutline(const Vector2& a, const Vector2& b, const qrqrArray<Vector2
                      Vector2* point, int* segmentEnd)
 {
     BisectToOutlineIn(a, b, outline, r, point, segmentEnd, nullptr);
+}
+
+bool WithinOfLoop(const Vector2& q, const qrqrArray<Vector2>& loop, double r, const SegmentGrid2& grid)
+{
+    int count = 0;
+    const int* segments = grid.candidates(q, &count);
+    int n = loop.count();
+    double r2 = r * r;
+    for (int k = 0; k < count; ++k) {
+        const Vector2& a = loop.item(segments[k]);
+        const Vector2& b = loop.item(segments[k] + 1 < n ? segments[k] + 1 : 0);
+        Vector2 d = b - a;
+        double l2 = d.lengthSquared();
+        double t = l2 > 0.0 ? (q - a).dot(d) / l2 : 0.0;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        if (Vector2::distanceSquared(q, a + d * t) < r2)
+            return true;
+    }
+    return false;
+}
+
+bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
+                  const std::vector<const qrqrArray<Vector2>*>& loops, double d,
+                  const std::vector<NearLoop>& outline)
+{
+    if (d == 0.0)
+        return true;
+    LoopSet2 set;
+    set.reserve(rings.size());
+    for (size_t i = 0; i < rings.size(); ++i) {
+        set.push_back(AsLoop(*rings[i]));
+        double area = LoopArea2(set.back());
+        double own = LoopArea2(AsLoop(*loops[i]));
+        if (!(area * own > 0.0))
+            return false;  // turned inside out, or enclosing nothing
+    }
+    double r = std::fabs(0.99 * d);
+    for (const qrqrArray<Vector2>* ring : rings)
+        for (int k = 0; k < ring->count(); ++k)
+            for (const NearLoop& loop : outline)
+                if (NearOutlineIn(ring->item(k), *loop.points, r, nullptr, loop.grid))
+                    return false;
+    return !LoopsCross2(set);
 }
 
 // ---- Offset rings -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/Vector.h"
 #include "core/qrqrArray.h"
 #include "geometry2d/Planar2.h"
+#include "geometry2d/RegionLoops2.h"
 #include "objects/ObjectP.h"
 #include "objects/RenderVertexTable.h"
 #include "objects/SceneObject.h"
@@ -177,6 +178,16 @@ public:
     int offsetOutlineSigned(const qrqrArray<Vector2>& outline, double distance, qrqrArray<Vector2>& ring);
     int extractCap(PolyShape2& shape, double depth, PolyMesh& cap);
     void stitchRings(int n, int slot, int ringA, int ringB);
+    // Sweeps the bevel sections of both sides along the loops of the cap
+    // outline into the full mesh; -1 when a section fails.
+    int sweepSides(int quality, const PolyShape2& outline, double depth);
+    // The rings of every loop of the sides at one offset as the sweep with
+    // complex mitres makes them: each loop's own offset ring when the set of
+    // them is sound (answer 1), else the loops of the outline's offset
+    // region (answer 0); -1 without a cap outline.
+    int bevelRings(int quality, double offset, LoopSet2& rings);
+    // The console lines of a side whose bevel section cannot be made.
+    void reportBadSection(bool perimeterSide, bool noProfile);
     void computeTangentFrames();
 
     // ---- World-space data ----

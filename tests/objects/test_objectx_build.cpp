@@ -90,7 +90,9 @@ TEST_F(ObjectXBuild, MissingBevelProfileLeavesTheCaps)
     testing::internal::CaptureStdout();
     PolyMesh* mesh = o->mesh(1, nullptr);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("bad sweep profile (1)!\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad sweep profile (1)!\n'" + std::string(o->name()) + "' has no outside bevel.\n"),
+              std::string::npos)
+        << out;
     ASSERT_NE(mesh, nullptr);
     MeshReport r = Inspect(*mesh, 10.0, -10.0);
     EXPECT_EQ(r.frontFaces + r.backFaces, mesh->polygonCount());
@@ -106,7 +108,19 @@ TEST_F(ObjectXBuild, MissingBevelProfileLeavesTheCaps)
     testing::internal::CaptureStdout();
     mesh = framed->mesh(1, nullptr);
     out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("bad hole path.\nbad sweep profile (1)!\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad hole path.\nbad sweep profile (1)!\n'" + std::string(framed->name()) +
+                       "' has no hole bevel.\n"),
+              std::string::npos)
+        << out;
+
+    // A style that names no bevel profile (none chosen yet, as a new text's
+    // default style) makes caps without a word.
+    ObjectX* plain = object(face({Square(0, 0, 100)}), style(nullptr));
+    testing::internal::CaptureStdout();
+    EXPECT_NE(plain->mesh(1, nullptr), nullptr);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("bad "), std::string::npos) << out;
+    EXPECT_EQ(out.find("bevel"), std::string::npos) << out;
     ASSERT_NE(mesh, nullptr);
     r = Inspect(*mesh, 10.0, -10.0);
     EXPECT_EQ(r.frontFaces + r.backFaces + 4, mesh->polygonCount());
@@ -354,15 +368,15 @@ TEST_F(ObjectXBuild, ComplexMitresOffsetEveryRing)
 {
     // A stem 10 wide (10.06 after the front-face offset) and an inset whose
     // middle point (x -15) lies half-way to the deepest one (x -30): at depth
-    // 20 the offsets are -3 and -6, and -6 collapses the stem.  The fast
-    // method scales the collapsed ring by half; the complex one offsets the
-    // middle ring by its own -3.
+    // 20 the offsets are -3 and -6, and -6 swallows the stem.  Both methods
+    // offset the middle ring by its own -3: the fast method's ring scaled
+    // from the swallowed one is not sound, so it is the stem's offset region.
     const Outline inset = {{0, 0}, {-15, 15}, {-30, 30}, {-30, 70}, {0, 100}};
     const Outline stem = {{-5, 0}, {5, 0}, {5, 100}, {-5, 100}};
     struct Case {
         int method;
         double middleX;
-    } cases[] = {{0, 2.515}, {1, 2.03}};
+    } cases[] = {{0, 2.03}, {1, 2.03}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mitre method " << c.method);
         ObjectXStyle* s = style(bevel(inset));
