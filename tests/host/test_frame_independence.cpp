@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -155,6 +154,60 @@ protected:
 
     dmxtest::TempHome home;
 };
+
+// Run by the test below in a process of its own: the frames first to last of
+// the project file, in order, into the output file.
+TEST_F(FrameIndependence, RendersAProjectInAProcessOfItsOwn)
+{
+    const char* project = std::getenv("DMX_ALONE_PROJECT");
+    const char* output = std::getenv("DMX_ALONE_OUTPUT");
+    const char* frames = std::getenv("DMX_ALONE_FRAMES");
+    if (!project || !output || !frames)
+        GTEST_SKIP() << "run by TwoInstancesInOneProcessRenderAsEachAlone";
+    int first = 0, last = -1;
+    ASSERT_EQ(std::sscanf(frames, "%d-%d", &first, &last), 2);
+    std::ofstream out(output, std::ios::binary);
+    for (const Frame& f : RenderRun(ReadText(project), first, last, false))
+        out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+    ASSERT_TRUE(out.good());
+}
+
+// Two layers with the effect in one composition: frames rendered A0 B0 A1 B1
+// ... by two instances of one process are those of each project rendered
+// alone in a fresh process.
+TEST_F(FrameIndependence, TwoInstancesInOneProcessRenderAsEachAlone)
+{
+    const int first = 8, last = 31;
+    const std::string projects[2] = {AnimatedProject(), BallsProject("Selection", {2, 0, 3, 1})};
+    std::vector<Frame> alone[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string file = home.root() + "/project" + std::to_string(k) + ".qrp";
+        const std::string raw = home.root() + "/frames" + std::to_string(k) + ".raw";
+        std::ofstream(file, std::ios::binary) << projects[k];
+        const std::string command = "DMX_ALONE_PROJECT='" + file + "' DMX_ALONE_OUTPUT='" + raw +
+                                    "' DMX_ALONE_FRAMES=" + std::to_string(first) + "-" + std::to_string(last) +
+                                    " /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_filter=FrameIndependence.RendersAProjectInAProcessOfItsOwn"
+                                    " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string bytes = ReadText(raw);
+        const size_t size = static_cast<size_t>(kWidth) * kHeight * 4;
+        ASSERT_EQ(bytes.size(), size * static_cast<size_t>(last - first + 1)) << k;
+        for (size_t at = 0; at < bytes.size(); at += size)
+            alone[k].push_back(
+                Frame(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size)));
+    }
+    EffectInstance a(kWidth, kHeight), b(kWidth, kHeight);
+    ASSERT_EQ(a.open(projects[0]), 0);
+    ASSERT_EQ(b.open(projects[1]), 0);
+    for (int f = first; f <= last; ++f) {
+        const size_t i = static_cast<size_t>(f - first);
+        EXPECT_EQ(DifferingPixels(a.render(f), alone[0][i]), 0) << "A" << f;
+        EXPECT_EQ(DifferingPixels(b.render(f), alone[1][i]), 0) << "B" << f;
+    }
+    EXPECT_GT(DifferingPixels(alone[0].front(), alone[0].back()), 20);
+    EXPECT_GT(DifferingPixels(alone[1].front(), alone[1].back()), 20);
+}
 
 TEST_F(FrameIndependence, AnimatedExampleAloneInSequenceAndReversed)
 {
