@@ -307,6 +307,23 @@ int AnimTrackSegment::addElementCache()
     return elements_.append(Created(new AnimElementCache(scene_, versionMajor_, versionMinor_)));
 }
 
+void AnimTrackSegment::insertElement(AnimElementCache* element, int at)
+{
+    if (at < 0 || at > elements_.count())
+        at = elements_.count();
+    elements_.insertAfter(element, at - 1);
+    elementInserted(at);
+}
+
+void AnimTrackSegment::eraseElement(int at)
+{
+    if (at < 0 || at >= elements_.count())
+        return;
+    delete elements_.item(at);
+    elements_.removeRange(at, 1, false);
+    elementErased(at);
+}
+
 int AnimTrackSegment::setObjectElementsIn(const SceneItemList& objects, AnimElementList& elements)
 {
     if (objects.count() == 0)

@@ -96,6 +96,12 @@ public:
     // A new soft group ("__grp" for null) and a new element cache; their index.
     int addGroup(const char* name);
     int addElementCache();
+    // The element (kept from then on) placed at index at (the end when at is
+    // outside the list), and the element at index at removed and deleted.
+    // Every change to the list of an existing segment goes through these two,
+    // so that what the segment stores by element index stays in step.
+    void insertElement(AnimElementCache* element, int at);
+    void eraseElement(int at);
     AnimGroupList& groups() { return groups_; }
     AnimElementList& elements() { return elements_; }
     int markAllInherited();
@@ -217,6 +223,9 @@ protected:
     void setLiveToStart();
     // Removes and deletes group g (at index gi) and its element.
     void dropGroup(int gi);
+    // Told after an element came in at index at, or the one at index at went.
+    virtual void elementInserted(int at) { (void)at; }
+    virtual void elementErased(int at) { (void)at; }
 
     // The element builders the subclasses' slots 6 and 7 call.
     int setObjectElementsIn(const SceneItemList& objects, AnimElementList& elements);

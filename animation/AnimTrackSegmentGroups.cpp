@@ -84,10 +84,8 @@ void AnimTrackSegment::dropGroup(int gi)
     g->memberObjects(&members);
     removeFromGroups(members);
     int ei = -1;
-    if (g->groupNode() && findElementByGroup(elements_, g->groupNode(), &ei)) {
-        delete elements_.item(ei);
-        elements_.removeRange(ei, 1, false);
-    }
+    if (g->groupNode() && findElementByGroup(elements_, g->groupNode(), &ei))
+        eraseElement(ei);
     groups_.removeRange(gi, 1, false);
     delete g;
 }
@@ -143,10 +141,7 @@ AnimGroup* AnimTrackSegment::groupSelection(SceneX* scene, const char* name, con
         g->centerOnMembers(true);
         setLiveToStart();
         AnimElementCache* e = newGroupElement(g->groupNode());
-        if (minIndex < 0)
-            elements_.append(e);
-        else
-            elements_.insertAfter(e, minIndex - 1);
+        insertElement(e, minIndex);
         groups_.append(g);
         recordGroupStarts(g->groupNode());
         return g;
@@ -182,10 +177,8 @@ int AnimTrackSegment::ungroupSelection(const SceneItemList& selection)
                 }
             }
             int ei = -1;
-            if (findElementByGroup(elements_, item, &ei)) {
-                delete elements_.item(ei);
-                elements_.removeRange(ei, 1, false);
-            }
+            if (findElementByGroup(elements_, item, &ei))
+                eraseElement(ei);
             groups_.removeRange(gi, 1, false);
             delete g;
         } else if (IsKind(item, kItemObject)) {
@@ -285,12 +278,9 @@ void AnimTrackSegment::removeElementsFor(const SceneItemList& objects)
     for (int i = 0; i < groups_.count(); ++i)
         groups_.item(i)->removeMembers(objects);
     for (int i = elements_.count() - 1; i >= 0; --i) {
-        AnimElementCache* e = elements_.item(i);
-        SceneItem* object = e->objectItem();
-        if (object && Listed(objects, object)) {
-            delete e;
-            elements_.removeRange(i, 1, false);
-        }
+        SceneItem* object = elements_.item(i)->objectItem();
+        if (object && Listed(objects, object))
+            eraseElement(i);
     }
 }
 
@@ -306,11 +296,11 @@ void AnimTrackSegment::addObjectElement(SceneItem* object, SceneItem* anchor, bo
     e->setInherited(this, true);
     int k = -1;
     if (anchor && findElementByObject(elements_, anchor, &k)) {
-        elements_.insertAfter(e, after ? k : k - 1);
+        insertElement(e, after ? k + 1 : k);
         for (int i = 0; i < groups_.count(); ++i)
             groups_.item(i)->insertMember(object, anchor, after);
     } else {
-        elements_.append(e);
+        insertElement(e, -1);
     }
 }
 
@@ -373,7 +363,7 @@ bool AnimTrackSegment::inheritFrom(AnimTrackSegment* previous)
                 live.setOrigin(ps.origin());
                 live.setTranslate(centred - (ps.origin() + ps.translate()));
                 ne->setStartTransform(live);
-                elements_.insertAfter(ne, std::min(i, elements_.count()) - 1);
+                insertElement(ne, std::min(i, elements_.count()));
             }
         } else if (SceneNode* object = p->objectItem()) {
             AnimElementCache* e = findElementByObject(elements_, object);
@@ -393,8 +383,7 @@ bool AnimTrackSegment::inheritFrom(AnimTrackSegment* previous)
             groups_.removeRange(gi, 1, false);
             delete g;
         }
-        delete e;
-        elements_.removeRange(i, 1, false);
+        eraseElement(i);
     }
     for (int i = 0; i < groups_.count(); ++i) {
         if (groupNeedsCreating(groups_.item(i)))
@@ -445,10 +434,8 @@ void AnimTrackSegment::pruneGroups(AnimSegmentList& segments, int index)
         if (used)
             continue;
         int ei = -1;
-        if (findElementByGroup(elements_, node, &ei)) {
-            delete elements_.item(ei);
-            elements_.removeRange(ei, 1, false);
-        }
+        if (findElementByGroup(elements_, node, &ei))
+            eraseElement(ei);
         SceneNode* n = static_cast<SceneNode*>(node);
         for (int c = n->childCount() - 1; c >= 0; --c) {
             if (SceneItem* child = n->child(c)) {
@@ -528,7 +515,7 @@ void AnimTrackSegment::groupText(int mode, SceneItem* textObject, AnimSegmentLis
         g->setMembers(kept);
         setLiveToStart();
         g->centerOnMembers(true);
-        elements_.insertAfter(newGroupElement(g->groupNode()), std::min(at, elements_.count()) - 1);
+        insertElement(newGroupElement(g->groupNode()), std::min(at, elements_.count()));
         groups_.append(g);
         recordGroupStarts(g->groupNode());
         if (mode == 0)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "animation/AnimKeywords.h"
 #include "core/Registry.h"
@@ -114,6 +115,48 @@ AnimVis& AnimTransition::setVis(const AnimVis& vis)
 void AnimTransition::clearLaunchOrder()
 {
     launchOrder_.freeAll();
+}
+
+void AnimTransition::repairLaunchOrder(bool (*launches)(AnimTransition*, int))
+{
+    const int n = elements_.count(), m = launchOrder_.count();
+    if (m == 0)
+        return;
+    std::vector<char> placed(static_cast<size_t>(n), 0);
+    qrqrArray<int> repaired(0, 10);
+    auto place = [&](int e) {
+        if (e >= 0 && e < n && !placed[static_cast<size_t>(e)] && (!launches || launches(this, e))) {
+            placed[static_cast<size_t>(e)] = 1;
+            repaired.append(e);
+        }
+    };
+    for (int i = 0; i < m; ++i)
+        place(launchOrder_.item(i));
+    for (int e = 0; e < n; ++e)
+        place(e);
+    launchOrder_ = repaired;
+}
+
+void AnimTransition::elementInserted(int at)
+{
+    if (launchOrder_.count() == 0)
+        return;
+    for (int i = 0; i < launchOrder_.count(); ++i) {
+        if (launchOrder_.item(i) >= at)
+            ++launchOrder_.item(i);
+    }
+    launchOrder_.append(at);
+}
+
+void AnimTransition::elementErased(int at)
+{
+    for (int i = launchOrder_.count() - 1; i >= 0; --i) {
+        int& entry = launchOrder_.item(i);
+        if (entry == at)
+            launchOrder_.removeRange(i, 1, false);
+        else if (entry > at)
+            --entry;
+    }
 }
 
 void AnimTransition::reverseLaunchOrder()
@@ -275,7 +318,13 @@ struct AnimTransition::Reader {
             return kSceneBad;
         return s->pushCommandStack(nested);
     }
-    static int end(SceneStream* s, SceneRecord*) { return animkw::ReadEndTag(s, "AnimTransition"); }
+    static int end(SceneStream* s, SceneRecord* r)
+    {
+        // An order written for other elements (or damaged) is made whole
+        // before anything uses it.
+        T(r)->repairLaunchOrder();
+        return animkw::ReadEndTag(s, "AnimTransition");
+    }
 };
 
 void AnimTransition::registerKeywords()

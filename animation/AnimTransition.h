@@ -66,6 +66,13 @@ public:
 
     // Empties the launch order and frees its storage.
     void clearLaunchOrder();
+    // A stored launch order made whole: entries naming no element, repeated
+    // entries and, with launches given, entries of elements that do not
+    // launch by themselves are dropped; every element missing from it (that
+    // launches by itself) is appended in element order.  An empty order
+    // stays empty.  Run on every order read, and before a stored order is
+    // used.
+    void repairLaunchOrder(bool (*launches)(AnimTransition*, int) = nullptr);
     // The launch order back to front.
     void reverseLaunchOrder();
     // Flips the arch of the object elements whose object is listed (group
@@ -145,6 +152,13 @@ public:
     qrqrArray<int>& launchOrder() { return launchOrder_; }
     bool doAutoSmooth() const { return doAutoSmooth_; }
     void setDoAutoSmooth(bool flag) { doAutoSmooth_ = flag; }
+
+protected:
+    // The launch order follows the elements as they come and go: entries
+    // are renumbered, a gone element's entry dropped, a new element's
+    // appended.
+    void elementInserted(int at) override;
+    void elementErased(int at) override;
 
 private:
     struct Reader;

@@ -1,6 +1,8 @@
 // The transition at a frame: each element's timing inside its launch
 // window, its point on its path, its whole transform with the action and
 // the fade, and the apply that writes every element into the scene.
+#include <vector>
+
 #include "animation/AnimKeywords.h"
 #include "animation/AnimTransition.h"
 #include "materials/Camera.h"
@@ -263,15 +265,28 @@ int AnimTransition::apply(double frame, bool startOnly)
     if (frameEnd() < frameStart_ || processOrder_.count() == 0)
         return 0;
     reparentElements(elements_, groups_);
-    // Each position is tested and written for the element it handles.
-    for (int p = 0; p < processOrder_.count() && p < elements_.count(); ++p) {
-        const int e = processOrder_.item(p);
+    // Every element is written at every frame, so that no frame shows what
+    // an earlier one left: each position for the element it handles (tested
+    // on that element), then any element no position handles at its start.
+    const int n = elements_.count() < launchStart_.count() ? elements_.count() : launchStart_.count();
+    std::vector<char> written(static_cast<size_t>(n), 0);
+    auto place = [&](int e, bool holdStart) {
         AnimElementCache* cache = elements_.item(e);
-        if (!isActive(cache) || e >= launchStart_.count())
-            continue;
-        Transform placed = placeElement(frame, cache, e, startOnly, true);
+        written[static_cast<size_t>(e)] = 1;
+        if (!isActive(cache))
+            return;
+        Transform placed = placeElement(frame, cache, e, holdStart, true);
         if (cache->objectItem() || cache->cameraItem() || cache->groupItem())
             cache->elementTransform() = placed;
+    };
+    for (int p = 0; p < processOrder_.count() && p < elements_.count(); ++p) {
+        const int e = processOrder_.item(p);
+        if (e >= 0 && e < n && !written[static_cast<size_t>(e)])
+            place(e, startOnly);
+    }
+    for (int e = 0; e < n; ++e) {
+        if (!written[static_cast<size_t>(e)])
+            place(e, true);
     }
     if (!action_.useCommonCenter() || !TurnsAboutCommonCenter(action_.actionType()))
         return 0;

@@ -101,8 +101,13 @@ void AnimTransition::buildLaunchOrder()
 {
     reparentElements(elements_, groups_);
     const int type = sequence_.launchType();
-    if (launchOrder_.count() > 0 && IsSelectionOrder(type))
-        return;
+    if (IsSelectionOrder(type)) {
+        // A stored order names every top-level element once, so that each
+        // position of the precomputation handles an element of its own.
+        repairLaunchOrder([](AnimTransition* t, int e) { return t->isTopLevel(t->elements_.item(e)); });
+        if (launchOrder_.count() > 0)
+            return;
+    }
     if (sequence_.launchSeed() <= 1) {
         // The clock's milliseconds; a clock reading 0 or 1 would leave the
         // seed to be drawn again at every precomputation.

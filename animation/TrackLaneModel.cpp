@@ -163,9 +163,6 @@ void TrackLaneModel::addElement(AnimTrackSegment* segment, SceneItem* object, Sc
     for (int i = 0; anchor && i < elements.count() && at < 0; ++i)
         if (elements.item(i)->objectItem() == anchor)
             at = i;
-    if (at < 0)
-        elements.append(e);
-    else
-        elements.insertAfter(e, before ? at - 1 : at);
+    segment->insertElement(e, at < 0 ? -1 : (before ? at : at + 1));
     segment->setNeedsRecompute(true);
 }

@@ -16,6 +16,7 @@ DocumentContext* CurrentDocument()
 void SetCurrentDocument(DocumentContext* context)
 {
     current = context;
+    SetCurrentProfileFrameState(context ? &context->profileFrames : nullptr);
 }
 
 DimenSceneManager* CurrentSceneManager()

@@ -7,6 +7,8 @@
 // the steps that refresh them.
 #pragma once
 
+#include "objects/Profile.h"
+
 class DimenSceneManager;
 class DimenEditorPrefs;
 class DimenCameraViewList;
@@ -28,12 +30,17 @@ struct DocumentContext {
     DimenMaterialManager* materialManager = nullptr;
     DimenLightingStyleManager* lightingStyleManager = nullptr;
     DimenTrackManager* trackManager = nullptr;
+    // The frame and frame count of the document's time-switched profiles,
+    // current while the document is.
+    ProfileFrameState profileFrames;
     // The set-up window and the effect-controls panel (absent until the editor has them).
     bool setUpWindowExists = false;
     bool panelExists = false;
 };
 
 DocumentContext* CurrentDocument();
+// Also makes the document's profile frame state current (the process's own
+// for null).
 void SetCurrentDocument(DocumentContext* context);
 
 // The current scene of the current document, or null.

@@ -204,7 +204,17 @@ enum ProfileCycle {
     CycleReverseLoop = 8
 };
 
-// The program-wide frame at which sequences are evaluated, and the frame count.
+// The frame at which sequences are evaluated, and the frame count.  Each
+// document keeps one state and makes it current with itself, so that two
+// instances of the effect never share it; without a current state the
+// functions below use the process's own (frame 0 of 30).
+struct ProfileFrameState {
+    int frame = 0;
+    int count = 30;
+};
+// Null: the process's own.
+void SetCurrentProfileFrameState(ProfileFrameState* state);
+ProfileFrameState* CurrentProfileFrameState();
 void SetProfileFrame(int frame);
 int GetProfileMFrame();
 void SetProfileMFrameCount(int count);

@@ -10,8 +10,8 @@
 
 namespace {
 
-int gProfileFrame = 0;
-int gProfileFrameCount = 30;
+ProfileFrameState processFrames;
+ProfileFrameState* currentFrames = &processFrames;
 
 const char* const kCycleWords[9] = {
     "",          "PLAY_ONCE",         "PLAY_THEN_HOLD",         "LOOP",        "PING_PONG",
@@ -32,25 +32,35 @@ ProfileI* ResolveProfileI(const NameRef& ref)
 
 }  // namespace
 
+void SetCurrentProfileFrameState(ProfileFrameState* state)
+{
+    currentFrames = state ? state : &processFrames;
+}
+
+ProfileFrameState* CurrentProfileFrameState()
+{
+    return currentFrames;
+}
+
 void SetProfileFrame(int frame)
 {
-    if (frame >= 0 && frame < gProfileFrameCount)
-        gProfileFrame = frame;
+    if (frame >= 0 && frame < currentFrames->count)
+        currentFrames->frame = frame;
 }
 
 int GetProfileMFrame()
 {
-    return gProfileFrame;
+    return currentFrames->frame;
 }
 
 void SetProfileMFrameCount(int count)
 {
-    gProfileFrameCount = count;
+    currentFrames->count = count;
 }
 
 int GetProfileMFrameCount()
 {
-    return gProfileFrameCount;
+    return currentFrames->count;
 }
 
 // ---- Construction ---------------------------------------------------------------------

@@ -122,4 +122,12 @@ void ExpectNear(const Vector3& a, const Vector3& b, double tolerance)
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
+std::vector<int> Entries(const qrqrArray<int>& list)
+{
+    std::vector<int> out;
+    for (int i = 0; i < list.count(); ++i)
+        out.push_back(list.item(i));
+    return out;
+}
+
 }  // namespace animtest

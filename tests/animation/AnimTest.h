@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animation/AnimPose.h"
+#include "core/qrqrArray.h"
 #include "objects/ObjectP.h"
 #include "scene/SceneX.h"
 #include "tests/support/SceneText.h"
@@ -47,5 +48,8 @@ protected:
 };
 
 void ExpectNear(const Vector3& a, const Vector3& b, double tolerance = 1e-9);
+
+// The entries of a list of indices.
+std::vector<int> Entries(const qrqrArray<int>& list);
 
 }  // namespace animtest

@@ -77,7 +77,9 @@ TEST_F(HostileTracks, HugeCountsAreBounded)
     // Indexed references make an object for every new name, up to the bound.
     ASSERT_EQ(ReadInto(&track, text, true), 0);
     ASSERT_EQ(track.segmentCount(), 1);
-    EXPECT_EQ(static_cast<AnimTransition*>(track.segment(0))->launchOrder().count(), kMaxLaunchOrder);
+    // The entries past the bound are read over; those kept name no element
+    // of the transition (it has none) and go.
+    EXPECT_EQ(static_cast<AnimTransition*>(track.segment(0))->launchOrder().count(), 0);
     EXPECT_EQ(track.associatedCount(), 4096);
     track.updateSegments(-1);
     track.evaluateAt(0);

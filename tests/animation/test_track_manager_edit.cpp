@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation/AnimTrack.h"
+#include "animation/AnimTransition.h"
 #include "animation/DimenTrackManager.h"
 #include "materials/Camera.h"
 #include "platform/win/scripted_user.h"
@@ -148,6 +149,48 @@ TEST_F(TrackEditTest, WithoutAWindowLaneIndexesNameTheScenesTracks)
     scene.deleteSelected();
     manager.removeEmptyObjectTrack(false);
     EXPECT_EQ(scene.trackCount(), 2);
+}
+
+TEST_F(TrackEditTest, ReleasedObjectsLeaveAStoredLaunchOrderInStep)
+{
+    ObjectP* a = cube("a", Vector3(0, 0, 0));
+    ObjectP* b = cube("b", Vector3(10, 0, 0));
+    ObjectP* c = cube("c", Vector3(20, 0, 0));
+    AnimTrack* t = objectTrack("T", {a, b, c}, {{0, 0, 9}, {1, 10, 29}});
+    for (ObjectP* o : {a, b, c})
+        o->transform().setTranslate(o->transform().translate() + Vector3(0, 0, 5));
+    SceneItemList objects = List({a, b, c}), none(0, 1);
+    ASSERT_EQ(t->insertSegment(objects, none, 0, 30, 39), 2);
+    AnimTransition* move = static_cast<AnimTransition*>(t->segment(1));
+    move->sequence().setLaunchType(AnimSequenceParams::Selection);
+    move->sequence().setOverlap(100);
+    for (int v : {2, 0, 1})
+        move->launchOrder().append(v);
+    manager.rebuildLanes();
+
+    // The first object leaves the track: the order names c, then b.
+    manager.releaseObjects(List({a}), false);
+    EXPECT_FALSE(move->hasElementFor(a));
+    EXPECT_EQ(animtest::Entries(move->launchOrder()), std::vector<int>({1, 0}));
+    t->updateSegments(-1);
+
+    // Each frame alone (after anything at all) is the frame of the sequence.
+    std::vector<Vector3> sequence;
+    for (int f = 0; f <= 39; ++f) {
+        t->evaluateAt(f);
+        sequence.push_back(b->transform().translate());
+        sequence.push_back(c->transform().translate());
+    }
+    // Halfway c has arrived while b has barely left.
+    EXPECT_NEAR(sequence[2 * 20 + 1].z, 5.0, 1e-9);
+    EXPECT_LT(sequence[2 * 20].z, 0.5);
+    for (int f = 39; f >= 0; --f) {
+        b->transform().setTranslate(Vector3(-99, -99, -99));
+        c->transform().setTranslate(Vector3(99, 99, 99));
+        t->evaluateAt(f);
+        ExpectNear(b->transform().translate(), sequence[2 * static_cast<size_t>(f)], 1e-9);
+        ExpectNear(c->transform().translate(), sequence[2 * static_cast<size_t>(f) + 1], 1e-9);
+    }
 }
 
 TEST_F(TrackEditTest, DuplicatingRefusesCameraTracksOnce)

@@ -25,10 +25,7 @@ SceneItemList List(const std::vector<SceneItem*>& items)
 
 std::vector<int> Order(AnimTransition& t)
 {
-    std::vector<int> out;
-    for (int i = 0; i < t.launchOrder().count(); ++i)
-        out.push_back(t.launchOrder().item(i));
-    return out;
+    return animtest::Entries(t.launchOrder());
 }
 
 }  // namespace
@@ -104,7 +101,16 @@ TEST_F(Transition, KeywordsAndTheirMarks)
         {"animateTextBy 1\nend AnimTransition\n", true, 0, 0, false, {}},
         {"doAutoSmooth on\nend AnimTransition\n", true, 0, 0, true, {}},
         {"doAutoSmooth off\nend AnimTransition\n", true, 0, 0, false, {}},
-        {"launchOrder 3\nlaunchOrder -1\nlaunchOrder x\nend AnimTransition\n", true, 0, 0, false, {3, -1}},
+        // An order is made whole as it is read: only entries naming an
+        // element, each once, then the elements it missed.
+        {"launchOrder 3\nlaunchOrder -1\nlaunchOrder x\nend AnimTransition\n", true, 0, 0, false, {}},
+        {"begin AnimElementCache\nend AnimElementCache\nbegin AnimElementCache\nend AnimElementCache\n"
+         "launchOrder 1\nlaunchOrder 1\nlaunchOrder -1\nlaunchOrder 7\nlaunchOrder x\nend AnimTransition\n",
+         true,
+         0,
+         0,
+         false,
+         {1, 0}},
     };
     for (const Case& c : cases) {
         AnimTransition t(&scene, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tests/animation/AnimTest.h"
 
 using animtest::AnimTest;
+using animtest::Entries;
 using animtest::ExpectNear;
 
 // Tracks of poses and transitions built by hand: the cubes are placed, a
@@ -222,21 +224,25 @@ TEST_F(TransitionMotion, DamagedGroupsAndLaunchOrders)
     loose->transform().setTranslate(Vector3(1, 2, 3));
     AnimElementCache* e = t->elements().item(t->addElementCache());
     e->setGroup(loose);
-    // A kept launch order naming one element twice and another not at all.
+    // A kept launch order naming one element twice and another not at all
+    // is made whole: the repeat goes, the missing element comes last.
     t->sequence().setLaunchType(AnimSequenceParams::Selection);
     for (int v : {0, 0, 2, 3})
         t->launchOrder().append(v);
     ASSERT_EQ(precompute(t), 0);
+    EXPECT_EQ(Entries(t->launchOrder()), std::vector<int>({0, 2, 3, 1}));
+    std::vector<int> handled = Entries(t->processOrder());
+    std::sort(handled.begin(), handled.end());
+    EXPECT_EQ(handled, std::vector<int>({0, 1, 2, 3}));
     ExpectNear(t->startTransforms().item(3).translate(), Vector3(1, 2, 3));
     ExpectNear(t->endTransforms().item(3).translate(), Vector3(1, 2, 3));
-    // Element 1 is visited by no position: it stays where it starts.
-    EXPECT_FALSE(t->launched().item(1));
-    EXPECT_EQ(t->launchIndex().item(1), -1);
-    ExpectNear(t->endTransforms().item(1).translate(), t->startTransforms().item(1).translate());
-    Transform placed = t->elementTransform(frameAt(t, 1.0), t->elements().item(1), 1, false, true);
-    ExpectNear(placed.translate(), Vector3(2, 0, 0));
+    // Element 1 travels like the others, after the two objects (the loose
+    // group element does not launch).
+    EXPECT_TRUE(t->launched().item(1));
+    EXPECT_EQ(t->launchIndex().item(1), 2);
     t->apply(frameAt(t, 1.0), false);
     ExpectNear(objects[0]->transform().translate(), Vector3(0, 0, 4), 1e-6);
+    ExpectNear(objects[1]->transform().translate(), Vector3(2, 0, 4), 1e-6);
 }
 
 // ---- Timing and apply ---------------------------------------------------------------------

@@ -158,7 +158,10 @@ protected:
         defaultStyle->setBuiltIn(true);
         new ProfileI(&scene, "defaultProfileI");
         setDraftMeshing(false);
+        // The test's own profile frame, whatever others read or set.
+        SetCurrentProfileFrameState(&profileFrames);
     }
+    ~ObjectXTest() override { SetCurrentProfileFrameState(nullptr); }
 
     std::string unique(const char* stem) { return stem + std::to_string(++counter); }
 
@@ -196,6 +199,7 @@ protected:
         return o;
     }
 
+    ProfileFrameState profileFrames;
     SceneX scene;
     MaterialX* defaultMaterial = nullptr;
     ObjectXStyle* defaultStyle = nullptr;

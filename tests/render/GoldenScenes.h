@@ -98,6 +98,16 @@ inline void AddMesh(Digest& d, const MeshBuilder& mesh)
     }
 }
 
+// The defaults library, which the effect loads as it starts: scenes take
+// the profiles they name and do not hold (the demo's "Bevel, Medium") from
+// it, so every scene here is made with it in place, whatever ran before.
+inline void EnsureDefaultsLibrary()
+{
+    rendertest::RegisterClassesOnce();
+    if (!DefaultsLibrary())
+        LoadDefaultsLibrary();
+}
+
 // The scene block of the demo project (the copy kept with the golden files,
 // so that the example can change) read into the scene as the document reader
 // reads it, going on after a command that fails (its artwork "load"
@@ -108,7 +118,7 @@ inline bool LoadDemoScene(SceneX* scene)
     size_t begin = text.find("begin SceneX");
     if (begin == std::string::npos)
         return false;
-    rendertest::RegisterClassesOnce();
+    EnsureDefaultsLibrary();
     rendertest::ResetProcessState();
     dmxtest::SceneEntry entry(scene);
     dmxtest::SceneTextInput input(&entry, text.substr(begin));
@@ -160,9 +170,7 @@ struct GlyphRow {
 
     GlyphRow(const char* fontPath, int first, int count, const char* profile = "Bevel, Medium")
     {
-        rendertest::RegisterClassesOnce();
-        if (!DefaultsLibrary())
-            LoadDefaultsLibrary();
+        EnsureDefaultsLibrary();
         new MaterialX(&scene, "defaultMtl");
         SceneItem* edge = CreateLibraryProfile(&scene, FindLibraryProfileIndex(profile));
         if (!edge)
