@@ -36,6 +36,7 @@ protected:
         if (app)
             app->closeSetUpWindow();
         app.reset();
+        UninstallEditorServices();
         HostSetPluginPath(nullptr);
         ToolkitTest::TearDown();
     }
