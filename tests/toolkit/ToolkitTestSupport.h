@@ -127,14 +127,16 @@ protected:
         Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, x, y, button));
     }
     static void MouseMove(int x, int y) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, x, y)); }
-    // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.
+    // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.  A
+    // picture of an earlier run is removed first, so that only the test's own picture is found.
     static std::string ScreenshotFile(const std::string& name)
     {
         const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
         const std::string folder = dir ? dir : "screenshots";
-        if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0)
-            return name;
-        return folder + "/" + name;
+        const std::string path = std::system(("mkdir -p '" + folder + "'").c_str()) == 0 ? folder + "/" + name
+                                                                                         : name;
+        std::remove(path.c_str());
+        return path;
     }
     // Screen point of a client point of a window.
     static POINT ScreenOf(HWND window, int x, int y)
