@@ -131,12 +131,18 @@ protected:
     // picture of an earlier run is removed first, so that only the test's own picture is found.
     static std::string ScreenshotFile(const std::string& name)
     {
-        const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
-        const std::string folder = dir ? dir : "screenshots";
-        const std::string path = std::system(("mkdir -p '" + folder + "'").c_str()) == 0 ? folder + "/" + name
-                                                                                         : name;
+        const std::string path = ScreenshotPath(name);
         std::remove(path.c_str());
         return path;
+    }
+    // The path of a picture this test saved with ScreenshotFile before.
+    static std::string ScreenshotPath(const std::string& name)
+    {
+        const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
+        const std::string folder = dir ? dir : "screenshots";
+        if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0)
+            return name;
+        return folder + "/" + name;
     }
     // Screen point of a client point of a window.
     static POINT ScreenOf(HWND window, int x, int y)
