@@ -20,7 +20,11 @@ function(dmx_library name)
 endfunction()
 
 # dmx_test(<name> DEPS <libs...>)
-# One GoogleTest program made of every .cpp in the calling test folder.
+# One GoogleTest program made of every .cpp in the calling test folder.  Its tests run with HOME,
+# XDG_CONFIG_HOME and XDG_DOCUMENTS_DIR in test-home/<name> of the build tree: the program's main
+# (tests/support/main) sets them, under ctest and when run directly alike (gtest_discover_tests
+# passes one variable through ENVIRONMENT whole).  Under ctest the check "caller_home_untouched"
+# runs after them all.  The program is listed in test-programs.txt of the build tree.
 function(dmx_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -28,8 +32,11 @@ function(dmx_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} dmx_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} dmx_test_support dmx_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE DMX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DMX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    PROPERTIES
+      ENVIRONMENT "DMX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+      FIXTURES_REQUIRED caller_home)
+  set_property(GLOBAL APPEND PROPERTY DMX_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
 endfunction()

@@ -126,7 +126,20 @@ struct SetUpWindowRecord {
 void SetSetUpWindowScreenshot(const char* path);
 const SetUpWindowRecord& LastSetUpWindowRecord();
 
-// Installs the editor's services for the host bridge (once, at start-up).
+// Installs the editor's services for the host bridge (once, at start-up): the renderer's hooks,
+// the picking settings, the document's editor link, the animation texts, the instance services
+// and the composition switches.
 void InstallEditorServices();
+// Takes back everything InstallEditorServices installed: each of those hooks gives its plain
+// answer again (a program that installs them for a while, such as a test, ends with this).
+void UninstallEditorServices();
+// Installs the editor's services for its lifetime.
+class EditorServicesScope {
+public:
+    EditorServicesScope() { InstallEditorServices(); }
+    ~EditorServicesScope() { UninstallEditorServices(); }
+    EditorServicesScope(const EditorServicesScope&) = delete;
+    EditorServicesScope& operator=(const EditorServicesScope&) = delete;
+};
 // Test hook: how often QuickTime start-up was tried in this process.
 int QuickTimeStartAttempts();

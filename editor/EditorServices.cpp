@@ -315,3 +315,13 @@ void InstallEditorServices()
         return CompSwitches{&app->useCompCamera, &app->useCompLights, app->hostLightScene};
     });
 }
+
+void UninstallEditorServices()
+{
+    SetGLEditorHooks(GLEditorHooks());
+    SetPickSettingsAccessor(nullptr);
+    SetDocumentEditorLink(nullptr);
+    SetAnimTextHook(nullptr);
+    InstallEffectInstanceServices(nullptr);
+    InstallCompSwitchesAccess(nullptr);
+}

@@ -143,10 +143,12 @@ TEST_F(MaterialManagerTest, SavingWritesOnlyBinSwatchesAndReadsBack)
     EXPECT_FLOAT_EQ(Red("Gold"), 0.9f);
 }
 
-// Damaged library files: the blocks read before the damage are used, nothing
-// crashes, and an unknown block stops the reading with a message.
+// Damaged library files: the swatches loaded before and the blocks read before the damage are
+// kept, nothing crashes, and an unknown block stops the reading with a message.
 TEST_F(MaterialManagerTest, DamagedLibraryFilesKeepWhatWasReadBefore)
 {
+    const std::string earlier = Path("earlier.qrm");
+    ASSERT_TRUE(WriteFileText(earlier, ReadFileText(Library({{"Amber", 0.1f}}))));
     const std::string good = ReadFileText(Library({{"Gold", 0.9f}}));
     std::string deep;
     for (int i = 0; i < 100; ++i)
@@ -154,22 +156,31 @@ TEST_F(MaterialManagerTest, DamagedLibraryFilesKeepWhatWasReadBefore)
     struct Case {
         const char* what;
         std::string text;
-        size_t swatches;
+        std::vector<std::string> cells;
     } cases[] = {
-        {"unknown block", good + "begin Nonsense\nend Nonsense\n", 1},
-        {"long tag", "begin " + std::string(5000, 'T') + "\n", 0},
-        {"truncated", good.substr(0, good.size() / 2), 0},
-        {"swatch names nothing", "begin DimenMaterialStyle\nName \"Nothing\"\nend DimenMaterialStyle\n", 0},
-        {"deep nesting", deep, 0},
+        {"unknown block", good + "begin Nonsense\nend Nonsense\n", {"Amber@0,0", "Gold@1,0"}},
+        {"long tag", "begin " + std::string(5000, 'T') + "\n", {"Amber@0,0"}},
+        {"truncated", good.substr(0, good.size() / 2), {"Amber@0,0"}},
+        {"swatch names nothing",
+         "begin DimenMaterialStyle\nName \"Nothing\"\nend DimenMaterialStyle\n",
+         {"Amber@0,0"}},
+        {"deep nesting", deep, {"Amber@0,0"}},
         {"huge thumbnail",
-         "begin DimenMaterialStyle\nThumbnailSize 99999 99999\nJPEGBinaryThumbnail\n2000000000\n", 0},
+         "begin DimenMaterialStyle\nThumbnailSize 99999 99999\nJPEGBinaryThumbnail\n2000000000\n",
+         {"Amber@0,0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         materials.deleteAllSwatches();
+        manager->closeScene(true);
+        manager->ensureSceneDefaults();
+        ASSERT_EQ(0, Load(earlier));
+        ASSERT_EQ(Cells(materials.swatches()), (std::vector<std::string>{"Amber@0,0"}));
         ASSERT_TRUE(WriteFileText(Path("bad.qrm"), c.text));
         Load(Path("bad.qrm"));
-        EXPECT_EQ(c.swatches, static_cast<size_t>(materials.swatches().count()));
+        dmxwin::ClearAnswers();
+        EXPECT_EQ(Cells(materials.swatches()), c.cells);
+        EXPECT_FLOAT_EQ(Red("Amber"), 0.1f);
     }
 }
 

@@ -36,6 +36,7 @@ protected:
         if (app)
             app->closeSetUpWindow();
         app.reset();
+        UninstallEditorServices();
         HostSetPluginPath(nullptr);
         ToolkitTest::TearDown();
     }
@@ -89,8 +90,8 @@ protected:
         RunInput();
     }
     // Opens a menu control by a scripted click and answers it with an item value (0: closes it);
-    // a PNG of the open menu when a name is given.
-    static void Choose(qrPopupMenu* menu, int value, const std::string& png = "")
+    // a PNG of the open menu when a name is given, whose path is returned.
+    static std::string Choose(qrPopupMenu* menu, int value, const std::string& png = "")
     {
         dmxwin::DialogAnswer answer;
         answer.button = value;
@@ -100,6 +101,7 @@ protected:
         dmxwin::QueueInput(dmxwin::WaitEvent(1000));
         QueueClickAt(menu, 10, 8);
         RunInput();
+        return answer.screenshotPath;
     }
     // Saves the pane's window as a PNG for people to look at and checks ImageMagick reads it.
     static void Save(qrWindow* window, const std::string& name)

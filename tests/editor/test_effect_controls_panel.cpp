@@ -519,6 +519,9 @@ TEST_F(PanelFixture, HelpShowsItsPage)
     send(panel, kPanelHelp, 0);
     EXPECT_EQ(dmxwin::PendingInputs(), 0u);
     EXPECT_EQ(Shell("identify -format '%w' '" + shot.path + "'"), "639");
+    // The picture is of the help page: its blue title band over the light page.
+    EXPECT_EQ(Shell("convert '" + shot.path + "' -format '%[hex:p{300,45}] %[hex:p{300,200}]' info:"),
+              "285AAA F0F0EC");
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(StatsWindowTest, OpensNarrowedAndOKWithoutTypingChangesNothing)
     RunStats([&] { QueueOK(); }, "object_stats_window.png");
     EXPECT_EQ(UndoStepCount(), before) << "nothing differed";
     EXPECT_EQ(cube->hardShadingAngle(), -1);
-    const std::string png = ScreenshotFile("object_stats_window.png");
+    const std::string png = ScreenshotPath("object_stats_window.png");
     const std::string size = Shell("identify -format '%w %h' '" + png + "'");
     EXPECT_FALSE(size.empty() || size.find("error") != std::string::npos) << size;
 }

@@ -255,7 +255,7 @@ TEST_F(LightsTabTest, TheViewerShowsTheLitSphereThroughOpenGL)
     GetWindowRect(pane->hwnd(), &frame);
     const POINT corner = At(viewer, 0, 0);
     const std::string file = ScreenshotFile("lighting_viewer.png");
-    Shell("convert '" + ScreenshotFile("lights_tab_viewer.png") + "' -crop 108x110+" +
+    Shell("convert '" + ScreenshotPath("lights_tab_viewer.png") + "' -crop 108x110+" +
           std::to_string(corner.x - frame.left) + "+" + std::to_string(corner.y - frame.top) + " +repage '" +
           file + "'");
     EXPECT_EQ(Shell("identify -format '%w %h' '" + file + "'"), "108 110");

@@ -228,8 +228,10 @@ TEST_F(MaterialOptionsTest, TheMaterialEditorOpensItForTheEditedMaterial)
         Pump();
     };
     // The open Material Commands menu, closed without a choice.
-    Choose(tab->commandMenu(), 0, "material_commands_menu.png");
-    EXPECT_FALSE(Shell("identify '" + ScreenshotFile("material_commands_menu.png") + "'").empty());
+    // The menu opened (the scripted answer was used) and its picture is this run's PNG.
+    const std::string menuPng = Choose(tab->commandMenu(), 0, "material_commands_menu.png");
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    EXPECT_EQ(Shell("identify -format '%m' '" + menuPng + "'"), "PNG");
     // WIREFRAME: one undo step for the style, none for the options.
     ClearUndoHistory(app->sceneManager->getScene());
     command(10942, 0);

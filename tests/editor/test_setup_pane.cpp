@@ -360,7 +360,7 @@ TEST_F(SetUpPaneTest, AWindowStoredOffTheScreenIsOfferedAReset)
     app->sceneManager->setOptionsWindowRect(1100, 50, 800, 600);
     app->sceneManager->applyLoadedSettings(true);
     EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(Shell("identify -format '%w' '" + ScreenshotFile("offscreen_alert.png") + "'").empty(), false);
+    EXPECT_EQ(Shell("identify -format '%m' '" + reset.screenshotPath + "'"), "PNG");
 }
 
 TEST_F(SetUpPaneTest, StopAskingTurnsTheAlertOff)

@@ -486,38 +486,61 @@ TEST(ProfileBlocks, ValuesThatAreNotNumbersAreHarmless)
     InputProfile2& p = h.profile;
     CompositeCurve2& loop = p.loops.item(0);
     ASSERT_EQ(loop.curves.count(), 2);
+    // Every tolerance, a NaN one too, flattens the two pieces into two more segments.
     Path2 path;
-    for (double tol : {0.1, 0.0, -5.0, double(NAN)})
-        EXPECT_EQ(p.emitPaths(tol, 30, path), 0);
+    for (double tol : {0.1, 0.0, -5.0, double(NAN)}) {
+        const int before = path.segmentCount();
+        EXPECT_EQ(p.emitPaths(tol, 30, path), 0) << tol;
+        EXPECT_EQ(path.segmentCount(), before + 2) << tol;
+    }
+    // The segments answer without failing: points made of NaN coordinates stay NaN, a NaN
+    // parameter gives 0, and a range with a NaN end gives one point.
     for (int s = 0; s < path.segmentCount(); ++s) {
+        SCOPED_TRACE(s);
         path.computeSegmentLength(s);
         Vector2 a, b;
-        double t;
-        qrqrArray<Vector2> out;
-        path.pointAt(s, 0.5, &a, &b);
-        path.pointAt(s, NAN, &a, &b);
-        path.nearestPoint(s, Vector2(0, 0), &a, &b);
-        path.parameterOf(s, Vector2(NAN, 0), &t);
-        path.extractRange(s, 0.1, NAN, out);
-        path.extractRange(s, NAN, 2, out);
+        double t = -1;
+        qrqrArray<Vector2> out, out2;
+        EXPECT_EQ(path.pointAt(s, 0.5, &a, &b), 0);
+        EXPECT_TRUE(std::isnan(a.y));
+        EXPECT_EQ(path.pointAt(s, NAN, &a, &b), 0);
+        EXPECT_TRUE(std::isnan(a.y));
+        EXPECT_EQ(path.nearestPoint(s, Vector2(0, 0), &a, &b), 0);
+        EXPECT_TRUE(std::isnan(a.x) && std::isnan(a.y));
+        EXPECT_EQ(path.parameterOf(s, Vector2(NAN, 0), &t), 0);
+        EXPECT_EQ(t, 0.0);
+        EXPECT_EQ(path.extractRange(s, 0.1, NAN, out), 0);
+        EXPECT_EQ(out.count(), 1);
+        EXPECT_EQ(path.extractRange(s, NAN, 2, out2), 0);
+        EXPECT_EQ(out2.count(), 1);
     }
+    // The loop's lookups answer the origin, its breaks end in NaN, and the vertex found lies at
+    // NaN at the start of the loop.
     loop.computeAttachments();
-    loop.pointAt(0.5);
-    loop.yAtX(0.5);
+    EXPECT_EQ(loop.pointAt(0.5).x, 0.0);
+    EXPECT_EQ(loop.pointAt(0.5).y, 0.0);
+    EXPECT_EQ(loop.yAtX(0.5), 0.0);
     qrqrArray<double> breaks;
     loop.appendBreakParameters(breaks);
+    ASSERT_EQ(breaks.count(), 5);
+    EXPECT_EQ(breaks.item(0), 0.0);
+    EXPECT_TRUE(std::isnan(breaks.item(4)));
     Vector2 q(0, 0);
-    double f;
-    loop.locateVertex(&q, 0.1, &f);
-    for (int i = 0; i < loop.curves.count(); ++i) {
-        Curve2& c = loop.curves.item(i);
-        c.pointAtX(0.5);
-        c.xAtY(NAN);
-    }
+    double f = -1;
+    EXPECT_EQ(loop.locateVertex(&q, 0.1, &f), 1);
+    EXPECT_TRUE(std::isnan(q.x));
+    EXPECT_EQ(f, 0.0);
+    // The Bezier piece answers NaN at x 0.5 and for a NaN y; the linear piece 0 for a NaN y.
+    ASSERT_EQ(loop.curves.count(), 2);
+    EXPECT_TRUE(std::isnan(loop.curves.item(0).pointAtX(0.5).x));
+    EXPECT_TRUE(std::isnan(loop.curves.item(0).xAtY(NAN)));
+    EXPECT_EQ(loop.curves.item(1).xAtY(NAN), 0.0);
+    // Normalising keeps the loop; cleaning it up removes both pieces of NaN points.
     loop.normalizeToUnitBox();
     p.normalize();
+    EXPECT_EQ(p.loops.count(), 1);
     loop.cleanUp();
-    SUCCEED();
+    EXPECT_EQ(loop.curves.count(), 0);
 }
 
 namespace {

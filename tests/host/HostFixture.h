@@ -49,6 +49,7 @@ protected:
         currentInData = HostDefaultInData();
         HostSetPluginPath(nullptr);
         ResetBridgeForTests();
+        UninstallEditorServices();
     }
 
     // Global Setup and Params Setup, as a host starts.

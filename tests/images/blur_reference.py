@@ -2,8 +2,9 @@
 """Box and Gaussian-approximation blurs computed directly from their
 definition, for checking the image blurs.
 
-usage: blur_reference.py WIDTH HEIGHT IN OUT MODE RADIUS
-  IN, OUT: raw R, G, B, A bytes, row 0 first.
+usage: blur_reference.py WIDTH HEIGHT IN OUT MODE RADIUS [OUT MODE RADIUS ...]
+  IN, OUT: raw R, G, B, A bytes, row 0 first; one OUT for each blur, all of
+  IN (one call for many blurs, as starting Python with numpy takes seconds).
   MODE: exact (one box r + 1 wide), mix (two boxes mixed by the fraction of
   the radius) or gauss (three mix passes of radius x 0.6666667).
 Colour is averaged over the covered (alpha non-zero) pixels of the window
@@ -60,20 +61,27 @@ def mixed_boxes(img, radius):
     return out
 
 
+def blur(img, mode, radius):
+    if mode == "exact":
+        return exact_box(img, int(radius))
+    if mode == "mix":
+        return mixed_boxes(img, radius)
+    box = float(np.float32(radius) * np.float32(0.6666667))
+    out = img
+    for _ in range(3):
+        out = mixed_boxes(out, box)
+    return out
+
+
 def main():
     width, height = int(sys.argv[1]), int(sys.argv[2])
     img = np.fromfile(sys.argv[3], dtype=np.uint8).astype(np.int64).reshape(height, width, 4)
-    mode, radius = sys.argv[5], float(np.float32(sys.argv[6]))
-    if mode == "exact":
-        out = exact_box(img, int(radius))
-    elif mode == "mix":
-        out = mixed_boxes(img, radius)
-    else:
-        box = float(np.float32(radius) * np.float32(0.6666667))
-        out = img
-        for _ in range(3):
-            out = mixed_boxes(out, box)
-    out.astype(np.uint8).tofile(sys.argv[4])
+    rest = sys.argv[4:]
+    if not rest or len(rest) % 3:
+        sys.exit(__doc__)
+    for at in range(0, len(rest), 3):
+        out, mode, radius = rest[at], rest[at + 1], float(np.float32(rest[at + 2]))
+        blur(img, mode, radius).astype(np.uint8).tofile(out)
 
 
 if __name__ == "__main__":

@@ -173,7 +173,6 @@ TEST(BoxBlur, CoverageRecordsTakeTheBlurredAlphaInTheirSecondDouble)
 
 TEST(BoxBlur, AgreesWithTheNumpyReference)
 {
-    ASSERT_EQ(std::system((python() + " -c 'import numpy' 2>/dev/null").c_str()), 0) << "numpy is needed";
     dmxtest::TempFolder dir;
     const int width = 37, height = 23;
     auto original = makeImage(width, height, holeyPixel);
@@ -183,14 +182,18 @@ TEST(BoxBlur, AgreesWithTheNumpyReference)
         float radius;
     } cases[] = {{"exact", 1}, {"exact", 2}, {"exact", 3},   {"exact", 4}, {"mix", 2},     {"mix", 2.5f},
                  {"mix", 3},   {"mix", 4},   {"mix", 7.25f}, {"gauss", 2}, {"gauss", 4.5f}};
+    // One run of the reference for every case: starting Python with numpy takes seconds.
+    std::string command = python() + " " + dmxtest::SourcePath("tests/images/blur_reference.py") + " " +
+                          std::to_string(width) + " " + std::to_string(height) + " " + dir.file("in.rgba");
+    int n = 0;
+    for (const auto& c : cases)
+        command += " " + dir.file("out" + std::to_string(n++) + ".rgba") + " " + c.mode + " " +
+                   std::to_string(c.radius);
+    ASSERT_TRUE(run(command)) << command << " (the reference needs Python with numpy)";
+    n = 0;
     for (const auto& c : cases) {
         const std::string mode = c.mode;
-        const std::string command = python() + " " + dmxtest::SourcePath("tests/images/blur_reference.py") + " " +
-                                    std::to_string(width) + " " + std::to_string(height) + " " +
-                                    dir.file("in.rgba") + " " + dir.file("out.rgba") + " " + mode + " " +
-                                    std::to_string(c.radius);
-        ASSERT_TRUE(run(command)) << command;
-        const auto expected = dmxtest::ReadFileBytes(dir.file("out.rgba"));
+        const auto expected = dmxtest::ReadFileBytes(dir.file("out" + std::to_string(n++) + ".rgba"));
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(width * height * 4));
         auto image = makeImage(width, height, holeyPixel);
         if (mode == "exact")

@@ -288,8 +288,11 @@ TEST_F(MaterialTest, HiddenFillCompanion)
     MaterialX* longName = new MaterialX(&scene, std::string(250, 'L').c_str());
     longName->setStyle(MaterialHiddenLine);
     longName->setUseHiddenFillMaterial(true);
-    ASSERT_NE(nullptr, longName->hiddenFillMaterial());
-    EXPECT_EQ(longName->hiddenFillMaterial(), longName->hiddenFillMaterial());
+    MaterialX* longFill = longName->hiddenFillMaterial();
+    ASSERT_NE(nullptr, longFill);
+    EXPECT_EQ(std::string(longFill->name()), std::string(250, 'L') + "_fill") << "cut to 255 characters";
+    EXPECT_NE(longFill, longName);
+    EXPECT_EQ(longName->hiddenFillMaterial(), longFill);
 
     // A sweep that takes a material and its companion deletes each once.
     SceneX swept("w");

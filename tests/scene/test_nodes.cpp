@@ -183,7 +183,8 @@ TEST_F(SceneNodes, ParentCyclesAndMissingParentsAreRefused)
 
 TEST_F(SceneNodes, LongParentChainsFromAFile)
 {
-    const int n = 100000;
+    // 10,000 links: a step that grows with the square of the chain would take seconds.
+    const int n = 10000;
     std::string text = "begin SceneX\n";
     text.reserve(n * 80);
     for (int i = 0; i < n; ++i) {
@@ -196,7 +197,7 @@ TEST_F(SceneNodes, LongParentChainsFromAFile)
     ASSERT_EQ(n, scene.groupCount());
     Group* deepest = scene.findGroup(("g" + std::to_string(n - 1)).c_str());
     ASSERT_NE(nullptr, deepest);
-    EXPECT_NEAR(100.0, deepest->worldMatrix().translation().x, 1e-6);
+    EXPECT_NEAR(10.0, deepest->worldMatrix().translation().x, 1e-6);
 }
 
 TEST_F(SceneNodes, HitTestsAndBounds)

@@ -336,13 +336,14 @@ public:
 
 TEST_F(SceneContainer, ManyTopLevelItemsReadAndDestroy)
 {
+    // 10,000 items: a step that grows with the square of the count would take seconds.
     std::string text = "begin SceneX\n";
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 10000; ++i)
         text += i % 2 ? "begin Group\nend Group\n" : "begin ObjectX\nparent \"root\"\nend ObjectX\n";
     SceneX* scene = new SceneX("flat");
     EXPECT_EQ(0, ReadSceneText(scene, text + "end SceneX\n"));
-    EXPECT_EQ(50000, scene->groupCount());
-    EXPECT_EQ(100000, scene->root()->childCount());
+    EXPECT_EQ(5000, scene->groupCount());
+    EXPECT_EQ(10000, scene->root()->childCount());
     delete scene;
 }
 

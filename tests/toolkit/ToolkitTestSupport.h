@@ -127,8 +127,16 @@ protected:
         Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, x, y, button));
     }
     static void MouseMove(int x, int y) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, x, y)); }
-    // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.
+    // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.  A
+    // picture of an earlier run is removed first, so that only the test's own picture is found.
     static std::string ScreenshotFile(const std::string& name)
+    {
+        const std::string path = ScreenshotPath(name);
+        std::remove(path.c_str());
+        return path;
+    }
+    // The path of a picture this test saved with ScreenshotFile before.
+    static std::string ScreenshotPath(const std::string& name)
     {
         const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
         const std::string folder = dir ? dir : "screenshots";

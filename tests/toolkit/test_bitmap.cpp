@@ -63,7 +63,10 @@ TEST_F(BitmapTest, OwnPixelsFlipAndFields)
 {
     qrBitmap b(3, 3, 24);
     Fill(b);
-    EXPECT_EQ(b.pixelAddress(0, 0), b.pixelAddress(0, 0));
+    // Top-down rows of 12 bytes (9 padded to a multiple of 4), three bytes a pixel.
+    ASSERT_NE(b.pixelAddress(0, 0), nullptr);
+    EXPECT_EQ(b.pixelAddress(1, 0), b.pixelAddress(0, 0) + 3);
+    EXPECT_EQ(b.pixelAddress(2, 1), b.pixelAddress(0, 0) + 12 + 6);
     const BITMAPINFOHEADER* h = b.header();
     EXPECT_EQ(h->biHeight, -3);
     EXPECT_EQ(h->biSizeImage, 27u);

@@ -624,25 +624,4 @@ TEST_F(GradientEditorTest, RunsAScriptOfTheScriptedUser)
     EXPECT_NE(error, "");
 }
 
-// A person's run: DMX_GRADIENT_SCRIPT names a script of the scripted user, DMX_GRADIENT_FILE
-// (optional) a gradient file to start from, DMX_GRADIENT_OUT (optional) where the edited
-// gradient is written; the report goes to standard output.
-TEST_F(GradientEditorTest, RunsAPersonsScriptWhenAsked)
-{
-    const char* script = std::getenv("DMX_GRADIENT_SCRIPT");
-    if (!script)
-        GTEST_SKIP() << "DMX_GRADIENT_SCRIPT names no script";
-    std::string error;
-    const char* in = std::getenv("DMX_GRADIENT_FILE");
-    if (in) {
-        ASSERT_TRUE(window->loadGradient(in, &error)) << error;
-    }
-    ASSERT_TRUE(window->runScript(script, &error)) << error;
-    std::printf("%s", window->report().c_str());
-    const char* out = std::getenv("DMX_GRADIENT_OUT");
-    if (out) {
-        ASSERT_TRUE(window->saveGradient(out)) << out;
-    }
-}
-
 }  // namespace

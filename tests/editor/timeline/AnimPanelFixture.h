@@ -28,6 +28,7 @@
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrSlider.h"
+#include "tests/support/TempFolder.h"
 
 // The window, recording the (id, value) of what reaches its main handler.
 class PanelTestWindow : public DimenAnimWindow {
@@ -245,6 +246,8 @@ protected:
         return c && !c->isDisabled();
     }
 
+    // The editor's preferences and preset folders go to a home of the test's own.
+    dmxtest::TempHome home;
     std::unique_ptr<EditorApp> app;
     std::unique_ptr<PanelTestWindow> window;
     CameraX* cam = nullptr;

@@ -20,6 +20,7 @@
 #include "toolkit/qrEditField.h"
 #include "toolkit/qrPopupMenu.h"
 #include "toolkit/qrScrollBar.h"
+#include "tests/support/TempFolder.h"
 
 // A window that records the ids and values its main handler receives.
 class CountingAnimWindow : public DimenAnimWindow {
@@ -159,6 +160,8 @@ protected:
     // The messages shown since the last call.
     std::vector<std::string> Messages() { return boxes.sinceLast(); }
 
+    // The editor's preferences and preset folders go to a home of the test's own.
+    dmxtest::TempHome home;
     std::unique_ptr<EditorApp> app;
     std::unique_ptr<RecordingPanel> parent;
     std::unique_ptr<CountingAnimWindow> window;

@@ -20,6 +20,7 @@
 #include "editor/timeline/DimenTrackLane.h"
 #include "objects/ObjectP.h"
 #include "tests/animation/TrackManagerFakes.h"
+#include "tests/support/TempFolder.h"
 
 // The track list as the manager sees it, over real lanes: row i is lane i at
 // y = 10 + 25 i.  The rows and buttons carry row keys 1000 + 4 i .. 1003 + 4 i.
@@ -204,6 +205,8 @@ protected:
 
     SceneX scene;
     CountingServices services;
+    // The editor's preferences and preset folders go to a home of the test's own.
+    dmxtest::TempHome home;
     std::unique_ptr<EditorApp> app;
     std::unique_ptr<LanePanel> panel;
 };

@@ -147,7 +147,8 @@ protected:
         menus->rows = &rows;
     }
 
-    dmxtest::TempFolder home;
+    // HOME too: the menus look for presets in the documents folder as well.
+    dmxtest::TempHome home;
     SceneX scene;
     trackfakes::FakeServices services;
     trackfakes::FakeTrackList lanes;

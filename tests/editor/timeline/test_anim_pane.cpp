@@ -12,6 +12,7 @@
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenAnimSmallControls.h"
 #include "render/DimenRenderView.h"
+#include "tests/support/TempFolder.h"
 #include "toolkit/qrBitmap.h"
 
 namespace {
@@ -87,6 +88,8 @@ protected:
                 out.insert(out.end(), image->pixelAddress(x, y), image->pixelAddress(x, y) + 3);
         return out;
     }
+    // The defaults library is read from and kept in the documents folder: a home of the test's own.
+    dmxtest::TempHome home;
     std::unique_ptr<DimenEditorPrefs> prefs;
 };
 

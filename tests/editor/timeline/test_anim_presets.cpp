@@ -86,6 +86,7 @@ protected:
         dmxwin::DialogAnswer answer;
         answer.button = yes ? 1 : 2;
         answer.screenshotPath = png.empty() ? "" : ScreenshotFile(png);
+        questionPng = answer.screenshotPath;
         answer.inspect = [this](HWND dialog) {
             RECT r{};
             GetWindowRect(dialog, &r);
@@ -146,6 +147,7 @@ protected:
     std::string root;
     std::vector<std::string> asked;
     std::string questionSize;
+    std::string questionPng;  // the picture of the last question asked
 };
 
 TEST_F(AnimPresetsTest, ObjectPresetsSaveListApplyAndAppend)
@@ -224,8 +226,7 @@ TEST_F(AnimPresetsTest, ReplaceRenameAndDelete)
     AnswerQuestion(false, "timeline_preset_replace_question.png");
     Choose(kObjectMenu, kSave);
     EXPECT_EQ(asked, std::vector<std::string>{"A preset with this name already exists. Replace?"});
-    EXPECT_EQ(Shell("identify -format '%w %h' '" + ScreenshotFile("timeline_preset_replace_question.png") + "'"),
-              questionSize);
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + questionPng + "'"), questionSize);
     EXPECT_EQ(dmxtest::ReadFileText(File("Object Animations", "Walk")), "kept");
     // Yes saves.
     AnswerName("Walk");

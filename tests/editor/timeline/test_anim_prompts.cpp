@@ -17,14 +17,15 @@ protected:
     {
         dmxwin::DialogAnswer look;
         look.screenshotPath = png.empty() ? "" : ScreenshotFile(png);
-        look.inspect = [this, label, offered, png](HWND dialog) {
+        const std::string shot = look.screenshotPath;
+        look.inspect = [this, label, offered, png, shot](HWND dialog) {
             EXPECT_EQ(TextOf(GetDlgItem(dialog, 1004)), label);
             EXPECT_EQ(TextOf(GetDlgItem(dialog, 1003)), offered);
             EXPECT_EQ(GetWindow(dialog, GW_OWNER), root->hwnd()) << "owned by the root window";
             if (!png.empty()) {
                 RECT r{};
                 GetWindowRect(dialog, &r);
-                sizes.emplace_back(ScreenshotFile(png),
+                sizes.emplace_back(shot,
                                    std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
             }
         };

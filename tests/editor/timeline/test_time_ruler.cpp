@@ -329,19 +329,23 @@ TEST_F(TimeRulerTest, RangeSettersKeepTheirOrder)
 
 TEST_F(TimeRulerTest, TinyRulersOddRatesAndFarDragsStayWhole)
 {
-    // A 3-pixel ruler at rate 0, a 1-pixel one, and one of no size: painted and pressed.
+    // A 3-pixel ruler at rate 0, a 1-pixel one, and one of no size: painted and pressed.  The
+    // first two are narrower than their margins, so a drag far beyond either end gives the first
+    // frame; the ruler of no size is never hit and keeps frame 150.
     for (int width : {3, 1, 0}) {
-        DimenTimeRuler r("Time", qrRect(10, 40, 10 + width, 40 + width), root.get(), 10017, 0, 0, 300, 0, 300, 0,
+        DimenTimeRuler r("Time", qrRect(10, 40, 10 + width, 40 + width), root.get(), 10017, 150, 0, 300, 0, 300, 0,
                          300, false, 0.0, false);
         r.setContentEnd(300);
         r.paintNow(false);
         const POINT p = ScreenOf(r.hwnd(), 0, 0);
-        MouseDown(p.x, p.y);
-        MouseMove(p.x + 5000, p.y + 5000);
-        MouseMove(p.x - 5000, p.y);
-        MouseUp(p.x - 5000, p.y);
-        dmxwin::AdvanceClock(1000);
-        EXPECT_GE(r.currentFrame(), 0) << width;
+        for (int end : {-5000, 5000}) {
+            MouseDown(p.x, p.y);
+            MouseMove(p.x - end, p.y + 5000);
+            MouseMove(p.x + end, p.y);
+            MouseUp(p.x + end, p.y);
+            dmxwin::AdvanceClock(1000);
+            EXPECT_EQ(r.currentFrame(), width == 0 ? 150 : 0) << width << " " << end;
+        }
     }
     // Extreme frames, an empty window and a negative rate paint and drag without overflowing.
     ruler->setFramesPerSecond(-1.0);
@@ -360,7 +364,7 @@ TEST_F(TimeRulerTest, TinyRulersOddRatesAndFarDragsStayWhole)
     Move(100000);
     Move(-100000);
     Release(-100000);
-    EXPECT_GE(ruler->currentFrame(), 0);
+    EXPECT_EQ(ruler->currentFrame(), 7) << "the first visible frame";
 
     // A disabled ruler ignores presses and still paints its bands.
     ruler->setVisibleRange(0, 300);

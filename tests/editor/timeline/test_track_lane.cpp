@@ -15,6 +15,7 @@ using Ranges = std::vector<std::pair<int, int>>;
 
 class TrackLaneTest : public LaneTest {
 protected:
+    static std::vector<int> Corners(const qrRect& r) { return {r.left(), r.top(), r.right(), r.bottom()}; }
     std::vector<bool> Selection(int lane)
     {
         std::vector<bool> out;
@@ -277,8 +278,23 @@ TEST_F(TrackLaneTest, EmptyAndTinyLanesAndFiveHundredTracks)
 {
     AnimTrack* t = Track("Tiny", AnimTrack::ObjectTrack, {Cube("a")}, {{0, 9}, {10, 19}, {20, 29}});
     SceneItemList none(0, 1);
-    for (const qrRect& frame : {qrRect(0, 0, 0, 0), qrRect(0, 0, 1, 1), qrRect(0, 0, 3, 2)}) {
-        DimenTrackLane lane(frame, panel.get(), "tiny", t, nullptr);
+    // Per lane: the rectangle of frames 0-9 of 0-300 (one pixel in from the left and top, the
+    // client's height less one at the bottom), the frame at x 5 of 7-300 (the first frame while
+    // the lane is no wider than its four-pixel margin), and a range selection of the second and
+    // third segments.
+    const struct {
+        qrRect frame;
+        qrRect segment;
+        int frameAtFive;
+    } lanes[] = {
+        {qrRect(0, 0, 0, 0), qrRect(1, 1, 1, -1), 7},
+        {qrRect(0, 0, 1, 1), qrRect(1, 1, 1, 0), 7},
+        {qrRect(0, 0, 3, 2), qrRect(1, 1, 1, 1), 7},
+        {qrRect(0, 0, 304, 20), qrRect(1, 1, 11, 19), 10},
+    };
+    for (const auto& c : lanes) {
+        SCOPED_TRACE(c.frame.width());
+        DimenTrackLane lane(c.frame, panel.get(), "tiny", t, nullptr);
         lane.rebuildSegmentControls(nullptr, none, none);
         ASSERT_EQ(lane.segmentControlCount(), 3);
         lane.layoutControls();
@@ -286,11 +302,16 @@ TEST_F(TrackLaneTest, EmptyAndTinyLanesAndFiveHundredTracks)
         Pump();
         qrRect r;
         lane.segmentRect(r, 0, 9, 0, 300, 0, 300);
-        EXPECT_GE(r.width(), 0);
-        EXPECT_EQ(lane.frameAtX(5, 0, 300), lane.frameAtX(5, 0, 300));
+        EXPECT_EQ(Corners(r), Corners(c.segment));
+        EXPECT_EQ(lane.frameAtX(5, 7, 300), c.frameAtFive);
         lane.selectSegments(lane.segmentControl(1), true, false);
+        lane.selectSegments(lane.segmentControl(2), true, true);
         lane.idle();
         Pump();
+        EXPECT_EQ(lane.selectedCount(), 2);
+        EXPECT_FALSE(lane.segmentControl(0)->isSelected());
+        EXPECT_TRUE(lane.segmentControl(1)->isSelected());
+        EXPECT_TRUE(lane.segmentControl(2)->isSelected());
     }
     EXPECT_EQ(t->segmentCount(), 3);
     // Frames of 0 and below in the globals lay out and paint.

@@ -313,6 +313,24 @@ TEST_F(ModelDxf, DamagedFilesNeverCrash)
         int result = read_dxf(bad.c_str(), in.parent(), in.created);
         EXPECT_TRUE(result == 0 || (result == -1 && in.count() == 0));
     });
+    // Known cuts: a file cut before the second face (no end of section, no end of file) or in
+    // the middle of its corners is refused whole, with nothing made; one cut only before its
+    // end-of-file line keeps both faces.
+    const size_t second = good.find("0\n3DFACE\n8\nB");
+    const size_t corner = good.find("22\n1\n", second);
+    const size_t end = good.find("0\nEOF");
+    ASSERT_TRUE(second != std::string::npos && corner != std::string::npos && end != std::string::npos);
+    const struct {
+        size_t cut;
+        int result, objects;
+    } cuts[] = {{second, -1, 0}, {corner, -1, 0}, {end, 0, 2}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.cut);
+        ASSERT_TRUE(dmxtest::WriteFileText(bad, good.substr(0, c.cut)));
+        ImportScene in;
+        EXPECT_EQ(read_dxf(bad.c_str(), in.parent(), in.created), c.result);
+        EXPECT_EQ(in.count(), c.objects);
+    }
 }
 
 }  // namespace

@@ -495,7 +495,8 @@ TEST(TrueTypeReader, PointMatchingReadsUnsignedPointNumbers)
     }
 }
 
-// Truncated and byte-flipped TrueType files and collections load or fail cleanly.
+// Truncated and byte-flipped TrueType files and collections load or fail cleanly: a few fixed
+// damaged copies of each (the fuzz target of the font reader tries many more).
 TEST(TrueTypeReader, FlippedAndTruncatedFilesEnd)
 {
     struct Source {
@@ -513,7 +514,7 @@ TEST(TrueTypeReader, FlippedAndTruncatedFilesEnd)
             EXPECT_TRUE(font.failed() == 0 || font.failed() == 1);
         }
         unsigned seed = 777;
-        for (int round = 0; round < 30; ++round) {
+        for (int round = 0; round < 4; ++round) {
             std::vector<unsigned char> v = d;
             // Flips in the first 4 KB (directory, small tables) and anywhere.
             for (int k = 0; k < 24; ++k) {
