@@ -48,10 +48,11 @@ bool TakeAnswer(DialogAnswer* answer)
 }
 
 namespace internal {
-bool AnswerReady()
+bool AnswerReady(bool forMenu)
 {
     std::lock_guard<std::recursive_mutex> lock(LayerLock());
-    return !Answers().empty() && Answers().front().after <= InputsTakenCount();
+    return !Answers().empty() && Answers().front().after <= InputsTakenCount() &&
+           (!forMenu || !Answers().front().answer.menuPath.empty());
 }
 }  // namespace internal
 

@@ -43,18 +43,20 @@ void SetScriptLine(int line);
 // Inputs queued so far and inputs performed or dropped so far, counted since start-up.
 std::size_t InputsQueuedCount();
 std::size_t InputsTakenCount();
-// While a dialog or menu waits for its answer: once an answer is ready, no further queued input
-// is performed until the answer has been taken.
+// While a dialog or menu waits for its answer: once an answer for it is ready, no further queued
+// input is performed until the answer has been taken.
 class AnswerWaiter {
 public:
-    AnswerWaiter();
+    explicit AnswerWaiter(bool menu = false);
     ~AnswerWaiter();
     AnswerWaiter(const AnswerWaiter&) = delete;
     AnswerWaiter& operator=(const AnswerWaiter&) = delete;
 };
 // An answer is queued and every input queued before it has been performed: the next dialog or
-// menu waiting for the user takes it before any later input.
-bool AnswerReady();
+// menu waiting for the user takes it before any later input.  A menu with input still queued
+// takes only an answer that chooses a menu item (a dialog's answer waits for its dialog, and the
+// queued input may well be the menu's choice).
+bool AnswerReady(bool forMenu = false);
 
 }  // namespace internal
 }  // namespace dmxwin

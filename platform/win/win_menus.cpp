@@ -836,7 +836,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     OpenMenu openMenu{&tracker, menu};
     // The menu takes the mouse: every mouse message comes to its window, keys to its loop.
     SetCapture(top);
-    dmxwin::internal::AnswerWaiter waiting;
+    dmxwin::internal::AnswerWaiter waiting(true);
     while (!tracker.done && tracker.alive()) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -857,8 +857,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
         if (tracker.done)
             break;  // a scripted menu choice was performed
-        if (!dmxwin::internal::AnswerReady() && dmxwin::PendingInputs() > 0) {  // an answer ready is taken first
-            Sleep(10);                                                          // the scripted user is waiting
+        if (!dmxwin::internal::AnswerReady(true) &&
+            dmxwin::PendingInputs() > 0) {  // an answer ready is taken first
+            Sleep(10);                      // the scripted user is waiting
             continue;
         }
         dmxwin::DialogAnswer answer;

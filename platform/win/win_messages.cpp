@@ -50,7 +50,7 @@ struct Queue {
     bool errorsEndInput = false;
     int scriptLine = 0;  // the script line being performed
     std::size_t queuedCount = 0, takenCount = 0;
-    int answerWaiters = 0;  // dialogs and menus waiting for an answer
+    std::vector<bool> answerWaiters;  // dialogs (false) and menus (true) waiting for an answer, innermost last
     std::u16string composition;
 };
 
@@ -257,7 +257,7 @@ bool FeedInput()
             return false;
         q.waiting = false;
     }
-    if (q.inputs.empty() || (q.answerWaiters > 0 && dmxwin::internal::AnswerReady()))
+    if (q.inputs.empty() || (!q.answerWaiters.empty() && dmxwin::internal::AnswerReady(q.answerWaiters.back())))
         return false;
     dmxwin::InputEvent e = q.inputs.front();
     q.inputs.pop_front();
@@ -414,14 +414,15 @@ std::size_t InputsTakenCount()
     return Q().takenCount - (Q().waiting && Q().takenCount > 0 ? 1 : 0);
 }
 
-AnswerWaiter::AnswerWaiter()
+AnswerWaiter::AnswerWaiter(bool menu)
 {
-    ++Q().answerWaiters;
+    Q().answerWaiters.push_back(menu);
 }
 
 AnswerWaiter::~AnswerWaiter()
 {
-    --Q().answerWaiters;
+    if (!Q().answerWaiters.empty())
+        Q().answerWaiters.pop_back();
 }
 
 void ResetMessages()
@@ -445,7 +446,7 @@ void ResetMessages()
     q.errorsEndInput = false;
     q.scriptLine = 0;
     q.takenCount = q.queuedCount;
-    q.answerWaiters = 0;
+    q.answerWaiters.clear();
     q.composition.clear();
 }
 

@@ -184,7 +184,11 @@ TEST_F(FrameIndependence, TwoInstancesInOneProcessRenderAsEachAlone)
         const std::string file = home.root() + "/project" + std::to_string(k) + ".qrp";
         const std::string raw = home.root() + "/frames" + std::to_string(k) + ".raw";
         std::ofstream(file, std::ios::binary) << projects[k];
-        const std::string command = "DMX_ALONE_PROJECT='" + file + "' DMX_ALONE_OUTPUT='" + raw +
+        // The process of its own keeps its home apart from this one's, and writes its frames
+        // outside it.
+        const std::string childHome = home.root() + "/alone-home" + std::to_string(k);
+        const std::string command = "DMX_TEST_HOME='" + childHome + "' DMX_CALLER_HOME='" + childHome +
+                                    "' DMX_ALONE_PROJECT='" + file + "' DMX_ALONE_OUTPUT='" + raw +
                                     "' DMX_ALONE_FRAMES=" + std::to_string(first) + "-" + std::to_string(last) +
                                     " /proc/" + std::to_string(getpid()) +
                                     "/exe --gtest_filter=FrameIndependence.RendersAProjectInAProcessOfItsOwn"

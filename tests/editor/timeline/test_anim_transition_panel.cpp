@@ -82,9 +82,11 @@ TEST_F(AnimTransitionPanelTest, CascadeOrders)
               "Warning, there are no objects selected.\rFirst select the objects in the order you want them to "
               "launch, then pick this option.");
     EXPECT_EQ(Current()->sequence().launchType(), 10106);
-    // Reverse Selection with nothing selected reverses the stored order.
+    // Reverse Selection with nothing selected reverses the stored order, made whole first: the
+    // transition has one element, so the entries naming none are gone (reversing a longer order
+    // is the transition's own test).
     Choose(10104, 10110);
-    EXPECT_EQ(Order(), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(Order(), (std::vector<int>{0}));
     EXPECT_EQ(Current()->sequence().launchType(), 10110);
     // With a selection both clear it (the transition then orders its one
     // element by the selection).
