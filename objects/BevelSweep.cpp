@@ -18,6 +18,7 @@
 #include "objects/ObjectXStyle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -141,26 +142,27 @@ bool LoopNearLoop(const MeshLoop& a, const MeshLoop& b, double r)
     return false;
 }
 
+// The box around a loop's positions: x0, x1, y0, y1.
+std::array<double, 4> LoopBox(const MeshLoop& loop)
+{
+    std::array<double, 4> box{1e300, -1e300, 1e300, -1e300};
+    for (const Vector2& p : loop.positions) {
+        box[0] = std::min(box[0], p.x);
+        box[1] = std::max(box[1], p.x);
+        box[2] = std::min(box[2], p.y);
+        box[3] = std::max(box[3], p.y);
+    }
+    return box;
+}
+
 bool BoxesNear(const MeshLoop& a, const MeshLoop& b, double r)
 {
-    double ax0 = 1e300, ax1 = -1e300, ay0 = 1e300, ay1 = -1e300;
-    for (const Vector2& p : a.positions) {
-        ax0 = std::min(ax0, p.x);
-        ax1 = std::max(ax1, p.x);
-        ay0 = std::min(ay0, p.y);
-        ay1 = std::max(ay1, p.y);
-    }
+    const std::array<double, 4> ab = LoopBox(a);
     for (const Vector2& p : b.positions)
-        if (p.x >= ax0 - r && p.x <= ax1 + r && p.y >= ay0 - r && p.y <= ay1 + r)
+        if (p.x >= ab[0] - r && p.x <= ab[1] + r && p.y >= ab[2] - r && p.y <= ab[3] + r)
             return true;
-    double bx0 = 1e300, bx1 = -1e300, by0 = 1e300, by1 = -1e300;
-    for (const Vector2& p : b.positions) {
-        bx0 = std::min(bx0, p.x);
-        bx1 = std::max(bx1, p.x);
-        by0 = std::min(by0, p.y);
-        by1 = std::max(by1, p.y);
-    }
-    return !(bx0 > ax1 + r || bx1 < ax0 - r || by0 > ay1 + r || by1 < ay0 - r);
+    const std::array<double, 4> bb = LoopBox(b);
+    return !(bb[0] > ab[1] + r || bb[1] < ab[0] - r || bb[2] > ab[3] + r || bb[3] < ab[2] - r);
 }
 
 // The closest pair of points of two loops, the pair (ai, bj) left out when
