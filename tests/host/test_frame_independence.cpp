@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,24 @@ std::string AnimatedProject()
     return ReadText(std::string(DMX_TEST_DATA) + "/../../examples/animated.qrp");
 }
 
+// The text with every from replaced by to.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The animated example with its stored order damaged: a Selection order that
 // misses the first element.
 std::string DamagedOrderProject()
 {
-    std::string text = AnimatedProject();
-    text = std::regex_replace(text, std::regex("launchType \"RightLeft\""), "launchType \"Selection\"");
-    text = std::regex_replace(text, std::regex("\n *launchOrder 0\n"), "\n");
+    std::string text = ReplaceAll(AnimatedProject(), "launchType \"RightLeft\"", "launchType \"Selection\"");
+    // The whole line of the order's one entry goes.
+    for (size_t at = text.find("launchOrder 0\n"); at != std::string::npos; at = text.find("launchOrder 0\n")) {
+        const size_t line = text.rfind('\n', at);
+        text.erase(line + 1, at + 14 - (line + 1));
+    }
     return text;
 }
 
@@ -72,12 +82,12 @@ std::string BallsProject(const std::string& launchType, const std::vector<int>& 
     const double xs[4] = {-220, 220, -120, 120}, ys[4] = {140, 60, -60, -140};
     std::string balls;
     for (int k = 0; k < 4; ++k) {
-        std::string b = std::regex_replace(ball, std::regex("\"Red Ball\""),
-                                           "\"Ball " + std::to_string(k + 1) + "\"");
-        b = std::regex_replace(b, std::regex("primVal(\\d) 150"), "primVal$1 60");
+        std::string b = ReplaceAll(ball, "\"Red Ball\"", "\"Ball " + std::to_string(k + 1) + "\"");
+        for (char d = '0'; d <= '9'; ++d)
+            b = ReplaceAll(b, std::string("primVal") + d + " 150", std::string("primVal") + d + " 60");
         char at[96];
         std::snprintf(at, sizeof at, "translate %f %f 0.000000", xs[k], ys[k]);
-        b = std::regex_replace(b, std::regex("translate 0\\.000000 0\\.000000 0\\.000000"), at);
+        b = ReplaceAll(b, "translate 0.000000 0.000000 0.000000", at);
         balls += b;
     }
     text.replace(begin, end + 14 - begin, balls);
