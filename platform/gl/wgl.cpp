@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/gl/GLBackend.h"
@@ -55,17 +56,21 @@ struct DmxPbuffer_ {
 namespace {
 
 dmxgl::GLTestSwitches gSwitches;
-std::map<const void*, int> gPixelFormats;  // window handle or memory DC -> format
+// (window handle, 0) or (memory DC, its serial) -> format
+std::map<std::pair<const void*, unsigned>, int> gPixelFormats;
 std::map<HWND, std::vector<std::uint8_t>> gBackBuffers;
 std::map<HDC, HPBUFFERARB> gPbufferDCs;
 HGLRC gCurrent = nullptr;
 HDC gCurrentDC = nullptr;
 int gLiveContexts = 0;
 
-const void* formatKey(HDC dc)
+// A memory DC's key holds its serial, so a later DC that reuses the handle starts without a format.
+std::pair<const void*, unsigned> formatKey(HDC dc)
 {
     HWND window = WindowFromDC(dc);
-    return window ? static_cast<const void*>(window) : static_cast<const void*>(dc);
+    if (window)
+        return {window, 0u};
+    return {dc, dmxwin::DeviceContextSerial(dc)};
 }
 
 HPBUFFERARB pbufferOf(HDC dc)
@@ -306,8 +311,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
         SetLastError(2000);
         return FALSE;
     }
-    // A window keeps the first format set on it.  A memory DC's format follows its last
-    // setting: the layer cannot see the DC go, and a later DC may reuse its handle.
+    // A window keeps the first format set on it.  A memory DC's format follows its last setting.
     auto it = gPixelFormats.find(formatKey(dc));
     if (kind == ForWindow && it != gPixelFormats.end())
         return it->second == format ? TRUE : FALSE;

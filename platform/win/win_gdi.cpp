@@ -631,7 +631,9 @@ namespace {
 
 HDC NewDC(DmxDC_::Kind kind, HWND window)
 {
+    static unsigned made = 0;
     DmxDC_* dc = new DmxDC_;
+    dc->serial = ++made;
     dc->kind = kind;
     dc->window = window;
     dc->pen = static_cast<HPEN>(Stock(BLACK_PEN));
@@ -714,6 +716,11 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 HDC CreateCompatibleDC(HDC)
 {
     return NewDC(DmxDC_::Memory, nullptr);
+}
+
+unsigned dmxwin::DeviceContextSerial(HDC dc)
+{
+    return dmxwin::internal::IsLiveDC(dc) ? dc->serial : 0;
 }
 
 BOOL DeleteDC(HDC dc)

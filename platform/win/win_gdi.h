@@ -221,6 +221,11 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
+namespace dmxwin {
+// A number of its own for each device context made, never reused: tells a context apart from a
+// later one that reuses its handle (0 for no context).
+unsigned DeviceContextSerial(HDC dc);
+}  // namespace dmxwin
 HWND WindowFromDC(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 

@@ -66,6 +66,7 @@ struct DmxRegion_ : dmxwin::internal::GdiObject {
 struct DmxDC_ {
     enum Kind { Window, Memory, Screen };
     Kind kind = Screen;
+    unsigned serial = 0;
     HWND window = nullptr;
     HBITMAP bitmap = nullptr;
     HPEN pen = nullptr;
