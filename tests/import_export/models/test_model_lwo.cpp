@@ -36,6 +36,20 @@ void Sub(ByteWriter& w, const char* tag, std::initializer_list<float> values, bo
         w.put16BE(0);
 }
 
+// The points and the one polygon of a triangle in the z = 0 plane.
+void OneTriangle(ByteWriter& w)
+{
+    Chunk(w, "PNTS", [&] {
+        for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+            w.putFloatBE(v);
+    });
+    Chunk(w, "POLS", [&] {
+        w.putBytes("FACE", 4);
+        for (unsigned v : {3u, 0u, 1u, 2u})
+            w.put16BE(v);
+    });
+}
+
 std::vector<Vector3> Points(const PolyMesh& m)
 {
     std::vector<Vector3> out;
@@ -373,15 +387,7 @@ TEST_F(ModelLwo, WideIndicesAndDamagedFiles)
     // without recursion.
     ByteWriter tail;
     Chunk(tail, "LAYR", [&] { tail.putZeros(4 + 12 + 2); });
-    Chunk(tail, "PNTS", [&] {
-        for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
-            tail.putFloatBE(v);
-    });
-    Chunk(tail, "POLS", [&] {
-        tail.putBytes("FACE", 4);
-        for (unsigned v : {3u, 0u, 1u, 2u})
-            tail.put16BE(v);
-    });
+    OneTriangle(tail);
     const int depth = 100000;
     ByteWriter nested;
     for (int i = 0; i < depth; ++i) {
@@ -566,15 +572,7 @@ TEST_F(ModelLwo, MissingImageIsNamed)
             w.put16BE(16);
             S0(w, "Images/rust.png");
         });
-        Chunk(w, "PNTS", [&] {
-            for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
-                w.putFloatBE(v);
-        });
-        Chunk(w, "POLS", [&] {
-            w.putBytes("FACE", 4);
-            for (unsigned v : {3u, 0u, 1u, 2u})
-                w.put16BE(v);
-        });
+        OneTriangle(w);
     });
     std::string file = path("clip.lwo");
     ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
