@@ -3,6 +3,8 @@
 // join of triangles into convex pieces.
 #include "geometry2d/PolygonTriangulate2.h"
 
+#include "geometry2d/RegionLoops2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,14 +43,33 @@ bool Usable(const std::vector<Vector2>& p)
     return true;
 }
 
-// The y-monotone split of a counter-clockwise simple outline and the
-// triangulation of its pieces.
+// The y-monotone split of a region bounded by closed loops that keep the
+// inside on their left (one counter-clockwise simple outline, or outer loops
+// counter-clockwise and holes clockwise) and the triangulation of its pieces.
 class MonotoneSweep {
 public:
-    explicit MonotoneSweep(const std::vector<Vector2>& points) : p_(points), n_(static_cast<int>(points.size())) {}
+    // One loop: corners 0 .. n-1.
+    explicit MonotoneSweep(const std::vector<Vector2>& points)
+        : p_(points), n_(static_cast<int>(points.size())), next_(points.size()), prev_(points.size())
+    {
+        linkLoop(0, n_);
+    }
+    // Several loops, one after the other in points: loop k has sizes[k]
+    // corners.
+    MonotoneSweep(const std::vector<Vector2>& points, const std::vector<int>& sizes)
+        : p_(points), n_(static_cast<int>(points.size())), next_(points.size()), prev_(points.size())
+    {
+        int first = 0;
+        for (int size : sizes) {
+            linkLoop(first, size);
+            first += size;
+        }
+    }
 
-    // Appends n - 2 triangles, or answers false when the outline turned out
-    // not to be one the sweep can split.
+    // Appends the triangles (n - 2 for one loop; in general n, less two for
+    // each counter-clockwise loop, more two for each clockwise one), or
+    // answers false when the loops turned out not to be ones the sweep can
+    // split.
     bool triangulate(std::vector<int>& triangles);
 
     // The x where the status edge starting at corner e crosses the sweep
@@ -79,8 +100,15 @@ private:
         }
     };
 
-    int next(int i) const { return i + 1 == n_ ? 0 : i + 1; }
-    int prev(int i) const { return i == 0 ? n_ - 1 : i - 1; }
+    void linkLoop(int first, int size)
+    {
+        for (int k = 0; k < size; ++k) {
+            next_[static_cast<size_t>(first + k)] = first + (k + 1) % size;
+            prev_[static_cast<size_t>(first + k)] = first + (k + size - 1) % size;
+        }
+    }
+    int next(int i) const { return next_[static_cast<size_t>(i)]; }
+    int prev(int i) const { return prev_[static_cast<size_t>(i)]; }
     const Vector2& at(int i) const { return p_[static_cast<size_t>(i)]; }
     // True when corner a is swept before corner b: higher, or as high and
     // further left (the index settles coincident corners).
@@ -103,6 +131,7 @@ private:
 
     const std::vector<Vector2>& p_;
     int n_;
+    std::vector<int> next_, prev_;
     double sweepX_ = 0.0;
     double sweepY_ = 0.0;
 };
@@ -367,9 +396,26 @@ bool MonotoneSweep::triangulate(std::vector<int>& triangles)
     for (const auto& piece : pieces)
         if (!triangulatePiece(piece, left, triangles))
             return false;
-    // Sound only when the triangles tile the outline: n - 2 of them, none
-    // turning the other way, their areas adding up to the outline's.
-    if (triangles.size() - first != 3 * static_cast<size_t>(n_ - 2))
+    // Sound only when the triangles tile the region: as many as its loops
+    // call for, none turning the other way, their areas adding up to the
+    // region's.
+    long expected = n_;
+    double area = 0.0;
+    std::vector<char> seen(static_cast<size_t>(n_), 0);
+    for (int v = 0; v < n_; ++v) {
+        if (seen[static_cast<size_t>(v)])
+            continue;
+        double loopArea = 0.0;
+        int w = v;
+        do {
+            seen[static_cast<size_t>(w)] = 1;
+            loopArea += at(w).cross(at(next(w)));
+            w = next(w);
+        } while (w != v);
+        area += loopArea;
+        expected += loopArea > 0.0 ? -2 : 2;
+    }
+    if (expected < 1 || triangles.size() - first != 3 * static_cast<size_t>(expected))
         return false;
     double sum = 0.0, scale = 0.0;
     for (size_t k = first; k < triangles.size(); k += 3) {
@@ -380,7 +426,6 @@ bool MonotoneSweep::triangulate(std::vector<int>& triangles)
     }
     for (int v = 0; v < n_; ++v)
         scale = std::max(scale, at(v).lengthSquared());
-    double area = DoubledArea(p_);
     return std::fabs(sum - area) <= 1e-9 * std::max(area, scale);
 }
 
@@ -457,6 +502,39 @@ bool TriangulateOutline2(const std::vector<Vector2>& points, std::vector<int>& t
     triangles.resize(first);
     ClipEars(points, area < 0.0 ? -1.0 : 1.0, triangles);
     return false;
+}
+
+bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vector<int>& triangles)
+{
+    // Corners that repeat the one before them are left out; `original`
+    // takes the sweep's corners back to the callers' numbering.
+    std::vector<Vector2> points;
+    std::vector<int> sizes, original;
+    int base = 0;
+    for (const std::vector<Vector2>& loop : loops) {
+        size_t before = points.size();
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const Vector2& q = loop[i];
+            const Vector2& last = loop[i == 0 ? loop.size() - 1 : i - 1];
+            if (q.x == last.x && q.y == last.y)
+                continue;
+            points.push_back(q);
+            original.push_back(base + static_cast<int>(i));
+        }
+        base += static_cast<int>(loop.size());
+        if (points.size() - before < 3)
+            return false;
+        sizes.push_back(static_cast<int>(points.size() - before));
+    }
+    if (points.empty() || !Usable(points) || LoopsCross2(loops))
+        return false;
+    std::vector<int> found;
+    MonotoneSweep sweep(points, sizes);
+    if (!sweep.triangulate(found))
+        return false;
+    for (int corner : found)
+        triangles.push_back(original[static_cast<size_t>(corner)]);
+    return true;
 }
 
 void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,

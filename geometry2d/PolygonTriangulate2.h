@@ -16,6 +16,16 @@
 // split was used.  Fewer than 3 corners give no triangle.
 bool TriangulateOutline2(const std::vector<Vector2>& points, std::vector<int>& triangles);
 
+// Splits the region bounded by several closed loops into triangles of their
+// corners, counter-clockwise.  The loops keep the region on their left
+// (outer loops counter-clockwise, holes clockwise), cross neither
+// themselves nor each other, and have 3 distinct corners or more each; the
+// indices count the corners of all loops one after the other (a corner that
+// repeats the one before it is in no triangle).  Answers false, and
+// appends nothing, when the loops are not such or the plane sweep could not
+// split them soundly.
+bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vector<int>& triangles);
+
 // Joins neighbouring triangles of a sweep split of the same outline into
 // convex pieces of at most maxCorners corners (each shared diagonal is
 // removed when both of its ends stay convex).  Pieces list their corner

@@ -8,6 +8,7 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -253,13 +254,37 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
         double own = LoopArea2(AsLoop(*loops[i]));
         if (!(area * own > 0.0))
             return false;  // turned inside out, or enclosing nothing
+        // An edge that runs against its outline edge folds the strip
+        // between them over its neighbours.
+        const qrqrArray<Vector2>& ring = *rings[i];
+        const qrqrArray<Vector2>& loop = *loops[i];
+        int n = std::min(ring.count(), loop.count());
+        for (int k = 0; k < n; ++k) {
+            int j = k + 1 < n ? k + 1 : 0;
+            Vector2 e = ring.item(j) - ring.item(k), f = loop.item(j) - loop.item(k);
+            double along = e.dot(f);
+            if (along < 0.0 && along < -1e-9 * std::sqrt(e.lengthSquared() * f.lengthSquared()))
+                return false;
+        }
     }
+    // Each point, and the middle of each edge longer than |d|: an edge whose
+    // ends keep their distance may still pass over another loop (a shorter
+    // one keeps its middle at least 0.49 |d| away).
     double r = std::fabs(0.99 * d);
-    for (const qrqrArray<Vector2>* ring : rings)
-        for (int k = 0; k < ring->count(); ++k)
+    double d2 = d * d;
+    for (const qrqrArray<Vector2>* ring : rings) {
+        int n = ring->count();
+        for (int k = 0; k < n; ++k) {
+            const Vector2& p = ring->item(k);
+            const Vector2& q = ring->item(k + 1 < n ? k + 1 : 0);
+            bool longEdge = Vector2::distanceSquared(p, q) > d2;
+            const Vector2 middle = (p + q) * 0.5;
             for (const NearLoop& loop : outline)
-                if (NearOutlineIn(ring->item(k), *loop.points, r, nullptr, loop.grid))
+                if (NearOutlineIn(p, *loop.points, r, nullptr, loop.grid) ||
+                    (longEdge && NearOutlineIn(middle, *loop.points, r, nullptr, loop.grid)))
                     return false;
+        }
+    }
     return !LoopsCross2(set);
 }
 

@@ -12,6 +12,7 @@
 // is closed there by a flat cap, so the surface stays closed.
 #include "objects/ObjectX.h"
 
+#include "geometry2d/PolygonTriangulate2.h"
 #include "geometry2d/PolyShape2.h"
 #include "geometry2d/RegionLoops2.h"
 #include "objects/BevelSection.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -47,6 +49,7 @@ struct SectionPlan {
     std::vector<double> offsets, heights;
     std::vector<Vector2> directions;  // the section's unit direction at each point
     double largest = 0.0;             // the offset of largest magnitude (fast mitres)
+    double capHeight = 0.0;           // the caps' distance from the middle
     bool complex = false;
     // rings[j][k]: ring k (fast mitres: the one ring at the largest offset)
     // of the side's j-th loop.
@@ -67,6 +70,8 @@ struct MeshLoop {
 struct MeshRing {
     std::vector<MeshLoop> loops;
     double height = 0.0;
+    double offset = 0.0;
+    bool onCap = false;  // the outline itself in the plane of a cap
 };
 
 // The loops of the sides: the cap outline oriented (outer loops
@@ -112,6 +117,56 @@ bool SoundOrRegion(const std::vector<const qrqrArray<Vector2>*>& rings,
         return true;
     OffsetRegion2(outline, offset, region);
     return false;
+}
+
+// The loop without its spikes of no width: corners where the loop turns
+// straight back on itself, and corners that repeat the one before them.
+void DropSpikes(Loop2& loop)
+{
+    bool dropped = true;
+    while (dropped && loop.size() >= 3) {
+        dropped = false;
+        for (size_t i = 0; i < loop.size() && loop.size() >= 3; ++i) {
+            size_t n = loop.size();
+            const Vector2& p = loop[(i + n - 1) % n];
+            const Vector2& q = loop[i];
+            const Vector2& r = loop[(i + 1) % n];
+            Vector2 d1 = q - p, d2 = r - q;
+            double scale = d1.length() * d2.length();
+            bool repeat = q.x == p.x && q.y == p.y;
+            bool back = std::fabs(d1.cross(d2)) <= 1e-12 * scale && d1.dot(d2) < 0.0;
+            if (repeat || back) {
+                loop.erase(loop.begin() + static_cast<long>(i));
+                dropped = true;
+                --i;
+            }
+        }
+    }
+}
+
+// The region's loops without those that wind over ground another loop
+// already covers (a sliver the resolution left on another loop's edge):
+// just inside each loop kept, the region winds once.
+void DropOverlaps(LoopSet2& region)
+{
+    LoopSet2 kept;
+    for (size_t i = 0; i < region.size(); ++i) {
+        const Loop2& loop = region[i];
+        size_t n = loop.size(), longest = 0;
+        double best = -1.0;
+        for (size_t k = 0; k < n; ++k) {
+            double l = Vector2::distanceSquared(loop[k], loop[(k + 1) % n]);
+            if (l > best) {
+                best = l;
+                longest = k;
+            }
+        }
+        Vector2 a = loop[longest], d = loop[(longest + 1) % n] - a;
+        Vector2 inside = a + d * 0.5 + Vector2(-d.y, d.x) * 1e-4;
+        if (WindingNumber2(region, inside) == 1)
+            kept.push_back(loop);
+    }
+    region.swap(kept);
 }
 
 // True when the perimeter pass swept section si for every loop.
@@ -412,9 +467,281 @@ void CapLoop(PolyMesh& mesh, const MeshLoop& loop, double z, bool reversed, int 
     }
 }
 
+// A triangle of a wall: mesh points, texture points, its material slot, and
+// which ring it lies flat on (0 for none, 1 for the earlier, 2 for the later).
+struct WallTriangle {
+    std::array<int, 3> points;
+    std::array<int, 3> uvs;
+    int slot = 0;
+    int flatOn = 0;
+};
+
+// The distance from q to the nearest edge of a ring's loops.
+double DistanceToRing(const Vector2& q, const MeshRing& ring)
+{
+    double best = 1e300;
+    for (const MeshLoop& l : ring.loops) {
+        size_t n = l.positions.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2& a = l.positions[i];
+            Vector2 d = l.positions[(i + 1) % n] - a;
+            double l2 = d.lengthSquared();
+            double t = l2 > 0.0 ? std::min(std::max((q - a).dot(d) / l2, 0.0), 1.0) : 0.0;
+            best = std::min(best, Vector2::distanceSquared(q, a + d * t));
+        }
+    }
+    return std::sqrt(best);
+}
+
+// The wall between two rings at different offsets as the region between
+// them: the region of the ring at the larger offset holds the other's, so
+// the loops of the one with the other's reversed bound the ground the wall
+// covers.  Its triangles, each corner at its own ring's height, make one
+// surface that rises or falls monotonically between the rings: loops that
+// merge, split, end or begin between them are joined or closed by the same
+// triangles (those lie flat on one ring).  It faces the way the sweep's
+// strips face (up where the offset grows from a to b).  False, with no
+// triangles, where the rings do not nest.
+//
+// On a ring in the plane of a cap, ground that lies flat would lie on the
+// cap itself; there each edge across the ground between two of the ring's
+// corners is split at its middle, the middle lowered towards the other ring
+// as far as the ground there is from the ring's edge (the roof of a stroke
+// that the offset swallows), so the wall shares no edge with the cap's
+// inside.
+bool RegionWall(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, std::vector<WallTriangle>& wall)
+{
+    wall.clear();
+    if (a.offset == b.offset)
+        return false;
+    bool growing = b.offset > a.offset;
+    const MeshRing& outer = growing ? b : a;
+    const MeshRing& inner = growing ? a : b;
+    struct Corner {
+        const MeshLoop* loop;
+        size_t index;
+        int ring;   // 1 on a, 2 on b
+        int first;  // the loop's first corner
+    };
+    std::vector<std::vector<Vector2>> bounds;
+    std::vector<Corner> corners;
+    for (const MeshLoop& l : outer.loops) {
+        int first = static_cast<int>(corners.size());
+        bounds.push_back(l.positions);
+        for (size_t i = 0; i < l.positions.size(); ++i)
+            corners.push_back({&l, i, growing ? 2 : 1, first});
+    }
+    for (const MeshLoop& l : inner.loops) {
+        int first = static_cast<int>(corners.size());
+        bounds.emplace_back(l.positions.rbegin(), l.positions.rend());
+        for (size_t i = l.positions.size(); i-- > 0;)
+            corners.push_back({&l, i, growing ? 1 : 2, first});
+    }
+    std::vector<int> triangles;
+    if (bounds.empty() || !TriangulateRegion2(bounds, triangles))
+        return false;
+    auto position = [&](int c) { return corners[c].loop->positions[corners[c].index]; };
+    // The corner after c along its loop, past corners in the same place.
+    auto after = [&](int c) {
+        int n = static_cast<int>(corners[c].loop->positions.size());
+        const Vector2 p = position(c);
+        int d = c;
+        for (int k = 0; k < n; ++k) {
+            d = corners[c].first + (d - corners[c].first + 1) % n;
+            const Vector2 q = position(d);
+            if (q.x != p.x || q.y != p.y)
+                break;
+        }
+        return d;
+    };
+    auto alongLoop = [&](int u, int v) {
+        return corners[u].loop == corners[v].loop && (after(u) == v || after(v) == u);
+    };
+    double step = std::fabs(b.offset - a.offset);
+    std::map<std::pair<int, int>, std::pair<int, int>> middles;  // corner pair -> mesh point, texture point
+    // The middle of the edge u-v when it is split, else (-1, -1).
+    // The edges across the ground between two corners of one ring, and how
+    // many of the triangles on them have a corner on the other ring.
+    std::map<std::pair<int, int>, int> across;
+    for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+        const int* c = &triangles[k];
+        bool flat = corners[c[0]].ring == corners[c[1]].ring && corners[c[1]].ring == corners[c[2]].ring;
+        for (int m = 0; m < 3; ++m) {
+            int u = c[m], v = c[(m + 1) % 3];
+            if (corners[u].ring == corners[v].ring && !alongLoop(u, v))
+                across[std::make_pair(std::min(u, v), std::max(u, v))] += flat ? 0 : 1;
+        }
+    }
+    auto middle = [&](int u, int v) -> std::pair<int, int> {
+        const Corner& cu = corners[u];
+        const MeshRing& ring = cu.ring == 1 ? a : b;
+        auto key = std::make_pair(std::min(u, v), std::max(u, v));
+        auto edge = across.find(key);
+        // Split on a cap's ring, and elsewhere where the wall rises or
+        // falls on both sides (the wall beyond the ring may use the same
+        // edge so).
+        if (edge == across.end() || !(ring.onCap || edge->second == 2))
+            return {-1, -1};
+        auto found = middles.find(key);
+        if (found != middles.end())
+            return found->second;
+        Vector2 q = (position(u) + position(v)) * 0.5;
+        const MeshRing& other = cu.ring == 1 ? b : a;
+        double t = step > 0.0 ? std::min(DistanceToRing(q, ring) / step, 1.0) : 0.0;
+        int uu = cu.loop->uvs[cu.index], uv = corners[v].loop->uvs[corners[v].index];
+        int point = mesh.addPoint(Vector3(q.x, q.y, ring.height + (other.height - ring.height) * t));
+        mesh.addNormal(Vector3(0.0, 0.0, growing ? 1.0 : -1.0));
+        int texture = mesh.addUV((mesh.uv(uu) + mesh.uv(uv)) * 0.5);
+        return middles[key] = {point, texture};
+    };
+    for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+        int c[3] = {triangles[k], triangles[k + 1], triangles[k + 2]};
+        if (!growing)
+            std::swap(c[1], c[2]);
+        WallTriangle t;
+        t.slot = slot;
+        t.flatOn = corners[c[0]].ring == corners[c[1]].ring && corners[c[1]].ring == corners[c[2]].ring
+                       ? corners[c[0]].ring
+                       : 0;
+        std::array<int, 3> points, uvs;
+        for (int m = 0; m < 3; ++m) {
+            points[m] = corners[c[m]].loop->points[corners[c[m]].index];
+            uvs[m] = corners[c[m]].loop->uvs[corners[c[m]].index];
+        }
+        // A triangle across a loop's seam takes the seam's texture point
+        // for the loop's first corner.
+        for (int m = 0; m < 3; ++m) {
+            const Corner& cm = corners[c[m]];
+            size_t n = cm.loop->points.size();
+            if (cm.index != 0 || n < 3)
+                continue;
+            for (int q = 0; q < 3; ++q)
+                if (corners[c[q]].loop == cm.loop && corners[c[q]].index + 1 == n)
+                    uvs[m] = cm.loop->uvs[n];
+        }
+        // Split edges: the triangle's corners and middles in turn, cut
+        // into triangles that each keep the turn.
+        std::pair<int, int> mid[3];
+        int splits = 0;
+        for (int m = 0; m < 3; ++m) {
+            mid[m] = middle(c[m], c[(m + 1) % 3]);
+            splits += mid[m].first >= 0;
+        }
+        auto emit = [&](std::pair<int, int> x, std::pair<int, int> y, std::pair<int, int> z) {
+            WallTriangle part = t;
+            part.points = {x.first, y.first, z.first};
+            part.uvs = {x.second, y.second, z.second};
+            if (splits > 0)
+                part.flatOn = 0;
+            wall.push_back(part);
+        };
+        auto at = [&](int m) { return std::make_pair(points[m % 3], uvs[m % 3]); };
+        if (splits == 0) {
+            emit(at(0), at(1), at(2));
+            continue;
+        }
+        if (splits == 3) {
+            emit(at(0), mid[0], mid[2]);
+            emit(mid[0], at(1), mid[1]);
+            emit(mid[2], mid[1], at(2));
+            emit(mid[0], mid[1], mid[2]);
+            continue;
+        }
+        // One or two edges split: turn so that edge 0 is split and, with
+        // two, edge 1 as well.
+        int r = 0;
+        while (!(mid[r].first >= 0 && (splits == 1 || mid[(r + 1) % 3].first >= 0)))
+            ++r;
+        std::pair<int, int> m0 = mid[r], m1 = mid[(r + 1) % 3];
+        if (splits == 1) {
+            emit(at(r), m0, at(r + 2));
+            emit(m0, at(r + 1), at(r + 2));
+        } else {
+            emit(m0, at(r + 1), m1);
+            emit(at(r), m0, m1);
+            emit(at(r), m1, at(r + 2));
+        }
+    }
+    return true;
+}
+
+void AddWallTriangle(PolyMesh& mesh, const WallTriangle& t)
+{
+    AddTriangle(mesh, t.slot, t.points[0], t.points[1], t.points[2], t.uvs[0], t.uvs[1], t.uvs[2]);
+}
+
+// Triangles that lie flat on a ring, held until the wall on the ring's
+// other side is known (in this section or the next, which places the ring
+// again): where the walls on both sides close the same ground on that ring
+// (a loop that ends just as the offset turns back, or a loop of the ring
+// that no neighbour has), their triangles face each other and both are
+// left out.
+class FlatTriangles {
+public:
+    // Adds the wall: its flat triangles on its earlier ring meet the ones
+    // held, those on its later ring are held in turn.
+    void add(PolyMesh& mesh, const std::vector<WallTriangle>& wall)
+    {
+        std::map<Key, int> facing;
+        for (const WallTriangle& t : held_)
+            ++facing[keyOf(mesh, t, true)];
+        std::vector<WallTriangle> later;
+        for (const WallTriangle& t : wall) {
+            if (t.flatOn == 2) {
+                later.push_back(t);
+                continue;
+            }
+            auto it = t.flatOn == 1 ? facing.find(keyOf(mesh, t, false)) : facing.end();
+            if (it != facing.end() && it->second > 0) {
+                --it->second;
+                continue;
+            }
+            AddWallTriangle(mesh, t);
+        }
+        for (const WallTriangle& t : held_) {
+            auto it = facing.find(keyOf(mesh, t, true));
+            if (it->second > 0) {
+                --it->second;
+                AddWallTriangle(mesh, t);
+            }
+        }
+        held_ = later;
+    }
+    // Adds what is held.
+    void flush(PolyMesh& mesh) { add(mesh, {}); }
+
+private:
+    typedef std::array<double, 9> Key;
+
+    // The corners' places in the triangle's turning order (reversed when
+    // asked), starting at the least.
+    static Key keyOf(const PolyMesh& mesh, const WallTriangle& t, bool reversed)
+    {
+        std::array<Vector3, 3> p = {mesh.point(t.points[0]), mesh.point(t.points[1]), mesh.point(t.points[2])};
+        if (reversed)
+            std::swap(p[1], p[2]);
+        auto less = [](const Vector3& a, const Vector3& b) {
+            return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.z < b.z);
+        };
+        int m = less(p[1], p[0]) ? 1 : 0;
+        if (less(p[2], p[m]))
+            m = 2;
+        Key key;
+        for (int k = 0; k < 3; ++k) {
+            const Vector3& q = p[(m + k) % 3];
+            key[3 * k] = q.x;
+            key[3 * k + 1] = q.y;
+            key[3 * k + 2] = q.z;
+        }
+        return key;
+    }
+
+    std::vector<WallTriangle> held_;
+};
+
 // The walls from ring a to ring b, and the caps of the loops that end or
 // begin between them.
-void JoinRings(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, double v)
+void JoinRings(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, double v, FlatTriangles& flats)
 {
     // Rings that follow the same loops point by point are joined as the
     // sound sweep joins them.
@@ -425,6 +752,16 @@ void JoinRings(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, d
         parallel = x.points.size() == y.points.size() && ((x.origin >= 0 && x.origin == y.origin) ||
                                                           (x.origin < 0 && y.origin < 0 && x.offset == y.offset));
     }
+    std::vector<WallTriangle> wall;
+    if (!parallel && RegionWall(mesh, a, b, slot, wall)) {
+        flats.add(mesh, wall);
+        return;
+    }
+    // Rings in one place (a point the section repeats) join by nothing:
+    // what is held on the one meets the wall beyond the other.
+    if (parallel && a.height == b.height && a.offset == b.offset)
+        return;
+    flats.flush(mesh);
     if (parallel) {
         for (size_t i = 0; i < a.loops.size(); ++i) {
             const MeshLoop& x = a.loops[i];
@@ -507,7 +844,7 @@ typedef std::function<void(const qrqrArray<Vector2>&, double, qrqrArray<Vector2>
 // joined by JoinRings.
 void SweepUnsoundSection(PolyMesh& mesh, const BevelSection& sec, const SectionPlan& plan,
                          const std::vector<OutlineLoop>& loops, const std::vector<int>& side, bool whole,
-                         bool perimeter, double X, const OffsetFunction& offset)
+                         bool perimeter, double X, const OffsetFunction& offset, FlatTriangles& flats)
 {
     int K = plan.count;
     std::vector<int> swept;
@@ -547,6 +884,8 @@ void SweepUnsoundSection(PolyMesh& mesh, const BevelSection& sec, const SectionP
         double v = sec.parameters.item(k);
         MeshRing current;
         current.height = plan.heights[k];
+        current.offset = o;
+        current.onCap = o == 0.0 && std::fabs(current.height) == plan.capHeight;
         if (k == K - 1 && K > 2 && o == plan.offsets[0] && std::fabs(current.height - plan.heights[0]) < 1e-9) {
             current = first;  // a closed section ends on its first ring
         } else {
@@ -572,6 +911,12 @@ void SweepUnsoundSection(PolyMesh& mesh, const BevelSection& sec, const SectionP
                                                       plan.directions[k], X, v, loop.hole, swept[j], o));
                 }
             } else {
+                for (Loop2& loop : region)
+                    DropSpikes(loop);
+                region.erase(std::remove_if(region.begin(), region.end(),
+                                            [](const Loop2& loop) { return loop.size() < 3; }),
+                             region.end());
+                DropOverlaps(region);
                 for (const Loop2& loop : region) {
                     bool hole = LoopArea2(loop) < 0.0;
                     if (!whole && hole == perimeter)
@@ -593,7 +938,7 @@ void SweepUnsoundSection(PolyMesh& mesh, const BevelSection& sec, const SectionP
         if (k == 0)
             first = current;
         else
-            JoinRings(mesh, previous, current, sec.materials.item(k - 1), v);
+            JoinRings(mesh, previous, current, sec.materials.item(k - 1), v, flats);
         previous = current;
     }
 }
@@ -702,6 +1047,7 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
             SectionPlan& plan = plans[si];
             plan.count = sec.count();
             plan.complex = s->mitreMethod() == 1;
+            plan.capHeight = std::fabs(0.5 * depth);
             int K = plan.count;
             for (int k = 0; k < K; ++k) {
                 Vector2 d1 = k > 0 ? sec.points.item(k) - sec.points.item(k - 1) : Vector2();
@@ -814,6 +1160,7 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
         }
         if (perimeter)
             sweptWhole.assign(static_cast<size_t>(sections.count()), 0);
+        FlatTriangles flats;
         for (int si = 0; si < sections.count(); ++si) {
             if (plans[si].sound || plans[si].count == 0)
                 continue;
@@ -822,11 +1169,14 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
             bool whole = perimeter && sameSides;
             if (whole)
                 sweptWhole[si] = 1;
-            SweepUnsoundSection(fullMesh_, sections.item(si), plans[si], loops, side, whole, perimeter, X,
-                                [this](const qrqrArray<Vector2>& L, double d, qrqrArray<Vector2>& out) {
-                                    offsetOutline(L, d, out);
-                                });
+            SweepUnsoundSection(
+                fullMesh_, sections.item(si), plans[si], loops, side, whole, perimeter, X,
+                [this](const qrqrArray<Vector2>& L, double d, qrqrArray<Vector2>& out) {
+                    offsetOutline(L, d, out);
+                },
+                flats);
         }
+        flats.flush(fullMesh_);
     }
     return 0;
 }

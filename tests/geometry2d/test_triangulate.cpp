@@ -189,4 +189,67 @@ TEST(TriangulateOutline, OutlinesTheSweepCannotSplitStillGiveTheirTriangles)
     EXPECT_TRUE(t.empty());
 }
 
+// Regions of several loops (outer loops counter-clockwise, holes clockwise):
+// the triangles are counter-clockwise, tile the region exactly (no triangle
+// over a hole, the areas adding up), and leave out a corner that repeats the
+// one before it; loops that cross, or that keep fewer than three corners,
+// give nothing.
+TEST(TriangulateRegion, LoopsWithHolesAndSeparateIslands)
+{
+    const std::vector<std::vector<Outline>> regions = {
+        // A square with a square hole.
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{3, 3}, {3, 7}, {7, 7}, {7, 3}}},
+        // Two islands, one with two holes, and a repeated corner.
+        {{{0, 0}, {20, 0}, {20, 10}, {20, 10}, {0, 10}},
+         {{2, 2}, {2, 8}, {8, 8}, {8, 2}},
+         {{12, 2}, {12, 8}, {18, 8}, {18, 2}},
+         {{30, 0}, {40, 5}, {30, 10}, {35, 5}}},
+        // A star with a hole around its middle.
+        {Star(24, 0.6), {{0.3, 0}, {0, -0.3}, {-0.3, 0}, {0, 0.3}}},
+    };
+    for (size_t c = 0; c < regions.size(); ++c) {
+        SCOPED_TRACE(c);
+        const std::vector<Outline>& loops = regions[c];
+        Outline all;
+        double area = 0.0;
+        for (const Outline& l : loops) {
+            all.insert(all.end(), l.begin(), l.end());
+            area += Area(l, All(l));
+        }
+        std::vector<int> t;
+        ASSERT_TRUE(TriangulateRegion2(loops, t));
+        ASSERT_EQ(t.size() % 3, 0u);
+        double sum = 0.0;
+        for (size_t k = 0; k < t.size(); k += 3) {
+            std::vector<int> tri = {t[k], t[k + 1], t[k + 2]};
+            double a = Area(all, tri);
+            EXPECT_GT(a, 0.0);
+            sum += a;
+            Vector2 centre = (all[tri[0]] + all[tri[1]] + all[tri[2]]) * (1.0 / 3.0);
+            int winding = 0;
+            for (const Outline& l : loops)
+                winding += Inside(l, centre) ? (Area(l, All(l)) > 0.0 ? 1 : -1) : 0;
+            EXPECT_EQ(winding, 1) << "a triangle outside the region";
+        }
+        EXPECT_NEAR(sum, area, 1e-9 * std::fabs(area));
+    }
+    // The repeated corner (index 3 of the first loop) is in no triangle.
+    std::vector<int> t;
+    ASSERT_TRUE(TriangulateRegion2(regions[1], t));
+    for (int i : t)
+        EXPECT_NE(i, 3);
+
+    const std::vector<std::vector<Outline>> refused = {
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{5, 5}, {5, 15}, {15, 15}, {15, 5}}},  // loops cross
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{3, 3}, {3, 3}, {4, 4}}},              // two corners left
+        {},
+    };
+    for (size_t c = 0; c < refused.size(); ++c) {
+        SCOPED_TRACE(c);
+        std::vector<int> none;
+        EXPECT_FALSE(TriangulateRegion2(refused[c], none));
+        EXPECT_TRUE(none.empty());
+    }
+}
+
 }  // namespace
