@@ -39,22 +39,23 @@ int main()
     std::vector<double> ms;
     std::vector<long> faults;
     std::vector<double> warm;
+    std::vector<unsigned char> input, output;
     bool ok = true;
     {
         dmxtest::EffectInstance instance(1280, 720);
         ok = instance.open(project) == 0;
         for (int f = 0; ok && f < kFrames; ++f) {
             const long before = MinorFaults();
-            ms.push_back(bench::Ms([&] { ok = !instance.render(f).empty(); }));
+            ms.push_back(bench::Ms([&] { ok = instance.renderInto(f, input, output); }));
             faults.push_back(MinorFaults() - before);
         }
         for (int f : {5, 15, 25}) {
             if (!ok)
                 break;
-            instance.render(f);
+            instance.renderInto(f, input, output);
             double least = 1e300;
             for (int k = 0; k < 3; ++k)
-                least = std::min(least, bench::Ms([&] { ok = ok && !instance.render(f).empty(); }));
+                least = std::min(least, bench::Ms([&] { ok = instance.renderInto(f, input, output) && ok; }));
             warm.push_back(least);
         }
     }
