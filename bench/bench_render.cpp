@@ -10,7 +10,9 @@
 // sample; once with fixed-function lighting and once with a GLSL program
 // that lights every fragment (the closer peer of a per-pixel shader).  Each
 // Mesa size has its own context and memory, made and bound before the clock
-// starts: a Mesa frame is its draw, finish and resolve.  Every side is
+// starts: a Mesa frame is its draw, finish and resolve.  Ours keeps its
+// image and shadow map's memory between frames as a render view does, and
+// builds the shadow map every frame.  Every side is
 // warmed up by an untimed frame, the runs are interleaved, and each figure is
 // the minimum (and the median) of the runs.  Also the 4K frame against the
 // 1080p one, and the memory a 1080p frame adds to the process (peak
@@ -32,6 +34,7 @@
 
 #include "BenchTiming.h"
 #include "platform/gl/GLBackend.h"
+#include "render/RenderBuffers.h"
 #include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
 #include "tests/render/RenderFixtures.h"
@@ -71,10 +74,15 @@ struct PlainGroundScene : SlabScene {
     }
 };
 
-// Our renderer on the scene at a size, samples a side and shadows on or off.
+// Our renderer on the scene at a size, samples a side and shadows on or off,
+// keeping its buffers from frame to frame as a render view does.  The sun
+// turns by a hair every frame, so that each frame with shadows builds its
+// shadow map again (into the kept memory), as a frame of a moving light does.
 struct Ours {
     SlabScene& scene;
     DimenRenderView view;
+    RenderBuffers buffers;
+    int frames = 0;
 
     explicit Ours(SlabScene& s) : scene(s) {}
 
@@ -86,11 +94,13 @@ struct Ours {
         RenderSettings* settings = view.getRenderSettings();
         settings->setFlag(RenderFlagShadows, shadows);
         scene.camera->setAspect(static_cast<double>(w) / h);
+        scene.sun->transform().setRotate(Vector3(-62 + (++frames % 2) * 1e-4, -30, 0));
         std::FILE* saved = stdout;
         stdout = std::fopen("/dev/null", "w");  // the renderer's log lines
-        std::unique_ptr<RasterImage> image(RenderSceneImage(&scene.scene, settings, false, 0));
+        RasterImage* image = RenderSceneImage(&scene.scene, settings, false, 0, &buffers);
         std::fclose(stdout);
         stdout = saved;
+        buffers.keepImage(image);
         return image != nullptr;
     }
 };

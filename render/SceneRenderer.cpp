@@ -671,7 +671,8 @@ ShadowMap* KeptShadowMap(SceneX* scene, LightX* light, int index, const RenderSe
         return slot.map.get();
     slot.built = false;
     ShadowMap* map = BuildShadowMapInto(scene, light, settings, slot.map);
-    buffers.countShadowMapBuild();
+    if (map)
+        buffers.countShadowMapBuild();
     if (map && keyed) {
         slot.built = true;
         slot.key = key;
