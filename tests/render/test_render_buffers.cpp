@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <memory>
 #include <vector>
 
 #include "RenderFixtures.h"
+#include "render/AbortState.h"
 #include "render/DimenRenderView.h"
 #include "render/RenderBuffers.h"
 #include "render/SceneRenderer.h"
@@ -17,6 +19,14 @@ using namespace rendertest;
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
+
+// Polls of the render's tiles left before the allocation fails.
+int gPollsLeft = 0;
+void FailAllocationInTiles(void*, int, int total)
+{
+    if (total > 0 && --gPollsLeft <= 0)
+        throw std::bad_alloc();
+}
 
 Bytes PixelsOf(RasterImage* image)
 {
@@ -115,6 +125,22 @@ TEST_F(KeptFrames, ShadedShadowFragmentsAreBuiltEveryFrameAndReleasedBuffersAreM
     view.getRenderSettings()->shadeShadowFragments = 0;
     frame();
     view.releaseBuffers();
+    const int before = view.buffers().shadowMapBuilds();
+    EXPECT_EQ(frame(), fresh());
+    EXPECT_EQ(view.buffers().shadowMapBuilds() - before, 1);
+}
+
+TEST_F(KeptFrames, RunningOutOfMemoryFreesWhatIsKept)
+{
+    frame();
+    gPollsLeft = 3;
+    SetAbortCallback(FailAllocationInTiles, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(view.renderImage(false, false, false, false, false), std::bad_alloc);
+    testing::internal::GetCapturedStdout();
+    SetAbortCallback(nullptr, nullptr);
+    EXPECT_EQ(t.sun->shadowMap(), nullptr);
+    // Nothing was kept: the next frame builds its map again.
     const int before = view.buffers().shadowMapBuilds();
     EXPECT_EQ(frame(), fresh());
     EXPECT_EQ(view.buffers().shadowMapBuilds() - before, 1);
