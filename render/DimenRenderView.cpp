@@ -9,6 +9,7 @@
 #include "objects/ObjectX.h"
 #include "platform/win/win32.h"
 #include "render/AbortState.h"
+#include "render/RenderBuffers.h"
 #include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
 
@@ -109,7 +110,7 @@ void SetRenderKeyProbes(RenderKeyProbe escape, RenderKeyProbe capsLock)
     gCapsLock = capsLock ? capsLock : DefaultCapsLock;
 }
 
-DimenRenderView::DimenRenderView()
+DimenRenderView::DimenRenderView() : buffers_(new RenderBuffers())
 {
     drawState_ = new (std::nothrow) GLDrawState();
     if (!drawState_)
@@ -165,6 +166,12 @@ void DimenRenderView::setSource(SceneX* scene, int kind)
     source_ = scene;
     renderKind_ = kind;
     freeImage();
+}
+
+void DimenRenderView::releaseBuffers()
+{
+    buffers_->release();
+    ReleaseFragmentPool();
 }
 
 void DimenRenderView::freeImage()
@@ -326,7 +333,9 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
     RenderImageGuard guard;
     if (showProgress)
         SetAbortCallback((draft || preview) ? AbortOnKeys : AbortOnEscapeAndPump, this);
-    freeImage();
+    // The last image's memory serves the next frame.
+    buffers_->keepImage(image_);
+    image_ = nullptr;
     setDraftMeshing(false);
     if (!source_)
         return nullptr;
@@ -354,7 +363,7 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
         FlushImageCache();
         guard.flush = true;
     }
-    image_ = RenderSceneImage(source_, settings_, draft || preview, 0);
+    image_ = RenderSceneImage(source_, settings_, draft || preview, 0, buffers_.get());
     return image_;
 }
 

@@ -6,6 +6,7 @@
 // bitmap slots below are its seams).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/Vector.h"
@@ -13,6 +14,7 @@
 #include "render/RenderSettings.h"
 
 class RasterImage;
+class RenderBuffers;
 class SceneX;
 class qrBitmap;
 class qrColor;
@@ -66,6 +68,12 @@ public:
     // render and the destructor).
     RasterImage* image() const { return image_; }
     void freeImage();
+
+    // What the software renders keep between frames (shadow maps, the
+    // image's memory); releaseBuffers frees it with the fragment pool's free
+    // blocks (when memory is short).
+    RenderBuffers& buffers() { return *buffers_; }
+    void releaseBuffers();
 
     // The software render of the source, or null.  The image stays owned by the view,
     // which keeps it as image(): callers never delete it.
@@ -184,6 +192,7 @@ private:
     RasterImage* image_ = nullptr;
     RenderSettings* settings_ = nullptr;
     GLDrawState* drawState_ = nullptr;
+    std::unique_ptr<RenderBuffers> buffers_;
     // Releases the OpenGL contexts, bitmaps and DC wrappers (the destructor's first step).
     void releaseGLResources();
 

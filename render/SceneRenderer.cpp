@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "core/BusyCursor.h"
 #include "images/RasterImage.h"
@@ -14,6 +16,7 @@
 #include "materials/MaterialX.h"
 #include "materials/UnitVectorMemo.h"
 #include "render/AbortState.h"
+#include "render/RenderBuffers.h"
 #include "render/RenderSettings.h"
 #include "render/ShadowMap.h"
 #include "render/VisibilityRenderer.h"
@@ -29,6 +32,14 @@ Vector3 At(const Vector3& e0, const Vector3& e1, const Vector3& base, double u, 
 LightX* LightAt(SceneX* scene, int i)
 {
     return dynamic_cast<LightX*>(scene->light(i));
+}
+
+// Detaches every light's shadow map.
+void DetachShadowMaps(SceneX* scene)
+{
+    for (int i = 0; i < scene->lightCount(); ++i)
+        if (LightX* light = LightAt(scene, i))
+            light->setShadowMap(nullptr);
 }
 
 // Detaches and deletes every light's shadow map.
@@ -398,7 +409,13 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
     return ShadeFragmentsPlanned(tile, first, context, records, shadingOption, matte, shadowPass, caster, plans);
 }
 
-ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
+namespace {
+
+// Builds the light's map into map: the map there when it has the size, else
+// a new one put there.  The map, or null (other lights, an empty scene, or an
+// abort), left in map either way.
+ShadowMap* BuildShadowMapInto(SceneX* scene, LightX* light, const RenderSettings* settings,
+                              std::unique_ptr<ShadowMap>& map)
 {
     int type = light->lightType();
     if (type != LightDirectional && type != LightSpot)
@@ -468,8 +485,11 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
     }
 
     const int softness = ClampedShadowSoftness(light->shadowSoftness());
-    std::unique_ptr<ShadowMap> map(
-        new ShadowMap(type == LightDirectional, camera->worldMatrix(), size, size, light->shadowSoftness()));
+    if (map && map->mapWidth() == size && map->mapHeight() == size)
+        map->reset(type == LightDirectional, camera->worldMatrix(), light->shadowSoftness());
+    else
+        map.reset(
+            new ShadowMap(type == LightDirectional, camera->worldMatrix(), size, size, light->shadowSoftness()));
     if (type == LightSpot) {
         double inner, outer;
         light->coneAngles(0, &inner, &outer);
@@ -547,36 +567,157 @@ ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* se
         valid.y.set(valid.y.min - (softness + 1), valid.y.max + (softness + 1));
     }
     map->indexOccluders();
+    return map.get();
+}
+
+// Folds words into a 64-bit key.
+class KeyHash {
+public:
+    void word(std::uint64_t w)
+    {
+        h_ = (h_ ^ w) * 0x9e3779b97f4a7c15ull;
+        h_ ^= h_ >> 29;
+    }
+    void number(double d)
+    {
+        std::uint64_t w;
+        std::memcpy(&w, &d, sizeof w);
+        word(w);
+    }
+    void pointer(const void* p) { word(reinterpret_cast<std::uintptr_t>(p)); }
+    void matrix(const Matrix4& m)
+    {
+        for (const auto& row : m.m)
+            for (double v : row)
+                number(v);
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+// The key of everything an opaque shadow pass of the light reads: the light,
+// the map's size, and of each object its visibility, opacity, transform,
+// box, mesh and faces' materials (as the pass skips or draws them).
+std::uint64_t ShadowMapKey(SceneX* scene, LightX* light, const RenderSettings& settings)
+{
+    KeyHash key;
+    key.word(static_cast<std::uint64_t>(light->lightType()));
+    key.matrix(light->worldMatrix());
+    key.word(static_cast<std::uint64_t>(light->shadowSoftness()));
+    double inner = 0.0, outer = 0.0;
+    light->coneAngles(0, &inner, &outer);
+    key.number(outer);
+    key.word(static_cast<std::uint64_t>(settings.shadowMapSize));
+    key.word(static_cast<std::uint64_t>(scene->objectCount()));
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneObject* object = dynamic_cast<SceneObject*>(scene->object(i));
+        key.pointer(object);
+        if (!object)
+            continue;
+        key.word(object->isVisible() ? 1 : 0);
+        if (!object->isVisible())
+            continue;
+        key.number(object->opacity());
+        key.matrix(object->worldMatrix());
+        const Box3 box = object->worldBounds(1);
+        for (const Interval* axis : {&box.x, &box.y, &box.z}) {
+            key.number(axis->min);
+            key.number(axis->max);
+        }
+        PolyMesh* mesh = object->mesh(1, nullptr);
+        key.pointer(mesh);
+        if (!mesh)
+            continue;
+        key.word(static_cast<std::uint64_t>(mesh->pointCount()));
+        for (int p = 0; p < mesh->pointCount(); ++p) {
+            const Vector3& v = mesh->point(p);
+            key.number(v.x);
+            key.number(v.y);
+            key.number(v.z);
+        }
+        key.word(static_cast<std::uint64_t>(mesh->polygonCount()));
+        for (int f = 0; f < mesh->polygonCount(); ++f) {
+            const MeshFace& face = mesh->face(f);
+            key.word(static_cast<std::uint64_t>(face.kind));
+            key.word(static_cast<std::uint64_t>(face.count));
+            if (face.vertexIndices)
+                for (int k = 0; k < face.count; ++k)
+                    key.word(static_cast<std::uint64_t>(face.vertexIndices[k]));
+            MaterialX* m = object->faceMaterial(f, true);
+            key.pointer(m);
+            if (m) {
+                key.word(static_cast<std::uint64_t>(m->style()));
+                key.number(m->lineWidth());
+                key.word((m->thickenSilhouette() ? 1 : 0) | (m->useHiddenFillMaterial() ? 2 : 0));
+            }
+        }
+    }
+    return key.value();
+}
+
+// The light's map for the frame, kept in the buffers: the one built before
+// when the light and the objects are as they were, else built again into
+// the kept memory.  Null when the light has none.
+ShadowMap* KeptShadowMap(SceneX* scene, LightX* light, int index, const RenderSettings* settings,
+                         RenderBuffers& buffers)
+{
+    RenderBuffers::ShadowSlot& slot = buffers.shadowSlot(index);
+    // A map of shaded fragments depends on the materials' shading too: built every frame.
+    const bool keyed = settings->shadeShadowFragments == 0;
+    const std::uint64_t key = keyed ? ShadowMapKey(scene, light, *settings) : 0;
+    if (keyed && slot.built && slot.key == key)
+        return slot.map.get();
+    slot.built = false;
+    ShadowMap* map = BuildShadowMapInto(scene, light, settings, slot.map);
+    if (map)
+        buffers.countShadowMapBuild();
+    if (map && keyed) {
+        slot.built = true;
+        slot.key = key;
+    }
+    return map;
+}
+
+}  // namespace
+
+ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
+{
+    std::unique_ptr<ShadowMap> map;
+    if (!BuildShadowMapInto(scene, light, settings, map))
+        return nullptr;
     return map.release();
 }
 
 namespace {
 
-// Clean-up of a render on every way out: shadow maps, the image of a
-// failed render.
+// Clean-up of a render on every way out: the lights' shadow maps (deleted,
+// or only detached when the buffers keep them), the image of a failed
+// render; a render that runs out of memory frees the kept buffers.
 struct RenderCleanup {
     SceneX* scene;
+    RenderBuffers* buffers;
     RasterImage* image = nullptr;
     ~RenderCleanup()
     {
-        DropShadowMaps(scene);
+        if (buffers)
+            DetachShadowMaps(scene);
+        else
+            DropShadowMaps(scene);
         delete image;
     }
 };
 
-}  // namespace
-
-RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption)
+RasterImage* RenderSceneInto(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption,
+                             RenderBuffers* buffers)
 {
-    if (!scene || !settings)
-        return nullptr;
-    double fw = settings->width, fh = settings->height;
-    if (!(fw >= 1.0) || !(fh >= 1.0) || fw > 1e6 || fh > 1e6)
-        return nullptr;
-    const int width = static_cast<int>(fw), height = static_cast<int>(fh);
-    RenderCleanup cleanup{scene};
-    cleanup.image = new RasterImage(width, height, 4, settings->bitsPerChannel, nullptr, 0,
-                                    settings->keepAuxiliary != 0);
+    const int width = static_cast<int>(settings->width), height = static_cast<int>(settings->height);
+    RenderCleanup cleanup{scene, buffers};
+    cleanup.image = buffers
+                        ? buffers->takeImage(width, height, settings->bitsPerChannel, settings->keepAuxiliary != 0)
+                        : new RasterImage(width, height, 4, settings->bitsPerChannel, nullptr, 0,
+                                          settings->keepAuxiliary != 0);
     BusyCursor cursor(showProgress);
     auto step = [&]() {
         if (showProgress)
@@ -604,7 +745,7 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
         if (settings->hasFlag(RenderFlagShadows) && light->hasShadow()) {
             RenderSettings copy = *settings;
             copy.pixelAspect = 1.0f;
-            map = BuildShadowMap(scene, light, &copy);
+            map = buffers ? KeptShadowMap(scene, light, i, &copy, *buffers) : BuildShadowMap(scene, light, &copy);
         }
         light->setShadowMap(map);
         if (PollAbort(0, 0))
@@ -809,8 +950,30 @@ RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool show
             return nullptr;
     }
     cleanup.image = nullptr;
-    DropShadowMaps(scene);
+    if (buffers)
+        DetachShadowMaps(scene);
+    else
+        DropShadowMaps(scene);
     if (settings->softenMode != 0)
         softenImage(image, settings->softenMode == 2, settings->softenRadius, settings->softenContrast, 0);
     return image;
+}
+
+}  // namespace
+
+RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption,
+                              RenderBuffers* buffers)
+{
+    if (!scene || !settings)
+        return nullptr;
+    double fw = settings->width, fh = settings->height;
+    if (!(fw >= 1.0) || !(fh >= 1.0) || fw > 1e6 || fh > 1e6)
+        return nullptr;
+    try {
+        return RenderSceneInto(scene, settings, showProgress, shadingOption, buffers);
+    } catch (const std::bad_alloc&) {
+        if (buffers)
+            buffers->release();
+        throw;
+    }
 }

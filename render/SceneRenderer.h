@@ -12,6 +12,7 @@
 
 class LightX;
 class RasterImage;
+class RenderBuffers;
 class SceneX;
 class ShadowMap;
 class VisibilityTile;
@@ -56,5 +57,8 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
 ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings);
 
 // Renders the scene with the settings: a new 4-channel image, or null when
-// aborted or when the frame has no pixels.  Allocation failures throw.
-RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption);
+// aborted or when the frame has no pixels.  Allocation failures throw (and
+// free what the buffers keep).  With buffers, the lights' shadow maps and
+// the image's memory are those the buffers keep from the frames before.
+RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption,
+                              RenderBuffers* buffers = nullptr);

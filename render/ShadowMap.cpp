@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 int ClampedShadowSoftness(int softness)
@@ -10,16 +11,36 @@ int ClampedShadowSoftness(int softness)
 }
 
 ShadowMap::ShadowMap(bool directional, const Matrix4& lightWorldMatrix, int width, int height, int softness)
-    : RasterImage(width, height, PIXEL_RECORD16),
-      directional_(directional ? 1 : 0),
-      worldToLight_(lightWorldMatrix.inverse()),
-      width_(width),
-      height_(height)
+    : RasterImage(width, height, PIXEL_RECORD16), width_(width), height_(height)
 {
+    start(directional, lightWorldMatrix, softness);
+}
+
+ShadowMap::~ShadowMap() = default;
+
+void ShadowMap::reset(bool directional, const Matrix4& lightWorldMatrix, int softness)
+{
+    if (unsigned char* data = getPixelData())
+        std::memset(data, 0, static_cast<size_t>(width_) * height_ * 2 * sizeof(double));
+    start(directional, lightWorldMatrix, softness);
+}
+
+void ShadowMap::start(bool directional, const Matrix4& lightWorldMatrix, int softness)
+{
+    directional_ = directional ? 1 : 0;
+    coneAngle_ = 0.0;
+    projectionScale_ = 1.0;
+    std::fill(bounds_, bounds_ + 6, 0.0);
+    worldToLight_ = lightWorldMatrix.inverse();
     validBox_.reset();
+    // The index of the last occluders goes; its memory stays for the next.
+    rowOccluders_.clear();
+    windowNearest_.clear();
+    windowFarthest_.clear();
+    fullSums_.clear();
     kernelSize_ = 2 * ClampedShadowSoftness(softness) - 1;
     const int k = kernelSize_;
-    kernel_ = new float[static_cast<size_t>(k) * k];
+    kernel_.resize(static_cast<size_t>(k) * k);
     const int e = k / 2;
     double sum = 0.0;
     for (int r = 0; r < k; ++r)
@@ -32,11 +53,6 @@ ShadowMap::ShadowMap(bool directional, const Matrix4& lightWorldMatrix, int widt
         }
     for (int i = 0; i < k * k; ++i)
         kernel_[i] = static_cast<float>(kernel_[i] / sum);
-}
-
-ShadowMap::~ShadowMap()
-{
-    delete[] kernel_;
 }
 
 void ShadowMap::setBounds(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax)
@@ -143,7 +159,7 @@ double ShadowMap::insideSum(int column, int row, double depth, bool everyOcclude
         if (counts[column + h + 1] == counts[column - h])
             continue;
         const double* cell = data + 2 * (static_cast<size_t>(j) * width_ + (column - h));
-        const float* weight = kernel_ + (j - row + h) * k;
+        const float* weight = kernel_.data() + (j - row + h) * k;
         for (int c = 0; c < k; ++c) {
             double s = cell[2 * c];
             if (IsOccluder(s) && (everyOccluder || s + 0.001 < depth))

@@ -18,6 +18,10 @@ public:
     ShadowMap(bool directional, const Matrix4& lightWorldMatrix, int width, int height, int softness);
     ~ShadowMap() override;
 
+    // Starts the map afresh for a light, as a new map of its size would be,
+    // keeping its pixels' and its index's memory.
+    void reset(bool directional, const Matrix4& lightWorldMatrix, int softness);
+
     void setBounds(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
     void bounds(double* xmin, double* ymin, double* zmin, double* xmax, double* ymax, double* zmax) const override;
     void setConeAngle(double degrees) { coneAngle_ = degrees; }
@@ -26,7 +30,7 @@ public:
     double projectionScale() const override { return projectionScale_; }
     bool isDirectional() const { return directional_ != 0; }
     int kernelSize() const { return kernelSize_; }
-    const float* kernel() const { return kernel_; }
+    const float* kernel() const { return kernel_.data(); }
     Box2& validBox() { return validBox_; }
     const Matrix4& worldToLight() const override { return worldToLight_; }
     void copyWorldToLight(Matrix4* out) const { *out = worldToLight_; }
@@ -43,14 +47,17 @@ public:
     void indexOccluders();
 
 private:
-    int directional_;
+    // Everything but the pixels, as a new map has it.
+    void start(bool directional, const Matrix4& lightWorldMatrix, int softness);
+
+    int directional_ = 0;
     double coneAngle_ = 0.0;
     double projectionScale_ = 1.0;
     Box2 validBox_;
     Matrix4 worldToLight_;
     double bounds_[6] = {0, 0, 0, 0, 0, 0};
     int kernelSize_ = 1;
-    float* kernel_ = nullptr;
+    std::vector<float> kernel_;
     int width_;
     int height_;
     // The window sum of cell (column, row) inside the map, with every

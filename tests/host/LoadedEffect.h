@@ -92,8 +92,18 @@ public:
     // failed.
     std::vector<unsigned char> render(int frame)
     {
-        std::vector<unsigned char> input(static_cast<size_t>(width_) * height_ * 4, 0);
-        std::vector<unsigned char> output(input.size(), 0);
+        std::vector<unsigned char> input, output;
+        renderInto(frame, input, output);
+        return output;
+    }
+
+    // render with the caller's input (all zero) and output pixels, sized
+    // here and kept from call to call; false, with the output emptied, when
+    // the render failed.
+    bool renderInto(int frame, std::vector<unsigned char>& input, std::vector<unsigned char>& output)
+    {
+        input.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+        output.assign(input.size(), 0);
         PF_LayerDef in = World(input), out = World(output);
         host_->params()[0].u.ld.world = &in;
         host_->setOutputWorld(out);
@@ -112,7 +122,7 @@ public:
         host_->setOutputWorld(none);
         if (err != 0)
             output.clear();
-        return output;
+        return err == 0;
     }
 
     FakeHost& host() { return *host_; }

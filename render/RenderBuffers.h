@@ -1,0 +1,52 @@
+// The large buffers a render view keeps from one frame to the next: the
+// shadow map of each light, with its occluder index, and the frame's image.
+// A light's map is built again only when what it sees changed since the frame
+// before (the light, or the geometry, transforms, visibility or line styles
+// of the objects); a map of shaded (transparent) shadow fragments also
+// depends on the materials' shading, so it is built every frame, into the
+// kept memory.  The buffers grow to the largest frame asked for and go with
+// release(), the owner's end, or a render that runs out of memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class RasterImage;
+class ShadowMap;
+
+class RenderBuffers {
+public:
+    RenderBuffers();
+    ~RenderBuffers();
+    RenderBuffers(const RenderBuffers&) = delete;
+    RenderBuffers& operator=(const RenderBuffers&) = delete;
+
+    // The kept map of light slot i and the key of what it was built from;
+    // null when there is none.
+    struct ShadowSlot {
+        std::unique_ptr<ShadowMap> map;
+        // A map built and whole: it stands for key.
+        bool built = false;
+        std::uint64_t key = 0;
+    };
+    ShadowSlot& shadowSlot(int light);
+    // Counts a map built (or built again) from the scene.
+    void countShadowMapBuild() { ++shadowMapBuilds_; }
+    // Maps built from the scene since this object was made.
+    int shadowMapBuilds() const { return shadowMapBuilds_; }
+
+    // A 4-channel image of the layout, all zero: the kept one when it has that
+    // layout, else a new one.  The caller owns it and may give it back with
+    // keepImage once it is done with it.
+    RasterImage* takeImage(int width, int height, int bitsPerChannel, bool auxiliary);
+    void keepImage(RasterImage* image);
+
+    // Frees every kept buffer.
+    void release();
+
+private:
+    std::vector<ShadowSlot> shadows_;
+    std::unique_ptr<RasterImage> image_;
+    int shadowMapBuilds_ = 0;
+};
