@@ -1,5 +1,6 @@
 #include "core/Registry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,8 +59,8 @@ Registry::Registry(int buckets)
     : qrqrArray<RegistryEntry*>(0, 10), cursorBucket_(-1), cursorPos_(-1), lastFound_(nullptr)
 {
     setCount(buckets > 0 ? buckets : 1);
-    for (int b = 0; b < count(); ++b)
-        item(b) = nullptr;
+    // Every scene makes one: the empty buckets go in as one fill.
+    std::fill_n(data(), count(), nullptr);
 }
 
 Registry::~Registry()

@@ -19,6 +19,10 @@ public:
     static FuzzDocument& Instance();
 
     DimenSceneManager* manager() { return &manager_; }
+    // Closes the scene and the swatch bins an input filled, so that the input frees what it
+    // made: an input that ends with more blocks allocated than freed is run again and the
+    // whole heap searched for leaks, which costs more than the input.
+    void endInput() { manager_.closeScene(true); }
     // The place of a file of the plug-in folder.
     std::string pluginFile(const char* name) const;
 

@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* name : {"a", "b", "c"}) {
         ObjectP* o = new ObjectP(&scene, name);
         o->setPrimitiveType(PrimitiveCube);
+        // The coarsest cube (six faces): the track only needs the objects' places and bounds,
+        // and a finer mesh would be most of each input's time.
+        o->setFlatPreview(10.0);
+        o->setFlatRender(10.0);
         o->invalidate(RebuildMesh);
     }
     new Group(&scene, "G");

@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      (options & 8) != 0, (options & 16) != 0, false, &made);
     } catch (const std::bad_alloc&) {
     }
+    FuzzDocument::Instance().endInput();
     return 0;
 }

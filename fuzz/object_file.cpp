@@ -30,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ExportObjectFile(out.c_str(), made, true);
     } catch (const std::bad_alloc&) {
     }
+    FuzzDocument::Instance().endInput();
     return 0;
 }

@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         document.manager()->startSession(nullptr, false, false, false);
     } catch (const std::bad_alloc&) {
     }
+    FuzzDocument::Instance().endInput();
     return 0;
 }

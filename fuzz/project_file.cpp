@@ -22,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager->importProjectFile(&again, true, true);
     } catch (const std::bad_alloc&) {
     }
+    FuzzDocument::Instance().endInput();
     return 0;
 }

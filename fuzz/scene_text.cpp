@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     HostDisposeHandle(output);
     HostDisposeHandle(input);
+    FuzzDocument::Instance().endInput();
     return 0;
 }

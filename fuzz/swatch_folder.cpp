@@ -74,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::bad_alloc&) {
     }
     EmptyFolder(folder);
+    FuzzDocument::Instance().endInput();
     return 0;
 }

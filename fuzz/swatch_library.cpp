@@ -73,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const std::bad_alloc&) {
     }
+    FuzzDocument::Instance().endInput();
     return 0;
 }

@@ -38,6 +38,7 @@ SceneFileStream::SceneFileStream(SceneRecord* root, bool referencesByIndex)
       cursor_(nullptr),
       byteCounter_(-1),
       outUsed_(0),
+      outCapacity_(0),
       startedSpaces_(-1),
       outFailed_(false)
 {
@@ -457,14 +458,37 @@ int SceneFileStream::flush()
     return outFailed_ ? -1 : 0;
 }
 
+static_assert(kSceneWriteBufferFirstBytes > 256 + kSceneLineCapacity + 8,
+              "the first output buffer holds the longest line at the deepest indent");
+
+void SceneFileStream::makeRoom(int needed)
+{
+    if (outCapacity_ - outUsed_ > needed)
+        return;
+    if (outCapacity_ < kSceneWriteBufferBytes) {
+        // A short file never needs the whole buffer: it starts small and doubles, keeping what
+        // it holds, until it has its full size.
+        int capacity = outCapacity_ > 0 ? 2 * outCapacity_ : kSceneWriteBufferFirstBytes;
+        while (capacity < kSceneWriteBufferBytes && capacity - outUsed_ <= needed)
+            capacity *= 2;
+        if (capacity > kSceneWriteBufferBytes)
+            capacity = kSceneWriteBufferBytes;
+        std::unique_ptr<char[]> larger(new char[capacity]);
+        if (outUsed_ > 0)
+            memcpy(larger.get(), outBuffer_.get(), outUsed_);
+        outBuffer_ = std::move(larger);
+        outCapacity_ = capacity;
+        if (outCapacity_ - outUsed_ > needed)
+            return;
+    }
+    flush();
+}
+
 void SceneFileStream::bufferOutput(const char* data, int n)
 {
-    if (!outBuffer_)
-        outBuffer_.reset(new char[kSceneWriteBufferBytes]);
     while (n > 0) {
-        if (outUsed_ == kSceneWriteBufferBytes)
-            flush();
-        int k = kSceneWriteBufferBytes - outUsed_;
+        makeRoom(0);
+        int k = outCapacity_ - outUsed_;
         if (k > n)
             k = n;
         memcpy(outBuffer_.get() + outUsed_, data, k);
@@ -479,12 +503,9 @@ char* SceneFileStream::startBufferedLine()
     const int spaces = depth();
     if (spaces >= 256)
         return nullptr;
-    if (!outBuffer_)
-        outBuffer_.reset(new char[kSceneWriteBufferBytes]);
     // The indent goes in as words of spaces, and a line copied after it may
     // be written a few bytes past its end: what follows overwrites both.
-    if (kSceneWriteBufferBytes - outUsed_ <= spaces + kSceneLineCapacity + 8)
-        flush();
+    makeRoom(spaces + kSceneLineCapacity + 8);
     char* to = outBuffer_.get() + outUsed_;
     for (int i = 0; i < spaces; i += 8)
         memcpy(to + i, "        ", 8);

@@ -4,9 +4,10 @@
 // Input is read in chunks of at most 49,999 bytes; a token may run across any
 // number of chunk boundaries.  Every written line is followed by a line feed,
 // and since records end their lines with one, by an empty line.  Output goes
-// through a buffer of kSceneWriteBufferBytes, written to the File when full
-// (or too full for the longest line), on flush(), before a log line and when
-// the output is dropped or the stream ends; log lines are written at once.
+// through a buffer that starts at kSceneWriteBufferFirstBytes and doubles up to
+// kSceneWriteBufferBytes, written to the File when full at that size (or too
+// full for the longest line), on flush(), before a log line and when the
+// output is dropped or the stream ends; log lines are written at once.
 #pragma once
 
 #include <memory>
@@ -19,8 +20,11 @@
 constexpr int kSceneChunkBytes = 49999;
 // Size of the token buffer in which a token is assembled.
 constexpr int kSceneTokenBufferSize = 1024;
-// Size of the output buffer.
+// Full size of the output buffer.
 constexpr int kSceneWriteBufferBytes = 1 << 20;
+// Size of the output buffer when the first line is written: room for the
+// longest line at the deepest indent.
+constexpr int kSceneWriteBufferFirstBytes = 1 << 16;
 
 class SceneFileStream : public SceneStream {
 public:
@@ -112,6 +116,9 @@ private:
     int endBufferedLine(int length);
     // Appends bytes to the output buffer, flushing when it fills up.
     void bufferOutput(const char* data, int n);
+    // Makes the output buffer hold more than `needed` bytes after its text:
+    // grown while under its full size, else written out.
+    void makeRoom(int needed);
 
     File* input_;
     bool inputNotOwned_;
@@ -131,6 +138,7 @@ private:
     int byteCounter_;
     std::unique_ptr<char[]> outBuffer_;
     int outUsed_;
+    int outCapacity_;
     // The indent of the line started in the buffer, or -1.
     int startedSpaces_;
     bool outFailed_;
