@@ -95,7 +95,7 @@ public:
 
     // ---- Accessors and setters ----
     const char* fileName() const { return filename_.cStr(); }
-    void setFileName(const char* path);
+    void setFileName(const char* path) override;
     int fileType() const { return fileType_; }
     void setFileType(int type) { fileType_ = type; }
     void setFileTypeByName(const char* text);
