@@ -238,8 +238,8 @@ void SceneObject::rebasePivot(const Box3& bounds)
     const Matrix4 kept = transform().matrix();
     const Vector3 centre = bounds.center();
     const Vector3 pivot = transform().origin();
-    const double side = std::max({bounds.x.max - bounds.x.min, bounds.y.max - bounds.y.min,
-                                  bounds.z.max - bounds.z.min, 0.0});
+    const double side = std::max(
+        {bounds.x.max - bounds.x.min, bounds.y.max - bounds.y.min, bounds.z.max - bounds.z.min, 0.0});
     const double near = 1e-5 * side;
     if (!(std::fabs(centre.x - pivot.x) <= near && std::fabs(centre.y - pivot.y) <= near &&
           std::fabs(centre.z - pivot.z) <= near))
