@@ -24,6 +24,7 @@
 #include "editor/RenderSettingsTab.h"
 #include "editor/UIStrings.h"
 #include "editor/text_gradient/TextDialog.h"
+#include "editor/timeline/DimenAnimWindow.h"
 #include "objects/ObjectP.h"
 #include "scene/SceneX.h"
 #include "scene/text/TextBlock.h"
@@ -55,7 +56,10 @@ const CutByTheLayout kCutByTheLayout[] = {
     {"text_dialog", "Kerning", 40},
     {"text_dialog", "Width Scale", 55},
     {"text_dialog", "Height Scale", 55},
-    {"panel", "Update:", 36},  // the effect controls panel's update row
+    {"timeline", "Start", 23},     // the scene's start field
+    {"timeline", "Duration", 40},  // the scene's duration field
+    {"timeline", "Move", 25},      // the pose panel's move row
+    {"panel", "Update:", 36},      // the effect controls panel's update row
 };
 
 bool CutByItsLayout(const std::string& where, const std::string& text, int width)
@@ -204,6 +208,11 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
         Look(&text, "text_dialog");
     }
     {
+        DimenAnimWindow timeline(qrRect(0, 0, 951, 410), pane, "Animation Timeline", 30, 120, app->trackManager);
+        timeline.show();
+        Look(&timeline, "timeline");
+    }
+    {
         // The effect controls panel, as the host's first draw makes it (windowless: measured only).
         const qrRect area(0, 0, 319, 260);
         const qrColor background(17);
@@ -222,7 +231,7 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
         cut << m.where << ": \"" << m.text << "\" needs " << m.need << " of " << m.have << "\n";
     }
     EXPECT_EQ(cut.str(), "");
-    EXPECT_EQ(windows.size(), 6u) << "every window has captions";
+    EXPECT_EQ(windows.size(), 7u) << "every window has captions";
 }
 
 }  // namespace
