@@ -313,10 +313,7 @@ int ObjectP::buildPrimitiveMesh(int quality)
     else
         meshFlags_ &= ~BuiltAtBestQuality;
     updateMesh(quality);
-    Matrix4 kept = transform().matrix();
-    transform().setOrigin(bounds_.center());
-    transform().setTransformOrder("trs");
-    transform().setMatrix(kept);
+    rebasePivot(bounds_);
     BumpChangeCount(changeStamp_);
     return 0;
 }

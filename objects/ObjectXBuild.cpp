@@ -395,12 +395,14 @@ int ObjectX::rebuild(int quality)
     bounds_ = box;
     buildFlags_ &= ~BoundsStale;
 
-    // Re-pivot on the bounds centre without moving the object.
-    Matrix4 kept = transform().matrix();
-    if (!(face && std::strcmp(face->typeTag(), "ProfileT") == 0) && !bounds_.x.isEmpty())
-        transform().setOrigin(bounds_.center());
-    transform().setTransformOrder("trs");
-    transform().setMatrix(kept);
+    // Re-pivot on the bounds centre without moving the object; a text character keeps its pivot.
+    if (!(face && std::strcmp(face->typeTag(), "ProfileT") == 0) && !bounds_.x.isEmpty()) {
+        rebasePivot(bounds_);
+    } else {
+        Matrix4 kept = transform().matrix();
+        transform().setTransformOrder("trs");
+        transform().setMatrix(kept);
+    }
 
     BumpChangeCount(meshChangeCount_);
     worldPoints_.compact();

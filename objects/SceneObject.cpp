@@ -233,6 +233,21 @@ void SceneObject::registerObjectKeywords()
 
 // ---- Bounds ---------------------------------------------------------------------------
 
+void SceneObject::rebasePivot(const Box3& bounds)
+{
+    const Matrix4 kept = transform().matrix();
+    const Vector3 centre = bounds.center();
+    const Vector3 pivot = transform().origin();
+    const double side = std::max(
+        {bounds.x.max - bounds.x.min, bounds.y.max - bounds.y.min, bounds.z.max - bounds.z.min, 0.0});
+    const double near = 1e-5 * side;
+    if (!(std::fabs(centre.x - pivot.x) <= near && std::fabs(centre.y - pivot.y) <= near &&
+          std::fabs(centre.z - pivot.z) <= near))
+        transform().setOrigin(centre);
+    transform().setTransformOrder("trs");
+    transform().setMatrix(kept);
+}
+
 Box3 SceneObject::localBox(int quality)
 {
     Box3 box;

@@ -177,6 +177,12 @@ protected:
     SceneObject(SceneX* owner, SceneObject* source, int copyMode);
     ~SceneObject() override;
 
+    // Moves the pivot to the centre of the built bounds without moving the object (the transform
+    // keeps its matrix and takes the order "trs").  A pivot already that close to the centre, within
+    // a hundred-thousandth of the bounds' largest side, stays: a rebuild of unchanged geometry
+    // (the preview's first build of a loaded object) leaves the written pivot as it was.
+    void rebasePivot(const Box3& bounds);
+
     // Used by the handler of "hardShadingAngle".
     static int HardShadingAngleHandler(SceneStream* stream, SceneRecord* record);
     // Used by the handler of "selected": a value other than 0 adds the object

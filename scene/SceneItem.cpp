@@ -1,5 +1,6 @@
 #include "scene/SceneItem.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -523,8 +524,10 @@ int SceneNode::write(SceneStream* stream)
     SceneItem::write(stream);
     stream->formatLine("enabled %d\n", isEnabled() ? 1 : 0);
     stream->writeLine();
-    auto writeVector = [stream](const char* keyword, const Vector3& v) {
-        stream->formatLine("%s %lf %lf %lf\n", keyword, v.x, v.y, v.z);
+    // A value that would print as "-0.000000" is written as 0.
+    auto plain = [](double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; };
+    auto writeVector = [stream, plain](const char* keyword, const Vector3& v) {
+        stream->formatLine("%s %lf %lf %lf\n", keyword, plain(v.x), plain(v.y), plain(v.z));
         stream->writeLine();
     };
     writeVector("translate", transform_.translate());

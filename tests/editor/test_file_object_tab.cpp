@@ -208,6 +208,15 @@ TEST_F(FileObjectTabTest, RenamingRefusesTakenNamesAndRecordsOneStep)
 
 class StatsWindowTest : public FileObjectTabTest {
 protected:
+    // The right column as the pane shows it (the sub-tab tests show the vector page by hand, which
+    // would leave it over the page a selection brings up).
+    void SetUp() override
+    {
+        FileObjectTabTest::SetUp();
+        page->hide();
+        pane->selectTab(0, true);
+        Pump();
+    }
     // Opens Stats by a click and runs the queued input inside its loop; the PNG taken while it runs.
     void RunStats(const std::function<void()>& queue, const std::string& png = "")
     {
@@ -232,6 +241,7 @@ protected:
         EXPECT_EQ(dmxwin::LastScriptError(), "");
         EXPECT_TRUE(IsWindowEnabled(pane->hwnd()));
     }
+
     // Screen point of a client point of the window that Stats opens (probed with the same frame).
     POINT In(int x, int y)
     {
@@ -264,15 +274,20 @@ protected:
 
 TEST_F(StatsWindowTest, OpensNarrowedAndOKWithoutTypingChangesNothing)
 {
+    // A model read from a file: its page shows the file sub-tab with "Stats" enabled once it is
+    // selected (a primitive's page has no file commands).
     ObjectP* cube = Model("Box");
-    cube->setPrimitiveType(PrimitiveCube);
     cube->setHardShadingAngle(-1, true);
     cube->transform().setTranslate(Vector3(3, 4, 5));
     cube->updateWorldMatrix();
     Select(cube);
+    std::string windowSize;
     {
         DimenStatsWindow probe(qrRect(0, 0, 356, 217), "Object Stats");
         ASSERT_TRUE(probe.created());
+        RECT frame;
+        GetWindowRect(probe.hwnd(), &frame);
+        windowSize = std::to_string(frame.right - frame.left) + " " + std::to_string(frame.bottom - frame.top);
         char name[64];
         probe.className(name);
         EXPECT_STREQ(name, "DimenStatsWindow");
@@ -282,7 +297,7 @@ TEST_F(StatsWindowTest, OpensNarrowedAndOKWithoutTypingChangesNothing)
         EXPECT_EQ(client.height(), 217);
         char text[32];
         probe.field(29)->getText(text);
-        EXPECT_STREQ(text, "AUTO");
+        EXPECT_STREQ(text, "FILE");
         probe.field(10)->getText(text);
         EXPECT_STREQ(text, "3");
         // The Scale reset shows 1, 1, 1 and leaves the object alone.
@@ -297,12 +312,14 @@ TEST_F(StatsWindowTest, OpensNarrowedAndOKWithoutTypingChangesNothing)
         cube->transform().setScale(Vector3(1, 1, 1));
     }
     const int before = UndoStepCount();
+    EXPECT_TRUE(IsWindowEnabled(tab->statsButton()->hwnd()) ||
+                IsWindowEnabled(pane->importedObjectTab()->fileTab()->statsButton()->hwnd()));
     RunStats([&] { QueueOK(); }, "object_stats_window.png");
     EXPECT_EQ(UndoStepCount(), before) << "nothing differed";
     EXPECT_EQ(cube->hardShadingAngle(), -1);
+    // The picture taken while Stats ran is of the statistics window, not of the set-up window.
     const std::string png = ScreenshotPath("object_stats_window.png");
-    const std::string size = Shell("identify -format '%w %h' '" + png + "'");
-    EXPECT_FALSE(size.empty() || size.find("error") != std::string::npos) << size;
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + png + "'"), windowSize);
 }
 
 TEST_F(StatsWindowTest, ApplyThenCancelRevertsAndTypedXMovesTheSelection)

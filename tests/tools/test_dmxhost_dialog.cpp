@@ -79,6 +79,39 @@ TEST_F(DmxhostDialog, ADragTumblesTheCameraAndOKKeepsItForTheSetUpWindow)
     EXPECT_EQ(Identify(dir + "/setup.png"), "758 584");
 }
 
+// The object blocks ("begin ObjectX" ... "end ObjectX", and the same for ObjectP) of a flat.
+std::string ObjectLines(const std::string& flat)
+{
+    std::string out;
+    for (const char* kind : {"ObjectX", "ObjectP"}) {
+        for (size_t at = flat.find(std::string("begin ") + kind); at != std::string::npos;
+             at = flat.find(std::string("begin ") + kind, at + 1)) {
+            const size_t end = flat.find(std::string("end ") + kind, at);
+            out += flat.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+    }
+    return out;
+}
+
+TEST_F(DmxhostDialog, ATumbleAndOKChangesNoObject)
+{
+    // The drag makes the viewer build the objects for the first time; the objects written after
+    // OK are those the project was read with, and no number is written as "-0".
+    Write("tumble.txt", std::string(kTumble) + kOK);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Demo() +
+                      "' --script tumble.txt resetup flatten base.flat resetup dialog flatten t.flat",
+                  &out),
+              0)
+        << out;
+    const std::string base = Read("base.flat"), after = Read("t.flat");
+    ASSERT_NE(ObjectLines(base).find("\"Framed Window\""), std::string::npos);
+    ASSERT_NE(ObjectLines(base).find("\"Red Ball\""), std::string::npos);
+    EXPECT_TRUE(ObjectLines(after) == ObjectLines(base)) << ObjectLines(after);
+    EXPECT_EQ(after.find("-0.000000"), std::string::npos);
+    EXPECT_NE(after.find("Tumble-left-right -20."), std::string::npos) << "the camera turned";
+}
+
 TEST_F(DmxhostDialog, CancelAfterANewScenePutsTheProjectBack)
 {
     Write("cancel.txt", std::string(kTumble) + kNewScene + kCancel);

@@ -93,4 +93,28 @@ TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)
     EXPECT_GT(std::atoi(colours.c_str()), 500) << colours;
 }
 
+TEST_F(DmxhostTextDialog, AnotherEdgeIsChosenThroughTheMarkedSubmenu)
+{
+    // With the default style's edge set, the outside edge menu marks the submenu holding it:
+    // its title reads ">Bevels", and the scripted user chooses by the title as shown.
+    std::ofstream(dir + "/edge.txt")
+        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+           "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
+           "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\n"
+           "key down Control\nkey press A\nkey up Control\nwait 300\n"
+           "click 475 62\nwait 300\nclick 681 145\nchoose \">Bevels\" \"Round Edges, Small\"\nwait 300\n"
+           "click 343 586\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script edge.txt dialog flatten e.flat",
+                  &out),
+              0)
+        << out;
+    const std::string flat = ReadPath(dir + "/e.flat");
+    const std::size_t style = flat.find("name \"defaultObjXStyle\"");
+    ASSERT_NE(style, std::string::npos);
+    const std::size_t end = flat.find("end ObjectXStyle", style);
+    EXPECT_NE(flat.substr(style, end - style).find("perim \"Round Edges, Small\""), std::string::npos);
+}
+
 }  // namespace
