@@ -109,7 +109,7 @@ void ProgressLine::show(const std::string& text)
     std::lock_guard<std::mutex> lock(errLock);
     auto now = std::chrono::steady_clock::now();
     // A terminal is rewritten a few times a second; a log gets a line every few seconds.
-    double gap = Terminal() ? 0.2 : 5.0;
+    double gap = Terminal() ? 0.2 : logGap_;
     if (!progressText.empty() && std::chrono::duration<double>(now - progressShown).count() < gap)
         return;
     progressShown = now;

@@ -28,8 +28,13 @@ void Say(const std::string& line);
 // finishes it with a line end when one was shown.
 class ProgressLine {
 public:
+    // logGap: the seconds between two lines when standard error is not a terminal.
+    explicit ProgressLine(double logGap = 5.0) : logGap_(logGap) {}
     void show(const std::string& text);
     void end();
+
+private:
+    double logGap_;
 };
 
 class EffectConsole {
