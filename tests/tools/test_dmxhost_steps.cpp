@@ -188,6 +188,27 @@ TEST_F(DmxhostSteps, AFailedRunLeavesNoPictureUnderTheRequestedName)
     EXPECT_NE(out.find("the project's scene text is damaged near byte"), std::string::npos) << out;
 }
 
+TEST_F(DmxhostSteps, AnObjectLeftWithoutItsBevelIsNamedInPlainWords)
+{
+    // The demo's window style names a bevel profile the project does not hold.
+    std::string demo = ReadPath(kSource + "/examples/demo.qrp");
+    const std::string style = "name \"Window Style\"";
+    const size_t at = demo.find("perim \"Bevel, Medium\"", demo.find(style));
+    ASSERT_NE(at, std::string::npos);
+    demo.replace(at, 21, "perim \"No Such Bevel\"");
+    Write("nobevel.qrp", demo);
+    std::string out;
+    ASSERT_EQ(Run("--project nobevel.qrp render --out out/nobevel.png", &out), 0) << out;
+    EXPECT_NE(out.find("bad sweep profile (1)!"), std::string::npos) << out;
+    EXPECT_NE(out.find("'Framed Window' has no outside bevel."), std::string::npos) << out;
+    EXPECT_NE(out.find("dmxhost: the object 'Framed Window' is rendered without its outside bevel: the bevel "
+                       "profile its object style names is not in the project"),
+              std::string::npos)
+        << out;
+    // The window is still rendered, with its faces.
+    EXPECT_GT(Colours("out/nobevel.png"), 100);
+}
+
 TEST_F(DmxhostSteps, ParameterNamesAndValuesAreCheckedBeforeAnythingRuns)
 {
     FlatLogo();

@@ -17,7 +17,7 @@
 FILE* Results();
 
 // A plain line to print beside an effect message a person cannot act on (a scene reader's
-// error naming a byte, "bad sweep profile"); empty when there is none.
+// error naming a byte, an object left without its bevel); empty when there is none.
 std::string PlainWords(const std::string& message);
 
 // dmxhost's own message on standard error, ending the progress line first.
