@@ -158,7 +158,26 @@ public:
     int importStartupArtwork(void* window) override
     {
         EditorApp* app = theApp();
-        return app && app->objectManager ? app->objectManager->importIllustratorFile(0, 0, window) : 209;
+        if (!app || !app->objectManager)
+            return 209;
+        // The working cameras take the frame's shape (its pixel aspect included) before the
+        // artwork comes in, so that the start-up view frames the artwork's whole box in the frame,
+        // across and up.
+        // They take their usual shape again afterwards (the project keeps it).
+        DimenRenderView* view = manager() ? manager()->getRenderView() : nullptr;
+        bool fitted = false;
+        if (app->cameraViews && view) {
+            double w = 0, h = 0;
+            view->getRenderSize(&w, &h);
+            const double across = w * view->pixelAspect();
+            fitted = across >= 1 && across < 1e9 && h >= 1 && h < 1e9;
+            if (fitted)
+                app->cameraViews->fitCamerasToFrame(static_cast<int>(across + 0.5), static_cast<int>(h));
+        }
+        const int result = app->objectManager->importIllustratorFile(0, 0, window);
+        if (fitted)
+            app->cameraViews->fitCamerasToFrame(0, 0);
+        return result;
     }
     void clearSelection() override
     {

@@ -231,6 +231,17 @@ PF_ParamDef* ParamAt(PF_ParamDef* params[], int fullIndex)
     return params[index];
 }
 
+bool HostParamsReachable(PF_ParamDef* params[], int fullIndex)
+{
+    const int last = HostParamIndex(fullIndex);
+    if (!params || !ParamsDeclared() || last < 0)
+        return false;
+    for (int i = 0; i <= last; ++i)
+        if (!params[i])
+            return false;
+    return true;
+}
+
 double SliderValue(const PF_ParamDef* p)
 {
     if (!p)

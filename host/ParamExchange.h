@@ -15,6 +15,10 @@ class Transform;
 // The parameter of a full-table index in the host's array, or null when this
 // host's tier did not declare it (or there is no array).
 PF_ParamDef* ParamAt(PF_ParamDef* params[], int fullIndex);
+// True when the host's array holds the parameters up to a full-table index: they were declared,
+// and the array has an entry at every position up to that one (it is read no further than its
+// first empty entry, so an array shorter than the declarations is never read past its end).
+bool HostParamsReachable(PF_ParamDef* params[], int fullIndex);
 // A double as the host's 32-bit integer (a time, a 16.16 value): truncated
 // toward zero, clamped to the integer's range; 0 for a NaN.
 int32_t ClampToInt32(double v);

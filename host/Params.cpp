@@ -60,6 +60,11 @@ int HostParamIndex(int fullIndex)
     return hostIndex[fullIndex];
 }
 
+bool ParamsDeclared()
+{
+    return indexMapSet;
+}
+
 int FullParamIndex(int hostIndex)
 {
     for (int i = 0; i < kParamFullCount; ++i)

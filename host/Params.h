@@ -38,5 +38,7 @@ PF_Err ParamsSetup(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_Lay
 // The host array position of a full-table index, or -1 when this host's tier
 // did not declare it (before any Params Setup: the full table).
 int HostParamIndex(int fullIndex);
+// True once a Params Setup has declared the parameters.
+bool ParamsDeclared();
 // The full-table index of a host array position, or -1.
 int FullParamIndex(int hostIndex);

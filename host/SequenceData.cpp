@@ -8,6 +8,8 @@
 #include "core/errors.h"
 #include "host/Bridge.h"
 #include "host/EffectServices.h"
+#include "host/ParamExchange.h"
+#include "host/Params.h"
 #include "images/ImageCache.h"
 #include "platform/win/win32.h"
 
@@ -210,7 +212,7 @@ void FinishLiveRecord(LiveSequenceData* record)
 
 }  // namespace
 
-PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*, bool fullStart)
+PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_LayerDef*, bool fullStart)
 {
     EffectInstanceServices* s = Services();
     if (!s)
@@ -247,18 +249,24 @@ PF_Err SequenceSetup(PF_InData* in, PF_OutData* out, PF_ParamDef*[], PF_LayerDef
             s->applyHardShadingAngle();
             if (fullStart) {
                 s->startSession();
+                // The frame's size and pixel aspect are known before the artwork comes in, so that
+                // the start-up view frames the artwork in the frame's shape.
+                double aspect = in->pixel_aspect_ratio.den != 0
+                                    ? static_cast<double>(in->pixel_aspect_ratio.num) /
+                                          static_cast<double>(in->pixel_aspect_ratio.den)
+                                    : 1.0;
+                s->setRenderSize(static_cast<double>(in->width), static_cast<double>(in->height));
+                s->setPixelAspect(static_cast<float>(aspect));
                 if (s->importStartupArtwork(HostMainWindow()) != 0) {
                     result = PF_Err_INTERNAL_STRUCT_DAMAGED;
                 } else {
                     s->clearSelection();
                     s->installLayerMapPlaceholder();
-                    double aspect = in->pixel_aspect_ratio.den != 0
-                                        ? static_cast<double>(in->pixel_aspect_ratio.num) /
-                                              static_cast<double>(in->pixel_aspect_ratio.den)
-                                        : 1.0;
-                    s->setRenderSize(static_cast<double>(in->width), static_cast<double>(in->height));
-                    s->setPixelAspect(static_cast<float>(aspect));
                     s->pushCameraAndLightsToBoth();
+                    // A frame is rendered through the camera parameters: they take the start-up
+                    // view, as the panel's update-camera button gives them the set-up window's.
+                    if (HostParamsReachable(params, kParamCameraOrthoSize))
+                        UpdateParamsWithDimen(in, params, 0);
                 }
             }
         }

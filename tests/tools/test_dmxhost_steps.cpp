@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -79,6 +80,84 @@ TEST_F(DmxhostSteps, AFlattenedInstanceIsTakenUpAgainBeforeItRenders)
     EXPECT_FALSE(Exists("out/x.flat"));
 }
 
+// Illustrator artwork of a ring over a bar, much taller than wide and larger than the view of
+// a new document's default camera.
+const char kRingOverBar[] = "%!PS-Adobe-3.0 EPSF-3.0\n"
+                            "%%BoundingBox: 0 0 200 600\n"
+                            "%%EndComments\n"
+                            "%%BeginProlog\n"
+                            "%%EndProlog\n"
+                            "%%BeginSetup\n"
+                            "%%EndSetup\n"
+                            "%AI5_BeginLayer\n"
+                            "1 1 1 1 0 0 0 79 128 255 0 50 Lb\n"
+                            "(Ring over bar) Ln\n"
+                            "0 0.45 0.95 0 k\n"
+                            "*u\n"
+                            "190 500 m\n"
+                            "190 549.7 149.7 590 100 590 c\n"
+                            "50.3 590 10 549.7 10 500 c\n"
+                            "10 450.3 50.3 410 100 410 c\n"
+                            "149.7 410 190 450.3 190 500 c\n"
+                            "f\n"
+                            "145 500 m\n"
+                            "145 524.9 124.9 545 100 545 c\n"
+                            "75.1 545 55 524.9 55 500 c\n"
+                            "55 475.1 75.1 455 100 455 c\n"
+                            "124.9 455 145 475.1 145 500 c\n"
+                            "f\n"
+                            "*U\n"
+                            "70 10 m\n"
+                            "130 10 l\n"
+                            "130 380 l\n"
+                            "70 380 l\n"
+                            "70 10 l\n"
+                            "f\n"
+                            "%AI5_EndLayer--\n"
+                            "%%PageTrailer\n"
+                            "%%Trailer\n"
+                            "%%EOF\n";
+
+TEST_F(DmxhostSteps, TheStartUpImportFramesTheWholeArtworkInTheFrame)
+{
+    Write("tall.ai", kRingOverBar);
+    struct Case {
+        const char* artwork;
+        const char* size;
+        bool tall;  // the artwork is framed by its height in this frame, else by its width
+    } cases[] = {
+        {"tall.ai", "1920x1080", true},
+        {"tall.ai", "600x1200", true},
+        {"examples/logo.ai", "1920x1080", false},
+        {"examples/logo.ai", "600x1200", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.artwork) + " at " + c.size);
+        const std::string png = std::string("out/") + (c.tall ? "tall_" : "wide_") + c.size + ".png";
+        std::string out;
+        ASSERT_EQ(
+            Run(std::string("--quiet --artwork ") + c.artwork + " setup render --size " + c.size + " --out " + png,
+                &out),
+            0)
+            << out;
+        // The artwork's box in the frame, as ImageMagick finds it in the alpha.
+        ASSERT_EQ(Shell("convert '" + png + "' -alpha extract -trim -format '%W %H %w %h %X %Y' info:", &out), 0)
+            << out;
+        int W = 0, H = 0, w = 0, h = 0, x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(out.c_str(), "%d %d %d %d %d %d", &W, &H, &w, &h, &x, &y), 6) << out;
+        // Rows and columns of background on every side: nothing is cut off.
+        EXPECT_GT(y, H / 40) << out;
+        EXPECT_GT(H - y - h, H / 40) << out;
+        EXPECT_GT(x, W / 40) << out;
+        EXPECT_GT(W - x - w, W / 40) << out;
+        // And it fills the frame in the direction that bounds it.
+        if (c.tall)
+            EXPECT_GT(h, H * 6 / 10) << out;
+        else
+            EXPECT_GT(w, W * 6 / 10) << out;
+    }
+}
+
 TEST_F(DmxhostSteps, EachRenderHasTheOptionsWrittenAfterIt)
 {
     FlatLogo();
@@ -107,6 +186,27 @@ TEST_F(DmxhostSteps, AFailedRunLeavesNoPictureUnderTheRequestedName)
     EXPECT_FALSE(Exists("out/damaged.png.part"));
     // A plain line names the damage beside the reader's message.
     EXPECT_NE(out.find("the project's scene text is damaged near byte"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostSteps, AnObjectLeftWithoutItsBevelIsNamedInPlainWords)
+{
+    // The demo's window style names a bevel profile the project does not hold.
+    std::string demo = ReadPath(kSource + "/examples/demo.qrp");
+    const std::string style = "name \"Window Style\"";
+    const size_t at = demo.find("perim \"Bevel, Medium\"", demo.find(style));
+    ASSERT_NE(at, std::string::npos);
+    demo.replace(at, 21, "perim \"No Such Bevel\"");
+    Write("nobevel.qrp", demo);
+    std::string out;
+    ASSERT_EQ(Run("--project nobevel.qrp render --out out/nobevel.png", &out), 0) << out;
+    EXPECT_NE(out.find("bad sweep profile (1)!"), std::string::npos) << out;
+    EXPECT_NE(out.find("'Framed Window' has no outside bevel."), std::string::npos) << out;
+    EXPECT_NE(out.find("dmxhost: the object 'Framed Window' is rendered without its outside bevel: the bevel "
+                       "profile its object style names is not in the project"),
+              std::string::npos)
+        << out;
+    // The window is still rendered, with its faces.
+    EXPECT_GT(Colours("out/nobevel.png"), 100);
 }
 
 TEST_F(DmxhostSteps, ParameterNamesAndValuesAreCheckedBeforeAnythingRuns)
@@ -157,6 +257,41 @@ TEST_F(DmxhostSteps, ProgressChatterShowsOnlyWhenVerbose)
     ASSERT_EQ(Run("--verbose --project examples/demo.qrp render --out out/d.png", &verbose), 0) << verbose;
     EXPECT_EQ(quiet.find("getting tile"), std::string::npos) << quiet;
     EXPECT_NE(verbose.find("getting tile"), std::string::npos) << verbose;
+}
+
+// The progress lines of a run's output: "frame F (I of N): pass P, Q% of the tiles".
+int ProgressLines(const std::string& out)
+{
+    int lines = 0;
+    for (size_t at = 0; (at = out.find("% of the tiles", at)) != std::string::npos; ++at)
+        ++lines;
+    return lines;
+}
+
+TEST_F(DmxhostSteps, AFrameSlowerThanTheThresholdShowsItsProgress)
+{
+    // The 1080p demo takes longer than a threshold of a fiftieth of a second: its progress is shown
+    // as the effect reports its tiles, a line every tenth of a second.
+    std::string out;
+    ASSERT_EQ(Shell("DMXHOST_PROGRESS_AFTER=0.02 '" DMXHOST_PATH
+                    "' --quiet --project examples/demo.qrp render --size 1920x1080 --out out/slow.png",
+                    &out),
+              0)
+        << out;
+    EXPECT_GE(ProgressLines(out), 2) << out;
+    EXPECT_NE(out.find("frame 0 (1 of 1): pass 1, "), std::string::npos) << out;
+    // A quick frame under the default threshold of a second shows none.
+    ASSERT_EQ(Run("--quiet --project examples/demo.qrp render --size 160x120 --out out/quick.png", &out), 0)
+        << out;
+    EXPECT_EQ(ProgressLines(out), 0) << out;
+    // A threshold that is not a number of seconds is named, and the default holds.
+    ASSERT_EQ(Shell("DMXHOST_PROGRESS_AFTER=soon '" DMXHOST_PATH
+                    "' --quiet --project examples/demo.qrp render --size 160x120 --out out/quick.png",
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("DMXHOST_PROGRESS_AFTER='soon' is not a number of seconds"), std::string::npos) << out;
+    EXPECT_EQ(ProgressLines(out), 0) << out;
 }
 
 TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)

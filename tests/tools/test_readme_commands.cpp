@@ -219,6 +219,7 @@ const Promise kPromises[] = {
     {"the 3D text shows", "out/hello.png", nullptr, 0.01},
     {"the imported model is framed and shows", "out/model.png", nullptr, 0.03},
     {"the logo shows in its new document", "out/full.png", nullptr, 0.05},
+    {"the start-up view frames the logo across the wide frame", "out/framed.png", nullptr, 0.2},
 };
 
 // Files the README says a command writes that are not pictures, and a line each must hold.

@@ -37,6 +37,9 @@ const char kEmptyScene[] = "Scene contains 0 triangles.";
 // chatter ("getting tile 87", "creating visibility tiles...") is shown with --verbose only.
 bool Notable(const std::string& line)
 {
+    // A line dmxhost explains in plain words is a warning too.
+    if (!PlainWords(line).empty())
+        return true;
     std::string lower;
     for (char c : line)
         lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -86,10 +89,21 @@ std::string PlainWords(const std::string& message)
                ": what follows there was skipped or not read (restore the project from a copy, or mend its "
                "text there)";
     }
-    if (message.find("bad sweep profile") != std::string::npos)
-        return "an extruded object's edge profile could not be swept along its outline, so its bevel is left "
-               "out: give the object another edge profile or a smaller edge scale on the set-up window's vector "
-               "object page";
+    // "bad sweep profile (1)!" is followed by the line that names the object: "'NAME' has no outside
+    // bevel." (or "hole bevel.").
+    for (const char* side : {"outside", "hole"}) {
+        const std::string tail = std::string("' has no ") + side + " bevel.";
+        const size_t at = message.rfind(tail);
+        if (message.empty() || message[0] != '\'' || at == std::string::npos || at == 0 ||
+            message.find_last_not_of(" \r\n") != at + tail.size() - 1)
+            continue;
+        const std::string name = message.substr(1, at - 1);
+        return "the object '" + name + "' is rendered without its " + side +
+               " bevel: the bevel profile its object style names is not in the project or the profile "
+               "library, or cannot be swept along the object's outline; choose another bevel profile for "
+               "the style in the set-up window, or mend its \"perim\" line (\"hole\" for holes of their "
+               "own profile) in the project text";
+    }
     return std::string();
 }
 
@@ -109,7 +123,7 @@ void ProgressLine::show(const std::string& text)
     std::lock_guard<std::mutex> lock(errLock);
     auto now = std::chrono::steady_clock::now();
     // A terminal is rewritten a few times a second; a log gets a line every few seconds.
-    double gap = Terminal() ? 0.2 : 5.0;
+    double gap = Terminal() ? 0.2 : logGap_;
     if (!progressText.empty() && std::chrono::duration<double>(now - progressShown).count() < gap)
         return;
     progressShown = now;

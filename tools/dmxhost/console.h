@@ -17,7 +17,7 @@
 FILE* Results();
 
 // A plain line to print beside an effect message a person cannot act on (a scene reader's
-// error naming a byte, "bad sweep profile"); empty when there is none.
+// error naming a byte, an object left without its bevel); empty when there is none.
 std::string PlainWords(const std::string& message);
 
 // dmxhost's own message on standard error, ending the progress line first.
@@ -28,8 +28,13 @@ void Say(const std::string& line);
 // finishes it with a line end when one was shown.
 class ProgressLine {
 public:
+    // logGap: the seconds between two lines when standard error is not a terminal.
+    explicit ProgressLine(double logGap = 5.0) : logGap_(logGap) {}
     void show(const std::string& text);
     void end();
+
+private:
+    double logGap_;
 };
 
 class EffectConsole {

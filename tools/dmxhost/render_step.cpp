@@ -64,7 +64,9 @@ const char kRenderUsage[] =
     "  lists is refused before anything runs.\n"
     "  One line a frame on standard output: frame, time, passes, the progress reached,\n"
     "  seconds, the file.  A frame taking longer than a second shows its progress on\n"
-    "  standard error (frame i of n, pass, per cent of the tiles).  A frame of a scene\n"
+    "  standard error (frame i of n, pass, per cent of the tiles), rewritten in place on\n"
+    "  a terminal, else a line every 5 s; DMXHOST_PROGRESS_AFTER=S in the environment\n"
+    "  shows it after S seconds instead (a line every 5 x S s).  A frame of a scene\n"
     "  with no triangles, or one the effect wrote nothing into, is not written and is\n"
     "  warned about; the exit status is then 1, as when a frame's result is not 0 or its\n"
     "  file cannot be written.  A frame rendered after the run has failed (a cut artwork\n"
@@ -239,6 +241,22 @@ int PassCount(const std::vector<int>& groups)
     for (int g : groups)
         passes += g == image ? 1 : 0;
     return image > 0 ? passes : 1;
+}
+
+// How long a frame renders before its progress shows, in seconds: DMXHOST_PROGRESS_AFTER when it
+// holds a number from 0 to 3600, else 1.
+double ProgressAfter()
+{
+    const char* text = std::getenv("DMXHOST_PROGRESS_AFTER");
+    if (!text || !*text)
+        return 1.0;
+    double seconds = 0;
+    if (!ParseDouble(text, &seconds) || seconds < 0 || seconds > 3600) {
+        Say(std::string("dmxhost: warning: DMXHOST_PROGRESS_AFTER='") + text +
+            "' is not a number of seconds from 0 to 3600: progress shows after 1 s");
+        return 1.0;
+    }
+    return seconds;
 }
 
 // The memory this process can have, in bytes: the machine's available memory,
@@ -726,7 +744,9 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
     bool atStart = false;
     std::vector<std::pair<int, double>> frames = FrameList(o);
     size_t frameIndex = 0;
-    ProgressLine progress;
+    const double progressAfter = ProgressAfter();
+    // A log gets a progress line every five times that (every 5 s by default).
+    ProgressLine progress(5.0 * progressAfter);
     auto frameStart = std::chrono::steady_clock::now();
     host.onProgress = [&](int32_t done, int32_t total) -> PF_Err {
         if (total == 0 && done == 0) {
@@ -745,7 +765,8 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
             if (lastPercent > 100)
                 lastPercent = 100;
         }
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() >= 1.0) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() >=
+            progressAfter) {
             char line[160];
             std::snprintf(line, sizeof line, "frame %d (%zu of %zu): pass %d, %d%% of the tiles",
                           frames[frameIndex].first, frameIndex + 1, frames.size(), passes > 0 ? passes : 1,
