@@ -512,6 +512,11 @@ void InstallCompSwitchesAccess(CompSwitchesAccess access)
     compAccess = access;
 }
 
+bool CompSwitchesAccessInstalled()
+{
+    return compAccess != nullptr;
+}
+
 CompSwitches CurrentCompSwitches()
 {
     if (compAccess)
