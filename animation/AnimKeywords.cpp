@@ -34,6 +34,11 @@ void SetAnimTextHook(AnimTextHook hook)
     textHook = hook;
 }
 
+bool AnimTextHookInstalled()
+{
+    return textHook != nullptr;
+}
+
 const char* IncompatibleAnimationText()
 {
     const char* text = textHook ? textHook(kIncompatibleAnimationText) : nullptr;

@@ -26,6 +26,7 @@ constexpr int kIncompatibleAnimationText = 257;
 // own copy of the text.
 typedef const char* (*AnimTextHook)(int number);
 void SetAnimTextHook(AnimTextHook hook);
+bool AnimTextHookInstalled();
 // "The animation information in this file is incompatible with this version
 // of the software." (through the hook when one answers).
 const char* IncompatibleAnimationText();

@@ -30,8 +30,11 @@
 //   const char*           an OpenGL failure, the text "OpenGL Error. Unable to proceed."
 //                         (render/GLContexts.cpp, after the message is shown).  Caught by the
 //                         guards' catch-all.
-//   OperationCancelled    the user abandoned a long operation through the progress hook
-//                         (objects/SceneObject.h).  Caught by the guards' catch-all.
+//   OperationCancelled    a long mesh build stopped through the progress hook
+//                         (objects/SceneObject.h), which polls the render's abort state: the
+//                         host's abort or the render keys.  Caught by the host's frame render
+//                         (answering the host's abort code) and the render views' own catches;
+//                         otherwise by the guards' catch-all.
 //   SceneParentError      a re-parent onto a missing node, the node itself or a descendant
 //                         (scene/SceneItem.h); nothing has changed.  Editing code that
 //                         records undo asks acceptsParent first and refuses the edit, so it

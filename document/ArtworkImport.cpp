@@ -112,6 +112,11 @@ void SetArtworkReaderFactory(ArtworkReaderFactory factory)
     gReaderFactory = factory;
 }
 
+bool ArtworkReaderFactoryInstalled()
+{
+    return gReaderFactory != nullptr;
+}
+
 ArtworkReader* NewArtworkReader(SceneX* scene, const char* path)
 {
     return gReaderFactory && scene ? gReaderFactory(scene, path) : nullptr;

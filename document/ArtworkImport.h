@@ -53,6 +53,7 @@ public:
 // Makes a reader of the file for the scene (the caller deletes it).
 typedef ArtworkReader* (*ArtworkReaderFactory)(SceneX* scene, const char* path);
 void SetArtworkReaderFactory(ArtworkReaderFactory factory);
+bool ArtworkReaderFactoryInstalled();
 // A reader from the installed factory; null when none is installed.
 ArtworkReader* NewArtworkReader(SceneX* scene, const char* path);
 

@@ -37,6 +37,11 @@ int LoadDefaultsLibrary()
     return LoadDefaultsLibraryFromTables(tables, 5);
 }
 
+void InstallLibraryProfileHook()
+{
+    SetLibraryProfileHook(&HookProfile);
+}
+
 int LoadDefaultsLibraryFromTables(const char* const* const* tables, int count)
 {
     if (library)
@@ -44,7 +49,7 @@ int LoadDefaultsLibraryFromTables(const char* const* const* tables, int count)
     // Stored at once: the library reference of table 5 loads its curves from
     // profile 8 while the text is read.
     library = new SceneX();
-    SetLibraryProfileHook(&HookProfile);
+    InstallLibraryProfileHook();
     try {
         SceneStringListStream stream(library);
         for (int i = 0; i < count; ++i) {
@@ -79,7 +84,7 @@ void SetDefaultsLibrary(SceneX* scene)
     SceneX* old = library;
     library = scene;
     if (scene)
-        SetLibraryProfileHook(&HookProfile);
+        InstallLibraryProfileHook();
     delete old;
 }
 

@@ -16,6 +16,9 @@ class SceneItem;
 // 0, or -1 when the library already exists or a table fails to read (a
 // failed read leaves no library).
 int LoadDefaultsLibrary();
+// Lets library profile references of profiles (the objects library's hook) reach this
+// library; loading the library installs it too.
+void InstallLibraryProfileHook();
 // The same from other tables (count of them, each ended by a null pointer).
 int LoadDefaultsLibraryFromTables(const char* const* const* tables, int count);
 // Deletes the library scene when present.

@@ -27,6 +27,11 @@ void SetDocumentEditorLink(DocumentEditorLink* link)
     gLink = link;
 }
 
+bool DocumentEditorLinkInstalled()
+{
+    return gLink != nullptr;
+}
+
 DocumentEditorLink& EditorLink()
 {
     return gLink ? *gLink : gDefaultLink;

@@ -70,4 +70,5 @@ public:
 
 // Installs the editor's link (null: the defaults); the caller keeps it alive.
 void SetDocumentEditorLink(DocumentEditorLink* link);
+bool DocumentEditorLinkInstalled();
 DocumentEditorLink& EditorLink();

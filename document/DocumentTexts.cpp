@@ -9,6 +9,11 @@ void SetDocumentTextLookup(DocumentTextLookup lookup)
     gLookup = lookup;
 }
 
+bool DocumentTextLookupInstalled()
+{
+    return gLookup != nullptr;
+}
+
 const char* DocumentText(int number)
 {
     return gLookup ? gLookup(number) : nullptr;

@@ -151,6 +151,11 @@ void SetTextCharIndexHook(TextCharIndexHook hook)
     gTextCharIndexHook = hook;
 }
 
+bool TextCharIndexHookInstalled()
+{
+    return gTextCharIndexHook != nullptr;
+}
+
 DimenObjectManager::DimenObjectManager() : savedSelection_(0, 10), objectSnapshot_(0, 10), styleSnapshot_(0, 10)
 {
 }

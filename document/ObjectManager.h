@@ -27,6 +27,7 @@ typedef qrqrArray<SceneItem*> SceneItemList;
 // indices stay as they are).
 typedef void (*TextCharIndexHook)(SceneItem* textBlock, int index);
 void SetTextCharIndexHook(TextCharIndexHook hook);
+bool TextCharIndexHookInstalled();
 
 class DimenObjectManager {
 public:

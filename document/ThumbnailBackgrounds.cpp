@@ -5,7 +5,6 @@
 
 #include "core/errors.h"
 #include "document/DefaultsLibrary.h"
-#include "document/ThumbnailRenders.h"
 #include "images/ImageCache.h"
 #include "images/RasterImage.h"
 
@@ -43,7 +42,6 @@ int CreateBuiltInImages()
         gLight = GreyImage(kLightBackgroundGreys, 50);
     if (!gDirection)
         gDirection = GreyImage(kDirectionBackgroundGreys, 45);
-    InstallThumbnailRenderer();
     return loaded == 0 ? 0 : -1;
 }
 

@@ -18,7 +18,7 @@ extern const unsigned char kDirectionBackgroundGreys[2025];
 // images that does not exist yet.  0, or -1 when the library already existed
 // (the images are made all the same when missing, so that a process whose
 // library was loaded first still gets them) or could not be loaded (nothing
-// made).  With the images, installs the render view's thumbnail renderer.
+// made).
 // Throws on a failed allocation; images made before it stay.
 int CreateBuiltInImages();
 // The ball background into *ball; answers the light background (both kept by

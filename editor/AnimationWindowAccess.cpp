@@ -11,6 +11,11 @@ void SetAnimationWindowHooks(const AnimationWindowHooks* hooks)
     gHooks = hooks ? *hooks : AnimationWindowHooks();
 }
 
+bool AnimationWindowHooksInstalled()
+{
+    return gHooks.open != nullptr;
+}
+
 void OpenAnimationWindow()
 {
     if (gHooks.open)

@@ -18,6 +18,7 @@ struct AnimationWindowHooks {
 
 // Null removes the hooks.
 void SetAnimationWindowHooks(const AnimationWindowHooks* hooks);
+bool AnimationWindowHooksInstalled();
 void OpenAnimationWindow();
 void CloseAnimationWindow();
 void AnimationSceneGoing();

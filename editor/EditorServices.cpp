@@ -1,6 +1,8 @@
 // The editor's side of the host bridge: what the bridge needs of an instance.
 #include "animation/AnimKeywords.h"
 #include "document/DefaultsLibrary.h"
+#include "document/DocumentTexts.h"
+#include "document/ThumbnailRenders.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
 #include "document/CameraViews.h"
@@ -24,6 +26,7 @@
 #include "render/DimenRenderView.h"
 #include "render/GLEditorHooks.h"
 #include "render/Picking.h"
+#include "toolkit/qrTextPrompt.h"
 
 namespace {
 
@@ -322,8 +325,17 @@ void InstallEditorServices()
 {
     InstallRendererHooks();
     SetDocumentEditorLink(&TheEditorDocumentLink());
-    // The animation records show interface texts of the current editor.
+    // The animation records and the document's messages show interface texts of the current
+    // editor.
     SetAnimTextHook(getUIString);
+    SetDocumentTextLookup(getUIString);
+    // Swatches and style thumbnails render through the document's thumbnail renders.
+    InstallThumbnailRenderer();
+    // A prompt disables the current editor's set-up pane while it runs.
+    SetPromptOwnerHook([]() -> HWND {
+        EditorApp* app = theApp();
+        return app && app->setUpPane ? app->setUpPane->hwnd() : nullptr;
+    });
     static EditorServicesImpl services;
     InstallEffectInstanceServices(&services);
     InstallCompSwitchesAccess([]() -> CompSwitches {
@@ -341,6 +353,9 @@ void UninstallEditorServices()
     SetPickSettingsAccessor(nullptr);
     SetDocumentEditorLink(nullptr);
     SetAnimTextHook(nullptr);
+    SetDocumentTextLookup(nullptr);
+    SetThumbnailRenderer(nullptr);
+    SetPromptOwnerHook(nullptr);
     InstallEffectInstanceServices(nullptr);
     InstallCompSwitchesAccess(nullptr);
 }

@@ -149,6 +149,11 @@ void SetObjPolygonReader(ObjPolygonReader reader)
     objPolygonReader = reader;
 }
 
+bool ObjPolygonReaderInstalled()
+{
+    return objPolygonReader != nullptr;
+}
+
 void InputProfile2::registerKeywords()
 {
     registerKeyword("begin", ProfileBegin);

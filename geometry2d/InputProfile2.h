@@ -15,6 +15,7 @@
 // above this library installs it at start-up; until then "infileObj" answers -1.
 typedef int (*ObjPolygonReader)(const char* path, qrqrArray<qrqrArray<Vector2>>& polygons);
 void SetObjPolygonReader(ObjPolygonReader reader);
+bool ObjPolygonReaderInstalled();
 
 class CompositeCurve2 : public SceneRecord {
 public:

@@ -271,6 +271,17 @@ private:
     float drawAspect_;
 };
 
+// The result of a frame whose render threw: the host's abort code when a poll saw it ask to
+// stop (the request cleared for the next frame), otherwise a general failure.
+PF_Err FailedRenderResult()
+{
+    if (!PollAbort(0, 0))
+        return PF_Err_GENERAL;
+    const int code = AbortErrorCode();
+    SetAbortRequested(0, 0);
+    return code ? code : PF_Err_INTERRUPT_CANCEL;
+}
+
 // Draft quality: the scene drawn into the view's bitmap, then copied out.
 PF_Err RenderFrameDraft(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const FrameSetup& frame,
                         DocumentContext* doc, DimenRenderView* view)
@@ -286,7 +297,7 @@ PF_Err RenderFrameDraft(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* outpu
         if (HostIs(in, "PrMr"))
             view->deleteRenderContext();
     } catch (...) {
-        return PF_Err_GENERAL;
+        return FailedRenderResult();
     }
     if (!bitmap)
         ThrowOutOfMemory();
@@ -319,12 +330,7 @@ PF_Err RenderFrameFull(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output
         if (!view->renderImage(false, false, false, false, frame.composite))
             ThrowOutOfMemory();
     } catch (...) {
-        if (PollAbort(0, 0)) {
-            int code = AbortErrorCode();
-            SetAbortRequested(0, 0);
-            return code ? code : PF_Err_INTERRUPT_CANCEL;
-        }
-        return PF_Err_GENERAL;
+        return FailedRenderResult();
     }
     if (!retain)
         FlushImageCache();

@@ -523,6 +523,11 @@ void InstallCompSwitchesAccess(CompSwitchesAccess access)
     compAccess = access;
 }
 
+bool CompSwitchesAccessInstalled()
+{
+    return compAccess != nullptr;
+}
+
 CompSwitches CurrentCompSwitches()
 {
     if (compAccess)

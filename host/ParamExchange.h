@@ -78,6 +78,7 @@ struct CompSwitches {
 };
 typedef CompSwitches (*CompSwitchesAccess)();
 void InstallCompSwitchesAccess(CompSwitchesAccess access);
+bool CompSwitchesAccessInstalled();
 CompSwitches CurrentCompSwitches();
 
 // Full-table indices of the exchanged parameters.

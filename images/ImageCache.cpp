@@ -86,6 +86,11 @@ void SetImageMapAccess(const ImageMapAccess* access)
     }
 }
 
+bool ImageMapAccessInstalled()
+{
+    return mapAccessInstalled;
+}
+
 double MovieFrameTime(double t, double start, bool holdFirst, bool holdLast, bool loop, double duration)
 {
     t -= start;

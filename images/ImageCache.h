@@ -31,6 +31,7 @@ struct ImageMapAccess {
 // Installs the operations (copied); null removes them.  Without them a
 // request that names a map is answered with null.
 void SetImageMapAccess(const ImageMapAccess* access);
+bool ImageMapAccessInstalled();
 
 // Movie time for composition time t (seconds) of a clip of the given
 // duration that starts at start: -1 when there is no frame for that time.

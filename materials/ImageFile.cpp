@@ -4,6 +4,7 @@
 
 #include "core/File.h"
 #include "core/errors.h"
+#include "images/ThumbnailLines.h"
 #include "materials/ImageMap.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
@@ -130,8 +131,11 @@ struct ImageFileReader {
         ImageFile* f = file(record);
         if (!f->thumbnail_ || !Access() || !gAccess.readJPEGThumbnail)
             return SkipJPEGThumbnail(stream, binary);
-        if (gAccess.readJPEGThumbnail(f->thumbnail_, stream, binary) != 0)
+        std::vector<unsigned char> encoded;
+        if (gAccess.readJPEGThumbnail(f->thumbnail_, stream, binary, &encoded) != 0)
             f->deleteThumbnail();
+        else
+            f->thumbnailJpeg_.swap(encoded);
         return 0;
     }
 
@@ -278,6 +282,8 @@ void ImageFile::copyFrom(ImageFile* source)
     deleteThumbnail();
     if (source->thumbnail_ && Access() && gAccess.makeCopy)
         thumbnail_ = gAccess.makeCopy(source->thumbnail_);
+    if (thumbnail_)
+        thumbnailJpeg_ = source->thumbnailJpeg_;
 }
 
 void ImageFile::assign(ImageFile* source)
@@ -294,6 +300,7 @@ void ImageFile::deleteThumbnail()
 {
     qrBitmap* old = thumbnail_;
     thumbnail_ = nullptr;
+    thumbnailJpeg_.clear();
     DestroyBitmap(old);
 }
 
@@ -415,7 +422,10 @@ int ImageFile::write(SceneStream* stream)
     path_.tail(path, kPathCapacity);
     stream->formatLine("image \"%s\"\n", path);
     stream->writeLine();
-    if (thumbnail_ && Access() && gAccess.writeThumbnail)
+    if (thumbnail_ && !thumbnailJpeg_.empty())
+        WriteJpegThumbnailLines(*stream, BitmapWidth(thumbnail_), BitmapHeight(thumbnail_), thumbnailJpeg_.data(),
+                                static_cast<int>(thumbnailJpeg_.size()), GetSaveMode() == 0);
+    else if (thumbnail_ && Access() && gAccess.writeThumbnail)
         gAccess.writeThumbnail(thumbnail_, stream, GetSaveMode() == 0, true);
     return 0;
 }

@@ -4,6 +4,8 @@
 // maps may share one.
 #pragma once
 
+#include <vector>
+
 #include "core/FilePath.h"
 #include "images/ImageLimits.h"
 #include "scene/SceneItem.h"
@@ -50,7 +52,9 @@ struct ImageFileBitmapAccess {
     // The thumbnail encodings: 0, or -1.
     int (*writeThumbnail)(qrBitmap* bitmap, SceneStream* stream, bool binary, bool jpeg);
     int (*readThumbnail)(qrBitmap* bitmap, SceneStream* stream, bool binary, bool fourBytesPerPixel);
-    int (*readJPEGThumbnail)(qrBitmap* bitmap, SceneStream* stream, bool binary);
+    // The JPEG block read goes into *encoded after a successful read.
+    int (*readJPEGThumbnail)(qrBitmap* bitmap, SceneStream* stream, bool binary,
+                             std::vector<unsigned char>* encoded);
 };
 
 // Installs the operations (copied); null removes them.
@@ -113,6 +117,9 @@ private:
 
     FilePath path_;
     qrBitmap* thumbnail_;
+    // The JPEG block the thumbnail was read from, written back as it was while the thumbnail
+    // stays the one read (a new encoding would change the project's bytes at every save).
+    std::vector<unsigned char> thumbnailJpeg_;
     unsigned char missing_;
 };
 

@@ -25,8 +25,6 @@ constexpr int kStyleCapacity = 256;
 
 const char* const kCompanionSuffix = "_fill_QUORVANE";
 
-MaterialShadeFunc gShade = nullptr;
-
 SceneItem* Bound(const NameRef& ref)
 {
     RegistryEntry* entry = ref.resolve();
@@ -197,11 +195,6 @@ void WriteNameLine(SceneStream* stream, const char* keyword, const char* name)
 const char* MaterialStyleWord(int style)
 {
     return style >= 0 && style <= 6 ? kStyleWords[style] : nullptr;
-}
-
-void SetMaterialShadeFunc(MaterialShadeFunc func)
-{
-    gShade = func;
 }
 
 // ---- Material ---------------------------------------------------------------------------------------
@@ -492,11 +485,6 @@ int MaterialX::textureNeeds()
     if (flags_ & MaterialReflectionMapFlag)
         needs |= TextureNeedsOwn;
     return needs;
-}
-
-int MaterialX::shade(ShadeSample* sample)
-{
-    return gShade ? gShade(this, sample) : -1;
 }
 
 bool MaterialX::usesExternalMap(int n)

@@ -56,8 +56,6 @@ public:
     int kind() override { return kItemMaterial; }
     // The texture needs word of the shading path.
     virtual int textureNeeds() = 0;
-    // Shades one visible sample; 0, or -1.
-    virtual int shade(ShadeSample* sample) = 0;
     virtual bool isOpaque() = 0;
 
 protected:
@@ -87,8 +85,6 @@ public:
     const char* typeTag() override { return "MaterialX"; }
     void markUsed() override;
     int textureNeeds() override;
-    // Shading of one visible sample; the software renderer fills it in.
-    int shade(ShadeSample* sample) override;
     // The colour and coverage of one visible sample under the lights of the
     // material's scene (premultiplied; every channel at most 1).  stillTime
     // looks the maps up at -2, opacityOnly keeps only opacity and reflection.
@@ -223,11 +219,6 @@ private:
     NameRef maps_[kMapCount];
     NameRef hiddenFillRef_;
 };
-
-// The software renderer installs the shading routine of materials; without it
-// shade answers -1.
-typedef int (*MaterialShadeFunc)(MaterialX* material, ShadeSample* sample);
-void SetMaterialShadeFunc(MaterialShadeFunc func);
 
 // Adds the classes of this library ("CameraX", "MaterialX", "ImageMap",
 // "ImageFile") to the item class table and lets the image cache read image

@@ -36,6 +36,11 @@ void SetTextBlockHooks(TextCharMetricsFunc metrics, TextCharDuplicateFunc duplic
     gCharDuplicate = duplicate;
 }
 
+bool TextBlockHooksInstalled()
+{
+    return gCharMetrics && gCharDuplicate;
+}
+
 ObjectX* AsObjectX(SceneItem* item)
 {
     if (!item || item->itemKind() != kItemObject || std::strcmp(item->typeTag(), "ObjectX") != 0)

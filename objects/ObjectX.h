@@ -45,6 +45,7 @@ struct TextCharMetrics {
 typedef bool (*TextCharMetricsFunc)(SceneItem* block, int index, TextCharMetrics* out);
 typedef int (*TextCharDuplicateFunc)(SceneItem* block, int index);
 void SetTextBlockHooks(TextCharMetricsFunc metrics, TextCharDuplicateFunc duplicate);
+bool TextBlockHooksInstalled();
 
 // ---- Bevel sections ------------------------------------------------------------------------
 

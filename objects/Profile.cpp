@@ -95,6 +95,11 @@ void SetLibraryProfileHook(LibraryProfileFunc hook)
     gLibraryHook = hook;
 }
 
+bool LibraryProfileHookInstalled()
+{
+    return gLibraryHook != nullptr;
+}
+
 Profile* DefaultsLibraryProfile(int index)
 {
     return gLibraryHook ? gLibraryHook(index) : nullptr;

@@ -322,6 +322,7 @@ bool AssignProfile(Profile* target, Profile* source);
 // (tests install their own list).
 typedef Profile* (*LibraryProfileFunc)(int index);
 void SetLibraryProfileHook(LibraryProfileFunc hook);
+bool LibraryProfileHookInstalled();
 Profile* DefaultsLibraryProfile(int index);
 
 // Adds "ProfileI", "ProfileL", "ProfileM" and "ProfileT" to the item class table.

@@ -26,7 +26,7 @@ inline double DefaultFaceGroupAngle()
 }
 
 // Asked with (index, total) during long builds; a true answer abandons the
-// operation with OperationCancelled.
+// operation with OperationCancelled.  The effect installs the render's abort poll.
 typedef bool (*ProgressHookFunc)(int index, int total);
 void SetProgressHook(ProgressHookFunc hook);
 ProgressHookFunc ProgressHook();
@@ -34,8 +34,8 @@ ProgressHookFunc ProgressHook();
 // answers true.
 void PollProgressHook(int index, int total);
 
-// Thrown when the user abandons a long operation through the progress hook;
-// the guards report it as cancelled, not as a failed allocation.
+// Thrown when a long operation is abandoned through the progress hook; the
+// frame render reports it as the host's abort, not as a failed allocation.
 struct OperationCancelled {
     const char* what() const { return "Operation cancelled."; }
 };

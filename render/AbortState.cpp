@@ -1,5 +1,7 @@
 #include "render/AbortState.h"
 
+#include "objects/SceneObject.h"
+
 namespace {
 AbortCallback gCallback = nullptr;
 void* gContext = nullptr;
@@ -44,4 +46,20 @@ int PollAbort(int done, int total)
 int AbortErrorCode()
 {
     return gErrorCode;
+}
+
+namespace {
+
+// Outside a render (no callback) a build is never stopped: a flag left from an earlier render
+// must not cancel an edit.
+bool MeshBuildAborted(int index, int total)
+{
+    return gCallback && PollAbort(index, total) != 0;
+}
+
+}  // namespace
+
+void InstallMeshBuildAbortPoll()
+{
+    SetProgressHook(MeshBuildAborted);
 }

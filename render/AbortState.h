@@ -19,3 +19,7 @@ inline int PollAbort()
     return PollAbort(0, 0);
 }
 int AbortErrorCode();
+// Lets the long mesh builds of objects (their progress hook) poll this state while a render
+// has a callback installed, so that the host's abort or the render keys stop them as well; a
+// stopped build throws OperationCancelled out of the render.
+void InstallMeshBuildAbortPoll();

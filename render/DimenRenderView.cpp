@@ -99,6 +99,11 @@ void SetThumbnailRenderer(ThumbnailRenderFunc func)
     gThumbnailRenderer = func;
 }
 
+bool ThumbnailRendererInstalled()
+{
+    return gThumbnailRenderer != nullptr;
+}
+
 void AbortOnRenderKeys(void* context, int done, int total)
 {
     AbortOnKeys(context, done, total);

@@ -41,6 +41,7 @@ enum {
 // kinds render nothing.  The image returned is new; the render view takes it over.
 typedef RasterImage* (*ThumbnailRenderFunc)(int kind, SceneX* scene);
 void SetThumbnailRenderer(ThumbnailRenderFunc func);
+bool ThumbnailRendererInstalled();
 
 // Keys polled while a render runs (tests script them).
 typedef bool (*RenderKeyProbe)();

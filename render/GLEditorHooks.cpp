@@ -14,6 +14,11 @@ void SetGLEditorHooks(const GLEditorHooks& hooks)
     gHooks = hooks;
 }
 
+bool GLEditorHooksInstalled()
+{
+    return gHooks.currentScene != nullptr;
+}
+
 void SetGLCurrentScene(SceneX* scene)
 {
     gScene = scene;

@@ -34,6 +34,8 @@ struct GLEditorHooks {
 };
 
 void SetGLEditorHooks(const GLEditorHooks& hooks);
+// True when the editor's current scene reaches the renderer through the hooks.
+bool GLEditorHooksInstalled();
 // The current scene and scene-manager render view answered when their hooks are null.
 void SetGLCurrentScene(SceneX* scene);
 void SetGLSceneManagerView(DimenRenderView* view);

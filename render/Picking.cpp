@@ -16,6 +16,11 @@ void SetPickSettingsAccessor(PickSettingsAccessor accessor)
     gPickSettings = accessor;
 }
 
+bool PickSettingsAccessorInstalled()
+{
+    return gPickSettings != nullptr;
+}
+
 bool PickNearestObject(SceneX* scene, const Vector3& start, const Vector3& end, SceneObject** object, int* polygon)
 {
     double best = 1.0;

@@ -17,6 +17,7 @@ struct RenderSettings;
 // view installs its own accessor; without one picking finds nothing).
 typedef RenderSettings* (*PickSettingsAccessor)();
 void SetPickSettingsAccessor(PickSettingsAccessor accessor);
+bool PickSettingsAccessorInstalled();
 
 // The nearest enabled object hit by the world segment (parameter below 1).
 bool PickNearestObject(SceneX* scene, const Vector3& start, const Vector3& end, SceneObject** object,

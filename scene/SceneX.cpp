@@ -139,6 +139,11 @@ void SetSceneNamesGoingHook(SceneNamesGoingHook hook)
     namesGoingHook = hook;
 }
 
+bool SceneNamesGoingHookInstalled()
+{
+    return namesGoingHook != nullptr;
+}
+
 SceneX::~SceneX()
 {
     if (namesGoingHook)

@@ -262,6 +262,7 @@ void StripDotSuffix(char* name);
 // process-wide holders of references into it (the image cache) let go first.
 typedef void (*SceneNamesGoingHook)(Registry* names);
 void SetSceneNamesGoingHook(SceneNamesGoingHook hook);
+bool SceneNamesGoingHookInstalled();
 
 // The centre of the world bounds of the given objects, leaving out text
 // objects whose character is a break; the box goes to out when given.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win/win32.h"
 #include "toolkit/qrRect.h"
@@ -46,7 +47,8 @@ public:
     virtual bool drawRect(qrDC& dc, const qrRect& source, const qrRect& destination);
     // Thumbnails: 0, or -1 on failure.
     virtual int readThumbnail(SceneStream& stream, bool binary, bool fourBytesPerPixel);
-    virtual int readJPEGThumbnail(SceneStream& stream, bool binary);
+    // The JPEG block read goes into *encoded (when given) after a successful read.
+    virtual int readJPEGThumbnail(SceneStream& stream, bool binary, std::vector<unsigned char>* encoded = nullptr);
     virtual int writeThumbnail(SceneStream& stream, bool binary, bool jpeg);
     // Address of pixel (x, y), y counted from the top; null without pixels.
     virtual std::uint8_t* pixelAddress(int x, int y);

@@ -25,6 +25,11 @@ void SetPromptOwnerHook(HWND (*hook)())
     promptOwnerHook = hook;
 }
 
+bool PromptOwnerHookInstalled()
+{
+    return promptOwnerHook != nullptr;
+}
+
 qrTextPrompt::qrTextPrompt(const qrRect& frame, const char* title, const char* label, int editWidth)
     : qrPanel(frame, nullptr, title, true, true, 0, false, false),
       label_(nullptr),

@@ -40,6 +40,7 @@ private:
 // The window a prompt disables while it runs (the editor's set-up pane); the editor installs
 // it at start-up. Unset, nothing is disabled.
 void SetPromptOwnerHook(HWND (*hook)());
+bool PromptOwnerHookInstalled();
 
 // Shows the prompt and runs it; the typed text (at most 63 characters) and true after OK, the
 // initial text and false after Cancel.  result holds at least 64 characters.

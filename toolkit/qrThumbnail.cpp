@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "images/ImageLimits.h"
 #include "images/JpegManagers.h"
+#include "images/ThumbnailLines.h"
 #include "scene/SceneStream.h"
 #include "toolkit/qrBitmap.h"
 
@@ -176,34 +177,7 @@ int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg)
             unlockPixels();
             return -1;
         }
-        const int n = static_cast<int>(block.size());
-        stream.formatLine("ThumbnailSize %d %d\n", w, h);
-        stream.writeLine();
-        if (binary) {
-            WriteLineText(stream, "JPEGBinaryThumbnail");
-            stream.formatLine("%d", n);
-            stream.writeLine();
-            stream.writeBytes(block.data(), n);
-        } else {
-            WriteLineText(stream, "JPEGThumbnail\n");
-            stream.formatLine("%d", 2 * n);
-            stream.writeLine();
-            if (stream.writeHex(block.data(), n) == 0) {
-                stream.writeLine();
-            } else {
-                // Longer than the line buffer holds: the same line written in pieces.
-                const int depth = stream.depth();
-                for (int i = 0; i < depth; ++i)
-                    stream.writeBytes(" ", 1);
-                const int piece = (stream.lineCapacity() - 2) / 2;
-                for (int at = 0; at < n; at += piece) {
-                    const int len = n - at < piece ? n - at : piece;
-                    stream.writeHex(block.data() + at, len);
-                    stream.writeBytes(stream.lineBuffer(), 2 * len);
-                }
-                stream.writeBytes("\n", 1);
-            }
-        }
+        WriteJpegThumbnailLines(stream, w, h, block.data(), static_cast<int>(block.size()), binary);
         unlockPixels();
         return 0;
     }
@@ -275,7 +249,7 @@ int qrBitmap::readThumbnail(SceneStream& stream, bool binary, bool fourBytesPerP
     return 0;
 }
 
-int qrBitmap::readJPEGThumbnail(SceneStream& stream, bool binary)
+int qrBitmap::readJPEGThumbnail(SceneStream& stream, bool binary, std::vector<unsigned char>* encoded)
 {
     const int w = width(), h = height();
     if (w == 0 || h == 0 || !ownsPixels_ || !bits_ || bitsPerPixel() != 24)
@@ -319,5 +293,9 @@ int qrBitmap::readJPEGThumbnail(SceneStream& stream, bool binary)
     DecodeJob job{block.data(), static_cast<std::size_t>(n), w, h, RowOf, this};
     const int result = Decompress(&job);
     unlockPixels();
+    if (result == 0 && encoded) {
+        block.resize(static_cast<std::size_t>(n));
+        encoded->swap(block);
+    }
     return result;
 }

@@ -7,6 +7,9 @@ struct PF_OutData;
 struct PF_ParamDef;
 struct PF_LayerDef;
 
+/* The library's services, installed once at the first call (startup.cpp). */
+extern void DimensiatorStartUp(void);
+
 extern PF_Err DimensiatorEntry(int cmd, struct PF_InData* in_data, struct PF_OutData* out_data,
                                struct PF_ParamDef* params[], struct PF_LayerDef* output, void* extra);
 
@@ -19,5 +22,6 @@ __attribute__((visibility("default"))) PF_Err DimensiatorEffectMain(int cmd, str
 PF_Err DimensiatorEffectMain(int cmd, struct PF_InData* in_data, struct PF_OutData* out_data,
                              struct PF_ParamDef* params[], struct PF_LayerDef* output, void* extra)
 {
+    DimensiatorStartUp();
     return DimensiatorEntry(cmd, in_data, out_data, params, output, extra);
 }

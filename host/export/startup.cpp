@@ -5,30 +5,113 @@
 #include <string>
 #include <vector>
 
+#include "animation/AnimKeywords.h"
+#include "document/ArtworkImport.h"
+#include "document/DefaultsLibrary.h"
+#include "document/DocumentEditorLink.h"
+#include "document/DocumentTexts.h"
+#include "document/ItemClasses.h"
+#include "document/ModelExchange.h"
+#include "document/ObjectManager.h"
+#include "document/TextDialogAccess.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
 #include "editor/timeline/AnimWindowOpener.h"
 #include "editor/text_gradient/TextDialog.h"
+#include "geometry2d/InputProfile2.h"
+#include "host/EffectServices.h"
+#include "host/ParamExchange.h"
 #include "host/export/tool_hooks.h"
+#include "images/BitmapAccess.h"
+#include "images/ImageCache.h"
 #include "import_export/AIParserArtwork.h"
 #include "import_export/ModelFormatsInstall.h"
+#include "materials/ImageFile.h"
+#include "materials/bitmaps/ImageFileBitmaps.h"
+#include "objects/ObjectX.h"
+#include "objects/Profile.h"
+#include "objects/SceneObject.h"
 #include "platform/win/scripted_user.h"
 #include "platform/win/win32.h"
+#include "render/AbortState.h"
+#include "render/DimenRenderView.h"
+#include "render/GLEditorHooks.h"
+#include "render/Picking.h"
+#include "scene/SceneX.h"
+#include "scene/text/TextObjects.h"
+#include "toolkit/qrTextPrompt.h"
 #include "toolkit/qrWindow.h"
 
 namespace {
 
-// The library's services are installed as it is loaded.
+// The library's services: the hooks by which the lower libraries reach the higher ones.  Made
+// once, at the host's first call, when every library's own start-up has run.
 struct Startup {
     Startup()
     {
+        // The item classes, with the hooks of objects, text, materials and images they bring.
+        RegisterDocumentItemClasses();
+        InstallLibraryProfileHook();
+        InstallImageFileBitmaps();
+        InstallMeshBuildAbortPoll();
         InstallEditorServices();
         InstallArtworkReader();
         InstallTextDialog(getUIString, AppTextManager);
         InstallModelFormats();
         InstallAnimationWindow();
     }
-} startup;
+};
+
+bool AllModelFormats()
+{
+    for (int code = kModelFACT; code < kModelFormatCount; ++code)
+        if (!ModelReader(code) || !ModelWriter(code))
+            return false;
+    return true;
+}
+
+// Every hook a lower library declares that the effect installs for the whole process, by the
+// name of its setter, with whether it is installed now.
+struct HookState {
+    const char* name;
+    bool (*installed)();
+};
+
+const HookState kHooks[] = {
+    {"SetBitmapAccess", [] { return GetBitmapAccess() != nullptr; }},
+    {"SetImageMapAccess", ImageMapAccessInstalled},
+    {"SetSceneNamesGoingHook", SceneNamesGoingHookInstalled},
+    {"SetObjPolygonReader", ObjPolygonReaderInstalled},
+    {"SetImageFileBitmapAccess", [] { return GetImageFileBitmapAccess() != nullptr; }},
+    {"SetTextBlockHooks", TextBlockHooksInstalled},
+    {"SetLibraryProfileHook", LibraryProfileHookInstalled},
+    {"SetProgressHook", [] { return ProgressHook() != nullptr; }},
+    {"SetSceneDefaultsHook", SceneDefaultsHookInstalled},
+    {"SetAnimTextHook", AnimTextHookInstalled},
+    {"SetGLEditorHooks", GLEditorHooksInstalled},
+    {"SetPickSettingsAccessor", PickSettingsAccessorInstalled},
+    {"SetThumbnailRenderer", ThumbnailRendererInstalled},
+    {"SetPromptOwnerHook", PromptOwnerHookInstalled},
+    {"SetTextCharIndexHook", TextCharIndexHookInstalled},
+    {"SetDocumentEditorLink", DocumentEditorLinkInstalled},
+    {"SetDocumentTextLookup", DocumentTextLookupInstalled},
+    {"SetArtworkReaderFactory", ArtworkReaderFactoryInstalled},
+    {"SetTextDialogOpener", [] { return InstalledTextDialogOpener() != nullptr; }},
+    {"SetModelFormat", AllModelFormats},
+    {"InstallEffectInstanceServices", [] { return Services() != nullptr; }},
+    {"InstallCompSwitchesAccess", CompSwitchesAccessInstalled},
+    {"SetAnimationWindowHooks", AnimationWindowHooksInstalled},
+};
+
+int HookInstalled(int index, const char** name)
+{
+    if (index < 0 || index >= static_cast<int>(sizeof kHooks / sizeof kHooks[0]))
+        return -1;
+    if (name)
+        *name = kHooks[index].name;
+    return kHooks[index].installed() ? 1 : 0;
+}
 
 int Report(bool ok, const std::string& reason, char* error, int capacity)
 {
@@ -204,12 +287,18 @@ void CloseHostWindow(void* window, void* dc)
     delete w;
 }
 
-const DmxToolHooks hooks = {QueueScriptText, QueueScriptPath,  MessageBoxCount,          LastBox,
-                            Pending,         BoxNumber,        SetSetUpWindowScreenshot, LastDialog,
-                            OpenHostWindow,  HostWindowPixels, CloseHostWindow,          ScriptErrorCount,
-                            ScriptErrorText, ScriptLine};
+const DmxToolHooks hooks = {
+    QueueScriptText, QueueScriptPath,          MessageBoxCount, LastBox,        Pending,
+    BoxNumber,       SetSetUpWindowScreenshot, LastDialog,      OpenHostWindow, HostWindowPixels,
+    CloseHostWindow, ScriptErrorCount,         ScriptErrorText, ScriptLine,     HookInstalled};
 
 }  // namespace
+
+extern "C" void DimensiatorStartUp(void)
+{
+    static Startup startup;
+    (void)startup;
+}
 
 extern "C" __attribute__((visibility("default"))) const DmxToolHooks* DimensiatorToolHooks()
 {

@@ -43,6 +43,10 @@ struct DmxToolHooks {
     const char* (*scriptError)(int index);
     /* The script line of the input or answer performed last (0: none). */
     int (*scriptLine)(void);
+    /* The hooks the effect installs for the whole process at its start-up (the host's first
+       call): the name of hook number index (0 = the first; its setter's name) into *name, then
+       1 when it is installed now, 0 when it is not; -1 past the last. */
+    int (*hookInstalled)(int index, const char** name);
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

@@ -79,9 +79,9 @@ int ReadThumbnail(qrBitmap* bitmap, SceneStream* stream, bool binary, bool fourB
     return bitmap->readThumbnail(*stream, binary, fourBytes);
 }
 
-int ReadJPEGThumbnail(qrBitmap* bitmap, SceneStream* stream, bool binary)
+int ReadJPEGThumbnail(qrBitmap* bitmap, SceneStream* stream, bool binary, std::vector<unsigned char>* encoded)
 {
-    return bitmap->readJPEGThumbnail(*stream, binary);
+    return bitmap->readJPEGThumbnail(*stream, binary, encoded);
 }
 
 }  // namespace

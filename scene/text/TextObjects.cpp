@@ -86,6 +86,11 @@ void SetSceneDefaultsHook(SceneDefaultsHook hook)
     gDefaults = hook;
 }
 
+bool SceneDefaultsHookInstalled()
+{
+    return gDefaults != nullptr;
+}
+
 int PrepareTextRebuild()
 {
     return 0;

@@ -45,6 +45,7 @@ int PrepareTextRebuild();
 // Makes sure a scene has its default items (the document layer installs it).
 typedef void (*SceneDefaultsHook)(SceneX* scene);
 void SetSceneDefaultsHook(SceneDefaultsHook hook);
+bool SceneDefaultsHookInstalled();
 
 // The text part of duplication: a copy of the block named from "TextBlock"
 // (always with a dotted number), its earlier indices cleared and its fonts

@@ -8,6 +8,7 @@
 
 #include "core/File.h"
 #include "document/ThumbnailBackgrounds.h"
+#include "document/ThumbnailRenders.h"
 #include "document/UndoRecorder.h"
 #include "materials/LightX.h"
 #include "tests/document/test_swatch_library_fixture.h"
@@ -121,6 +122,7 @@ TEST_F(LightManagerTest, ASwatchCopiesItsLightButNotTheOnOffState)
 TEST_F(LightManagerTest, TheThumbnailIsTheBallsLitByTheLight)
 {
     CreateBuiltInImages();
+    InstallThumbnailRenderer();
     LightX* key = Light(scene(), 1);
     key->setIntensity(1.0);
     DimenLightStyle bright(scene(), key, 1);

@@ -9,6 +9,7 @@
 #include "DocumentFixture.h"
 #include "document/NewScene.h"
 #include "document/ThumbnailBackgrounds.h"
+#include "document/ThumbnailRenders.h"
 #include "images/RasterImage.h"
 #include "materials/MaterialX.h"
 #include "render/DimenRenderView.h"
@@ -57,6 +58,7 @@ protected:
     {
         DocumentTest::SetUp();
         CreateBuiltInImages();
+        InstallThumbnailRenderer();
         ASSERT_NE(nullptr, BallBackground());
     }
     // The view's render of the scene as the kind, kept by the view.

@@ -117,6 +117,7 @@ public:
         data.width = width_;
         data.height = height_;
         const PF_Err err = host_->call(PF_Cmd_RENDER);
+        lastResult_ = err;
         host_->params()[0].u.ld.world = nullptr;
         PF_LayerDef none{};
         host_->setOutputWorld(none);
@@ -126,6 +127,8 @@ public:
     }
 
     FakeHost& host() { return *host_; }
+    // The result of the last render.
+    PF_Err lastResult() const { return lastResult_; }
 
 private:
     PF_LayerDef World(std::vector<unsigned char>& argb) const
@@ -139,6 +142,7 @@ private:
     }
 
     int width_, height_;
+    PF_Err lastResult_ = PF_Err_NONE;
     std::unique_ptr<FakeHost> host_;
 };
 

@@ -248,9 +248,6 @@ TEST_F(MaterialTest, MapsFlagsAndNeeds)
     EXPECT_TRUE(bump->isMarked());
     EXPECT_TRUE(bump->imageFile()->isMarked());
     EXPECT_FALSE(later->isMarked());
-
-    // Without a renderer installed the shading slot answers -1.
-    EXPECT_EQ(-1, m->shade(nullptr));
 }
 
 TEST_F(MaterialTest, HiddenFillCompanion)

@@ -45,6 +45,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   and viewer were on the 1024 x 768 screen, so scripts can aim\n"
                       "  params           lists the parameters the effect declared for this host version\n"
                       "                   (index, name, kind, values, default): the names --param takes\n"
+                      "  hooks            lists the hooks the effect installed for the whole process at its\n"
+                      "                   start-up (by which its lower parts reach the higher ones), each\n"
+                      "                   \"installed\" or \"missing\"; a missing one fails the run\n"
                       "  event KIND [X Y] [shift]\n"
                       "                   one Event command of the effect-controls panel (319 x 260 pixels,\n"
                       "                   X 0-318 and Y 0-259 from its top left corner): event draw draws it,\n"
@@ -367,7 +370,7 @@ std::string Lines(const char* text, const char* lineBreak)
 bool IsStep(const std::string& word)
 {
     return word == "setup" || word == "resetup" || word == "flatten" || word == "setdown" || word == "about" ||
-           word == "render" || word == "params" || word == "dialog" || word == "event";
+           word == "render" || word == "params" || word == "dialog" || word == "event" || word == "hooks";
 }
 
 std::string DefaultLibrary()
@@ -943,6 +946,19 @@ int main(int argc, char** argv)
                 }
             } else if (s.name == "params") {
                 PrintParams(host.params(), out);
+                std::fflush(out);
+            } else if (s.name == "hooks") {
+                if (!hooks || !hooks->hookInstalled) {
+                    fail("hooks", "the effect library does not list its hooks");
+                    break;
+                }
+                const char* name = nullptr;
+                int state = 0;
+                for (int i = 0; (state = hooks->hookInstalled(i, &name)) >= 0; ++i) {
+                    std::fprintf(out, "hook %s: %s\n", name ? name : "?", state ? "installed" : "missing");
+                    if (!state)
+                        fail("hooks", std::string("the effect did not install ") + (name ? name : "a hook"));
+                }
                 std::fflush(out);
             } else if (s.name == "render") {
                 RenderReport report;
