@@ -400,7 +400,8 @@ void ReportRenderProgress(void* context, int done, int total)
     PF_InData* in = static_cast<PF_InData*>(context);
     if (!in)
         return;
-    PF_Err r = in->inter.progress ? in->inter.progress(in->effect_ref, done, total) : PF_Err_NONE;
+    // A poll without a total only asks whether to stop.
+    PF_Err r = in->inter.progress && total > 0 ? in->inter.progress(in->effect_ref, done, total) : PF_Err_NONE;
     if (r == PF_Err_NONE && in->inter.abort)
         r = in->inter.abort(in->effect_ref);
     if (r != PF_Err_NONE)

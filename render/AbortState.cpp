@@ -52,9 +52,10 @@ namespace {
 
 // Outside a render (no callback) a build is never stopped: a flag left from an earlier render
 // must not cancel an edit.
-bool MeshBuildAborted(int index, int total)
+// Its rows are not the frame's progress: the build only asks whether to stop.
+bool MeshBuildAborted(int, int)
 {
-    return gCallback && PollAbort(index, total) != 0;
+    return gCallback && PollAbort() != 0;
 }
 
 }  // namespace
