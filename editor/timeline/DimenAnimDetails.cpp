@@ -228,7 +228,7 @@ int DimenAnimWindow::refreshSegmentFields()
 
 void DimenAnimWindow::detailsAfterRulerMove(int frame)
 {
-    if (!manager_ || playing_)
+    if (!manager_ || playing())
         return;
     TimelineSegmentControl* c = manager_->currentSegmentControl();
     TimelineLane* lane = c ? manager_->laneOfSegmentControl(c, nullptr) : nullptr;

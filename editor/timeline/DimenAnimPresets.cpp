@@ -259,7 +259,7 @@ void DimenAnimWindow::applyAnimationPreset(bool camera, const std::string& name)
     relayoutLanes();
     updateSegmentDetails(-1);
     setCurrentFrame(frameStart, true);
-    playWorkspaceOnIdle_ = true;
+    setPlayWorkspaceOnIdle(true);
 }
 
 void DimenAnimWindow::appendAnimationPreset(bool camera, const std::string& name)

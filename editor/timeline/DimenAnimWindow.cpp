@@ -55,8 +55,6 @@ const int kAdvancedBox = 10056;
 const int kPlayButton = 10080;
 const int kPlayWorkspaceButton = 10085;
 const int kRuler = 10017;
-// The playback timer.
-const UINT_PTR kPlaybackTimer = 0;
 
 qrColor TryLabelColor()
 {
@@ -143,7 +141,10 @@ DimenAnimWindow::Handler DimenAnimWindow::handlerOf(int id)
 
 DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const char* title, int x, int y,
                                  DimenTrackManager* manager)
-    : qrPanel(frame, nullptr, title, false, true, 0, false, true), manager_(manager), routeParent_(parent)
+    : qrPanel(frame, nullptr, title, false, true, 0, false, true),
+      manager_(manager),
+      routeParent_(parent),
+      playback_(new DimenAnimPlayback(*this))
 {
     initMembers();
     if (create() != 0)
@@ -177,7 +178,7 @@ DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const ch
 
 DimenAnimWindow::~DimenAnimWindow()
 {
-    KillTimer(hwnd(), kPlaybackTimer);
+    playback_->killTimer();
     if (manager_ && manager_->trackList() == trackList_)
         manager_->setTrackList(nullptr);
     // The menus' submenus (some children of the pose pane) go first.
@@ -190,9 +191,7 @@ DimenAnimWindow::~DimenAnimWindow()
 
 void DimenAnimWindow::initMembers()
 {
-    playing_ = false;
-    playbackSuspended_ = false;
-    playWorkspaceOnIdle_ = false;
+    playback_->reset();
     objectPresetName_.clear();
     cameraPresetName_.clear();
 }
@@ -276,15 +275,18 @@ void DimenAnimWindow::buildTopBar(int w)
     const Transport transport[] = {{10078, 1029, 1030, 200}, {10079, 1039, 1065, 236}, {10085, 1040, 1041, 272},
                                    {10080, 1042, 1031, 308}, {10081, 1032, 1033, 344}, {10082, 1034, 1035, 380},
                                    {10083, 1036, 1037, 429}, {10084, 1050, 1043, 465}, {10042, 1200, 1199, 514}};
+    qrBitmapButton* play = nullptr;
+    qrBitmapButton* playWorkspace = nullptr;
     for (const Transport& t : transport) {
         qrBitmapButton* b = bitmapButton(this, t.id, t.normal, t.on, t.x, 37, 36, 22);
         if (t.id == 10083 || t.id == 10042)
             b->setOn();
         if (t.id == kPlayButton)
-            playButton_ = b;
+            play = b;
         if (t.id == kPlayWorkspaceButton)
-            playWorkspaceButton_ = b;
+            playWorkspace = b;
     }
+    playback_->setButtons(play, playWorkspace);
     buildFramesPerSecondMenu();
 }
 
@@ -445,8 +447,8 @@ bool DimenAnimWindow::onOtherMessage(qrEvent& event)
 void DimenAnimWindow::idle()
 {
     qrPanel::idle();
-    if (playWorkspaceOnIdle_) {
-        playWorkspaceOnIdle_ = false;
+    if (playback_->playWorkspaceOnIdle()) {
+        playback_->setPlayWorkspaceOnIdle(false);
         sendEvent(kPlayWorkspaceButton, 0, kEventOther);
     }
 }
@@ -466,16 +468,13 @@ int DimenAnimWindow::setCurrentFrame(int frame, bool notify)
 
 int DimenAnimWindow::stopPlayback()
 {
-    if (playing_) {
-        EditorApp* app = theApp();
-        if (app && app->sceneManager)
-            app->sceneManager->setPlaying(false);
-    }
-    playing_ = false;
-    SetButtonImages(playButton_, 1042, 1031);
-    SetButtonImages(playWorkspaceButton_, 1040, 1041);
-    KillTimer(hwnd(), kPlaybackTimer);
+    playback_->stop();
     return 0;
+}
+
+bool DimenAnimWindow::playbackTick()
+{
+    return playback_->tick();
 }
 
 // ---- Routing ---------------------------------------------------------------------------------

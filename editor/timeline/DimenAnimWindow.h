@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/qrqrArray.h"
+#include "editor/timeline/DimenAnimPlayback.h"
 #include "toolkit/qrColor.h"
 #include "toolkit/qrPanel.h"
 
@@ -90,11 +91,11 @@ public:
     virtual int setCurrentFrame(int frame, bool notify);
     virtual DimenTrackList* trackList() { return trackList_; }
     virtual int stopPlayback();
-    virtual bool isPlaybackRunning() { return playing_ && !playbackSuspended_; }
-    virtual bool isPlayingWorkArea() { return playingWorkArea_; }
-    virtual bool isPlaybackSuspended() { return playbackSuspended_; }
-    virtual void suspendPlayback() { playbackSuspended_ = true; }
-    virtual void resumePlayback() { playbackSuspended_ = false; }
+    virtual bool isPlaybackRunning() { return playback_->running(); }
+    virtual bool isPlayingWorkArea() { return playback_->playingWorkArea(); }
+    virtual bool isPlaybackSuspended() { return playback_->suspended(); }
+    virtual void suspendPlayback() { playback_->setSuspended(true); }
+    virtual void resumePlayback() { playback_->setSuspended(false); }
     // The segment area for no segment, a segment in the old format, a pose
     // and a transition (by mode, camera or object track).  0.
     virtual int selectNoSegmentPane();
@@ -192,11 +193,11 @@ public:
     const PresetTryOrder& tryOrder(bool camera);
     const std::string& objectPresetName() const { return objectPresetName_; }
     const std::string& cameraPresetName() const { return cameraPresetName_; }
-    bool playing() const { return playing_; }
-    void setPlaying(bool flag) { playing_ = flag; }
-    bool playWorkspaceOnIdle() const { return playWorkspaceOnIdle_; }
-    void setPlayWorkspaceOnIdle(bool flag) { playWorkspaceOnIdle_ = flag; }
-    bool holdingAtEnd() const { return holdingAtEnd_; }
+    bool playing() const { return playback_->playing(); }
+    void setPlaying(bool flag) { playback_->setPlaying(flag); }
+    bool playWorkspaceOnIdle() const { return playback_->playWorkspaceOnIdle(); }
+    void setPlayWorkspaceOnIdle(bool flag) { playback_->setPlayWorkspaceOnIdle(flag); }
+    bool holdingAtEnd() const { return playback_->holdingAtEnd(); }
     // The frames-per-second and time-display menu (10057).
     qrPopupMenu* framesPerSecondMenu() { return fpsMenu_; }
     // The motion-blur menu (10012) and shutter-angle slider (10013), which
@@ -206,8 +207,6 @@ public:
     TimelineSegmentControl* focusedControl();
     // Backspace, Delete and the plain arrows for the focused segment control.
     void segmentEditKey(int key, bool shift);
-    // The timer procedure of playback: the window from the user data.
-    static void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD);
     // The Advanced check box's state.
     bool isAdvancedChecked();
     // The track list fills the window above the segment area, then the mode is sent again.
@@ -302,8 +301,6 @@ private:
     void framesPerSecondCommand(int value);
     void motionBlurCommand(int value);
     void stepFrame(int id);
-    void startOrStopPlayback(bool workspace);
-    void flipEndToggle(int id);
     void trackCommand(int value);
     void addPose(int value);
     void addTransition();
@@ -340,13 +337,9 @@ private:
     std::vector<qrWindow*> made_;
     std::map<int, std::vector<qrWindow*>> byId_;
     std::string objectPresetName_, cameraPresetName_;
-    bool playing_ = false;
     // The details propose a gap (updateSegmentDetails with a frame in one).
     bool gapShown_ = false;
-    bool playbackSuspended_ = false;
-    bool playingWorkArea_ = false;
     bool onceFlag_ = false;
-    bool playWorkspaceOnIdle_ = false;
     // The Select, Add To Group and Rename Group submenus of the pose [0] and
     // transition [1] grouping menus.
     qrPopupMenu* groupSubmenus_[2][3] = {};
@@ -356,19 +349,11 @@ private:
     // The rate item the frames-per-second menu shows as current.
     int fpsRateItem_ = 0;
     std::shared_ptr<DimenAnimMenus> menus_;
-    // Playback: the clock origin and the range played.
-    bool holdingAtEnd_ = false;
-    double framesPerMillisecond_ = 0.03;
-    DWORD playStartTick_ = 0;
-    int playStartFrame_ = 0;
-    int lastShownFrame_ = 0;
-    UINT_PTR playTimerId_ = 0;
+    std::unique_ptr<DimenAnimPlayback> playback_;
 
     qrCheckBox* easyCheckBox_ = nullptr;
     qrCheckBox* advancedCheckBox_ = nullptr;
     qrCaption* sceneStartCaption_ = nullptr;
-    qrBitmapButton* playButton_ = nullptr;
-    qrBitmapButton* playWorkspaceButton_ = nullptr;
     DimenTrackList* trackList_ = nullptr;
     DimenAnimPane* segmentPane_ = nullptr;
     DimenAnimPane* easyConvertBar_ = nullptr;

@@ -620,9 +620,9 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
     case kNextFrame:
     case kGoToEnd: stepFrame(id); break;
     case kPlay:
-    case kPlayWorkspace: startOrStopPlayback(id == kPlayWorkspace); break;
+    case kPlayWorkspace: playback_->startOrStop(id == kPlayWorkspace); break;
     case kLoop:
-    case kHold: flipEndToggle(id); break;
+    case kHold: playback_->flipEndToggle(id); break;
     case kObjectTry:
     case kCameraTry: tryPreset(id == kCameraTry, event.alt()); break;
     case kObjectAnimations:
