@@ -144,7 +144,8 @@ DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const ch
     : qrPanel(frame, nullptr, title, false, true, 0, false, true),
       manager_(manager),
       routeParent_(parent),
-      playback_(new DimenAnimPlayback(*this))
+      playback_(new DimenAnimPlayback(*this)),
+      posePanel_(new DimenAnimPosePanel(this))
 {
     initMembers();
     if (create() != 0)
@@ -475,6 +476,29 @@ int DimenAnimWindow::stopPlayback()
 bool DimenAnimWindow::playbackTick()
 {
     return playback_->tick();
+}
+
+// ---- The pose panel ----------------------------------------------------------------------------
+
+void DimenAnimWindow::clearPoseControls()
+{
+    posePanel_->clear();
+}
+
+void DimenAnimWindow::showPose(AnimPose* pose)
+{
+    posePanel_->show(pose);
+}
+
+void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
+{
+    posePanel_->configure(actionChanged);
+}
+
+int DimenAnimWindow::onPoseCommand(qrEvent& event)
+{
+    posePanel_->onCommand(event);
+    return 0;
 }
 
 // ---- Routing ---------------------------------------------------------------------------------

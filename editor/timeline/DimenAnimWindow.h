@@ -17,6 +17,7 @@
 
 #include "core/qrqrArray.h"
 #include "editor/timeline/DimenAnimPlayback.h"
+#include "editor/timeline/DimenAnimPosePanel.h"
 #include "toolkit/qrColor.h"
 #include "toolkit/qrPanel.h"
 
@@ -214,6 +215,16 @@ public:
     // Paths off in the preview, playback stopped, the frame shown again.
     void togglePathsDuringPlayback();
 
+    // ---- What the panels use ----
+    // One undo step for the selected tracks.
+    void recordTracksUndo();
+    void requestPreviewRedraw();
+    // After a panel wrote segment index of the lane: the manager told, the
+    // scene moved to the ruler's frame, the preview redrawn.
+    void segmentEdited(TimelineLane* lane, int index);
+    // Calls visit(lane, index, segment) for each selected segment of the object tracks' lanes.
+    void forEachSelectedObjectSegment(const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit);
+
 private:
     void buildTopBar(int width);
     void buildSegmentArea(int top);
@@ -268,27 +279,15 @@ private:
     void showFramesPerSecond();
     // Commands, by group.
     void recordGlobalsUndo();
-    void recordTracksUndo();
-    // The panels' records filled from their controls (id: the control that changed).
-    void readPoseSettings(AnimPoseSettings& settings, int id);
-    void readPoseAction(AnimPathAction& action, int id);
-    void readPoseVisibility(AnimVis& visibility);
+    // The transition panel's records filled from its controls (id: the control that changed).
     void readPathAction(AnimPathAction& action, int id);
     void readPathVisibility(AnimVis& visibility);
-    // After a panel wrote segment index of the lane: the manager told, the
-    // scene moved to the ruler's frame, the preview redrawn.
-    void segmentEdited(TimelineLane* lane, int index);
-    // Reset Tweaks, Reset Pose and Reset All of the selected segments.
-    void resetSelectedPoses(int id);
     void resetSelectedTransitions();
-    // Calls visit(lane, index, segment) for each selected segment of the object tracks' lanes.
-    void forEachSelectedObjectSegment(const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit);
     void setKeyframeBased();
     // The current transition's sequence and path from the controls; false
     // when the command stops (Selection Order with nothing selected).
     bool writeSequenceAndPath(AnimTransition* transition, int id);
     void relayoutLanes();
-    void requestPreviewRedraw();
     double rate();
     void writeTimeField(qrEditField* field, int frame);
     int readTimeField(qrEditField* field);
@@ -350,6 +349,7 @@ private:
     int fpsRateItem_ = 0;
     std::shared_ptr<DimenAnimMenus> menus_;
     std::unique_ptr<DimenAnimPlayback> playback_;
+    std::unique_ptr<DimenAnimPosePanel> posePanel_;
 
     qrCheckBox* easyCheckBox_ = nullptr;
     qrCheckBox* advancedCheckBox_ = nullptr;
