@@ -632,5 +632,4 @@ void DimenAnimPosePanel::onCommand(qrEvent& event)
     if (id == kMove)
         if (qrCheckBox* box = Box(w_, kMoveXYZ))
             box->redraw();
-    return;
 }

@@ -145,7 +145,8 @@ DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const ch
       manager_(manager),
       routeParent_(parent),
       playback_(new DimenAnimPlayback(*this)),
-      posePanel_(new DimenAnimPosePanel(this))
+      posePanel_(new DimenAnimPosePanel(this)),
+      transitionPanel_(new DimenAnimTransitionPanel(this))
 {
     initMembers();
     if (create() != 0)
@@ -498,6 +499,26 @@ void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
 int DimenAnimWindow::onPoseCommand(qrEvent& event)
 {
     posePanel_->onCommand(event);
+    return 0;
+}
+
+// ---- The transition panel ----------------------------------------------------------------------
+
+int DimenAnimWindow::showTransition(AnimTransition* transition)
+{
+    transitionPanel_->show(transition);
+    return 0;
+}
+
+int DimenAnimWindow::configurePathActionControls(bool actionChanged)
+{
+    transitionPanel_->configure(actionChanged);
+    return 0;
+}
+
+int DimenAnimWindow::onTransitionCommand(qrEvent& event)
+{
+    transitionPanel_->onCommand(event);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "core/qrqrArray.h"
 #include "editor/timeline/DimenAnimPlayback.h"
 #include "editor/timeline/DimenAnimPosePanel.h"
+#include "editor/timeline/DimenAnimTransitionPanel.h"
 #include "toolkit/qrColor.h"
 #include "toolkit/qrPanel.h"
 
@@ -279,14 +280,6 @@ private:
     void showFramesPerSecond();
     // Commands, by group.
     void recordGlobalsUndo();
-    // The transition panel's records filled from its controls (id: the control that changed).
-    void readPathAction(AnimPathAction& action, int id);
-    void readPathVisibility(AnimVis& visibility);
-    void resetSelectedTransitions();
-    void setKeyframeBased();
-    // The current transition's sequence and path from the controls; false
-    // when the command stops (Selection Order with nothing selected).
-    bool writeSequenceAndPath(AnimTransition* transition, int id);
     void relayoutLanes();
     double rate();
     void writeTimeField(qrEditField* field, int frame);
@@ -350,6 +343,7 @@ private:
     std::shared_ptr<DimenAnimMenus> menus_;
     std::unique_ptr<DimenAnimPlayback> playback_;
     std::unique_ptr<DimenAnimPosePanel> posePanel_;
+    std::unique_ptr<DimenAnimTransitionPanel> transitionPanel_;
 
     qrCheckBox* easyCheckBox_ = nullptr;
     qrCheckBox* advancedCheckBox_ = nullptr;
