@@ -6,8 +6,11 @@
 #include "document/DimenSceneManager.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
+#include "editor/timeline/AnimPrompts.h"
 #include "editor/timeline/AnimWindowOpener.h"
 #include "editor/timeline/DimenAnimDirectionControl.h"
+#include "editor/timeline/DimenAnimMenus.h"
+#include "editor/timeline/DimenAnimPresetMenus.h"
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenAnimSmallControls.h"
 #include "editor/timeline/DimenAnimVariants.h"
@@ -55,6 +58,14 @@ const int kAdvancedBox = 10056;
 const int kPlayButton = 10080;
 const int kPlayWorkspaceButton = 10085;
 const int kRuler = 10017;
+// The menus the preset menus' holder is given.
+const int kTrackCommands = 10029;
+const int kObjectAnimations = 10260;
+const int kCameraAnimations = 10262;
+const int kPosePresets = 10266;
+const int kPoseActionPresets = 10267;
+const int kTransitionPresets = 10268;
+const int kPathActionPresets = 10269;
 
 qrColor TryLabelColor()
 {
@@ -146,7 +157,8 @@ DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const ch
       routeParent_(parent),
       playback_(new DimenAnimPlayback(*this)),
       posePanel_(new DimenAnimPosePanel(this)),
-      transitionPanel_(new DimenAnimTransitionPanel(this))
+      transitionPanel_(new DimenAnimTransitionPanel(this)),
+      presets_(new DimenAnimPresetMenus(this))
 {
     initMembers();
     if (create() != 0)
@@ -194,8 +206,7 @@ DimenAnimWindow::~DimenAnimWindow()
 void DimenAnimWindow::initMembers()
 {
     playback_->reset();
-    objectPresetName_.clear();
-    cameraPresetName_.clear();
+    presets_->clearNames();
 }
 
 void DimenAnimWindow::keepWindow(qrWindow* window, int id)
@@ -519,6 +530,98 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
 int DimenAnimWindow::onTransitionCommand(qrEvent& event)
 {
     transitionPanel_->onCommand(event);
+    return 0;
+}
+
+// ---- The preset menus ----------------------------------------------------------------------------
+
+DimenAnimMenus& DimenAnimWindow::menus()
+{
+    if (!menus_) {
+        menus_ = std::make_shared<DimenAnimMenus>(this, objectPosePane_, manager_);
+        DimenAnimMenus& m = *menus_;
+        m.trackCommandsMenu = dynamic_cast<qrPopupMenu*>(control(kTrackCommands));
+        m.rows = trackList_;
+        m.objectAnimMenu = dynamic_cast<qrPopupMenu*>(control(kObjectAnimations));
+        m.cameraAnimMenu = dynamic_cast<qrPopupMenu*>(control(kCameraAnimations));
+        m.posePresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPosePresets));
+        m.poseActionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPoseActionPresets));
+        m.transitionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kTransitionPresets));
+        m.pathActionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPathActionPresets));
+        m.poseGroupSelectMenu = groupSubmenus_[0][0];
+        m.poseGroupAddMenu = groupSubmenus_[0][1];
+        m.poseGroupRenameMenu = groupSubmenus_[0][2];
+        m.transitionGroupSelectMenu = groupSubmenus_[1][0];
+        m.transitionGroupAddMenu = groupSubmenus_[1][1];
+        m.transitionGroupRenameMenu = groupSubmenus_[1][2];
+    }
+    return *menus_;
+}
+
+const std::string& DimenAnimWindow::objectPresetName() const
+{
+    return presets_->objectName();
+}
+
+const std::string& DimenAnimWindow::cameraPresetName() const
+{
+    return presets_->cameraName();
+}
+
+const PresetTryOrder& DimenAnimWindow::tryOrder(bool camera)
+{
+    return camera ? menus().cameraTry : menus().objectTry;
+}
+
+void DimenAnimWindow::rebuildPresetMenus()
+{
+    DimenAnimMenus& m = menus();
+    if (!manager_)
+        return;
+    m.objectPresetName = presets_->objectName();
+    m.cameraPresetName = presets_->cameraName();
+    m.rebuildPresetMenus();
+}
+
+bool DimenAnimWindow::askPresetName(std::string& name)
+{
+    AnimPrompts prompts(this);
+    return prompts.askPresetName(name);
+}
+
+
+int DimenAnimWindow::handlePresetMenu(qrEvent& event)
+{
+    presets_->onAnimationMenu(event);
+    return 0;
+}
+
+void DimenAnimWindow::tryPreset(bool camera, bool alt)
+{
+    presets_->tryPreset(camera, alt);
+}
+
+int DimenAnimWindow::handlePosePresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kPosePresetKind);
+    return 0;
+}
+
+int DimenAnimWindow::handlePoseActionPresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kPoseActionPresetKind);
+    return 0;
+}
+
+int DimenAnimWindow::handleTransitionPresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kTransitionPresetKind);
+    return 0;
+}
+
+int DimenAnimWindow::handlePathActionPresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kPathActionPresetKind);
     return 0;
 }
 

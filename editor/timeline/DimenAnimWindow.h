@@ -30,6 +30,7 @@ class AnimTransition;
 class AnimVis;
 class DimenAnimMenus;
 class DimenAnimPane;
+class DimenAnimPresetMenus;
 class DimenTrackList;
 class DimenTrackManager;
 struct PresetTryOrder;
@@ -193,8 +194,8 @@ public:
     DimenTrackManager* manager() { return manager_; }
     // The TRY order of the object or camera animations.
     const PresetTryOrder& tryOrder(bool camera);
-    const std::string& objectPresetName() const { return objectPresetName_; }
-    const std::string& cameraPresetName() const { return cameraPresetName_; }
+    const std::string& objectPresetName() const;
+    const std::string& cameraPresetName() const;
     bool playing() const { return playback_->playing(); }
     void setPlaying(bool flag) { playback_->setPlaying(flag); }
     bool playWorkspaceOnIdle() const { return playback_->playWorkspaceOnIdle(); }
@@ -225,6 +226,10 @@ public:
     void segmentEdited(TimelineLane* lane, int index);
     // Calls visit(lane, index, segment) for each selected segment of the object tracks' lanes.
     void forEachSelectedObjectSegment(const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit);
+    // The menus' holder (made at the first use).
+    DimenAnimMenus& menus();
+    // The manager's time range and the track list's scroll bars brought up to date.
+    void relayoutLanes();
 
 private:
     void buildTopBar(int width);
@@ -280,7 +285,6 @@ private:
     void showFramesPerSecond();
     // Commands, by group.
     void recordGlobalsUndo();
-    void relayoutLanes();
     double rate();
     void writeTimeField(qrEditField* field, int frame);
     int readTimeField(qrEditField* field);
@@ -299,16 +303,6 @@ private:
     void setStartingPosition();
     void reverseArchDirection();
     void segmentFieldChanged(bool end);
-    // Presets: the menus' holder (made at the first use), the lane an object
-    // or camera preset goes to (null when refused), the flows of the menus.
-    DimenAnimMenus& menus();
-    TimelineLane* presetLane(bool camera);
-    int handleSegmentPresetMenu(qrEvent& event, int kind);
-    bool savePresetAs(int kind, qrPopupMenu* menu, TimelineLane* lane);
-    void renamePresetOf(int kind, const std::string& oldName);
-    void applyAnimationPreset(bool camera, const std::string& name);
-    void appendAnimationPreset(bool camera, const std::string& name);
-    void repaintSetUpPane();
     // Grouping, by item.
     void selectFromStructure(int n);
     // False when a refusal ends the command at once.
@@ -328,7 +322,6 @@ private:
     qrWindow* routeParent_;
     std::vector<qrWindow*> made_;
     std::map<int, std::vector<qrWindow*>> byId_;
-    std::string objectPresetName_, cameraPresetName_;
     // The details propose a gap (updateSegmentDetails with a frame in one).
     bool gapShown_ = false;
     bool onceFlag_ = false;
@@ -344,6 +337,7 @@ private:
     std::unique_ptr<DimenAnimPlayback> playback_;
     std::unique_ptr<DimenAnimPosePanel> posePanel_;
     std::unique_ptr<DimenAnimTransitionPanel> transitionPanel_;
+    std::unique_ptr<DimenAnimPresetMenus> presets_;
 
     qrCheckBox* easyCheckBox_ = nullptr;
     qrCheckBox* advancedCheckBox_ = nullptr;
