@@ -17,6 +17,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineControls.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrSpinButton.h"
@@ -136,7 +137,15 @@ void ShowMoveFields(DimenAnimWindow* w, bool xyz)
     ShowId(w, kMoveDirection, !xyz);
     for (int id = kMoveX; id <= kMoveZ; ++id)
         ShowId(w, id, xyz);
-    ShowCaptions(w, w->objectPosePane(), {378, 379, 380}, xyz);
+    ShowCaptions(w, w->objectPosePane(), {kTextMoveX, kTextMoveY, kTextMoveZ}, xyz);
+}
+
+// A slider the distribution does not use: no title, 0 to 100 at 0, disabled.
+void UnusedSlider(qrSlider* s)
+{
+    Configure(s, TimelineText(kTextUnusedSlider), 0, 100, false);
+    s->setValue1(0);
+    s->disable();
 }
 
 }  // namespace
@@ -284,92 +293,117 @@ void DimenAnimPosePanel::show(AnimPose* pose)
 
 void DimenAnimPosePanel::configure(bool actionChanged)
 {
+    configureDistribution();
+    configureAction(actionChanged);
+    const int fade = MenuValue(w_, kVisibility);
+    EnableId(w_, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
+}
+
+void DimenAnimPosePanel::showBendItems(bool shown)
+{
+    ShowId(w_, kBendMenu, shown);
+    ShowId(w_, kCylinderCenter, shown);
+    ShowCaptions(w_, w_->objectPosePane(), {kTextRotateAround, kTextCylinderCenter}, shown);
+}
+
+void DimenAnimPosePanel::configureDistribution()
+{
     qrSlider* s1 = Slider(w_, kDistribute1);
     qrSlider* s2 = Slider(w_, kDistribute2);
     qrSlider* s3 = Slider(w_, kDistribute3);
-    if (s1 && s2 && s3) {
-        s1->enableLimits(false);
-        const int distribute = MenuValue(w_, kDistribute);
-        const char* unset = TimelineText(348);
-        auto bendItems = [this](bool shown) {
-            ShowId(w_, kBendMenu, shown);
-            ShowId(w_, kCylinderCenter, shown);
-            ShowCaptions(w_, w_->objectPosePane(), {372, 373}, shown);
-        };
-        auto unused = [unset](qrSlider* s) {
-            Configure(s, unset, 0, 100, false);
-            s->setValue1(0);
-            s->disable();
-        };
-        if (distribute == AnimPoseSettings::DistributeNone) {
-            unused(s1);
-            unused(s2);
-            unused(s3);
-            s3->setDual(false);
-            bendItems(false);
-            s2->show();
-            s3->show();
-        } else if (distribute == kHorizontalLine || distribute == kVerticalLine) {
-            const bool changed = std::strcmp(s2->title(), TimelineText(361)) != 0;
-            Configure(s1, TimelineText(359), 100, 1000, true);
-            Configure(s2, TimelineText(361), 1, 10, false);
-            Configure(s3, TimelineText(360), 0, 1000, false);
-            s3->setDual(false);
-            for (qrSlider* s : {s1, s2, s3}) {
-                s->enable();
-                s->show();
-            }
-            bendItems(false);
-            if (changed) {
-                s1->setValue1(100);
-                s2->setValue1(1);
-                s3->setValue1(500);
-            }
-        } else if (distribute >= kCircleX && distribute <= kSquare) {
-            const bool changed = std::strcmp(s2->title(), TimelineText(368)) != 0;
-            Configure(s1, TimelineText(359), 100, 1000, true);
-            Configure(s2, TimelineText(368), -500, 500, false);
-            Configure(s3, TimelineText(370), -360, 360, false);
-            s3->setIndependent(true);
-            s3->setDual(true);
-            s3->setMaxSpread(360);
-            for (qrSlider* s : {s1, s2, s3}) {
-                s->enable();
-                s->show();
-            }
-            bendItems(false);
-            if (changed) {
-                s1->setValue1(100);
-                s2->setValue1(0);
-                s3->setValue1(0);
-                s3->setValue2(360);
-            }
-        } else if (distribute == kCylinderWrap) {
-            const bool changed = std::strcmp(s1->title(), TimelineText(371)) != 0;
-            Configure(s1, TimelineText(371), -100, 100, false);
-            s1->setLimits(-100, 100);
-            s1->enableLimits(true);
-            s1->enable();
-            Configure(s2, unset, 0, 100, false);
-            s2->disable();
-            s2->hide();
-            unused(s3);
-            s3->setDual(false);
-            s3->hide();
-            bendItems(true);
-            if (changed) {
-                s1->setValue1(25);
-                s2->setValue1(0);
-                s3->setValue1(0);
-                SelectValue(w_, kBendMenu, kHorizontalBend);
-                SetChecked(w_, kCylinderCenter, true);
-            }
-        }
-        for (qrSlider* s : {s1, s2, s3})
-            s->redraw();
-    }
+    if (!s1 || !s2 || !s3)
+        return;
+    s1->enableLimits(false);
+    const int distribute = MenuValue(w_, kDistribute);
+    if (distribute == AnimPoseSettings::DistributeNone)
+        distributeNone(s1, s2, s3);
+    else if (distribute == kHorizontalLine || distribute == kVerticalLine)
+        distributeLines(s1, s2, s3);
+    else if (distribute >= kCircleX && distribute <= kSquare)
+        distributeAround(s1, s2, s3);
+    else if (distribute == kCylinderWrap)
+        distributeCylinder(s1, s2, s3);
+    for (qrSlider* s : {s1, s2, s3})
+        s->redraw();
+}
 
-    // The action controls.
+void DimenAnimPosePanel::distributeNone(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    UnusedSlider(s1);
+    UnusedSlider(s2);
+    UnusedSlider(s3);
+    s3->setDual(false);
+    showBendItems(false);
+    s2->show();
+    s3->show();
+}
+
+void DimenAnimPosePanel::distributeLines(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    const bool changed = std::strcmp(s2->title(), TimelineText(kTextNumLines)) != 0;
+    Configure(s1, TimelineText(kTextSize), 100, 1000, true);
+    Configure(s2, TimelineText(kTextNumLines), 1, 10, false);
+    Configure(s3, TimelineText(kTextLineSpacing), 0, 1000, false);
+    s3->setDual(false);
+    for (qrSlider* s : {s1, s2, s3}) {
+        s->enable();
+        s->show();
+    }
+    showBendItems(false);
+    if (changed) {
+        s1->setValue1(100);
+        s2->setValue1(1);
+        s3->setValue1(500);
+    }
+}
+
+void DimenAnimPosePanel::distributeAround(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    const bool changed = std::strcmp(s2->title(), TimelineText(kTextShape)) != 0;
+    Configure(s1, TimelineText(kTextSize), 100, 1000, true);
+    Configure(s2, TimelineText(kTextShape), -500, 500, false);
+    Configure(s3, TimelineText(kTextRange), -360, 360, false);
+    s3->setIndependent(true);
+    s3->setDual(true);
+    s3->setMaxSpread(360);
+    for (qrSlider* s : {s1, s2, s3}) {
+        s->enable();
+        s->show();
+    }
+    showBendItems(false);
+    if (changed) {
+        s1->setValue1(100);
+        s2->setValue1(0);
+        s3->setValue1(0);
+        s3->setValue2(360);
+    }
+}
+
+void DimenAnimPosePanel::distributeCylinder(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    const bool changed = std::strcmp(s1->title(), TimelineText(kTextBend)) != 0;
+    Configure(s1, TimelineText(kTextBend), -100, 100, false);
+    s1->setLimits(-100, 100);
+    s1->enableLimits(true);
+    s1->enable();
+    Configure(s2, TimelineText(kTextUnusedSlider), 0, 100, false);
+    s2->disable();
+    s2->hide();
+    UnusedSlider(s3);
+    s3->setDual(false);
+    s3->hide();
+    showBendItems(true);
+    if (changed) {
+        s1->setValue1(25);
+        s2->setValue1(0);
+        s3->setValue1(0);
+        SelectValue(w_, kBendMenu, kHorizontalBend);
+        SetChecked(w_, kCylinderCenter, true);
+    }
+}
+
+void DimenAnimPosePanel::configureAction(bool actionChanged)
+{
     const int action = MenuValue(w_, kAction);
     qrSlider* value = Slider(w_, kActionValue);
     qrAngleDial* dial = Dial(w_, kActionDial);
@@ -388,14 +422,14 @@ void DimenAnimPosePanel::configure(bool actionChanged)
         if (action == kHoldStill) {
             EnableId(w_, kActionTiming, false);
             dial->disable();
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
         } else if (IsTurning(action)) {
             dial->enable();
             if (dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
             value->hide();
@@ -416,13 +450,13 @@ void DimenAnimPosePanel::configure(bool actionChanged)
                 dial->enable();
             if (actionChanged && dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(404), -500, 500, false);
+            Configure(value, TimelineText(kTextMaximumDistance), -500, 500, false);
             value->enable();
             if (actionChanged && !valueWasOffsetRange)
                 value->setValue1(0);
         } else if (IsTitle(action)) {
             dial->disable();
-            Configure(value, TimelineText(402), 0, 1000, false);
+            Configure(value, TimelineText(kTextRate), 0, 1000, false);
             value->enable();
             if (valueWasDisabled)
                 value->setValue1(0);
@@ -432,8 +466,6 @@ void DimenAnimPosePanel::configure(bool actionChanged)
         // Its typed-value field shows the angle it now has.
         dial->refreshFields();
     }
-    const int fade = MenuValue(w_, kVisibility);
-    EnableId(w_, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
 }
 
 // ---- Reading the controls --------------------------------------------------------------------

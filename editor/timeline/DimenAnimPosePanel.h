@@ -13,6 +13,7 @@ class AnimPoseSettings;
 class AnimVis;
 class DimenAnimWindow;
 class qrEvent;
+class qrSlider;
 
 class DimenAnimPosePanel {
 public:
@@ -36,6 +37,17 @@ private:
     void readVisibility(AnimVis& visibility);
     // Reset Tweaks, Reset Pose and Reset All of the selected segments.
     void resetSelected(int id);
+    // The three distribute sliders, the bend menu and the cylinder check box
+    // for the chosen distribution, by kind: a distribution newly chosen
+    // starts from its own values.
+    void configureDistribution();
+    void distributeNone(qrSlider* s1, qrSlider* s2, qrSlider* s3);
+    void distributeLines(qrSlider* s1, qrSlider* s2, qrSlider* s3);
+    void distributeAround(qrSlider* s1, qrSlider* s2, qrSlider* s3);
+    void distributeCylinder(qrSlider* s1, qrSlider* s2, qrSlider* s3);
+    void showBendItems(bool shown);
+    // The action's value slider, angle dial, offsets and timing for the chosen action.
+    void configureAction(bool actionChanged);
 
     DimenAnimWindow* w_;
 };

@@ -14,6 +14,7 @@
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
 
@@ -236,14 +237,14 @@ void DimenAnimTransitionPanel::configure(bool actionChanged)
             EnableId(w_, kActionTiming, false);
             dial->setAngle1(0);
             dial->disable();
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
         } else if (IsTurning(action)) {
             dial->enable();
             if (actionChanged && dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
             value->hide();
@@ -257,7 +258,7 @@ void DimenAnimTransitionPanel::configure(bool actionChanged)
                 dial->setAngle1(0);
                 dial->disable();
             }
-            Configure(value, TimelineText(479), 0, 100, false);
+            Configure(value, TimelineText(kTextBanking), 0, 100, false);
             value->enable();
             if (actionChanged && valueWasDisabled) {
                 value->setValue1(100);
@@ -266,7 +267,7 @@ void DimenAnimTransitionPanel::configure(bool actionChanged)
             faceEnabled = true;
         } else if (action == AnimPathAction::FaceCamera) {
             dial->disable();
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
         } else if (offset) {
@@ -285,7 +286,7 @@ void DimenAnimTransitionPanel::configure(bool actionChanged)
                 dial->enable();
             if (actionChanged && dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(404), -500, 500, false);
+            Configure(value, TimelineText(kTextMaximumDistance), -500, 500, false);
             value->enable();
             if (actionChanged && !valueWasOffsetRange)
                 value->setValue1(0);
@@ -340,7 +341,7 @@ bool DimenAnimTransitionPanel::writeSequenceAndPath(AnimTransition* t, int id)
             if (scene && scene->selectionCount() > 0) {
                 t->clearLaunchOrder();
             } else if (order == kSelectionOrder) {
-                ShowMessage(TimelineText(444));
+                ShowMessage(TimelineText(kTextNoSelectionForLaunchOrder));
                 return false;
             } else {
                 t->reverseLaunchOrder();

@@ -17,6 +17,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineControls.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "materials/ImageMap.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrCheckBox.h"
@@ -233,11 +234,12 @@ std::vector<qrWindow*> DimenAnimWindow::controls(int id)
 
 void DimenAnimWindow::buildTopBar(int w)
 {
-    easyCheckBox_ = keep(new (std::nothrow) qrCheckBox(FrameXYWH(15, 7, 43, 15), this, TimelineText(261), kEasyBox,
-                                                       false, true, nullptr),
+    easyCheckBox_ = keep(new (std::nothrow) qrCheckBox(FrameXYWH(15, 7, 43, 15), this, TimelineText(kTextEasy),
+                                                       kEasyBox, false, true, nullptr),
                          kEasyBox);
-    advancedCheckBox_ = keep(new (std::nothrow) qrCheckBox(FrameXYWH(79, 7, 65, 15), this, TimelineText(262),
-                                                           kAdvancedBox, false, true, nullptr),
+    advancedCheckBox_ = keep(new (std::nothrow)
+                                 qrCheckBox(FrameXYWH(79, 7, 65, 15), this, TimelineText(kTextAdvanced),
+                                            kAdvancedBox, false, true, nullptr),
                              kAdvancedBox);
     if (SceneManagerAdvanced())
         advancedCheckBox_->check();
@@ -246,36 +248,42 @@ void DimenAnimWindow::buildTopBar(int w)
     commandMenu(this, 10029, 272, 10, 39, 130, 17, nullptr, false);
 
     qrPopupMenu* objectMenu = commandMenu(this, 10260, 258, 200, 7, 160, 25, nullptr, true);
-    objectMenu->addItem(TimelineText(293), 10047);
-    objectMenu->addItem(TimelineText(296), 10051);
-    objectMenu->addItem(TimelineText(297), 10052);
+    objectMenu->addItem(TimelineText(kTextAddObjectPose), 10047);
+    objectMenu->addItem(TimelineText(kTextSetAsStartingPosition), 10051);
+    objectMenu->addItem(TimelineText(kTextReverseArchDirection), 10052);
     objectMenu->addSeparator();
-    objectMenu->addItem(TimelineText(328), 10270);
-    objectMenu->addSubmenu(TimelineText(329), submenu(this, objectMenu, TimelineText(329)));
-    objectMenu->addSubmenu(TimelineText(330), submenu(this, objectMenu, TimelineText(330)));
+    objectMenu->addItem(TimelineText(kTextSavePreset), 10270);
+    objectMenu->addSubmenu(TimelineText(kTextRenamePreset),
+                           submenu(this, objectMenu, TimelineText(kTextRenamePreset)));
+    objectMenu->addSubmenu(TimelineText(kTextDeletePreset),
+                           submenu(this, objectMenu, TimelineText(kTextDeletePreset)));
     objectMenu->addSeparator();
     const qrColor tryColour = TryLabelColor();
-    keep(new (std::nothrow) qrLabel(FrameXYWH(370, 7, 35, 25), this, TimelineText(333), 10261, true, &tryColour),
+    keep(new (std::nothrow)
+             qrLabel(FrameXYWH(370, 7, 35, 25), this, TimelineText(kTextTry), 10261, true, &tryColour),
          10261);
 
     qrPopupMenu* cameraMenu = commandMenu(this, 10262, 259, 429, 7, 160, 25, nullptr, true);
-    cameraMenu->addItem(TimelineText(295), 10049);
+    cameraMenu->addItem(TimelineText(kTextAddCameraPose), 10049);
     cameraMenu->addSeparator();
-    cameraMenu->addItem(TimelineText(328), 10273);
-    cameraMenu->addSubmenu(TimelineText(329), submenu(this, cameraMenu, TimelineText(329)));
-    cameraMenu->addSubmenu(TimelineText(330), submenu(this, cameraMenu, TimelineText(330)));
+    cameraMenu->addItem(TimelineText(kTextSavePreset), 10273);
+    cameraMenu->addSubmenu(TimelineText(kTextRenamePreset),
+                           submenu(this, cameraMenu, TimelineText(kTextRenamePreset)));
+    cameraMenu->addSubmenu(TimelineText(kTextDeletePreset),
+                           submenu(this, cameraMenu, TimelineText(kTextDeletePreset)));
     cameraMenu->addSeparator();
-    keep(new (std::nothrow) qrLabel(FrameXYWH(599, 7, 35, 25), this, TimelineText(333), 10263, true, &tryColour),
+    keep(new (std::nothrow)
+             qrLabel(FrameXYWH(599, 7, 35, 25), this, TimelineText(kTextTry), 10263, true, &tryColour),
          10263);
 
     const qrColor captionColour(8);
-    sceneStartCaption_ = caption(this, TimelineText(301), w - 320, 39, 23, 12, 0, 1, &captionColour, false);
+    sceneStartCaption_ = caption(this, TimelineText(kTextStart), w - 320, 39, 23, 12, 0, 1, &captionColour, false);
     qrEditField* start = keep(new (std::nothrow) qrEditField(FrameXYWH(w - 290, 37, 60, 17), this, 10076, false,
                                                              false, false, false, false),
                               10076);
     start->setInt(0);
     addFocusControl(start);
-    caption(this, TimelineText(303), w - 218, 39, 40, 12, 0, 1, &captionColour, false);
+    caption(this, TimelineText(kTextDuration), w - 218, 39, 40, 12, 0, 1, &captionColour, false);
     qrEditField* duration = keep(new (std::nothrow) qrEditField(FrameXYWH(w - 174, 37, 60, 17), this, 10077, false,
                                                                 false, false, false, false),
                                  10077);
