@@ -338,6 +338,15 @@ void DimenAnimPosePanel::distributeNone(qrSlider* s1, qrSlider* s2, qrSlider* s3
     s3->show();
 }
 
+void DimenAnimPosePanel::useAllSliders(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    for (qrSlider* s : {s1, s2, s3}) {
+        s->enable();
+        s->show();
+    }
+    showBendItems(false);
+}
+
 void DimenAnimPosePanel::distributeLines(qrSlider* s1, qrSlider* s2, qrSlider* s3)
 {
     const bool changed = std::strcmp(s2->title(), TimelineText(kTextNumLines)) != 0;
@@ -345,11 +354,7 @@ void DimenAnimPosePanel::distributeLines(qrSlider* s1, qrSlider* s2, qrSlider* s
     Configure(s2, TimelineText(kTextNumLines), 1, 10, false);
     Configure(s3, TimelineText(kTextLineSpacing), 0, 1000, false);
     s3->setDual(false);
-    for (qrSlider* s : {s1, s2, s3}) {
-        s->enable();
-        s->show();
-    }
-    showBendItems(false);
+    useAllSliders(s1, s2, s3);
     if (changed) {
         s1->setValue1(100);
         s2->setValue1(1);
@@ -366,11 +371,7 @@ void DimenAnimPosePanel::distributeAround(qrSlider* s1, qrSlider* s2, qrSlider* 
     s3->setIndependent(true);
     s3->setDual(true);
     s3->setMaxSpread(360);
-    for (qrSlider* s : {s1, s2, s3}) {
-        s->enable();
-        s->show();
-    }
-    showBendItems(false);
+    useAllSliders(s1, s2, s3);
     if (changed) {
         s1->setValue1(100);
         s2->setValue1(0);

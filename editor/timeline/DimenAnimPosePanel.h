@@ -46,6 +46,8 @@ private:
     void distributeAround(qrSlider* s1, qrSlider* s2, qrSlider* s3);
     void distributeCylinder(qrSlider* s1, qrSlider* s2, qrSlider* s3);
     void showBendItems(bool shown);
+    // The three sliders enabled and shown, the bend items hidden.
+    void useAllSliders(qrSlider* s1, qrSlider* s2, qrSlider* s3);
     // The action's value slider, angle dial, offsets and timing for the chosen action.
     void configureAction(bool actionChanged);
 
