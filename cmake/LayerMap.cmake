@@ -86,13 +86,19 @@ add_test(NAME layers.IncludesFollowLinkedLibraries
           -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake)
 
 # The check itself, on a two-library tree: an include of the higher library from
-# the lower one is reported with its file and line, and a cycle is refused.
+# the lower one is reported with its file and line, an include in angle brackets
+# as well, and a cycle is refused.
 set(DMX_LAYER_FIXTURE ${CMAKE_SOURCE_DIR}/tests/data/layer_check)
 add_test(NAME layers.CheckReportsAnIncludeOfAHigherLibrary
   COMMAND ${CMAKE_COMMAND} -DROOT=${DMX_LAYER_FIXTURE} -DMAP=${DMX_LAYER_FIXTURE}/layer_map.cmake
           -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake)
 set_tests_properties(layers.CheckReportsAnIncludeOfAHigherLibrary PROPERTIES
   PASS_REGULAR_EXPRESSION "low/low.cpp:3: includes \"high/high.h\" of high, which low does not link.*1 include\\(s\\) outside")
+add_test(NAME layers.CheckReadsAngledIncludesOfProjectHeaders
+  COMMAND ${CMAKE_COMMAND} -DROOT=${DMX_LAYER_FIXTURE} -DMAP=${DMX_LAYER_FIXTURE}/angled_map.cmake
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake)
+set_tests_properties(layers.CheckReadsAngledIncludesOfProjectHeaders PROPERTIES
+  PASS_REGULAR_EXPRESSION "angled/angled.cpp:2: includes \"high/high.h\" of high, which angled does not link.*1 include\\(s\\) outside")
 add_test(NAME layers.CheckRefusesACycle
   COMMAND ${CMAKE_COMMAND} -DROOT=${DMX_LAYER_FIXTURE} -DMAP=${DMX_LAYER_FIXTURE}/cycle_map.cmake
           -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake)

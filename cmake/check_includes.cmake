@@ -5,8 +5,9 @@
 # the library whose sources share its folder (a library without sources: its own
 # folder); headers of program folders (tests, tools) are checked for what they
 # include but are not a library anyone may depend on.  Includes are resolved as the
-# compiler does: beside the including file first, then from the repository root;
-# system headers and headers outside any library's folder are not checked.
+# compiler does: a quoted one beside the including file first, then from the
+# repository root; an angled one (#include <...>) from the repository root; system
+# headers and headers outside any library's folder are not checked.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT MAP)
   message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -DMAP=<layer_map.cmake> -P check_includes.cmake")
@@ -81,12 +82,14 @@ set(checked 0)
 # check_file(<file> <target>): report each include of a library outside <target>'s closure.
 function(check_file file t)
   get_filename_component(here "${file}" DIRECTORY)
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" name "${line}")
-    if(EXISTS "${here}/${name}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" name "${line}")
+    string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*<" angled "${line}")
+    # An angled include is looked for from the repository root only.
+    if(NOT angled AND EXISTS "${here}/${name}")
       get_filename_component(header "${here}/${name}" ABSOLUTE)
-    elseif(EXISTS "${ROOT}/${name}")
+    elseif(EXISTS "${ROOT}/${name}" AND NOT IS_DIRECTORY "${ROOT}/${name}")
       get_filename_component(header "${ROOT}/${name}" ABSOLUTE)
     else()
       continue()

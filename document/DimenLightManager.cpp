@@ -76,29 +76,12 @@ void RefreshBin()
 
 }  // namespace
 
-DimenLightManager::DimenLightManager() : SwatchLibraryManager<DimenLightStyle>(5)
+DimenLightManager::DimenLightManager() : SwatchLibraryManager<DimenLightStyle>(5, "DimenLightStyle")
 {
-    RegisterKeywordsOnce(this, &DimenLightManager::registerKeywords);
 }
 
 DimenLightManager::~DimenLightManager()
 {
-}
-
-void DimenLightManager::registerKeywords()
-{
-    registerKeyword("begin", readBegin);
-}
-
-Registry* DimenLightManager::keywordTable()
-{
-    static Registry table(kKeywordTableBuckets);
-    return &table;
-}
-
-int DimenLightManager::readBegin(SceneStream* stream, SceneRecord* record)
-{
-    return beginHandler(stream, record, "DimenLightStyle");
 }
 
 int DimenLightManager::loadLibrary(File* file, bool clearFirst)

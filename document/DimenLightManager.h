@@ -25,7 +25,6 @@ public:
     DimenLightManager();
     ~DimenLightManager() override;
 
-    Registry* keywordTable() override;
     const char* typeTag() override { return "DimenLightManager"; }
 
     // For each of the current scene's first seven lights: the target's light
@@ -61,8 +60,4 @@ public:
     // Writes the placed swatches' lights and the swatches as a library file.
     // 0, or -1.
     int saveLibrary(File* file);
-
-private:
-    void registerKeywords();
-    static int readBegin(SceneStream* stream, SceneRecord* record);
 };

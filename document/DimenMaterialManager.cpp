@@ -44,29 +44,12 @@ bool IsEditCell(DimenSwatchBin* cell)
 
 }  // namespace
 
-DimenMaterialManager::DimenMaterialManager() : SwatchLibraryManager<DimenMaterialStyle>(5)
+DimenMaterialManager::DimenMaterialManager() : SwatchLibraryManager<DimenMaterialStyle>(5, "DimenMaterialStyle")
 {
-    RegisterKeywordsOnce(this, &DimenMaterialManager::registerKeywords);
 }
 
 DimenMaterialManager::~DimenMaterialManager()
 {
-}
-
-void DimenMaterialManager::registerKeywords()
-{
-    registerKeyword("begin", readBegin);
-}
-
-Registry* DimenMaterialManager::keywordTable()
-{
-    static Registry table(kKeywordTableBuckets);
-    return &table;
-}
-
-int DimenMaterialManager::readBegin(SceneStream* stream, SceneRecord* record)
-{
-    return beginHandler(stream, record, "DimenMaterialStyle");
 }
 
 DimenMaterialStyle* DimenMaterialManager::addMaterialSwatch(SceneItem* material)

@@ -21,7 +21,6 @@ public:
     DimenMaterialManager();
     ~DimenMaterialManager() override;
 
-    Registry* keywordTable() override;
     const char* typeTag() override { return "DimenMaterialManager"; }
 
     // A swatch of the material in the current scene (copy mode 1), off the
@@ -64,8 +63,6 @@ public:
 
 
 private:
-    void registerKeywords();
-    static int readBegin(SceneStream* stream, SceneRecord* record);
     // The merge decision of a library load: asks once, then answers the same.
     static int askClash(SceneItem* existing, SceneItem* incoming);
     // True when a dock shows the swatch's material.

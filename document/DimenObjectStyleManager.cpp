@@ -25,29 +25,12 @@
 RememberedClashAnswer DimenObjectStyleManager::styleClash_;
 RememberedClashAnswer DimenObjectStyleManager::materialClash_;
 
-DimenObjectStyleManager::DimenObjectStyleManager() : SwatchLibraryManager<DimenObjectStyle>(1)
+DimenObjectStyleManager::DimenObjectStyleManager() : SwatchLibraryManager<DimenObjectStyle>(1, "DimenObjectStyle")
 {
-    RegisterKeywordsOnce(this, &DimenObjectStyleManager::registerKeywords);
 }
 
 DimenObjectStyleManager::~DimenObjectStyleManager()
 {
-}
-
-void DimenObjectStyleManager::registerKeywords()
-{
-    registerKeyword("begin", readBegin);
-}
-
-Registry* DimenObjectStyleManager::keywordTable()
-{
-    static Registry table(kKeywordTableBuckets);
-    return &table;
-}
-
-int DimenObjectStyleManager::readBegin(SceneStream* stream, SceneRecord* record)
-{
-    return beginHandler(stream, record, "DimenObjectStyle");
 }
 
 void DimenObjectStyleManager::markStyleChanged(const char* styleName)

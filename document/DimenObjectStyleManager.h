@@ -21,7 +21,6 @@ public:
     DimenObjectStyleManager();
     ~DimenObjectStyleManager() override;
 
-    Registry* keywordTable() override;
     const char* typeTag() override { return "DimenObjectStyleManager"; }
 
     // The swatch of that name (if any) needs a new thumbnail; the tab shows
@@ -61,8 +60,6 @@ public:
     static constexpr int kScrollStep = 1;
 
 private:
-    void registerKeywords();
-    static int readBegin(SceneStream* stream, SceneRecord* record);
     // The merge decision of a library load (two answers kept per load).
     static int askClash(SceneItem* existing, SceneItem* incoming);
     void saveFiles(DimenSwatch* single, bool indexOnly);

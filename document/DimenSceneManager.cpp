@@ -80,43 +80,37 @@ int DimenSceneManager::swatchScroll(int which) const
     }
 }
 
+namespace {
+
+// The placements keep what they had for each value at or below the floor
+// (the window and options placements use -1000000, the outer window -1000).
+const int kPlacementFloor = -1000000;
+const int kOuterPlacementFloor = -1000;
+
+void KeepAboveFloor(WindowRect& r, int x, int y, int width, int height, int floor)
+{
+    int WindowRect::*const fields[] = {&WindowRect::x, &WindowRect::y, &WindowRect::width, &WindowRect::height};
+    const int values[] = {x, y, width, height};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] > floor)
+            r.*fields[i] = values[i];
+}
+
+}  // namespace
+
 void DimenSceneManager::setOptionsWindowRect(int x, int y, int width, int height)
 {
-    WindowRect& r = optionsWindowRect_;
-    if (x > -1000000)
-        r.x = x;
-    if (y > -1000000)
-        r.y = y;
-    if (width > -1000000)
-        r.width = width;
-    if (height > -1000000)
-        r.height = height;
+    KeepAboveFloor(optionsWindowRect_, x, y, width, height, kPlacementFloor);
 }
 
 void DimenSceneManager::setAnimationWindowRect(int x, int y, int width, int height)
 {
-    WindowRect& r = animationWindowRect_;
-    if (x > -1000000)
-        r.x = x;
-    if (y > -1000000)
-        r.y = y;
-    if (width > -1000000)
-        r.width = width;
-    if (height > -1000000)
-        r.height = height;
+    KeepAboveFloor(animationWindowRect_, x, y, width, height, kPlacementFloor);
 }
 
 void DimenSceneManager::setOuterWindowRect(int x, int y, int width, int height)
 {
-    WindowRect& r = outerWindowRect_;
-    if (x > -1000)
-        r.x = x;
-    if (y > -1000)
-        r.y = y;
-    if (width > -1000)
-        r.width = width;
-    if (height > -1000)
-        r.height = height;
+    KeepAboveFloor(outerWindowRect_, x, y, width, height, kOuterPlacementFloor);
 }
 
 void DimenSceneManager::setUndoDepth(int n)

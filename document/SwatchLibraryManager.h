@@ -1,4 +1,4 @@
-// SwatchLibraryManager: what the material and object style managers share.
+// SwatchLibraryManager: what the material, object style and light managers share.
 // Each keeps its swatches in a grid and reads and writes library files: no
 // header, one "SceneX" block with the swatches' items, then one block per
 // placed swatch, closed by a "Name" line.  While a library is read, the manager is pushed on the
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Registry.h"
 #include "document/SwatchGrid.h"
 #include "document/SwatchKinds.h"
 #include "scene/SceneRecord.h"
@@ -89,7 +90,12 @@ protected:
 template <class Swatch>
 class SwatchLibraryManager : public SceneRecord, protected SwatchLibraryCore {
 public:
-    explicit SwatchLibraryManager(int columns) : swatches_(new SwatchGrid<Swatch>(columns)), columns_(columns) {}
+    // swatchTag: the type tag of the swatch blocks of the library files.
+    SwatchLibraryManager(int columns, const char* swatchTag)
+        : swatches_(new SwatchGrid<Swatch>(columns)), columns_(columns), swatchTag_(swatchTag)
+    {
+        RegisterKeywordsOnce(this, &SwatchLibraryManager::registerKeywords);
+    }
     ~SwatchLibraryManager() override
     {
         delete swatches_;
@@ -99,6 +105,14 @@ public:
     SwatchLibraryManager& operator=(const SwatchLibraryManager&) = delete;
 
     SwatchGrid<Swatch>& swatches() { return *swatches_; }
+
+    // One table for the managers of a kind: "begin" takes the library scene
+    // and the kind's swatch blocks.
+    Registry* keywordTable() override
+    {
+        static Registry table(kKeywordTableBuckets);
+        return &table;
+    }
 
     // The library scene as a "SceneX" block, then each placed swatch as its block.
     int write(SceneStream* stream) override
@@ -139,13 +153,6 @@ protected:
         return finishRead(*kept);
     }
 
-    static int beginHandler(SceneStream* stream, SceneRecord* record, const char* swatchTag)
-    {
-        SwatchLibraryManager* m = static_cast<SwatchLibraryManager*>(record);
-        if (!m->libraryScene_)
-            return kSceneBad;
-        return readLibraryBegin(stream, m->libraryScene_, swatchTag, &makeSwatch, &m->made_);
-    }
 
     // Writes the library file: the items given, then the placed swatches.
     int writeLibrary(File* file, const char* sceneName, const std::vector<SceneItem*>& items)
@@ -163,6 +170,14 @@ protected:
     SwatchGrid<Swatch>* swatches_;
 
 private:
+    void registerKeywords() { registerKeyword("begin", readBegin); }
+    static int readBegin(SceneStream* stream, SceneRecord* record)
+    {
+        SwatchLibraryManager* m = static_cast<SwatchLibraryManager*>(record);
+        if (!m->libraryScene_)
+            return kSceneBad;
+        return readLibraryBegin(stream, m->libraryScene_, m->swatchTag_, &makeSwatch, &m->made_);
+    }
     static DimenSwatch* makeSwatch(SceneX* scene) { return new Swatch(scene); }
 
     // Each swatch block read names the library item of its own item's name:
@@ -192,6 +207,7 @@ private:
     }
 
     int columns_;
+    const char* swatchTag_;
     SceneX* libraryScene_ = nullptr;
     std::vector<ReadSwatch> made_;
 };

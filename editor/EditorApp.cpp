@@ -351,152 +351,218 @@ void RecordUnfinishedWindow(DimenSetUpPane* pane)
     std::snprintf(lastRecord.screenshotError, sizeof lastRecord.screenshotError, "%s", error.c_str());
 }
 
-}  // namespace
-
-int EditorApp::runSetUpWindow()
-{
-    bool openedHere = false;
-    if (!setUpPane) {
-        openSetUpWindow();
-        if (sceneManager)
-            sceneManager->applyLoadedSettings(true);
-        // The layer maps the effect-controls panel lists reach the scene and the map menus.
-        if (effectControlsPanel) {
-            SceneX* scene = sceneManager ? sceneManager->getScene() : nullptr;
-            qrqrArray<int>& maps = effectControlsPanel->layerMapNumbers();
-            for (int i = 0; i < maps.count(); ++i) {
-                if (scene)
-                    scene->ensureExternalMap(maps.item(i));
-                char entry[32];
-                std::snprintf(entry, sizeof entry, "Layer Map %d", maps.item(i));
-                setUpPane->materialEditorTab()->addLayerMapEntry(entry);
-            }
-        }
-        if (previewController)
-            previewController->setUpViews();
-        openedHere = true;
+// The steps of a run of the set-up window that are undone on every way out,
+// the failures included: each is noted as it is taken, and the close-down
+// undoes those taken.  Closed down after the modal loop, the window also
+// hands back the selection, the cameras, the swatch libraries and its place;
+// left without that (a failure), the document stays as the failing
+// operation left it.
+class SetUpWindowRun {
+public:
+    SetUpWindowRun(EditorApp* app, DimenSetUpPane* pane, bool openedHere)
+        : app_(app), pane_(pane), openedHere_(openedHere)
+    {
     }
-    DimenSetUpPane* pane = setUpPane;
-    pane->renderTab()->refreshControls();
-    pane->refreshPages();
-
-    // Everything below is undone on every way out, the failures included.
-    bool panelPushed = false;
-    bool snapshotTaken = false;
-    DimenPreviewController* remembered = nullptr;
-    bool controllerSwitched = false;
-    int result = -1;
-    auto closeDown = [&](bool afterLoop) {
-        if (afterLoop && setUpPane) {
-            if (objectManager) {
-                objectManager->saveSelection();
-                objectManager->clearSelection();
-            }
-            if (pane->closedWithOK() && setUpCameraScene)
-                PushCameraAndLights(this, setUpCameraScene, true, true);
-            if (sceneManager) {
-                sceneManager->saveAllSwatchLibraries();
-                if (sceneManager->getScene())
-                    sceneManager->getScene()->deleteUnusedItems(1);
-            }
-        }
-        if (controllerSwitched) {
-            previewController = effectControlsPanel ? effectControlsPanel->controller() : remembered;
-            SetCurrentPreviewController(previewController);
-            controllerSwitched = false;
-        }
-        if (snapshotTaken) {
-            // After a failure the document stays as the failing operation left it.
-            snapshotTaken = false;
-            if (afterLoop) {
-                // Cancel puts back the document the window opened on: the timeline's rows let go of
-                // the tracks it replaces and are made again for the ones read back.
-                AnimationSceneGoing();
-                pane->finishCancelSnapshot();
-                AnimationSceneCame();
-            } else {
-                pane->discardCancelSnapshot();
-            }
-        }
-        if (afterLoop && sceneManager) {
-            qrRect frame;
-            pane->getWindowRect(frame);
-            qrRect client;
-            pane->getClientRect(client);
-            sceneManager->setOptionsWindowRect(frame.left(), frame.top(), client.width(), client.height());
-        }
-        if (panelPushed && panelCameraScene) {
-            panelPushed = false;
-            PopCameraAndLights(this, panelCameraScene);
-        }
-        const qrRect noArea;
-        const qrColor black(6);
-        showEffectControlsPanel(nullptr, &noArea, false, &black);
-        // The working cameras go back to the frame that is current now, as a read of the document
-        // fits them: the window's own fit does not outlive it, so a document closed with OK reads
-        // back unchanged and a cancelled one is put back as it was.
-        if (afterLoop && cameraViews)
-            cameraViews->fitCamerasToFrame(0, 0);
-        if (openedHere) {
-            openedHere = false;
-            closeSetUpWindow();
-        }
-    };
-    try {
-        if (panelCameraScene) {
-            PushCameraAndLights(this, panelCameraScene, !useCompCamera, !useCompLights);
-            panelPushed = true;
-        }
-        snapshotTaken = true;
-        pane->takeCancelSnapshot();
-        remembered = CurrentPreviewController();
-        previewController = pane->previewController();
-        SetCurrentPreviewController(previewController);
-        controllerSwitched = true;
-        if (objectManager) {
-            objectManager->clearSelection();
-            objectManager->restoreSelection();
-        }
-        previewController->setUpViews();
-        if (previewController->isProfileMode())
-            previewController->toggleProfileMode(0, false);
-        if (setUpCameraScene)
-            PopCameraAndLights(this, setUpCameraScene);
-        Camera* active = cameraViews ? cameraViews->activeCamera() : nullptr;
-        if (active && active->mode() == 3) {
-            active->setDefaults();
-            active->frameAll(0.1);
-        }
-        SetFocus(nullptr);
-        restoreEditedMaterial();
-        pane->syncWithScene();
-        if (cameraViews && sceneManager && sceneManager->getRenderView()) {
-            double w = 0, h = 0;
-            sceneManager->getRenderView()->getRenderSize(&w, &h);
-            cameraViews->fitCamerasToFrame(static_cast<int>(w), static_cast<int>(h));
-        }
-        restoreUIState();
-        pane->show();
-        SetFocus(pane->hwnd());
-        RecordShownWindow(pane);
-        result = RunModalLoop(pane->hwnd(), pane->accelerators());
-        if (!pane->endedByCommand())
-            RecordUnfinishedWindow(pane);
-        if (sceneManager) {
-            sceneManager->captureSwatchViews();
-            sceneManager->writePrefs();
-        }
-        saveUIState();
-        pane->releasePreviewTextures();
-        pane->hide();
-    } catch (...) {
+    ~SetUpWindowRun()
+    {
+        if (closed_)
+            return;
         try {
             closeDown(false);
         } catch (...) {
         }
-        throw;
     }
-    closeDown(true);
+    SetUpWindowRun(const SetUpWindowRun&) = delete;
+    SetUpWindowRun& operator=(const SetUpWindowRun&) = delete;
+
+    // The panel's camera and lights pushed into the scene.
+    void pushPanelCamera()
+    {
+        PushCameraAndLights(app_, app_->panelCameraScene, !app_->useCompCamera, !app_->useCompLights);
+        panelPushed_ = true;
+    }
+    // The document as the window opens on it, for Cancel.
+    void takeSnapshot()
+    {
+        snapshotTaken_ = true;
+        pane_->takeCancelSnapshot();
+    }
+    // The window's preview controller made the current one.
+    void switchController()
+    {
+        remembered_ = CurrentPreviewController();
+        app_->previewController = pane_->previewController();
+        SetCurrentPreviewController(app_->previewController);
+        controllerSwitched_ = true;
+    }
+    // The close-down after the modal loop.
+    void finish() { closeDown(true); }
+
+private:
+    void closeDown(bool afterLoop)
+    {
+        closed_ = true;
+        if (afterLoop && app_->setUpPane)
+            handBack();
+        restoreController();
+        if (snapshotTaken_)
+            endSnapshot(afterLoop);
+        if (afterLoop && app_->sceneManager)
+            keepPlace();
+        if (panelPushed_ && app_->panelCameraScene) {
+            panelPushed_ = false;
+            PopCameraAndLights(app_, app_->panelCameraScene);
+        }
+        const qrRect noArea;
+        const qrColor black(6);
+        app_->showEffectControlsPanel(nullptr, &noArea, false, &black);
+        // The working cameras go back to the frame that is current now, as a read of the document
+        // fits them: the window's own fit does not outlive it, so a document closed with OK reads
+        // back unchanged and a cancelled one is put back as it was.
+        if (afterLoop && app_->cameraViews)
+            app_->cameraViews->fitCamerasToFrame(0, 0);
+        if (openedHere_) {
+            openedHere_ = false;
+            app_->closeSetUpWindow();
+        }
+    }
+    // The selection kept, the set-up camera pushed back on OK, the swatch libraries saved and the
+    // scene's unused items deleted.
+    void handBack()
+    {
+        if (app_->objectManager) {
+            app_->objectManager->saveSelection();
+            app_->objectManager->clearSelection();
+        }
+        if (pane_->closedWithOK() && app_->setUpCameraScene)
+            PushCameraAndLights(app_, app_->setUpCameraScene, true, true);
+        if (DimenSceneManager* scenes = app_->sceneManager) {
+            scenes->saveAllSwatchLibraries();
+            if (scenes->getScene())
+                scenes->getScene()->deleteUnusedItems(1);
+        }
+    }
+    void restoreController()
+    {
+        if (!controllerSwitched_)
+            return;
+        app_->previewController = app_->effectControlsPanel ? app_->effectControlsPanel->controller()
+                                                            : remembered_;
+        SetCurrentPreviewController(app_->previewController);
+        controllerSwitched_ = false;
+    }
+    void endSnapshot(bool afterLoop)
+    {
+        snapshotTaken_ = false;
+        if (afterLoop) {
+            // Cancel puts back the document the window opened on: the timeline's rows let go of
+            // the tracks it replaces and are made again for the ones read back.
+            AnimationSceneGoing();
+            pane_->finishCancelSnapshot();
+            AnimationSceneCame();
+        } else {
+            pane_->discardCancelSnapshot();
+        }
+    }
+    void keepPlace()
+    {
+        qrRect frame;
+        pane_->getWindowRect(frame);
+        qrRect client;
+        pane_->getClientRect(client);
+        app_->sceneManager->setOptionsWindowRect(frame.left(), frame.top(), client.width(), client.height());
+    }
+
+    EditorApp* app_;
+    DimenSetUpPane* pane_;
+    bool openedHere_;
+    bool closed_ = false;
+    bool panelPushed_ = false;
+    bool snapshotTaken_ = false;
+    bool controllerSwitched_ = false;
+    DimenPreviewController* remembered_ = nullptr;
+};
+
+}  // namespace
+
+bool EditorApp::openSetUpWindowForRun()
+{
+    if (setUpPane)
+        return false;
+    openSetUpWindow();
+    if (sceneManager)
+        sceneManager->applyLoadedSettings(true);
+    // The layer maps the effect-controls panel lists reach the scene and the map menus.
+    if (effectControlsPanel) {
+        SceneX* scene = sceneManager ? sceneManager->getScene() : nullptr;
+        qrqrArray<int>& maps = effectControlsPanel->layerMapNumbers();
+        for (int i = 0; i < maps.count(); ++i) {
+            if (scene)
+                scene->ensureExternalMap(maps.item(i));
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "Layer Map %d", maps.item(i));
+            setUpPane->materialEditorTab()->addLayerMapEntry(entry);
+        }
+    }
+    if (previewController)
+        previewController->setUpViews();
+    return true;
+}
+
+void EditorApp::prepareSetUpViews()
+{
+    if (objectManager) {
+        objectManager->clearSelection();
+        objectManager->restoreSelection();
+    }
+    previewController->setUpViews();
+    if (previewController->isProfileMode())
+        previewController->toggleProfileMode(0, false);
+    if (setUpCameraScene)
+        PopCameraAndLights(this, setUpCameraScene);
+    Camera* active = cameraViews ? cameraViews->activeCamera() : nullptr;
+    if (active && active->mode() == 3) {
+        active->setDefaults();
+        active->frameAll(0.1);
+    }
+    SetFocus(nullptr);
+    restoreEditedMaterial();
+    setUpPane->syncWithScene();
+    if (cameraViews && sceneManager && sceneManager->getRenderView()) {
+        double w = 0, h = 0;
+        sceneManager->getRenderView()->getRenderSize(&w, &h);
+        cameraViews->fitCamerasToFrame(static_cast<int>(w), static_cast<int>(h));
+    }
+    restoreUIState();
+}
+
+int EditorApp::runSetUpWindow()
+{
+    const bool openedHere = openSetUpWindowForRun();
+    DimenSetUpPane* pane = setUpPane;
+    pane->renderTab()->refreshControls();
+    pane->refreshPages();
+
+    SetUpWindowRun run(this, pane, openedHere);
+    if (panelCameraScene)
+        run.pushPanelCamera();
+    run.takeSnapshot();
+    run.switchController();
+    prepareSetUpViews();
+    pane->show();
+    SetFocus(pane->hwnd());
+    RecordShownWindow(pane);
+    const int result = RunModalLoop(pane->hwnd(), pane->accelerators());
+    if (!pane->endedByCommand())
+        RecordUnfinishedWindow(pane);
+    if (sceneManager) {
+        sceneManager->captureSwatchViews();
+        sceneManager->writePrefs();
+    }
+    saveUIState();
+    pane->releasePreviewTextures();
+    pane->hide();
+    run.finish();
     return result;
 }
 

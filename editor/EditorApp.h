@@ -99,6 +99,11 @@ public:
     DimenTextManager* textManager = nullptr;
 
 private:
+    // The set-up window opened for a run when it is not open: true when opened here.
+    bool openSetUpWindowForRun();
+    // The selection, preview, cameras, material and interface state the window shows as it opens.
+    void prepareSetUpViews();
+
     DocumentContext document_;
     EditorTrackServices* trackServices_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineControls.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "render/DimenRenderView.h"
 #include "scene/AnimGlobals.h"
 #include "toolkit/qrBitmapButton.h"
@@ -228,7 +229,7 @@ int DimenAnimWindow::refreshSegmentFields()
 
 void DimenAnimWindow::detailsAfterRulerMove(int frame)
 {
-    if (!manager_ || playing_)
+    if (!manager_ || playing())
         return;
     TimelineSegmentControl* c = manager_->currentSegmentControl();
     TimelineLane* lane = c ? manager_->laneOfSegmentControl(c, nullptr) : nullptr;
@@ -364,7 +365,7 @@ int DimenAnimWindow::layoutSceneTimeFields()
     sceneStartCaption_->setFrame(FrameXYWH(w - 320, 39, 23, 15));
     if (qrWindow* start = control(kSceneStart))
         start->setFrame(FrameXYWH(w - 290, 37, 60, 17));
-    const char* durationText = TimelineText(303);
+    const char* durationText = TimelineText(kTextDuration);
     for (qrCaption* c : CaptionsOn(this, this))
         if (std::strcmp(c->title(), durationText) == 0)
             c->setFrame(FrameXYWH(w - 218, 39, 40, 15));

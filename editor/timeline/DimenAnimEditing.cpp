@@ -1,6 +1,7 @@
 // The animation window's commands that change tracks and segments: the
 // Track Commands menu, adding poses and transitions, the segment Start and
-// End fields, Set As Starting Position and Reverse Arch Direction.
+// End fields, Set As Starting Position and Reverse Arch Direction; and the
+// steps the pose and transition panels share after they edit segments.
 #include <algorithm>
 
 #include "animation/AnimPose.h"
@@ -318,4 +319,29 @@ void DimenAnimWindow::segmentFieldChanged(bool end)
     manager_->refreshWindow(lane);
     writeTimeField(field, end ? segment->frameEnd() : segment->frameStart());
     setCurrentFrame(trackList_->ruler()->currentFrame(), false);
+}
+
+// ---- After a panel's edit -------------------------------------------------------------------
+
+void DimenAnimWindow::segmentEdited(TimelineLane* lane, int index)
+{
+    manager_->segmentChanged(lane, index);
+    setCurrentFrame(trackList_->ruler()->currentFrame(), false);
+    requestPreviewRedraw();
+}
+
+void DimenAnimWindow::forEachSelectedObjectSegment(
+    const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit)
+{
+    for (int i = 0; i < trackList_->laneCount(); ++i) {
+        TimelineLane* lane = trackList_->lane(i);
+        AnimTrack* track = lane->track();
+        if (!track || track->trackType() != AnimTrack::ObjectTrack)
+            continue;
+        for (int k = 0; k < lane->controlCount(); ++k) {
+            TimelineSegmentControl* c = lane->segmentControl(k);
+            if (AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr)
+                visit(lane, k, s);
+        }
+    }
 }

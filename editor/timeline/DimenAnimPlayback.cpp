@@ -1,15 +1,8 @@
-// Playback of the animation window on its timer: the frame shown comes from
-// the tick count elapsed since playback started, so a slow redraw skips
-// frames instead of slowing the animation; the end of the range loops, holds
-// for two seconds then loops, or stops.  Also the window's keys: stepping the
-// current frame, the editing keys of the current segment, and the rest for
-// the set-up pane.
-#include <algorithm>
+// Playback of the animation window on its timer.
+#include "editor/timeline/DimenAnimPlayback.h"
 
 #include "animation/DimenTrackManager.h"
 #include "document/DimenSceneManager.h"
-#include "document/UndoRecorder.h"
-#include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
 #include "editor/timeline/DimenAnimWindow.h"
 #include "editor/timeline/DimenTimeRuler.h"
@@ -26,16 +19,6 @@ const int kHold = 10084;
 const UINT_PTR kPlaybackTimer = 0;
 const UINT kPlaybackPeriod = 33;
 
-// Keys as the toolkit delivers them (special keys: the virtual-key code + 1000).
-const int kKeyBackspace = 8;
-const int kKeySpace = 32;
-const int kKeyHome = 1036;
-const int kKeyLeft = 1037;
-const int kKeyUp = 1038;
-const int kKeyRight = 1039;
-const int kKeyDown = 1040;
-const int kKeyDelete = 1046;
-
 void SetSceneManagerPlaying(bool flag)
 {
     EditorApp* app = theApp();
@@ -45,10 +28,38 @@ void SetSceneManagerPlaying(bool flag)
 
 }  // namespace
 
-void DimenAnimWindow::flipEndToggle(int id)
+void DimenAnimPlayback::setButtons(qrBitmapButton* play, qrBitmapButton* playWorkspace)
 {
-    auto* button = dynamic_cast<qrBitmapButton*>(control(id));
-    auto* other = dynamic_cast<qrBitmapButton*>(control(id == kLoop ? kHold : kLoop));
+    playButton_ = play;
+    playWorkspaceButton_ = playWorkspace;
+}
+
+void DimenAnimPlayback::reset()
+{
+    playing_ = false;
+    suspended_ = false;
+    playWorkspaceOnIdle_ = false;
+}
+
+void DimenAnimPlayback::stop()
+{
+    if (playing_)
+        SetSceneManagerPlaying(false);
+    playing_ = false;
+    SetButtonImages(playButton_, 1042, 1031);
+    SetButtonImages(playWorkspaceButton_, 1040, 1041);
+    killTimer();
+}
+
+void DimenAnimPlayback::killTimer()
+{
+    KillTimer(window_.hwnd(), kPlaybackTimer);
+}
+
+void DimenAnimPlayback::flipEndToggle(int id)
+{
+    auto* button = dynamic_cast<qrBitmapButton*>(window_.control(id));
+    auto* other = dynamic_cast<qrBitmapButton*>(window_.control(id == kLoop ? kHold : kLoop));
     if (!button)
         return;
     button->toggle();
@@ -59,13 +70,14 @@ void DimenAnimWindow::flipEndToggle(int id)
     button->redraw();
 }
 
-void DimenAnimWindow::startOrStopPlayback(bool workspace)
+void DimenAnimPlayback::startOrStop(bool workspace)
 {
-    if (!manager_)
+    DimenTrackManager* manager = window_.manager();
+    if (!manager)
         return;
-    const int cur = manager_->currentFrame();
+    const int cur = manager->currentFrame();
     const bool start = !playing_ || playingWorkArea_ != workspace;
-    stopPlayback();
+    window_.stopPlayback();
     if (start) {
         playing_ = true;
         SetSceneManagerPlaying(true);
@@ -73,8 +85,8 @@ void DimenAnimWindow::startOrStopPlayback(bool workspace)
     playStartTick_ = GetTickCount();
     playStartFrame_ = cur;
     playingWorkArea_ = workspace;
-    const int first = workspace ? manager_->workFrameStart() : manager_->frameStart();
-    const int last = workspace ? manager_->workFrameEnd() : manager_->frameEnd();
+    const int first = workspace ? manager->workFrameStart() : manager->frameStart();
+    const int last = workspace ? manager->workFrameEnd() : manager->frameEnd();
     if (playStartFrame_ < first || playStartFrame_ >= last)
         playStartFrame_ = first;
     if (playing_) {
@@ -85,45 +97,46 @@ void DimenAnimWindow::startOrStopPlayback(bool workspace)
     }
     playButton_->redraw();
     playWorkspaceButton_->redraw();
-    setCurrentFrame(playStartFrame_, false);
+    window_.setCurrentFrame(playStartFrame_, false);
     holdingAtEnd_ = false;
     lastShownFrame_ = playStartFrame_;
     if (playing_) {
-        SetWindowLongA(hwnd(), GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        playTimerId_ = SetTimer(hwnd(), kPlaybackTimer, kPlaybackPeriod, &DimenAnimWindow::playbackTimerProc);
+        SetWindowLongA(window_.hwnd(), GWL_USERDATA, reinterpret_cast<LONG_PTR>(&window_));
+        SetTimer(window_.hwnd(), kPlaybackTimer, kPlaybackPeriod, &DimenAnimPlayback::timerProc);
     }
 }
 
-void CALLBACK DimenAnimWindow::playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD)
+void CALLBACK DimenAnimPlayback::timerProc(HWND hwnd, UINT, UINT_PTR, DWORD)
 {
     auto* window = reinterpret_cast<DimenAnimWindow*>(GetWindowLongA(hwnd, GWL_USERDATA));
     if (window && !window->isPlaybackSuspended())
         window->playbackTick();
 }
 
-bool DimenAnimWindow::playbackTick()
+bool DimenAnimPlayback::tick()
 {
-    if (!playing_ || !manager_)
+    DimenTrackManager* manager = window_.manager();
+    if (!playing_ || !manager)
         return false;
-    DimenTimeRuler* ruler = trackList_->ruler();
+    DimenTimeRuler* ruler = window_.trackList()->ruler();
     const DWORD now = GetTickCount();
     // The user moved the ruler during playback: the clock restarts there.
     if (!holdingAtEnd_ && ruler->currentFrame() != lastShownFrame_) {
         playStartTick_ = now;
         playStartFrame_ = ruler->currentFrame();
     }
-    const double fps = TimeCodeRate(manager_->framesPerSecond());
+    const double fps = TimeCodeRate(manager->framesPerSecond());
     framesPerMillisecond_ = fps / 1000;
     // Unsigned ticks: the difference is right across the wrap of the count.
     const DWORD elapsed = now - playStartTick_;
     int f = static_cast<int>(playStartFrame_ + elapsed * framesPerMillisecond_);
-    const int first = playingWorkArea_ ? manager_->workFrameStart() : manager_->frameStart();
-    const int last = playingWorkArea_ ? manager_->workFrameEnd() : manager_->frameEnd();
+    const int first = playingWorkArea_ ? manager->workFrameStart() : manager->frameStart();
+    const int last = playingWorkArea_ ? manager->workFrameEnd() : manager->frameEnd();
     if (playStartFrame_ < first || playStartFrame_ >= last)
         playStartFrame_ = first;
     if (f > last) {
-        auto* loop = dynamic_cast<qrBitmapButton*>(control(kLoop));
-        auto* hold = dynamic_cast<qrBitmapButton*>(control(kHold));
+        auto* loop = dynamic_cast<qrBitmapButton*>(window_.control(kLoop));
+        auto* hold = dynamic_cast<qrBitmapButton*>(window_.control(kHold));
         auto restart = [&]() {
             holdingAtEnd_ = false;
             playStartTick_ = now;
@@ -140,70 +153,18 @@ bool DimenAnimWindow::playbackTick()
         } else {
             holdingAtEnd_ = false;
             f = last;
-            setCurrentFrame(last, false);
+            window_.setCurrentFrame(last, false);
             playing_ = false;
         }
     }
     if (playing_) {
         if (!holdingAtEnd_)
-            setCurrentFrame(f, false);
-        trackList_->paintNow(true);
+            window_.setCurrentFrame(f, false);
+        window_.trackList()->paintNow(true);
         lastShownFrame_ = f;
     } else {
-        stopPlayback();
-        setCurrentFrame(ruler->currentFrame(), false);
+        window_.stopPlayback();
+        window_.setCurrentFrame(ruler->currentFrame(), false);
     }
     return playing_;
-}
-
-// ---- Keys ----------------------------------------------------------------------------------
-
-TimelineSegmentControl* DimenAnimWindow::focusedControl()
-{
-    return manager_ ? manager_->currentSegmentControl() : nullptr;
-}
-
-void DimenAnimWindow::segmentEditKey(int key, bool shift)
-{
-    TimelineSegmentControl* focused = focusedControl();
-    if (!focused || !manager_)
-        return;
-    if (key == kKeyBackspace || key == kKeyDelete) {
-        recordTracksUndo();
-        manager_->deleteSelectedSegments();
-    } else {
-        TimelineLane* lane = manager_->laneOfSegmentControl(focused, nullptr);
-        if (!lane)
-            return;
-        if (key == kKeyLeft || key == kKeyUp)
-            manager_->selectPreviousSegment(lane, shift);
-        else
-            manager_->selectNextSegment(lane, shift);
-    }
-    updateSegmentDetails(-1);
-}
-
-bool DimenAnimWindow::onKeyDown(qrEvent& event)
-{
-    if (!manager_)
-        return false;
-    const int key = event.key();
-    const bool arrow = key == kKeyLeft || key == kKeyUp || key == kKeyRight || key == kKeyDown;
-    if (key == kKeyHome) {
-        setCurrentFrame(event.shift() ? manager_->workFrameStart() : manager_->frameStart(), false);
-    } else if (arrow && event.ctrl()) {
-        const int step = event.shift() ? 10 : 1;
-        const int cur = trackList_->ruler()->currentFrame();
-        if (key == kKeyLeft || key == kKeyUp)
-            setCurrentFrame(std::max(cur - step, manager_->frameStart()), false);
-        else
-            setCurrentFrame(std::min(cur + step, manager_->frameEnd()), false);
-    } else if (arrow || key == kKeyBackspace || key == kKeyDelete) {
-        segmentEditKey(key, event.shift());
-    } else if (key != kKeySpace) {
-        EditorApp* app = theApp();
-        if (app && app->setUpPane)
-            app->setUpPane->onKeyDown(event);
-    }
-    return false;
 }

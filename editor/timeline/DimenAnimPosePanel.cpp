@@ -2,6 +2,8 @@
 // (layout, distribution, move, scale and rotation, the pose action and the
 // visibility) and the Easy pose bar, loaded from the current pose and
 // written back into it at every change, one undo step per change or drag.
+#include "editor/timeline/DimenAnimPosePanel.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineControls.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "toolkit/qrBitmapButton.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrSpinButton.h"
@@ -134,39 +137,47 @@ void ShowMoveFields(DimenAnimWindow* w, bool xyz)
     ShowId(w, kMoveDirection, !xyz);
     for (int id = kMoveX; id <= kMoveZ; ++id)
         ShowId(w, id, xyz);
-    ShowCaptions(w, w->objectPosePane(), {378, 379, 380}, xyz);
+    ShowCaptions(w, w->objectPosePane(), {kTextMoveX, kTextMoveY, kTextMoveZ}, xyz);
+}
+
+// A slider the distribution does not use: no title, 0 to 100 at 0, disabled.
+void UnusedSlider(qrSlider* s)
+{
+    Configure(s, TimelineText(kTextUnusedSlider), 0, 100, false);
+    s->setValue1(0);
+    s->disable();
 }
 
 }  // namespace
 
 // ---- Neutral values and loading --------------------------------------------------------------
 
-void DimenAnimWindow::clearPoseControls()
+void DimenAnimPosePanel::clear()
 {
-    SetChecked(this, kStartAtCenter, false);
+    SetChecked(w_, kStartAtCenter, false);
     for (int id : {kSpread, kEasySpread, kRandomize, kEasyRandomize, kMove, kEasyMove})
-        SetValue(this, id, 0);
+        SetValue(w_, id, 0);
     for (int id : {kShuffle, kEasyShuffle, kDistribute, kBendMenu})
-        SelectIndex(this, id, 0);
-    SetValue(this, kDistribute1, 100);
-    SetValue(this, kDistribute2, 1);
-    SetValue(this, kDistribute3, 50);
-    SetChecked(this, kCylinderCenter, true);
-    SetChecked(this, kMoveXYZ, false);
-    ShowMoveFields(this, false);
-    ShowId(this, kMove, true);
-    if (auto* d = Get<qrDirectionControl>(this, kMoveDirection)) {
+        SelectIndex(w_, id, 0);
+    SetValue(w_, kDistribute1, 100);
+    SetValue(w_, kDistribute2, 1);
+    SetValue(w_, kDistribute3, 50);
+    SetChecked(w_, kCylinderCenter, true);
+    SetChecked(w_, kMoveXYZ, false);
+    ShowMoveFields(w_, false);
+    ShowId(w_, kMove, true);
+    if (auto* d = Get<qrDirectionControl>(w_, kMoveDirection)) {
         d->setAngles(0, 0);
         d->redraw();
     }
     for (int id : {kRotateCommon, kRotateLocal, kEasyRotateLocal})
-        if (auto* r = Get<qrRotationBall>(this, id)) {
+        if (auto* r = Get<qrRotationBall>(w_, id)) {
             r->setAngles(0, 0, 0);
             r->redraw();
         }
 }
 
-void DimenAnimWindow::showPose(AnimPose* pose)
+void DimenAnimPosePanel::show(AnimPose* pose)
 {
     if (!pose)
         return;
@@ -174,33 +185,33 @@ void DimenAnimWindow::showPose(AnimPose* pose)
     AnimPathAction& a = pose->action();
     AnimVis& v = pose->visibility();
 
-    SetChecked(this, kStartAtCenter, s.moveToCenter());
-    SetValue(this, kSpread, s.spread());
-    SetValue(this, kEasySpread, s.spread());
-    SelectValue(this, kShuffle, ShuffleItem(s.shuffleType()));
-    SelectValue(this, kEasyShuffle, ShuffleItem(s.shuffleType()));
+    SetChecked(w_, kStartAtCenter, s.moveToCenter());
+    SetValue(w_, kSpread, s.spread());
+    SetValue(w_, kEasySpread, s.spread());
+    SelectValue(w_, kShuffle, ShuffleItem(s.shuffleType()));
+    SelectValue(w_, kEasyShuffle, ShuffleItem(s.shuffleType()));
     if (s.distributeType() == 0)
         s.setDistributeType(AnimPoseSettings::DistributeNone);
-    SelectValue(this, kDistribute, s.distributeType());
+    SelectValue(w_, kDistribute, s.distributeType());
     if (a.actionType() == AnimPathAction::None)
         a.setActionType(kHoldStill);
-    SelectValue(this, kAction, a.actionType());
-    configurePoseControls(0, false);
+    SelectValue(w_, kAction, a.actionType());
+    configure(false);
 
-    SetValue(this, kDistribute1, s.distributeSize());
-    SetValues(this, kDistribute3, s.distributeParam2(), s.distributeParam2b());
-    SetValue(this, kDistribute2, s.distributeParam1());
-    SelectValue(this, kBendMenu, s.distributeMenu1());
-    SetChecked(this, kCylinderCenter, s.distributeCheck1());
-    SetValue(this, kRandomize, s.randomizeDistance());
-    SetValue(this, kEasyRandomize, s.randomizeDistance());
+    SetValue(w_, kDistribute1, s.distributeSize());
+    SetValues(w_, kDistribute3, s.distributeParam2(), s.distributeParam2b());
+    SetValue(w_, kDistribute2, s.distributeParam1());
+    SelectValue(w_, kBendMenu, s.distributeMenu1());
+    SetChecked(w_, kCylinderCenter, s.distributeCheck1());
+    SetValue(w_, kRandomize, s.randomizeDistance());
+    SetValue(w_, kEasyRandomize, s.randomizeDistance());
 
     const bool xyz = s.moveXYZ();
-    SetChecked(this, kMoveXYZ, xyz);
-    ShowMoveFields(this, xyz);
-    SetValue(this, kMove, s.moveDistance());
-    SetValue(this, kEasyMove, s.moveDistance());
-    auto* direction = Get<qrDirectionControl>(this, kMoveDirection);
+    SetChecked(w_, kMoveXYZ, xyz);
+    ShowMoveFields(w_, xyz);
+    SetValue(w_, kMove, s.moveDistance());
+    SetValue(w_, kEasyMove, s.moveDistance());
+    auto* direction = Get<qrDirectionControl>(w_, kMoveDirection);
     if (direction) {
         direction->setAngles(s.moveDirection().x, s.moveDirection().y);
         direction->redraw();
@@ -210,32 +221,32 @@ void DimenAnimWindow::showPose(AnimPose* pose)
             const double d = s.moveDistance();
             const double coordinates[3] = {x * d, y * d, z * d};
             for (int k = 0; k < 3; ++k)
-                if (auto* f = Get<qrEditField>(this, kMoveX + k))
+                if (auto* f = Get<qrEditField>(w_, kMoveX + k))
                     f->setDouble(coordinates[k]);
         }
     }
 
     const Vector3 local = s.localScale(), global = s.globalScale();
-    if (auto* b = Get<qrScaleBox>(this, kLocalScale))
+    if (auto* b = Get<qrScaleBox>(w_, kLocalScale))
         b->setValues(local.x, local.y, local.z);
-    if (auto* b = Get<qrScaleBox>(this, kGlobalScale))
+    if (auto* b = Get<qrScaleBox>(w_, kGlobalScale))
         b->setValues(global.x, global.y, global.z);
     const Vector3 common = s.globalCenterRotation(), own = s.localCenterRotation();
-    if (auto* r = Get<qrRotationBall>(this, kRotateCommon))
+    if (auto* r = Get<qrRotationBall>(w_, kRotateCommon))
         r->setAngles(common.x, common.y, common.z);
     for (int id : {kRotateLocal, kEasyRotateLocal})
-        if (auto* r = Get<qrRotationBall>(this, id))
+        if (auto* r = Get<qrRotationBall>(w_, id))
             r->setAngles(own.x, own.y, own.z);
 
-    SetValues(this, kActionTiming, a.startTime(), a.endTime());
+    SetValues(w_, kActionTiming, a.startTime(), a.endTime());
     const int action = a.actionType();
     double value = 0, angle = 0;
     if (IsTurning(action)) {
         angle = a.amount1();
     } else if (action == kOffset) {
         value = a.amount2();
-        SetValue(this, kOffsetY, a.amount3());
-        SetValue(this, kOffsetX, a.amount4());
+        SetValue(w_, kOffsetY, a.amount3());
+        SetValue(w_, kOffsetX, a.amount4());
     } else if (action == kFreeOffset) {
         value = a.amount2();
     } else if (IsTumbling(action)) {
@@ -244,9 +255,9 @@ void DimenAnimWindow::showPose(AnimPose* pose)
     } else if (IsTitle(action)) {
         value = a.amount1();
     }
-    SetValue(this, kActionValue, value);
-    SetAngle(this, kActionDial, angle);
-    SetChecked(this, kCommonCenter, a.useCommonCenter());
+    SetValue(w_, kActionValue, value);
+    SetAngle(w_, kActionDial, angle);
+    SetChecked(w_, kCommonCenter, a.useCommonCenter());
 
     // The Easy direction buttons light the one standing for the angles.
     double elevation = 0, azimuth = 0;
@@ -262,7 +273,7 @@ void DimenAnimWindow::showPose(AnimPose* pose)
         centreImage = 1066;
     }
     for (int id = kNudgeFirst; id <= kNudgeCentre; ++id)
-        if (auto* b = Get<qrBitmapButton>(this, id)) {
+        if (auto* b = Get<qrBitmapButton>(w_, id)) {
             if (id == kNudgeCentre)
                 SetButtonImages(b, 1051, centreImage);
             if (id == lit)
@@ -272,140 +283,166 @@ void DimenAnimWindow::showPose(AnimPose* pose)
             b->redraw();
         }
 
-    SelectIndex(this, kVisibility, v.visType());
-    SetValues(this, kVisibilityTiming, v.startTime(), v.endTime());
-    const int fade = MenuValue(this, kVisibility);
-    EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
+    SelectIndex(w_, kVisibility, v.visType());
+    SetValues(w_, kVisibilityTiming, v.startTime(), v.endTime());
+    const int fade = MenuValue(w_, kVisibility);
+    EnableId(w_, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
 }
 
 // ---- Captions, ranges and visibility ---------------------------------------------------------
 
-void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
+void DimenAnimPosePanel::configure(bool actionChanged)
 {
-    qrSlider* s1 = Slider(this, kDistribute1);
-    qrSlider* s2 = Slider(this, kDistribute2);
-    qrSlider* s3 = Slider(this, kDistribute3);
-    if (s1 && s2 && s3) {
-        s1->enableLimits(false);
-        const int distribute = MenuValue(this, kDistribute);
-        const char* unset = TimelineText(348);
-        auto bendItems = [this](bool shown) {
-            ShowId(this, kBendMenu, shown);
-            ShowId(this, kCylinderCenter, shown);
-            ShowCaptions(this, objectPosePane_, {372, 373}, shown);
-        };
-        auto unused = [unset](qrSlider* s) {
-            Configure(s, unset, 0, 100, false);
-            s->setValue1(0);
-            s->disable();
-        };
-        if (distribute == AnimPoseSettings::DistributeNone) {
-            unused(s1);
-            unused(s2);
-            unused(s3);
-            s3->setDual(false);
-            bendItems(false);
-            s2->show();
-            s3->show();
-        } else if (distribute == kHorizontalLine || distribute == kVerticalLine) {
-            const bool changed = std::strcmp(s2->title(), TimelineText(361)) != 0;
-            Configure(s1, TimelineText(359), 100, 1000, true);
-            Configure(s2, TimelineText(361), 1, 10, false);
-            Configure(s3, TimelineText(360), 0, 1000, false);
-            s3->setDual(false);
-            for (qrSlider* s : {s1, s2, s3}) {
-                s->enable();
-                s->show();
-            }
-            bendItems(false);
-            if (changed) {
-                s1->setValue1(100);
-                s2->setValue1(1);
-                s3->setValue1(500);
-            }
-        } else if (distribute >= kCircleX && distribute <= kSquare) {
-            const bool changed = std::strcmp(s2->title(), TimelineText(368)) != 0;
-            Configure(s1, TimelineText(359), 100, 1000, true);
-            Configure(s2, TimelineText(368), -500, 500, false);
-            Configure(s3, TimelineText(370), -360, 360, false);
-            s3->setIndependent(true);
-            s3->setDual(true);
-            s3->setMaxSpread(360);
-            for (qrSlider* s : {s1, s2, s3}) {
-                s->enable();
-                s->show();
-            }
-            bendItems(false);
-            if (changed) {
-                s1->setValue1(100);
-                s2->setValue1(0);
-                s3->setValue1(0);
-                s3->setValue2(360);
-            }
-        } else if (distribute == kCylinderWrap) {
-            const bool changed = std::strcmp(s1->title(), TimelineText(371)) != 0;
-            Configure(s1, TimelineText(371), -100, 100, false);
-            s1->setLimits(-100, 100);
-            s1->enableLimits(true);
-            s1->enable();
-            Configure(s2, unset, 0, 100, false);
-            s2->disable();
-            s2->hide();
-            unused(s3);
-            s3->setDual(false);
-            s3->hide();
-            bendItems(true);
-            if (changed) {
-                s1->setValue1(25);
-                s2->setValue1(0);
-                s3->setValue1(0);
-                SelectValue(this, kBendMenu, kHorizontalBend);
-                SetChecked(this, kCylinderCenter, true);
-            }
-        }
-        for (qrSlider* s : {s1, s2, s3})
-            s->redraw();
-    }
+    configureDistribution();
+    configureAction(actionChanged);
+    const int fade = MenuValue(w_, kVisibility);
+    EnableId(w_, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
+}
 
-    // The action controls.
-    const int action = MenuValue(this, kAction);
-    qrSlider* value = Slider(this, kActionValue);
-    qrAngleDial* dial = Dial(this, kActionDial);
-    ShowId(this, kCommonCenter, false);
+void DimenAnimPosePanel::showBendItems(bool shown)
+{
+    ShowId(w_, kBendMenu, shown);
+    ShowId(w_, kCylinderCenter, shown);
+    ShowCaptions(w_, w_->objectPosePane(), {kTextRotateAround, kTextCylinderCenter}, shown);
+}
+
+void DimenAnimPosePanel::configureDistribution()
+{
+    qrSlider* s1 = Slider(w_, kDistribute1);
+    qrSlider* s2 = Slider(w_, kDistribute2);
+    qrSlider* s3 = Slider(w_, kDistribute3);
+    if (!s1 || !s2 || !s3)
+        return;
+    s1->enableLimits(false);
+    const int distribute = MenuValue(w_, kDistribute);
+    if (distribute == AnimPoseSettings::DistributeNone)
+        distributeNone(s1, s2, s3);
+    else if (distribute == kHorizontalLine || distribute == kVerticalLine)
+        distributeLines(s1, s2, s3);
+    else if (distribute >= kCircleX && distribute <= kSquare)
+        distributeAround(s1, s2, s3);
+    else if (distribute == kCylinderWrap)
+        distributeCylinder(s1, s2, s3);
+    for (qrSlider* s : {s1, s2, s3})
+        s->redraw();
+}
+
+void DimenAnimPosePanel::distributeNone(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    UnusedSlider(s1);
+    UnusedSlider(s2);
+    UnusedSlider(s3);
+    s3->setDual(false);
+    showBendItems(false);
+    s2->show();
+    s3->show();
+}
+
+void DimenAnimPosePanel::useAllSliders(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    for (qrSlider* s : {s1, s2, s3}) {
+        s->enable();
+        s->show();
+    }
+    showBendItems(false);
+}
+
+void DimenAnimPosePanel::distributeLines(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    const bool changed = std::strcmp(s2->title(), TimelineText(kTextNumLines)) != 0;
+    Configure(s1, TimelineText(kTextSize), 100, 1000, true);
+    Configure(s2, TimelineText(kTextNumLines), 1, 10, false);
+    Configure(s3, TimelineText(kTextLineSpacing), 0, 1000, false);
+    s3->setDual(false);
+    useAllSliders(s1, s2, s3);
+    if (changed) {
+        s1->setValue1(100);
+        s2->setValue1(1);
+        s3->setValue1(500);
+    }
+}
+
+void DimenAnimPosePanel::distributeAround(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    const bool changed = std::strcmp(s2->title(), TimelineText(kTextShape)) != 0;
+    Configure(s1, TimelineText(kTextSize), 100, 1000, true);
+    Configure(s2, TimelineText(kTextShape), -500, 500, false);
+    Configure(s3, TimelineText(kTextRange), -360, 360, false);
+    s3->setIndependent(true);
+    s3->setDual(true);
+    s3->setMaxSpread(360);
+    useAllSliders(s1, s2, s3);
+    if (changed) {
+        s1->setValue1(100);
+        s2->setValue1(0);
+        s3->setValue1(0);
+        s3->setValue2(360);
+    }
+}
+
+void DimenAnimPosePanel::distributeCylinder(qrSlider* s1, qrSlider* s2, qrSlider* s3)
+{
+    const bool changed = std::strcmp(s1->title(), TimelineText(kTextBend)) != 0;
+    Configure(s1, TimelineText(kTextBend), -100, 100, false);
+    s1->setLimits(-100, 100);
+    s1->enableLimits(true);
+    s1->enable();
+    Configure(s2, TimelineText(kTextUnusedSlider), 0, 100, false);
+    s2->disable();
+    s2->hide();
+    UnusedSlider(s3);
+    s3->setDual(false);
+    s3->hide();
+    showBendItems(true);
+    if (changed) {
+        s1->setValue1(25);
+        s2->setValue1(0);
+        s3->setValue1(0);
+        SelectValue(w_, kBendMenu, kHorizontalBend);
+        SetChecked(w_, kCylinderCenter, true);
+    }
+}
+
+void DimenAnimPosePanel::configureAction(bool actionChanged)
+{
+    const int action = MenuValue(w_, kAction);
+    qrSlider* value = Slider(w_, kActionValue);
+    qrAngleDial* dial = Dial(w_, kActionDial);
+    ShowId(w_, kCommonCenter, false);
     Show(value, true);
     const bool offset = action == kOffset;
-    ShowId(this, kOffsetY, offset);
-    ShowId(this, kOffsetX, offset);
+    ShowId(w_, kOffsetY, offset);
+    ShowId(w_, kOffsetX, offset);
     Show(dial, !offset);
-    Show(FrameAt(this, poseActionPane_, 60, 99, 126, 50), !offset);
-    EnableId(this, kActionTiming, true);
-    const bool dialWasDisabled = IsDisabled(this, kActionDial);
-    const bool valueWasDisabled = IsDisabled(this, kActionValue);
+    Show(FrameAt(w_, w_->poseActionPane(), 60, 99, 126, 50), !offset);
+    EnableId(w_, kActionTiming, true);
+    const bool dialWasDisabled = IsDisabled(w_, kActionDial);
+    const bool valueWasDisabled = IsDisabled(w_, kActionValue);
     const bool valueWasOffsetRange = value && value->min() == -500;
     if (value && dial) {
         if (action == kHoldStill) {
-            EnableId(this, kActionTiming, false);
+            EnableId(w_, kActionTiming, false);
             dial->disable();
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
         } else if (IsTurning(action)) {
             dial->enable();
             if (dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
             value->hide();
-            ShowId(this, kCommonCenter, true);
+            ShowId(w_, kCommonCenter, true);
         } else if (offset) {
             dial->disable();
             Configure(value, "Offset Z", -500, 500, false);
             value->enable();
             if (actionChanged && !valueWasOffsetRange) {
                 value->setValue1(0);
-                SetValue(this, kOffsetY, 0);
-                SetValue(this, kOffsetX, 0);
+                SetValue(w_, kOffsetY, 0);
+                SetValue(w_, kOffsetX, 0);
             }
         } else if (action == kFreeOffset || IsTumbling(action)) {
             if (action == kFreeOffset)
@@ -414,13 +451,13 @@ void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
                 dial->enable();
             if (actionChanged && dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(404), -500, 500, false);
+            Configure(value, TimelineText(kTextMaximumDistance), -500, 500, false);
             value->enable();
             if (actionChanged && !valueWasOffsetRange)
                 value->setValue1(0);
         } else if (IsTitle(action)) {
             dial->disable();
-            Configure(value, TimelineText(402), 0, 1000, false);
+            Configure(value, TimelineText(kTextRate), 0, 1000, false);
             value->enable();
             if (valueWasDisabled)
                 value->setValue1(0);
@@ -430,45 +467,43 @@ void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
         // Its typed-value field shows the angle it now has.
         dial->refreshFields();
     }
-    const int fade = MenuValue(this, kVisibility);
-    EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
 }
 
 // ---- Reading the controls --------------------------------------------------------------------
 
-void DimenAnimWindow::readPoseSettings(AnimPoseSettings& s, int id)
+void DimenAnimPosePanel::readSettings(AnimPoseSettings& s, int id)
 {
-    s.setMoveToCenter(Checked(this, kStartAtCenter));
-    s.setSpread(Value1(this, kSpread));
-    s.setDistributeType(MenuValue(this, kDistribute));
-    s.setDistributeSize(Value1(this, kDistribute1));
-    s.setDistributeParam1(Value1(this, kDistribute2));
-    s.setDistributeParam2(Value1(this, kDistribute3));
-    s.setDistributeParam2b(Value2(this, kDistribute3));
-    s.setDistributeMenu1(MenuValue(this, kBendMenu));
-    s.setDistributeCheck1(Checked(this, kCylinderCenter));
-    s.setRandomizeDistance(Value1(this, kRandomize));
-    s.setMoveXYZ(Checked(this, kMoveXYZ));
+    s.setMoveToCenter(Checked(w_, kStartAtCenter));
+    s.setSpread(Value1(w_, kSpread));
+    s.setDistributeType(MenuValue(w_, kDistribute));
+    s.setDistributeSize(Value1(w_, kDistribute1));
+    s.setDistributeParam1(Value1(w_, kDistribute2));
+    s.setDistributeParam2(Value1(w_, kDistribute3));
+    s.setDistributeParam2b(Value2(w_, kDistribute3));
+    s.setDistributeMenu1(MenuValue(w_, kBendMenu));
+    s.setDistributeCheck1(Checked(w_, kCylinderCenter));
+    s.setRandomizeDistance(Value1(w_, kRandomize));
+    s.setMoveXYZ(Checked(w_, kMoveXYZ));
     int shuffle = 0;
-    if (ShuffleType(MenuValue(this, kShuffle), &shuffle))
+    if (ShuffleType(MenuValue(w_, kShuffle), &shuffle))
         s.setShuffleType(shuffle);
     s.setShuffleSeed(id == kShuffle ? 0 : 1);
     s.setRandomizeSeed(id == kRandomize ? 0 : 1);
 
-    auto* direction = Get<qrDirectionControl>(this, kMoveDirection);
+    auto* direction = Get<qrDirectionControl>(w_, kMoveDirection);
     if (id >= kMoveX && id <= kMoveZ) {
         double c[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
-            if (auto* f = Get<qrEditField>(this, kMoveX + k))
+            if (auto* f = Get<qrEditField>(w_, kMoveX + k))
                 c[k] = f->getDouble();
         const Vector3 v(-c[0], c[1], c[2]);
-        SetValue(this, kMove, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+        SetValue(w_, kMove, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
         if (direction) {
             direction->setDirection(v);
             direction->redraw();
         }
     }
-    s.setMoveDistance(Value1(this, kMove));
+    s.setMoveDistance(Value1(w_, kMove));
     if (direction) {
         double elevation = 0, azimuth = 0, x = 0, y = 0, z = 0;
         direction->getAngles(&elevation, &azimuth);
@@ -476,32 +511,32 @@ void DimenAnimWindow::readPoseSettings(AnimPoseSettings& s, int id)
         s.setMoveDirection(Vector3(elevation, azimuth, s.moveDirection().z));
         s.setMoveDirectionVector(Vector3(x, y, z));
     }
-    if (auto* b = Get<qrScaleBox>(this, kLocalScale))
+    if (auto* b = Get<qrScaleBox>(w_, kLocalScale))
         s.setLocalScale(b->values());
-    if (auto* b = Get<qrScaleBox>(this, kGlobalScale))
+    if (auto* b = Get<qrScaleBox>(w_, kGlobalScale))
         s.setGlobalScale(b->values());
-    if (auto* r = Get<qrRotationBall>(this, kRotateCommon))
+    if (auto* r = Get<qrRotationBall>(w_, kRotateCommon))
         s.setGlobalCenterRotation(r->rotation());
-    if (auto* r = Get<qrRotationBall>(this, kRotateLocal))
+    if (auto* r = Get<qrRotationBall>(w_, kRotateLocal))
         s.setLocalCenterRotation(r->rotation());
 }
 
-void DimenAnimWindow::readPoseAction(AnimPathAction& a, int id)
+void DimenAnimPosePanel::readAction(AnimPathAction& a, int id)
 {
-    a.setStartTime(static_cast<float>(Value1(this, kActionTiming)));
-    a.setEndTime(static_cast<float>(Value2(this, kActionTiming)));
-    const int action = MenuValue(this, kAction);
-    const float angle = static_cast<float>(Angle1(this, kActionDial));
-    const float value = static_cast<float>(Value1(this, kActionValue));
+    a.setStartTime(static_cast<float>(Value1(w_, kActionTiming)));
+    a.setEndTime(static_cast<float>(Value2(w_, kActionTiming)));
+    const int action = MenuValue(w_, kAction);
+    const float angle = static_cast<float>(Angle1(w_, kActionDial));
+    const float value = static_cast<float>(Value1(w_, kActionValue));
     if (action == kHoldStill) {
         a.setAmount1(0);
     } else if (IsTurning(action)) {
         a.setAmount1(angle);
-        a.setUseCommonCenter(Checked(this, kCommonCenter));
+        a.setUseCommonCenter(Checked(w_, kCommonCenter));
     } else if (action == kOffset) {
         a.setAmount2(value);
-        a.setAmount3(static_cast<float>(Value1(this, kOffsetY)));
-        a.setAmount4(static_cast<float>(Value1(this, kOffsetX)));
+        a.setAmount3(static_cast<float>(Value1(w_, kOffsetY)));
+        a.setAmount4(static_cast<float>(Value1(w_, kOffsetX)));
     } else if (action == kFreeOffset) {
         a.setAmount2(value);
     } else if (IsTumbling(action)) {
@@ -515,42 +550,19 @@ void DimenAnimWindow::readPoseAction(AnimPathAction& a, int id)
     a.setActionType(action);
 }
 
-void DimenAnimWindow::readPoseVisibility(AnimVis& v)
+void DimenAnimPosePanel::readVisibility(AnimVis& v)
 {
-    ReadVisibility(this, v, kVisibility, kVisibilityTiming);
+    ReadVisibility(w_, v, kVisibility, kVisibilityTiming);
 }
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void DimenAnimWindow::segmentEdited(TimelineLane* lane, int index)
+void DimenAnimPosePanel::resetSelected(int id)
 {
-    manager_->segmentChanged(lane, index);
-    setCurrentFrame(trackList_->ruler()->currentFrame(), false);
-    requestPreviewRedraw();
-}
-
-void DimenAnimWindow::forEachSelectedObjectSegment(
-    const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit)
-{
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* lane = trackList_->lane(i);
-        AnimTrack* track = lane->track();
-        if (!track || track->trackType() != AnimTrack::ObjectTrack)
-            continue;
-        for (int k = 0; k < lane->controlCount(); ++k) {
-            TimelineSegmentControl* c = lane->segmentControl(k);
-            if (AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr)
-                visit(lane, k, s);
-        }
-    }
-}
-
-void DimenAnimWindow::resetSelectedPoses(int id)
-{
-    recordTracksUndo();
-    if (!manager_ || !manager_->firstLaneWithCurrentSegment(nullptr, nullptr))
+    w_->recordTracksUndo();
+    if (!w_->manager() || !w_->manager()->firstLaneWithCurrentSegment(nullptr, nullptr))
         return;
-    forEachSelectedObjectSegment([&](TimelineLane* lane, int k, AnimTrackSegment* s) {
+    w_->forEachSelectedObjectSegment([&](TimelineLane* lane, int k, AnimTrackSegment* s) {
         if (id != kResetTweaks && s->segmentType() != 0)
             return;
         if (s->segmentType() == 0) {
@@ -562,18 +574,18 @@ void DimenAnimWindow::resetSelectedPoses(int id)
                 pose->resetAction();
             }
             pose->resetTweaks();
-            showPose(pose);
-            configurePoseControls(0, false);
+            show(pose);
+            configure(false);
         } else {
             s->resetTweaks();
         }
-        manager_->segmentChanged(lane, k);
+        w_->manager()->segmentChanged(lane, k);
     });
-    setCurrentFrame(trackList_->ruler()->currentFrame(), false);
-    requestPreviewRedraw();
+    w_->setCurrentFrame(w_->trackList()->ruler()->currentFrame(), false);
+    w_->requestPreviewRedraw();
 }
 
-int DimenAnimWindow::onPoseCommand(qrEvent& event)
+void DimenAnimPosePanel::onCommand(qrEvent& event)
 {
     const int id = event.id();
     const bool dragStarts = event.value() == kNotifyStartChange;
@@ -581,77 +593,76 @@ int DimenAnimWindow::onPoseCommand(qrEvent& event)
     int index = -1;
     switch (id) {
     case kVisibilityTab:
-        poseActionPane_->hide();
-        poseVisibilityPane_->show();
-        return 0;
+        w_->poseActionPane()->hide();
+        w_->poseVisibilityPane()->show();
+        return;
     case kActionTab:
-        poseActionPane_->show();
-        poseVisibilityPane_->hide();
-        return 0;
+        w_->poseActionPane()->show();
+        w_->poseVisibilityPane()->hide();
+        return;
     case kResetTweaks:
     case kResetPose:
-    case kResetAll: resetSelectedPoses(id); return 0;
+    case kResetAll: resetSelected(id); return;
     case kGrouping:
-        recordTracksUndo();
-        handleGroupingMenu(event);
-        return 0;
+        w_->recordTracksUndo();
+        w_->handleGroupingMenu(event);
+        return;
     case kPosePresets:
-        recordTracksUndo();
-        handlePosePresetMenu(event);
-        return 0;
+        w_->recordTracksUndo();
+        w_->handlePosePresetMenu(event);
+        return;
     case kPoseActionPresets:
-        recordTracksUndo();
-        handlePoseActionPresetMenu(event);
-        return 0;
+        w_->recordTracksUndo();
+        w_->handlePoseActionPresetMenu(event);
+        return;
     default: break;
     }
 
     if (id == kAction)
-        configurePoseControls(0, true);
+        configure(true);
     if (id == kVisibility) {
-        recordTracksUndo();
-        configurePoseControls(0, true);
+        w_->recordTracksUndo();
+        configure(true);
     }
     const bool action = id == kAction || (id >= kActionTiming && id <= kCommonCenter);
     const bool visibility = id == kVisibility || id == kVisibilityTiming;
     if (id == kDistribute)
-        configurePoseControls(1, false);
+        configure(false);
     // Menus, check boxes and typed coordinates record one step per change;
     // sliders and the other drag controls one per drag, at its notice.
     const bool stepPerChange = id == kDistribute || id == kStartAtCenter || id == kShuffle || id == kAction ||
                                id == kBendMenu || id == kCylinderCenter || id == kMoveXYZ ||
                                (id >= kMoveX && id <= kMoveZ);
     if (stepPerChange)
-        recordTracksUndo();
+        w_->recordTracksUndo();
     else if (dragStarts && id != kVisibility) {
-        recordTracksUndo();
-        return 0;
+        w_->recordTracksUndo();
+        return;
     }
-    auto* pose = static_cast<AnimPose*>(SegmentBeingEdited(this, 0, &lane, &index));
+    auto* pose = static_cast<AnimPose*>(SegmentBeingEdited(w_, 0, &lane, &index));
     if (!pose)
-        return 0;
+        return;
     if (action) {
         AnimPathAction record;
-        readPoseAction(record, id);
+        readAction(record, id);
         pose->setAction(record);
     } else if (visibility) {
         AnimVis record;
-        readPoseVisibility(record);
+        readVisibility(record);
         pose->setVisibility(record);
     } else {
         AnimPoseSettings record;
-        readPoseSettings(record, id);
+        readSettings(record, id);
         if (record.shuffleSeed() != 0)
             record.setShuffleSeed(pose->settings().shuffleSeed());
         if (record.randomizeSeed() != 0)
             record.setRandomizeSeed(pose->settings().randomizeSeed());
         pose->setSettings(record);
     }
-    segmentEdited(lane, index);
+    w_->segmentEdited(lane, index);
     if (id == kMoveXYZ)
-        showPose(pose);
+        show(pose);
     if (id == kMove)
-        if (qrCheckBox* box = Box(this, kMoveXYZ))
+        if (qrCheckBox* box = Box(w_, kMoveXYZ))
             box->redraw();
-    return 0;
 }

@@ -3,6 +3,8 @@
 // visibility), the Easy transition bar and the camera transition pane,
 // loaded from the current transition and written back into it at every
 // change, one undo step per change or drag.
+#include "editor/timeline/DimenAnimTransitionPanel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,7 @@
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
 
@@ -132,121 +135,120 @@ float Whole(DimenAnimWindow* w, int id, bool second)
 
 // ---- Loading ---------------------------------------------------------------------------------
 
-int DimenAnimWindow::showTransition(AnimTransition* t)
+void DimenAnimTransitionPanel::show(AnimTransition* t)
 {
     if (!t)
-        return 0;
+        return;
     const bool camera = IsCameraSegment(t);
     const bool keyframed = t->doAutoSmooth();
     for (int id : kSmoothingIds)
-        ShowId(this, id, keyframed);
+        ShowId(w_, id, keyframed);
     for (int id : kPathShapeIds)
-        ShowId(this, id, !keyframed);
-    Show(FrameAt(this, objectTransitionPane_, 287, 41, 142, 69), !keyframed);
-    Show(FrameAt(this, objectTransitionPane_, 443, 41, 142, 69), !keyframed);
+        ShowId(w_, id, !keyframed);
+    Show(FrameAt(w_, w_->objectTransitionPane(), 287, 41, 142, 69), !keyframed);
+    Show(FrameAt(w_, w_->objectTransitionPane(), 443, 41, 142, 69), !keyframed);
     const bool easyCascade = !(keyframed && camera);
-    ShowId(this, kEasyCascade, easyCascade);
-    ShowId(this, kEasyCascadeOrder, easyCascade);
+    ShowId(w_, kEasyCascade, easyCascade);
+    ShowId(w_, kEasyCascadeOrder, easyCascade);
 
     AnimSequenceParams& q = t->sequence();
     AnimSmoothingParams& m = t->smoothing();
-    SelectValue(this, kCascadeOrder, q.launchType());
-    SelectValue(this, kEasyCascadeOrder, q.launchType());
+    SelectValue(w_, kCascadeOrder, q.launchType());
+    SelectValue(w_, kEasyCascadeOrder, q.launchType());
     for (int id : {kEase, kEasyEase, kCameraEase})
-        SetValues(this, id, q.startEase(), 100 - q.endEase());
-    SetValue(this, kEaseAmount, q.easeAmount());
-    SetValue(this, kEasyStartSmoothing, m.startSmooth());
-    SetValue(this, kEasyEndSmoothing, m.endSmooth());
-    SetValue(this, kCascade, q.overlap());
-    SetValue(this, kEasyCascade, q.overlap());
-    SetValue(this, kStartGaps, q.startGaps());
-    SetValue(this, kEndGaps, q.endGaps());
-    SetValue(this, kClumpSize, q.clumps());
+        SetValues(w_, id, q.startEase(), 100 - q.endEase());
+    SetValue(w_, kEaseAmount, q.easeAmount());
+    SetValue(w_, kEasyStartSmoothing, m.startSmooth());
+    SetValue(w_, kEasyEndSmoothing, m.endSmooth());
+    SetValue(w_, kCascade, q.overlap());
+    SetValue(w_, kEasyCascade, q.overlap());
+    SetValue(w_, kStartGaps, q.startGaps());
+    SetValue(w_, kEndGaps, q.endGaps());
+    SetValue(w_, kClumpSize, q.clumps());
 
-    SetChecked(this, kKeyframeBased, keyframed);
-    SetValue(this, kStartSmoothing, m.startSmooth());
-    SetValue(this, kEndSmoothing, m.endSmooth());
+    SetChecked(w_, kKeyframeBased, keyframed);
+    SetValue(w_, kStartSmoothing, m.startSmooth());
+    SetValue(w_, kEndSmoothing, m.endSmooth());
 
     AnimPath& p = t->path();
     for (int id : {kArch, kEasyArch}) {
-        SetValues(this, id, p.bowAmount(), p.bowAmount2());
-        SetDual(this, id, p.bowAmountStyle() != AnimPath::Same);
+        SetValues(w_, id, p.bowAmount(), p.bowAmount2());
+        SetDual(w_, id, p.bowAmountStyle() != AnimPath::Same);
     }
-    SelectValue(this, kArchStyles, p.bowAmountStyle());
-    SetValue(this, kArchCenter, p.bowCenter());
+    SelectValue(w_, kArchStyles, p.bowAmountStyle());
+    SetValue(w_, kArchCenter, p.bowCenter());
     for (int id : {kArchDirection, kEasyArchDirection})
-        SetDialAngles(this, id, -p.bowDirection(), -p.bowDirection2(), p.bowDirectionStyle() != AnimPath::Same);
-    SelectValue(this, kDirectionStyles, p.bowDirectionStyle());
-    SetValue(this, kOvershootStart, p.startOvershoot());
-    SetValue(this, kOvershootEnd, p.endOvershoot());
-    SetValue(this, kFlattenStart, p.startPinch());
-    SetValue(this, kFlattenEnd, p.endPinch());
-    SetValue(this, kTwist, p.twist());
+        SetDialAngles(w_, id, -p.bowDirection(), -p.bowDirection2(), p.bowDirectionStyle() != AnimPath::Same);
+    SelectValue(w_, kDirectionStyles, p.bowDirectionStyle());
+    SetValue(w_, kOvershootStart, p.startOvershoot());
+    SetValue(w_, kOvershootEnd, p.endOvershoot());
+    SetValue(w_, kFlattenStart, p.startPinch());
+    SetValue(w_, kFlattenEnd, p.endPinch());
+    SetValue(w_, kTwist, p.twist());
 
     AnimPathAction& a = t->action();
-    SelectValue(this, kAction, a.actionType());
-    SelectValue(this, kFace, a.faceValue());
-    configurePathActionControls(false);
-    SetValues(this, kActionTiming, a.startTime(), a.endTime());
-    SetAngle(this, kActionDial, a.amount1());
-    SetValue(this, kActionValue, a.amount2());
-    SetValue(this, kOffsetY, a.amount3());
-    SetValue(this, kOffsetX, a.amount4());
-    SetChecked(this, kCommonCenter, a.useCommonCenter());
+    SelectValue(w_, kAction, a.actionType());
+    SelectValue(w_, kFace, a.faceValue());
+    configure(false);
+    SetValues(w_, kActionTiming, a.startTime(), a.endTime());
+    SetAngle(w_, kActionDial, a.amount1());
+    SetValue(w_, kActionValue, a.amount2());
+    SetValue(w_, kOffsetY, a.amount3());
+    SetValue(w_, kOffsetX, a.amount4());
+    SetChecked(w_, kCommonCenter, a.useCommonCenter());
 
     AnimVis& v = t->visibility();
-    SelectIndex(this, kVisibility, v.visType());
-    SetValues(this, kVisibilityTiming, v.startTime(), v.endTime());
-    const int fade = MenuValue(this, kVisibility);
-    EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
+    SelectIndex(w_, kVisibility, v.visType());
+    SetValues(w_, kVisibilityTiming, v.startTime(), v.endTime());
+    const int fade = MenuValue(w_, kVisibility);
+    EnableId(w_, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
 
-    SetValue(this, kCameraStartSmoothing, m.startSmooth());
-    SetValue(this, kCameraEndSmoothing, m.endSmooth());
-    SetValue(this, kCameraEaseAmount, q.easeAmount());
+    SetValue(w_, kCameraStartSmoothing, m.startSmooth());
+    SetValue(w_, kCameraEndSmoothing, m.endSmooth());
+    SetValue(w_, kCameraEaseAmount, q.easeAmount());
 
-    SetChecked(this, kMinimizeRotations, q.minimizeRotations());
-    EnableId(this, kMinimizeRotations, a.actionType() == AnimPathAction::None);
-    return 0;
+    SetChecked(w_, kMinimizeRotations, q.minimizeRotations());
+    EnableId(w_, kMinimizeRotations, a.actionType() == AnimPathAction::None);
 }
 
 // ---- Captions, ranges and visibility of the path action --------------------------------------
 
-int DimenAnimWindow::configurePathActionControls(bool actionChanged)
+void DimenAnimTransitionPanel::configure(bool actionChanged)
 {
-    const int action = MenuValue(this, kAction);
-    qrSlider* value = Slider(this, kActionValue);
-    qrAngleDial* dial = Dial(this, kActionDial);
-    qrPopupMenu* face = Menu(this, kFace);
-    ShowId(this, kCommonCenter, false);
+    const int action = MenuValue(w_, kAction);
+    qrSlider* value = Slider(w_, kActionValue);
+    qrAngleDial* dial = Dial(w_, kActionDial);
+    qrPopupMenu* face = Menu(w_, kFace);
+    ShowId(w_, kCommonCenter, false);
     Show(value, true);
-    EnableId(this, kMinimizeRotations, action == AnimPathAction::None);
+    EnableId(w_, kMinimizeRotations, action == AnimPathAction::None);
     const bool offset = action == AnimPathAction::PathWander;
-    ShowId(this, kOffsetY, offset);
-    ShowId(this, kOffsetX, offset);
+    ShowId(w_, kOffsetY, offset);
+    ShowId(w_, kOffsetX, offset);
     Show(dial, !offset);
-    Show(FrameAt(this, pathActionPane_, 60, 99, 126, 50), !offset);
-    EnableId(this, kActionTiming, true);
+    Show(FrameAt(w_, w_->pathActionPane(), 60, 99, 126, 50), !offset);
+    EnableId(w_, kActionTiming, true);
     if (value && dial && face) {
         const bool dialWasDisabled = dial->isDisabled();
         const bool valueWasDisabled = value->isDisabled();
         const bool valueWasOffsetRange = value->min() == -500;
         bool faceEnabled = false;
         if (action == AnimPathAction::None) {
-            EnableId(this, kActionTiming, false);
+            EnableId(w_, kActionTiming, false);
             dial->setAngle1(0);
             dial->disable();
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
         } else if (IsTurning(action)) {
             dial->enable();
             if (actionChanged && dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
             value->hide();
-            ShowId(this, kCommonCenter, true);
+            ShowId(w_, kCommonCenter, true);
         } else if (IsFollowing(action)) {
             if (action == AnimPathAction::Follow3DTwirl) {
                 dial->enable();
@@ -256,7 +258,7 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
                 dial->setAngle1(0);
                 dial->disable();
             }
-            Configure(value, TimelineText(479), 0, 100, false);
+            Configure(value, TimelineText(kTextBanking), 0, 100, false);
             value->enable();
             if (actionChanged && valueWasDisabled) {
                 value->setValue1(100);
@@ -265,7 +267,7 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
             faceEnabled = true;
         } else if (action == AnimPathAction::FaceCamera) {
             dial->disable();
-            Configure(value, TimelineText(476), 0, 100, false);
+            Configure(value, TimelineText(kTextNoActionValue), 0, 100, false);
             value->setValue1(0);
             value->disable();
         } else if (offset) {
@@ -274,8 +276,8 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
             value->enable();
             if (actionChanged && !valueWasOffsetRange) {
                 value->setValue1(0);
-                SetValue(this, kOffsetY, 0);
-                SetValue(this, kOffsetX, 0);
+                SetValue(w_, kOffsetY, 0);
+                SetValue(w_, kOffsetX, 0);
             }
         } else if (action == AnimPathAction::PathFreeWander || IsTumbling(action)) {
             if (action == AnimPathAction::PathFreeWander)
@@ -284,7 +286,7 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
                 dial->enable();
             if (actionChanged && dialWasDisabled)
                 dial->setAngle1(0);
-            Configure(value, TimelineText(404), -500, 500, false);
+            Configure(value, TimelineText(kTextMaximumDistance), -500, 500, false);
             value->enable();
             if (actionChanged && !valueWasOffsetRange)
                 value->setValue1(0);
@@ -299,48 +301,47 @@ int DimenAnimWindow::configurePathActionControls(bool actionChanged)
         // Its typed-value field shows the angle it now has.
         dial->refreshFields();
     }
-    const int fade = MenuValue(this, kVisibility);
-    EnableId(this, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
-    return 0;
+    const int fade = MenuValue(w_, kVisibility);
+    EnableId(w_, kVisibilityTiming, fade == kFadeOn || fade == kFadeOff);
 }
 
 // ---- Reading the controls --------------------------------------------------------------------
 
-void DimenAnimWindow::readPathAction(AnimPathAction& a, int id)
+void DimenAnimTransitionPanel::readAction(AnimPathAction& a, int id)
 {
-    a.setStartTime(static_cast<float>(Value1(this, kActionTiming)));
-    a.setEndTime(static_cast<float>(Value2(this, kActionTiming)));
-    a.setAmount1(static_cast<float>(Angle1(this, kActionDial)));
-    a.setAmount2(static_cast<float>(Value1(this, kActionValue)));
-    a.setAmount3(static_cast<float>(Value1(this, kOffsetY)));
-    a.setAmount4(static_cast<float>(Value1(this, kOffsetX)));
-    a.setUseCommonCenter(Checked(this, kCommonCenter));
+    a.setStartTime(static_cast<float>(Value1(w_, kActionTiming)));
+    a.setEndTime(static_cast<float>(Value2(w_, kActionTiming)));
+    a.setAmount1(static_cast<float>(Angle1(w_, kActionDial)));
+    a.setAmount2(static_cast<float>(Value1(w_, kActionValue)));
+    a.setAmount3(static_cast<float>(Value1(w_, kOffsetY)));
+    a.setAmount4(static_cast<float>(Value1(w_, kOffsetX)));
+    a.setUseCommonCenter(Checked(w_, kCommonCenter));
     if (id == kAction)
         a.setRandomSeed(1);
-    a.setActionType(MenuValue(this, kAction));
-    a.setFaceValue(MenuValue(this, kFace));
+    a.setActionType(MenuValue(w_, kAction));
+    a.setFaceValue(MenuValue(w_, kFace));
 }
 
-void DimenAnimWindow::readPathVisibility(AnimVis& v)
+void DimenAnimTransitionPanel::readVisibility(AnimVis& v)
 {
-    ReadVisibility(this, v, kVisibility, kVisibilityTiming);
+    ReadVisibility(w_, v, kVisibility, kVisibilityTiming);
 }
 
 // ---- Commands --------------------------------------------------------------------------------
 
-bool DimenAnimWindow::writeSequenceAndPath(AnimTransition* t, int id)
+bool DimenAnimTransitionPanel::writeSequenceAndPath(AnimTransition* t, int id)
 {
     AnimSequenceParams& q = t->sequence();
     if (id == kCascadeOrder) {
-        const int order = MenuValue(this, kCascadeOrder);
+        const int order = MenuValue(w_, kCascadeOrder);
         if (order == kRandomOrder)
             q.setLaunchSeed(1);
         if (order == kSelectionOrder || order == kReverseSelection) {
-            SceneX* scene = manager_->services()->currentScene();
+            SceneX* scene = w_->manager()->services()->currentScene();
             if (scene && scene->selectionCount() > 0) {
                 t->clearLaunchOrder();
             } else if (order == kSelectionOrder) {
-                ShowMessage(TimelineText(444));
+                ShowMessage(TimelineText(kTextNoSelectionForLaunchOrder));
                 return false;
             } else {
                 t->reverseLaunchOrder();
@@ -348,26 +349,26 @@ bool DimenAnimWindow::writeSequenceAndPath(AnimTransition* t, int id)
         }
         q.setLaunchType(order);
     }
-    q.setMinimizeRotations(Checked(this, kMinimizeRotations));
-    q.setLaunchType(MenuValue(this, kCascadeOrder));
-    q.setOverlap(Whole(this, kCascade, false));
-    q.setStartGaps(Whole(this, kStartGaps, false));
-    q.setEndGaps(Whole(this, kEndGaps, false));
-    q.setClumps(Whole(this, kClumpSize, false));
-    q.setStartEase(Whole(this, kEase, false));
-    q.setEaseAmount(Whole(this, kEaseAmount, false));
-    q.setEndEase(100 - Whole(this, kEase, true));
+    q.setMinimizeRotations(Checked(w_, kMinimizeRotations));
+    q.setLaunchType(MenuValue(w_, kCascadeOrder));
+    q.setOverlap(Whole(w_, kCascade, false));
+    q.setStartGaps(Whole(w_, kStartGaps, false));
+    q.setEndGaps(Whole(w_, kEndGaps, false));
+    q.setClumps(Whole(w_, kClumpSize, false));
+    q.setStartEase(Whole(w_, kEase, false));
+    q.setEaseAmount(Whole(w_, kEaseAmount, false));
+    q.setEndEase(100 - Whole(w_, kEase, true));
 
     if (id == kArchStyles || id == kDirectionStyles) {
-        qrSlider* arch = Slider(this, kArch);
-        const bool twoValues = MenuValue(this, kArchStyles) > AnimPath::Same;
+        qrSlider* arch = Slider(w_, kArch);
+        const bool twoValues = MenuValue(w_, kArchStyles) > AnimPath::Same;
         if (arch && arch->isDual() != twoValues) {
             arch->setDual(twoValues);
             arch->setValue2(arch->value1() + 20);
             arch->redraw();
         }
-        qrAngleDial* dial = Dial(this, kArchDirection);
-        const bool twoAngles = MenuValue(this, kDirectionStyles) > AnimPath::Same;
+        qrAngleDial* dial = Dial(w_, kArchDirection);
+        const bool twoAngles = MenuValue(w_, kDirectionStyles) > AnimPath::Same;
         if (dial && dial->hasSweep() != twoAngles) {
             dial->setHasSweep(twoAngles);
             dial->setAngle2(dial->angle1() + 90);
@@ -375,13 +376,12 @@ bool DimenAnimWindow::writeSequenceAndPath(AnimTransition* t, int id)
         }
     }
     AnimPath& p = t->path();
-    p.setShape(static_cast<float>(Value1(this, kArch)), static_cast<float>(Value2(this, kArch)),
-               MenuValue(this, kArchStyles), static_cast<float>(Value1(this, kArchCenter)),
-               static_cast<float>(-Angle1(this, kArchDirection)),
-               static_cast<float>(-Angle2(this, kArchDirection)), MenuValue(this, kDirectionStyles),
-               static_cast<float>(Value1(this, kOvershootStart)), static_cast<float>(Value1(this, kOvershootEnd)),
-               static_cast<float>(Value1(this, kFlattenStart)), static_cast<float>(Value1(this, kFlattenEnd)),
-               static_cast<float>(Value1(this, kTwist)));
+    p.setShape(static_cast<float>(Value1(w_, kArch)), static_cast<float>(Value2(w_, kArch)),
+               MenuValue(w_, kArchStyles), static_cast<float>(Value1(w_, kArchCenter)),
+               static_cast<float>(-Angle1(w_, kArchDirection)), static_cast<float>(-Angle2(w_, kArchDirection)),
+               MenuValue(w_, kDirectionStyles), static_cast<float>(Value1(w_, kOvershootStart)),
+               static_cast<float>(Value1(w_, kOvershootEnd)), static_cast<float>(Value1(w_, kFlattenStart)),
+               static_cast<float>(Value1(w_, kFlattenEnd)), static_cast<float>(Value1(w_, kTwist)));
     if (id == kArchStyles)
         p.makeShuffles(true, false, -1);
     if (id == kDirectionStyles)
@@ -389,79 +389,79 @@ bool DimenAnimWindow::writeSequenceAndPath(AnimTransition* t, int id)
     return true;
 }
 
-void DimenAnimWindow::resetSelectedTransitions()
+void DimenAnimTransitionPanel::resetSelected()
 {
-    recordTracksUndo();
-    if (!manager_ || !manager_->firstLaneWithCurrentSegment(nullptr, nullptr))
+    w_->recordTracksUndo();
+    if (!w_->manager() || !w_->manager()->firstLaneWithCurrentSegment(nullptr, nullptr))
         return;
-    forEachSelectedObjectSegment([&](TimelineLane* lane, int k, AnimTrackSegment* s) {
+    w_->forEachSelectedObjectSegment([&](TimelineLane* lane, int k, AnimTrackSegment* s) {
         if (s->segmentType() != 1)
             return;
         auto* t = static_cast<AnimTransition*>(s);
         t->resetToDefaults();
-        showTransition(t);
-        configurePathActionControls(false);
-        manager_->segmentChanged(lane, k);
+        show(t);
+        configure(false);
+        w_->manager()->segmentChanged(lane, k);
     });
-    setCurrentFrame(trackList_->ruler()->currentFrame(), !playing());
-    requestPreviewRedraw();
+    w_->setCurrentFrame(w_->trackList()->ruler()->currentFrame(), !w_->playing());
+    w_->requestPreviewRedraw();
 }
 
-void DimenAnimWindow::setKeyframeBased()
+void DimenAnimTransitionPanel::setKeyframeBased()
 {
-    recordTracksUndo();
-    if (!manager_)
+    w_->recordTracksUndo();
+    if (!w_->manager())
         return;
-    const bool keyframed = Checked(this, kKeyframeBased);
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* lane = trackList_->lane(i);
+    const bool keyframed = Checked(w_, kKeyframeBased);
+    for (int i = 0; i < w_->trackList()->laneCount(); ++i) {
+        TimelineLane* lane = w_->trackList()->lane(i);
         for (int k = 0; k < lane->controlCount(); ++k) {
             TimelineSegmentControl* c = lane->segmentControl(k);
             AnimTrackSegment* s = c->isSelected() ? c->segment() : nullptr;
             if (!s || s->segmentType() != 1)
                 continue;
             static_cast<AnimTransition*>(s)->setDoAutoSmooth(keyframed);
-            showTransition(static_cast<AnimTransition*>(s));
-            manager_->segmentChanged(lane, k);
+            show(static_cast<AnimTransition*>(s));
+            w_->manager()->segmentChanged(lane, k);
         }
     }
     TimelineLane* lane = nullptr;
     int index = -1;
-    auto* t = static_cast<AnimTransition*>(SegmentBeingEdited(this, 1, &lane, &index));
+    auto* t = static_cast<AnimTransition*>(SegmentBeingEdited(w_, 1, &lane, &index));
     if (!t)
         return;
     t->setDoAutoSmooth(keyframed);
-    showTransition(t);
-    segmentEdited(lane, index);
+    show(t);
+    w_->segmentEdited(lane, index);
 }
 
-int DimenAnimWindow::onTransitionCommand(qrEvent& event)
+void DimenAnimTransitionPanel::onCommand(qrEvent& event)
 {
     const int id = event.id();
     const bool dragStarts = event.value() == kNotifyStartChange;
     switch (id) {
     case kVisibilityTab:
-        pathActionPane_->hide();
-        pathVisibilityPane_->show();
-        return 0;
+        w_->pathActionPane()->hide();
+        w_->pathVisibilityPane()->show();
+        return;
     case kActionTab:
-        pathActionPane_->show();
-        pathVisibilityPane_->hide();
-        return 0;
-    case kResetTransition: resetSelectedTransitions(); return 0;
-    case kKeyframeBased: setKeyframeBased(); return 0;
+        w_->pathActionPane()->show();
+        w_->pathVisibilityPane()->hide();
+        return;
+    case kResetTransition: resetSelected(); return;
+    case kKeyframeBased: setKeyframeBased(); return;
     case kGrouping:
-        recordTracksUndo();
-        handleGroupingMenu(event);
-        return 0;
+        w_->recordTracksUndo();
+        w_->handleGroupingMenu(event);
+        return;
     case kTransitionPresets:
-        recordTracksUndo();
-        handleTransitionPresetMenu(event);
-        return 0;
+        w_->recordTracksUndo();
+        w_->handleTransitionPresetMenu(event);
+        return;
     case kPathActionPresets:
-        recordTracksUndo();
-        handlePathActionPresetMenu(event);
-        return 0;
+        w_->recordTracksUndo();
+        w_->handlePathActionPresetMenu(event);
+        return;
     default: break;
     }
 
@@ -472,36 +472,35 @@ int DimenAnimWindow::onTransitionCommand(qrEvent& event)
                            id == kDirectionStyles || id == kAction || id == kFace || id == kVisibility ||
                            id == kCommonCenter;
     if (id == kAction)
-        configurePathActionControls(true);
+        configure(true);
     if (id == kVisibility)
-        configurePathActionControls(false);
+        configure(false);
     if (menuOrBox) {
-        recordTracksUndo();
+        w_->recordTracksUndo();
     } else if (dragStarts) {
-        recordTracksUndo();
-        return 0;
+        w_->recordTracksUndo();
+        return;
     }
     TimelineLane* lane = nullptr;
     int index = -1;
-    auto* t = static_cast<AnimTransition*>(SegmentBeingEdited(this, 1, &lane, &index));
+    auto* t = static_cast<AnimTransition*>(SegmentBeingEdited(w_, 1, &lane, &index));
     if (!t)
-        return 0;
+        return;
     if (smoothing) {
         AnimSmoothingParams record;
-        record.setStartSmooth(Value1(this, kStartSmoothing));
-        record.setEndSmooth(Value1(this, kEndSmoothing));
+        record.setStartSmooth(Value1(w_, kStartSmoothing));
+        record.setEndSmooth(Value1(w_, kEndSmoothing));
         t->setSmoothing(record);
     } else if (action) {
         AnimPathAction record;
-        readPathAction(record, id);
+        readAction(record, id);
         t->setAction(record);
     } else if (visibility) {
         AnimVis record;
-        readPathVisibility(record);
+        readVisibility(record);
         t->setVis(record);
     } else if (!writeSequenceAndPath(t, id)) {
-        return 0;
+        return;
     }
-    segmentEdited(lane, index);
-    return 0;
+    w_->segmentEdited(lane, index);
 }

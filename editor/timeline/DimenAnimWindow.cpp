@@ -6,14 +6,18 @@
 #include "document/DimenSceneManager.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/EditorApp.h"
+#include "editor/timeline/AnimPrompts.h"
 #include "editor/timeline/AnimWindowOpener.h"
 #include "editor/timeline/DimenAnimDirectionControl.h"
+#include "editor/timeline/DimenAnimMenus.h"
+#include "editor/timeline/DimenAnimPresetMenus.h"
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenAnimSmallControls.h"
 #include "editor/timeline/DimenAnimVariants.h"
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineControls.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "materials/ImageMap.h"
 #include "toolkit/qrCaption.h"
 #include "toolkit/qrCheckBox.h"
@@ -55,8 +59,14 @@ const int kAdvancedBox = 10056;
 const int kPlayButton = 10080;
 const int kPlayWorkspaceButton = 10085;
 const int kRuler = 10017;
-// The playback timer.
-const UINT_PTR kPlaybackTimer = 0;
+// The menus the preset menus' holder is given.
+const int kTrackCommands = 10029;
+const int kObjectAnimations = 10260;
+const int kCameraAnimations = 10262;
+const int kPosePresets = 10266;
+const int kPoseActionPresets = 10267;
+const int kTransitionPresets = 10268;
+const int kPathActionPresets = 10269;
 
 qrColor TryLabelColor()
 {
@@ -143,7 +153,13 @@ DimenAnimWindow::Handler DimenAnimWindow::handlerOf(int id)
 
 DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const char* title, int x, int y,
                                  DimenTrackManager* manager)
-    : qrPanel(frame, nullptr, title, false, true, 0, false, true), manager_(manager), routeParent_(parent)
+    : qrPanel(frame, nullptr, title, false, true, 0, false, true),
+      manager_(manager),
+      routeParent_(parent),
+      playback_(new DimenAnimPlayback(*this)),
+      posePanel_(new DimenAnimPosePanel(this)),
+      transitionPanel_(new DimenAnimTransitionPanel(this)),
+      presets_(new DimenAnimPresetMenus(this))
 {
     initMembers();
     if (create() != 0)
@@ -177,7 +193,7 @@ DimenAnimWindow::DimenAnimWindow(const qrRect& frame, qrWindow* parent, const ch
 
 DimenAnimWindow::~DimenAnimWindow()
 {
-    KillTimer(hwnd(), kPlaybackTimer);
+    playback_->killTimer();
     if (manager_ && manager_->trackList() == trackList_)
         manager_->setTrackList(nullptr);
     // The menus' submenus (some children of the pose pane) go first.
@@ -190,11 +206,8 @@ DimenAnimWindow::~DimenAnimWindow()
 
 void DimenAnimWindow::initMembers()
 {
-    playing_ = false;
-    playbackSuspended_ = false;
-    playWorkspaceOnIdle_ = false;
-    objectPresetName_.clear();
-    cameraPresetName_.clear();
+    playback_->reset();
+    presets_->clearNames();
 }
 
 void DimenAnimWindow::keepWindow(qrWindow* window, int id)
@@ -221,11 +234,12 @@ std::vector<qrWindow*> DimenAnimWindow::controls(int id)
 
 void DimenAnimWindow::buildTopBar(int w)
 {
-    easyCheckBox_ = keep(new (std::nothrow) qrCheckBox(FrameXYWH(15, 7, 43, 15), this, TimelineText(261), kEasyBox,
-                                                       false, true, nullptr),
+    easyCheckBox_ = keep(new (std::nothrow) qrCheckBox(FrameXYWH(15, 7, 43, 15), this, TimelineText(kTextEasy),
+                                                       kEasyBox, false, true, nullptr),
                          kEasyBox);
-    advancedCheckBox_ = keep(new (std::nothrow) qrCheckBox(FrameXYWH(79, 7, 65, 15), this, TimelineText(262),
-                                                           kAdvancedBox, false, true, nullptr),
+    advancedCheckBox_ = keep(new (std::nothrow)
+                                 qrCheckBox(FrameXYWH(79, 7, 65, 15), this, TimelineText(kTextAdvanced),
+                                            kAdvancedBox, false, true, nullptr),
                              kAdvancedBox);
     if (SceneManagerAdvanced())
         advancedCheckBox_->check();
@@ -234,36 +248,42 @@ void DimenAnimWindow::buildTopBar(int w)
     commandMenu(this, 10029, 272, 10, 39, 130, 17, nullptr, false);
 
     qrPopupMenu* objectMenu = commandMenu(this, 10260, 258, 200, 7, 160, 25, nullptr, true);
-    objectMenu->addItem(TimelineText(293), 10047);
-    objectMenu->addItem(TimelineText(296), 10051);
-    objectMenu->addItem(TimelineText(297), 10052);
+    objectMenu->addItem(TimelineText(kTextAddObjectPose), 10047);
+    objectMenu->addItem(TimelineText(kTextSetAsStartingPosition), 10051);
+    objectMenu->addItem(TimelineText(kTextReverseArchDirection), 10052);
     objectMenu->addSeparator();
-    objectMenu->addItem(TimelineText(328), 10270);
-    objectMenu->addSubmenu(TimelineText(329), submenu(this, objectMenu, TimelineText(329)));
-    objectMenu->addSubmenu(TimelineText(330), submenu(this, objectMenu, TimelineText(330)));
+    objectMenu->addItem(TimelineText(kTextSavePreset), 10270);
+    objectMenu->addSubmenu(TimelineText(kTextRenamePreset),
+                           submenu(this, objectMenu, TimelineText(kTextRenamePreset)));
+    objectMenu->addSubmenu(TimelineText(kTextDeletePreset),
+                           submenu(this, objectMenu, TimelineText(kTextDeletePreset)));
     objectMenu->addSeparator();
     const qrColor tryColour = TryLabelColor();
-    keep(new (std::nothrow) qrLabel(FrameXYWH(370, 7, 35, 25), this, TimelineText(333), 10261, true, &tryColour),
+    keep(new (std::nothrow)
+             qrLabel(FrameXYWH(370, 7, 35, 25), this, TimelineText(kTextTry), 10261, true, &tryColour),
          10261);
 
     qrPopupMenu* cameraMenu = commandMenu(this, 10262, 259, 429, 7, 160, 25, nullptr, true);
-    cameraMenu->addItem(TimelineText(295), 10049);
+    cameraMenu->addItem(TimelineText(kTextAddCameraPose), 10049);
     cameraMenu->addSeparator();
-    cameraMenu->addItem(TimelineText(328), 10273);
-    cameraMenu->addSubmenu(TimelineText(329), submenu(this, cameraMenu, TimelineText(329)));
-    cameraMenu->addSubmenu(TimelineText(330), submenu(this, cameraMenu, TimelineText(330)));
+    cameraMenu->addItem(TimelineText(kTextSavePreset), 10273);
+    cameraMenu->addSubmenu(TimelineText(kTextRenamePreset),
+                           submenu(this, cameraMenu, TimelineText(kTextRenamePreset)));
+    cameraMenu->addSubmenu(TimelineText(kTextDeletePreset),
+                           submenu(this, cameraMenu, TimelineText(kTextDeletePreset)));
     cameraMenu->addSeparator();
-    keep(new (std::nothrow) qrLabel(FrameXYWH(599, 7, 35, 25), this, TimelineText(333), 10263, true, &tryColour),
+    keep(new (std::nothrow)
+             qrLabel(FrameXYWH(599, 7, 35, 25), this, TimelineText(kTextTry), 10263, true, &tryColour),
          10263);
 
     const qrColor captionColour(8);
-    sceneStartCaption_ = caption(this, TimelineText(301), w - 320, 39, 23, 12, 0, 1, &captionColour, false);
+    sceneStartCaption_ = caption(this, TimelineText(kTextStart), w - 320, 39, 23, 12, 0, 1, &captionColour, false);
     qrEditField* start = keep(new (std::nothrow) qrEditField(FrameXYWH(w - 290, 37, 60, 17), this, 10076, false,
                                                              false, false, false, false),
                               10076);
     start->setInt(0);
     addFocusControl(start);
-    caption(this, TimelineText(303), w - 218, 39, 40, 12, 0, 1, &captionColour, false);
+    caption(this, TimelineText(kTextDuration), w - 218, 39, 40, 12, 0, 1, &captionColour, false);
     qrEditField* duration = keep(new (std::nothrow) qrEditField(FrameXYWH(w - 174, 37, 60, 17), this, 10077, false,
                                                                 false, false, false, false),
                                  10077);
@@ -276,15 +296,18 @@ void DimenAnimWindow::buildTopBar(int w)
     const Transport transport[] = {{10078, 1029, 1030, 200}, {10079, 1039, 1065, 236}, {10085, 1040, 1041, 272},
                                    {10080, 1042, 1031, 308}, {10081, 1032, 1033, 344}, {10082, 1034, 1035, 380},
                                    {10083, 1036, 1037, 429}, {10084, 1050, 1043, 465}, {10042, 1200, 1199, 514}};
+    qrBitmapButton* play = nullptr;
+    qrBitmapButton* playWorkspace = nullptr;
     for (const Transport& t : transport) {
         qrBitmapButton* b = bitmapButton(this, t.id, t.normal, t.on, t.x, 37, 36, 22);
         if (t.id == 10083 || t.id == 10042)
             b->setOn();
         if (t.id == kPlayButton)
-            playButton_ = b;
+            play = b;
         if (t.id == kPlayWorkspaceButton)
-            playWorkspaceButton_ = b;
+            playWorkspace = b;
     }
+    playback_->setButtons(play, playWorkspace);
     buildFramesPerSecondMenu();
 }
 
@@ -445,8 +468,8 @@ bool DimenAnimWindow::onOtherMessage(qrEvent& event)
 void DimenAnimWindow::idle()
 {
     qrPanel::idle();
-    if (playWorkspaceOnIdle_) {
-        playWorkspaceOnIdle_ = false;
+    if (playback_->playWorkspaceOnIdle()) {
+        playback_->setPlayWorkspaceOnIdle(false);
         sendEvent(kPlayWorkspaceButton, 0, kEventOther);
     }
 }
@@ -466,15 +489,147 @@ int DimenAnimWindow::setCurrentFrame(int frame, bool notify)
 
 int DimenAnimWindow::stopPlayback()
 {
-    if (playing_) {
-        EditorApp* app = theApp();
-        if (app && app->sceneManager)
-            app->sceneManager->setPlaying(false);
+    playback_->stop();
+    return 0;
+}
+
+bool DimenAnimWindow::playbackTick()
+{
+    return playback_->tick();
+}
+
+// ---- The pose panel ----------------------------------------------------------------------------
+
+void DimenAnimWindow::clearPoseControls()
+{
+    posePanel_->clear();
+}
+
+void DimenAnimWindow::showPose(AnimPose* pose)
+{
+    posePanel_->show(pose);
+}
+
+void DimenAnimWindow::configurePoseControls(int, bool actionChanged)
+{
+    posePanel_->configure(actionChanged);
+}
+
+int DimenAnimWindow::onPoseCommand(qrEvent& event)
+{
+    posePanel_->onCommand(event);
+    return 0;
+}
+
+// ---- The transition panel ----------------------------------------------------------------------
+
+int DimenAnimWindow::showTransition(AnimTransition* transition)
+{
+    transitionPanel_->show(transition);
+    return 0;
+}
+
+int DimenAnimWindow::configurePathActionControls(bool actionChanged)
+{
+    transitionPanel_->configure(actionChanged);
+    return 0;
+}
+
+int DimenAnimWindow::onTransitionCommand(qrEvent& event)
+{
+    transitionPanel_->onCommand(event);
+    return 0;
+}
+
+// ---- The preset menus ----------------------------------------------------------------------------
+
+DimenAnimMenus& DimenAnimWindow::menus()
+{
+    if (!menus_) {
+        menus_ = std::make_shared<DimenAnimMenus>(this, objectPosePane_, manager_);
+        DimenAnimMenus& m = *menus_;
+        m.trackCommandsMenu = dynamic_cast<qrPopupMenu*>(control(kTrackCommands));
+        m.rows = trackList_;
+        m.objectAnimMenu = dynamic_cast<qrPopupMenu*>(control(kObjectAnimations));
+        m.cameraAnimMenu = dynamic_cast<qrPopupMenu*>(control(kCameraAnimations));
+        m.posePresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPosePresets));
+        m.poseActionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPoseActionPresets));
+        m.transitionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kTransitionPresets));
+        m.pathActionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPathActionPresets));
+        m.poseGroupSelectMenu = groupSubmenus_[0][0];
+        m.poseGroupAddMenu = groupSubmenus_[0][1];
+        m.poseGroupRenameMenu = groupSubmenus_[0][2];
+        m.transitionGroupSelectMenu = groupSubmenus_[1][0];
+        m.transitionGroupAddMenu = groupSubmenus_[1][1];
+        m.transitionGroupRenameMenu = groupSubmenus_[1][2];
     }
-    playing_ = false;
-    SetButtonImages(playButton_, 1042, 1031);
-    SetButtonImages(playWorkspaceButton_, 1040, 1041);
-    KillTimer(hwnd(), kPlaybackTimer);
+    return *menus_;
+}
+
+const std::string& DimenAnimWindow::objectPresetName() const
+{
+    return presets_->objectName();
+}
+
+const std::string& DimenAnimWindow::cameraPresetName() const
+{
+    return presets_->cameraName();
+}
+
+const PresetTryOrder& DimenAnimWindow::tryOrder(bool camera)
+{
+    return camera ? menus().cameraTry : menus().objectTry;
+}
+
+void DimenAnimWindow::rebuildPresetMenus()
+{
+    DimenAnimMenus& m = menus();
+    if (!manager_)
+        return;
+    m.objectPresetName = presets_->objectName();
+    m.cameraPresetName = presets_->cameraName();
+    m.rebuildPresetMenus();
+}
+
+bool DimenAnimWindow::askPresetName(std::string& name)
+{
+    AnimPrompts prompts(this);
+    return prompts.askPresetName(name);
+}
+
+
+int DimenAnimWindow::handlePresetMenu(qrEvent& event)
+{
+    presets_->onAnimationMenu(event);
+    return 0;
+}
+
+void DimenAnimWindow::tryPreset(bool camera, bool alt)
+{
+    presets_->tryPreset(camera, alt);
+}
+
+int DimenAnimWindow::handlePosePresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kPosePresetKind);
+    return 0;
+}
+
+int DimenAnimWindow::handlePoseActionPresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kPoseActionPresetKind);
+    return 0;
+}
+
+int DimenAnimWindow::handleTransitionPresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kTransitionPresetKind);
+    return 0;
+}
+
+int DimenAnimWindow::handlePathActionPresetMenu(qrEvent& event)
+{
+    presets_->onSegmentMenu(event, kPathActionPresetKind);
     return 0;
 }
 

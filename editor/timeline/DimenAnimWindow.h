@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "core/qrqrArray.h"
+#include "editor/timeline/DimenAnimPlayback.h"
+#include "editor/timeline/DimenAnimPosePanel.h"
+#include "editor/timeline/DimenAnimTransitionPanel.h"
 #include "toolkit/qrColor.h"
 #include "toolkit/qrPanel.h"
 
@@ -27,6 +30,7 @@ class AnimTransition;
 class AnimVis;
 class DimenAnimMenus;
 class DimenAnimPane;
+class DimenAnimPresetMenus;
 class DimenTrackList;
 class DimenTrackManager;
 struct PresetTryOrder;
@@ -90,11 +94,11 @@ public:
     virtual int setCurrentFrame(int frame, bool notify);
     virtual DimenTrackList* trackList() { return trackList_; }
     virtual int stopPlayback();
-    virtual bool isPlaybackRunning() { return playing_ && !playbackSuspended_; }
-    virtual bool isPlayingWorkArea() { return playingWorkArea_; }
-    virtual bool isPlaybackSuspended() { return playbackSuspended_; }
-    virtual void suspendPlayback() { playbackSuspended_ = true; }
-    virtual void resumePlayback() { playbackSuspended_ = false; }
+    virtual bool isPlaybackRunning() { return playback_->running(); }
+    virtual bool isPlayingWorkArea() { return playback_->playingWorkArea(); }
+    virtual bool isPlaybackSuspended() { return playback_->suspended(); }
+    virtual void suspendPlayback() { playback_->setSuspended(true); }
+    virtual void resumePlayback() { playback_->setSuspended(false); }
     // The segment area for no segment, a segment in the old format, a pose
     // and a transition (by mode, camera or object track).  0.
     virtual int selectNoSegmentPane();
@@ -190,13 +194,13 @@ public:
     DimenTrackManager* manager() { return manager_; }
     // The TRY order of the object or camera animations.
     const PresetTryOrder& tryOrder(bool camera);
-    const std::string& objectPresetName() const { return objectPresetName_; }
-    const std::string& cameraPresetName() const { return cameraPresetName_; }
-    bool playing() const { return playing_; }
-    void setPlaying(bool flag) { playing_ = flag; }
-    bool playWorkspaceOnIdle() const { return playWorkspaceOnIdle_; }
-    void setPlayWorkspaceOnIdle(bool flag) { playWorkspaceOnIdle_ = flag; }
-    bool holdingAtEnd() const { return holdingAtEnd_; }
+    const std::string& objectPresetName() const;
+    const std::string& cameraPresetName() const;
+    bool playing() const { return playback_->playing(); }
+    void setPlaying(bool flag) { playback_->setPlaying(flag); }
+    bool playWorkspaceOnIdle() const { return playback_->playWorkspaceOnIdle(); }
+    void setPlayWorkspaceOnIdle(bool flag) { playback_->setPlayWorkspaceOnIdle(flag); }
+    bool holdingAtEnd() const { return playback_->holdingAtEnd(); }
     // The frames-per-second and time-display menu (10057).
     qrPopupMenu* framesPerSecondMenu() { return fpsMenu_; }
     // The motion-blur menu (10012) and shutter-angle slider (10013), which
@@ -206,14 +210,26 @@ public:
     TimelineSegmentControl* focusedControl();
     // Backspace, Delete and the plain arrows for the focused segment control.
     void segmentEditKey(int key, bool shift);
-    // The timer procedure of playback: the window from the user data.
-    static void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD);
     // The Advanced check box's state.
     bool isAdvancedChecked();
     // The track list fills the window above the segment area, then the mode is sent again.
     void layoutTrackList();
     // Paths off in the preview, playback stopped, the frame shown again.
     void togglePathsDuringPlayback();
+
+    // ---- What the panels use ----
+    // One undo step for the selected tracks.
+    void recordTracksUndo();
+    void requestPreviewRedraw();
+    // After a panel wrote segment index of the lane: the manager told, the
+    // scene moved to the ruler's frame, the preview redrawn.
+    void segmentEdited(TimelineLane* lane, int index);
+    // Calls visit(lane, index, segment) for each selected segment of the object tracks' lanes.
+    void forEachSelectedObjectSegment(const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit);
+    // The menus' holder (made at the first use).
+    DimenAnimMenus& menus();
+    // The manager's time range and the track list's scroll bars brought up to date.
+    void relayoutLanes();
 
 private:
     void buildTopBar(int width);
@@ -269,27 +285,6 @@ private:
     void showFramesPerSecond();
     // Commands, by group.
     void recordGlobalsUndo();
-    void recordTracksUndo();
-    // The panels' records filled from their controls (id: the control that changed).
-    void readPoseSettings(AnimPoseSettings& settings, int id);
-    void readPoseAction(AnimPathAction& action, int id);
-    void readPoseVisibility(AnimVis& visibility);
-    void readPathAction(AnimPathAction& action, int id);
-    void readPathVisibility(AnimVis& visibility);
-    // After a panel wrote segment index of the lane: the manager told, the
-    // scene moved to the ruler's frame, the preview redrawn.
-    void segmentEdited(TimelineLane* lane, int index);
-    // Reset Tweaks, Reset Pose and Reset All of the selected segments.
-    void resetSelectedPoses(int id);
-    void resetSelectedTransitions();
-    // Calls visit(lane, index, segment) for each selected segment of the object tracks' lanes.
-    void forEachSelectedObjectSegment(const std::function<void(TimelineLane*, int, AnimTrackSegment*)>& visit);
-    void setKeyframeBased();
-    // The current transition's sequence and path from the controls; false
-    // when the command stops (Selection Order with nothing selected).
-    bool writeSequenceAndPath(AnimTransition* transition, int id);
-    void relayoutLanes();
-    void requestPreviewRedraw();
     double rate();
     void writeTimeField(qrEditField* field, int frame);
     int readTimeField(qrEditField* field);
@@ -302,24 +297,12 @@ private:
     void framesPerSecondCommand(int value);
     void motionBlurCommand(int value);
     void stepFrame(int id);
-    void startOrStopPlayback(bool workspace);
-    void flipEndToggle(int id);
     void trackCommand(int value);
     void addPose(int value);
     void addTransition();
     void setStartingPosition();
     void reverseArchDirection();
     void segmentFieldChanged(bool end);
-    // Presets: the menus' holder (made at the first use), the lane an object
-    // or camera preset goes to (null when refused), the flows of the menus.
-    DimenAnimMenus& menus();
-    TimelineLane* presetLane(bool camera);
-    int handleSegmentPresetMenu(qrEvent& event, int kind);
-    bool savePresetAs(int kind, qrPopupMenu* menu, TimelineLane* lane);
-    void renamePresetOf(int kind, const std::string& oldName);
-    void applyAnimationPreset(bool camera, const std::string& name);
-    void appendAnimationPreset(bool camera, const std::string& name);
-    void repaintSetUpPane();
     // Grouping, by item.
     void selectFromStructure(int n);
     // False when a refusal ends the command at once.
@@ -339,14 +322,9 @@ private:
     qrWindow* routeParent_;
     std::vector<qrWindow*> made_;
     std::map<int, std::vector<qrWindow*>> byId_;
-    std::string objectPresetName_, cameraPresetName_;
-    bool playing_ = false;
     // The details propose a gap (updateSegmentDetails with a frame in one).
     bool gapShown_ = false;
-    bool playbackSuspended_ = false;
-    bool playingWorkArea_ = false;
     bool onceFlag_ = false;
-    bool playWorkspaceOnIdle_ = false;
     // The Select, Add To Group and Rename Group submenus of the pose [0] and
     // transition [1] grouping menus.
     qrPopupMenu* groupSubmenus_[2][3] = {};
@@ -356,19 +334,14 @@ private:
     // The rate item the frames-per-second menu shows as current.
     int fpsRateItem_ = 0;
     std::shared_ptr<DimenAnimMenus> menus_;
-    // Playback: the clock origin and the range played.
-    bool holdingAtEnd_ = false;
-    double framesPerMillisecond_ = 0.03;
-    DWORD playStartTick_ = 0;
-    int playStartFrame_ = 0;
-    int lastShownFrame_ = 0;
-    UINT_PTR playTimerId_ = 0;
+    std::unique_ptr<DimenAnimPlayback> playback_;
+    std::unique_ptr<DimenAnimPosePanel> posePanel_;
+    std::unique_ptr<DimenAnimTransitionPanel> transitionPanel_;
+    std::unique_ptr<DimenAnimPresetMenus> presets_;
 
     qrCheckBox* easyCheckBox_ = nullptr;
     qrCheckBox* advancedCheckBox_ = nullptr;
     qrCaption* sceneStartCaption_ = nullptr;
-    qrBitmapButton* playButton_ = nullptr;
-    qrBitmapButton* playWorkspaceButton_ = nullptr;
     DimenTrackList* trackList_ = nullptr;
     DimenAnimPane* segmentPane_ = nullptr;
     DimenAnimPane* easyConvertBar_ = nullptr;

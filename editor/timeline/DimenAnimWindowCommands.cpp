@@ -20,6 +20,7 @@
 #include "editor/timeline/DimenTimeRuler.h"
 #include "editor/timeline/DimenTrackList.h"
 #include "editor/timeline/TimelineControls.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "objects/Profile.h"
 #include "render/DimenRenderView.h"
 #include "scene/AnimGlobals.h"
@@ -186,12 +187,12 @@ void DimenAnimWindow::buildFramesPerSecondMenu()
                                                    false, false, nullptr, false),
                     kFramesPerSecond);
     fpsMenu_->setSplitIndex(kRateSplit);
-    fpsMenu_->addItem(TimelineText(291), kShowTimeCode);
-    fpsMenu_->addItem(TimelineText(292), kShowFrames);
+    fpsMenu_->addItem(TimelineText(kTextShowTimeCode), kShowTimeCode);
+    fpsMenu_->addItem(TimelineText(kTextShowFrames), kShowFrames);
     fpsMenu_->addSeparator();
     for (const RateItem& r : kRates)
         fpsMenu_->addItem(TimelineText(r.text), r.value);
-    fpsMenu_->addItem(TimelineText(310), kCustomRate);
+    fpsMenu_->addItem(TimelineText(kTextFramesPerSecond), kCustomRate);
     showFramesPerSecond();
 }
 
@@ -620,9 +621,9 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
     case kNextFrame:
     case kGoToEnd: stepFrame(id); break;
     case kPlay:
-    case kPlayWorkspace: startOrStopPlayback(id == kPlayWorkspace); break;
+    case kPlayWorkspace: playback_->startOrStop(id == kPlayWorkspace); break;
     case kLoop:
-    case kHold: flipEndToggle(id); break;
+    case kHold: playback_->flipEndToggle(id); break;
     case kObjectTry:
     case kCameraTry: tryPreset(id == kCameraTry, event.alt()); break;
     case kObjectAnimations:

@@ -18,6 +18,7 @@
 #include "editor/timeline/DimenTrackToggle.h"
 #include "editor/timeline/TimelineControls.h"
 #include "editor/timeline/TimelineMath.h"
+#include "editor/timeline/TimelineTexts.h"
 #include "scene/AnimGlobals.h"
 #include "toolkit/Alerts.h"
 #include "toolkit/qrCaption.h"
@@ -96,7 +97,7 @@ DimenTrackList::DimenTrackList(const char* name, const qrRect& frame, qrWindow* 
     frameEntry_ = MadeControl(new (std::nothrow) qrEditField(FrameXYWH(85, 2, 90, 22), this, kTrackListFrameEntry,
                                                              false, false, false, false, false));
     ruler_ = MadeControl(new (std::nothrow) DimenTimeRuler(
-        TimelineText(269),
+        TimelineText(kTextTime),
         FrameXYWH(M::nameColumnWidth - 4, 0, w - M::nameColumnWidth - M::scrollBarSize + 9, M::headerHeight), this,
         kTrackListRuler, 0, 0, 300, 0, 300, 0, 300, false, 30.0, false));
     const int iconTop = M::headerHeight + M::headerGap - M::rowHeight - 6;
@@ -125,8 +126,8 @@ DimenTrackList::DimenTrackList(const char* name, const qrRect& frame, qrWindow* 
     details_ = MadeControl(new (std::nothrow) qrBitmapButton(qrRect(), this, kTrackListDetailsButton, 0));
     SetButtonImages(details_, 1073, 1075);
     const qrColor captionColour(8);
-    detailsCaption_ = MadeControl(
-        new (std::nothrow) qrCaption(qrRect(), this, TimelineText(268), 0, 0, &captionColour, false, 0, 0));
+    detailsCaption_ = MadeControl(new (std::nothrow) qrCaption(qrRect(), this, TimelineText(kTextDetails), 0, 0,
+                                                               &captionColour, false, 0, 0));
     placeBottomStrip(w, h, stripTop, w);
     details_->setOn();
 }

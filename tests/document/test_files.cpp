@@ -299,6 +299,41 @@ TEST_F(DocumentTest, SettingsKeysClampAndIgnoreAsTheyShould)
     EXPECT_EQ(ReadSettings(manager.get(), "RecentProject"), -1);
 }
 
+// Each placement setter keeps a value at or below its floor and stores one
+// above it: -1000000 for the options and animation windows, -1000 for the
+// outer window.
+TEST_F(DocumentTest, PlacementSettersKeepValuesAtOrBelowTheirFloor)
+{
+    using Setter = void (DimenSceneManager::*)(int, int, int, int);
+    using Getter = WindowRect (DimenSceneManager::*)() const;
+    struct Case {
+        Setter set;
+        Getter get;
+        int floor;
+    };
+    const Case cases[] = {
+        {&DimenSceneManager::setOptionsWindowRect, &DimenSceneManager::getOptionsWindowRect, -1000000},
+        {&DimenSceneManager::setAnimationWindowRect, &DimenSceneManager::getAnimationWindowRect, -1000000},
+        {&DimenSceneManager::setOuterWindowRect, &DimenSceneManager::getOuterWindowRect, -1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        DimenSceneManager& m = *manager;
+        (m.*c.set)(1, 2, 3, 4);
+        (m.*c.set)(c.floor, c.floor + 1, c.floor, c.floor + 1);
+        WindowRect r = (m.*c.get)();
+        EXPECT_EQ(r.x, 1);
+        EXPECT_EQ(r.y, c.floor + 1);
+        EXPECT_EQ(r.width, 3);
+        EXPECT_EQ(r.height, c.floor + 1);
+        // -1000 is above the wide floor: stored there, kept by the outer window.
+        (m.*c.set)(-1000, -1000, -1000, -1000);
+        r = (m.*c.get)();
+        EXPECT_EQ(r.x, c.floor == -1000 ? 1 : -1000);
+        EXPECT_EQ(r.width, c.floor == -1000 ? 3 : -1000);
+    }
+}
+
 TEST_F(DocumentTest, AFormatThreeProjectMovesExtrudedObjectsBack)
 {
     ASSERT_EQ(manager->startSession(nullptr, true, false, false), 0);

@@ -5,6 +5,8 @@
 // presets of a category one after another in a shuffled order.  The files
 // are the track manager's; the prompts and the menus' items are built
 // elsewhere in the window.
+#include "editor/timeline/DimenAnimPresetMenus.h"
+
 #include <string>
 
 #include "animation/AnimTrack.h"
@@ -81,64 +83,18 @@ std::string ItemName(qrPopupMenu* menu, int value)
 
 }  // namespace
 
-// ---- Shared pieces -------------------------------------------------------------------------
-
-DimenAnimMenus& DimenAnimWindow::menus()
+void DimenAnimPresetMenus::repaintSetUpPane()
 {
-    if (!menus_) {
-        menus_ = std::make_shared<DimenAnimMenus>(this, objectPosePane_, manager_);
-        DimenAnimMenus& m = *menus_;
-        m.trackCommandsMenu = dynamic_cast<qrPopupMenu*>(control(kTrackCommands));
-        m.rows = trackList_;
-        m.objectAnimMenu = dynamic_cast<qrPopupMenu*>(control(kObjectAnimations));
-        m.cameraAnimMenu = dynamic_cast<qrPopupMenu*>(control(kCameraAnimations));
-        m.posePresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPosePresets));
-        m.poseActionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPoseActionPresets));
-        m.transitionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kTransitionPresets));
-        m.pathActionPresetsMenu = dynamic_cast<qrPopupMenu*>(control(kPathActionPresets));
-        m.poseGroupSelectMenu = groupSubmenus_[0][0];
-        m.poseGroupAddMenu = groupSubmenus_[0][1];
-        m.poseGroupRenameMenu = groupSubmenus_[0][2];
-        m.transitionGroupSelectMenu = groupSubmenus_[1][0];
-        m.transitionGroupAddMenu = groupSubmenus_[1][1];
-        m.transitionGroupRenameMenu = groupSubmenus_[1][2];
-    }
-    return *menus_;
-}
-
-const PresetTryOrder& DimenAnimWindow::tryOrder(bool camera)
-{
-    return camera ? menus().cameraTry : menus().objectTry;
-}
-
-void DimenAnimWindow::rebuildPresetMenus()
-{
-    DimenAnimMenus& m = menus();
-    if (!manager_)
-        return;
-    m.objectPresetName = objectPresetName_;
-    m.cameraPresetName = cameraPresetName_;
-    m.rebuildPresetMenus();
-}
-
-bool DimenAnimWindow::askPresetName(std::string& name)
-{
-    AnimPrompts prompts(this);
-    return prompts.askPresetName(name);
-}
-
-void DimenAnimWindow::repaintSetUpPane()
-{
-    if (qrWindow* pane = manager_ ? manager_->services()->setUpPaneWindow() : nullptr)
+    if (qrWindow* pane = manager() ? manager()->services()->setUpPaneWindow() : nullptr)
         pane->paintNow(true);
 }
 
 // The object lane is the selected lane when it shows an object track; the
 // camera lane is the selected lane showing the camera track, else the first
 // lane, the camera track added first when that is no camera lane.
-TimelineLane* DimenAnimWindow::presetLane(bool camera)
+TimelineLane* DimenAnimPresetMenus::presetLane(bool camera)
 {
-    TimelineLane* lane = manager_->firstSelectedLane(nullptr);
+    TimelineLane* lane = manager()->firstSelectedLane(nullptr);
     if (!camera) {
         if (!IsTrackOfType(lane, AnimTrack::ObjectTrack)) {
             ShowMessage(kSelectObjectTrack);
@@ -148,22 +104,22 @@ TimelineLane* DimenAnimWindow::presetLane(bool camera)
     }
     if (IsCameraLane(lane))
         return lane;
-    if (!IsCameraLane(manager_->track(0)))
-        sendEvent(kTrackCommands, kAddCameraTrack, kEventOther);
-    lane = manager_->track(0);
+    if (!IsCameraLane(manager()->track(0)))
+        w_->sendEvent(kTrackCommands, kAddCameraTrack, kEventOther);
+    lane = manager()->track(0);
     if (!IsCameraLane(lane))
         return nullptr;
-    manager_->selectLane(lane, true, false);
+    manager()->selectLane(lane, true, false);
     return lane;
 }
 
 // Asks a name and saves the kind's preset under it; false when nothing was
 // saved and the set-up pane is not to be repainted (the replace question
 // answered No).
-bool DimenAnimWindow::savePresetAs(int kind, qrPopupMenu*, TimelineLane* lane)
+bool DimenAnimPresetMenus::savePresetAs(int kind, TimelineLane* lane)
 {
     std::string name = kDefaultNames[kind];
-    if (!askPresetName(name))
+    if (!w_->askPresetName(name))
         return true;
     // A name is a file name in the category's folder: nothing reaching outside it is written.
     if (!DimenTrackManager::isPresetName(name.c_str())) {
@@ -172,45 +128,45 @@ bool DimenAnimWindow::savePresetAs(int kind, qrPopupMenu*, TimelineLane* lane)
     }
     const char* category = PresetCategoryName(kind);
     std::vector<std::string> presets;
-    manager_->listPresets(category, &presets);
+    manager()->listPresets(category, &presets);
     for (const std::string& p : presets)
         if (p == name) {
-            if (AlertDialog(this, kReplaceQuestion, "Yes", "No", nullptr, 0, nullptr) != 1)
+            if (AlertDialog(w_, kReplaceQuestion, "Yes", "No", nullptr, 0, nullptr) != 1)
                 return false;
             break;
         }
     int r = -1;
     switch (kind) {
     case kObjectPresetKind:
-    case kCameraPresetKind: r = manager_->saveTrackPreset(name.c_str(), category, lane, true); break;
-    case kPosePresetKind: r = manager_->savePosePreset(lane, name.c_str()); break;
-    case kPoseActionPresetKind: r = manager_->savePoseActionPreset(lane, name.c_str()); break;
-    case kTransitionPresetKind: r = manager_->saveTransitionPreset(lane, name.c_str()); break;
-    default: r = manager_->savePathActionPreset(lane, name.c_str()); break;
+    case kCameraPresetKind: r = manager()->saveTrackPreset(name.c_str(), category, lane, true); break;
+    case kPosePresetKind: r = manager()->savePosePreset(lane, name.c_str()); break;
+    case kPoseActionPresetKind: r = manager()->savePoseActionPreset(lane, name.c_str()); break;
+    case kTransitionPresetKind: r = manager()->saveTransitionPreset(lane, name.c_str()); break;
+    default: r = manager()->savePathActionPreset(lane, name.c_str()); break;
     }
     if (r != 0)
         ShowMessage(kNotSaved);
-    rebuildPresetMenus();
+    w_->rebuildPresetMenus();
     return true;
 }
 
-void DimenAnimWindow::renamePresetOf(int kind, const std::string& oldName)
+void DimenAnimPresetMenus::renamePresetOf(int kind, const std::string& oldName)
 {
     std::string name = oldName;
-    if (askPresetName(name) && name != oldName) {
+    if (w_->askPresetName(name) && name != oldName) {
         const char* category = PresetCategoryName(kind);
         if (!DimenTrackManager::isPresetName(name.c_str())) {
             ShowMessage(kBadPresetName);
         } else {
             std::vector<std::string> presets;
-            manager_->listPresets(category, &presets);
+            manager()->listPresets(category, &presets);
             bool taken = false;
             for (const std::string& p : presets)
                 taken = taken || p == name;
-            if (!taken || AlertDialog(this, kReplaceQuestion, "Yes", "No", nullptr, 0, nullptr) == 1) {
-                if (manager_->renamePreset(category, oldName.c_str(), name.c_str()) != 0)
+            if (!taken || AlertDialog(w_, kReplaceQuestion, "Yes", "No", nullptr, 0, nullptr) == 1) {
+                if (manager()->renamePreset(category, oldName.c_str(), name.c_str()) != 0)
                     ShowMessage(kNotRenamed);
-                rebuildPresetMenus();
+                w_->rebuildPresetMenus();
             }
         }
     }
@@ -219,65 +175,65 @@ void DimenAnimWindow::renamePresetOf(int kind, const std::string& oldName)
 
 // ---- Object and camera animations ----------------------------------------------------------
 
-void DimenAnimWindow::applyAnimationPreset(bool camera, const std::string& name)
+void DimenAnimPresetMenus::applyAnimationPreset(bool camera, const std::string& name)
 {
     TimelineLane* lane = presetLane(camera);
     if (!lane)
         return;
     if (lane->controlCount() == 1 && lane->track()->hasTweaks() &&
-        AlertDialog(this, kStartingPositionsQuestion, "Yes", "No", nullptr, 0, nullptr) == 1)
-        sendEvent(kStartingPosition, 0, kEventOther);
-    manager_->selectLane(lane, true, false);
+        AlertDialog(w_, kStartingPositionsQuestion, "Yes", "No", nullptr, 0, nullptr) == 1)
+        w_->sendEvent(kStartingPosition, 0, kEventOther);
+    manager()->selectLane(lane, true, false);
     // The whole preset is read and checked before the lane is emptied: a
     // preset that cannot be used leaves the lane and the TRY order as they were.
     TrackPreset preset;
     const char* category = PresetCategoryName(camera ? kCameraPresetKind : kObjectPresetKind);
-    if (manager_->readTrackPreset(name.c_str(), category, &preset) != 0)
+    if (manager()->readTrackPreset(name.c_str(), category, &preset) != 0)
         return;
-    manager_->clearLane(lane, 0, kLastClearedFrame);
-    const int frameStart = manager_->frameStart();
-    setCurrentFrame(frameStart, false);
-    manager_->applyTrackPreset(preset, lane, 1.0, false);
-    manager_->clearSegmentSelection(lane);
-    PresetTryOrder& order = camera ? menus().cameraTry : menus().objectTry;
+    manager()->clearLane(lane, 0, kLastClearedFrame);
+    const int frameStart = manager()->frameStart();
+    w_->setCurrentFrame(frameStart, false);
+    manager()->applyTrackPreset(preset, lane, 1.0, false);
+    manager()->clearSegmentSelection(lane);
+    PresetTryOrder& order = camera ? w_->menus().cameraTry : w_->menus().objectTry;
     if (++order.index >= static_cast<int>(order.order.size()))
         order.index = 0;
-    const int frameEnd = manager_->frameEnd();
+    const int frameEnd = manager()->frameEnd();
     AnimTrack* track = lane->track();
     const int count = track->segmentCount();
     const int workStart = count > 0 ? track->segment(0)->frameStart() : frameStart;
     const int workEnd = count > 0 ? track->segment(count - 1)->frameEnd() : frameEnd;
-    DimenTimeRuler* ruler = trackList_->ruler();
-    manager_->setVisibleFrameStart(0);
-    manager_->setVisibleFrameEnd(frameEnd);
+    DimenTimeRuler* ruler = w_->trackList()->ruler();
+    manager()->setVisibleFrameStart(0);
+    manager()->setVisibleFrameEnd(frameEnd);
     ruler->setVisibleFrameStart(0);
     ruler->setVisibleFrameEnd(frameEnd);
-    manager_->setWorkFrameStart(workStart);
-    manager_->setWorkFrameEnd(workEnd);
+    manager()->setWorkFrameStart(workStart);
+    manager()->setWorkFrameEnd(workEnd);
     ruler->setWorkFrameStart(workStart);
     ruler->setWorkFrameEnd(workEnd);
-    relayoutLanes();
-    updateSegmentDetails(-1);
-    setCurrentFrame(frameStart, true);
-    playWorkspaceOnIdle_ = true;
+    w_->relayoutLanes();
+    w_->updateSegmentDetails(-1);
+    w_->setCurrentFrame(frameStart, true);
+    w_->setPlayWorkspaceOnIdle(true);
 }
 
-void DimenAnimWindow::appendAnimationPreset(bool camera, const std::string& name)
+void DimenAnimPresetMenus::appendAnimationPreset(bool camera, const std::string& name)
 {
     TimelineLane* lane = presetLane(camera);
     if (!lane)
         return;
-    DimenTimeRuler* ruler = trackList_->ruler();
+    DimenTimeRuler* ruler = w_->trackList()->ruler();
     const int kept = ruler->currentFrame();
     AnimTrack* track = lane->track();
     const int count = track->segmentCount();
-    setCurrentFrame(count > 0 ? track->segment(count - 1)->frameEnd() + 1 : manager_->frameStart(), false);
+    w_->setCurrentFrame(count > 0 ? track->segment(count - 1)->frameEnd() + 1 : manager()->frameStart(), false);
     TrackPreset preset;
     const char* category = PresetCategoryName(camera ? kCameraPresetKind : kObjectPresetKind);
-    if (manager_->readTrackPreset(name.c_str(), category, &preset) == 0) {
+    if (manager()->readTrackPreset(name.c_str(), category, &preset) == 0) {
         // The preset's segments begin at the current frame.
         AnimTrack* loaded = preset.track();
-        const int shift = loaded->segmentCount() > 0 ? manager_->currentFrame() - loaded->segment(0)->frameStart()
+        const int shift = loaded->segmentCount() > 0 ? manager()->currentFrame() - loaded->segment(0)->frameStart()
                                                      : 0;
         for (int i = 0; shift != 0 && i < loaded->segmentCount(); ++i) {
             AnimTrackSegment* s = loaded->segment(i);
@@ -285,31 +241,31 @@ void DimenAnimWindow::appendAnimationPreset(bool camera, const std::string& name
             s->setFrameStart(s->frameStart() + shift);
             s->setFrameEnd(end);
         }
-        manager_->applyTrackPreset(preset, lane, 1.0, false);
+        manager()->applyTrackPreset(preset, lane, 1.0, false);
     }
-    setCurrentFrame(kept, false);
+    w_->setCurrentFrame(kept, false);
 }
 
-int DimenAnimWindow::handlePresetMenu(qrEvent& event)
+void DimenAnimPresetMenus::onAnimationMenu(qrEvent& event)
 {
-    if (!manager_)
-        return 0;
+    if (!manager())
+        return;
     const bool camera = event.id() == kCameraAnimations;
     const int kind = camera ? kCameraPresetKind : kObjectPresetKind;
     const int value = event.value();
-    qrPopupMenu* menu = dynamic_cast<qrPopupMenu*>(control(kMenuIds[kind]));
-    stopPlayback();
+    qrPopupMenu* menu = dynamic_cast<qrPopupMenu*>(w_->control(kMenuIds[kind]));
+    w_->stopPlayback();
     if (value < kPresetApplyValue) {
         TimelineLane* lane = presetLane(camera);
         if (lane) {
             if (value == kAddPose || value == kStartingPosition || value == kReverseArch)
-                sendEvent(value, 0, kEventOther);
-            else if (value == kSavePreset && savePresetAs(kind, menu, lane))
+                w_->sendEvent(value, 0, kEventOther);
+            else if (value == kSavePreset && savePresetAs(kind, lane))
                 repaintSetUpPane();
         }
     } else {
-        (camera ? cameraPresetName_ : objectPresetName_) = ItemName(menu, value);
-        rebuildPresetMenus();
+        (camera ? cameraName_ : objectName_) = ItemName(menu, value);
+        w_->rebuildPresetMenus();
         const std::string name = ItemName(menu, value);
         const int n = value - kPresetApplyValue;
         if (name.empty()) {
@@ -317,41 +273,40 @@ int DimenAnimWindow::handlePresetMenu(qrEvent& event)
         } else if (n >= kAppendOffset) {
             appendAnimationPreset(camera, name);
         } else if (n >= kDeleteOffset) {
-            manager_->deletePreset(PresetCategoryName(kind), name.c_str(), true);
-            rebuildPresetMenus();
+            manager()->deletePreset(PresetCategoryName(kind), name.c_str(), true);
+            w_->rebuildPresetMenus();
         } else if (n >= kRenameOffset) {
             renamePresetOf(kind, name);
         } else {
             applyAnimationPreset(camera, name);
         }
     }
-    manager_->normalizeSegments();
-    manager_->refreshWindow(nullptr);
-    takeFocus(0);
-    return 0;
+    manager()->normalizeSegments();
+    manager()->refreshWindow(nullptr);
+    w_->takeFocus(0);
 }
 
-void DimenAnimWindow::tryPreset(bool camera, bool alt)
+void DimenAnimPresetMenus::tryPreset(bool camera, bool alt)
 {
-    if (!manager_)
+    if (!manager())
         return;
-    PresetTryOrder& order = camera ? menus().cameraTry : menus().objectTry;
+    PresetTryOrder& order = camera ? w_->menus().cameraTry : w_->menus().objectTry;
     if (!camera) {
-        stopPlayback();
+        w_->stopPlayback();
         // A scene of one object track, or of the camera track and one object
         // track, needs no selection.
-        SceneX* scene = manager_->services()->currentScene();
+        SceneX* scene = manager()->services()->currentScene();
         const int tracks = scene ? scene->trackCount() : 0;
         TimelineLane* lane = nullptr;
-        if (tracks == 1 && IsTrackOfType(manager_->track(0), AnimTrack::ObjectTrack))
-            lane = manager_->track(0);
-        else if (tracks == 2 && IsCameraLane(manager_->track(0)) &&
-                 IsTrackOfType(manager_->track(1), AnimTrack::ObjectTrack))
-            lane = manager_->track(1);
+        if (tracks == 1 && IsTrackOfType(manager()->track(0), AnimTrack::ObjectTrack))
+            lane = manager()->track(0);
+        else if (tracks == 2 && IsCameraLane(manager()->track(0)) &&
+                 IsTrackOfType(manager()->track(1), AnimTrack::ObjectTrack))
+            lane = manager()->track(1);
         if (lane)
-            manager_->selectLane(lane, true, false);
+            manager()->selectLane(lane, true, false);
         else
-            lane = manager_->firstSelectedLane(nullptr);
+            lane = manager()->firstSelectedLane(nullptr);
         if (!lane) {
             ShowMessage(kSelectObjectTrack);
             return;
@@ -369,12 +324,12 @@ void DimenAnimWindow::tryPreset(bool camera, bool alt)
             ShowMessage(kNoCameraPresets);
             return;
         }
-        if (!IsCameraLane(manager_->track(0)) && !manager_->firstSelectedLane(nullptr))
-            sendEvent(kTrackCommands, kAddCameraTrack, kEventOther);
-        if (!IsCameraLane(manager_->firstSelectedLane(nullptr))) {
-            if (!IsCameraLane(manager_->track(0)))
-                sendEvent(kTrackCommands, kAddCameraTrack, kEventOther);
-            manager_->selectLane(manager_->track(0), true, false);
+        if (!IsCameraLane(manager()->track(0)) && !manager()->firstSelectedLane(nullptr))
+            w_->sendEvent(kTrackCommands, kAddCameraTrack, kEventOther);
+        if (!IsCameraLane(manager()->firstSelectedLane(nullptr))) {
+            if (!IsCameraLane(manager()->track(0)))
+                w_->sendEvent(kTrackCommands, kAddCameraTrack, kEventOther);
+            manager()->selectLane(manager()->track(0), true, false);
         }
     }
     const int length = static_cast<int>(order.order.size());
@@ -388,61 +343,40 @@ void DimenAnimWindow::tryPreset(bool camera, bool alt)
     if (order.index < 0 || order.index >= length)
         order.index = 0;
     // The menu command records the undo step and applies the preset.
-    sendEvent(camera ? kCameraAnimations : kObjectAnimations,
-              kPresetApplyValue + order.order[static_cast<std::size_t>(order.index)], kEventOther);
+    w_->sendEvent(camera ? kCameraAnimations : kObjectAnimations,
+                  kPresetApplyValue + order.order[static_cast<std::size_t>(order.index)], kEventOther);
 }
 
 // ---- Segment presets -----------------------------------------------------------------------
 
-int DimenAnimWindow::handleSegmentPresetMenu(qrEvent& event, int kind)
+void DimenAnimPresetMenus::onSegmentMenu(qrEvent& event, int kind)
 {
-    if (!manager_)
-        return 0;
+    if (!manager())
+        return;
     const int value = event.value();
-    qrPopupMenu* menu = dynamic_cast<qrPopupMenu*>(control(kMenuIds[kind]));
-    TimelineLane* lane = manager_->firstLaneWithCurrentSegment(nullptr, nullptr);
+    qrPopupMenu* menu = dynamic_cast<qrPopupMenu*>(w_->control(kMenuIds[kind]));
+    TimelineLane* lane = manager()->firstLaneWithCurrentSegment(nullptr, nullptr);
     if (value < kPresetApplyValue) {
-        if (value == kSavePreset && savePresetAs(kind, menu, lane))
+        if (value == kSavePreset && savePresetAs(kind, lane))
             repaintSetUpPane();
-        return 0;
+        return;
     }
     const std::string name = ItemName(menu, value);
     const int n = value - kPresetApplyValue;
     if (name.empty())
-        return 0;
+        return;
     if (n >= kDeleteOffset) {
-        manager_->deletePreset(PresetCategoryName(kind), name.c_str(), true);
-        rebuildPresetMenus();
+        manager()->deletePreset(PresetCategoryName(kind), name.c_str(), true);
+        w_->rebuildPresetMenus();
     } else if (n >= kRenameOffset) {
         renamePresetOf(kind, name);
     } else {
         switch (kind) {
-        case kPosePresetKind: manager_->loadPosePreset(lane, name.c_str()); break;
-        case kPoseActionPresetKind: manager_->loadPoseActionPreset(lane, name.c_str()); break;
-        case kTransitionPresetKind: manager_->loadTransitionPreset(lane, name.c_str()); break;
-        default: manager_->loadPathActionPreset(lane, name.c_str()); break;
+        case kPosePresetKind: manager()->loadPosePreset(lane, name.c_str()); break;
+        case kPoseActionPresetKind: manager()->loadPoseActionPreset(lane, name.c_str()); break;
+        case kTransitionPresetKind: manager()->loadTransitionPreset(lane, name.c_str()); break;
+        default: manager()->loadPathActionPreset(lane, name.c_str()); break;
         }
-        updateSegmentDetails(-1);
+        w_->updateSegmentDetails(-1);
     }
-    return 0;
-}
-
-int DimenAnimWindow::handlePosePresetMenu(qrEvent& event)
-{
-    return handleSegmentPresetMenu(event, kPosePresetKind);
-}
-
-int DimenAnimWindow::handlePoseActionPresetMenu(qrEvent& event)
-{
-    return handleSegmentPresetMenu(event, kPoseActionPresetKind);
-}
-
-int DimenAnimWindow::handleTransitionPresetMenu(qrEvent& event)
-{
-    return handleSegmentPresetMenu(event, kTransitionPresetKind);
-}
-
-int DimenAnimWindow::handlePathActionPresetMenu(qrEvent& event)
-{
-    return handleSegmentPresetMenu(event, kPathActionPresetKind);
 }

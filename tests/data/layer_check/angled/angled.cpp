@@ -1,0 +1,3 @@
+#include <vector>
+#include <high/high.h>
+int Angled() { return 2; }
