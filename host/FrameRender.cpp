@@ -400,8 +400,8 @@ void ReportRenderProgress(void* context, int done, int total)
     PF_InData* in = static_cast<PF_InData*>(context);
     if (!in)
         return;
-    // A poll without a total only asks whether to stop.
-    PF_Err r = in->inter.progress && total > 0 ? in->inter.progress(in->effect_ref, done, total) : PF_Err_NONE;
+    // A negative total only asks whether to stop; (0, 0) starts a pass.
+    PF_Err r = in->inter.progress && total >= 0 ? in->inter.progress(in->effect_ref, done, total) : PF_Err_NONE;
     if (r == PF_Err_NONE && in->inter.abort)
         r = in->inter.abort(in->effect_ref);
     if (r != PF_Err_NONE)

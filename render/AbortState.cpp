@@ -55,7 +55,7 @@ namespace {
 // Its rows are not the frame's progress: the build only asks whether to stop.
 bool MeshBuildAborted(int, int)
 {
-    return gCallback && PollAbort() != 0;
+    return gCallback && AskAbort() != 0;
 }
 
 }  // namespace

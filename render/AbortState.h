@@ -18,6 +18,12 @@ inline int PollAbort()
 {
     return PollAbort(0, 0);
 }
+// Asks whether to stop without reporting any progress (a total of -1, which callbacks take as
+// no progress to show).
+inline int AskAbort()
+{
+    return PollAbort(0, -1);
+}
 int AbortErrorCode();
 // Lets the long mesh builds of objects (their progress hook) poll this state while a render
 // has a callback installed, so that the host's abort or the render keys stop them as well; a

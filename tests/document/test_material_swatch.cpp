@@ -219,6 +219,7 @@ TEST_F(MaterialSwatchTest, TheThumbnailIsTheMaterialOnTheBall)
 {
     CreateBuiltInImages();
     ASSERT_NE(BallBackground(), nullptr);
+    InstallThumbnailRenderer();
     ASSERT_TRUE(prefs.initThumbnailRenderers());
     DimenMaterialStyle* red = Swatch("Red");
     DimenMaterialStyle* blue = Swatch("Blue");

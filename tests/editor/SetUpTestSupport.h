@@ -9,10 +9,13 @@
 
 #include "document/DimenSceneManager.h"
 #include "document/ItemClasses.h"
+#include "document/TextDialogAccess.h"
 #include "editor/DimenPreviewController.h"
 #include "editor/DimenSetUpPane.h"
 #include "editor/DimenViewerWindow.h"
 #include "editor/EditorApp.h"
+#include "editor/UIStrings.h"
+#include "editor/text_gradient/TextDialog.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/scripted_user.h"
 #include "toolkit/qrPopupMenu.h"
@@ -116,4 +119,19 @@ protected:
     }
     dmxtest::TempHome home;
     std::unique_ptr<EditorApp> app;
+};
+
+// The set-up window with the text dialog installed, as the effect's start-up installs it.
+class SetUpWindowWithTextDialogTest : public SetUpWindowTest {
+protected:
+    void SetUp() override
+    {
+        SetUpWindowTest::SetUp();
+        InstallTextDialog(getUIString);
+    }
+    void TearDown() override
+    {
+        SetTextDialogOpener(nullptr);
+        SetUpWindowTest::TearDown();
+    }
 };

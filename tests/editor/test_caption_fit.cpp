@@ -135,18 +135,8 @@ void Collect(qrWindow* window, const std::string& where, std::vector<Measured>* 
         Collect(window->child(i), where, out);
 }
 
-class CaptionFitTest : public SetUpWindowTest {
+class CaptionFitTest : public SetUpWindowWithTextDialogTest {
 protected:
-    void SetUp() override
-    {
-        SetUpWindowTest::SetUp();
-        InstallTextDialog(getUIString);
-    }
-    void TearDown() override
-    {
-        SetTextDialogOpener(nullptr);
-        SetUpWindowTest::TearDown();
-    }
     // Keeps the window's picture; with measure, measures its captions.
     void Look(qrWindow* window, const std::string& where, bool measure = true)
     {

@@ -16,19 +16,7 @@
 
 namespace {
 
-class TextDialogOpeners : public SetUpWindowTest {
-protected:
-    void SetUp() override
-    {
-        SetUpWindowTest::SetUp();
-        InstallTextDialog(getUIString);
-    }
-    void TearDown() override
-    {
-        SetTextDialogOpener(nullptr);
-        SetUpWindowTest::TearDown();
-    }
-};
+using TextDialogOpeners = SetUpWindowWithTextDialogTest;
 
 }  // namespace
 

@@ -41,7 +41,8 @@ TEST(RenderCancel, APlaneBuildAsksAtEveryRowAndStopsAtTheHostsAbort)
         int abortAtPoll;  // -1: never
         PF_Err result;
     };
-    const int kStopAt = 5;
+    // Halfway through the plane's rows: the few polls of the frame before its build cannot reach it.
+    const int kStopAt = kPlaneRows / 2;
     const Case cases[] = {{-1, PF_Err_NONE}, {kStopAt, PF_Err_INTERRUPT_CANCEL}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.abortAtPoll);

@@ -8,6 +8,7 @@
 #include "document/DimenEditorPrefs.h"
 #include "document/ItemClasses.h"
 #include "document/ThumbnailBackgrounds.h"
+#include "document/ThumbnailRenders.h"
 #include "editor/timeline/DimenAnimDirectionControl.h"
 #include "editor/timeline/DimenAnimPane.h"
 #include "editor/timeline/DimenAnimSmallControls.h"
@@ -72,6 +73,7 @@ protected:
         RegisterDocumentItemClasses();
         // The defaults library (the arrow), the backgrounds and the thumbnail renderer.
         CreateBuiltInImages();
+        InstallThumbnailRenderer();
         ASSERT_NE(DefaultsLibrary(), nullptr);
         prefs.reset(new DimenEditorPrefs);
         ASSERT_TRUE(prefs->initThumbnailRenderers());
