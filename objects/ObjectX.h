@@ -27,6 +27,18 @@ class SceneStream;
 bool DraftMeshing();
 // Sets the flag; answers the previous value.
 bool setDraftMeshing(bool on);
+// Sets the flag for its lifetime and puts the previous value back: a draw that meshes in draft
+// leaves the meshes built after it as they would have been.
+class DraftMeshingScope {
+public:
+    explicit DraftMeshingScope(bool on) : previous_(setDraftMeshing(on)) {}
+    ~DraftMeshingScope() { setDraftMeshing(previous_); }
+    DraftMeshingScope(const DraftMeshingScope&) = delete;
+    DraftMeshingScope& operator=(const DraftMeshingScope&) = delete;
+
+private:
+    bool previous_;
+};
 // The square of the edge meshing length the last bevel section used.
 double EdgeMeshingLengthSquared();
 void SetEdgeMeshingLengthSquared(double value);

@@ -224,7 +224,7 @@ void DimenRenderView::drawToWindow(qrWindow* window, int mode, void* light)
     if (!wglMakeCurrent(windowDC_->getHDC(), windowContext_))
         return;
     glViewport(0, 0, client.width(), client.height());
-    setDraftMeshing(true);
+    DraftMeshingScope draftMeshing(true);
     if (mode == 0) {
         setDrawSize(static_cast<int>(settings_->pixelAspect * settings_->width + 0.5),
                     static_cast<int>(settings_->height));
@@ -276,7 +276,7 @@ void DimenRenderView::drawCameraToBitmap(qrBitmap* bitmap, HGLRC context, qrDC* 
         if (camera->projection() == CameraPerspective)
             camera->setAspect(1000.0);
     }
-    setDraftMeshing(true);
+    DraftMeshingScope draftMeshing(true);
     std::uint32_t clearedDepth = 0xFFFFFFFFu;
     bool drawn = false;
     if (context && dc && wglMakeCurrent(dc->getHDC(), context)) {
