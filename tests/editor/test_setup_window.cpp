@@ -52,6 +52,19 @@ protected:
         EXPECT_TRUE(app->openSetUpWindow());
         return app->setUpPane;
     }
+    // Makes a material in the scene, records it as the one the material editor showed at the last
+    // closing, and runs the window once through to OK.
+    DimenSetUpPane* runWithEditedMaterial(const char* name)
+    {
+        new MaterialX(app->sceneManager->getScene(), name);
+        app->savedUIState.hasEditedMaterial = true;
+        std::snprintf(app->savedUIState.editedMaterialName, sizeof app->savedUIState.editedMaterialName, "%s",
+                      name);
+        DimenSetUpPane* pane = prepare();
+        QueueButton(pane, kCommandOK);
+        app->runGuarded();
+        return pane;
+    }
     // Queues a click on one of the pane's buttons.
     static void QueueButton(DimenSetUpPane* pane, int command)
     {
@@ -241,16 +254,9 @@ TEST_F(SetUpLoopTest, InterfaceStateComesBackAtTheNextOpening)
 TEST_F(SetUpLoopTest, TheEditedMaterialSurvivesTheSweepAfterTheWindow)
 {
     // Unused materials go when the window closes; the one the material editor showed stays.
+    new MaterialX(app->sceneManager->getScene(), "Unused");
+    runWithEditedMaterial("Edited");
     SceneX* scene = app->sceneManager->getScene();
-    new MaterialX(scene, "Edited");
-    new MaterialX(scene, "Unused");
-    app->savedUIState.hasEditedMaterial = true;
-    std::snprintf(app->savedUIState.editedMaterialName, sizeof app->savedUIState.editedMaterialName, "%s",
-                  "Edited");
-    DimenSetUpPane* pane = prepare();
-    QueueButton(pane, kCommandOK);
-    app->runGuarded();
-    scene = app->sceneManager->getScene();
     EXPECT_NE(scene->findMaterial("Edited"), nullptr);
     EXPECT_EQ(scene->findMaterial("Unused"), nullptr);
     EXPECT_NE(scene->findMaterial("defaultMtl"), nullptr);
@@ -576,13 +582,7 @@ TEST_F(SetUpLoopTest, TheEditedMaterialComesBackAndNoBlankMaterialIsWritten)
     }
 
     // The material the editor showed at the last closing is shown at the next opening.
-    new MaterialX(app->sceneManager->getScene(), "Edited");
-    app->savedUIState.hasEditedMaterial = true;
-    std::snprintf(app->savedUIState.editedMaterialName, sizeof app->savedUIState.editedMaterialName, "%s",
-                  "Edited");
-    DimenSetUpPane* pane = prepare();
-    QueueButton(pane, kCommandOK);
-    app->runGuarded();
+    DimenSetUpPane* pane = runWithEditedMaterial("Edited");
     MaterialX* shown = pane->materialEditorTab()->editedMaterial();
     ASSERT_NE(shown, nullptr);
     EXPECT_STREQ(reinterpret_cast<SceneItem*>(shown)->name(), "Edited");
