@@ -227,6 +227,10 @@ void DragManipulator::endDrag(bool pickSets, int* setNumberOut, bool expandTexts
             clickSelect(pickSets, setNumberOut, expandTexts, frameAspect);
         else if (dragTool_ == 5)
             marqueeSelect(pickSets, setNumberOut, expandTexts, frameAspect);
+        else if (undoRecorded_)
+            // A drag that moved the camera or the objects: with the timeline open, the move goes
+            // into the pose under the time marker (or the user is told why it cannot).
+            DragTracks().checkPoseEdit(dragMode_ == 2, dragMode_ == 0);
     }
     dragMode_ = dragTool_ = -1;
     dragItems_.clear();
