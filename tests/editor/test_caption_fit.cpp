@@ -26,7 +26,14 @@
 #include "editor/UIStrings.h"
 #include "editor/text_gradient/TextDialog.h"
 #include "editor/timeline/DimenAnimWindow.h"
+#include "document/ObjectFiles.h"
+#include "materials/ImageFile.h"
+#include "materials/ImageMap.h"
+#include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
 #include "scene/SceneX.h"
 #include "scene/text/TextBlock.h"
 #include "toolkit/qrCaption.h"
@@ -198,12 +205,16 @@ protected:
     }
     // Opens a file dialog as a person does, by a command of a pop-up menu of the set-up window;
     // the dialog's statics are measured and its picture kept, then it is cancelled.
-    void LookAtFileDialog(qrPopupMenu* menu, int command, const std::string& where)
+    // The dialogs opened before it take the answers given.
+    void LookAtFileDialog(qrPopupMenu* menu, int command, const std::string& where,
+                          const std::vector<dmxwin::DialogAnswer>& before = {})
     {
         ASSERT_NE(menu, nullptr) << where;
         dmxwin::DialogAnswer choice;
         choice.button = command;
         dmxwin::QueueAnswer(choice);
+        for (const dmxwin::DialogAnswer& answer : before)
+            dmxwin::QueueAnswer(answer);
         dmxwin::DialogAnswer cancel;
         cancel.button = IDCANCEL;
         cancel.screenshotPath = ScreenshotFile("captions_" + where + ".png");
@@ -275,13 +286,37 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
         Look(&timeline, "timeline");
     }
     // The file dialogs: the object page's creation menu opens the Illustrator artwork dialog, the
-    // model import and the model export (their hooks' own controls in the dialog), and the
-    // material page's swatch menu the open and save dialogs with their prompts.
+    // model import and the model export (their hooks' own controls in the dialog) and, through an
+    // import, the dialog that locates a missing image; the material page's swatch menu opens the
+    // open and save dialogs with their prompts.
     pane->showLowerTab(pane->objectListTab(), true);
     auto* create = dynamic_cast<qrPopupMenu*>(pane->objectListTab()->control(kObjectsTabCreateMenu));
     LookAtFileDialog(create, kCreateFromArtwork, "file_illustrator");
     LookAtFileDialog(create, kCreateImportModel, "file_model_import");
     LookAtFileDialog(create, kCreateExportModel, "file_model_export");
+    {
+        // An object file whose image is missing: its import asks to locate the image.
+        ImageFile* lost = new ImageFile(scene, "Lost");
+        lost->setPath("/nowhere/lost.png");
+        ImageMap* map = new ImageMap(scene, "LostMap");
+        map->setImageFile("Lost");
+        MaterialX* material = new MaterialX(scene, "LostMaterial");
+        material->setColorMap("LostMap");
+        ObjectXStyle* style = new ObjectXStyle(scene, "LostStyle");
+        style->setMaterial(0, "LostMaterial", true);
+        new ProfileI(scene, "LostFace");
+        ObjectX* object = new ObjectX(scene, "Lost Object");
+        object->setFace("LostFace");
+        object->setStyle("LostStyle");
+        SceneItemList one;
+        one.append(object);
+        const std::string file = home.file("lost.qro");
+        ASSERT_EQ(ExportObjectFile(file.c_str(), one, true), 0);
+        dmxwin::DialogAnswer open;
+        open.button = IDOK;
+        open.filePath = file;
+        LookAtFileDialog(create, kCreateImportModel, "file_locate", {open});
+    }
     pane->selectTab(1, true);
     const int appendMaterialLibrary = 10320, saveMaterialBin = 10321;  // the swatch menu's values
     LookAtFileDialog(pane->swatchMenu(kCommandMaterialSwatchMenu), appendMaterialLibrary, "file_open");
@@ -305,7 +340,7 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
         cut << m.where << ": \"" << m.text << "\" needs " << m.need << " of " << m.have << "\n";
     }
     EXPECT_EQ(cut.str(), "");
-    EXPECT_EQ(windows.size(), 12u) << "every window has captions";
+    EXPECT_EQ(windows.size(), 13u) << "every window has captions";
 }
 
 }  // namespace
