@@ -364,6 +364,17 @@ TEST_F(DragManipulatorTest, AReleaseAfterAMoveChecksThePoseUnderTheMarker)
     tracks.poseChecks.clear();
     m.nudge(1, false, false, false);
     EXPECT_EQ(tracks.poseChecks, (PoseChecks{{false, true}}));
+    // The profile view's camera is no camera of the animation.
+    CameraX* profile = new CameraX(scene, "profile_cam");
+    profile->setAspect(2.0);
+    DragManipulator p(profile, view);
+    p.setTool(0);
+    tracks.poseChecks.clear();
+    p.beginDrag(100, 50, false, false, false, false);
+    p.drag(150, 20, false, false, false, false);
+    p.endDrag(false, nullptr, false, false);
+    EXPECT_NE(profile->tumbleLeftRight(), 0.0) << "the profile camera moved";
+    EXPECT_TRUE(tracks.poseChecks.empty());
 }
 
 TEST_F(DragManipulatorTest, ArrowKeysStepByToolAndMode)
