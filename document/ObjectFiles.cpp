@@ -2,9 +2,11 @@
 // through a scratch scene merged with renaming.
 #include "document/ObjectFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/BusyCursor.h"
 #include "core/File.h"
@@ -62,24 +64,37 @@ private:
     BusyCursor cursor_;
 };
 
-// A copied object brings its own copies of its face profile and style, under a free variant of
-// the name when the merge had already brought the namesake; once the unused namesakes are gone,
-// the copies take the names their sources have, so that a file's items keep their names.
-void KeepSourceNames(SceneX* scratch, const SceneItemList& sources)
+// A copied object brings its own copy of its face profile, under a free variant of the name when
+// the merge had already brought the namesake. Once that namesake is left unused, it goes, and the
+// copy (and likewise the style) takes the name its source has, so that a file's items keep their
+// names on the way out and take the names the merge gave them on the way in. Items the scene had
+// before the merge (those listed in before) always stay.
+void KeepSourceNames(SceneX* scene, SceneItem* source, SceneItem* copy, const std::vector<SceneItem*>& before)
 {
-    for (int i = 0; i < sources.count(); ++i) {
-        SceneItem* source = sources.item(i);
-        SceneItem* copy = scratch->findObject(source->name());
-        if (!copy)
+    if (!source || !copy)
+        return;
+    const std::pair<SceneItem*, SceneItem*> parts[] = {{source->profileItem(), copy->profileItem()},
+                                                       {source->styleItem(), copy->styleItem()}};
+    for (const auto& part : parts) {
+        if (!part.first || !part.second || std::strcmp(part.first->name(), part.second->name()) == 0)
             continue;
-        const std::pair<SceneItem*, SceneItem*> parts[] = {{source->profileItem(), copy->profileItem()},
-                                                           {source->styleItem(), copy->styleItem()}};
-        for (const auto& part : parts) {
-            if (part.first && part.second && std::strcmp(part.first->name(), part.second->name()) != 0 &&
-                !scratch->findItem(part.first->name()))
-                part.second->setName(part.first->name());
-        }
+        SceneItem* namesake = scene->findItem(part.first->name());
+        if (namesake && (std::find(before.begin(), before.end(), namesake) != before.end() ||
+                         scene->isItemUsed(namesake) || !scene->deleteItem(namesake)))
+            continue;
+        part.second->setName(part.first->name());
     }
+}
+
+// The scene's profiles and object styles.
+std::vector<SceneItem*> ProfilesAndStyles(SceneX* scene)
+{
+    std::vector<SceneItem*> items;
+    for (int i = 0; i < scene->profileCount(); ++i)
+        items.push_back(scene->profile(i));
+    for (int i = 0; i < scene->objectStyleCount(); ++i)
+        items.push_back(scene->objectStyle(i));
+    return items;
 }
 
 }  // namespace
@@ -128,7 +143,8 @@ int ExportObjectFile(const char* path, SceneItemList objects, bool)
             if (SceneNode* copy = scratch->findObject(objects.item(i)->name()))
                 keep.append(copy);
         scratch->deleteObjectsExcept(keep);
-        KeepSourceNames(scratch.get(), objects);
+        for (int i = 0; i < objects.count(); ++i)
+            KeepSourceNames(scratch.get(), objects.item(i), scratch->findObject(objects.item(i)->name()), {});
         EnsureSceneDefaults(scratch.get());
         result = scratch->writeSavedItems(&stream);
     }
@@ -161,10 +177,13 @@ int ImportObjectFile(const char* path, SceneNode* parent, SceneItemList& newObje
 
     ResolveSceneImageFiles(scratch.get(), &LocateMissingImage, true);
     int first = current->objectCount();
+    const std::vector<SceneItem*> before = ProfilesAndStyles(current);
     MergeScene(current, scratch.get(), &MergeAlwaysRename, nullptr, false);
     NameRef parentRef(current->nameRegistry(), parent->name(), nullptr);
     for (int i = first; i < current->objectCount(); ++i) {
         SceneNode* node = current->object(i);
+        // A clash renamed the file's object in the scratch scene as well.
+        KeepSourceNames(current, scratch->findObject(node->name()), node, before);
         newObjects.append(node);
         if (node->acceptsParentRef(parentRef))
             node->setParentRef(parentRef);

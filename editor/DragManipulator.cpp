@@ -42,6 +42,13 @@ SceneX* DragManipulator::scene() const
     return camera_ ? camera_->owner() : nullptr;
 }
 
+bool DragManipulator::viewsTheScene() const
+{
+    // The scene view looks through "dflt_cam"; the profile view's camera animates nothing.
+    SceneX* s = scene();
+    return s && s->findCamera("dflt_cam") == camera_;
+}
+
 void DragManipulator::setMode(int mode)
 {
     mode_ = mode;
@@ -227,6 +234,10 @@ void DragManipulator::endDrag(bool pickSets, int* setNumberOut, bool expandTexts
             clickSelect(pickSets, setNumberOut, expandTexts, frameAspect);
         else if (dragTool_ == 5)
             marqueeSelect(pickSets, setNumberOut, expandTexts, frameAspect);
+        else if (undoRecorded_ && viewsTheScene())
+            // A drag that moved the scene's camera or the objects: with the timeline open, the
+            // move goes into the pose under the time marker (or the user is told why it cannot).
+            DragTracks().checkPoseEdit(dragMode_ == 2, dragMode_ == 0);
     }
     dragMode_ = dragTool_ = -1;
     dragItems_.clear();

@@ -82,6 +82,8 @@ private:
     void clickSelect(bool pickSets, int* setNumberOut, bool expandTexts, bool frameAspect);
     void marqueeSelect(bool pickSets, int* setNumberOut, bool expandTexts, bool frameAspect);
     void clickZoom();
+    // Whether the camera is the scene view's, whose moves the animation tracks follow.
+    bool viewsTheScene() const;
     static int objectSetNumber(SceneNode* node);
 
     // Object steps (ObjectDrags.cpp).

@@ -762,8 +762,9 @@ TEST_F(ObjectFileTest, ImportRenamesClashesAndHangsObjectsUnderTheParent)
     ASSERT_NE(logo2->style(), nullptr);
     EXPECT_STREQ(logo2->style()->name(), "LogoStyle.1");
     ASSERT_NE(logo2->profile(), nullptr);
-    EXPECT_EQ(std::string(logo2->profile()->name()).rfind("LogoFace.", 0), 0u);
-    EXPECT_NE(scene->findProfile("LogoFace"), logo2->profile());
+    // The face takes the name the merge gave the file's profile; no unused copy is left.
+    EXPECT_STREQ(logo2->profile()->name(), "LogoFace.1");
+    EXPECT_EQ(scene->findItem("LogoFace.2"), nullptr);
     EXPECT_NE(scene->findMaterial("Gold.1"), nullptr);
     EXPECT_NE(scene->findImageMap("GoldMap.1"), nullptr);
     EXPECT_EQ(scene->findMaterial("defaultMtl.1"), nullptr);

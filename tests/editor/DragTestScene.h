@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "document/ItemClasses.h"
 #include "document/UndoRecorder.h"
 #include "editor/DragManipulator.h"
@@ -22,9 +25,11 @@ namespace dragtest {
 
 struct RecordingTracks : DragTrackLink {
     SceneItemList laneObjects;
-    int syncs = 0, poseChecks = 0, gotoFrames = 0, lastFrame = -1;
+    int syncs = 0, gotoFrames = 0, lastFrame = -1;
+    // Each pose check as (camera moved, objects moved).
+    std::vector<std::pair<bool, bool>> poseChecks;
     void selectedTrackObjects(SceneItemList* out) override { out->appendAll(laneObjects); }
-    void checkPoseEdit(bool camera, bool objects) override { poseChecks += camera && objects ? 1 : 0; }
+    void checkPoseEdit(bool camera, bool objects) override { poseChecks.emplace_back(camera, objects); }
     int currentFrame() override { return 7; }
     void gotoFrame(int frame) override
     {

@@ -1,8 +1,9 @@
 // Every static caption of the editor's windows holds its text: the set-up window with each page of
-// its right-hand and lower strips, the object statistics window, the preferences, the lens dialog
-// and the 3D text dialog are opened, a PNG of each is saved, and each caption's text is measured
-// with the layer's text extent in the caption's own font.  A caption whose rectangle holds one
-// line must hold the whole line; a taller one must hold its widest word (the rest wraps).
+// its right-hand and lower strips, the object statistics window, the preferences, the lens dialog,
+// the 3D text dialog, the timeline and the file dialogs the set-up window's menus open are opened,
+// a PNG of each is saved, and each caption's text is measured with the layer's text extent in the
+// caption's own font.  A caption whose rectangle holds one line must hold the whole line; a taller
+// one must hold its widest word (the rest wraps).
 #include "tests/editor/SetUpTestSupport.h"
 
 #include <algorithm>
@@ -25,7 +26,14 @@
 #include "editor/UIStrings.h"
 #include "editor/text_gradient/TextDialog.h"
 #include "editor/timeline/DimenAnimWindow.h"
+#include "document/ObjectFiles.h"
+#include "materials/ImageFile.h"
+#include "materials/ImageMap.h"
+#include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
+#include "objects/ObjectX.h"
+#include "objects/ObjectXStyle.h"
+#include "objects/Profile.h"
 #include "scene/SceneX.h"
 #include "scene/text/TextBlock.h"
 #include "toolkit/qrCaption.h"
@@ -60,6 +68,12 @@ const CutByTheLayout kCutByTheLayout[] = {
     {"timeline", "Duration", 40},  // the scene's duration field
     {"timeline", "Move", 25},      // the pose panel's move row
     {"panel", "Update:", 36},      // the effect controls panel's update row
+    // The model export's own controls, in the dialog font "MS Sans Serif" 8: the template gives
+    // "Export:" 23 and "Quality:" 24 dialog units, 34 and 36 pixels, one pixel short of the words'
+    // advance in the face the layer draws for it (the colon's ink fits; its right bearing does
+    // not). Not checked against Windows' own bitmap face.
+    {"file_model_export", "Export:", 34},
+    {"file_model_export", "Quality:", 36},
 };
 
 bool CutByItsLayout(const std::string& where, const std::string& text, int width)
@@ -94,35 +108,76 @@ std::vector<std::string> Split(const std::string& text, const char* separators)
     return parts;
 }
 
-// The width the caption's text needs against the width its rectangle has.
-Measured Measure(qrCaption* caption, const std::string& where)
+// The width a text needs in the font selected into the device context, against the width of the
+// client rectangle it is drawn in: a rectangle lower than two lines holds the whole line, a taller
+// one its widest word (the rest wraps).
+Measured MeasureText(HDC dc, const std::string& where, const std::string& text, const RECT& client)
 {
     Measured m;
     m.where = where;
-    m.text = caption->title() ? caption->title() : "";
-    qrRect client;
-    caption->getClientRect(client);
-    m.have = client.width();
-    HWND hwnd = caption->isWindowless() ? nullptr : caption->hwnd();
-    HDC dc = GetDC(hwnd);
-    HFONT font = CreateFontA(caption->fontHeight(), 0, 0, 0, caption->fontBold() ? 700 : 400, 0, 0, 0,
-                             ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, caption->fontFace());
-    HGDIOBJ old = SelectObject(dc, font);
+    m.text = text;
+    m.have = client.right - client.left;
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    const bool oneLine = client.height() < 2 * metrics.tmHeight;
-    for (const std::string& line : Split(m.text, "\r\n")) {
+    const bool oneLine = client.bottom - client.top < 2 * metrics.tmHeight;
+    for (const std::string& line : Split(text, "\r\n")) {
         for (const std::string& piece : oneLine ? std::vector<std::string>{line} : Split(line, " ")) {
             SIZE size{0, 0};
             GetTextExtentPoint32A(dc, piece.c_str(), static_cast<int>(piece.size()), &size);
             m.need = std::max(m.need, static_cast<int>(size.cx));
         }
     }
+    return m;
+}
+
+// A caption of the toolkit, in its own font.
+Measured Measure(qrCaption* caption, const std::string& where)
+{
+    qrRect client;
+    caption->getClientRect(client);
+    HWND hwnd = caption->isWindowless() ? nullptr : caption->hwnd();
+    HDC dc = GetDC(hwnd);
+    HFONT font = CreateFontA(caption->fontHeight(), 0, 0, 0, caption->fontBold() ? 700 : 400, 0, 0, 0,
+                             ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, caption->fontFace());
+    HGDIOBJ old = SelectObject(dc, font);
+    const RECT r{client.left(), client.top(), client.right(), client.bottom()};
+    Measured m = MeasureText(dc, where, caption->title() ? caption->title() : "", r);
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(hwnd, dc);
     return m;
+}
+
+// The shown static controls of a dialog of the system (the file dialogs and the child dialogs
+// their hooks add), each in the font the dialog gave it; an '&' marks the next letter unless the
+// control draws its text as it is.
+void CollectStatics(HWND window, const std::string& where, std::vector<Measured>* out)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        CollectStatics(child, where, out);
+        char cls[64] = "", text[1024] = "";
+        GetClassNameA(child, cls, sizeof cls);
+        GetWindowTextA(child, text, sizeof text);
+        if (std::strcmp(cls, "Static") != 0 || !text[0])
+            continue;
+        std::string shown;
+        const bool prefixes = !(GetWindowLongA(child, GWL_STYLE) & SS_NOPREFIX);
+        for (const char* c = text; *c; ++c) {
+            if (prefixes && *c == '&' && c[1])
+                ++c;
+            shown += *c;
+        }
+        RECT client;
+        GetClientRect(child, &client);
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        out->push_back(MeasureText(dc, where, shown, client));
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+    }
 }
 
 void Collect(qrWindow* window, const std::string& where, std::vector<Measured>* out)
@@ -147,6 +202,34 @@ protected:
         std::string error;
         HWND top = window->rootWindow()->hwnd();
         EXPECT_TRUE(dmxwin::SaveWindowPNG(top, ScreenshotFile("captions_" + where + ".png"), &error)) << error;
+    }
+    // Opens a file dialog as a person does, by a command of a pop-up menu of the set-up window;
+    // the dialog's statics are measured and its picture kept, then it is cancelled.
+    // The dialogs opened before it take the answers given.
+    void LookAtFileDialog(qrPopupMenu* menu, int command, const std::string& where,
+                          const std::vector<dmxwin::DialogAnswer>& before = {})
+    {
+        ASSERT_NE(menu, nullptr) << where;
+        dmxwin::DialogAnswer choice;
+        choice.button = command;
+        dmxwin::QueueAnswer(choice);
+        for (const dmxwin::DialogAnswer& answer : before)
+            dmxwin::QueueAnswer(answer);
+        dmxwin::DialogAnswer cancel;
+        cancel.button = IDCANCEL;
+        cancel.screenshotPath = ScreenshotFile("captions_" + where + ".png");
+        bool seen = false;
+        cancel.inspect = [this, where, &seen](HWND dialog) {
+            seen = true;
+            CollectStatics(dialog, where, &measured);
+        };
+        dmxwin::QueueAnswer(cancel);
+        dmxwin::QueueInput(dmxwin::WaitEvent(1000));
+        QueueClickAt(menu, 10, 8);
+        RunInput();
+        EXPECT_TRUE(seen) << where << ": no dialog opened";
+        EXPECT_EQ(dmxwin::PendingAnswers(), 0u) << where;
+        dmxwin::ClearAnswers();
     }
     std::vector<Measured> measured;
 };
@@ -202,6 +285,42 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
         timeline.show();
         Look(&timeline, "timeline");
     }
+    // The file dialogs: the object page's creation menu opens the Illustrator artwork dialog, the
+    // model import and the model export (their hooks' own controls in the dialog) and, through an
+    // import, the dialog that locates a missing image; the material page's swatch menu opens the
+    // open and save dialogs with their prompts.
+    pane->showLowerTab(pane->objectListTab(), true);
+    auto* create = dynamic_cast<qrPopupMenu*>(pane->objectListTab()->control(kObjectsTabCreateMenu));
+    LookAtFileDialog(create, kCreateFromArtwork, "file_illustrator");
+    LookAtFileDialog(create, kCreateImportModel, "file_model_import");
+    LookAtFileDialog(create, kCreateExportModel, "file_model_export");
+    {
+        // An object file whose image is missing: its import asks to locate the image.
+        ImageFile* lost = new ImageFile(scene, "Lost");
+        lost->setPath("/nowhere/lost.png");
+        ImageMap* map = new ImageMap(scene, "LostMap");
+        map->setImageFile("Lost");
+        MaterialX* material = new MaterialX(scene, "LostMaterial");
+        material->setColorMap("LostMap");
+        ObjectXStyle* style = new ObjectXStyle(scene, "LostStyle");
+        style->setMaterial(0, "LostMaterial", true);
+        new ProfileI(scene, "LostFace");
+        ObjectX* object = new ObjectX(scene, "Lost Object");
+        object->setFace("LostFace");
+        object->setStyle("LostStyle");
+        SceneItemList one;
+        one.append(object);
+        const std::string file = home.file("lost.qro");
+        ASSERT_EQ(ExportObjectFile(file.c_str(), one, true), 0);
+        dmxwin::DialogAnswer open;
+        open.button = IDOK;
+        open.filePath = file;
+        LookAtFileDialog(create, kCreateImportModel, "file_locate", {open});
+    }
+    pane->selectTab(1, true);
+    const int appendMaterialLibrary = 10320, saveMaterialBin = 10321;  // the swatch menu's values
+    LookAtFileDialog(pane->swatchMenu(kCommandMaterialSwatchMenu), appendMaterialLibrary, "file_open");
+    LookAtFileDialog(pane->swatchMenu(kCommandMaterialSwatchMenu), saveMaterialBin, "file_save");
     {
         // The effect controls panel, as the host's first draw makes it (windowless: measured only).
         const qrRect area(0, 0, 319, 260);
@@ -221,7 +340,7 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
         cut << m.where << ": \"" << m.text << "\" needs " << m.need << " of " << m.have << "\n";
     }
     EXPECT_EQ(cut.str(), "");
-    EXPECT_EQ(windows.size(), 7u) << "every window has captions";
+    EXPECT_EQ(windows.size(), 13u) << "every window has captions";
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ enum Change {
     LightAim
 };
 
+using PoseChecks = std::vector<std::pair<bool, bool>>;
+
 }  // namespace
 
 TEST_F(DragManipulatorTest, DefaultsModesAndLights)
@@ -280,7 +282,7 @@ TEST_F(DragManipulatorTest, ClickZoomTowardsThePointer)
     click(m, 100, 50);
     EXPECT_EQ(camera->distance(), 40.0);
     EXPECT_EQ(undoSteps(), 1);
-    EXPECT_EQ(tracks.poseChecks, 1);
+    EXPECT_EQ(tracks.poseChecks, (PoseChecks{{true, true}}));
     EXPECT_EQ(tracks.gotoFrames, 1);
     EXPECT_EQ(tracks.lastFrame, 7);
 
@@ -310,6 +312,69 @@ TEST_F(DragManipulatorTest, ClickZoomTowardsThePointer)
         click(m, 150, 20);
     EXPECT_EQ(camera->orthoWidth(), 2.0);
     EXPECT_TRUE(std::isfinite(camera->target().x) && std::isfinite(camera->eye().y));
+}
+
+// A release after the camera or the objects moved checks the move against the pose under the
+// time marker, once, naming what moved; clicks, marquees and light aims move neither.
+TEST_F(DragManipulatorTest, AReleaseAfterAMoveChecksThePoseUnderTheMarker)
+{
+    ObjectP* o = cube("box", Vector3(0, 0, 0));
+    LightX* ambient = light("Ambient");
+    ambient->setType(LightAmbient);
+    light("Light 1");
+    scene->select(o);
+    DragManipulator m(camera, view);
+    struct Case {
+        int mode, tool;
+        double x1, y1;
+        PoseChecks expected;
+    };
+    const Case cases[] = {
+        {2, 0, 150, 20, {{true, false}}},  // camera tumble
+        {2, 3, 100, 10, {{true, false}}},  // camera dolly
+        {0, 2, 150, 20, {{false, true}}},  // object track
+        {0, 6, 150, 20, {{false, true}}},  // object scale
+        {0, 2, 100, 50, {}},               // a click selects
+        {0, 5, 150, 20, {}},               // a marquee selects
+        {1, 0, 150, 20, {}},               // a light aim
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " tool " << c.tool);
+        tracks.poseChecks.clear();
+        scene->select(o);
+        m.setMode(c.mode);
+        m.setTool(c.tool);
+        m.beginDrag(100, 50, false, false, false, false);
+        m.drag((100 + c.x1) / 2, (50 + c.y1) / 2, false, false, false, false);
+        m.drag(c.x1, c.y1, false, false, false, false);
+        m.endDrag(false, nullptr, false, false);
+        EXPECT_EQ(tracks.poseChecks, c.expected);
+    }
+    // Away and back to the press point still moved the objects on the way.
+    tracks.poseChecks.clear();
+    scene->select(o);
+    m.setMode(0);
+    m.setTool(0);
+    m.beginDrag(100, 50, false, false, false, false);
+    m.drag(140, 50, false, false, false, false);
+    m.drag(100, 50, false, false, false, false);
+    m.endDrag(false, nullptr, false, false);
+    EXPECT_EQ(tracks.poseChecks, (PoseChecks{{false, true}}));
+    // An arrow key is a drag of its own.
+    tracks.poseChecks.clear();
+    m.nudge(1, false, false, false);
+    EXPECT_EQ(tracks.poseChecks, (PoseChecks{{false, true}}));
+    // The profile view's camera is no camera of the animation.
+    CameraX* profile = new CameraX(scene, "profile_cam");
+    profile->setAspect(2.0);
+    DragManipulator p(profile, view);
+    p.setTool(0);
+    tracks.poseChecks.clear();
+    p.beginDrag(100, 50, false, false, false, false);
+    p.drag(150, 20, false, false, false, false);
+    p.endDrag(false, nullptr, false, false);
+    EXPECT_NE(profile->tumbleLeftRight(), 0.0) << "the profile camera moved";
+    EXPECT_TRUE(tracks.poseChecks.empty());
 }
 
 TEST_F(DragManipulatorTest, ArrowKeysStepByToolAndMode)
