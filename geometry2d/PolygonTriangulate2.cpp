@@ -474,13 +474,15 @@ void ClipEars(const std::vector<Vector2>& p, double sign, std::vector<int>& tria
     triangles.insert(triangles.end(), {prv[static_cast<size_t>(cur)], cur, nxt[static_cast<size_t>(cur)]});
 }
 
-// Triangles whose three corners lie on one line, to the rounding of their
-// coordinates, are flipped away: such a sliver's middle corner splits the
-// triangle beyond its longest edge in two, and the sliver goes.  (A sliver
-// has no area to show, but its long edge runs along the region's border
-// past a corner, so what is built on the edge stands up out of the plane.)
-// A sliver whose middle corner sits on an end of the edge, or whose long
-// edge has no triangle beyond it, stays.
+// Triangles whose three corners lie nearly on one line (the middle one off
+// the line through the others by at most a millionth of their distance, as
+// rounding or a font's own coordinates leave them) are flipped away: the
+// sliver and the triangle beyond its longest edge become the two triangles
+// on either side of the line from the middle corner.  (A sliver has next to
+// no area to show, but its long edge runs along the region's border past a
+// corner, so what is built on the edge stands up out of the plane.)  A
+// sliver whose middle corner sits on an end of the edge, whose long edge has
+// no triangle beyond it, or whose flip would turn a triangle over, stays.
 void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
 {
     auto key = [](int a, int b) {
@@ -516,7 +518,7 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
             }
         }
         int q = c[k], r = c[(k + 1) % 3], pp = c[(k + 2) % 3];  // edge r -> pp, middle corner q
-        if (!(std::fabs(Turn(at(pp), at(q), at(r))) <= 1e-12 * longest))
+        if (!(std::fabs(Turn(at(pp), at(q), at(r))) <= 1e-6 * longest))
             continue;
         Vector2 d = at(pp) - at(r);
         double along = (at(q) - at(r)).dot(d) / longest;
