@@ -474,6 +474,78 @@ void ClipEars(const std::vector<Vector2>& p, double sign, std::vector<int>& tria
     triangles.insert(triangles.end(), {prv[static_cast<size_t>(cur)], cur, nxt[static_cast<size_t>(cur)]});
 }
 
+// Triangles whose three corners lie nearly on one line (the middle one off
+// the line through the others by at most a millionth of their distance, as
+// rounding or a font's own coordinates leave them) are flipped away: the
+// sliver and the triangle beyond its longest edge become the two triangles
+// on either side of the line from the middle corner.  (A sliver has next to
+// no area to show, but its long edge runs along the region's border past a
+// corner, so what is built on the edge stands up out of the plane.)  A
+// sliver whose middle corner sits on an end of the edge, whose long edge has
+// no triangle beyond it, or whose flip would turn a triangle over, stays.
+void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
+{
+    auto key = [](int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    };
+    auto at = [&](int i) -> const Vector2& { return p[static_cast<size_t>(i)]; };
+    size_t count = triangles.size() / 3;
+    std::unordered_map<uint64_t, size_t> byEdge;  // directed edge -> its triangle
+    for (size_t t = 0; t < count; ++t)
+        for (size_t k = 0; k < 3; ++k)
+            byEdge[key(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3])] = t;
+    auto set = [&](size_t t, int a, int b, int c) {
+        int corners[3] = {a, b, c};
+        for (size_t k = 0; k < 3; ++k) {
+            triangles[3 * t + k] = corners[k];
+            byEdge[key(corners[k], corners[(k + 1) % 3])] = t;
+        }
+    };
+    // Each flip takes one sliver away and makes none that was not there
+    // before unless the triangle beyond was nearly one too; the bound only
+    // guards against rounding going round in circles.
+    size_t budget = 4 * count + 16;
+    for (size_t t = 0; t < count && budget > 0; ++t) {
+        int c[3] = {triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2]};
+        // The longest edge runs from c[k+1] to c[k+2], across corner c[k].
+        size_t k = 0;
+        double longest = -1.0;
+        for (size_t m = 0; m < 3; ++m) {
+            double l = Vector2::distanceSquared(at(c[(m + 1) % 3]), at(c[(m + 2) % 3]));
+            if (l > longest) {
+                longest = l;
+                k = m;
+            }
+        }
+        int q = c[k], r = c[(k + 1) % 3], pp = c[(k + 2) % 3];  // edge r -> pp, middle corner q
+        if (!(std::fabs(Turn(at(pp), at(q), at(r))) <= 1e-6 * longest))
+            continue;
+        Vector2 d = at(pp) - at(r);
+        double along = (at(q) - at(r)).dot(d) / longest;
+        if (!(along > 1e-9 && along < 1.0 - 1e-9))
+            continue;
+        auto beyond = byEdge.find(key(pp, r));
+        if (beyond == byEdge.end() || beyond->second == t)
+            continue;
+        size_t u = beyond->second;
+        int s = -1;
+        for (size_t m = 0; m < 3; ++m)
+            if (triangles[3 * u + m] != pp && triangles[3 * u + m] != r)
+                s = triangles[3 * u + m];
+        if (s < 0 || !(Turn(at(q), at(r), at(s)) > 0.0) || !(Turn(at(pp), at(q), at(s)) > 0.0))
+            continue;
+        byEdge.erase(key(r, pp));
+        byEdge.erase(key(pp, r));
+        // The triangle beyond, pp -> r -> s, becomes q -> r -> s and
+        // pp -> q -> s, which take over the sliver's edges q -> r and
+        // pp -> q.
+        set(t, q, r, s);
+        set(u, pp, q, s);
+        --budget;
+        t = static_cast<size_t>(-1);  // look again from the start
+    }
+}
+
 }  // namespace
 
 bool TriangulateOutline2(const std::vector<Vector2>& points, std::vector<int>& triangles)
@@ -532,6 +604,7 @@ bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vec
     MonotoneSweep sweep(points, sizes);
     if (!sweep.triangulate(found))
         return false;
+    FlipSlivers(points, found);
     for (int corner : found)
         triangles.push_back(original[static_cast<size_t>(corner)]);
     return true;

@@ -21,7 +21,9 @@ bool TriangulateOutline2(const std::vector<Vector2>& points, std::vector<int>& t
 // (outer loops counter-clockwise, holes clockwise), cross neither
 // themselves nor each other, and have 3 distinct corners or more each; the
 // indices count the corners of all loops one after the other (a corner that
-// repeats the one before it is in no triangle).  Answers false, and
+// repeats the one before it is in no triangle).  Three corners nearly on
+// one line (within a millionth of their distance) make no triangle where the
+// edge across can be flipped to the middle one.  Answers false, and
 // appends nothing, when the loops are not such or the plane sweep could not
 // split them soundly.
 bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vector<int>& triangles);

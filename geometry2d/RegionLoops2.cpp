@@ -1,6 +1,7 @@
 #include "geometry2d/RegionLoops2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -75,13 +76,26 @@ public:
         scale_ = 1.0 / cell;
         nx_ = static_cast<int>(std::min(511.0, w * scale_)) + 1;
         ny_ = static_cast<int>(std::min(511.0, h * scale_)) + 1;
-        cells_.assign(static_cast<size_t>(nx_) * ny_, {});
+        // Each cell's edges, ascending, in one array: counted, then placed.
+        size_t cells = static_cast<size_t>(nx_) * ny_;
+        start_.assign(cells + 1, 0);
+        std::vector<std::array<int, 4>> spans(edges.size());
         for (size_t i = 0; i < edges.size(); ++i) {
-            int c0, c1, r0, r1;
-            span(edges[i], &c0, &c1, &r0, &r1);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
-                    cells_[static_cast<size_t>(r) * nx_ + c].push_back(static_cast<int>(i));
+            std::array<int, 4>& s = spans[i];
+            span(edges[i], &s[0], &s[1], &s[2], &s[3]);
+            for (int r = s[2]; r <= s[3]; ++r)
+                for (int c = s[0]; c <= s[1]; ++c)
+                    ++start_[static_cast<size_t>(r) * nx_ + c + 1];
+        }
+        for (size_t k = 0; k < cells; ++k)
+            start_[k + 1] += start_[k];
+        entries_.resize(start_[cells]);
+        std::vector<size_t> fill(start_.begin(), start_.end() - 1);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const std::array<int, 4>& s = spans[i];
+            for (int r = s[2]; r <= s[3]; ++r)
+                for (int c = s[0]; c <= s[1]; ++c)
+                    entries_[fill[static_cast<size_t>(r) * nx_ + c]++] = static_cast<int>(i);
         }
     }
 
@@ -91,9 +105,11 @@ public:
     {
         for (int r = 0; r < ny_; ++r)
             for (int c = 0; c < nx_; ++c) {
-                const std::vector<int>& list = cells_[static_cast<size_t>(r) * nx_ + c];
-                for (size_t p = 0; p < list.size(); ++p)
-                    for (size_t q = p + 1; q < list.size(); ++q) {
+                size_t cell = static_cast<size_t>(r) * nx_ + c;
+                const int* list = entries_.data() + start_[cell];
+                size_t count = start_[cell + 1] - start_[cell];
+                for (size_t p = 0; p < count; ++p)
+                    for (size_t q = p + 1; q < count; ++q) {
                         const Segment& s = edges_[list[p]];
                         const Segment& t = edges_[list[q]];
                         double ox = std::max(std::min(s.a.x, s.b.x), std::min(t.a.x, t.b.x));
@@ -125,7 +141,8 @@ private:
     Bounds b_;
     double scale_ = 1.0;
     int nx_ = 1, ny_ = 1;
-    std::vector<std::vector<int>> cells_;
+    std::vector<size_t> start_;  // cell k's edges are entries_[start_[k] .. start_[k + 1])
+    std::vector<int> entries_;
 };
 
 // Horizontal bands of edges, for winding numbers.

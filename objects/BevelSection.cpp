@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -246,12 +247,17 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
 {
     if (d == 0.0)
         return true;
-    LoopSet2 set;
-    set.reserve(rings.size());
+    // Twice the signed area of a loop.
+    auto area2 = [](const qrqrArray<Vector2>& loop) {
+        double sum = 0.0;
+        int n = loop.count();
+        for (int k = 0; k < n; ++k)
+            sum += loop.item(k).cross(loop.item(k + 1 < n ? k + 1 : 0));
+        return sum;
+    };
     for (size_t i = 0; i < rings.size(); ++i) {
-        set.push_back(AsLoop(*rings[i]));
-        double area = LoopArea2(set.back());
-        double own = LoopArea2(AsLoop(*loops[i]));
+        double area = area2(*rings[i]);
+        double own = area2(*loops[i]);
         if (!(area * own > 0.0))
             return false;  // turned inside out, or enclosing nothing
         // An edge that runs against its outline edge folds the strip
@@ -285,6 +291,10 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
                     return false;
         }
     }
+    LoopSet2 set;
+    set.reserve(rings.size());
+    for (const qrqrArray<Vector2>* ring : rings)
+        set.push_back(AsLoop(*ring));
     return !LoopsCross2(set);
 }
 
@@ -300,7 +310,8 @@ int ObjectX::offsetOutlineSigned(const qrqrArray<Vector2>& outline, double dista
     return offsetRing(outline, distance, ring, true);
 }
 
-int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2>& ring, bool signedTest)
+int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2>& ring, bool signedTest,
+                        const SegmentGrid2* given)
 {
     int n = p.count();
     ring.clear();
@@ -344,8 +355,13 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
 
     // Stage 2: points that came too close to the outline.  The near radius
     // is a magnitude, so inward rings collapse like outward ones.
+    // A grid with a wider margin lists more candidates in the same order, so
+    // the first near segment found is the same.
     double r = std::fabs(0.999 * d);
-    const SegmentGrid2 grid(p, r);
+    std::optional<SegmentGrid2> own;
+    if (!given)
+        own.emplace(p, r);
+    const SegmentGrid2& grid = given ? *given : *own;
     qrqrArray<unsigned char> bad(n, 10);
     qrqrArray<unsigned char> bad2(n, 10);
     bad.setCount(n);

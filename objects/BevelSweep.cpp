@@ -1065,8 +1065,10 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
             }
             if (K == 0)
                 continue;
+            // Wide enough for the rings' own near tests at every offset of
+            // the section too.
             for (size_t li = 0; li < loops.size(); ++li)
-                plan.grids.emplace_back(loops[li].points, std::fabs(0.99 * plan.largest));
+                plan.grids.emplace_back(loops[li].points, std::fabs(0.999 * plan.largest));
             std::vector<NearLoop> near;
             for (size_t li = 0; li < loops.size(); ++li)
                 if (loops[li].valid)
@@ -1074,13 +1076,14 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
             plan.rings.resize(side.size());
             for (size_t j = 0; j < side.size(); ++j) {
                 const qrqrArray<Vector2>& L = loops[side[j]].points;
+                const SegmentGrid2* grid = &plan.grids[side[j]];
                 if (!plan.complex) {
                     plan.rings[j].emplace_back(0, 64);
-                    offsetOutline(L, plan.largest, plan.rings[j].back());
+                    offsetRing(L, plan.largest, plan.rings[j].back(), false, grid);
                 } else {
                     for (int k = 0; k < K; ++k) {
                         plan.rings[j].emplace_back(0, 64);
-                        offsetOutline(L, plan.offsets[k], plan.rings[j].back());
+                        offsetRing(L, plan.offsets[k], plan.rings[j].back(), false, grid);
                     }
                 }
             }

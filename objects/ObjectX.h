@@ -18,6 +18,7 @@
 class ObjectXStyle;
 class Profile;
 class PolyShape2;
+class SegmentGrid2;
 class SceneStream;
 
 // ---- Program-wide values ---------------------------------------------------------------
@@ -224,7 +225,11 @@ public:
 private:
     void initialise();
     void registerObjectXKeywords();
-    int offsetRing(const qrqrArray<Vector2>& outline, double distance, qrqrArray<Vector2>& ring, bool signedTest);
+    // The ring of offsetOutline (signedTest: offsetOutlineSigned); `grid`, when given, is the
+    // outline's segment grid built with a margin of at least 0.999 |distance|, used for the
+    // near tests in place of one of the ring's own.
+    int offsetRing(const qrqrArray<Vector2>& outline, double distance, qrqrArray<Vector2>& ring, bool signedTest,
+                   const SegmentGrid2* grid = nullptr);
     void tileResolution(double* tx, double* ty) const;
     void copySettingsFrom(const ObjectX& source, bool withCollision);
     void copyFaceByMode(ObjectX* source, int copyMode);

@@ -190,10 +190,10 @@ TEST(TriangulateOutline, OutlinesTheSweepCannotSplitStillGiveTheirTriangles)
 }
 
 // Regions of several loops (outer loops counter-clockwise, holes clockwise):
-// the triangles are counter-clockwise, tile the region exactly (no triangle
-// over a hole, the areas adding up), and leave out a corner that repeats the
-// one before it; loops that cross, or that keep fewer than three corners,
-// give nothing.
+// the triangles are counter-clockwise and no thinner than a millionth of
+// their length, tile the region exactly (no triangle over a hole, the areas
+// adding up), and leave out a corner that repeats the one before it; loops
+// that cross, or that keep fewer than three corners, give nothing.
 TEST(TriangulateRegion, LoopsWithHolesAndSeparateIslands)
 {
     const std::vector<std::vector<Outline>> regions = {
@@ -206,6 +206,33 @@ TEST(TriangulateRegion, LoopsWithHolesAndSeparateIslands)
          {{30, 0}, {40, 5}, {30, 10}, {35, 5}}},
         // A star with a hole around its middle.
         {Star(24, 0.6), {{0.3, 0}, {0, -0.3}, {-0.3, 0}, {0, 0.3}}},
+        // Around the two legs of "#" grown by its half stroke, standing on
+        // one line to the rounding of their corners: the sweep joins three
+        // of those corners into a sliver along the line.
+        {{{0, -6}, {70, -6}, {70, 30}, {0, 30}},
+         {{15.684208620335667, -0.030000000000001137},
+          {20.370157089233398, 18.671171874999999},
+          {23, 25},
+          {52, 25},
+          {55.000402160858741, 18.657307856223497},
+          {50.316377215173475, -0.029999999999999999},
+          {39.463505495335667, -0.030000000000001137},
+          {44.145461503357424, 18.671124488217071},
+          {31.31876153585873, 18.657307856223497},
+          {26.634736590173468, -0.029999999999999999}}},
+        // The same with the legs' outer corners lower by a two-millionth of
+        // the line's length, as the corners under the bars of "#" stand.
+        {{{0, -6}, {70, -6}, {70, 30}, {0, 30}},
+         {{15.684208620335667, -0.030012},
+          {20.370157089233398, 18.671171874999999},
+          {23, 25},
+          {52, 25},
+          {55.000402160858741, 18.657307856223497},
+          {50.316377215173475, -0.029999999999999999},
+          {39.463505495335667, -0.030012},
+          {44.145461503357424, 18.671124488217071},
+          {31.31876153585873, 18.657307856223497},
+          {26.634736590173468, -0.029999999999999999}}},
     };
     for (size_t c = 0; c < regions.size(); ++c) {
         SCOPED_TRACE(c);
@@ -223,7 +250,10 @@ TEST(TriangulateRegion, LoopsWithHolesAndSeparateIslands)
         for (size_t k = 0; k < t.size(); k += 3) {
             std::vector<int> tri = {t[k], t[k + 1], t[k + 2]};
             double a = Area(all, tri);
-            EXPECT_GT(a, 0.0);
+            double longest = 0.0;
+            for (int e = 0; e < 3; ++e)
+                longest = std::max(longest, Vector2::distanceSquared(all[tri[e]], all[tri[(e + 1) % 3]]));
+            EXPECT_GT(a, 5e-7 * longest) << "a sliver";
             sum += a;
             Vector2 centre = (all[tri[0]] + all[tri[1]] + all[tri[2]]) * (1.0 / 3.0);
             int winding = 0;

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,66 @@ TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)
     std::string colours;
     Shell("convert '" + dir + "/plain.png' -crop 640x120+0+200 -unique-colors -format '%w' info:", &colours);
     EXPECT_GT(std::atoi(colours.c_str()), 500) << colours;
+}
+
+// The box of the picture's pixels that differ from its corner's colour: left, top, right, bottom.
+std::vector<int> ContentBox(const std::string& geometry)
+{
+    int w = 0, h = 0, x = 0, y = 0;
+    if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
+        return {};
+    return {x, y, x + w, y + h};
+}
+
+TEST_F(DmxhostTextDialog, SerifTextWithAMediumBevelRendersWithoutSpikes)
+{
+    // "Quality 3D" in DejaVu Serif Bold at the dialog's 72 points with the default edge
+    // ("Bevel, Medium"), wider than the serif's thin strokes, rendered at 1920 x 1080 in full
+    // and in draft.  No section is reported broken, and nothing pokes out of the letters: the
+    // lit pixels of both renders fill the same box, which lies well inside the frame with the
+    // text's proportions (a spike or a wall turned inside out reaches beyond the letters in one
+    // render or the other).
+    std::ofstream(dir + "/quality.txt")
+        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+           "click 208 136\nchoose \"DejaVu Serif\" \"Bold\"\nclick 300 300\n"
+           "type \"Quality 3D\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    ASSERT_EQ(Run("--quiet --size 1920x1080 --project '" + data +
+                      "/text_dialog_empty.qrp' --script quality.txt dialog render --quality full --out full.png "
+                      "render --quality draft --out draft.png flatten a.flat setdown",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("bad hole path."), std::string::npos) << out;
+    EXPECT_EQ(out.find("bad sweep profile"), std::string::npos) << out;
+    const std::string flat = ReadPath(dir + "/a.flat");
+    EXPECT_NE(flat.find("fontName \"DejaVu Serif Bold\""), std::string::npos);
+    EXPECT_NE(flat.find("perim \"Bevel, Medium\""), std::string::npos);
+    std::vector<std::vector<int>> boxes;
+    for (const char* name : {"full.png", "draft.png"}) {
+        SCOPED_TRACE(name);
+        std::string size, geometry;
+        Shell(std::string("identify -format '%w %h' ") + name, &size);
+        EXPECT_EQ(size, "1920 1080");
+        Shell(std::string("convert ") + name + " -fuzz 3% -format '%@' info:", &geometry);
+        std::vector<int> box = ContentBox(geometry);
+        ASSERT_EQ(box.size(), 4u) << geometry;
+        // Clear of the frame's edges by a tenth of its height.
+        EXPECT_GT(box[0], 108);
+        EXPECT_GT(box[1], 108);
+        EXPECT_LT(box[2], 1920 - 108);
+        EXPECT_LT(box[3], 1080 - 108);
+        // Ten letters in perspective: between twice and three times as wide as high.
+        double aspect = static_cast<double>(box[2] - box[0]) / std::max(1, box[3] - box[1]);
+        EXPECT_GT(aspect, 2.0) << geometry;
+        EXPECT_LT(aspect, 3.0) << geometry;
+        boxes.push_back(box);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(boxes[0][k], boxes[1][k], 4) << "side " << k << " of the full and draft renders' boxes";
 }
 
 TEST_F(DmxhostTextDialog, AnotherEdgeIsChosenThroughTheMarkedSubmenu)

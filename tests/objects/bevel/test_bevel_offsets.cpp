@@ -310,12 +310,12 @@ TEST_F(BevelOffsets, RingsCoverClippersOffset)
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", false);
 }
 
-// Not yet met for about one case in fifty (25 of 1128): rings that pass as
-// sound after the repair moves their points (an "H" grown by twice its
-// thinnest stroke fills the gaps between its legs) are joined strip by
-// strip, and those strips run through the neighbouring strokes; and a few
-// resolved rings whose loops meet along an edge leave that edge to four
-// faces.
+// Not yet met for 16 of the 1128: rings that pass as sound after the repair
+// collapses their colliding points (an "H" grown by twice its thinnest
+// stroke fills the gaps between its legs; the notch of "r" at half its
+// stroke) are joined strip by strip, and those strips run through the
+// neighbouring strokes' walls; and a few resolved rings whose loops meet
+// along an edge ("{", "}", serif "*") leave that edge to four faces.
 TEST_F(BevelOffsets, DISABLED_MeshesClosedAndFacingOut)
 {
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true);
