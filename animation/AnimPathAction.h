@@ -137,6 +137,23 @@ public:
 private:
     struct Reader;
     Transform evaluate(const PathActionInput& input, bool v4, int* centreUsed) const;
+    // The steps of evaluate: the motion of the action's type (a table of
+    // types), placed into the result by the progress (the first quarter of a
+    // follow, the hand-over of the last quarter), then turned about the
+    // common centre when the action uses one.
+    struct Evaluation;
+    struct Motion;
+    Motion motion(const Evaluation& ev) const;
+    Motion turnMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion tumbleMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion followMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion offsetMotion(const Evaluation& ev, const Vector3& offset) const;
+    Motion titleMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion wanderMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion freeWanderMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion wanderTumbleMotion(const Evaluation& ev, int axis, double sign) const;
+    void placeMotion(Evaluation& ev, Motion* m, bool following) const;
+    void turnAboutCommonCenter(Evaluation& ev, const Motion& m) const;
     // Resets the fields (not the common centre), then registers the keywords.
     void registerKeywords();
 
