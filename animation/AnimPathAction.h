@@ -107,6 +107,36 @@ public:
     void setAmount2(float v) { amount2_ = v; }
     void setAmount3(float v) { amount3_ = v; }
     void setAmount4(float v) { amount4_ = v; }
+    // The four amounts are slots whose meaning depends on the action's type
+    // (the file keeps them as "amount1" .. "amount4"):
+    //
+    //   type                                  amount1          amount2          amount3   amount4
+    //   Pitch, Spin, Twirl (and Pose...)      turn, degrees    -                -         -
+    //   FreeTumble, PoseFreeTumble            largest turn     -                -         -
+    //   Follow2D, Follow3D, FaceCamera        -                follow, percent  -         -
+    //   Follow3DTwirl                         twirl, degrees   follow, percent  -         -
+    //   PoseTitleRoll..., PoseTitleCrawl...   distance         -                -         -
+    //   PathWander, PoseWander                -                offset z         offset y  offset x
+    //   PathFreeWander, PoseFreeWander        -                distance         -         -
+    //   Path/PoseFreeWanderTumble(2)          largest turn     distance         -         -
+    //
+    // The named accessors read and write those slots by what they mean; the
+    // numbered ones serve the file and the controls that show every slot.
+    double turnAngle() const { return amount1_; }
+    double titleDistance() const { return amount1_; }
+    double followPercent() const { return amount2_; }
+    double wanderDistance() const { return amount2_; }
+    // (x, y, z) of PathWander and PoseWander.
+    Vector3 wanderOffset() const { return Vector3(amount4_, amount3_, amount2_); }
+    void setTurnAngle(float degrees) { amount1_ = degrees; }
+    void setTitleDistance(float distance) { amount1_ = distance; }
+    void setWanderDistance(float distance) { amount2_ = distance; }
+    void setWanderOffset(float x, float y, float z)
+    {
+        amount4_ = x;
+        amount3_ = y;
+        amount2_ = z;
+    }
     void setUseCommonCenter(bool flag) { useCommonCenter_ = flag; }
     void setFaceValue(int face) { faceValue_ = face; }
     void setCommonCenter(const Vector3& c) { commonCenter_ = c; }

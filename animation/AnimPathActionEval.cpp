@@ -271,7 +271,7 @@ AnimPathAction::Motion AnimPathAction::turnMotion(const Evaluation& ev, int axis
 {
     Motion m;
     Vector3 a(0, 0, 0);
-    a[axis] = amount1_;
+    a[axis] = turnAngle();
     m.rot = ev.tm ? ev.interp(a) : a * ev.u;
     if (ev.v4 && !ev.tm && useCommonCenter_ && ev.centreUsed)
         *ev.centreUsed = 1;
@@ -283,7 +283,8 @@ AnimPathAction::Motion AnimPathAction::tumbleMotion(const Evaluation& ev, int, d
 {
     Motion m;
     Draws draws(randomSeed_, ev.in.index, true, false);
-    Vector3 T = Vector3(-amount1_, -amount1_, -amount1_) + draws.r * (2.0 * amount1_);
+    const double most = turnAngle();
+    Vector3 T = Vector3(-most, -most, -most) + draws.r * (2.0 * most);
     m.rot = ev.tm ? ev.interp(T) : T * ev.u;
     m.rotating = true;
     return m;
@@ -301,7 +302,7 @@ AnimPathAction::Motion AnimPathAction::followMotion(const Evaluation& ev, int, d
         m.rot = camera ? Transform(camera->transform()).aimAt(ev.result, true, true).rotate() : ev.R0;
     } else if (in.frame && in.normal && in.tangent) {
         m.rot = faceRotation(ev.result, *in.frame, *in.normal, *in.tangent, ev.u,
-                             actionType_ == Follow3DTwirl ? amount1_ : 0.0);
+                             actionType_ == Follow3DTwirl ? turnAngle() : 0.0);
     } else {
         m.rot = ev.R0;
     }
@@ -322,20 +323,20 @@ AnimPathAction::Motion AnimPathAction::offsetMotion(const Evaluation& ev, const 
 AnimPathAction::Motion AnimPathAction::titleMotion(const Evaluation& ev, int axis, double sign) const
 {
     Vector3 offset(0, 0, 0);
-    offset[axis] = sign * ev.u * amount1_;
+    offset[axis] = sign * ev.u * titleDistance();
     return offsetMotion(ev, offset);
 }
 
 AnimPathAction::Motion AnimPathAction::wanderMotion(const Evaluation& ev, int, double) const
 {
-    return offsetMotion(ev, ev.P0 + Vector3(amount4_, amount3_, amount2_) * ev.w);
+    return offsetMotion(ev, ev.P0 + wanderOffset() * ev.w);
 }
 
 AnimPathAction::Motion AnimPathAction::freeWanderMotion(const Evaluation& ev, int, double) const
 {
     Draws draws(randomSeed_, ev.in.index, false, false);
     Vector3 D = (draws.d - Vector3(0.5, 0.5, 0.5)) * 2.0;
-    return offsetMotion(ev, ev.P0 + D * (ev.w * amount2_));
+    return offsetMotion(ev, ev.P0 + D * (ev.w * wanderDistance()));
 }
 
 AnimPathAction::Motion AnimPathAction::wanderTumbleMotion(const Evaluation& ev, int, double) const
@@ -343,16 +344,17 @@ AnimPathAction::Motion AnimPathAction::wanderTumbleMotion(const Evaluation& ev, 
     Motion m;
     const bool wobble = actionType_ == PathFreeWanderTumble2 || actionType_ == PoseFreeWanderTumble2;
     Draws draws(randomSeed_, ev.in.index, true, wobble);
-    Vector3 T = Vector3(-amount1_, -amount1_, -amount1_) + draws.r * (2.0 * amount1_);
+    const double most = turnAngle();
+    Vector3 T = Vector3(-most, -most, -most) + draws.r * (2.0 * most);
     m.rot = ev.transition ? ev.interp(T) : T * ev.u;
     if (ev.transition && *ev.capturedFlag && ev.reached75 && ev.in.captured)
         m.rot = *ev.in.captured;
     Vector3 D = (draws.d - Vector3(0.5, 0.5, 0.5)) * 2.0;
-    Vector3 wander = D * (ev.w * amount2_);
+    Vector3 wander = D * (ev.w * wanderDistance());
     if (wobble) {
         Vector3 W(0, 0, 0);
         if (ev.transition && ev.u > 0.5)
-            W = draws.s * (0.5 * amount1_ * std::sin((ev.u - 0.5) * kWobblePeriod));
+            W = draws.s * (0.5 * most * std::sin((ev.u - 0.5) * kWobblePeriod));
         Vector3 angles = T * ev.w + W;
         wander = Matrix4::rotationEuler(angles.x, angles.y, angles.z).transformPoint(wander);
     }

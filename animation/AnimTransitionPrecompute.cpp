@@ -111,7 +111,7 @@ void AnimTransition::followSamples(int w, const Vector3& startRotation, const Ve
         const double t = s1 + (s2 - s1) * f;
         Transform h = Transform::interpolate(start, endTransforms_.item(w), t);
         h.setRotate(Vector3(0, 0, 0));
-        followAmount_ = action_.amount2() * 0.01;
+        followAmount_ = action_.followPercent() * 0.01;
         Vector3 direction, up;
         Transform l = pathPoint(elementPaths_.item(w), smooth, t, &direction, &up,
                                 type == AnimPathAction::Follow2D, followAmount_, launched_.item(w),
@@ -129,7 +129,7 @@ void AnimTransition::followSamples(int w, const Vector3& startRotation, const Ve
             SceneNode* camera = scene_->cameraCount() > 0 ? scene_->camera(0) : nullptr;
             orientation = camera ? Transform(camera->transform()).aimAt(m, true, true).rotate() : h.rotate();
         } else {
-            double twirl = type == AnimPathAction::Follow3DTwirl ? action_.amount1() : 0.0;
+            double twirl = type == AnimPathAction::Follow3DTwirl ? action_.turnAngle() : 0.0;
             orientation = action_.faceRotation(m, aimFrames_.item(w), up, direction, f, twirl);
         }
         if (k == 0) {
