@@ -125,7 +125,7 @@ TEST(StartUpInstallers, EachUninstallLeavesNoHookBehind)
     const Installer installers[] = {
         {"artwork reader", [] { InstallArtworkReader(); }, [] { UninstallArtworkReader(); },
          [] { return ArtworkReaderFactoryInstalled(); }},
-        {"text dialog", [] { InstallTextDialog(getUIString); }, [] { UninstallTextDialog(); },
+        {"text dialog", [] { InstallTextDialog([](int) { return "a text"; }); }, [] { UninstallTextDialog(); },
          [] { return InstalledTextDialogOpener() != nullptr || TextDialogText(18)[0] != '\0'; }},
         {"model formats", [] { InstallModelFormats(); }, [] { UninstallModelFormats(); },
          [] {
