@@ -107,6 +107,36 @@ public:
     void setAmount2(float v) { amount2_ = v; }
     void setAmount3(float v) { amount3_ = v; }
     void setAmount4(float v) { amount4_ = v; }
+    // The four amounts are slots whose meaning depends on the action's type
+    // (the file keeps them as "amount1" .. "amount4"):
+    //
+    //   type                                  amount1          amount2          amount3   amount4
+    //   Pitch, Spin, Twirl (and Pose...)      turn, degrees    -                -         -
+    //   FreeTumble, PoseFreeTumble            largest turn     -                -         -
+    //   Follow2D, Follow3D, FaceCamera        -                follow, percent  -         -
+    //   Follow3DTwirl                         twirl, degrees   follow, percent  -         -
+    //   PoseTitleRoll..., PoseTitleCrawl...   distance         -                -         -
+    //   PathWander, PoseWander                -                offset z         offset y  offset x
+    //   PathFreeWander, PoseFreeWander        -                distance         -         -
+    //   Path/PoseFreeWanderTumble(2)          largest turn     distance         -         -
+    //
+    // The named accessors read and write those slots by what they mean; the
+    // numbered ones serve the file and the controls that show every slot.
+    double turnAngle() const { return amount1_; }
+    double titleDistance() const { return amount1_; }
+    double followPercent() const { return amount2_; }
+    double wanderDistance() const { return amount2_; }
+    // (x, y, z) of PathWander and PoseWander.
+    Vector3 wanderOffset() const { return Vector3(amount4_, amount3_, amount2_); }
+    void setTurnAngle(float degrees) { amount1_ = degrees; }
+    void setTitleDistance(float distance) { amount1_ = distance; }
+    void setWanderDistance(float distance) { amount2_ = distance; }
+    void setWanderOffset(float x, float y, float z)
+    {
+        amount4_ = x;
+        amount3_ = y;
+        amount2_ = z;
+    }
     void setUseCommonCenter(bool flag) { useCommonCenter_ = flag; }
     void setFaceValue(int face) { faceValue_ = face; }
     void setCommonCenter(const Vector3& c) { commonCenter_ = c; }
@@ -137,6 +167,23 @@ public:
 private:
     struct Reader;
     Transform evaluate(const PathActionInput& input, bool v4, int* centreUsed) const;
+    // The steps of evaluate: the motion of the action's type (a table of
+    // types), placed into the result by the progress (the first quarter of a
+    // follow, the hand-over of the last quarter), then turned about the
+    // common centre when the action uses one.
+    struct Evaluation;
+    struct Motion;
+    Motion motion(const Evaluation& ev) const;
+    Motion turnMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion tumbleMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion followMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion offsetMotion(const Evaluation& ev, const Vector3& offset) const;
+    Motion titleMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion wanderMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion freeWanderMotion(const Evaluation& ev, int axis, double sign) const;
+    Motion wanderTumbleMotion(const Evaluation& ev, int axis, double sign) const;
+    void placeMotion(Evaluation& ev, Motion* m, bool following) const;
+    void turnAboutCommonCenter(Evaluation& ev, const Motion& m) const;
     // Resets the fields (not the common centre), then registers the keywords.
     void registerKeywords();
 

@@ -127,217 +127,307 @@ Transform AnimPathAction::evaluateV3(const PathActionInput& input) const
     return evaluate(input, false, nullptr);
 }
 
+// What one evaluation reads and works on: the input, the element's start
+// rotation R0 and the progress, and from the action's start on its result
+// so far, the rotation still to go to the target (dR) and the wander's
+// weight and start point.
+struct AnimPathAction::Evaluation {
+    Evaluation(const PathActionInput& input, bool v4Mode, int* centreUsedOut)
+        : in(input),
+          v4(v4Mode),
+          transition(input.captured != nullptr),
+          current(input.current ? *input.current : Identity()),
+          R0(input.base ? input.base->rotate() : current.rotate()),
+          capturedFlag(input.capturedFlag ? input.capturedFlag : &localFlag),
+          targetRotation(input.targetRotation ? input.targetRotation : &localTarget),
+          centreUsed(centreUsedOut),
+          u(input.u),
+          g(v4Mode ? input.g : input.u)
+    {
+    }
+    Evaluation(const Evaluation&) = delete;
+    Evaluation& operator=(const Evaluation&) = delete;
+
+    // The start rotation blended toward the target, with v turned in.
+    Vector3 interp(const Vector3& v) const { return R0 + dR * g + v * u; }
+
+    const PathActionInput& in;
+    const bool v4;
+    const bool transition;
+    const Transform current;
+    const Vector3 R0;
+    bool localFlag = false;
+    Vector3 localTarget = Vector3(0, 0, 0);
+    bool* capturedFlag;
+    Vector3* targetRotation;
+    int* centreUsed;
+    const double u;
+    const double g;
+
+    Transform result;
+    Vector3 dR = Vector3(0, 0, 0);
+    bool tm = false;         // transition mode about the element's own centre
+    bool reached75 = false;  // the blend's 75 % progress reached
+    double w = 0.0;          // the wander's weight
+    Vector3 P0 = Vector3(0, 0, 0);
+};
+
+// What an action's type gives: the rotation and, for the offsets, wanders
+// and titles, the translation; rotating says the rotation is the action's.
+struct AnimPathAction::Motion {
+    Vector3 rot = Vector3(0, 0, 0);
+    Vector3 offset = Vector3(0, 0, 0);
+    bool hasOffset = false;
+    bool rotating = false;
+};
+
 Transform AnimPathAction::evaluate(const PathActionInput& in, bool v4, int* centreUsed) const
 {
-    const bool transition = in.captured != nullptr;
-    const Transform current = in.current ? *in.current : Identity();
-    const Vector3 R0 = in.base ? in.base->rotate() : current.rotate();
-    bool localFlag = false;
-    bool* capturedFlag = in.capturedFlag ? in.capturedFlag : &localFlag;
-    Vector3 localTarget;
-    Vector3* targetRotation = in.targetRotation ? in.targetRotation : &localTarget;
+    Evaluation ev(in, v4, centreUsed);
     const int type = actionType_;
-
     if (v4 && type == None && in.capturedFlag)
         *in.capturedFlag = true;
     const double s = startTime_ * 0.01, e = endTime_ * 0.01;
     if (!(e > s) || type == None)
-        return transition ? current : Identity();
-    const double u = in.u;
-    const double g = v4 ? in.g : in.u;
-    if (!(g > 0.0)) {
-        if (!transition)
+        return ev.transition ? ev.current : Identity();
+    if (!(ev.g > 0.0)) {
+        if (!ev.transition)
             return Identity();
-        Transform r = current;
-        r.setRotate(R0);
+        Transform r = ev.current;
+        r.setRotate(ev.R0);
         return r;
     }
     const bool following = IsFollowing(type);
     // Following needs the path's frame, which pose mode never has: the
     // action adds nothing there.
-    if (following && !transition)
+    if (following && !ev.transition)
         return Identity();
 
-    Transform result = current;
-    result.setRotate(R0);
-    const Vector3 dR = (in.target ? in.target->rotate() : Vector3(0, 0, 0)) - R0;
-    auto interp = [&](const Vector3& v) { return R0 + dR * g + v * u; };
-    const bool tm = transition && !useCommonCenter_;
-    const bool reached75 = g >= 0.75;
-
-    double w = 0.0;
-    Vector3 P0(0, 0, 0);
+    ev.result = ev.current;
+    ev.result.setRotate(ev.R0);
+    ev.dR = (in.target ? in.target->rotate() : Vector3(0, 0, 0)) - ev.R0;
+    ev.tm = ev.transition && !useCommonCenter_;
+    ev.reached75 = ev.g >= 0.75;
     if (IsPathWander(type)) {
-        w = Bell(u);
-        P0 = result.translate();
+        ev.w = Bell(ev.u);
+        ev.P0 = ev.result.translate();
     } else if (IsPoseWander(type)) {
-        w = u;
+        ev.w = ev.u;
     }
 
-    Vector3 rot(0, 0, 0);
-    Vector3 offset;
-    bool hasOffset = false;
-    bool rotating = false;
-    switch (type) {
-    case Pitch:
-    case PosePitch:
-    case Spin:
-    case PoseSpin:
-    case Twirl:
-    case PoseTwirl: {
-        Vector3 a(0, 0, 0);
-        if (type == Pitch || type == PosePitch)
-            a.x = amount1_;
-        else if (type == Spin || type == PoseSpin)
-            a.y = amount1_;
-        else
-            a.z = amount1_;
-        rot = tm ? interp(a) : a * u;
-        if (v4 && !tm && useCommonCenter_ && centreUsed)
-            *centreUsed = 1;
-        rotating = true;
-        break;
-    }
-    case FreeTumble:
-    case PoseFreeTumble: {
-        Draws draws(randomSeed_, in.index, true, false);
-        Vector3 T = Vector3(-amount1_, -amount1_, -amount1_) + draws.r * (2.0 * amount1_);
-        rot = tm ? interp(T) : T * u;
-        rotating = true;
-        break;
-    }
-    case Follow2D:
-    case Follow3D:
-    case Follow3DTwirl:
-    case FaceCamera:
-        rotating = true;
-        if (u < 0.25) {
-            rot = in.quarterRotation;
-        } else if (type == FaceCamera) {
-            SceneNode* camera = in.scene && in.scene->cameraCount() > 0 ? in.scene->camera(0) : nullptr;
-            rot = camera ? Transform(camera->transform()).aimAt(result, true, true).rotate() : R0;
-        } else if (in.frame && in.normal && in.tangent) {
-            rot = faceRotation(result, *in.frame, *in.normal, *in.tangent, u,
-                               type == Follow3DTwirl ? amount1_ : 0.0);
-        } else {
-            rot = R0;
-        }
-        break;
-    case PoseTitleRollUp:
-    case PoseTitleRollDown:
-    case PoseTitleCrawlRight:
-    case PoseTitleCrawlLeft:
-    case PathWander:
-    case PoseWander:
-    case PathFreeWander:
-    case PoseFreeWander: {
-        if (v4 && tm)
-            rot = R0 + dR * g;
-        hasOffset = true;
-        if (type == PoseTitleRollUp)
-            offset = Vector3(0, u * amount1_, 0);
-        else if (type == PoseTitleRollDown)
-            offset = Vector3(0, -u * amount1_, 0);
-        else if (type == PoseTitleCrawlRight)
-            offset = Vector3(u * amount1_, 0, 0);
-        else if (type == PoseTitleCrawlLeft)
-            offset = Vector3(-u * amount1_, 0, 0);
-        else if (type == PathWander || type == PoseWander)
-            offset = P0 + Vector3(amount4_, amount3_, amount2_) * w;
-        else {
-            Draws draws(randomSeed_, in.index, false, false);
-            Vector3 D = (draws.d - Vector3(0.5, 0.5, 0.5)) * 2.0;
-            offset = P0 + D * (w * amount2_);
-        }
-        break;
-    }
-    case PathFreeWanderTumble:
-    case PoseFreeWanderTumble:
-    case PathFreeWanderTumble2:
-    case PoseFreeWanderTumble2: {
-        const bool wobble = type == PathFreeWanderTumble2 || type == PoseFreeWanderTumble2;
-        Draws draws(randomSeed_, in.index, true, wobble);
-        Vector3 T = Vector3(-amount1_, -amount1_, -amount1_) + draws.r * (2.0 * amount1_);
-        rot = transition ? interp(T) : T * u;
-        if (transition && *capturedFlag && reached75 && in.captured)
-            rot = *in.captured;
-        Vector3 D = (draws.d - Vector3(0.5, 0.5, 0.5)) * 2.0;
-        Vector3 wander = D * (w * amount2_);
-        if (wobble) {
-            Vector3 W(0, 0, 0);
-            if (transition && u > 0.5)
-                W = draws.s * (0.5 * amount1_ * std::sin((u - 0.5) * kWobblePeriod));
-            Vector3 angles = T * w + W;
-            wander = Matrix4::rotationEuler(angles.x, angles.y, angles.z).transformPoint(wander);
-        }
-        offset = P0 + wander;
-        hasOffset = true;
-        rotating = true;
-        break;
-    }
-    default: rot = transition ? result.rotate() : Vector3(0, 0, 0); break;
-    }
+    Motion m = motion(ev);
+    placeMotion(ev, &m, following);
+    if (useCommonCenter_ && in.centreFromOther)
+        turnAboutCommonCenter(ev, m);
+    return ev.result;
+}
 
-    if (following && transition && u < 0.25) {
-        const double k = 4.0 * u;
-        result.setRotate(Wrapped(R0) * (1.0 - k) + rot * k);
-    } else if (transition && reached75 && !useCommonCenter_) {
-        if (!*capturedFlag) {
-            *capturedFlag = true;
-            *in.captured = Wrapped(rot);
-            const Vector3 targetRot = in.target ? in.target->rotate() : Vector3(0, 0, 0);
-            *targetRotation = Toward(Wrapped(targetRot), *in.captured);
-        }
-        if (!v4) {
-            const double k = 4.0 * (1.0 - u);
-            Vector3 cur = Toward(Wrapped(rot), *in.captured);
-            rot = cur * k + *targetRotation * ((1.0 - k) * u);
-        } else if (rotating) {
-            const double sg = 1.0 - 4.0 * (1.0 - g);
-            const double h = 2.0 * sg * sg * sg - 3.0 * sg * sg + 1.0;
-            rot = *in.captured + (*targetRotation - *in.captured) * (1.0 - h);
-        }
-        result.setRotate(rot);
-        if (hasOffset)
-            result.setTranslate(offset);
-    } else if (transition) {
-        if (!useCommonCenter_) {
-            result.setRotate(rot);
-            if (hasOffset)
-                result.setTranslate(offset);
-        }
+AnimPathAction::Motion AnimPathAction::motion(const Evaluation& ev) const
+{
+    // Per type: the motion, and for the turns and titles the axis (0 x,
+    // 1 y, 2 z) and the sign of the title's travel.
+    typedef Motion (AnimPathAction::*MotionOf)(const Evaluation&, int axis, double sign) const;
+    struct Entry {
+        int type;
+        MotionOf motionOf;
+        int axis;
+        double sign;
+    };
+    static const Entry kByType[] = {
+        {Pitch, &AnimPathAction::turnMotion, 0, 1.0},
+        {PosePitch, &AnimPathAction::turnMotion, 0, 1.0},
+        {Spin, &AnimPathAction::turnMotion, 1, 1.0},
+        {PoseSpin, &AnimPathAction::turnMotion, 1, 1.0},
+        {Twirl, &AnimPathAction::turnMotion, 2, 1.0},
+        {PoseTwirl, &AnimPathAction::turnMotion, 2, 1.0},
+        {FreeTumble, &AnimPathAction::tumbleMotion, 0, 1.0},
+        {PoseFreeTumble, &AnimPathAction::tumbleMotion, 0, 1.0},
+        {Follow2D, &AnimPathAction::followMotion, 0, 1.0},
+        {Follow3D, &AnimPathAction::followMotion, 0, 1.0},
+        {Follow3DTwirl, &AnimPathAction::followMotion, 0, 1.0},
+        {FaceCamera, &AnimPathAction::followMotion, 0, 1.0},
+        {PoseTitleRollUp, &AnimPathAction::titleMotion, 1, 1.0},
+        {PoseTitleRollDown, &AnimPathAction::titleMotion, 1, -1.0},
+        {PoseTitleCrawlRight, &AnimPathAction::titleMotion, 0, 1.0},
+        {PoseTitleCrawlLeft, &AnimPathAction::titleMotion, 0, -1.0},
+        {PathWander, &AnimPathAction::wanderMotion, 0, 1.0},
+        {PoseWander, &AnimPathAction::wanderMotion, 0, 1.0},
+        {PathFreeWander, &AnimPathAction::freeWanderMotion, 0, 1.0},
+        {PoseFreeWander, &AnimPathAction::freeWanderMotion, 0, 1.0},
+        {PathFreeWanderTumble, &AnimPathAction::wanderTumbleMotion, 0, 1.0},
+        {PoseFreeWanderTumble, &AnimPathAction::wanderTumbleMotion, 0, 1.0},
+        {PathFreeWanderTumble2, &AnimPathAction::wanderTumbleMotion, 0, 1.0},
+        {PoseFreeWanderTumble2, &AnimPathAction::wanderTumbleMotion, 0, 1.0},
+    };
+    for (const Entry& entry : kByType)
+        if (entry.type == actionType_)
+            return (this->*entry.motionOf)(ev, entry.axis, entry.sign);
+    Motion m;
+    m.rot = ev.transition ? ev.result.rotate() : Vector3(0, 0, 0);
+    return m;
+}
+
+AnimPathAction::Motion AnimPathAction::turnMotion(const Evaluation& ev, int axis, double) const
+{
+    Motion m;
+    Vector3 a(0, 0, 0);
+    a[axis] = turnAngle();
+    m.rot = ev.tm ? ev.interp(a) : a * ev.u;
+    if (ev.v4 && !ev.tm && useCommonCenter_ && ev.centreUsed)
+        *ev.centreUsed = 1;
+    m.rotating = true;
+    return m;
+}
+
+AnimPathAction::Motion AnimPathAction::tumbleMotion(const Evaluation& ev, int, double) const
+{
+    Motion m;
+    Draws draws(randomSeed_, ev.in.index, true, false);
+    const double most = turnAngle();
+    Vector3 T = Vector3(-most, -most, -most) + draws.r * (2.0 * most);
+    m.rot = ev.tm ? ev.interp(T) : T * ev.u;
+    m.rotating = true;
+    return m;
+}
+
+AnimPathAction::Motion AnimPathAction::followMotion(const Evaluation& ev, int, double) const
+{
+    Motion m;
+    m.rotating = true;
+    const PathActionInput& in = ev.in;
+    if (ev.u < 0.25) {
+        m.rot = in.quarterRotation;
+    } else if (actionType_ == FaceCamera) {
+        SceneNode* camera = in.scene && in.scene->cameraCount() > 0 ? in.scene->camera(0) : nullptr;
+        m.rot = camera ? Transform(camera->transform()).aimAt(ev.result, true, true).rotate() : ev.R0;
+    } else if (in.frame && in.normal && in.tangent) {
+        m.rot = faceRotation(ev.result, *in.frame, *in.normal, *in.tangent, ev.u,
+                             actionType_ == Follow3DTwirl ? turnAngle() : 0.0);
     } else {
-        result = Identity();
-        if (!useCommonCenter_) {
-            result.setRotate(rot);
-            if (hasOffset)
-                result.setTranslate(offset);
-        }
+        m.rot = ev.R0;
     }
+    return m;
+}
 
-    if (useCommonCenter_ && in.centreFromOther) {
-        Vector3 c = commonCenter_;
-        if (in.useOtherPosition && in.other)
-            c = c - (in.other->origin() + in.other->translate());
-        Matrix4 m = Matrix4Multiply(result.matrix(), Matrix4::translationMatrix(-c.x, -c.y, -c.z));
-        m = Matrix4Multiply(m, Matrix4::rotationEuler(rot.x, rot.y, rot.z));
-        m = Matrix4Multiply(m, Matrix4::translationMatrix(c.x, c.y, c.z));
-        result.setMatrix(m);
-        if (transition && reached75 && !*capturedFlag) {
-            *capturedFlag = true;
-            *targetRotation = result.rotate();
-        }
-        const bool beyond = v4 ? g >= 0.75 : u > 0.75;
-        if (transition && beyond && in.target) {
-            const double k = 4.0 * ((v4 ? g : u) - 0.75);
-            const double j = 1.0 - k;
-            const Vector3 a = Toward(Wrapped(*targetRotation), Wrapped(in.target->rotate()));
-            const Vector3 b = Wrapped(in.target->rotate());
-            if (!v4 || rotating)
-                result.setRotate(a * j + b * k);
-            result.setTranslate(result.translate() * j + in.target->translate() * k);
-            result.setOrigin(result.origin() * j + in.target->origin() * k);
-        }
+AnimPathAction::Motion AnimPathAction::offsetMotion(const Evaluation& ev, const Vector3& offset) const
+{
+    // The offsets keep the element's own turn toward the target (version 4).
+    Motion m;
+    if (ev.v4 && ev.tm)
+        m.rot = ev.R0 + ev.dR * ev.g;
+    m.hasOffset = true;
+    m.offset = offset;
+    return m;
+}
+
+AnimPathAction::Motion AnimPathAction::titleMotion(const Evaluation& ev, int axis, double sign) const
+{
+    Vector3 offset(0, 0, 0);
+    offset[axis] = sign * ev.u * titleDistance();
+    return offsetMotion(ev, offset);
+}
+
+AnimPathAction::Motion AnimPathAction::wanderMotion(const Evaluation& ev, int, double) const
+{
+    return offsetMotion(ev, ev.P0 + wanderOffset() * ev.w);
+}
+
+AnimPathAction::Motion AnimPathAction::freeWanderMotion(const Evaluation& ev, int, double) const
+{
+    Draws draws(randomSeed_, ev.in.index, false, false);
+    Vector3 D = (draws.d - Vector3(0.5, 0.5, 0.5)) * 2.0;
+    return offsetMotion(ev, ev.P0 + D * (ev.w * wanderDistance()));
+}
+
+AnimPathAction::Motion AnimPathAction::wanderTumbleMotion(const Evaluation& ev, int, double) const
+{
+    Motion m;
+    const bool wobble = actionType_ == PathFreeWanderTumble2 || actionType_ == PoseFreeWanderTumble2;
+    Draws draws(randomSeed_, ev.in.index, true, wobble);
+    const double most = turnAngle();
+    Vector3 T = Vector3(-most, -most, -most) + draws.r * (2.0 * most);
+    m.rot = ev.transition ? ev.interp(T) : T * ev.u;
+    if (ev.transition && *ev.capturedFlag && ev.reached75 && ev.in.captured)
+        m.rot = *ev.in.captured;
+    Vector3 D = (draws.d - Vector3(0.5, 0.5, 0.5)) * 2.0;
+    Vector3 wander = D * (ev.w * wanderDistance());
+    if (wobble) {
+        Vector3 W(0, 0, 0);
+        if (ev.transition && ev.u > 0.5)
+            W = draws.s * (0.5 * most * std::sin((ev.u - 0.5) * kWobblePeriod));
+        Vector3 angles = T * ev.w + W;
+        wander = Matrix4::rotationEuler(angles.x, angles.y, angles.z).transformPoint(wander);
     }
-    return result;
+    m.offset = ev.P0 + wander;
+    m.hasOffset = true;
+    m.rotating = true;
+    return m;
+}
+
+void AnimPathAction::placeMotion(Evaluation& ev, Motion* m, bool following) const
+{
+    auto place = [&]() {
+        ev.result.setRotate(m->rot);
+        if (m->hasOffset)
+            ev.result.setTranslate(m->offset);
+    };
+    if (following && ev.transition && ev.u < 0.25) {
+        // The first quarter of a follow turns from the start toward the path.
+        const double k = 4.0 * ev.u;
+        ev.result.setRotate(Wrapped(ev.R0) * (1.0 - k) + m->rot * k);
+    } else if (ev.transition && ev.reached75 && !useCommonCenter_) {
+        // The last quarter: the rotation at 75 % is captured once, and the
+        // action hands over from there to the target's rotation.
+        if (!*ev.capturedFlag) {
+            *ev.capturedFlag = true;
+            *ev.in.captured = Wrapped(m->rot);
+            const Vector3 targetRot = ev.in.target ? ev.in.target->rotate() : Vector3(0, 0, 0);
+            *ev.targetRotation = Toward(Wrapped(targetRot), *ev.in.captured);
+        }
+        if (!ev.v4) {
+            const double k = 4.0 * (1.0 - ev.u);
+            Vector3 cur = Toward(Wrapped(m->rot), *ev.in.captured);
+            m->rot = cur * k + *ev.targetRotation * ((1.0 - k) * ev.u);
+        } else if (m->rotating) {
+            const double sg = 1.0 - 4.0 * (1.0 - ev.g);
+            const double h = 2.0 * sg * sg * sg - 3.0 * sg * sg + 1.0;
+            m->rot = *ev.in.captured + (*ev.targetRotation - *ev.in.captured) * (1.0 - h);
+        }
+        place();
+    } else if (ev.transition) {
+        if (!useCommonCenter_)
+            place();
+    } else {
+        ev.result = Identity();
+        if (!useCommonCenter_)
+            place();
+    }
+}
+
+void AnimPathAction::turnAboutCommonCenter(Evaluation& ev, const Motion& m) const
+{
+    const PathActionInput& in = ev.in;
+    Vector3 c = commonCenter_;
+    if (in.useOtherPosition && in.other)
+        c = c - (in.other->origin() + in.other->translate());
+    Matrix4 matrix = Matrix4Multiply(ev.result.matrix(), Matrix4::translationMatrix(-c.x, -c.y, -c.z));
+    matrix = Matrix4Multiply(matrix, Matrix4::rotationEuler(m.rot.x, m.rot.y, m.rot.z));
+    matrix = Matrix4Multiply(matrix, Matrix4::translationMatrix(c.x, c.y, c.z));
+    ev.result.setMatrix(matrix);
+    if (ev.transition && ev.reached75 && !*ev.capturedFlag) {
+        *ev.capturedFlag = true;
+        *ev.targetRotation = ev.result.rotate();
+    }
+    // Past three quarters the result hands over to the target.
+    const bool beyond = ev.v4 ? ev.g >= 0.75 : ev.u > 0.75;
+    if (ev.transition && beyond && in.target) {
+        const double k = 4.0 * ((ev.v4 ? ev.g : ev.u) - 0.75);
+        const double j = 1.0 - k;
+        const Vector3 a = Toward(Wrapped(*ev.targetRotation), Wrapped(in.target->rotate()));
+        const Vector3 b = Wrapped(in.target->rotate());
+        if (!ev.v4 || m.rotating)
+            ev.result.setRotate(a * j + b * k);
+        ev.result.setTranslate(ev.result.translate() * j + in.target->translate() * k);
+        ev.result.setOrigin(ev.result.origin() * j + in.target->origin() * k);
+    }
 }

@@ -113,6 +113,13 @@ private:
     bool inAnyGroup(SceneItem* object) const;
     bool isCameraPose();
     void setLiveTransform(AnimElementCache* cache, const Transform& t);
+    // The steps of update: the candidates shuffled, each animated element's
+    // partner put in its place (and the objects to lay out listed), the
+    // group nodes turned and scaled about the pose centre.
+    void shuffleCandidates(qrqrArray<int>* candidates) const;
+    void placePartners(const std::vector<bool>& animated, const qrqrArray<int>& candidates,
+                       SceneItemList* objects);
+    void placeGroupNodes();
 
     // The shapes; each answers the cylinder radius it reported (0 for none).
     void distribute(std::vector<LayoutEntry>& entries, const Vector3& total, bool v4, double* radius);

@@ -41,6 +41,14 @@ Transform AboutCentre(const Matrix4& m, const Vector3* center)
     return t;
 }
 
+// The element's pose transforms become the one transform given (a copy:
+// the transform may live in the element).
+void KeepOnlyPoseTransform(AnimElementCache* e, Transform live)
+{
+    e->clearPoseTransforms();
+    e->appendPoseTransform(live);
+}
+
 }  // namespace
 
 Transform AnimPose::centerRotationTransform(bool global, const Vector3* center) const
@@ -80,12 +88,8 @@ int AnimPose::update(AnimSegmentList* segments, int index, bool)
     apply(frameStart_, false);
 
     if (isCameraPose()) {
-        for (int i = 0; i < elements_.count(); ++i) {
-            AnimElementCache* e = elements_.item(i);
-            Transform live = e->elementTransform();
-            e->clearPoseTransforms();
-            e->appendPoseTransform(live);
-        }
+        for (int i = 0; i < elements_.count(); ++i)
+            KeepOnlyPoseTransform(elements_.item(i), elements_.item(i)->elementTransform());
         needsRecompute_ = false;
         return 0;
     }
@@ -106,31 +110,62 @@ int AnimPose::update(AnimSegmentList* segments, int index, bool)
         if (animated[i] && e->objectItem())
             candidates.append(i);
     }
-
-    // Shuffle, within runs of shuffleType candidates (-1: the whole list).
-    const int type = settings_.shuffleType();
-    if (type != 0) {
-        RandomFraction(SeedPlus(settings_.shuffleSeed(), 1));
-        int counter = 0;
-        for (int f = 0; f < candidates.count(); ++f) {
-            if (type > 0 && counter == type)
-                counter = 0;
-            if (counter > 0) {
-                int o = TruncToInt(RandomFraction(0) * (counter + 1));
-                if (o != 0 && f - o >= 0) {
-                    int keep = candidates.item(f);
-                    candidates.item(f) = candidates.item(f - o);
-                    candidates.item(f - o) = keep;
-                }
-            }
-            ++counter;
-        }
-    }
+    shuffleCandidates(&candidates);
 
     AnimGroupList none(0, 10);
     reparentElements(elements_, none);
+    SceneItemList objects(0, 10);
+    placePartners(animated, candidates, &objects);
+    for (int i = 0; i < n; ++i) {
+        if (SceneNode* g = elements_.item(i)->groupItem())
+            g->transform() = defaultTransform();
+    }
+    layoutElements(objects);
+    reparentElements(elements_, groups_);
 
+    for (int i = 0; i < n; ++i) {
+        AnimElementCache* e = elements_.item(i);
+        if (SceneNode* o = e->objectItem())
+            KeepOnlyPoseTransform(e, o->transform());
+    }
+    for (int i = 0; i < n; ++i) {
+        AnimElementCache* e = elements_.item(i);
+        if (e->objectItem() || e->cameraItem() || e->groupItem())
+            e->applyTweak(&e->elementTransform());
+    }
+    placeGroupNodes();
+    needsRecompute_ = false;
+    return 0;
+}
+
+void AnimPose::shuffleCandidates(qrqrArray<int>* candidates) const
+{
+    // Shuffle, within runs of shuffleType candidates (-1: the whole list).
+    const int type = settings_.shuffleType();
+    if (type == 0)
+        return;
+    RandomFraction(SeedPlus(settings_.shuffleSeed(), 1));
+    int counter = 0;
+    for (int f = 0; f < candidates->count(); ++f) {
+        if (type > 0 && counter == type)
+            counter = 0;
+        if (counter > 0) {
+            int o = TruncToInt(RandomFraction(0) * (counter + 1));
+            if (o != 0 && f - o >= 0) {
+                int keep = candidates->item(f);
+                candidates->item(f) = candidates->item(f - o);
+                candidates->item(f - o) = keep;
+            }
+        }
+        ++counter;
+    }
+}
+
+void AnimPose::placePartners(const std::vector<bool>& animated, const qrqrArray<int>& candidates,
+                             SceneItemList* objects)
+{
     // Each partner's pivot lands where this element's pivot started.
+    const int n = elements_.count();
     int h = 0;
     for (int i = 0; i < n; ++i) {
         AnimElementCache* e = elements_.item(i);
@@ -149,7 +184,7 @@ int AnimPose::update(AnimSegmentList* segments, int index, bool)
         setLiveTransform(partner, a);
     }
 
-    SceneItemList objects(0, 10);
+    // The objects to lay out, each element's partner in the element's place.
     h = 0;
     for (int i = 0; i < n; ++i) {
         AnimElementCache* e = elements_.item(i);
@@ -158,32 +193,14 @@ int AnimPose::update(AnimSegmentList* segments, int index, bool)
         AnimElementCache* partner = e;
         if (animated[i] && h < candidates.count())
             partner = elements_.item(candidates.item(h++));
-        objects.append(partner->objectItem());
+        objects->append(partner->objectItem());
     }
+}
 
-    for (int i = 0; i < n; ++i) {
-        if (SceneNode* g = elements_.item(i)->groupItem())
-            g->transform() = defaultTransform();
-    }
-
-    layoutElements(objects);
-    reparentElements(elements_, groups_);
-
-    for (int i = 0; i < n; ++i) {
-        AnimElementCache* e = elements_.item(i);
-        if (SceneNode* o = e->objectItem()) {
-            Transform live = o->transform();
-            e->clearPoseTransforms();
-            e->appendPoseTransform(live);
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        AnimElementCache* e = elements_.item(i);
-        if (e->objectItem() || e->cameraItem() || e->groupItem())
-            e->applyTweak(&e->elementTransform());
-    }
-
+void AnimPose::placeGroupNodes()
+{
     // Group nodes take the global rotation and scale about the pose centre.
+    const int n = elements_.count();
     for (int i = 0; i < n; ++i) {
         AnimElementCache* e = elements_.item(i);
         SceneNode* node = e->groupItem();
@@ -200,14 +217,9 @@ int AnimPose::update(AnimSegmentList* segments, int index, bool)
     }
     for (int i = 0; i < n; ++i) {
         AnimElementCache* e = elements_.item(i);
-        if (SceneNode* g = e->groupItem()) {
-            Transform live = g->transform();
-            e->clearPoseTransforms();
-            e->appendPoseTransform(live);
-        }
+        if (SceneNode* g = e->groupItem())
+            KeepOnlyPoseTransform(e, g->transform());
     }
-    needsRecompute_ = false;
-    return 0;
 }
 
 // ---- Layout -------------------------------------------------------------------------------

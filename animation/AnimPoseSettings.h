@@ -75,6 +75,29 @@ public:
     void setDistributeParam1(double v) { distributeParam1_ = v; }
     void setDistributeParam2(double v) { distributeParam2_ = v; }
     void setDistributeParam2b(double v) { distributeParam2b_ = v; }
+    // The three parameters are slots whose meaning depends on the
+    // distribution (the file keeps them as "distributeParam1", "2", "2b"):
+    //
+    //   distribution                      param1              param2         param2b
+    //   HorizontalLine, VerticalLine      rows or columns     their span     -
+    //   CircleX, CircleY, CircleZ, Square proportion of axes  start angle    end angle
+    //
+    // (degrees; a proportion of 0 gives a circle or a square.)  The named
+    // accessors read and write those slots by what they mean; the numbered
+    // ones serve the file and the sliders that show every slot.
+    double lineCount() const { return distributeParam1_; }
+    double lineSpan() const { return distributeParam2_; }
+    double axisProportion() const { return distributeParam1_; }
+    double startAngle() const { return distributeParam2_; }
+    double endAngle() const { return distributeParam2b_; }
+    void setLineCount(double count) { distributeParam1_ = count; }
+    void setLineSpan(double span) { distributeParam2_ = span; }
+    void setAxisProportion(double proportion) { distributeParam1_ = proportion; }
+    void setAngles(double start, double end)
+    {
+        distributeParam2_ = start;
+        distributeParam2b_ = end;
+    }
     void setDistributeMenu1(int v) { distributeMenu1_ = v; }
     void setDistributeCheck1(bool v) { distributeCheck1_ = v; }
     void setRandomizeSeed(int v) { randomizeSeed_ = v; }

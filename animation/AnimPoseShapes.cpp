@@ -66,7 +66,7 @@ Transform PlacedTransform(const Transform& t, const Vector3& pivot, const Vector
 void AnimPose::shapeRadii(double* rA, double* rB) const
 {
     const double size = settings_.distributeSize();
-    const double p1 = settings_.distributeParam1();
+    const double p1 = settings_.axisProportion();
     const double e = ((500.0 * p1 / 500.0) * p1 / 500.0) * p1 / 500.0;
     *rA = e >= 0.0 ? size : SafeDivide(size, 1.0 - 0.04 * e);
     *rB = e <= 0.0 ? size : SafeDivide(size, 1.0 + 0.04 * e);
@@ -95,9 +95,9 @@ void AnimPose::distributeLine(std::vector<LayoutEntry>& entries, const Vector3& 
 {
     const int n = static_cast<int>(entries.size());
     const double size = settings_.distributeSize();
-    const double p2 = settings_.distributeParam2();
+    const double p2 = settings_.lineSpan();
     // At least one band to place objects in.
-    const int bands = std::max(1, TruncToInt(settings_.distributeParam1()));
+    const int bands = std::max(1, TruncToInt(settings_.lineCount()));
     const int m = std::min(bands, n);
     const double spacing = bands == 1 ? 0.0 : p2 / (bands - 1.0);
     const double half = bands == 1 ? 0.0 : p2 / 2.0;
@@ -174,8 +174,8 @@ void AnimPose::distributeEllipse(std::vector<LayoutEntry>& entries, const Vector
     double rA, rB;
     shapeRadii(&rA, &rB);
     const double size = settings_.distributeSize();
-    const double p2 = settings_.distributeParam2();
-    const double span = v4 ? (settings_.distributeParam2b() - p2) / 360.0 : 1.0;
+    const double p2 = settings_.startAngle();
+    const double span = v4 ? (settings_.endAngle() - p2) / 360.0 : 1.0;
     const bool aroundX = shape == AnimPoseSettings::CircleX;
 
     std::vector<EllipseSample> table(kEllipseSamples);
@@ -250,8 +250,8 @@ void AnimPose::distributeSquare(std::vector<LayoutEntry>& entries, const Vector3
 {
     double rA, rB;
     shapeRadii(&rA, &rB);
-    const double p2 = settings_.distributeParam2();
-    const double span = (settings_.distributeParam2b() - p2) / 360.0;
+    const double p2 = settings_.startAngle();
+    const double span = (settings_.endAngle() - p2) / 360.0;
     const double perimeter = 2 * rA + 2 * rB;
     const double fA = perimeter != 0.0 ? rA / perimeter : 0.25;
     const double fB = perimeter != 0.0 ? rB / perimeter : 0.25;

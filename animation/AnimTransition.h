@@ -18,6 +18,8 @@
 //   AnimTransitionApply.cpp       timing, path point, element transform, apply
 #pragma once
 
+#include <vector>
+
 #include "animation/AnimElementPath.h"
 #include "animation/AnimPath.h"
 #include "animation/AnimPathAction.h"
@@ -182,6 +184,16 @@ private:
     };
     LaunchClock startLaunchClock() const;
     void timeLaunch(int position, int w, LaunchClock* clock);
+    // The steps of update: the working data sized for the elements (and the
+    // smooth paths made), the start and end transforms sampled from the
+    // poses around, every element's working data at rest, then each
+    // position's element given its transforms, path, launch and follow
+    // samples.
+    void resetWorkingData(AnimSegmentList* segments, int index);
+    void sampleStartTransforms(AnimTrackSegment* before);
+    void sampleEndTransforms(AnimTrackSegment* after, qrqrArray<Transform>* ends);
+    void resetElementWorkingData();
+    void precomputeElement(int position, const Transform& sampledEnd, LaunchClock* clock);
     // The start (before) or end (after) transforms of the elements from
     // the neighbouring pose as the scene holds it.
     void sampleGroupNodes(AnimTrackSegment* pose, qrqrArray<Transform>* out);
@@ -191,6 +203,16 @@ private:
     void followSamples(int w, const Vector3& startRotation, const Vector3& endRotation);
     // elementTransform with the elements already under their groups.
     Transform placeElement(double frame, AnimElementCache* cache, int i, bool holdStart, bool applyFades);
+    // The steps of autoSmooth: a range of paths per element, each element
+    // sampled in a pose around the transition, the paths' ends and their
+    // handles.
+    struct PoseSample;
+    typedef std::vector<PoseSample> PoseSamples;
+    struct SmoothSamples;
+    void allocateSmoothPaths();
+    void samplePose(AnimTrackSegment* pose, int frame, PoseSamples* out);
+    void setSmoothEnds(SmoothSamples& around);
+    void setSmoothHandles(const SmoothSamples& around);
     // The common-centre pass of the turning actions.
     void applyAboutCommonCenter(double frame);
     // Whether the element at a position takes part in apply.

@@ -111,7 +111,7 @@ void AnimTransition::followSamples(int w, const Vector3& startRotation, const Ve
         const double t = s1 + (s2 - s1) * f;
         Transform h = Transform::interpolate(start, endTransforms_.item(w), t);
         h.setRotate(Vector3(0, 0, 0));
-        followAmount_ = action_.amount2() * 0.01;
+        followAmount_ = action_.followPercent() * 0.01;
         Vector3 direction, up;
         Transform l = pathPoint(elementPaths_.item(w), smooth, t, &direction, &up,
                                 type == AnimPathAction::Follow2D, followAmount_, launched_.item(w),
@@ -129,7 +129,7 @@ void AnimTransition::followSamples(int w, const Vector3& startRotation, const Ve
             SceneNode* camera = scene_->cameraCount() > 0 ? scene_->camera(0) : nullptr;
             orientation = camera ? Transform(camera->transform()).aimAt(m, true, true).rotate() : h.rotate();
         } else {
-            double twirl = type == AnimPathAction::Follow3DTwirl ? action_.amount1() : 0.0;
+            double twirl = type == AnimPathAction::Follow3DTwirl ? action_.turnAngle() : 0.0;
             orientation = action_.faceRotation(m, aimFrames_.item(w), up, direction, f, twirl);
         }
         if (k == 0) {
@@ -156,6 +156,25 @@ int AnimTransition::update(AnimSegmentList* segments, int index, bool)
     if (!before || !after || before->segmentType() != 0 || after->segmentType() != 0)
         return -1;
 
+    resetWorkingData(segments, index);
+    before->apply(frameStart_, false);
+    buildLaunchOrder();
+    before->apply(frameEnd(), false);
+    sampleStartTransforms(before);
+    qrqrArray<Transform> ends(0, 10);
+    sampleEndTransforms(after, &ends);
+    assignLaunchSlots();
+    resetElementWorkingData();
+
+    LaunchClock clock = startLaunchClock();
+    for (int p = 0; p < processOrder_.count(); ++p)
+        precomputeElement(p, ends.item(processOrder_.item(p)), &clock);
+    needsRecompute_ = false;
+    return 0;
+}
+
+void AnimTransition::resetWorkingData(AnimSegmentList* segments, int index)
+{
     const int n = elements_.count();
     clearPathPoints();
     if (doAutoSmooth_) {
@@ -181,12 +200,12 @@ int AnimTransition::update(AnimSegmentList* segments, int index, bool)
     processOrder_.clear();
     launched_.clear();
     buildEaseCurve(sequence_.startEase(), sequence_.endEase(), sequence_.easeAmount());
+}
 
-    before->apply(frameStart_, false);
-    buildLaunchOrder();
-    before->apply(frameEnd(), false);
-
+void AnimTransition::sampleStartTransforms(AnimTrackSegment* before)
+{
     // Start transforms: the elements' as the preceding pose leaves them.
+    const int n = elements_.count();
     AnimGroupList none(0, 10);
     qrqrArray<Transform> starts(0, 10);
     starts.setCount(n);
@@ -199,23 +218,29 @@ int AnimTransition::update(AnimSegmentList* segments, int index, bool)
     sampleObjects(before, &starts, false);
     for (int i = 0; i < n; ++i)
         elements_.item(i)->setStartTransform(starts.item(i));
+}
 
+void AnimTransition::sampleEndTransforms(AnimTrackSegment* after, qrqrArray<Transform>* ends)
+{
     // End transforms from the following pose.
-    qrqrArray<Transform> ends(0, 10);
-    ends.setCount(n);
+    const int n = elements_.count();
+    AnimGroupList none(0, 10);
+    ends->setCount(n);
     for (int i = 0; i < n; ++i)
-        ends.item(i) = Transform("trs", "xyz");
+        ends->item(i) = Transform("trs", "xyz");
     after->apply(after->frameStart(), false);
     reparentElements(elements_, none);
-    sampleGroupNodes(after, &ends);
+    sampleGroupNodes(after, ends);
     reparentElements(elements_, groups_);
-    sampleObjects(after, &ends, false);
+    sampleObjects(after, ends, false);
     reparentElements(elements_, groups_);
+}
 
-    assignLaunchSlots();
-
+void AnimTransition::resetElementWorkingData()
+{
     // Elements that no position visits (a launch order made for other
     // elements) stay where they start, with no slot.
+    const int n = elements_.count();
     for (int i = 0; i < n; ++i) {
         startTransforms_.item(i) = elements_.item(i)->startTransform();
         endTransforms_.item(i) = startTransforms_.item(i);
@@ -235,52 +260,48 @@ int AnimTransition::update(AnimSegmentList* segments, int index, bool)
             launchIndex_.item(i) = -1;
         }
     }
+}
 
-    const bool minimize = sequence_.minimizeRotations();
-    const bool follow = IsFollowAction(action_.actionType());
-    LaunchClock clock = startLaunchClock();
-    for (int p = 0; p < processOrder_.count(); ++p) {
-        const int w = processOrder_.item(p);
-        AnimElementCache* e = elements_.item(w);
-        Transform start = e->startTransform();
-        Transform end = ends.item(w);
-        end.setTranslate(end.translate() + end.origin() - start.origin());
-        if (doAutoSmooth_) {
-            const AnimElementPath& smooth = smoothPaths_.item(smoothBase_.item(w));
-            start = smooth.startTransform();
-            end = smooth.endTransform();
-        }
-        if (SceneNode* node = e->groupItem()) {
-            AnimGroup* group = findGroupByNode(groups_, node);
-            if (group && group->groupType() != 0)
-                end.setOrigin(start.origin());
-        }
-        if (minimize) {
-            Vector3 a = Wrapped(start.rotate()), b = Wrapped(end.rotate());
-            for (int k = 0; k < 3; ++k) {
-                if (std::fabs(b[k] - a[k]) >= 180.0)
-                    b[k] += a[k] > b[k] ? 360.0 : -360.0;
-            }
-            start.setRotate(a);
-            end.setRotate(b);
-        }
-        const Vector3 r0 = start.rotate(), r1 = end.rotate();
-        startTransforms_.item(w) = start;
-        endTransforms_.item(w) = end;
-        pathFrames_.item(w) = start.aimAt(end, false, true);
-        aimFrames_.item(w) = start.aimAt(end, false, false);
-        e->clearPoseTransforms();
-        if (e->isAnimated() && movesByItself(e)) {
-            elementPaths_.item(w) = path_;
-            elementPaths_.item(w).rebuild(launchIndex_.item(w), launchCount_, false);
-            timeLaunch(p, w, &clock);
-            actionState1_.item(w) = actionState2_.item(w) = actionState3_.item(w) = Vector3(0, 0, 0);
-            actionStarted_.item(w) = false;
-            followAmount_ = 1.0;
-            if (follow)
-                followSamples(w, r0, r1);
-        }
+void AnimTransition::precomputeElement(int position, const Transform& sampledEnd, LaunchClock* clock)
+{
+    const int w = processOrder_.item(position);
+    AnimElementCache* e = elements_.item(w);
+    Transform start = e->startTransform();
+    Transform end = sampledEnd;
+    end.setTranslate(end.translate() + end.origin() - start.origin());
+    if (doAutoSmooth_) {
+        const AnimElementPath& smooth = smoothPaths_.item(smoothBase_.item(w));
+        start = smooth.startTransform();
+        end = smooth.endTransform();
     }
-    needsRecompute_ = false;
-    return 0;
+    if (SceneNode* node = e->groupItem()) {
+        AnimGroup* group = findGroupByNode(groups_, node);
+        if (group && group->groupType() != 0)
+            end.setOrigin(start.origin());
+    }
+    if (sequence_.minimizeRotations()) {
+        Vector3 a = Wrapped(start.rotate()), b = Wrapped(end.rotate());
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(b[k] - a[k]) >= 180.0)
+                b[k] += a[k] > b[k] ? 360.0 : -360.0;
+        }
+        start.setRotate(a);
+        end.setRotate(b);
+    }
+    const Vector3 r0 = start.rotate(), r1 = end.rotate();
+    startTransforms_.item(w) = start;
+    endTransforms_.item(w) = end;
+    pathFrames_.item(w) = start.aimAt(end, false, true);
+    aimFrames_.item(w) = start.aimAt(end, false, false);
+    e->clearPoseTransforms();
+    if (e->isAnimated() && movesByItself(e)) {
+        elementPaths_.item(w) = path_;
+        elementPaths_.item(w).rebuild(launchIndex_.item(w), launchCount_, false);
+        timeLaunch(position, w, clock);
+        actionState1_.item(w) = actionState2_.item(w) = actionState3_.item(w) = Vector3(0, 0, 0);
+        actionStarted_.item(w) = false;
+        followAmount_ = 1.0;
+        if (IsFollowAction(action_.actionType()))
+            followSamples(w, r0, r1);
+    }
 }

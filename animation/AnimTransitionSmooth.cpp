@@ -19,13 +19,6 @@ const double kSmoothScale = 0.003875;
 // damaged frame range cannot ask for billions.
 const int kMaxArcSamples = 4096;
 
-// What an element is sampled as in one pose.
-struct PoseSample {
-    Transform transform;
-    CameraState camera;
-};
-typedef std::vector<PoseSample> PoseSamples;
-
 // The pose at index when it exists and is a pose.
 AnimTrackSegment* PoseAt(AnimSegmentList* segments, int index)
 {
@@ -36,17 +29,17 @@ AnimTrackSegment* PoseAt(AnimSegmentList* segments, int index)
 }
 
 // The value path k of an element follows in a sample.
-Vector3 ValueOf(const PoseSample& s, bool camera, int k)
+Vector3 ValueOf(const Transform& transform, const CameraState& state, bool camera, int k)
 {
     if (!camera)
-        return s.transform.translate();
+        return transform.translate();
     switch (k) {
-    case 0: return s.camera.eye;
-    case 1: return s.camera.target;
-    case 2: return Vector3(s.camera.distance, 0, 0);
-    case 3: return Vector3(s.camera.tumbleLeftRight, 0, 0);
-    case 4: return Vector3(s.camera.tumbleUpDown, 0, 0);
-    default: return Vector3(s.camera.roll, 0, 0);
+    case 0: return state.eye;
+    case 1: return state.target;
+    case 2: return Vector3(state.distance, 0, 0);
+    case 3: return Vector3(state.tumbleLeftRight, 0, 0);
+    case 4: return Vector3(state.tumbleUpDown, 0, 0);
+    default: return Vector3(state.roll, 0, 0);
     }
 }
 
@@ -70,21 +63,48 @@ Vector3 Position(const Transform& t)
 
 }  // namespace
 
+// What an element is sampled as in one pose.
+struct AnimTransition::PoseSample {
+    Transform transform;
+    CameraState camera;
+};
+
+// The four poses around the transition (two back, the one before, the one
+// after, two on) and each element's sample in them.
+struct AnimTransition::SmoothSamples {
+    AnimTrackSegment* before2 = nullptr;
+    AnimTrackSegment* before = nullptr;
+    AnimTrackSegment* after = nullptr;
+    AnimTrackSegment* after2 = nullptr;
+    PoseSamples b2, b1, a1, a2;
+};
+
 void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
 {
     buildEaseCurve(sequence_.startEase(), sequence_.endEase(), sequence_.easeAmount());
-    smoothPaths_.clear();
-    const int n = elements_.count();
-    AnimTrackSegment* before2 = PoseAt(segments, index - 2);
-    if (!before2)
-        before2 = PoseAt(segments, index - 3);
-    AnimTrackSegment* after2 = PoseAt(segments, index + 2);
-    if (!after2)
-        after2 = PoseAt(segments, index + 3);
-    AnimTrackSegment* before = segments->item(index - 1);
-    AnimTrackSegment* after = segments->item(index + 1);
+    allocateSmoothPaths();
+    SmoothSamples around;
+    around.before2 = PoseAt(segments, index - 2);
+    if (!around.before2)
+        around.before2 = PoseAt(segments, index - 3);
+    around.after2 = PoseAt(segments, index + 2);
+    if (!around.after2)
+        around.after2 = PoseAt(segments, index + 3);
+    around.before = segments->item(index - 1);
+    around.after = segments->item(index + 1);
+    samplePose(around.before2, around.before2 ? around.before2->frameEnd() + 1 : 0, &around.b2);
+    samplePose(around.before, around.before->frameEnd() + 1, &around.b1);
+    samplePose(around.after, around.after->frameStart(), &around.a1);
+    samplePose(around.after2, around.after2 ? around.after2->frameStart() : 0, &around.a2);
+    setSmoothEnds(around);
+    setSmoothHandles(around);
+}
 
+void AnimTransition::allocateSmoothPaths()
+{
     // Every element its own range of paths: six for a camera, else one.
+    const int n = elements_.count();
+    smoothPaths_.clear();
     smoothBase_.setCount(n);
     int total = 0;
     for (int i = 0; i < n; ++i) {
@@ -94,45 +114,49 @@ void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
     smoothPaths_.setCount(total);
     for (int k = 0; k < total; ++k)
         smoothPaths_.item(k) = AnimElementPath();
+}
 
+void AnimTransition::samplePose(AnimTrackSegment* pose, int frame, PoseSamples* out)
+{
     // One sample per element in each pose; an element naming nothing
     // keeps a default entry so the lists stay aligned.
-    auto sample = [&](AnimTrackSegment* pose, int frame, PoseSamples* out) {
-        out->assign(n, PoseSample());
-        if (!pose)
-            return;
-        pose->apply(frame, false);
-        reparentElements(elements_, groups_);
-        for (int i = 0; i < n; ++i) {
-            AnimElementCache* e = elements_.item(i);
-            PoseSample& s = (*out)[i];
-            if (SceneNode* camera = e->cameraItem()) {
-                static_cast<Camera*>(camera)->saveState(&s.camera, false);
-            } else if (SceneNode* node = e->groupItem()) {
-                s.transform = node->transform();
-                AnimGroup* group = findGroupByNode(groups_, node);
-                Vector3 centre = Position(s.transform);
-                if (group) {
-                    SceneItemList members(0, 10);
-                    group->memberObjects(&members);
-                    centre = ItemsBoundsCenter(members, nullptr);
-                }
-                s.transform.setTranslate(Vector3(0, 0, 0));
-                s.transform.setOrigin(centre);
-            } else if (SceneNode* object = e->objectItem()) {
-                s.transform = object->transform();
+    const int n = elements_.count();
+    out->assign(n, PoseSample());
+    if (!pose)
+        return;
+    pose->apply(frame, false);
+    reparentElements(elements_, groups_);
+    for (int i = 0; i < n; ++i) {
+        AnimElementCache* e = elements_.item(i);
+        PoseSample& s = (*out)[i];
+        if (SceneNode* camera = e->cameraItem()) {
+            static_cast<Camera*>(camera)->saveState(&s.camera, false);
+        } else if (SceneNode* node = e->groupItem()) {
+            s.transform = node->transform();
+            AnimGroup* group = findGroupByNode(groups_, node);
+            Vector3 centre = Position(s.transform);
+            if (group) {
+                SceneItemList members(0, 10);
+                group->memberObjects(&members);
+                centre = ItemsBoundsCenter(members, nullptr);
             }
+            s.transform.setTranslate(Vector3(0, 0, 0));
+            s.transform.setOrigin(centre);
+        } else if (SceneNode* object = e->objectItem()) {
+            s.transform = object->transform();
         }
-    };
-    PoseSamples b2, b1, a1, a2;
-    sample(before2, before2 ? before2->frameEnd() + 1 : 0, &b2);
-    sample(before, before->frameEnd() + 1, &b1);
-    sample(after, after->frameStart(), &a1);
-    sample(after2, after2 ? after2->frameStart() : 0, &a2);
+    }
+}
 
+void AnimTransition::setSmoothEnds(SmoothSamples& around)
+{
     // Group elements travel in translation about their P-1 centre; members
     // of a soft group element travel on their offset from the group.
-    for (int i = 0; i < n; ++i) {
+    PoseSamples& b2 = around.b2;
+    PoseSamples& b1 = around.b1;
+    PoseSamples& a1 = around.a1;
+    PoseSamples& a2 = around.a2;
+    for (int i = 0; i < elements_.count(); ++i) {
         AnimElementCache* e = elements_.item(i);
         Transform& F = b1[i].transform;
         Transform& Y = a1[i].transform;
@@ -143,7 +167,7 @@ void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
         }
         if (e->groupItem()) {
             for (PoseSamples* list : {&b2, &a1, &a2}) {
-                if ((list == &b2 && !before2) || (list == &a2 && !after2))
+                if ((list == &b2 && !around.before2) || (list == &a2 && !around.after2))
                     continue;
                 Transform& X = (*list)[i].transform;
                 X.setTranslate(X.origin() - F.origin());
@@ -158,14 +182,14 @@ void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
                     return Position(b1[j].transform) - Position(F) -
                            (Position(list[j].transform) - Position(list[i].transform));
                 };
-                if (before2) {
+                if (around.before2) {
                     Transform& E = b2[i].transform;
                     E.setOrigin(Y.origin());
                     E.setTranslate(F.translate() + offset(b2));
                 }
                 F.setOrigin(Y.origin());
                 Y.setTranslate(F.translate() + offset(a1));
-                if (after2) {
+                if (around.after2) {
                     Transform& W = a2[i].transform;
                     W.setOrigin(Y.origin());
                     W.setTranslate(F.translate() + offset(a2));
@@ -176,29 +200,35 @@ void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
         path.setStartTransform(F);
         path.setEndTransform(Y);
     }
+}
 
+void AnimTransition::setSmoothHandles(const SmoothSamples& around)
+{
     // The control points of every path.
     const double startSmooth = smoothing_.startSmooth() * kSmoothScale;
     const double endSmooth = smoothing_.endSmooth() * kSmoothScale;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < elements_.count(); ++i) {
         const bool camera = elements_.item(i)->cameraItem() != nullptr;
         const int paths = camera ? 6 : 1;
         for (int k = 0; k < paths; ++k) {
-            const Vector3 vb1 = ValueOf(b1[i], camera, k), va1 = ValueOf(a1[i], camera, k);
-            const Vector3 vb2 = ValueOf(b2[i], camera, k), va2 = ValueOf(a2[i], camera, k);
+            auto value = [&](const PoseSamples& list) {
+                return ValueOf(list[i].transform, list[i].camera, camera, k);
+            };
+            const Vector3 vb1 = value(around.b1), va1 = value(around.a1);
+            const Vector3 vb2 = value(around.b2), va2 = value(around.a2);
             const double d = (va1 - vb1).length();
             const double s = startSmooth * d, e = endSmooth * d;
             Vector3 cp1;
-            if (before2)
+            if (around.before2)
                 cp1 = vb1 + NormalizeVector3(va1 - vb2) * s;
-            else if (after2)
+            else if (around.after2)
                 cp1 = vb1 + TurnedHandle(NormalizeVector3(vb1 - va1), NormalizeVector3(vb1 - va2), s);
             else
                 cp1 = vb1 + NormalizeVector3(va1 - vb1) * s;
             Vector3 cp2;
-            if (after2)
+            if (around.after2)
                 cp2 = va1 + NormalizeVector3(vb1 - va2) * e;
-            else if (before2)
+            else if (around.before2)
                 cp2 = va1 + TurnedHandle(NormalizeVector3(va1 - vb1), NormalizeVector3(va1 - vb2), e);
             else
                 cp2 = va1 + NormalizeVector3(vb1 - va1) * e;

@@ -336,6 +336,133 @@ bool RenderSettingsTab::readField(const char* text, double lowest, double highes
     return false;
 }
 
+void RenderSettingsTab::onPictureWell(int wellId)
+{
+    // A picture chosen for a well of the page becomes the scene's background media; an
+    // emptied well removes it.
+    EditorApp* app = theApp();
+    if (!app || !app->sceneManager)
+        return;
+    for (int i = 0; i < childCount(); ++i) {
+        qrPictureWell* well = dynamic_cast<qrPictureWell*>(child(i));
+        if (!well || well->childId() != wellId)
+            continue;
+        const FilePath* path = well->path();
+        if (path && well->picture()) {
+            qrBitmap* thumbnail = new (std::nothrow) qrBitmap(well->picture(), 0, 0);
+            if (!thumbnail)
+                ThrowOutOfMemory();
+            // The scene manager takes the thumbnail (its media keep a copy).
+            app->sceneManager->setBackgroundMedia(path->cStr(), thumbnail);
+        } else {
+            app->sceneManager->setBackgroundMedia(nullptr, nullptr);
+        }
+        return;
+    }
+}
+
+void RenderSettingsTab::onDpiField(qrEditField* field, const char* text)
+{
+    long dpi = 0;
+    if (!ReadTypedInteger(text, 1, kLargestDpi, &dpi)) {
+        char message[128];
+        std::snprintf(message, sizeof message, "Render DPI must be between %d and %d", 1, kLargestDpi);
+        AlertDialog(this, message, "OK", nullptr, nullptr, 0, nullptr);
+        if (field)
+            field->setFocus(nullptr);
+        return;
+    }
+    if (DimenRenderView* view = RenderView()) {
+        view->setRenderDPI(static_cast<double>(dpi));
+        convertShownSize(view->getRenderResolution(), view->getRenderDPI());
+    }
+    if (field) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%ld", dpi);
+        field->setText(shown);
+    }
+}
+
+void RenderSettingsTab::onSizeField(int id, int value, qrEditField* field, const char* text)
+{
+    if (value != 1 && value != 2)
+        return;
+    double typed = 0;
+    if (!readField(text, 1, kLargestSide, id == kRenderWidthField ? "width" : "height", &typed)) {
+        if (field)
+            field->setFocus(nullptr);
+        return;
+    }
+    DimenRenderView* view = RenderView();
+    if (!view)
+        return;
+    double w = 0, h = 0;
+    view->getRenderSize(&w, &h);
+    double one = 1.0, oneH = 1.0, pw = 0, ph = 0;
+    DimenRenderView::convertRenderSize(view->getRenderResolution(), 0, view->getRenderDPI(), &one, &oneH, &pw,
+                                       &ph);
+    (id == kRenderWidthField ? w : h) = typed * one;
+    view->setRenderSize(w, h);
+    convertShownSize(view->getRenderResolution(), view->getRenderDPI());
+}
+
+void RenderSettingsTab::onRenderWhat(int value, qrPopupMenu* menu)
+{
+    DimenRenderView* view = RenderView();
+    if (!view || value < 0)
+        return;
+    int second = 0;
+    if (menu)
+        menu->value(&second);
+    view->setRenderWhat(value);
+    view->setRenderFields(second);
+}
+
+void RenderSettingsTab::onGuidesMenu(qrPopupMenu* menu)
+{
+    DimenRenderView* view = RenderView();
+    if (!view || !menu || menu->count() < 8)
+        return;
+    view->setGroundPlane(menu->isChecked(0), view->getDrawState()->gridHeight);
+    view->setRenderAlphaCheckers(menu->isChecked(1));
+    view->setRenderActionSafe(menu->isChecked(2));
+    view->setRenderTitleSafe(menu->isChecked(3));
+    view->setRenderLowerThird(menu->isChecked(4));
+    view->setRenderUpperThird(menu->isChecked(5));
+    view->setRender12FieldGrid(menu->isChecked(6));
+    view->setRender4x3Inside16x9(menu->isChecked(7));
+}
+
+void RenderSettingsTab::onMotionBlurMenu(int value, qrPopupMenu* menu)
+{
+    EditorApp* app = theApp();
+    DimenTrackManager* tracks = app ? app->trackManager : nullptr;
+    SceneX* scene = app && app->sceneManager ? app->sceneManager->getScene() : nullptr;
+    if (!tracks || !scene)
+        return;
+    RecordUndoForItem(scene->getAnimGlobals());
+    int passes = tracks->motionBlurPasses();
+    if (value == -1) {
+        if (askMotionBlurPasses(this, &passes)) {
+            tracks->setMotionBlurPasses(passes);
+            for (int choice : kPassChoices)
+                if (menu && choice == passes)
+                    menu->selectItem(passes);
+        }
+    } else if (value >= 0) {
+        tracks->setMotionBlurPasses(value);
+    }
+}
+
+void RenderSettingsTab::onBackgroundTiming()
+{
+    // The movie timing of the background media, when there is one.
+    EditorApp* app = theApp();
+    if (app && app->sceneManager)
+        if (SceneItem* map = app->sceneManager->backgroundImageMap())
+            OpenTextureOptions(static_cast<ImageMap*>(map));
+}
+
 bool RenderSettingsTab::onCommand(qrEvent& event)
 {
     const int id = event.id();
@@ -367,74 +494,16 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
         if (view)
             view->setUseAlphaMask(alphaChannelBox_->isChecked());
         break;
-    case kPictureWellChanged:
-        // A picture chosen for a well of the page becomes the scene's background media; an
-        // emptied well removes it.
-        for (int i = 0; i < childCount(); ++i) {
-            qrPictureWell* well = dynamic_cast<qrPictureWell*>(child(i));
-            if (!well || well->childId() != value || !app || !app->sceneManager)
-                continue;
-            const FilePath* path = well->path();
-            if (path && well->picture()) {
-                qrBitmap* thumbnail = new (std::nothrow) qrBitmap(well->picture(), 0, 0);
-                if (!thumbnail)
-                    ThrowOutOfMemory();
-                // The scene manager takes the thumbnail (its media keep a copy).
-                app->sceneManager->setBackgroundMedia(path->cStr(), thumbnail);
-            } else {
-                app->sceneManager->setBackgroundMedia(nullptr, nullptr);
-            }
-            break;
-        }
-        break;
+    case kPictureWellChanged: onPictureWell(value); break;
     case kRenderBackgroundMediaBox:
         // The use-media check box: its state says whether renders lie over the background media.
         if (qrCheckBox* box = dynamic_cast<qrCheckBox*>(event.target()))
             if (view)
                 view->setUseBackgroundMedia(box->isChecked());
         break;
-    case kRenderDpiField: {
-        long dpi = 0;
-        if (!ReadTypedInteger(text, 1, kLargestDpi, &dpi)) {
-            char message[128];
-            std::snprintf(message, sizeof message, "Render DPI must be between %d and %d", 1, kLargestDpi);
-            AlertDialog(this, message, "OK", nullptr, nullptr, 0, nullptr);
-            if (field)
-                field->setFocus(nullptr);
-            break;
-        }
-        if (view) {
-            view->setRenderDPI(static_cast<double>(dpi));
-            convertShownSize(view->getRenderResolution(), view->getRenderDPI());
-        }
-        if (field) {
-            std::snprintf(text, sizeof text, "%ld", dpi);
-            field->setText(text);
-        }
-        break;
-    }
+    case kRenderDpiField: onDpiField(field, text); break;
     case kRenderWidthField:
-    case kRenderHeightField: {
-        if (value != 1 && value != 2)
-            break;
-        double typed = 0;
-        if (!readField(text, 1, kLargestSide, id == kRenderWidthField ? "width" : "height", &typed)) {
-            if (field)
-                field->setFocus(nullptr);
-            break;
-        }
-        if (view) {
-            double w = 0, h = 0;
-            view->getRenderSize(&w, &h);
-            double one = 1.0, oneH = 1.0, pw = 0, ph = 0;
-            DimenRenderView::convertRenderSize(view->getRenderResolution(), 0, view->getRenderDPI(), &one, &oneH,
-                                               &pw, &ph);
-            (id == kRenderWidthField ? w : h) = typed * one;
-            view->setRenderSize(w, h);
-            convertShownSize(view->getRenderResolution(), view->getRenderDPI());
-        }
-        break;
-    }
+    case kRenderHeightField: onSizeField(id, value, field, text); break;
     case kRenderPixelAspectMenu:
         if (value >= 0 && view)
             view->setPixelAspectPreset(value);
@@ -443,53 +512,11 @@ bool RenderSettingsTab::onCommand(qrEvent& event)
         if (value >= 0 && view)
             view->setRenderMethod(value);
         break;
-    case kRenderWhatMenu:
-        if (view && value >= 0) {
-            int second = 0;
-            if (menu)
-                menu->value(&second);
-            view->setRenderWhat(value);
-            view->setRenderFields(second);
-        }
-        break;
-    case kRenderGuidesMenu:
-        if (view && menu && menu->count() >= 8) {
-            view->setGroundPlane(menu->isChecked(0), view->getDrawState()->gridHeight);
-            view->setRenderAlphaCheckers(menu->isChecked(1));
-            view->setRenderActionSafe(menu->isChecked(2));
-            view->setRenderTitleSafe(menu->isChecked(3));
-            view->setRenderLowerThird(menu->isChecked(4));
-            view->setRenderUpperThird(menu->isChecked(5));
-            view->setRender12FieldGrid(menu->isChecked(6));
-            view->setRender4x3Inside16x9(menu->isChecked(7));
-        }
-        break;
-    case kRenderMotionBlurMenu: {
-        DimenTrackManager* tracks = app ? app->trackManager : nullptr;
-        SceneX* scene = app && app->sceneManager ? app->sceneManager->getScene() : nullptr;
-        if (!tracks || !scene)
-            break;
-        RecordUndoForItem(scene->getAnimGlobals());
-        int passes = tracks->motionBlurPasses();
-        if (value == -1) {
-            if (askMotionBlurPasses(this, &passes)) {
-                tracks->setMotionBlurPasses(passes);
-                for (int choice : kPassChoices)
-                    if (menu && choice == passes)
-                        menu->selectItem(passes);
-            }
-        } else if (value >= 0) {
-            tracks->setMotionBlurPasses(value);
-        }
-        break;
-    }
+    case kRenderWhatMenu: onRenderWhat(value, menu); break;
+    case kRenderGuidesMenu: onGuidesMenu(menu); break;
+    case kRenderMotionBlurMenu: onMotionBlurMenu(value, menu); break;
     case kRenderBackgroundOptions:
-    case kRenderBackgroundTiming:
-        // The movie timing of the background media, when there is one.
-        if (app && app->sceneManager)
-            if (SceneItem* map = app->sceneManager->backgroundImageMap())
-                OpenTextureOptions(static_cast<ImageMap*>(map));
-        break;
+    case kRenderBackgroundTiming: onBackgroundTiming(); break;
     case kRenderSizeUnitMenu: onSizeUnits(value); break;
     case kRenderCameraFitMenu: onCameraFit(value); break;
     default: handled = false; break;

@@ -10,6 +10,7 @@
 
 class qrCheckBox;
 class qrColorSwatch;
+class qrEditField;
 class qrPopupMenu;
 
 enum {
@@ -80,6 +81,14 @@ private:
     bool readField(const char* text, double lowest, double highest, const char* what, double* out);
     void showLensTitle(int preset);
     void convertShownSize(int fromUnit, double fromDpi);
+    // The commands of onCommand that take more than a line: each reads the control it names.
+    void onPictureWell(int wellId);
+    void onDpiField(qrEditField* field, const char* text);
+    void onSizeField(int id, int value, qrEditField* field, const char* text);
+    void onRenderWhat(int value, qrPopupMenu* menu);
+    void onGuidesMenu(qrPopupMenu* menu);
+    void onMotionBlurMenu(int value, qrPopupMenu* menu);
+    void onBackgroundTiming();
 
     qrPopupMenu* viewsMenu_ = nullptr;
     qrPopupMenu* lensMenu_ = nullptr;

@@ -237,6 +237,11 @@ void InstallLayerMapPlaceholder()
         SetFallbackImage(sampler);
 }
 
+void UninstallLayerMapPlaceholder()
+{
+    SetFallbackImage(nullptr);
+}
+
 PF_Err ImportBackgroundMedia(PF_InData* in, int paramIndex, int frame)
 {
     int index = HostParamIndex(paramIndex);

@@ -25,5 +25,7 @@ int LayerWorldToSampler(const PF_LayerDef* world, const char* name, AreaSampler*
                         double yShift, bool detectAlpha);
 // "|ExtMap0" from bitmap 339 as the fallback of host images without pixels.
 void InstallLayerMapPlaceholder();
+// Drops the fallback again: host images without pixels have none.
+void UninstallLayerMapPlaceholder();
 // The background-media layer of the parameter at frame f into "|ExtMapBGMedia".
 PF_Err ImportBackgroundMedia(PF_InData* in, int paramIndex, int frame);

@@ -55,3 +55,8 @@ void InstallArtworkReader()
 {
     SetArtworkReaderFactory(MakeReader);
 }
+
+void UninstallArtworkReader()
+{
+    SetArtworkReaderFactory(nullptr);
+}

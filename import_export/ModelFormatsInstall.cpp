@@ -61,14 +61,25 @@ int Write3ds(const char* path, const qrqrArray<SceneObject*>& objects, const Mod
     return write_3ds(path, objects, o.hardShadingAngle, o.bake, o.bestQuality ? 1 : 0);
 }
 
+// The formats of other programs with their reader and writer.
+const struct {
+    int code;
+    ModelReadFunction read;
+    ModelWriteFunction write;
+} kOtherFormats[] = {{kModelFACT, &ReadFact, &WriteFact}, {kModelC4D, &ReadC4d, &WriteC4d},
+                     {kModelOBJ, &ReadObj, &WriteObj},    {kModelDXF, &ReadDxf, &WriteDxf},
+                     {kModelLWO, &ReadLwo, &WriteLwo},    {kModel3DS, &Read3ds, &Write3ds}};
+
 }  // namespace
 
 void InstallModelFormats()
 {
-    SetModelFormat(kModelFACT, &ReadFact, &WriteFact);
-    SetModelFormat(kModelC4D, &ReadC4d, &WriteC4d);
-    SetModelFormat(kModelOBJ, &ReadObj, &WriteObj);
-    SetModelFormat(kModelDXF, &ReadDxf, &WriteDxf);
-    SetModelFormat(kModelLWO, &ReadLwo, &WriteLwo);
-    SetModelFormat(kModel3DS, &Read3ds, &Write3ds);
+    for (const auto& format : kOtherFormats)
+        SetModelFormat(format.code, format.read, format.write);
+}
+
+void UninstallModelFormats()
+{
+    for (const auto& format : kOtherFormats)
+        SetModelFormat(format.code, nullptr, nullptr);
 }

@@ -3,3 +3,5 @@
 #pragma once
 
 void InstallModelFormats();
+// Takes those readers and writers back out of the table (the document's own format stays).
+void UninstallModelFormats();

@@ -95,6 +95,12 @@ private:
     // The selection of both lists into selColorIndices ... selOpacityPositions.
     void collectSelection();
     void collectIndices();
+    // The steps of a press: the stop under it held, selected and made current (or a stop
+    // created beside the ramp); with Alt on a stop the selection duplicated, or set to scale
+    // about its far end; then what the drag starts from (the selection, or a band).
+    void pressStops(int x, int y, bool shift, bool alt);
+    void duplicateOrScaleAtPress(int x, int y);
+    void startDrag(int x, int y, bool shift);
     // One drag step of the held stop: moves or scales every selected stop of both lists.
     void dragSelection(int x);
     // Puts lifted stops back, shifted by the horizontal movement; answers whether it did.

@@ -88,9 +88,17 @@ bool GradientEditor::onMouseDown(qrEvent& event)
     qrControl::onMouseDown(event);
     if (!gradient_)
         return true;
-    StopList& colours = gradient_->colorStops();
-    StopList& opacities = gradient_->opacityStops();
+    pressStops(x, y, shift, alt);
+    scaleMode_ = false;
+    if (alt && (heldColorStop_ || heldOpacityStop_))
+        duplicateOrScaleAtPress(x, y);
+    startDrag(x, y, shift);
+    redraw();
+    return true;
+}
 
+void GradientEditor::pressStops(int x, int y, bool shift, bool alt)
+{
     pressIndex_ = -1;
     heldColorStop_ = hitColorStop(x, y, &pressIndex_);
     if (!heldColorStop_)
@@ -110,9 +118,9 @@ bool GradientEditor::onMouseDown(qrEvent& event)
         gradient_->selectStop(list, pressIndex_, wasSelected || shift);
     };
     if (heldColorStop_)
-        pressOn(colours, heldColorStop_, hasCurrentColorStop_, currentColorStop_);
+        pressOn(gradient_->colorStops(), heldColorStop_, hasCurrentColorStop_, currentColorStop_);
     else if (heldOpacityStop_)
-        pressOn(opacities, heldOpacityStop_, hasCurrentOpacityStop_, currentOpacityStop_);
+        pressOn(gradient_->opacityStops(), heldOpacityStop_, hasCurrentOpacityStop_, currentOpacityStop_);
     else if (!shift && !alt) {
         gradient_->deselectAllStops();
         hasCurrentColorStop_ = hasCurrentOpacityStop_ = false;
@@ -128,50 +136,52 @@ bool GradientEditor::onMouseDown(qrEvent& event)
             createOpacityStopAt(x, shift);
         createdAtPress_ = changed_;
     }
-
-    // Alt: duplicate the selection, or scale it about its far end.
-    scaleMode_ = false;
-    ColorStop* held = heldColorStop_ ? heldColorStop_ : heldOpacityStop_;
-    if (held) {
+    if (ColorStop* held = heldColorStop_ ? heldColorStop_ : heldOpacityStop_)
         pressPosition_ = held->position();
-        if (alt) {
-            collectSelection();
-            const qrqrArray<int>& own = heldColorStop_ ? selColorIndices_ : selOpacityIndices_;
-            const int heldIndex = Gradient::findStop(heldColorStop_ ? colours : opacities, held);
-            const bool atAnEnd = own.count() > 0 &&
-                                 (heldIndex == own.item(0) || heldIndex == own.item(own.count() - 1));
-            if (selColorIndices_.count() + selOpacityIndices_.count() < 3 || !atAnEnd) {
-                Gradient::duplicateSelectedStops(colours);
-                Gradient::duplicateSelectedStops(opacities);
-                if (heldColorStop_)
-                    heldColorStop_ = hitColorStop(x, y, &pressIndex_);
-                else
-                    heldOpacityStop_ = hitOpacityStop(x, y, &pressIndex_);
-            } else {
-                scaleMode_ = true;
-                double lo = 100.0, hi = -100.0;
-                for (const qrqrArray<double>* positions : {&selColorPositions_, &selOpacityPositions_}) {
-                    if (positions->count() == 0)
-                        continue;
-                    lo = std::fmin(lo, positions->item(0));
-                    hi = std::fmax(hi, positions->item(positions->count() - 1));
-                }
-                const qrqrArray<double>& ownPositions = heldColorStop_ ? selColorPositions_ : selOpacityPositions_;
-                double anchor;
-                if (own.count() == 1)
-                    anchor = held->position() > (lo + hi) / 2.0 ? lo : hi;
-                else
-                    anchor = heldIndex == own.item(0) ? hi : lo;
-                scaleAnchor_ = anchor;
-                const double farEnd = anchor == hi ? ownPositions.item(0)
-                                                   : ownPositions.item(ownPositions.count() - 1);
-                scaleSpan_ = farEnd - anchor;
-            }
-        }
-    }
+}
 
-    // What the drag starts from.
-    held = heldColorStop_ ? heldColorStop_ : heldOpacityStop_;
+void GradientEditor::duplicateOrScaleAtPress(int x, int y)
+{
+    // Alt: duplicate the selection, or scale it about its far end.
+    StopList& colours = gradient_->colorStops();
+    StopList& opacities = gradient_->opacityStops();
+    ColorStop* held = heldColorStop_ ? heldColorStop_ : heldOpacityStop_;
+    collectSelection();
+    const qrqrArray<int>& own = heldColorStop_ ? selColorIndices_ : selOpacityIndices_;
+    const int heldIndex = Gradient::findStop(heldColorStop_ ? colours : opacities, held);
+    const bool atAnEnd = own.count() > 0 && (heldIndex == own.item(0) || heldIndex == own.item(own.count() - 1));
+    if (selColorIndices_.count() + selOpacityIndices_.count() < 3 || !atAnEnd) {
+        Gradient::duplicateSelectedStops(colours);
+        Gradient::duplicateSelectedStops(opacities);
+        if (heldColorStop_)
+            heldColorStop_ = hitColorStop(x, y, &pressIndex_);
+        else
+            heldOpacityStop_ = hitOpacityStop(x, y, &pressIndex_);
+        return;
+    }
+    scaleMode_ = true;
+    double lo = 100.0, hi = -100.0;
+    for (const qrqrArray<double>* positions : {&selColorPositions_, &selOpacityPositions_}) {
+        if (positions->count() == 0)
+            continue;
+        lo = std::fmin(lo, positions->item(0));
+        hi = std::fmax(hi, positions->item(positions->count() - 1));
+    }
+    const qrqrArray<double>& ownPositions = heldColorStop_ ? selColorPositions_ : selOpacityPositions_;
+    double anchor;
+    if (own.count() == 1)
+        anchor = held->position() > (lo + hi) / 2.0 ? lo : hi;
+    else
+        anchor = heldIndex == own.item(0) ? hi : lo;
+    scaleAnchor_ = anchor;
+    const double farEnd = anchor == hi ? ownPositions.item(0) : ownPositions.item(ownPositions.count() - 1);
+    scaleSpan_ = farEnd - anchor;
+}
+
+void GradientEditor::startDrag(int x, int y, bool shift)
+{
+    // What the drag starts from: the held stop's selection, or a band.
+    ColorStop* held = heldColorStop_ ? heldColorStop_ : heldOpacityStop_;
     if (held) {
         collectSelection();
     } else {
@@ -180,8 +190,8 @@ bool GradientEditor::onMouseDown(qrEvent& event)
         selOpacityIndices_.clear();
         selOpacityPositions_.clear();
     }
-    pressColorStops_ = Gradient::selectedStops(colours);
-    pressOpacityStops_ = Gradient::selectedStops(opacities);
+    pressColorStops_ = Gradient::selectedStops(gradient_->colorStops());
+    pressOpacityStops_ = Gradient::selectedStops(gradient_->opacityStops());
     pressX_ = x;
     pressY_ = y;
     notifyOnMove_ = held != nullptr;
@@ -194,8 +204,6 @@ bool GradientEditor::onMouseDown(qrEvent& event)
             hasCurrentColorStop_ = hasCurrentOpacityStop_ = false;
         }
     }
-    redraw();
-    return true;
 }
 
 // ---- Move ----------------------------------------------------------------------------------------------

@@ -77,120 +77,206 @@ double maxOfThree(double a, double b, double c)
     return c;
 }
 
+namespace {
+
+// How a sample's offset from the image centre becomes a ramp position.
+struct RampGeometry {
+    Matrix4 rotation;
+    double inv = 1.0;   // 1 / scale
+    double invW = 1.0;  // 1 / width
+    int cx = 0;
+    int width = 1;
+};
+
+// The ramp position of each type for the offset (px, py); false for a sample outside the
+// ramp (an angle beyond the scaled sweep), which adds nothing to its pixel.
+typedef bool (*RampPosition)(const RampGeometry& g, double px, double py, double* t);
+
+bool LinearPosition(const RampGeometry& g, double px, double py, double* t)
+{
+    const Vector3 p = g.rotation.transformPoint(Vector3(px * g.inv, py * g.inv, 0.0));
+    *t = g.width > 1 ? (p.x + g.cx) / (g.width - 1) : 0.0;
+    return true;
+}
+
+bool RadialPosition(const RampGeometry& g, double px, double py, double* t)
+{
+    const Vector3 p = g.rotation.transformPoint(Vector3(px, py, 0.0));
+    *t = g.inv * (directionAngleDegrees(p.x, p.y) / 360.0);
+    return !(*t < 0.0 || *t > 1.0);
+}
+
+bool MirrorWrapPosition(const RampGeometry& g, double px, double py, double* t)
+{
+    const Vector3 p = g.rotation.transformPoint(Vector3(px, py, 0.0));
+    const double a = directionAngleDegrees(p.x, p.y) / 360.0;
+    *t = std::fabs((a > 0.5 ? a - 1.0 : a) * g.inv);
+    return !(*t < 0.0 || *t > 1.0);
+}
+
+bool CirclePosition(const RampGeometry& g, double px, double py, double* t)
+{
+    *t = g.inv * std::sqrt(px * px + py * py) * g.invW;
+    return true;
+}
+
+bool SquarePosition(const RampGeometry& g, double px, double py, double* t)
+{
+    const Vector3 p = g.rotation.transformPoint(Vector3(px, py, 0.0));
+    *t = g.inv * std::fmax(std::fabs(p.x), std::fabs(p.y)) * g.invW;
+    return true;
+}
+
+bool TrianglePosition(const RampGeometry& g, double px, double py, double* t)
+{
+    const Vector3 p = g.rotation.transformPoint(Vector3(px, py, 0.0));
+    *t = maxOfThree(-2.0 * p.y, p.y - kSqrt3 * p.x, p.y + kSqrt3 * p.x) * (0.5 * g.inv) * g.invW;
+    return true;
+}
+
+bool StartPosition(const RampGeometry&, double, double, double* t)
+{
+    *t = 0.0;
+    return true;
+}
+
+// By gradient type (kGradientLinear .. kGradientTriangle); other types take the ramp's start.
+RampPosition RampPositionOf(int type)
+{
+    static const RampPosition kByType[] = {LinearPosition, RadialPosition, MirrorWrapPosition,
+                                           CirclePosition, SquarePosition, TrianglePosition};
+    const int count = static_cast<int>(sizeof kByType / sizeof kByType[0]);
+    return type >= 0 && type < count ? kByType[type] : StartPosition;
+}
+
+// A pixel's colour bytes and its opacity 0..1.
+struct PixelValue {
+    int red = 0, green = 0, blue = 0;
+    double alpha = 0.0;
+};
+
+// The average of n x n samples on a grid across pixel (x, y).
+PixelValue SamplePixel(const Gradient& gradient, const RampGeometry& geometry, RampPosition position, int x, int y,
+                       int cy, int n, int wrap)
+{
+    const long long sampleCount = static_cast<long long>(n) * n;
+    const double step = n > 1 ? 1.0 / (n - 1) : 1.0;
+    const double f = 1.0 / static_cast<double>(sampleCount);
+    double sumR = 0.0, sumG = 0.0, sumB = 0.0, sumA = 0.0;
+    for (long long k = 0; k < sampleCount; ++k) {
+        const double sy = static_cast<double>(k / n) * step;
+        const double sx = static_cast<double>(k % n) * step;
+        double t = 0.0;
+        if (!position(geometry, x - geometry.cx + sx, y - cy + sy, &t))
+            continue;
+        qrColor c;
+        double opacity = 0.0;
+        gradient.colorAndOpacityAt(t, &c, &opacity, 0.0, wrap);
+        sumR += c.red() / 257;
+        sumG += c.green() / 257;
+        sumB += c.blue() / 257;
+        sumA += opacity;
+    }
+    PixelValue v;
+    v.red = Byte(f * sumR);
+    v.green = Byte(f * sumG);
+    v.blue = Byte(f * sumB);
+    v.alpha = f * sumA;
+    return v;
+}
+
+// The first row of a ramp that is the same on every row, kept as bytes (the opacity too).
+class RowCache {
+public:
+    RowCache(bool wanted, int width)
+        : bytes_(wanted ? new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * 4] : nullptr)
+    {
+    }
+    ~RowCache() { delete[] bytes_; }
+    RowCache(const RowCache&) = delete;
+    RowCache& operator=(const RowCache&) = delete;
+
+    bool has(int y) const { return bytes_ && y > 0; }
+    PixelValue at(int x) const
+    {
+        const std::uint8_t* c = bytes_ + 4 * x;
+        PixelValue v;
+        v.red = c[0];
+        v.green = c[1];
+        v.blue = c[2];
+        v.alpha = c[3] * kByteToFraction;
+        return v;
+    }
+    void keep(int x, int y, const PixelValue& v)
+    {
+        if (!bytes_ || y != 0)
+            return;
+        std::uint8_t* c = bytes_ + 4 * x;
+        c[0] = static_cast<std::uint8_t>(v.red);
+        c[1] = static_cast<std::uint8_t>(v.green);
+        c[2] = static_cast<std::uint8_t>(v.blue);
+        c[3] = static_cast<std::uint8_t>(Byte(v.alpha * 255.0));
+    }
+
+private:
+    std::uint8_t* bytes_;
+};
+
+// The pixel's bytes (blue, green, red, alpha), over a checkerboard of level checkerLevel where
+// asked and the pixel is not opaque.
+void StorePixel(std::uint8_t* pixel, const PixelValue& v, bool checker, int checkerLevel, bool opaque)
+{
+    if (checker && v.alpha < 1.0) {
+        pixel[0] = static_cast<std::uint8_t>(Byte(v.blue * v.alpha + (1.0 - v.alpha) * checkerLevel));
+        pixel[1] = static_cast<std::uint8_t>(Byte(v.green * v.alpha + (1.0 - v.alpha) * checkerLevel));
+        pixel[2] = static_cast<std::uint8_t>(Byte(v.red * v.alpha + (1.0 - v.alpha) * checkerLevel));
+    } else {
+        pixel[0] = static_cast<std::uint8_t>(v.blue);
+        pixel[1] = static_cast<std::uint8_t>(v.green);
+        pixel[2] = static_cast<std::uint8_t>(v.red);
+    }
+    pixel[3] = static_cast<std::uint8_t>(opaque ? 255 : Byte(v.alpha * 255.0));
+}
+
+}  // namespace
+
 qrBitmap* RenderGradientImage(const Gradient& gradient, int width, int height, int type, double angle,
                               double scale, bool checker, bool border, bool opaque, bool clip, int samples)
 {
     qrBitmap* image = NewImage(width, height);
     image->lockPixels();
+    RowCache cache(type == kGradientLinear && angle == 0.0, width);
 
-    std::uint8_t* cache = nullptr;
-    if (type == kGradientLinear && angle == 0.0)
-        cache = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * 4];
-
-    const int cx = width / 2;
-    const int cy = height / 2;
+    RampGeometry geometry;
     const double base = (type == kGradientRadial || type == kGradientMirrorWrap) ? 180.0 : 0.0;
-    const Matrix4 rotation = Matrix4::rotationAxisAngle(Vector3(0.0, 0.0, 1.0),
-                                                        (base - angle) * kDegreesToRadians);
-    const double inv = 1.0 / scale;
-    const double invW = 1.0 / width;
+    geometry.rotation = Matrix4::rotationAxisAngle(Vector3(0.0, 0.0, 1.0), (base - angle) * kDegreesToRadians);
+    geometry.inv = 1.0 / scale;
+    geometry.invW = 1.0 / width;
+    geometry.cx = width / 2;
+    geometry.width = width;
+    const RampPosition position = RampPositionOf(type);
+    const int cy = height / 2;
     const int wrap = clip ? kWrapClip : kWrapClamp;
     const int n = samples < 1 ? 1 : samples;
-    const long long sampleCount = static_cast<long long>(n) * n;
-    const double step = n > 1 ? 1.0 / (n - 1) : 1.0;
-    const double f = 1.0 / static_cast<double>(sampleCount);
 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int checkerLevel = ((x / 4 + y / 4) % 2 == 0) ? 209 : 145;
-            int red, green, blue;
-            double alpha;
-            if (cache && y > 0) {
-                const std::uint8_t* c = cache + 4 * x;
-                red = c[0];
-                green = c[1];
-                blue = c[2];
-                alpha = c[3] * kByteToFraction;
+            PixelValue v;
+            if (cache.has(y)) {
+                v = cache.at(x);
             } else {
-                double sumR = 0.0, sumG = 0.0, sumB = 0.0, sumA = 0.0;
-                for (long long k = 0; k < sampleCount; ++k) {
-                    const double sy = static_cast<double>(k / n) * step;
-                    const double sx = static_cast<double>(k % n) * step;
-                    const double px = x - cx + sx;
-                    const double py = y - cy + sy;
-                    double t = 0.0;
-                    bool outside = false;
-                    switch (type) {
-                    case kGradientLinear: {
-                        const Vector3 p = rotation.transformPoint(Vector3(px * inv, py * inv, 0.0));
-                        t = width > 1 ? (p.x + cx) / (width - 1) : 0.0;
-                        break;
-                    }
-                    case kGradientRadial:
-                    case kGradientMirrorWrap: {
-                        const Vector3 p = rotation.transformPoint(Vector3(px, py, 0.0));
-                        const double a = directionAngleDegrees(p.x, p.y) / 360.0;
-                        if (type == kGradientRadial)
-                            t = inv * a;
-                        else
-                            t = std::fabs((a > 0.5 ? a - 1.0 : a) * inv);
-                        outside = t < 0.0 || t > 1.0;
-                        break;
-                    }
-                    case kGradientCircle: t = inv * std::sqrt(px * px + py * py) * invW; break;
-                    case kGradientSquare: {
-                        const Vector3 p = rotation.transformPoint(Vector3(px, py, 0.0));
-                        t = inv * std::fmax(std::fabs(p.x), std::fabs(p.y)) * invW;
-                        break;
-                    }
-                    case kGradientTriangle: {
-                        const Vector3 p = rotation.transformPoint(Vector3(px, py, 0.0));
-                        t = maxOfThree(-2.0 * p.y, p.y - kSqrt3 * p.x, p.y + kSqrt3 * p.x) * (0.5 * inv) * invW;
-                        break;
-                    }
-                    default: break;
-                    }
-                    if (outside)
-                        continue;
-                    qrColor c;
-                    double opacity = 0.0;
-                    gradient.colorAndOpacityAt(t, &c, &opacity, 0.0, wrap);
-                    sumR += c.red() / 257;
-                    sumG += c.green() / 257;
-                    sumB += c.blue() / 257;
-                    sumA += opacity;
-                }
-                red = Byte(f * sumR);
-                green = Byte(f * sumG);
-                blue = Byte(f * sumB);
-                alpha = f * sumA;
-                if (cache && y == 0) {
-                    std::uint8_t* c = cache + 4 * x;
-                    c[0] = static_cast<std::uint8_t>(red);
-                    c[1] = static_cast<std::uint8_t>(green);
-                    c[2] = static_cast<std::uint8_t>(blue);
-                    c[3] = static_cast<std::uint8_t>(Byte(alpha * 255.0));
-                }
+                v = SamplePixel(gradient, geometry, position, x, y, cy, n, wrap);
+                cache.keep(x, y, v);
             }
             if (border && (x == 0 || y == 0 || x == width - 1 || y == height - 1)) {
-                red = green = blue = 0;
-                alpha = 1.0;
+                v.red = v.green = v.blue = 0;
+                v.alpha = 1.0;
             }
-            std::uint8_t* pixel = image->pixelAddress(x, y);
-            if (checker && alpha < 1.0) {
-                pixel[0] = static_cast<std::uint8_t>(Byte(blue * alpha + (1.0 - alpha) * checkerLevel));
-                pixel[1] = static_cast<std::uint8_t>(Byte(green * alpha + (1.0 - alpha) * checkerLevel));
-                pixel[2] = static_cast<std::uint8_t>(Byte(red * alpha + (1.0 - alpha) * checkerLevel));
-            } else {
-                pixel[0] = static_cast<std::uint8_t>(blue);
-                pixel[1] = static_cast<std::uint8_t>(green);
-                pixel[2] = static_cast<std::uint8_t>(red);
-            }
-            pixel[3] = static_cast<std::uint8_t>(opaque ? 255 : Byte(alpha * 255.0));
+            const int checkerLevel = ((x / 4 + y / 4) % 2 == 0) ? 209 : 145;
+            StorePixel(image->pixelAddress(x, y), v, checker, checkerLevel, opaque);
         }
     }
 
     image->unlockPixels();
-    delete[] cache;
     return image;
 }

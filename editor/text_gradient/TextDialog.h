@@ -122,3 +122,5 @@ typedef DimenTextManager* (*TextManagerLookup)();
 
 // Makes the text dialog the document's opener of text blocks.
 void InstallTextDialog(TextDialogTextLookup texts, TextManagerLookup keeper = nullptr);
+// Takes the opener, the texts and the keeper back: the document opens no text dialog again.
+void UninstallTextDialog();

@@ -333,3 +333,10 @@ void InstallTextDialog(TextDialogTextLookup texts, TextManagerLookup keeper)
     gKeeper = keeper;
     SetTextDialogOpener(OpenTextDialog);
 }
+
+void UninstallTextDialog()
+{
+    SetTextDialogOpener(nullptr);
+    SetTextDialogTexts(nullptr);
+    gKeeper = nullptr;
+}

@@ -95,6 +95,12 @@ void InstallAnimationWindow()
     SetAnimationWindowHooks(&hooks);
 }
 
+void UninstallAnimationWindow()
+{
+    Close();
+    SetAnimationWindowHooks(nullptr);
+}
+
 DimenAnimWindow* OpenedAnimationWindow()
 {
     return gWindow;

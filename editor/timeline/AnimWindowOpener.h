@@ -13,6 +13,9 @@ const int kAnimWindowDefaultY = 120;
 
 // Called once at start-up.
 void InstallAnimationWindow();
+// Closes the window when it is open and takes the opener back (the editor's hooks answer
+// nothing again).
+void UninstallAnimationWindow();
 // The open window, or null.
 DimenAnimWindow* OpenedAnimationWindow();
 // Gives the window's place and mode to the running editor's scene manager.

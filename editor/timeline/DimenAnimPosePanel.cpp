@@ -242,18 +242,19 @@ void DimenAnimPosePanel::show(AnimPose* pose)
     const int action = a.actionType();
     double value = 0, angle = 0;
     if (IsTurning(action)) {
-        angle = a.amount1();
+        angle = a.turnAngle();
     } else if (action == kOffset) {
-        value = a.amount2();
-        SetValue(w_, kOffsetY, a.amount3());
-        SetValue(w_, kOffsetX, a.amount4());
+        const Vector3 offset = a.wanderOffset();
+        value = offset.z;
+        SetValue(w_, kOffsetY, offset.y);
+        SetValue(w_, kOffsetX, offset.x);
     } else if (action == kFreeOffset) {
-        value = a.amount2();
+        value = a.wanderDistance();
     } else if (IsTumbling(action)) {
-        angle = a.amount1();
-        value = a.amount2();
+        angle = a.turnAngle();
+        value = a.wanderDistance();
     } else if (IsTitle(action)) {
-        value = a.amount1();
+        value = a.titleDistance();
     }
     SetValue(w_, kActionValue, value);
     SetAngle(w_, kActionDial, angle);
@@ -529,21 +530,20 @@ void DimenAnimPosePanel::readAction(AnimPathAction& a, int id)
     const float angle = static_cast<float>(Angle1(w_, kActionDial));
     const float value = static_cast<float>(Value1(w_, kActionValue));
     if (action == kHoldStill) {
-        a.setAmount1(0);
+        a.setTurnAngle(0);
     } else if (IsTurning(action)) {
-        a.setAmount1(angle);
+        a.setTurnAngle(angle);
         a.setUseCommonCenter(Checked(w_, kCommonCenter));
     } else if (action == kOffset) {
-        a.setAmount2(value);
-        a.setAmount3(static_cast<float>(Value1(w_, kOffsetY)));
-        a.setAmount4(static_cast<float>(Value1(w_, kOffsetX)));
+        a.setWanderOffset(static_cast<float>(Value1(w_, kOffsetX)), static_cast<float>(Value1(w_, kOffsetY)),
+                          value);
     } else if (action == kFreeOffset) {
-        a.setAmount2(value);
+        a.setWanderDistance(value);
     } else if (IsTumbling(action)) {
-        a.setAmount1(angle);
-        a.setAmount2(value);
+        a.setTurnAngle(angle);
+        a.setWanderDistance(value);
     } else if (IsTitle(action)) {
-        a.setAmount1(value);
+        a.setTitleDistance(value);
     }
     if (id == kAction)
         a.setRandomSeed(1);

@@ -191,6 +191,7 @@ void DimenAnimTransitionPanel::show(AnimTransition* t)
     SelectValue(w_, kFace, a.faceValue());
     configure(false);
     SetValues(w_, kActionTiming, a.startTime(), a.endTime());
+    // Every slot has its control, whatever the type (see AnimPathAction's table).
     SetAngle(w_, kActionDial, a.amount1());
     SetValue(w_, kActionValue, a.amount2());
     SetValue(w_, kOffsetY, a.amount3());
@@ -311,6 +312,7 @@ void DimenAnimTransitionPanel::readAction(AnimPathAction& a, int id)
 {
     a.setStartTime(static_cast<float>(Value1(w_, kActionTiming)));
     a.setEndTime(static_cast<float>(Value2(w_, kActionTiming)));
+    // Every control writes its slot, whatever the type (see AnimPathAction's table).
     a.setAmount1(static_cast<float>(Angle1(w_, kActionDial)));
     a.setAmount2(static_cast<float>(Value1(w_, kActionValue)));
     a.setAmount3(static_cast<float>(Value1(w_, kOffsetY)));

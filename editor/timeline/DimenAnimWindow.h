@@ -296,6 +296,16 @@ private:
     void relayout(int width);
     void framesPerSecondCommand(int value);
     void motionBlurCommand(int value);
+    void shutterCommand(int value);
+    void zoomCommand(bool in);
+    // Shift fits the whole scene, else the frames the segments cover.
+    void fitCommand(bool wholeScene);
+    void showPathsCommand();
+    // The Easy or Advanced box chosen.
+    void detailLevelCommand(bool advanced);
+    void framesPerSecondMenuCommand(int value);
+    // The object and camera animation menus.
+    void presetMenuCommand(qrEvent& event);
     void stepFrame(int id);
     void trackCommand(int value);
     void addPose(int value);

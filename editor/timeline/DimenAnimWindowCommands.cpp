@@ -517,7 +517,6 @@ bool DimenAnimWindow::onMouseDown(qrEvent&)
 int DimenAnimWindow::handleCommand(qrEvent& event)
 {
     const int id = event.id(), value = event.value();
-    DimenTimeRuler* ruler = trackList_->ruler();
     switch (id) {
     case kDetailsToggle:
         trackList_->toggleButton();
@@ -526,91 +525,24 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
             forceEasy();
         break;
     case kMotionBlurMenu: motionBlurCommand(value); break;
-    case kShutterSlider:
-        if (!manager_)
-            break;
-        if (value == kNotifyStartChange) {
-            recordGlobalsUndo();
-        } else if (auto* slider = dynamic_cast<qrSlider*>(shutterControl_)) {
-            manager_->setMotionBlurShutter(slider->value1());
-        }
-        break;
+    case kShutterSlider: shutterCommand(value); break;
     case kZoomIn:
-    case kZoomOut:
-        if (!manager_)
-            break;
-        recordGlobalsUndo();
-        if (id == kZoomIn)
-            ruler->zoomIn(-1);
-        else
-            ruler->zoomOut(-1);
-        manager_->setVisibleFrameStart(ruler->visibleFrameStart());
-        manager_->setVisibleFrameEnd(ruler->visibleFrameEnd());
-        relayoutLanes();
-        break;
-    case kFit: {
-        if (!manager_)
-            break;
-        recordGlobalsUndo();
-        if (event.shift()) {
-            ruler->setVisibleRange(-1, -1);
-        } else {
-            int first = -1, last = -1;
-            manager_->segmentFrameExtent(&first, &last);
-            ruler->setVisibleRange(first, last + 1);
-        }
-        manager_->setVisibleFrameStart(ruler->visibleFrameStart());
-        manager_->setVisibleFrameEnd(ruler->visibleFrameEnd());
-        manager_->setCurrentFrame(ruler->currentFrame());
-        setCurrentFrame(ruler->currentFrame(), false);
-        relayoutLanes();
-        break;
-    }
+    case kZoomOut: zoomCommand(id == kZoomIn); break;
+    case kFit: fitCommand(event.shift()); break;
     case kRuler: currentFrameChanged(value); break;
     // Scroll bars: the kind of event is the scroll code, the thumb's position the value.
     case kHorizontalScroll: scrollTimeRange(event.kind(), value); break;
     case kVerticalScroll: scrollRows(event.kind(), value); break;
     case kRelayout: relayout(value); break;
     case kTrackCommands: trackCommand(value); break;
-    case kShowPaths:
-        if (auto* button = dynamic_cast<qrBitmapButton*>(control(kShowPaths))) {
-            button->toggle();
-            EditorApp* app = theApp();
-            if (app && app->sceneManager && app->sceneManager->getRenderView())
-                app->sceneManager->getRenderView()->setDisplayPathType(button->isOn() ? 3 : 4);
-            requestPreviewRedraw();
-        }
-        break;
+    case kShowPaths: showPathsCommand(); break;
     case kAddPose: addPose(value); break;
     case kAddTransition: addTransition(); break;
     case kStartingPosition: setStartingPosition(); break;
     case kReverseArch: reverseArchDirection(); break;
     case kEasyBox:
-        easyCheckBox_->check();
-        advancedCheckBox_->uncheck();
-        updateSegmentDetails(-1);
-        sendEvent(kRelayout, 0, kEventOther);
-        break;
-    case kAdvancedBox:
-        advancedCheckBox_->check();
-        easyCheckBox_->uncheck();
-        if (!trackList_->isToggleButtonOn())
-            trackList_->toggleButton();
-        updateSegmentDetails(-1);
-        sendEvent(kRelayout, -1, kEventOther);
-        break;
-    case kFramesPerSecond: {
-        // The menu reports the display item; a rate chosen in it shows as
-        // its rate item having changed.
-        int chosen = value;
-        int rateItem = 0;
-        if ((value == kShowTimeCode || value == kShowFrames) && fpsMenu_ && fpsMenu_->value(&rateItem) == value &&
-            rateItem != fpsRateItem_ && rateItem != 0)
-            chosen = rateItem;
-        framesPerSecondCommand(chosen);
-        showFramesPerSecond();
-        break;
-    }
+    case kAdvancedBox: detailLevelCommand(id == kAdvancedBox); break;
+    case kFramesPerSecond: framesPerSecondMenuCommand(value); break;
     case kSegmentStart: segmentFieldChanged(false); break;
     case kSegmentEnd: segmentFieldChanged(true); break;
     case kFrameEntry: typedCurrentFrame(); break;
@@ -627,18 +559,106 @@ int DimenAnimWindow::handleCommand(qrEvent& event)
     case kObjectTry:
     case kCameraTry: tryPreset(id == kCameraTry, event.alt()); break;
     case kObjectAnimations:
-    case kCameraAnimations: {
-        // The command items record their own undo step; the preset handler
-        // runs them on the lane it chooses.
-        const bool skipUndo = id == kObjectAnimations
-                                  ? value == kAddPose || value == kStartingPosition || value == kReverseArch
-                                  : value == kAddCameraPose;
-        if (!skipUndo)
-            recordTracksUndo();
-        handlePresetMenu(event);
-        break;
-    }
+    case kCameraAnimations: presetMenuCommand(event); break;
     default: break;
     }
     return 0;
+}
+
+void DimenAnimWindow::shutterCommand(int value)
+{
+    if (!manager_)
+        return;
+    if (value == kNotifyStartChange)
+        recordGlobalsUndo();
+    else if (auto* slider = dynamic_cast<qrSlider*>(shutterControl_))
+        manager_->setMotionBlurShutter(slider->value1());
+}
+
+void DimenAnimWindow::zoomCommand(bool in)
+{
+    if (!manager_)
+        return;
+    recordGlobalsUndo();
+    DimenTimeRuler* ruler = trackList_->ruler();
+    if (in)
+        ruler->zoomIn(-1);
+    else
+        ruler->zoomOut(-1);
+    manager_->setVisibleFrameStart(ruler->visibleFrameStart());
+    manager_->setVisibleFrameEnd(ruler->visibleFrameEnd());
+    relayoutLanes();
+}
+
+void DimenAnimWindow::fitCommand(bool wholeScene)
+{
+    if (!manager_)
+        return;
+    recordGlobalsUndo();
+    DimenTimeRuler* ruler = trackList_->ruler();
+    if (wholeScene) {
+        ruler->setVisibleRange(-1, -1);
+    } else {
+        int first = -1, last = -1;
+        manager_->segmentFrameExtent(&first, &last);
+        ruler->setVisibleRange(first, last + 1);
+    }
+    manager_->setVisibleFrameStart(ruler->visibleFrameStart());
+    manager_->setVisibleFrameEnd(ruler->visibleFrameEnd());
+    manager_->setCurrentFrame(ruler->currentFrame());
+    setCurrentFrame(ruler->currentFrame(), false);
+    relayoutLanes();
+}
+
+void DimenAnimWindow::showPathsCommand()
+{
+    auto* button = dynamic_cast<qrBitmapButton*>(control(kShowPaths));
+    if (!button)
+        return;
+    button->toggle();
+    EditorApp* app = theApp();
+    if (app && app->sceneManager && app->sceneManager->getRenderView())
+        app->sceneManager->getRenderView()->setDisplayPathType(button->isOn() ? 3 : 4);
+    requestPreviewRedraw();
+}
+
+void DimenAnimWindow::detailLevelCommand(bool advanced)
+{
+    if (advanced) {
+        advancedCheckBox_->check();
+        easyCheckBox_->uncheck();
+        if (!trackList_->isToggleButtonOn())
+            trackList_->toggleButton();
+    } else {
+        easyCheckBox_->check();
+        advancedCheckBox_->uncheck();
+    }
+    updateSegmentDetails(-1);
+    sendEvent(kRelayout, advanced ? -1 : 0, kEventOther);
+}
+
+void DimenAnimWindow::framesPerSecondMenuCommand(int value)
+{
+    // The menu reports the display item; a rate chosen in it shows as
+    // its rate item having changed.
+    int chosen = value;
+    int rateItem = 0;
+    if ((value == kShowTimeCode || value == kShowFrames) && fpsMenu_ && fpsMenu_->value(&rateItem) == value &&
+        rateItem != fpsRateItem_ && rateItem != 0)
+        chosen = rateItem;
+    framesPerSecondCommand(chosen);
+    showFramesPerSecond();
+}
+
+void DimenAnimWindow::presetMenuCommand(qrEvent& event)
+{
+    // The command items record their own undo step; the preset handler
+    // runs them on the lane it chooses.
+    const int value = event.value();
+    const bool skipUndo = event.id() == kObjectAnimations
+                              ? value == kAddPose || value == kStartingPosition || value == kReverseArch
+                              : value == kAddCameraPose;
+    if (!skipUndo)
+        recordTracksUndo();
+    handlePresetMenu(event);
 }

@@ -47,6 +47,7 @@ protected:
     void TearDown() override
     {
         dmxwin::ClearAnswers();
+        UninstallArtworkReader();
         DocumentTest::TearDown();
     }
 

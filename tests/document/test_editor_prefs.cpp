@@ -35,6 +35,7 @@ protected:
     {
         SetDocumentTextLookup(nullptr);
         SetSaveMode(0);
+        UninstallArtworkReader();
         DocumentTest::TearDown();
     }
     std::string EdgesFolder() { return root + "/Documents/Quorvane/" + kProductFolder + "/Custom Edges"; }

@@ -97,7 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallModelFormats();
+        UninstallModelFormats();
         DocumentTest::TearDown();
     }
 

@@ -131,7 +131,7 @@ protected:
     }
     void TearDown() override
     {
-        SetTextDialogOpener(nullptr);
+        UninstallTextDialog();
         SetUpWindowTest::TearDown();
     }
 };

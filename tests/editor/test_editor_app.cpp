@@ -4,9 +4,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "document/ArtworkImport.h"
 #include "document/DimenSceneManager.h"
+#include "document/ModelExchange.h"
+#include "document/TextDialogAccess.h"
+#include "editor/AnimationWindowAccess.h"
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
+#include "editor/text_gradient/TextDialog.h"
+#include "editor/timeline/AnimWindowOpener.h"
+#include "host/LayerMaps.h"
+#include "images/ImageCache.h"
+#include "import_export/AIParserArtwork.h"
+#include "import_export/ModelFormatsInstall.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/win32.h"
 #include "scene/SceneX.h"
@@ -101,3 +111,41 @@ TEST_F(EditorAppTest, TheGuardReportsWhatTheSetUpWindowThrows)
 }
 
 }  // namespace
+
+// Each service the effect's start-up installs has an uninstall that takes it back, so a program
+// that installs one for a while (a test) leaves no process-wide hook behind.
+TEST(StartUpInstallers, EachUninstallLeavesNoHookBehind)
+{
+    struct Installer {
+        const char* name;
+        void (*install)();
+        void (*uninstall)();
+        bool (*installed)();
+    };
+    const Installer installers[] = {
+        {"artwork reader", [] { InstallArtworkReader(); }, [] { UninstallArtworkReader(); },
+         [] { return ArtworkReaderFactoryInstalled(); }},
+        {"text dialog", [] { InstallTextDialog([](int) { return "a text"; }); }, [] { UninstallTextDialog(); },
+         [] { return InstalledTextDialogOpener() != nullptr || TextDialogText(18)[0] != '\0'; }},
+        {"model formats", [] { InstallModelFormats(); }, [] { UninstallModelFormats(); },
+         [] {
+             for (int code = kModelFACT; code < kModelFormatCount; ++code)
+                 if (ModelReader(code) || ModelWriter(code))
+                     return true;
+             return false;
+         }},
+        {"animation window", [] { InstallAnimationWindow(); }, [] { UninstallAnimationWindow(); },
+         [] { return AnimationWindowHooksInstalled(); }},
+        {"layer-map placeholder", [] { InstallLayerMapPlaceholder(); }, [] { UninstallLayerMapPlaceholder(); },
+         [] { return FindOrLoadCachedImage("|ExtMapNotMade", nullptr, 0.0, false) != nullptr; }},
+    };
+    for (const Installer& k : installers) {
+        k.install();
+        EXPECT_TRUE(k.installed()) << k.name;
+        k.uninstall();
+        EXPECT_FALSE(k.installed()) << k.name;
+    }
+    // The document's own format stays readable and writable.
+    EXPECT_NE(ModelReader(kModelQRO), nullptr);
+    EXPECT_NE(ModelWriter(kModelQRO), nullptr);
+}

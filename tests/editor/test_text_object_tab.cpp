@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        SetTextDialogOpener(nullptr);
+        UninstallTextDialog();
         SetUpWindowTest::TearDown();
     }
     void Select(SceneItem* item)

@@ -47,6 +47,11 @@ protected:
         pane->selectTab(0, true);
         Pump();
     }
+    void TearDown() override
+    {
+        UninstallArtworkReader();
+        SetUpWindowTest::TearDown();
+    }
     void Select(SceneItem* item)
     {
         scene()->select(item);

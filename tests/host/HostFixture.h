@@ -49,6 +49,8 @@ protected:
         currentInData = HostDefaultInData();
         HostSetPluginPath(nullptr);
         ResetBridgeForTests();
+        UninstallLayerMapPlaceholder();
+        UninstallArtworkReader();
         UninstallEditorServices();
     }
 

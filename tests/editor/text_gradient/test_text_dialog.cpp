@@ -81,7 +81,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        SetTextDialogOpener(nullptr);
+        UninstallTextDialog();
         dmxwin::SetIdleLimit(0);
         DocumentTest::TearDown();
     }

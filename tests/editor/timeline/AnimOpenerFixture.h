@@ -21,6 +21,11 @@ protected:
         pane = open();
         ASSERT_NE(pane, nullptr);
     }
+    void TearDown() override
+    {
+        SetUpWindowTest::TearDown();
+        UninstallAnimationWindow();
+    }
     void CtrlM()
     {
         SetFocus(pane->hwnd());

@@ -435,6 +435,11 @@ protected:
         window = OpenedAnimationWindow();
         ASSERT_NE(window, nullptr);
     }
+    void TearDown() override
+    {
+        SetUpWindowTest::TearDown();
+        UninstallAnimationWindow();
+    }
     DimenSetUpPane* pane = nullptr;
     DimenAnimWindow* window = nullptr;
 };
