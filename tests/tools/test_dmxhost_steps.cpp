@@ -224,6 +224,61 @@ TEST_F(DmxhostSteps, ALaterRunFromAFlatFileRendersWithTheParametersKeptBesideIt)
     }
 }
 
+// A frame the process cannot hold is refused before it renders, with its size and the memory it
+// needs; a frame that fits still renders under the same limit.  The limits are set on dmxhost
+// alone (prlimit), as a person's ulimit would.
+TEST_F(DmxhostSteps, AFrameLargerThanTheMemoryTheProcessCanGetIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
+#endif
+    std::string out;
+    ASSERT_EQ(Run("--quiet --artwork examples/logo.ai setup flatten out/logo.flat", &out), 0) << out;
+    ASSERT_EQ(Shell("tail -c +9 out/logo.flat | tr -d '\\000' | sed 's/^ MotionBlurPasses 1$/ MotionBlurPasses 5/' "
+                    "> out/blur.qrp && grep -q 'MotionBlurPasses 5' out/blur.qrp",
+                    &out),
+              0)
+        << out;
+    const std::string artwork = "--artwork examples/logo.ai setup render";
+    const std::string blur =
+        "--project out/blur.qrp render --times 0.35 --shutter 180deg --param 'Set 1 Y Rotation=0@0;360@1'";
+    struct Case {
+        const char* limit;
+        const char* size;
+        std::string steps;
+        int status;
+        const char* message;
+    } cases[] = {
+        // The host's frames alone (the layer, the output, the picture) are more than the data
+        // limit leaves: nothing runs.
+        {"--data=1000000000", "12000x12000", artwork, 2,
+         "a 12000 x 12000 frame needs about 1.6 GB of memory for the host's frames"},
+        // The host's frames fit in the address space; the effect's image and its motion-blur sums
+        // over the frame do not.
+        {"--as=1000000000", "5000x5000", blur, 1,
+         "(\"A 5000 x 5000 frame needs about 577 MB of memory to render with its motion blur; "},
+        {"--data=1000000000", "640x480", artwork, 0, ""},
+        {"--as=1000000000", "640x480", blur, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " " + c.size + " " + c.steps);
+        ASSERT_EQ(Shell("rm -f out/f.png", &out), 0) << out;
+        EXPECT_EQ(Shell(std::string("prlimit ") + c.limit + " '" DMXHOST_PATH "' --quiet --size " + c.size + " " +
+                            c.steps + " --out out/f.png",
+                        &out),
+                  c.status)
+            << out;
+        if (c.status == 0) {
+            EXPECT_TRUE(Exists("out/f.png")) << out;
+            continue;
+        }
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find(" is available"), std::string::npos) << out;
+        EXPECT_FALSE(Exists("out/f.png")) << out;
+        EXPECT_FALSE(Exists("out/f.png.part")) << out;
+    }
+}
+
 TEST_F(DmxhostSteps, EachRenderHasTheOptionsWrittenAfterIt)
 {
     FlatLogo();
