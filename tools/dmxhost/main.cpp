@@ -860,13 +860,14 @@ int main(int argc, char** argv)
             const std::string kept = KeptParamsPath(flat);
             if (access(kept.c_str(), F_OK) != 0) {
                 Say("dmxhost: note: no " + kept + " beside " + flat +
-                    ": the parameters keep their defaults (the camera too, not the view the artwork was "
-                    "framed in)");
+                    ": the parameters keep the values they have (in a new run their defaults, so the camera "
+                    "is not the view the artwork was framed in)");
                 return true;
             }
             if (!TakeUpKeptParams(kept, host, &error)) {
-                fail("sequence resetup",
-                     error + "; the parameter values kept with " + flat + " are damaged, so it was not taken up");
+                fail("sequence resetup", error + " (the parameter values kept with " + flat +
+                                             " are damaged or are another host version's), so " + flat +
+                                             " was not taken up");
                 return false;
             }
             std::fprintf(out, "  read %s (the parameter values)\n", kept.c_str());
