@@ -1,6 +1,7 @@
 #include "core/System.h"
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -42,7 +43,59 @@ long long AvailableBytes()
     return static_cast<long long>(pages) * pageSize;
 }
 
+// A "Name:   N kB" line of /proc/self/status in bytes, or -1.
+long long OwnStatusBytes(const char* name)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long kb = -1;
+    const size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':' &&
+            std::sscanf(line + length + 1, "%lld", &kb) == 1)
+            break;
+        kb = -1;
+    }
+    std::fclose(f);
+    return kb >= 0 ? kb * 1024 : -1;
+}
+
+// The room a resource limit leaves above the use given (-1 for no limit or no use known).
+long long RoomUnderLimit(int resource, long long used)
+{
+    struct rlimit limit;
+    if (used < 0 || getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    const long long cap = static_cast<long long>(limit.rlim_cur);
+    return cap > used ? cap - used : 0;
+}
+
 }  // namespace
+
+long long ProcessMemoryAvailable()
+{
+    long long available = AvailableBytes();
+    const long long rooms[2] = {RoomUnderLimit(RLIMIT_AS, OwnStatusBytes("VmSize")),
+                                RoomUnderLimit(RLIMIT_DATA, OwnStatusBytes("VmData"))};
+    for (long long room : rooms)
+        if (room >= 0 && (available <= 0 || room < available))
+            available = room;
+    return available > 0 ? available : 0;
+}
+
+std::string MemoryInWords(double bytes)
+{
+    char text[32];
+    if (bytes >= 1024.0 * 1024.0 * 1024.0)
+        std::snprintf(text, sizeof text, "%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0));
+    else if (bytes >= 1024.0 * 1024.0)
+        std::snprintf(text, sizeof text, "%.0f MB", bytes / (1024.0 * 1024.0));
+    else
+        std::snprintf(text, sizeof text, "%.0f KB", bytes / 1024.0);
+    return text;
+}
 
 bool IsBigEndianHost()
 {

@@ -9,9 +9,11 @@
 //     (UpdateDimenWithParams, host/ParamExchange.cpp) and the tracks moved to
 //     the frame's time (UpdateTracksAtTime, the track manager's
 //     evaluateTracks); the frame's FrameSetup,
-//     worked out once; then one pass, or the motion-blur passes over the
-//     shutter with the parameters read and the tracks moved at each pass's
-//     time.
+//     worked out once; the memory the frame needs against what the process
+//     can still get (FrameFitsInMemory: a frame that does not fit is refused
+//     before anything of it is made); then one pass, or the motion-blur
+//     passes over the shutter with the parameters read and the tracks moved
+//     at each pass's time.
 //   RenderFrame (here), once per pass: the render view's size and pixel aspect
 //     from the FrameSetup, under one restore guard (FrameRestore); then
 //     - draft: the scene drawn by OpenGL into the view's bitmap
@@ -26,7 +28,9 @@
 #include "host/FrameRender.h"
 
 #include <cstdint>
+#include <cstdio>
 
+#include "core/System.h"
 #include "core/errors.h"
 #include "document/DimenEditorPrefs.h"
 #include "document/DimenSceneManager.h"
@@ -366,6 +370,31 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
     return result;
 }
 
+// A frame larger than the memory the process can still get is refused before anything of it is
+// made: false, with its size and the memory it needs in the message the host shows.
+bool FrameFitsInMemory(const FrameSetup& frame, const PF_LayerDef* output, bool motionBlur, PF_OutData* out)
+{
+    DocumentContext* doc = CurrentDocument();
+    DimenRenderView* view = doc && doc->sceneManager ? doc->sceneManager->getRenderView() : nullptr;
+    if (!view || !output)
+        return true;
+    double need = view->frameMemory(frame.inputWidth, frame.inputHeight, frame.draft, frame.composite);
+    if (motionBlur)
+        need += MotionBlurAccumulationBuffer::Memory(output->width, output->height);
+    const long long available = ProcessMemoryAvailable();
+    if (available <= 0 || need <= static_cast<double>(available))
+        return true;
+    char text[PF_RETURN_MSG_SIZE];
+    std::snprintf(text, sizeof text, "A %d x %d frame needs about %s of memory to render%s; %s is available.",
+                  frame.inputWidth, frame.inputHeight, MemoryInWords(need).c_str(),
+                  motionBlur ? " with its motion blur" : "",
+                  MemoryInWords(static_cast<double>(available)).c_str());
+    SetReturnMessage(out, text);
+    if (out)
+        out->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
+    return false;
+}
+
 }  // namespace
 
 double RenderScale(int inputSize, int outputSize)
@@ -465,7 +494,11 @@ PF_Err RenderCommand(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_L
     UpdateTracksAtTime(in, in->current_time);
     const double shutter = in->shutter_angle / 65536.0;
     const double phase = in->shutter_phase / 65536.0;
-    if (result == PF_Err_NONE && !frame.draft && shutter > 0 && CheckForDimenMotion(in, params))
+    const bool motionBlur = result == PF_Err_NONE && !frame.draft && shutter > 0 &&
+                            CheckForDimenMotion(in, params);
+    if (result == PF_Err_NONE && !FrameFitsInMemory(frame, output, motionBlur, out))
+        result = PF_Err_OUT_OF_MEMORY;
+    else if (motionBlur)
         result = RenderPasses(in, out, params, output, frame, shutter, phase);
     else if (result == PF_Err_NONE)
         result = RenderFrame(in, params, output, frame);

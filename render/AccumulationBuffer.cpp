@@ -211,6 +211,11 @@ MotionBlurAccumulationBuffer::MotionBlurAccumulationBuffer(int width, int rowStr
     allocate(coverCounts_, pixelCount(width_, height_));
 }
 
+double MotionBlurAccumulationBuffer::Memory(int width, int height)
+{
+    return static_cast<double>(pixelCount(width, height)) * (4 * sizeof(std::int32_t) + sizeof(std::uint32_t));
+}
+
 void MotionBlurAccumulationBuffer::accumulateFrom(const void* source)
 {
     if (!source)

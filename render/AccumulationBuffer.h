@@ -77,6 +77,8 @@ private:
 class MotionBlurAccumulationBuffer : public AccumulationBuffer {
 public:
     MotionBlurAccumulationBuffer(int width, int rowStride, int height, void* pixels);
+    // The bytes the sums and cover counts of a width x height block take.
+    static double Memory(int width, int height);
     // Adds the block at source (same size and row distance); pixels of alpha 0 are skipped.
     virtual void accumulateFrom(const void* source);
     void finish(bool reverseRows) override;

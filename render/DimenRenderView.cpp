@@ -12,6 +12,7 @@
 #include "render/RenderBuffers.h"
 #include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
+#include "toolkit/qrBitmap.h"
 
 const AntiAliasLevel kAntiAliasLevels[17] = {
     {1, 0, 0.0f, "No AntiAliasing"}, {2, 0, 0.0f, "2x2"}, {2, 1, 0.6f, "2x2 +0.6"}, {2, 1, 1.0f, "2x2 +1.0"},
@@ -370,6 +371,15 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
     }
     image_ = RenderSceneImage(source_, settings_, draft || preview, 0, buffers_.get());
     return image_;
+}
+
+double DimenRenderView::frameMemory(int width, int height, bool draft, bool keepAuxiliary) const
+{
+    if (!draft)
+        return SceneImageMemory(*settings_, width, height, keepAuxiliary);
+    if (draftBitmap_ && draftBitmap_->width() == width && draftBitmap_->height() == height)
+        return 0.0;
+    return 12.0 * width * height;
 }
 
 void DimenRenderView::convertRenderSize(int fromUnit, int toUnit, double dpi, double* w, double* h, double* pixelW,

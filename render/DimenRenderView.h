@@ -79,6 +79,11 @@ public:
     // The software render of the source, or null.  The image stays owned by the view,
     // which keeps it as image(): callers never delete it.
     RasterImage* renderImage(bool flushCaches, bool draft, bool preview, bool showProgress, bool keepAuxiliary);
+    // The memory a frame of width x height pixels still needs that grows with its size, in
+    // bytes: the software render's (renderImage with the view's settings), or a draft's bitmap
+    // and the OpenGL surface drawing into it (colour, and depth with stencil, 4 bytes a pixel
+    // each) unless the view holds them at that size already.
+    double frameMemory(int width, int height, bool draft, bool keepAuxiliary) const;
 
     // ---- Settings ------------------------------------------------------------------------------
     // Methods run from 1 to 255 (the byte a project stores); others are taken to the nearer end.

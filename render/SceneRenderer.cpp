@@ -961,6 +961,20 @@ RasterImage* RenderSceneInto(SceneX* scene, RenderSettings* settings, bool showP
 
 }  // namespace
 
+double SceneImageMemory(const RenderSettings& settings, int width, int height, bool auxiliary)
+{
+    const double pixels = static_cast<double>(width) * height;
+    // RenderSceneInto's image is RGBA8 (any other depth is refused as it is made).
+    const double image = 4.0 * pixels;
+    double bytes = image + VisibilityRenderer::TileMemory(settings, width, height) +
+                   static_cast<double>(width) * sizeof(ColorRGBA);
+    if (auxiliary)
+        bytes += pixels * sizeof(double);
+    if (settings.softenMode != 0)
+        bytes += image;
+    return bytes;
+}
+
 RasterImage* RenderSceneImage(SceneX* scene, RenderSettings* settings, bool showProgress, int shadingOption,
                               RenderBuffers* buffers)
 {

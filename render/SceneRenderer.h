@@ -56,6 +56,14 @@ ColorRGBA ShadeFragments(VisibilityTile* tile, int first, ShadingContext context
 // empty scene, or an abort).
 ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings);
 
+// The memory a render of a width x height image with the settings takes that grows with the
+// frame, in bytes: the image (8-bit RGBA), its auxiliary plane of doubles when kept, the working
+// copy a softening makes, the visibility tiles and a row of colours.  Anti-aliasing's subpixels
+// are made a band of rows of one tile at a time, so they add nothing that grows with the frame;
+// what does not grow with it (meshes, textures, shadow maps of the settings' size, the
+// triangles filed in the tiles) is not counted.
+double SceneImageMemory(const RenderSettings& settings, int width, int height, bool auxiliary);
+
 // Renders the scene with the settings: a new 4-channel image, or null when
 // aborted or when the frame has no pixels.  Allocation failures throw (and
 // free what the buffers keep).  With buffers, the lights' shadow maps and

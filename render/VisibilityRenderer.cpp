@@ -607,6 +607,24 @@ const PixelSample* VisibilityTile::queryPixel(int x, int y)
 
 // ---- VisibilityRenderer ----------------------------------------------------------------------------
 
+int VisibilityRenderer::TileSide(const RenderSettings& settings)
+{
+    const int subsamples = settings.samplesPerAxis < 1 ? 1 : settings.samplesPerAxis;
+    const int side = settings.limit > 0 ? static_cast<int>(std::sqrt(static_cast<double>(settings.limit))) : 0;
+    return side * subsamples < 1 ? 1 : side * subsamples;
+}
+
+double VisibilityRenderer::TileMemory(const RenderSettings& settings, int width, int height)
+{
+    // As the constructor cuts the frame: the tiles' grid over the subpixels.
+    const double subsamples = settings.samplesPerAxis < 1 ? 1 : settings.samplesPerAxis;
+    const double side = TileSide(settings);
+    const double columns = std::ceil(subsamples * width / side), rows = std::ceil(subsamples * height / side);
+    // Each tile, its place in the grid and in the active list, and the room it keeps for its triangles.
+    const double tile = sizeof(VisibilityTile) + sizeof(VisibilityTile*) + sizeof(int) + 10 * sizeof(TileTriangle);
+    return columns * rows * tile;
+}
+
 VisibilityRenderer::VisibilityRenderer(SceneX* scene, const RenderSettings* settings, Camera* camera,
                                        bool shadowPass)
     : shadowPass_(shadowPass)
@@ -661,10 +679,7 @@ VisibilityRenderer::VisibilityRenderer(SceneX* scene, const RenderSettings* sett
         scalesOk = false;
 
     std::printf("Maximum Tile Area set to %d subpixels.\n", settings->limit);
-    int side = settings->limit > 0 ? static_cast<int>(std::sqrt(static_cast<double>(settings->limit))) : 0;
-    tileSide_ = side * subsamples_;
-    if (tileSide_ < 1)
-        tileSide_ = 1;
+    tileSide_ = TileSide(*settings);
     columns_ = (widthSub_ - 1) / tileSide_ + 1;
     rows_ = (heightSub_ - 1) / tileSide_ + 1;
     std::printf("Screen tiled to %d sections.\n", columns_ * rows_);

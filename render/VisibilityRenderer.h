@@ -274,6 +274,11 @@ public:
     VisibilityRenderer(const VisibilityRenderer&) = delete;
     VisibilityRenderer& operator=(const VisibilityRenderer&) = delete;
 
+    // The side of the square tiles the settings cut the frame into, in subpixels.
+    static int TileSide(const RenderSettings& settings);
+    // The memory of the tiles of a width x height frame before any triangle is filed in them.
+    static double TileMemory(const RenderSettings& settings, int width, int height);
+
     int tileCount() const { return static_cast<int>(activeTiles_.size()); }
     // Rasterises active tile i and answers it (null when released).
     VisibilityTile* renderTile(int i);

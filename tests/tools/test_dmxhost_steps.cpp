@@ -158,6 +158,128 @@ TEST_F(DmxhostSteps, TheStartUpImportFramesTheWholeArtworkInTheFrame)
     }
 }
 
+// A host keeps the parameter values with its project: a later run from the flat file renders
+// through the camera the start-up import framed, as the run that imported the artwork does.
+TEST_F(DmxhostSteps, ALaterRunFromAFlatFileRendersWithTheParametersKeptBesideIt)
+{
+    Write("tall.ai", kRingOverBar);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --artwork tall.ai --size 1920x1080 setup render --out out/one.png", &out), 0) << out;
+    ASSERT_EQ(Run("--quiet --artwork tall.ai --size 1920x1080 setup flatten out/p.flat", &out), 0) << out;
+    ASSERT_TRUE(Exists("out/p.flat.params")) << out;
+    const std::string kept = ReadPath(dir + "/out/p.flat.params");
+    ASSERT_EQ(Run("--quiet --size 1920x1080 resetup out/p.flat render --out out/two.png", &out), 0) << out;
+    EXPECT_NE(out.find("read out/p.flat.params"), std::string::npos) << out;
+    EXPECT_EQ(Differing(dir + "/out/one.png", dir + "/out/two.png"), 0);
+    // The same through --flat, and a render's --param values are that render's alone: a flatten
+    // after it keeps the values taken up.
+    ASSERT_EQ(Run("--quiet --size 1920x1080 --flat out/p.flat render --param '(O) Camera Distance=3000' --out "
+                  "out/far.png render --out out/three.png flatten out/q.flat",
+                  &out),
+              0)
+        << out;
+    EXPECT_GT(Differing(dir + "/out/one.png", dir + "/out/far.png"), 1000);
+    EXPECT_EQ(Differing(dir + "/out/one.png", dir + "/out/three.png"), 0);
+    EXPECT_EQ(ReadPath(dir + "/out/q.flat.params").substr(kept.find('\n', kept.find('\n') + 1)),
+              kept.substr(kept.find('\n', kept.find('\n') + 1)));
+
+    // Without the file the parameters keep their defaults, and a note says so: the tall artwork
+    // is cut off at the top and bottom.
+    ASSERT_EQ(Shell("cp out/p.flat out/bare.flat", &out), 0) << out;
+    ASSERT_EQ(Run("--size 1920x1080 resetup out/bare.flat render --out out/bare.png", &out), 0) << out;
+    EXPECT_NE(out.find("note: no out/bare.flat.params beside out/bare.flat"), std::string::npos) << out;
+    EXPECT_GT(Differing(dir + "/out/one.png", dir + "/out/bare.png"), 1000);
+
+    // A damaged file stops the run before the instance is taken up, naming the file and what is
+    // wrong with it; no picture is written.
+    const std::string cameraLine = "(O) Camera Distance=";
+    const size_t at = kept.find(cameraLine);
+    ASSERT_NE(at, std::string::npos) << kept;
+    const std::string outOfRange = kept.substr(0, at) + cameraLine + "1e300" + kept.substr(kept.find('\n', at));
+    struct Damage {
+        const char* name;
+        std::string bytes;  // the file's bytes; empty: a folder in its place
+        int status;
+        const char* message;
+    } damages[] = {
+        {"cut", kept.substr(0, at + cameraLine.size() - 1), 2, "out/d.flat.params line 12: expected NAME=VALUE"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 2, "out/d.flat.params line 1: expected NAME=VALUE"},
+        {"folder", "", 2, "out/d.flat.params is not a file of parameter values (not a regular file)"},
+        {"range", outOfRange, 1,
+         "out/d.flat.params: parameter \"(O) Camera Distance\" needs a value from 0 to 500000"},
+        {"unknown", kept + "No Such Parameter=1\n", 1,
+         "out/d.flat.params: no parameter named or numbered \"No Such Parameter\""},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        ASSERT_EQ(Shell("rm -rf out/d.flat.params out/d.png && cp out/p.flat out/d.flat", &out), 0) << out;
+        if (d.bytes.empty())
+            ASSERT_EQ(Shell("mkdir out/d.flat.params", &out), 0) << out;
+        else
+            Write("out/d.flat.params", d.bytes);
+        EXPECT_EQ(Run("--size 1920x1080 resetup out/d.flat render --out out/d.png", &out), d.status);
+        EXPECT_NE(out.find(d.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("sequence resetup: result"), std::string::npos) << out;
+        EXPECT_FALSE(Exists("out/d.png")) << out;
+    }
+}
+
+// A frame the process cannot hold is refused before it renders, with its size and the memory it
+// needs; a frame that fits still renders under the same limit.  The limits are set on dmxhost
+// alone (prlimit), as a person's ulimit would.
+TEST_F(DmxhostSteps, AFrameLargerThanTheMemoryTheProcessCanGetIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
+#endif
+    std::string out;
+    ASSERT_EQ(Run("--quiet --artwork examples/logo.ai setup flatten out/logo.flat", &out), 0) << out;
+    ASSERT_EQ(
+        Shell("tail -c +9 out/logo.flat | tr -d '\\000' | sed 's/^ MotionBlurPasses 1$/ MotionBlurPasses 5/' "
+              "> out/blur.qrp && grep -q 'MotionBlurPasses 5' out/blur.qrp",
+              &out),
+        0)
+        << out;
+    const std::string artwork = "--artwork examples/logo.ai setup render";
+    const std::string blur =
+        "--project out/blur.qrp render --times 0.35 --shutter 180deg --param 'Set 1 Y Rotation=0@0;360@1'";
+    struct Case {
+        const char* limit;
+        const char* size;
+        std::string steps;
+        int status;
+        const char* message;
+    } cases[] = {
+        // The host's frames alone (the layer, the output, the picture) are more than the data
+        // limit leaves: nothing runs.
+        {"--data=1000000000", "12000x12000", artwork, 2,
+         "a 12000 x 12000 frame needs about 1.6 GB of memory for the host's frames"},
+        // The host's frames fit in the address space; the effect's image and its motion-blur sums
+        // over the frame do not.
+        {"--as=1000000000", "5000x5000", blur, 1,
+         "(\"A 5000 x 5000 frame needs about 577 MB of memory to render with its motion blur; "},
+        {"--data=1000000000", "640x480", artwork, 0, ""},
+        {"--as=1000000000", "640x480", blur, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " " + c.size + " " + c.steps);
+        ASSERT_EQ(Shell("rm -f out/f.png", &out), 0) << out;
+        EXPECT_EQ(Shell(std::string("prlimit ") + c.limit + " '" DMXHOST_PATH "' --quiet --size " + c.size + " " +
+                            c.steps + " --out out/f.png",
+                        &out),
+                  c.status)
+            << out;
+        if (c.status == 0) {
+            EXPECT_TRUE(Exists("out/f.png")) << out;
+            continue;
+        }
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find(" is available"), std::string::npos) << out;
+        EXPECT_FALSE(Exists("out/f.png")) << out;
+        EXPECT_FALSE(Exists("out/f.png.part")) << out;
+    }
+}
+
 TEST_F(DmxhostSteps, EachRenderHasTheOptionsWrittenAfterIt)
 {
     FlatLogo();

@@ -99,8 +99,9 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-// The files a command writes: --out (each frame of --frames or --times), flatten FILE,
-// --panel-screenshot, --screenshot, a shell redirection and the screenshot lines of its scripts.
+// The files a command writes: --out (each frame of --frames or --times), flatten FILE (and
+// FILE.params), --panel-screenshot, --screenshot, a shell redirection and the screenshot lines
+// of its scripts.
 std::vector<std::string> Outputs(const std::vector<std::string>& w, const std::string& dir)
 {
     std::vector<std::string> files;
@@ -124,8 +125,11 @@ std::vector<std::string> Outputs(const std::vector<std::string>& w, const std::s
                 std::snprintf(name, sizeof name, b.c_str(), f);
                 files.push_back(name);
             }
-        } else if ((a == "flatten" && !StartsWith(b, "-")) || a == "--panel-screenshot" || a == "--screenshot" ||
-                   a == ">") {
+        } else if (a == "flatten" && !StartsWith(b, "-")) {
+            // The flat file, and beside it the parameter values.
+            files.push_back(b);
+            files.push_back(b + ".params");
+        } else if (a == "--panel-screenshot" || a == "--screenshot" || a == ">") {
             files.push_back(b);
         } else if (a == "--script") {
             std::ifstream script(dir + "/" + b);
@@ -226,6 +230,7 @@ const Promise kPromises[] = {
 const std::pair<const char*, const char*> kWritten[] = {
     {"out/demo.obj", "\nv "},  // the exported model: vertices
     {"out/logo.qrp", "MotionBlurPasses 5"},
+    {"out/logo.flat.params", "\n(O) Camera Distance="},  // the camera the import framed
 };
 
 TEST_F(ReadmeCommands, EveryCommandRunsAndMakesWhatItSays)

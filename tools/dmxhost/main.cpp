@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/hostsdk/FakeHost.h"
 #include "tools/dmxhost/console.h"
 #include "tools/dmxhost/image_files.h"
+#include "tools/dmxhost/kept_params.h"
 #include "tools/dmxhost/param_list.h"
 #include "tools/dmxhost/render_step.h"
 #include "tools/dmxhost/whole_file.h"
@@ -34,9 +34,11 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "\n"
                       "steps:\n"
                       "  setup            Sequence Setup: a new instance (offers to import artwork)\n"
-                      "  resetup [FILE]   Sequence Resetup from a flat file, or from the data in hand\n"
-                      "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE (needs a live\n"
-                      "                   instance: setup or resetup before it)\n"
+                      "  resetup [FILE]   Sequence Resetup from a flat file, or from the data in hand; the\n"
+                      "                   parameter values kept in FILE.params are read back first\n"
+                      "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE and the\n"
+                      "                   parameter values to FILE.params (needs a live instance: setup or\n"
+                      "                   resetup before it)\n"
                       "  setdown          Sequence Setdown\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
@@ -75,7 +77,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  --panel-screenshot FILE\n"
                       "                        a PNG of the effect-controls panel (319 x 260) after the last\n"
                       "                        event step\n"
-                      "  --flat FILE           the instance's sequence data at start: a flat file\n"
+                      "  --flat FILE           the instance's sequence data at start: a flat file (with the\n"
+                      "                        parameter values of FILE.params)\n"
                       "  --project FILE        the same, from project text (wrapped as the host holds it)\n"
                       "  --quiet               hides the effect's console lines (standard error)\n"
                       "  --verbose             shows all of them, its progress chatter too (without it only\n"
@@ -87,6 +90,13 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "or --flat) first takes it up again with a resetup, as a host does.  The options of\n"
                       "the render step written after the word render apply to that render only; written\n"
                       "before it, to every render of the run.\n"
+                      "\n"
+                      "A host keeps the effect's parameter values with its project; dmxhost keeps them\n"
+                      "beside a flat file: a flatten to FILE also writes FILE.params (one NAME=VALUE a line,\n"
+                      "as --param and --params take them: the camera the start-up import framed among\n"
+                      "them), and a resetup of FILE or --flat FILE reads it back before anything runs\n"
+                      "(without it the parameters keep their defaults, and a note says so; a damaged one\n"
+                      "stops the run).  A render's --param values are put over them.\n"
                       "\n"
                       "Results (each command's result, the message boxes it showed, the frames written)\n"
                       "go to standard output; the effect's console lines, the progress of long renders,\n"
@@ -267,16 +277,6 @@ void PaintPanel(void* context)
     p->busy = false;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 // A flat file as the effect writes it: "FLAT", its size (little-endian), the project text.
 bool CheckFlat(const std::string& bytes, const std::string& path, std::string* error)
 {
@@ -293,6 +293,15 @@ bool CheckFlat(const std::string& bytes, const std::string& path, std::string* e
         return false;
     }
     return true;
+}
+
+// The parameter values kept beside a flat file, when there are any, can be read (their names and
+// ranges are checked against the effect's parameters when the file is taken up).
+bool CheckKeptParams(const std::string& flatPath, std::string* error)
+{
+    const std::string path = KeptParamsPath(flatPath);
+    std::vector<ParamSetting> settings;
+    return access(path.c_str(), F_OK) != 0 || ReadKeptParams(path, &settings, error);
 }
 
 // Illustrator files are PostScript-based ("%!PS") or PDF-based ("%PDF"); a
@@ -628,7 +637,8 @@ int main(int argc, char** argv)
     if (!artwork.empty() && !CheckArtwork(artwork, &error, &artworkWarning))
         return Refuse(error);
     if (!flatPath.empty()) {
-        if (!ReadWholeFile(flatPath, &startBytes, &error) || !CheckFlat(startBytes, flatPath, &error))
+        if (!ReadWholeFile(flatPath, &startBytes, &error) || !CheckFlat(startBytes, flatPath, &error) ||
+            !CheckKeptParams(flatPath, &error))
             return Refuse(error);
     } else if (!projectPath.empty()) {
         std::string text;
@@ -656,7 +666,8 @@ int main(int argc, char** argv)
             writtenBefore = writtenBefore || (steps[j].name == "flatten" && steps[j].file == s.file);
         std::string bytes;
         if (s.name == "resetup" && !s.file.empty() && !writtenBefore &&
-            (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)))
+            (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error) ||
+             !CheckKeptParams(s.file, &error)))
             return Refuse(error);
         if (s.name == "flatten" && !s.file.empty() && !CheckOutputFolder(s.file, &error))
             return Refuse(error);
@@ -842,12 +853,34 @@ int main(int argc, char** argv)
             }
         };
 
+        // The parameter values kept with a flat file go back into the host's parameters before the
+        // instance is taken up from it, as a host opens a project; without them the parameters
+        // keep their defaults.
+        auto takeUpParams = [&](const std::string& flat) {
+            const std::string kept = KeptParamsPath(flat);
+            if (access(kept.c_str(), F_OK) != 0) {
+                Say("dmxhost: note: no " + kept + " beside " + flat +
+                    ": the parameters keep the values they have (in a new run their defaults, so the camera "
+                    "is not the view the artwork was framed in)");
+                return true;
+            }
+            if (!TakeUpKeptParams(kept, host, &error)) {
+                fail("sequence resetup", error + " (the parameter values kept with " + flat +
+                                             " are damaged or are another host version's), so " + flat +
+                                             " was not taken up");
+                return false;
+            }
+            std::fprintf(out, "  read %s (the parameter values)\n", kept.c_str());
+            return true;
+        };
         if (run("global setup", PF_Cmd_GLOBAL_SETUP) != 0 || run("params setup", PF_Cmd_PARAMS_SETUP) != 0)
             fail("set-up", "the effect could not be set up");
+        else if (!flatPath.empty())
+            takeUpParams(flatPath);
         // Each --param is found and its value checked against the parameter's range before any step runs.
         for (const Step& s : steps) {
             std::vector<ParamValue> values;
-            if (!failed && s.name == "render" && !ResolveParams(host, s.render, &values, &error)) {
+            if (!failed && s.name == "render" && !ResolveParams(host, s.render.params, &values, &error)) {
                 Say("dmxhost: " + error);
                 refused = true;
                 failed = true;
@@ -872,17 +905,25 @@ int main(int argc, char** argv)
                         fail("sequence resetup", error);
                         break;
                     }
+                    if (!takeUpParams(s.file))
+                        break;
                     host.setSequenceData(FakeHost::HandleFromBytes(bytes));
                 }
                 err = run("sequence resetup", PF_Cmd_SEQUENCE_RESETUP);
             } else if (s.name == "flatten") {
                 err = run("sequence flatten", PF_Cmd_SEQUENCE_FLATTEN);
                 if (err == 0 && !s.file.empty()) {
-                    if (!WriteFile(s.file, FakeHost::HandleBytes(host.sequenceData()), &error)) {
+                    if (!WriteWholeFile(s.file, FakeHost::HandleBytes(host.sequenceData()), &error)) {
                         fail("sequence flatten", error);
                         break;
                     }
                     std::fprintf(out, "  wrote %s\n", s.file.c_str());
+                    const std::string kept = KeptParamsPath(s.file);
+                    if (!WriteKeptParams(kept, s.file, host.params(), &error)) {
+                        fail("sequence flatten", error);
+                        break;
+                    }
+                    std::fprintf(out, "  wrote %s (the parameter values)\n", kept.c_str());
                 }
             } else if (s.name == "setdown") {
                 err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);

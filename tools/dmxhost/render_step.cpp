@@ -8,15 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include <set>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include "core/System.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "tools/dmxhost/console.h"
 #include "tools/dmxhost/image_files.h"
@@ -34,9 +33,14 @@ const char kRenderUsage[] =
     "  --rate R              frames a second (default 30)\n"
     "  --times T1,T2,...     times in seconds instead of frames (files numbered 0, 1, ...)\n"
     "  --size WxH            the output frame, 1x1 to 30000x30000 and at most 536 million\n"
-    "                        pixels (default: the input image's size, else 640x480); a\n"
-    "                        frame larger than the memory the machine has available is\n"
-    "                        refused before rendering, naming the memory it needs\n"
+    "                        pixels (default: the input image's size, else 640x480).  A\n"
+    "                        size whose host frames (the layer, the output, the picture\n"
+    "                        written) need more memory than the process can get (the\n"
+    "                        machine's available memory, or less under ulimit -v or -d)\n"
+    "                        is refused before rendering; the effect refuses a frame\n"
+    "                        whose render (its image, anti-aliasing's softening, motion\n"
+    "                        blur's sums) does not fit in what is left, before rendering\n"
+    "                        it; both messages name the memory needed and available\n"
     "  --pixel-aspect N:D    the layer's pixel aspect ratio (default 1:1)\n"
     "  --quality full|draft  (default full)\n"
     "  --shutter A[,P]       shutter angle and phase in fractions of a frame (default 0,0),\n"
@@ -259,36 +263,6 @@ double ProgressAfter()
     return seconds;
 }
 
-// The memory this process can have, in bytes: the machine's available memory,
-// or the process's address-space limit when that is lower (0 when unknown).
-double AvailableMemory()
-{
-    double available = 0;
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    double kb = 0;
-    std::string unit;
-    while (in >> key >> kb >> unit)
-        if (key == "MemAvailable:") {
-            available = kb * 1024.0;
-            break;
-        }
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        double cap = static_cast<double>(limit.rlim_cur);
-        if (available == 0 || cap < available)
-            available = cap;
-    }
-    return available;
-}
-
-std::string Gigabytes(double bytes)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f GB", bytes / (1024.0 * 1024.0 * 1024.0));
-    return buf;
-}
-
 }  // namespace
 
 std::string ResultInWords(int err)
@@ -479,12 +453,24 @@ bool FramePath(const std::string& pattern, int frame, std::string* out, std::str
     return true;
 }
 
-double FrameMemoryEstimate(int w, int h)
+bool HostFramesFit(const RenderOptions& o, std::string* error)
 {
-    // Measured on 2000 x 2000 to 8000 x 8000 frames of the demo: about 12 bytes
-    // a pixel for the render's image, the host's frame and the layer, taken
-    // with room to spare.
-    return 16.0 * w * h + 64.0 * 1024 * 1024;
+    int layerW = 0, layerH = 0;
+    RenderLayerSize(o, &layerW, &layerH);
+    // The input layer in the host's order, the output frame, and the picture written from it (the
+    // Targa and JPEG writers copy it once more into their own image).
+    std::string first;
+    const bool png = FramePath(o.outPattern, 0, &first, error) && first.size() >= 4 &&
+                     first.compare(first.size() - 4, 4, ".png") == 0;
+    const double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height * (png ? 2 : 3);
+    const long long have = ProcessMemoryAvailable();
+    if (have <= 0 || need <= static_cast<double>(have))
+        return true;
+    *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame needs about " +
+             MemoryInWords(need) + " of memory for the host's frames (the layer, the output and the picture " +
+             "written from it), and only " + MemoryInWords(static_cast<double>(have)) +
+             " is available to this process (give a smaller --size)";
+    return false;
 }
 
 bool PrepareRender(RenderOptions& o, std::string* error)
@@ -510,19 +496,13 @@ bool PrepareRender(RenderOptions& o, std::string* error)
     // The host's frames are addressed with 32-bit offsets: one frame's RGBA bytes stay under 2 GB.
     if (4.0 * o.width * o.height >= 2147483648.0 || 4.0 * layerW * layerH >= 2147483648.0) {
         *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame holds " +
-                 Gigabytes(4.0 * o.width * o.height) +
+                 MemoryInWords(4.0 * o.width * o.height) +
                  " of pixels; a frame holds at most 2 GB (536 million pixels, for example 23170 x 23170): give a "
                  "smaller --size";
         return false;
     }
-    double need = FrameMemoryEstimate(o.width, o.height) + 4.0 * layerW * layerH;
-    double have = AvailableMemory();
-    if (have > 0 && need > have) {
-        *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame needs about " +
-                 Gigabytes(need) + " of memory, and only " + Gigabytes(have) +
-                 " is available to this process (give a smaller --size)";
+    if (!HostFramesFit(o, error))
         return false;
-    }
     // Every frame file's folder is there and writable before the first frame renders.
     std::set<std::string> checked;
     for (const auto& fr : FrameList(o)) {
@@ -555,10 +535,11 @@ void RenderLayerSize(const RenderOptions& o, int* width, int* height)
     *height = o.inputPath.empty() ? o.height : o.input.height;
 }
 
-bool ResolveParams(FakeHost& host, const RenderOptions& o, std::vector<ParamValue>* out, std::string* error)
+bool ResolveParams(FakeHost& host, const std::vector<ParamSetting>& settings, std::vector<ParamValue>* out,
+                   std::string* error)
 {
     out->clear();
-    for (const ParamSetting& s : o.params) {
+    for (const ParamSetting& s : settings) {
         const int index = FindParam(host, s.name);
         if (index <= 0) {
             *error = "no parameter named or numbered \"" + s.name +
@@ -625,6 +606,23 @@ bool ResolveParams(FakeHost& host, const RenderOptions& o, std::vector<ParamValu
     return true;
 }
 
+void SetParamValue(FakeHost& host, const ParamValue& v)
+{
+    PF_ParamDef& p = host.params()[static_cast<size_t>(v.index)];
+    switch (p.param_type) {
+    case PF_Param_FLOAT_SLIDER:
+    case PF_Param_SLIDER: SetSlider(&p, v.keys.front().value); break;
+    case PF_Param_COLOR:
+        p.u.cd.value.red = static_cast<unsigned char>(v.whole[0]);
+        p.u.cd.value.green = static_cast<unsigned char>(v.whole[1]);
+        p.u.cd.value.blue = static_cast<unsigned char>(v.whole[2]);
+        break;
+    case PF_Param_CHECKBOX: p.u.bd.value = v.whole[0] != 0; break;
+    case PF_Param_POPUP: p.u.pd.value = static_cast<int32_t>(v.whole[0]); break;
+    default: break;
+    }
+}
+
 void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, const std::string& runProblem,
                RenderReport* report)
 {
@@ -640,6 +638,10 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
     std::string error;
     int layerW = 0, layerH = 0;
     RenderLayerSize(o, &layerW, &layerH);
+    // The effect is loaded now, and earlier steps may have taken memory: the frames are checked
+    // again before they are made.
+    if (!HostFramesFit(o, &error))
+        return fail(error);
 
     // The input layer.
     std::vector<unsigned char> inputPixels;
@@ -656,7 +658,10 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
     }
     PF_LayerDef inputWorld = WorldOf(inputPixels, layerW, layerH);
     host.params()[0].u.ld.world = &inputWorld;
-    // However the step ends, the host keeps no pointer to this step's pixels or callbacks.
+    // The parameters this step's --param values are put over, as they were before it.
+    std::vector<std::pair<size_t, PF_ParamDef>> overridden;
+    // However the step ends, the host keeps no pointer to this step's pixels or callbacks, and its
+    // --param values go with it.
     struct Restore {
         std::function<void()> undo;
         ~Restore() { undo(); }
@@ -671,6 +676,8 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
         }
         PF_LayerDef none{};
         host.setOutputWorld(none);
+        for (auto it = overridden.rbegin(); it != overridden.rend(); ++it)
+            host.params()[it->first] = it->second;
     }};
 
     // Layer maps.
@@ -689,27 +696,14 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
 
     // Parameter values; sliders with keys vary over time.
     std::vector<ParamValue> values;
-    if (!ResolveParams(host, o, &values, &error))
+    if (!ResolveParams(host, o.params, &values, &error))
         return fail(error);
     std::map<int, std::vector<Key>> keyed;
     for (const ParamValue& v : values) {
-        PF_ParamDef& p = host.params()[static_cast<size_t>(v.index)];
-        switch (p.param_type) {
-        case PF_Param_FLOAT_SLIDER:
-        case PF_Param_SLIDER:
-            SetSlider(&p, v.keys.front().value);
-            if (v.keys.size() > 1)
-                keyed[v.index] = v.keys;
-            break;
-        case PF_Param_COLOR:
-            p.u.cd.value.red = static_cast<unsigned char>(v.whole[0]);
-            p.u.cd.value.green = static_cast<unsigned char>(v.whole[1]);
-            p.u.cd.value.blue = static_cast<unsigned char>(v.whole[2]);
-            break;
-        case PF_Param_CHECKBOX: p.u.bd.value = v.whole[0] != 0; break;
-        case PF_Param_POPUP: p.u.pd.value = static_cast<int32_t>(v.whole[0]); break;
-        default: break;
-        }
+        overridden.emplace_back(static_cast<size_t>(v.index), host.params()[static_cast<size_t>(v.index)]);
+        SetParamValue(host, v);
+        if (v.keys.size() > 1)
+            keyed[v.index] = v.keys;
     }
 
     if (o.compGiven) {

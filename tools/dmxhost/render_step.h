@@ -82,7 +82,10 @@ bool CheckOutputFolder(const std::string& path, std::string* error);
 void RenderLayerSize(const RenderOptions& o, int* width, int* height);
 // Finds each --param setting among the host's parameters and reads its value, within the
 // range the parameter declares; false with the reason in error.
-bool ResolveParams(FakeHost& host, const RenderOptions& o, std::vector<ParamValue>* out, std::string* error);
+bool ResolveParams(FakeHost& host, const std::vector<ParamSetting>& settings, std::vector<ParamValue>* out,
+                   std::string* error);
+// Puts a found value into the host's parameter (a slider takes its first key).
+void SetParamValue(FakeHost& host, const ParamValue& value);
 // Renders the frames with the host (already set up with an instance): one
 // result line a frame on Results(), the progress of long frames, warnings and
 // failures on standard error, and in report.
@@ -91,7 +94,9 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
                RenderReport* report);
 // A command's result in words, with its number.
 std::string ResultInWords(int err);
-// The estimated peak memory of rendering one frame of w x h pixels, in bytes.
-double FrameMemoryEstimate(int w, int h);
+// Whether the host's frames of the render (the input layer, the output and the picture written from
+// it) fit in the memory this process can still get; else the size and the memory in error.  The
+// effect checks its own part of a frame as it renders it.
+bool HostFramesFit(const RenderOptions& o, std::string* error);
 
 extern const char kRenderUsage[];

@@ -37,3 +37,13 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* error
     }
     return true;
 }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
