@@ -36,18 +36,18 @@ DimenSceneManager* CurrentManager()
     return context ? context->sceneManager : nullptr;
 }
 
-// A scene of the preview factory and its render view of the kind.
-void MakeRenderer(SceneX* (*factory)(const char*, SceneX*), const char* name, int kind, SceneX** scene,
-                  DimenRenderView** view)
-{
-    *scene = factory(name, nullptr);
-    if (!*scene)
-        ThrowOutOfMemory();
-    *view = new (std::nothrow) DimenRenderView();
-    if (!*view)
-        ThrowOutOfMemory();
-    (*view)->setSource(*scene, kind);
-}
+// The preview factory, scene name and render kind of each thumbnail renderer.
+struct RendererKind {
+    SceneX* (*factory)(const char*, SceneX*);
+    const char* name;
+    int kind;
+};
+
+const RendererKind kRendererKinds[] = {
+    {NewBallPreviewScene, "renderBalls", RenderKindBall},
+    {NewDirectionPreviewScene, "direction", RenderKindDirection},
+    {NewStylePreviewScene, "oStyleScene", RenderKindObjectStyle},
+};
 
 // A typed path component made legal; false for an empty name, "." or "..".
 bool LegalComponent(const char* text, char* out)
@@ -69,23 +69,37 @@ DimenEditorPrefs::DimenEditorPrefs()
 
 DimenEditorPrefs::~DimenEditorPrefs()
 {
-    delete ballsView_;
-    delete ballsScene_;
-    delete directionView_;
-    delete directionScene_;
-    delete styleView_;
-    delete styleScene_;
+    for (ThumbnailRenderer& r : renderers_) {
+        delete r.view;
+        delete r.scene;
+    }
     delete userEdgeStyles_;
     recentProjects.clear();
 }
 
 bool DimenEditorPrefs::initThumbnailRenderers()
 {
-    MakeRenderer(NewBallPreviewScene, "renderBalls", RenderKindBall, &ballsScene_, &ballsView_);
-    MakeRenderer(NewDirectionPreviewScene, "direction", RenderKindDirection, &directionScene_, &directionView_);
-    MakeRenderer(NewStylePreviewScene, "oStyleScene", RenderKindObjectStyle, &styleScene_, &styleView_);
     loadUserEdgeStyles();
     return true;
+}
+
+DimenEditorPrefs::ThumbnailRenderer& DimenEditorPrefs::renderer(int which)
+{
+    static_assert(sizeof kRendererKinds / sizeof kRendererKinds[0] == kRendererCount, "one kind per renderer");
+    ThumbnailRenderer& r = renderers_[which];
+    if (!r.scene) {
+        const RendererKind& k = kRendererKinds[which];
+        r.scene = k.factory(k.name, nullptr);
+        if (!r.scene)
+            ThrowOutOfMemory();
+    }
+    if (!r.view) {
+        r.view = new (std::nothrow) DimenRenderView();
+        if (!r.view)
+            ThrowOutOfMemory();
+        r.view->setSource(r.scene, kRendererKinds[which].kind);
+    }
+    return r;
 }
 
 bool DimenEditorPrefs::loadUserEdgeStyles()

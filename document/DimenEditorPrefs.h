@@ -28,16 +28,17 @@ public:
     DimenEditorPrefs(const DimenEditorPrefs&) = delete;
     DimenEditorPrefs& operator=(const DimenEditorPrefs&) = delete;
 
-    // Builds the three renderers in the order balls, direction, style, then
-    // loads the user edge styles; true.  Throws the allocation failure when a
-    // scene or view cannot be made.
+    // Loads the user edge styles; true.  The three renderers are made when
+    // first asked for (an instance that never shows a thumbnail never builds
+    // their preview scenes); an accessor throws the allocation failure when
+    // its scene or view cannot be made.
     bool initThumbnailRenderers();
-    DimenRenderView* ballsView() { return ballsView_; }
-    SceneX* ballsScene() { return ballsScene_; }
-    DimenRenderView* getDirectionRenderView() { return directionView_; }
-    SceneX* getDirectionScene() { return directionScene_; }
-    DimenRenderView* styleView() { return styleView_; }
-    SceneX* styleScene() { return styleScene_; }
+    DimenRenderView* ballsView() { return renderer(kBallsRenderer).view; }
+    SceneX* ballsScene() { return renderer(kBallsRenderer).scene; }
+    DimenRenderView* getDirectionRenderView() { return renderer(kDirectionRenderer).view; }
+    SceneX* getDirectionScene() { return renderer(kDirectionRenderer).scene; }
+    DimenRenderView* styleView() { return renderer(kStyleRenderer).view; }
+    SceneX* styleScene() { return renderer(kStyleRenderer).scene; }
 
     // The "UserEdgeStyles" scene, or null (an empty library).
     SceneX* getUserEdgeStyles() { return userEdgeStyles_; }
@@ -121,10 +122,14 @@ public:
 
 private:
     SceneX* userEdgeStyles_ = nullptr;
-    DimenRenderView* ballsView_ = nullptr;
-    SceneX* ballsScene_ = nullptr;
-    DimenRenderView* directionView_ = nullptr;
-    SceneX* directionScene_ = nullptr;
-    DimenRenderView* styleView_ = nullptr;
-    SceneX* styleScene_ = nullptr;
+    // A thumbnail renderer: its preview scene and the render view over it.
+    struct ThumbnailRenderer {
+        SceneX* scene = nullptr;
+        DimenRenderView* view = nullptr;
+    };
+    enum { kBallsRenderer, kDirectionRenderer, kStyleRenderer, kRendererCount };
+    // The renderer, made on first use.
+    ThumbnailRenderer& renderer(int which);
+
+    ThumbnailRenderer renderers_[kRendererCount];
 };

@@ -253,16 +253,20 @@ qrBitmap* DimenLightingStyle::renderThumbnail(int width, int height)
     if (image)
         image->flipVertical();
     const ColorRGBA background = view->backgroundColor();
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+        // The picture's 24-bit row, found once.
+        std::uint8_t* row = picture->pixelAddress(0, y);
+        if (!row)
+            continue;
         for (int x = 0; x < width; ++x) {
             unsigned char r = 0, g = 0, b = 0, a = 0;
             view->getPixel(x, y, &r, &g, &b, &a);
-            if (std::uint8_t* p = picture->pixelAddress(x, y)) {
-                p[0] = OverBackground(b, background.b, a);
-                p[1] = OverBackground(g, background.g, a);
-                p[2] = OverBackground(r, background.r, a);
-            }
+            std::uint8_t* p = row + 3 * x;
+            p[0] = OverBackground(b, background.b, a);
+            p[1] = OverBackground(g, background.g, a);
+            p[2] = OverBackground(r, background.r, a);
         }
+    }
     view->setRenderSize(savedWidth, savedHeight);
     view->freeImage();
     setThumbnail(picture);

@@ -127,7 +127,9 @@ void DimenSceneManager::closeScene(bool clearLibraries)
     formatMajor_ = 4;
     formatMinor_ = 0;
     DocumentContext* c = CurrentDocument();
-    scene_->undoRing()->clearAll();
+    // The scene goes with its history: the deletions below record no steps (a step of deleted
+    // items copies every one of them).
+    scene_->undoRing()->setLevels(0);
     if (c && c->objectManager)
         c->objectManager->clearSelection();
     else

@@ -16,9 +16,7 @@ std::string PrepareProcess()
     const std::string plugin = fuzz::ScratchFolder() + "/plugin";
     HostSetPluginPath((plugin + "/libdimensiator.so").c_str());
     dmxwin::ResetTestState();
-    // The readers' error boxes only need answering: laying them out and drawing them would
-    // take much of each input's time.
-    dmxwin::AnswerMessageBoxesUnseen(true);
+    fuzz::AnswerBoxesUndrawn();
     RegisterDocumentItemClasses();
     InstallImageFileBitmaps();
     if (!DefaultsLibrary())

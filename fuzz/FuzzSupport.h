@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/scripted_user.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fuzz {
@@ -23,5 +25,12 @@ void UseScratchHome();
 void WriteFile(const std::string& path, const uint8_t* data, size_t size);
 // Writes the bytes to the named file of the scratch folder; answers its path.
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
+
+// Answers the readers' error boxes without laying them out or drawing them (that would be much of
+// an input's time); for the targets that link the window layer.
+inline void AnswerBoxesUndrawn()
+{
+    dmxwin::AnswerMessageBoxesUnseen(true);
+}
 
 }  // namespace fuzz

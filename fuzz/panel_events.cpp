@@ -42,6 +42,7 @@ Started& Start()
         InstallArtworkReader();
         ResetBridgeForTests();
         dmxwin::ResetTestState();
+        fuzz::AnswerBoxesUndrawn();
         dmxwin::UseVirtualClock(true);
         dmxwin::SetIdleLimit(200);
         InstallLayerMapPlaceholder();

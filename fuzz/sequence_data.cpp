@@ -29,6 +29,7 @@ FakeHost* StartedHost()
         InstallArtworkReader();
         ResetBridgeForTests();
         dmxwin::ResetTestState();
+        fuzz::AnswerBoxesUndrawn();
         InstallLayerMapPlaceholder();
         RegisterDocumentItemClasses();
         CreateBuiltInImages();  // process-long, like the placeholder

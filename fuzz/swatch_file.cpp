@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20))
         return 0;
-    RegisterDocumentItemClasses();
+    static const bool prepared = (RegisterDocumentItemClasses(), fuzz::AnswerBoxesUndrawn(), true);
+    (void)prepared;
     const std::string path = fuzz::WriteInput("swatch.qrm", data + 1, size - 1);
     SetMacOriginFile((data[0] & 4) != 0);
     try {

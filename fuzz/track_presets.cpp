@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 20))
         return 0;
     static const bool registered = (RegisterObjectClasses(), RegisterMaterialClasses(), RegisterAnimationClasses(),
-                                    true);
+                                    fuzz::AnswerBoxesUndrawn(), true);
     (void)registered;
     dmxwin::UseVirtualClock(true);
     const int kind = data[0] % 5;

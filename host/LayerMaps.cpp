@@ -232,6 +232,11 @@ void InstallLayerMapPlaceholder()
         scene->ensureExternalMap(0);
     char name[32];
     std::snprintf(name, sizeof name, "%s%d", kExtMapPrefix, 0);
+    // The placeholder picture is the same for every instance: it is decoded
+    // once per process and stays the fallback.
+    const char* installed = FallbackImageName();
+    if (installed && std::strcmp(installed, name) == 0)
+        return;
     AreaSampler* sampler = nullptr;
     if (loadBitmapSampler(339, name, &sampler) == 0 && sampler)
         SetFallbackImage(sampler);

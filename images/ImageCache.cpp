@@ -321,6 +321,12 @@ void SetFallbackImage(AreaSampler* sampler)
     fallbackImages().append(source);
 }
 
+const char* FallbackImageName()
+{
+    qrqrArray<ImageSource*>& fallback = fallbackImages();
+    return fallback.count() > 0 ? samplerName(fallback.item(0)) : nullptr;
+}
+
 int FileImageCount()
 {
     return fileImages().count();

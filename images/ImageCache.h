@@ -105,6 +105,8 @@ void RemoveSpecialImage(const char* name);
 ImageSource* FindSpecialImage(const char* name);
 // Replaces the fallback (null: none).
 void SetFallbackImage(AreaSampler* sampler);
+// The fallback's sampler name, or null when there is no fallback.
+const char* FallbackImageName();
 
 int FileImageCount();
 int SpecialImageCount();

@@ -65,8 +65,13 @@ TEST_F(EditorPrefsTest, DefaultsOfAFreshObject)
     EXPECT_FALSE(fresh.getSaveMode());
     EXPECT_TRUE(fresh.getAlertUsersOfOffscreenWindows());
     EXPECT_EQ(0, fresh.recentProjectCount());
-    EXPECT_EQ(nullptr, fresh.ballsView());
     EXPECT_EQ(nullptr, fresh.getUserEdgeStyles());
+    // A renderer is made when first asked for, and the same one is answered after that.
+    DimenRenderView* balls = fresh.ballsView();
+    ASSERT_NE(nullptr, balls);
+    EXPECT_EQ(balls, fresh.ballsView());
+    EXPECT_EQ(fresh.ballsScene(), balls->source());
+    EXPECT_STREQ("renderBalls", fresh.ballsScene()->name());
 }
 
 TEST_F(EditorPrefsTest, SettersReachTheRenderViewUndoDepthAndSaveMode)

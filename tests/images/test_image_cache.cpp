@@ -170,7 +170,9 @@ TEST_F(ImageCacheTest, DropFlagRemovesAndNextRequestLoadsAgain)
 TEST_F(ImageCacheTest, HostImagesAndFallback)
 {
     EXPECT_EQ(FindOrLoadCachedImage("|ExtMap1", nullptr, 0.0, false), nullptr);
+    EXPECT_EQ(FallbackImageName(), nullptr);
     SetFallbackImage(namedSampler("|ExtMap0"));
+    EXPECT_STREQ(FallbackImageName(), "|ExtMap0");
     ImageSource* fallback = FindOrLoadCachedImage("|ExtMap1", nullptr, 0.0, false);
     ASSERT_NE(fallback, nullptr);
     EXPECT_STREQ(fallback->getSampler()->name(), "|ExtMap0");
