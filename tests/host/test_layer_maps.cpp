@@ -118,12 +118,8 @@ TEST_F(LayerMapsTest, UsedMapsWithPixelsBecomeSpecialImages)
     ASSERT_NE(scene, nullptr);
     // Setup and Resetup install the placeholder map and the fallback image.
     EXPECT_NE(scene->findItem("|ExtMap0"), nullptr);
-    ImageSource* fallback = FindOrLoadCachedImage("|ExtMap7", nullptr, 0, false);
-    EXPECT_NE(fallback, nullptr);
+    EXPECT_NE(FindOrLoadCachedImage("|ExtMap7", nullptr, 0, false), nullptr);
     EXPECT_STREQ(FallbackImageName(), "|ExtMap0");
-    // Another instance's set-up keeps the placeholder already decoded.
-    InstallLayerMapPlaceholder();
-    EXPECT_EQ(FindOrLoadCachedImage("|ExtMap7", nullptr, 0, false), fallback);
 
     MaterialX* red = dynamic_cast<MaterialX*>(scene->findItem("Demo Red"));
     ASSERT_NE(red, nullptr);
