@@ -26,6 +26,7 @@
 #include "host/FrameRender.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "core/errors.h"
 #include "document/DimenEditorPrefs.h"
@@ -42,6 +43,7 @@
 #include "render/AbortState.h"
 #include "render/AccumulationBuffer.h"
 #include "render/DimenRenderView.h"
+#include "render/RenderBuffers.h"
 #include "scene/AnimGlobals.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmap.h"
@@ -349,10 +351,15 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
     if (passes < 1)
         passes = 1;
     const long stride = UsableStride(output);
-    if (!stride)
+    DocumentContext* doc = CurrentDocument();
+    DimenRenderView* view = doc && doc->sceneManager ? doc->sceneManager->getRenderView() : nullptr;
+    if (!stride || !view)
         return PF_Err_GENERAL;
-    MotionBlurAccumulationBuffer buffer(output->width, static_cast<int>(stride), output->height, output->data);
-    buffer.begin();
+    // The sums' memory is the render view's, kept from one frame to the next
+    // unless a pass fails.
+    std::unique_ptr<MotionBlurAccumulationBuffer> buffer = view->buffers().takeMotionBlur(
+        output->width, static_cast<int>(stride), output->height, output->data);
+    buffer->begin();
     PF_Err result = PF_Err_NONE;
     for (int i = 0; i < passes && result == PF_Err_NONE; ++i) {
         int t = PassTime(in->current_time, in->time_step, i, passes, shutter, phase);
@@ -360,9 +367,11 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
         UpdateTracksAtTime(in, t);
         result = RenderFrame(in, params, output, frame);
         if (result == PF_Err_NONE)
-            buffer.accumulateFrom(output->data);
+            buffer->accumulateFrom(output->data);
     }
-    buffer.finish(false);
+    buffer->finish(false);
+    if (result == PF_Err_NONE)
+        view->buffers().keepMotionBlur(std::move(buffer));
     return result;
 }
 

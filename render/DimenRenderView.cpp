@@ -129,7 +129,6 @@ DimenRenderView::DimenRenderView() : buffers_(new RenderBuffers())
 
 DimenRenderView::~DimenRenderView()
 {
-    ReleaseFragmentPool();
     releaseGLResources();
     delete drawState_;
     delete settings_;
@@ -176,7 +175,6 @@ void DimenRenderView::setSource(SceneX* scene, int kind)
 void DimenRenderView::releaseBuffers()
 {
     buffers_->release();
-    ReleaseFragmentPool();
 }
 
 void DimenRenderView::freeImage()

@@ -71,8 +71,8 @@ public:
     void freeImage();
 
     // What the software renders keep between frames (shadow maps, the
-    // image's memory); releaseBuffers frees it with the fragment pool's free
-    // blocks (when memory is short).
+    // image's memory, the fragment pool, the motion-blur sums);
+    // releaseBuffers frees it (when memory is short).
     RenderBuffers& buffers() { return *buffers_; }
     void releaseBuffers();
 
