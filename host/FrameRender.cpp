@@ -239,10 +239,11 @@ CopyOutOptions CopyOptions(const FrameSetup& frame, DimenRenderView* view)
 
 // Puts the render view back on every way out of a frame: the settings' host
 // render value, the pixel aspect (set back to the draw pixel aspect the view
-// had before the frame), the frame's image, the special images imported for
-// it, and the abort callback.  The render view's image operation removes the
-// callback itself when it ends; the guard removes it after a draft frame and
-// after a failure before the render.
+// had before the frame), the frame's image (its memory kept for the next
+// frame), the special images imported for it, and the abort callback.  The
+// render view's image operation removes the callback itself when it ends;
+// the guard removes it after a draft frame and after a failure before the
+// render.
 class FrameRestore {
 public:
     explicit FrameRestore(DimenRenderView* view)
@@ -256,7 +257,7 @@ public:
     {
         settings_->cameraAspect = hostValue_;
         view_->setPixelAspect(drawAspect_);
-        view_->freeImage();
+        view_->retireImage();
         if (clearSpecialImages)
             ClearSpecialImageCache();
         SetAbortCallback(nullptr, nullptr);

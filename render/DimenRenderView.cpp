@@ -183,6 +183,12 @@ void DimenRenderView::freeImage()
     image_ = nullptr;
 }
 
+void DimenRenderView::retireImage()
+{
+    buffers_->keepImage(image_);
+    image_ = nullptr;
+}
+
 void DimenRenderView::setRenderSize(double w, double h)
 {
     settings_->width = w;
@@ -337,8 +343,7 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
     if (showProgress)
         SetAbortCallback((draft || preview) ? AbortOnKeys : AbortOnEscapeAndPump, this);
     // The last image's memory serves the next frame.
-    buffers_->keepImage(image_);
-    image_ = nullptr;
+    retireImage();
     setDraftMeshing(false);
     if (!source_)
         return nullptr;

@@ -69,6 +69,9 @@ public:
     // render and the destructor).
     RasterImage* image() const { return image_; }
     void freeImage();
+    // The image goes as with freeImage, its memory kept for the next render
+    // (releaseBuffers frees it).
+    void retireImage();
 
     // What the software renders keep between frames (shadow maps, the
     // image's memory, the fragment pool, the motion-blur sums);
