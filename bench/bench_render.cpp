@@ -369,7 +369,7 @@ int main(int argc, char** argv)
     double rgba = 1920.0 * 1080 * 4 / 1024.0;
     std::printf("1080p frame, 3 x 3 samples, shadows: peak resident size +%ld KB = %.2f x the frame's RGBA "
                 "(%.0f KB); fragment pool peak %.0f KB\n",
-                added, added / rgba, rgba, FragmentPoolPeakBytes() / 1024.0);
+                added, added / rgba, rgba, ours.buffers.fragmentPool().peakBytes() / 1024.0);
 
     Mesa mesa(scene);
     // Warm-up frames of every kind.

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "core/System.h"
 #include "core/errors.h"
@@ -46,6 +47,7 @@
 #include "render/AbortState.h"
 #include "render/AccumulationBuffer.h"
 #include "render/DimenRenderView.h"
+#include "render/RenderBuffers.h"
 #include "scene/AnimGlobals.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrBitmap.h"
@@ -241,10 +243,11 @@ CopyOutOptions CopyOptions(const FrameSetup& frame, DimenRenderView* view)
 
 // Puts the render view back on every way out of a frame: the settings' host
 // render value, the pixel aspect (set back to the draw pixel aspect the view
-// had before the frame), the frame's image, the special images imported for
-// it, and the abort callback.  The render view's image operation removes the
-// callback itself when it ends; the guard removes it after a draft frame and
-// after a failure before the render.
+// had before the frame), the frame's image (its memory kept for the next
+// frame), the special images imported for it, and the abort callback.  The
+// render view's image operation removes the callback itself when it ends;
+// the guard removes it after a draft frame and after a failure before the
+// render.
 class FrameRestore {
 public:
     explicit FrameRestore(DimenRenderView* view)
@@ -258,7 +261,7 @@ public:
     {
         settings_->cameraAspect = hostValue_;
         view_->setPixelAspect(drawAspect_);
-        view_->freeImage();
+        view_->retireImage();
         if (clearSpecialImages)
             ClearSpecialImageCache();
         SetAbortCallback(nullptr, nullptr);
@@ -353,10 +356,15 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
     if (passes < 1)
         passes = 1;
     const long stride = UsableStride(output);
-    if (!stride)
+    DocumentContext* doc = CurrentDocument();
+    DimenRenderView* view = doc && doc->sceneManager ? doc->sceneManager->getRenderView() : nullptr;
+    if (!stride || !view)
         return PF_Err_GENERAL;
-    MotionBlurAccumulationBuffer buffer(output->width, static_cast<int>(stride), output->height, output->data);
-    buffer.begin();
+    // The sums' memory is the render view's, kept from one frame to the next
+    // unless a pass fails.
+    std::unique_ptr<MotionBlurAccumulationBuffer> buffer = view->buffers().takeMotionBlur(
+        output->width, static_cast<int>(stride), output->height, output->data);
+    buffer->begin();
     PF_Err result = PF_Err_NONE;
     for (int i = 0; i < passes && result == PF_Err_NONE; ++i) {
         int t = PassTime(in->current_time, in->time_step, i, passes, shutter, phase);
@@ -364,9 +372,11 @@ PF_Err RenderPasses(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_La
         UpdateTracksAtTime(in, t);
         result = RenderFrame(in, params, output, frame);
         if (result == PF_Err_NONE)
-            buffer.accumulateFrom(output->data);
+            buffer->accumulateFrom(output->data);
     }
-    buffer.finish(false);
+    buffer->finish(false);
+    if (result == PF_Err_NONE)
+        view->buffers().keepMotionBlur(std::move(buffer));
     return result;
 }
 

@@ -28,11 +28,17 @@ std::size_t pixelCount(int w, int h)
 }  // namespace
 
 AccumulationBuffer::AccumulationBuffer(int width, int rowStride, int height, void* pixels)
-    : width_(width > 0 ? width : 0),
-      height_(height > 0 ? height : 0),
-      pixels_(static_cast<std::uint8_t*>(pixels)),
-      rowStride_(rowStride)
 {
+    shape(width, rowStride, height, pixels);
+}
+
+void AccumulationBuffer::shape(int width, int rowStride, int height, void* pixels)
+{
+    width_ = width > 0 ? width : 0;
+    height_ = height > 0 ? height : 0;
+    pixels_ = static_cast<std::uint8_t*>(pixels);
+    rowStride_ = rowStride;
+    passCount_ = 0;
     allocate(sums_, pixelCount(width_, height_) * 4);
 }
 
@@ -214,6 +220,12 @@ MotionBlurAccumulationBuffer::MotionBlurAccumulationBuffer(int width, int rowStr
 double MotionBlurAccumulationBuffer::Memory(int width, int height)
 {
     return static_cast<double>(pixelCount(width, height)) * (4 * sizeof(std::int32_t) + sizeof(std::uint32_t));
+}
+
+void MotionBlurAccumulationBuffer::reshape(int width, int rowStride, int height, void* pixels)
+{
+    shape(width, rowStride, height, pixels);
+    allocate(coverCounts_, pixelCount(width_, height_));
 }
 
 void MotionBlurAccumulationBuffer::accumulateFrom(const void* source)

@@ -36,16 +36,19 @@ public:
     void resolve() { finish(false); }
 
 protected:
+    // Takes the block as the constructor does, the sums' memory kept when it
+    // has the room.
+    void shape(int width, int rowStride, int height, void* pixels);
     // Adds (or, in the first pass, sets) one row of bytes to row y's sums.
     void addRow(int y, const std::uint8_t* row);
     std::uint8_t* destinationRow(int y, bool reverseRows);
     std::int32_t* sumRow(int y) { return &sums_[static_cast<std::size_t>(y) * width_ * 4]; }
 
-    int width_;
-    int height_;
+    int width_ = 0;
+    int height_ = 0;
     std::vector<std::int32_t> sums_;
-    std::uint8_t* pixels_;
-    int rowStride_;
+    std::uint8_t* pixels_ = nullptr;
+    int rowStride_ = 0;
     int passCount_ = 0;
 };
 
@@ -79,6 +82,9 @@ public:
     MotionBlurAccumulationBuffer(int width, int rowStride, int height, void* pixels);
     // The bytes the sums and cover counts of a width x height block take.
     static double Memory(int width, int height);
+    // Takes another block, as the constructor does, with no pass added: the
+    // memory of the sums and counts is kept when it has the room.
+    void reshape(int width, int rowStride, int height, void* pixels);
     // Adds the block at source (same size and row distance); pixels of alpha 0 are skipped.
     virtual void accumulateFrom(const void* source);
     void finish(bool reverseRows) override;

@@ -130,7 +130,6 @@ DimenRenderView::DimenRenderView() : buffers_(new RenderBuffers())
 
 DimenRenderView::~DimenRenderView()
 {
-    ReleaseFragmentPool();
     releaseGLResources();
     delete drawState_;
     delete settings_;
@@ -177,12 +176,17 @@ void DimenRenderView::setSource(SceneX* scene, int kind)
 void DimenRenderView::releaseBuffers()
 {
     buffers_->release();
-    ReleaseFragmentPool();
 }
 
 void DimenRenderView::freeImage()
 {
     delete image_;
+    image_ = nullptr;
+}
+
+void DimenRenderView::retireImage()
+{
+    buffers_->keepImage(image_);
     image_ = nullptr;
 }
 
@@ -340,8 +344,7 @@ RasterImage* DimenRenderView::renderImage(bool flushCaches, bool draft, bool pre
     if (showProgress)
         SetAbortCallback((draft || preview) ? AbortOnKeys : AbortOnEscapeAndPump, this);
     // The last image's memory serves the next frame.
-    buffers_->keepImage(image_);
-    image_ = nullptr;
+    retireImage();
     setDraftMeshing(false);
     if (!source_)
         return nullptr;

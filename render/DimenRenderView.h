@@ -69,10 +69,13 @@ public:
     // render and the destructor).
     RasterImage* image() const { return image_; }
     void freeImage();
+    // The image goes as with freeImage, its memory kept for the next render
+    // (releaseBuffers frees it).
+    void retireImage();
 
     // What the software renders keep between frames (shadow maps, the
-    // image's memory); releaseBuffers frees it with the fragment pool's free
-    // blocks (when memory is short).
+    // image's memory, the fragment pool, the motion-blur sums);
+    // releaseBuffers frees it (when memory is short).
     RenderBuffers& buffers() { return *buffers_; }
     void releaseBuffers();
 

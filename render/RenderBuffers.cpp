@@ -1,8 +1,10 @@
 #include "render/RenderBuffers.h"
 
 #include <cstring>
+#include <new>
 
 #include "images/RasterImage.h"
+#include "render/AccumulationBuffer.h"
 #include "render/ShadowMap.h"
 
 RenderBuffers::RenderBuffers() = default;
@@ -38,9 +40,33 @@ void RenderBuffers::keepImage(RasterImage* image)
     image_.reset(image);
 }
 
+std::unique_ptr<MotionBlurAccumulationBuffer> RenderBuffers::takeMotionBlur(int width, int rowStride, int height,
+                                                                            void* pixels)
+{
+    std::unique_ptr<MotionBlurAccumulationBuffer> buffer = std::move(motionBlur_);
+    try {
+        if (buffer)
+            buffer->reshape(width, rowStride, height, pixels);
+        else
+            buffer.reset(new MotionBlurAccumulationBuffer(width, rowStride, height, pixels));
+    } catch (const std::bad_alloc&) {
+        buffer.reset();
+        release();
+        throw;
+    }
+    return buffer;
+}
+
+void RenderBuffers::keepMotionBlur(std::unique_ptr<MotionBlurAccumulationBuffer> buffer)
+{
+    motionBlur_ = std::move(buffer);
+}
+
 void RenderBuffers::release()
 {
     shadows_.clear();
     shadows_.shrink_to_fit();
     image_.reset();
+    fragmentPool_.release();
+    motionBlur_.reset();
 }

@@ -1,5 +1,6 @@
 // The large buffers a render view keeps from one frame to the next: the
-// shadow map of each light, with its occluder index, and the frame's image.
+// shadow map of each light, with its occluder index, the frame's image, the
+// fragment pool of the visibility tiles, and the motion-blur passes' sums.
 // A light's map is built again only when what it sees changed since the frame
 // before (the light, or the geometry, transforms, visibility or line styles
 // of the objects); a map of shaded (transparent) shadow fragments also
@@ -12,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "render/FragmentPool.h"
+
+class MotionBlurAccumulationBuffer;
 class RasterImage;
 class ShadowMap;
 
@@ -42,11 +46,26 @@ public:
     RasterImage* takeImage(int width, int height, int bitsPerChannel, bool auxiliary);
     void keepImage(RasterImage* image);
 
+    // The pool the frame's visibility tiles (and the shadow passes') take
+    // their fragments from.
+    FragmentPool& fragmentPool() { return fragmentPool_; }
+
+    // A motion-blur accumulation buffer for the block (as
+    // MotionBlurAccumulationBuffer's constructor takes it): the kept one, its
+    // memory reused, else a new one.  The caller owns it while the passes
+    // run and may give it back with keepMotionBlur.  Running out of memory
+    // frees what is kept and throws.
+    std::unique_ptr<MotionBlurAccumulationBuffer> takeMotionBlur(int width, int rowStride, int height,
+                                                                 void* pixels);
+    void keepMotionBlur(std::unique_ptr<MotionBlurAccumulationBuffer> buffer);
+
     // Frees every kept buffer.
     void release();
 
 private:
     std::vector<ShadowSlot> shadows_;
     std::unique_ptr<RasterImage> image_;
+    FragmentPool fragmentPool_;
+    std::unique_ptr<MotionBlurAccumulationBuffer> motionBlur_;
     int shadowMapBuilds_ = 0;
 };

@@ -413,9 +413,10 @@ namespace {
 
 // Builds the light's map into map: the map there when it has the size, else
 // a new one put there.  The map, or null (other lights, an empty scene, or an
-// abort), left in map either way.
+// abort), left in map either way.  The pass's fragments come from pool (a
+// pool of the pass's own when null).
 ShadowMap* BuildShadowMapInto(SceneX* scene, LightX* light, const RenderSettings* settings,
-                              std::unique_ptr<ShadowMap>& map)
+                              std::unique_ptr<ShadowMap>& map, FragmentPool* pool)
 {
     int type = light->lightType();
     if (type != LightDirectional && type != LightSpot)
@@ -506,7 +507,7 @@ ShadowMap* BuildShadowMapInto(SceneX* scene, LightX* light, const RenderSettings
     pass.mode = 1;
     pass.mode2 = 0;
     pass.shadeShadowFragments = settings->shadeShadowFragments;
-    VisibilityRenderer renderer(scene, &pass, camera.get(), true);
+    VisibilityRenderer renderer(scene, &pass, camera.get(), true, pool);
     const bool transparent = settings->shadeShadowFragments != 0;
     ShadingContext context;
     context.eye = camera->worldMatrix().translation();
@@ -670,7 +671,7 @@ ShadowMap* KeptShadowMap(SceneX* scene, LightX* light, int index, const RenderSe
     if (keyed && slot.built && slot.key == key)
         return slot.map.get();
     slot.built = false;
-    ShadowMap* map = BuildShadowMapInto(scene, light, settings, slot.map);
+    ShadowMap* map = BuildShadowMapInto(scene, light, settings, slot.map, &buffers.fragmentPool());
     if (map)
         buffers.countShadowMapBuild();
     if (map && keyed) {
@@ -680,14 +681,20 @@ ShadowMap* KeptShadowMap(SceneX* scene, LightX* light, int index, const RenderSe
     return map;
 }
 
+// A new map of the light (BuildShadowMap), its pass's fragments from pool.
+ShadowMap* NewShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings, FragmentPool* pool)
+{
+    std::unique_ptr<ShadowMap> map;
+    if (!BuildShadowMapInto(scene, light, settings, map, pool))
+        return nullptr;
+    return map.release();
+}
+
 }  // namespace
 
 ShadowMap* BuildShadowMap(SceneX* scene, LightX* light, const RenderSettings* settings)
 {
-    std::unique_ptr<ShadowMap> map;
-    if (!BuildShadowMapInto(scene, light, settings, map))
-        return nullptr;
-    return map.release();
+    return NewShadowMap(scene, light, settings, nullptr);
 }
 
 namespace {
@@ -714,6 +721,9 @@ RasterImage* RenderSceneInto(SceneX* scene, RenderSettings* settings, bool showP
 {
     const int width = static_cast<int>(settings->width), height = static_cast<int>(settings->height);
     RenderCleanup cleanup{scene, buffers};
+    // Without buffers the frame's passes share a pool of the frame's own.
+    FragmentPool framePool;
+    FragmentPool* pool = buffers ? &buffers->fragmentPool() : &framePool;
     cleanup.image = buffers
                         ? buffers->takeImage(width, height, settings->bitsPerChannel, settings->keepAuxiliary != 0)
                         : new RasterImage(width, height, 4, settings->bitsPerChannel, nullptr, 0,
@@ -745,14 +755,15 @@ RasterImage* RenderSceneInto(SceneX* scene, RenderSettings* settings, bool showP
         if (settings->hasFlag(RenderFlagShadows) && light->hasShadow()) {
             RenderSettings copy = *settings;
             copy.pixelAspect = 1.0f;
-            map = buffers ? KeptShadowMap(scene, light, i, &copy, *buffers) : BuildShadowMap(scene, light, &copy);
+            map = buffers ? KeptShadowMap(scene, light, i, &copy, *buffers)
+                          : NewShadowMap(scene, light, &copy, pool);
         }
         light->setShadowMap(map);
         if (PollAbort(0, 0))
             return nullptr;
     }
 
-    VisibilityRenderer renderer(scene, settings, nullptr, false);
+    VisibilityRenderer renderer(scene, settings, nullptr, false, pool);
     ShadingContext context;
     if (Camera* camera = renderer.camera()) {
         context.cameraMatrix = camera->worldMatrix();

@@ -95,20 +95,76 @@ bool IsOccluder(double depth)
 
 }  // namespace
 
+namespace {
+
+// The nearer and the farther of two depths, with the depth that stands for
+// no occluder.
+struct Least {
+    static constexpr double kNone = std::numeric_limits<double>::infinity();
+    double operator()(double a, double b) const { return b < a ? b : a; }
+};
+struct Greatest {
+    static constexpr double kNone = -std::numeric_limits<double>::infinity();
+    double operator()(double a, double b) const { return b > a ? b : a; }
+};
+
+// Of each window of 2h + 1 of the n values centred on it (values beyond the
+// ends count as none), the pick, by van Herk's running extremes: the values
+// padded by h of none at each end are cut into blocks of a window's length,
+// and a window is the end of one block and the start of the next.
+template <class Pick>
+void WindowExtremes(const double* in, int n, int h, double* out, std::vector<double>& work)
+{
+    const Pick pick;
+    const size_t k = 2 * static_cast<size_t>(h) + 1;
+    const size_t m = static_cast<size_t>(n) + 2 * static_cast<size_t>(h);
+    work.resize(3 * m);
+    double* padded = work.data();
+    double* prefix = padded + m;
+    double* suffix = prefix + m;
+    std::fill(padded, padded + m, Pick::kNone);
+    std::copy(in, in + n, padded + h);
+    for (size_t t = 0; t < m; ++t)
+        prefix[t] = t % k == 0 ? padded[t] : pick(prefix[t - 1], padded[t]);
+    for (size_t t = m; t-- > 0;)
+        suffix[t] = (t % k == k - 1 || t + 1 == m) ? padded[t] : pick(suffix[t + 1], padded[t]);
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        out[i] = pick(suffix[i], prefix[i + k - 1]);
+}
+
+// The pick of count rows of w values, cell by cell.
+template <class Pick>
+void ColumnExtremes(const double* rows, int count, int w, double* out)
+{
+    const Pick pick;
+    std::copy(rows, rows + w, out);
+    for (int r = 1; r < count; ++r) {
+        const double* in = rows + static_cast<size_t>(r) * w;
+        for (int i = 0; i < w; ++i)
+            out[i] = pick(out[i], in[i]);
+    }
+}
+
+}  // namespace
+
 void ShadowMap::indexOccluders()
 {
     const double* data = reinterpret_cast<const double*>(getPixelData());
     const int w = width_ > 0 ? width_ : 0, hgt = height_ > 0 ? height_ : 0;
     const size_t stride = static_cast<size_t>(w) + 1;
     const size_t cells = static_cast<size_t>(w) * hgt;
-    const double far = std::numeric_limits<double>::infinity();
     const int h = kernelSize_ / 2;
     rowOccluders_.assign(stride * hgt, 0);
-    windowNearest_.assign(cells, far);
-    windowFarthest_.assign(cells, -far);
+    windowNearest_.resize(cells);
+    windowFarthest_.resize(cells);
     // The nearest and farthest occluder of each cell's kernel window: along
     // the rows, then down the columns (cells beyond the map hold none).
-    std::vector<double> rowDepths(static_cast<size_t>(w));
+    rowNearest_.resize(cells);
+    rowFarthest_.resize(cells);
+    std::vector<double>& depths = rowDepths_;
+    depths.resize(2 * static_cast<size_t>(w));
+    double* nearDepths = depths.data();
+    double* farDepths = nearDepths + w;
     for (int j = 0; j < hgt; ++j) {
         int* counts = &rowOccluders_[j * stride];
         for (int i = 0; i < w; ++i) {
@@ -116,33 +172,19 @@ void ShadowMap::indexOccluders()
             CellRecord(*this, data, w, i, j, record);
             const bool occluder = IsOccluder(record[0]);
             counts[i + 1] = counts[i] + (occluder ? 1 : 0);
-            rowDepths[i] = occluder ? record[0] : std::nan("");
+            nearDepths[i] = occluder ? record[0] : Least::kNone;
+            farDepths[i] = occluder ? record[0] : Greatest::kNone;
         }
-        for (int i = 0; i < w; ++i) {
-            double& nearest = windowNearest_[static_cast<size_t>(j) * w + i];
-            double& farthest = windowFarthest_[static_cast<size_t>(j) * w + i];
-            for (int c = std::max(i - h, 0); c <= std::min(i + h, w - 1); ++c)
-                if (rowDepths[c] == rowDepths[c]) {
-                    nearest = std::min(nearest, rowDepths[c]);
-                    farthest = std::max(farthest, rowDepths[c]);
-                }
-        }
+        const size_t row = static_cast<size_t>(j) * w;
+        WindowExtremes<Least>(nearDepths, w, h, &rowNearest_[row], work_);
+        WindowExtremes<Greatest>(farDepths, w, h, &rowFarthest_[row], work_);
     }
-    std::vector<double> columnNearest(static_cast<size_t>(hgt)), columnFarthest(static_cast<size_t>(hgt));
-    for (int i = 0; i < w; ++i) {
-        for (int j = 0; j < hgt; ++j) {
-            columnNearest[j] = windowNearest_[static_cast<size_t>(j) * w + i];
-            columnFarthest[j] = windowFarthest_[static_cast<size_t>(j) * w + i];
-        }
-        for (int j = 0; j < hgt; ++j) {
-            double nearest = far, farthest = -far;
-            for (int r = std::max(j - h, 0); r <= std::min(j + h, hgt - 1); ++r) {
-                nearest = std::min(nearest, columnNearest[r]);
-                farthest = std::max(farthest, columnFarthest[r]);
-            }
-            windowNearest_[static_cast<size_t>(j) * w + i] = nearest;
-            windowFarthest_[static_cast<size_t>(j) * w + i] = farthest;
-        }
+    for (int j = 0; j < hgt; ++j) {
+        const size_t row = static_cast<size_t>(j) * w;
+        const int first = std::max(j - h, 0), last = std::min(j + h, hgt - 1);
+        const size_t from = static_cast<size_t>(first) * w;
+        ColumnExtremes<Least>(&rowNearest_[from], last - first + 1, w, &windowNearest_[row]);
+        ColumnExtremes<Greatest>(&rowFarthest_[from], last - first + 1, w, &windowFarthest_[row]);
     }
     fullSums_.assign(cells, std::nan(""));
 }

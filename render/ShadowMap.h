@@ -71,4 +71,8 @@ private:
     // when there is none) and the window's sum over every occluder (not a
     // number until a lookup needs it).
     std::vector<double> windowNearest_, windowFarthest_, fullSums_;
+    // The working memory of indexing, kept with the map: the nearest and
+    // farthest occluder of each cell's window along its row, a row's depths
+    // and the running extremes of a row.
+    std::vector<double> rowNearest_, rowFarthest_, rowDepths_, work_;
 };

@@ -40,64 +40,7 @@ double PlaneAt(const Vector3& p, double x, double y)
     return p.x * x + p.y * y + p.z;
 }
 
-// The pool's free blocks (most recently given back last) and its counts.
-struct FragmentPool {
-    std::vector<Fragment*> free;
-    size_t blocks = 0;
-    size_t peak = 0;
-
-    ~FragmentPool()
-    {
-        for (Fragment* block : free)
-            delete[] block;
-    }
-};
-
-FragmentPool& Pool()
-{
-    static FragmentPool pool;
-    return pool;
-}
-
-Fragment* TakeBlock()
-{
-    FragmentPool& pool = Pool();
-    if (!pool.free.empty()) {
-        Fragment* block = pool.free.back();
-        pool.free.pop_back();
-        return block;
-    }
-    Fragment* block = new (std::nothrow) Fragment[kFragmentBlock];
-    if (!block) {
-        ReleaseFragmentPool();
-        block = new Fragment[kFragmentBlock];
-    }
-    if (++pool.blocks > pool.peak)
-        pool.peak = pool.blocks;
-    return block;
-}
-
 }  // namespace
-
-size_t FragmentPoolBytes()
-{
-    return Pool().blocks * kFragmentBlock * sizeof(Fragment);
-}
-
-size_t FragmentPoolPeakBytes()
-{
-    return Pool().peak * kFragmentBlock * sizeof(Fragment);
-}
-
-void ReleaseFragmentPool()
-{
-    FragmentPool& pool = Pool();
-    for (Fragment* block : pool.free)
-        delete[] block;
-    pool.blocks -= pool.free.size();
-    pool.free.clear();
-    pool.free.shrink_to_fit();
-}
 
 // ---- VisibilityTile ----------------------------------------------------------------------------
 
@@ -119,15 +62,8 @@ VisibilityTile::~VisibilityTile()
 void VisibilityTile::giveBackBlocks()
 {
     // The first block taken goes back last, to be taken first by the next tile.
-    std::vector<Fragment*>& free = Pool().free;
-    for (size_t i = blocks_.size(); i-- > 0;) {
-        try {
-            free.push_back(blocks_[i]);
-        } catch (const std::bad_alloc&) {
-            delete[] blocks_[i];
-            --Pool().blocks;
-        }
-    }
+    for (size_t i = blocks_.size(); i-- > 0;)
+        renderer_->pool_->giveBack(blocks_[i]);
     blocks_.clear();
     block_ = nullptr;
     blockUsed_ = kFragmentBlock;
@@ -137,7 +73,7 @@ Fragment* VisibilityTile::newBlock()
 {
     if (blocks_.size() == blocks_.capacity())
         blocks_.reserve(blocks_.size() + 256);
-    blocks_.push_back(TakeBlock());
+    blocks_.push_back(renderer_->pool_->take());
     block_ = blocks_.back();
     blockUsed_ = 1;
     return block_;
@@ -626,9 +562,14 @@ double VisibilityRenderer::TileMemory(const RenderSettings& settings, int width,
 }
 
 VisibilityRenderer::VisibilityRenderer(SceneX* scene, const RenderSettings* settings, Camera* camera,
-                                       bool shadowPass)
+                                       bool shadowPass, FragmentPool* pool)
     : shadowPass_(shadowPass)
 {
+    if (!pool) {
+        ownPool_.reset(new FragmentPool());
+        pool = ownPool_.get();
+    }
+    pool_ = pool;
     std::printf("creating visibility tiles...\n");
     subsamples_ = settings->samplesPerAxis < 1 ? 1 : settings->samplesPerAxis;
     double w = settings->width, h = settings->height;

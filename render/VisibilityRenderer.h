@@ -7,10 +7,12 @@
 // fragment lists of a light's view.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/Matrix4.h"
 #include "core/Vector.h"
+#include "render/FragmentPool.h"
 
 class Camera;
 class MaterialX;
@@ -72,21 +74,10 @@ struct LineSegment {
 
 class VisibilityRenderer;
 
-// The fragment pool: blocks of fragments kept for the process, which the
-// tiles take while they are rasterised and give back when released, so that
-// every tile after the first writes into memory already in use.  The pool
-// grows to the largest tile's need; a block that cannot be had empties the
-// pool and is asked for once more.
-// The bytes of the pool's blocks, in use and free, and their peak.
-size_t FragmentPoolBytes();
-size_t FragmentPoolPeakBytes();
-// Frees the blocks no tile holds (when the render view goes, or memory is short).
-void ReleaseFragmentPool();
-
 class VisibilityTile {
 public:
     // Fragments a block of the pool holds.
-    static constexpr int kBlockFragments = 1024;
+    static constexpr int kBlockFragments = FragmentPool::kBlockFragments;
 
     VisibilityTile(VisibilityRenderer* renderer, int subX0, int subX1, int subY0, int subY1, int subsamples);
     ~VisibilityTile();
@@ -268,8 +259,11 @@ private:
 class VisibilityRenderer {
 public:
     // Tiles the frame and files every visible object's triangles; without a
-    // camera the scene's "dflt_cam" is used.
-    VisibilityRenderer(SceneX* scene, const RenderSettings* settings, Camera* camera, bool shadowPass);
+    // camera the scene's "dflt_cam" is used.  The tiles' fragments come from
+    // pool, which outlives the renderer (without one, from a pool of the
+    // renderer's own).
+    VisibilityRenderer(SceneX* scene, const RenderSettings* settings, Camera* camera, bool shadowPass,
+                       FragmentPool* pool = nullptr);
     ~VisibilityRenderer();
     VisibilityRenderer(const VisibilityRenderer&) = delete;
     VisibilityRenderer& operator=(const VisibilityRenderer&) = delete;
@@ -310,6 +304,8 @@ private:
     // Segment list of a filed triangle's polygon for the line styles.
     void buildSegments(const TileTriangle& t, double halfWidth, bool thicken);
 
+    std::unique_ptr<FragmentPool> ownPool_;
+    FragmentPool* pool_ = nullptr;
     int occlusion_ = 1;
     double pixelAspect_ = 1.0;
     std::vector<VisibilityTile*> tiles_;

@@ -6,9 +6,11 @@
 
 #include "animation/AnimTrack.h"
 #include "animation/DimenTrackManager.h"
+#include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "host/ParamExchange.h"
 #include "host/Params.h"
+#include "render/DimenRenderView.h"
 #include "scene/AnimGlobals.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneX.h"
@@ -121,6 +123,54 @@ TEST_F(TrackFramesTest, TrackMotionOpensTheMotionBlurPasses)
     EXPECT_EQ(passes, 3);
     // The last pass lies at 20 + 2/3 of a frame: still the second pose.
     EXPECT_NEAR(ball->transform().translate().x, 250, 1e-6);
+}
+
+TEST_F(TrackFramesTest, MotionBlurredFramesInSequenceAreTheFramesRenderedAfresh)
+{
+    // The passes' sums are kept by the render view from frame to frame, also
+    // across a change of the frame's size: each frame of the sequence is the
+    // frame rendered with nothing kept, pixel for pixel.
+    ASSERT_NO_FATAL_FAILURE(OpenWithTrack());
+    PF_InData& in = host->in();
+    in.time_step = 100;
+    in.time_scale = 3000;
+    in.shutter_angle = 65536;
+    in.shutter_phase = 32768;
+    CurrentScene()->getAnimGlobals()->setMotionBlurPasses(3);
+    DimenRenderView* view = CurrentDocument()->sceneManager->getRenderView();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        int frame, width, height;
+    } frames[] = {{5, 64, 48}, {19, 64, 48}, {22, 32, 24}, {20, 64, 48}};
+    auto render = [&](int frame, int w, int h) {
+        host->setLayerSize(w, h);
+        std::vector<PF_Pixel> out(static_cast<size_t>(w) * h, PF_Pixel{0, 0, 0, 0});
+        PF_LayerDef world{};
+        world.width = w;
+        world.height = h;
+        world.rowbytes = w * 4;
+        world.data = out.data();
+        host->setOutputWorld(world);
+        in.current_time = frame * 100;
+        EXPECT_EQ(host->call(PF_Cmd_RENDER), 0);
+        std::vector<unsigned char> bytes;
+        for (const PF_Pixel& p : out)
+            bytes.insert(bytes.end(), {p.alpha, p.red, p.green, p.blue});
+        return bytes;
+    };
+    std::vector<std::vector<unsigned char>> sequence;
+    for (const auto& f : frames)
+        sequence.push_back(render(f.frame, f.width, f.height));
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        view->releaseBuffers();
+        const auto& f = frames[i];
+        EXPECT_EQ(sequence[i], render(f.frame, f.width, f.height)) << "frame " << f.frame;
+    }
+    // Frame 19's passes (at 19.5, 19.83 and 20.17) show both poses: it is
+    // neither the first pose's frame nor the second's.
+    EXPECT_NE(sequence[1], sequence[0]);
+    EXPECT_NE(sequence[1], sequence[3]);
+    EXPECT_NE(sequence[0], sequence[3]);
 }
 
 TEST_F(TrackFramesTest, HostFramesFromTimes)

@@ -124,7 +124,9 @@ TEST_F(KeptFrames, ShadedShadowFragmentsAreBuiltEveryFrameAndReleasedBuffersAreM
 
     view.getRenderSettings()->shadeShadowFragments = 0;
     frame();
+    EXPECT_GT(view.buffers().fragmentPool().bytes(), 0u);
     view.releaseBuffers();
+    EXPECT_EQ(view.buffers().fragmentPool().bytes(), 0u);
     const int before = view.buffers().shadowMapBuilds();
     EXPECT_EQ(frame(), fresh());
     EXPECT_EQ(view.buffers().shadowMapBuilds() - before, 1);
@@ -140,6 +142,7 @@ TEST_F(KeptFrames, RunningOutOfMemoryFreesWhatIsKept)
     testing::internal::GetCapturedStdout();
     SetAbortCallback(nullptr, nullptr);
     EXPECT_EQ(t.sun->shadowMap(), nullptr);
+    EXPECT_EQ(view.buffers().fragmentPool().bytes(), 0u);
     // Nothing was kept: the next frame builds its map again.
     const int before = view.buffers().shadowMapBuilds();
     EXPECT_EQ(frame(), fresh());

@@ -103,37 +103,41 @@ TEST(ShadowMapTest, CellsBeyondTheMapAndPointsBeyondTheUsedBox)
 
 TEST(ShadowMapTest, IndexedOccludersLeaveEveryLookupAsItWas)
 {
-    // Softness 3 (a 5 x 5 kernel) over a 24 x 20 map with scattered
-    // occluders at depths 30 and 35 of several opacities, records of no depth
-    // among them; every cell, with windows inside and across the map's
-    // edges, at depths before, at, between and behind the occluders, and
-    // behind them again (the window sums kept by the first time).
-    ShadowMap map(true, Matrix4(), 24, 20, 3);
-    map.validBox().extendXY(0, 0);
-    map.validBox().extendXY(23, 19);
-    unsigned state = 12345;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x) {
-            state = state * 1103515245u + 12345u;
-            const unsigned r = (state >> 16) % 8;
-            const double record[2] = {r < 5 ? 0.0 : (r == 5 ? 0.000005 : 5.0 * r), 0.25 * (1 + (x + y) % 4)};
-            map.setPixelRecord16(x, y, record);
-        }
-    std::vector<double> plain;
-    const double depths[] = {1.0, 30.0, 32.0, 36.0, 100.0, 36.0};
-    for (double depth : depths)
+    // A 24 x 20 map with scattered occluders at depths 30 and 35 of several
+    // opacities, records of no depth among them; every cell, with windows
+    // inside and across the map's edges, at depths before, at, between and
+    // behind the occluders, and behind them again (the window sums kept by
+    // the first time).  Kernels of 1, 5 and 11 cells a side: one cell, and
+    // windows whose length divides neither side of the map with its margins.
+    for (int softness : {1, 3, 6}) {
+        SCOPED_TRACE(softness);
+        ShadowMap map(true, Matrix4(), 24, 20, softness);
+        map.validBox().extendXY(0, 0);
+        map.validBox().extendXY(23, 19);
+        unsigned state = 12345;
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 24; ++x)
-                plain.push_back(map.litFraction(x, y, depth));
-    map.indexOccluders();
-    size_t k = 0, shadowed = 0;
-    for (double depth : depths)
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 24; ++x, ++k) {
-                const double lit = map.litFraction(x, y, depth);
-                ASSERT_EQ(lit, plain[k]) << x << ", " << y << " at " << depth;
-                shadowed += lit < 1.0 ? 1 : 0;
+            for (int x = 0; x < 24; ++x) {
+                state = state * 1103515245u + 12345u;
+                const unsigned r = (state >> 16) % 8;
+                const double record[2] = {r < 5 ? 0.0 : (r == 5 ? 0.000005 : 5.0 * r), 0.25 * (1 + (x + y) % 4)};
+                map.setPixelRecord16(x, y, record);
             }
-    EXPECT_GT(shadowed, 0u);
-    EXPECT_LT(shadowed, plain.size());
+        std::vector<double> plain;
+        const double depths[] = {1.0, 30.0, 32.0, 36.0, 100.0, 36.0};
+        for (double depth : depths)
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 24; ++x)
+                    plain.push_back(map.litFraction(x, y, depth));
+        map.indexOccluders();
+        size_t k = 0, shadowed = 0;
+        for (double depth : depths)
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 24; ++x, ++k) {
+                    const double lit = map.litFraction(x, y, depth);
+                    ASSERT_EQ(lit, plain[k]) << x << ", " << y << " at " << depth;
+                    shadowed += lit < 1.0 ? 1 : 0;
+                }
+        EXPECT_GT(shadowed, 0u);
+        EXPECT_LT(shadowed, plain.size());
+    }
 }

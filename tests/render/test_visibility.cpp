@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RenderFixtures.h"
+#include "render/RenderBuffers.h"
 #include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
 
@@ -346,24 +347,22 @@ TEST(VisibilityTest, FragmentPoolIsReusedAcrossTilesAndFrames)
     SlabScene t;
     RenderSettings s = SmallSettings(240, 180, 3);
     s.limit = 40 * 40;
-    ReleaseFragmentPool();
-    size_t before = FragmentPoolBytes();
+    RenderBuffers buffers;
+    FragmentPool& pool = buffers.fragmentPool();
     testing::internal::CaptureStdout();
-    std::unique_ptr<RasterImage> first(RenderSceneImage(&t.scene, &s, false, 0));
-    size_t afterFirst = FragmentPoolBytes();
-    std::unique_ptr<RasterImage> second(RenderSceneImage(&t.scene, &s, false, 0));
+    std::unique_ptr<RasterImage> first(RenderSceneImage(&t.scene, &s, false, 0, &buffers));
+    const size_t afterFirst = pool.bytes();
+    std::unique_ptr<RasterImage> second(RenderSceneImage(&t.scene, &s, false, 0, &buffers));
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(first && second);
-    EXPECT_GT(afterFirst, before);
-    // One tile's worth is kept, not a frame's: the second frame takes no more.
-    EXPECT_EQ(afterFirst, FragmentPoolBytes());
-    EXPECT_GE(FragmentPoolPeakBytes(), afterFirst);
-    ReleaseFragmentPool();
-    EXPECT_EQ(before, FragmentPoolBytes());
-    {
-        DimenRenderView view;  // a render view that goes frees the pool
-    }
-    EXPECT_EQ(0u, FragmentPoolBytes());
+    // One tile's worth is kept, not a frame's (a frame of these tiles takes
+    // well over a hundred blocks): the second frame takes no more.
+    EXPECT_GT(afterFirst, 0u);
+    EXPECT_LT(afterFirst, 40u * FragmentPool::kBlockFragments * sizeof(Fragment));
+    EXPECT_EQ(afterFirst, pool.bytes());
+    EXPECT_GE(pool.peakBytes(), afterFirst);
+    buffers.release();
+    EXPECT_EQ(0u, pool.bytes());
 }
 
 TEST(VisibilityTest, OverlongListsAreCutAfterTheirTwoHundredFiftySeventhFragment)
