@@ -16,11 +16,28 @@
 #include "editor/EditorApp.h"
 #include "editor/UIStrings.h"
 #include "editor/text_gradient/TextDialog.h"
+#include "materials/ImageFile.h"
+#include "materials/ImageMap.h"
+#include "materials/MaterialX.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/scripted_user.h"
 #include "toolkit/qrPopupMenu.h"
 #include "tests/support/TempFolder.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
+
+// A material whose colour map's image file is not there (PREFIX, PREFIX"Map" and the material
+// NAME), so that reading it asks the person to locate the image.
+inline MaterialX* MaterialWithMissingImage(SceneX* scene, const std::string& prefix, const char* name)
+{
+    ImageFile* lost = new ImageFile(scene, prefix.c_str());
+    lost->setPath(("/nowhere/" + prefix + ".tga").c_str());
+    ImageMap* map = new ImageMap(scene, (prefix + "Map").c_str());
+    map->setImageFile(prefix.c_str());
+    MaterialX* material = new MaterialX(scene, name);
+    material->setColorMap((prefix + "Map").c_str());
+    material->setFlag(MaterialColorMapFlag, true);
+    return material;
+}
 
 class SetUpWindowTest : public ToolkitTest {
 protected:

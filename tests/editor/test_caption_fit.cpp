@@ -27,8 +27,6 @@
 #include "editor/text_gradient/TextDialog.h"
 #include "editor/timeline/DimenAnimWindow.h"
 #include "document/ObjectFiles.h"
-#include "materials/ImageFile.h"
-#include "materials/ImageMap.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
@@ -296,12 +294,7 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
     LookAtFileDialog(create, kCreateExportModel, "file_model_export");
     {
         // An object file whose image is missing: its import asks to locate the image.
-        ImageFile* lost = new ImageFile(scene, "Lost");
-        lost->setPath("/nowhere/lost.png");
-        ImageMap* map = new ImageMap(scene, "LostMap");
-        map->setImageFile("Lost");
-        MaterialX* material = new MaterialX(scene, "LostMaterial");
-        material->setColorMap("LostMap");
+        MaterialWithMissingImage(scene, "Lost", "LostMaterial");
         ObjectXStyle* style = new ObjectXStyle(scene, "LostStyle");
         style->setMaterial(0, "LostMaterial", true);
         new ProfileI(scene, "LostFace");

@@ -17,8 +17,6 @@
 #include "editor/DimenLightingStylesTab.h"
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/DimenToolPalette.h"
-#include "materials/ImageFile.h"
-#include "materials/ImageMap.h"
 #include "materials/MaterialX.h"
 #include "scene/SceneX.h"
 #include "toolkit/qrLabel.h"
@@ -139,13 +137,7 @@ TEST_F(SetUpCancelSwatchesTest, SwatchesSavedBeforeCancelStayInTheBinsWithTheirF
 TEST_F(SetUpCancelSwatchesTest, CancelAsksForNoMissingImageFile)
 {
     SceneX* scene = app->sceneManager->getScene();
-    ImageFile* lost = new ImageFile(scene, "lost");
-    lost->setPath("/nowhere/lost.tga");
-    ImageMap* wood = new ImageMap(scene, "wood");
-    wood->setImageFile("lost");
-    MaterialX* worn = new MaterialX(scene, "Worn");
-    worn->setColorMap("wood");
-    worn->setFlag(MaterialColorMapFlag, true);
+    MaterialX* worn = MaterialWithMissingImage(scene, "lost", "Worn");
     DimenMaterialStyle* swatch = app->materialManager->addMaterialSwatch(worn);
     app->materialManager->swatches().place(swatch, 0, 0);
     ASSERT_EQ(app->sceneManager->saveMaterialSwatches(swatch, false), 0);

@@ -287,10 +287,8 @@ TEST_F(TrackLaneTest, EmptyAndTinyLanesAndFiveHundredTracks)
         qrRect segment;
         int frameAtFive;
     } lanes[] = {
-        {qrRect(0, 0, 0, 0), qrRect(1, 1, 1, -1), 7},
-        {qrRect(0, 0, 1, 1), qrRect(1, 1, 1, 0), 7},
-        {qrRect(0, 0, 3, 2), qrRect(1, 1, 1, 1), 7},
-        {qrRect(0, 0, 4, 2), qrRect(1, 1, 1, 1), 7},
+        {qrRect(0, 0, 0, 0), qrRect(1, 1, 1, -1), 7},      {qrRect(0, 0, 1, 1), qrRect(1, 1, 1, 0), 7},
+        {qrRect(0, 0, 3, 2), qrRect(1, 1, 1, 1), 7},       {qrRect(0, 0, 4, 2), qrRect(1, 1, 1, 1), 7},
         {qrRect(0, 0, 304, 20), qrRect(1, 1, 11, 19), 10},
     };
     for (const auto& c : lanes) {
