@@ -20,6 +20,16 @@ namespace {
 class DmxhostTextDialog : public DmxhostFolderTest {
 protected:
     DmxhostTextDialog() : DmxhostFolderTest("dmxtext") {}
+    // Writes a script that opens the text dialog from the object page's creation menu, chooses
+    // the family and style in the font menu, types the text and closes both windows with OK.
+    void writeTextScript(const std::string& name, const std::string& family, const std::string& text)
+    {
+        std::ofstream(dir + "/" + name)
+            << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+               "click 208 136\nchoose \"" +
+                   family + "\" \"Bold\"\nclick 300 300\ntype \"" + text +
+                   "\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+    }
 };
 
 TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
@@ -71,10 +81,7 @@ TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)
 {
     // The empty scene's default style names no edge profile; text made in it and left with that
     // style takes the default edge, so its letters have sides.
-    std::ofstream(dir + "/plain.txt")
-        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
-           "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
-           "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+    writeTextScript("plain.txt", "DejaVu Sans", "Hello");
     const std::string data = DMX_TEST_DATA;
     std::string out;
     ASSERT_EQ(Run("--quiet --project '" + data +
@@ -113,10 +120,7 @@ TEST_F(DmxhostTextDialog, SerifTextWithAMediumBevelRendersWithoutSpikes)
     // lit pixels of both renders fill the same box, which lies well inside the frame with the
     // text's proportions (a spike or a wall turned inside out reaches beyond the letters in one
     // render or the other).
-    std::ofstream(dir + "/quality.txt")
-        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
-           "click 208 136\nchoose \"DejaVu Serif\" \"Bold\"\nclick 300 300\n"
-           "type \"Quality 3D\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+    writeTextScript("quality.txt", "DejaVu Serif", "Quality 3D");
     const std::string data = DMX_TEST_DATA;
     std::string out;
     ASSERT_EQ(Run("--quiet --size 1920x1080 --project '" + data +
