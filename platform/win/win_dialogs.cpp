@@ -198,8 +198,8 @@ HWND Build(const Template& t, HWND parent, DLGPROC proc, LPARAM param)
     int cx = 4, cy = 8;
     if (!t.pixels)
         BaseUnitsOf(font, &cx, &cy);
-    auto px = [&](int v) { return static_cast<int>(static_cast<long>(v) * cx / 4); };
-    auto py = [&](int v) { return static_cast<int>(static_cast<long>(v) * cy / 8); };
+    auto px = [&](int v) { return MulDiv(v, cx, 4); };
+    auto py = [&](int v) { return MulDiv(v, cy, 8); };
 
     const bool child = t.hasStyle("CHILD");
     DWORD style = child ? (WS_CHILD | DS_CONTROL) : WS_POPUP;
@@ -691,16 +691,21 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
     return FALSE;
 }
 
-BOOL MapDialogRect(HWND, LPRECT rect)
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {
     if (!rect)
         return FALSE;
+    // The units of the dialog's own font, as the dialog was laid out in; the template font's
+    // without a dialog.
     int cx = 4, cy = 8;
-    dmxwin::DialogBaseUnits(&cx, &cy);
-    rect->left = rect->left * cx / 4;
-    rect->right = rect->right * cx / 4;
-    rect->top = rect->top * cy / 8;
-    rect->bottom = rect->bottom * cy / 8;
+    if (dmxwin::internal::IsLiveWindow(dialog) && dialog->isDialog && dialog->font)
+        BaseUnitsOf(dialog->font, &cx, &cy);
+    else
+        dmxwin::DialogBaseUnits(&cx, &cy);
+    rect->left = MulDiv(rect->left, cx, 4);
+    rect->right = MulDiv(rect->right, cx, 4);
+    rect->top = MulDiv(rect->top, cy, 8);
+    rect->bottom = MulDiv(rect->bottom, cy, 8);
     return TRUE;
 }
 

@@ -60,6 +60,11 @@ typedef OSVERSIONINFOA* LPOSVERSIONINFOA;
 // Always the NT family, version 5.1.
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 
+// ---- Arithmetic -------------------------------------------------------------------------
+// number * numerator / denominator, computed without overflow and rounded to the nearest integer
+// (halves away from zero); -1 when the denominator is 0 or the result does not fit an int.
+int MulDiv(int number, int numerator, int denominator);
+
 // ---- Threads ----------------------------------------------------------------------------
 DWORD GetCurrentThreadId();
 

@@ -66,21 +66,23 @@ const CutByTheLayout kCutByTheLayout[] = {
     {"timeline", "Duration", 40},  // the scene's duration field
     {"timeline", "Move", 25},      // the pose panel's move row
     {"panel", "Update:", 36},      // the effect controls panel's update row
-    // The model export's own controls, in the dialog font "MS Sans Serif" 8: the template gives
-    // "Export:" 23 and "Quality:" 24 dialog units, 34 and 36 pixels, one pixel short of the words'
-    // advance in the face the layer draws for it (the colon's ink fits; its right bearing does
-    // not). Not checked against Windows' own bitmap face.
-    {"file_model_export", "Export:", 34},
+    // The model export's own control, in the dialog font "MS Sans Serif" 8: the template gives
+    // "Quality:" 24 dialog units, 36 pixels with that font's 6-pixel base unit, one pixel short of
+    // the word's advance in the face the layer draws for it (the colon's ink fits; its right
+    // bearing does not). Not checked against Windows' own bitmap face.
     {"file_model_export", "Quality:", 36},
 };
+constexpr std::size_t kCutCount = sizeof kCutByTheLayout / sizeof kCutByTheLayout[0];
 
-bool CutByItsLayout(const std::string& where, const std::string& text, int width)
+// The index of the listed cut caption, kCutCount when it is not listed.
+std::size_t CutByItsLayout(const std::string& where, const std::string& text, int width)
 {
-    for (const CutByTheLayout& c : kCutByTheLayout) {
+    for (std::size_t i = 0; i < kCutCount; ++i) {
+        const CutByTheLayout& c = kCutByTheLayout[i];
         if (where == c.where && text == c.text && width == c.width)
-            return true;
+            return i;
     }
-    return false;
+    return kCutCount;
 }
 
 struct Measured {
@@ -323,14 +325,24 @@ TEST_F(CaptionFitTest, EveryCaptionHoldsItsText)
     }
 
     std::set<std::string> windows;
+    std::vector<bool> listedCutSeen(kCutCount, false);
     std::ostringstream cut;
     for (const Measured& m : measured) {
         windows.insert(m.where);
         if (m.need <= m.have)
             continue;
-        if (CutByItsLayout(m.where, m.text, m.have))
+        const std::size_t listed = CutByItsLayout(m.where, m.text, m.have);
+        if (listed < kCutCount) {
+            listedCutSeen[listed] = true;
             continue;
+        }
         cut << m.where << ": \"" << m.text << "\" needs " << m.need << " of " << m.have << "\n";
+    }
+    // A caption listed as cut that now fits (or is gone) leaves the list.
+    for (std::size_t i = 0; i < kCutCount; ++i) {
+        if (!listedCutSeen[i])
+            cut << kCutByTheLayout[i].where << ": \"" << kCutByTheLayout[i].text << "\" is listed as cut in "
+                << kCutByTheLayout[i].width << " but was not met cut\n";
     }
     EXPECT_EQ(cut.str(), "");
     EXPECT_EQ(windows.size(), 13u) << "every window has captions";

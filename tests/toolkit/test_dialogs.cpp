@@ -37,11 +37,11 @@ std::string PixelOf(const std::string& png, int x, int y)
 // Client pixels of a dialog-unit point in a captioned, modal-frame dialog's PNG.
 POINT DialogPoint(int x, int y)
 {
-    int cx = 0, cy = 0;
-    dmxwin::DialogBaseUnits(&cx, &cy);
+    RECT at{x, y, x, y};
+    MapDialogRect(nullptr, &at);
     RECT in{0, 0, 0, 0};
     AdjustWindowRectEx(&in, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
-    return POINT{x * cx / 4 - in.left, y * cy / 8 - in.top};
+    return POINT{at.left - in.left, at.top - in.top};
 }
 
 class DialogsTest : public ToolkitTest {};
@@ -77,10 +77,9 @@ TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot)
     dmxwin::QueueAnswer(answer);
     EXPECT_EQ(AlertDialog(nullptr, "Are you sure you want to delete this track?", "Yes", "No", nullptr, 4, ""), 2);
     EXPECT_EQ(dmxwin::BeepCount(), 1);
-    int cx = 0, cy = 0;
-    dmxwin::DialogBaseUnits(&cx, &cy);
     const std::string size = Shell("identify -format '%w %h' " + png);
-    RECT outer{0, 0, 231 * cx / 4, 97 * cy / 8};
+    RECT outer{0, 0, 231, 97};
+    MapDialogRect(nullptr, &outer);
     AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
     EXPECT_EQ(size, std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top));
     // Buttons 1 and 2 are drawn in their places; the third place shows the dialog's face.

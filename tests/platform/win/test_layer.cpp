@@ -224,6 +224,45 @@ TEST_F(Layer, DamagedDialogTemplatesAreRefused)
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(4321), nullptr, nullptr, 0), -1);
 }
 
+// Dialog units become pixels as Windows converts them: MulDiv, which rounds to the nearest pixel
+// (halves away from zero), with the base units of the dialog's own font.
+TEST_F(Layer, DialogUnitsRoundToTheNearestPixel)
+{
+    const struct {
+        int number, numerator, denominator, result;
+    } cases[] = {
+        {23, 6, 4, 35},   {24, 6, 4, 36},   {21, 6, 4, 32},         {-23, 6, 4, -35},
+        {23, -6, 4, -35}, {23, 6, -4, -35}, {7, 1, 2, 4},           {5, 13, 8, 8},
+        {3, 13, 8, 5},    {1, 1, 0, -1},    {0x40000000, 4, 1, -1}, {0x40000000, 4, 8, 0x20000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " * " << c.numerator << " / " << c.denominator;
+
+    const char* text =
+        "DIALOG 0 0 101 51\nSTYLE POPUP\nFONT 8 \"MS Sans Serif\"\nCONTROL LTEXT 1 \"Export:\" 5 5 23 9\n";
+    std::string error;
+    HWND dialog = dmxwin::CreateDialogFromText(text, nullptr, nullptr, 0, &error);
+    ASSERT_NE(dialog, nullptr) << error;
+    const LONG units = GetDialogBaseUnits();
+    int cx = LOWORD(units), cy = HIWORD(units);
+    ASSERT_GT(cx, 0);
+    // The control's rectangle, and the dialog's own conversion, both rounded.
+    RECT expected{5, 5, 5 + 23, 5 + 9};
+    MapDialogRect(dialog, &expected);
+    EXPECT_EQ(expected.left, MulDiv(5, cx, 4));
+    EXPECT_EQ(expected.right, MulDiv(28, cx, 4));
+    EXPECT_EQ(expected.bottom, MulDiv(14, cy, 8));
+    RECT client{};
+    GetClientRect(GetDlgItem(dialog, 1), &client);
+    EXPECT_EQ(client.right, MulDiv(23, cx, 4));
+    EXPECT_EQ(client.bottom, MulDiv(9, cy, 8));
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, MulDiv(101, cx, 4));
+    EXPECT_EQ(client.bottom, MulDiv(51, cy, 8));
+    DestroyWindow(dialog);
+}
+
 TEST_F(Layer, ScriptsQueueInputAndAnswers)
 {
     std::string error;
