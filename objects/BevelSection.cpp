@@ -1,6 +1,7 @@
 // Bevel sections and offset rings of extruded objects.
 #include "objects/ObjectX.h"
 
+#include "core/Random.h"
 #include "geometry2d/PolyShape2.h"
 #include "geometry2d/RegionLoops2.h"
 #include "geometry2d/SegmentGrid2.h"
@@ -22,6 +23,8 @@ const double kSharpTurn = 0.5235987833333333;
 const double kRepairSine = -0.17364817766693033;  // sin(-0.1745329277777778)
 // Edge meshing lengths at or below this resample nothing.
 const double kMinEdgeMeshing = 1e-6;
+// The generator's seed for the face outline's clean-up.
+const int kFaceOutlineJiggleSeed = 1;
 
 inline int Wrap(int i, int n)
 {
@@ -484,6 +487,9 @@ void ObjectX::offsetFaceOutline(PolyShape2& shape, double distance, double creas
         LoopVertexNormals(kept, normals);
         result.addLoop(kept, normals);
     }
+    // The clean-up moves nearly touching edges apart by amounts drawn from the generator: seed it
+    // here, so that the outline depends only on the shape and not on what was drawn before.
+    RandomFraction(kFaceOutlineJiggleSeed);
     result.cleanUp();
     // Split sharp corners: the corner vertex then stands twice in its loop.
     double a = creaseAngle > 0.0 ? creaseAngle : 0.0;

@@ -383,6 +383,7 @@ TEST(CapRoad, DegenerateInputEnds)
             AddLoop(set, l);
         CapResult r;
         int cut = 0;
+        RandomFraction(11);  // the jiggle's draws, as CheckCapRoad seeds them
         Captured([&] {
             set.orientLoops();
             set.cleanUp();

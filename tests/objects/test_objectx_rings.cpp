@@ -2,6 +2,7 @@
 
 #include "tests/objects/ObjectXFixtures.h"
 
+#include "core/Random.h"
 #include "geometry2d/PolyShape2.h"
 
 #include <set>
@@ -170,6 +171,34 @@ TEST_F(ObjectXRings, LoopHelpers)
     for (int e = 0; e < wide.prec.count(); ++e)
         live += wide.isLive(e) ? 1 : 0;
     EXPECT_EQ(live, 4);
+}
+
+// Edges that come within a thousandth of each other are moved apart by random amounts: the face
+// outline is the same whatever was drawn from the generator before it (a frame rendered alone
+// and within a sequence build the same caps).
+TEST_F(ObjectXRings, AFaceOutlineIsTheSameWhateverWasDrawnBeforeIt)
+{
+    ObjectX* o = plain();
+    auto build = [&](int earlierSeed) {
+        PolyShape2 shape;
+        qrqrArray<Vector2> normals(0, 10);
+        for (const Outline& square : {Square(0, 0, 10), Square(3, 10.0604, 10)}) {
+            LoopVertexNormals(ToArray(square), normals);
+            shape.addLoop(ToArray(square), normals);
+        }
+        RandomFraction(earlierSeed);
+        o->offsetFaceOutline(shape, 0.03, 40.0);
+        std::vector<std::pair<double, double>> points;
+        for (int e = 0; e < shape.prec.count(); ++e) {
+            if (shape.isLive(e))
+                points.emplace_back(shape.positionOf(e).x, shape.positionOf(e).y);
+        }
+        return points;
+    };
+    const auto first = build(3);
+    ASSERT_FALSE(first.empty());
+    for (int seed : {5, 977, 123456})
+        EXPECT_EQ(build(seed), first) << "after a draw seeded with " << seed;
 }
 
 // ---- Bevel sections ------------------------------------------------------------------------
