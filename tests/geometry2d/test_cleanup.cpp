@@ -139,14 +139,26 @@ TEST(CleanUp, SharedVertexOfTwoKeptEdgesIsReported)
 
 TEST(CleanUp, JiggleEndsOnCoincidentEdges)
 {
-    // Many copies of one edge: every pass moves something, the pass cap ends it.
-    PolyShape2 set;
-    for (int k = 0; k < 30; ++k)
-        AddLoop(set, {{0, 0}, {10, 0}, {5, 1e-4 * k}});
-    Captured([&] { set.cleanUp(); });
-    // Garbage in: only that it ends, with nothing larger than the input.
-    for (const Loop& l : LoopsOf(set))
-        EXPECT_LT(std::fabs(SignedArea(l)), 0.1);
+    // Many copies of one edge: every pass moves something, the pass cap ends it. Garbage in:
+    // only that it ends, each point moved at most by the jiggle's 50 passes of a thousandth in x
+    // and y, whatever the generator draws.
+    const double reach = 50 * 0.001 + 1e-9;
+    for (int seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        PolyShape2 set;
+        for (int k = 0; k < 30; ++k)
+            AddLoop(set, {{0, 0}, {10, 0}, {5, 1e-4 * k}});
+        RandomFraction(seed);
+        Captured([&] { set.cleanUp(); });
+        for (const Loop& l : LoopsOf(set)) {
+            for (const Vector2& p : l) {
+                EXPECT_GE(p.x, -reach);
+                EXPECT_LE(p.x, 10 + reach);
+                EXPECT_GE(p.y, -reach);
+                EXPECT_LE(p.y, 29e-4 + reach);
+            }
+        }
+    }
 }
 
 TEST(CleanUp, ThreeOverlappingRectanglesGiveTheirUnion)
