@@ -241,6 +241,31 @@ bool WithinOfLoop(const Vector2& q, const qrqrArray<Vector2>& loop, double r, co
     return false;
 }
 
+namespace {
+
+// Whether the piece of wall between an outline edge a-b and its ring edge
+// c-d (offset by `offset`: the ring lies to the edge's right where it is
+// positive) folds over itself when seen from above: some corner of the
+// quadrilateral a, b, c, d turns the wrong way.  A fold puts the piece
+// over its neighbours, as where a repair pulls the points of a notch
+// into one and the wall of the notch's other side is dragged across.
+bool StripFolds(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d, double offset)
+{
+    const Vector2 corners[4] = {a, b, c, d};
+    double sense = offset > 0.0 ? -1.0 : 1.0;
+    double tolerance = 1e-9 * std::max(Vector2::distanceSquared(a, c), Vector2::distanceSquared(b, d));
+    for (int k = 0; k < 4; ++k) {
+        const Vector2& p = corners[k];
+        const Vector2& q = corners[(k + 1) % 4];
+        const Vector2& r = corners[(k + 2) % 4];
+        if (sense * (q - p).cross(r - q) < -tolerance)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
                   const std::vector<const qrqrArray<Vector2>*>& loops, double d,
                   const std::vector<NearLoop>& outline)
@@ -270,6 +295,8 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
             Vector2 e = ring.item(j) - ring.item(k), f = loop.item(j) - loop.item(k);
             double along = e.dot(f);
             if (along < 0.0 && along < -1e-9 * std::sqrt(e.lengthSquared() * f.lengthSquared()))
+                return false;
+            if (StripFolds(loop.item(k), loop.item(j), ring.item(j), ring.item(k), d))
                 return false;
         }
     }

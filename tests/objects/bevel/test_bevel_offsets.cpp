@@ -304,6 +304,21 @@ TEST_F(BevelOffsets, SerifTextWithAMediumBevel)
     }
 }
 
+// The notch where the arm of a sans "r" leaves its stem, grown by more than
+// the notch is wide: the ring's points along the arm are pulled into one
+// where they come too close to the stem, and the piece of wall up the
+// stem's side would fold back over the arm's wall, inside the solid.
+TEST_F(BevelOffsets, ANotchTheOffsetFillsIsNotFoldedIntoTheWall)
+{
+    Outline notch = {{8.37, 0.0},    {49.05, 0.0},   {49.0, 55.64}, {46.0, 55.96},  {44.09, 56.04},
+                     {41.15, 55.88}, {38.41, 55.42}, {35.9, 54.65}, {33.6, 53.57},  {31.48, 52.15},
+                     {29.48, 50.37}, {27.6, 48.23},  {25.91, 45.8}, {25.91, 54.72}, {8.37, 54.72}};
+    double d = 6.28;
+    ObjectXStyle* s = style(bevel({{0, 0}, {d / kDepth * 100.0, 50}, {0, 100}}), kDepth);
+    s->setMitreMethod(1);
+    checkMesh(object(face({notch}), s), 100000);
+}
+
 TEST_F(BevelOffsets, RingsCoverClippersOffset)
 {
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false);
