@@ -587,7 +587,15 @@ bool RegionWall(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, 
             return found->second;
         Vector2 q = (position(u) + position(v)) * 0.5;
         const MeshRing& other = cu.ring == 1 ? b : a;
-        double t = step > 0.0 ? std::min(DistanceToRing(q, ring) / step, 1.0) : 0.0;
+        // Ground farther than the step from the ring lies in a mitre's cut
+        // between parts of the other ring; it goes its share of the way from
+        // this ring's edge to the other's, so that it reaches the other
+        // ring's height only on that ring (the walls on the two sides of a
+        // ring would otherwise meet along an edge there).
+        double near = DistanceToRing(q, ring);
+        double t = step > 0.0 ? std::min(near / step, 1.0) : 0.0;
+        if (t == 1.0 && !other.loops.empty())
+            t = near / (near + DistanceToRing(q, other));
         int uu = cu.loop->uvs[cu.index], uv = corners[v].loop->uvs[corners[v].index];
         int point = mesh.addPoint(Vector3(q.x, q.y, ring.height + (other.height - ring.height) * t));
         mesh.addNormal(Vector3(0.0, 0.0, growing ? 1.0 : -1.0));

@@ -319,19 +319,31 @@ TEST_F(BevelOffsets, ANotchTheOffsetFillsIsNotFoldedIntoTheWall)
     checkMesh(object(face({notch}), s), 100000);
 }
 
+// A block with a sharp notch cut into one side and a thin point on the
+// other, shrunk: the point vanishes, the mitre at the notch cuts the ring in
+// two, and the ground inside the cut lies farther from the outline than the
+// inset.  The roofs over that ground from the front and from the back must
+// not meet along an edge.
+TEST_F(BevelOffsets, GroundInAMitresCutKeepsTheRoofsApart)
+{
+    Outline notched = {{10, 0},  {40, 0},  {40, 12}, {28, 15}, {40, 18}, {40, 30},
+                       {10, 30}, {10, 19}, {0, 17},  {0, 13},  {10, 11}};
+    ObjectXStyle* s = style(bevel({{0, 0}, {-6.0 / kDepth * 100.0, 50}, {0, 100}}), kDepth);
+    s->setMitreMethod(1);
+    ObjectX* o = object(face({notched}), s);
+    LoopSet2 rings;
+    ASSERT_EQ(o->bevelRings(1, -6.0, rings), 0);
+    EXPECT_EQ(rings.size(), 2u);  // the cut parts the ring
+    checkMesh(o, 100000);
+}
+
 TEST_F(BevelOffsets, RingsCoverClippersOffset)
 {
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false);
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", false);
 }
 
-// Not yet met for 16 of the 1128: rings that pass as sound after the repair
-// collapses their colliding points (an "H" grown by twice its thinnest
-// stroke fills the gaps between its legs; the notch of "r" at half its
-// stroke) are joined strip by strip, and those strips run through the
-// neighbouring strokes' walls; and a few resolved rings whose loops meet
-// along an edge ("{", "}", serif "*") leave that edge to four faces.
-TEST_F(BevelOffsets, DISABLED_MeshesClosedAndFacingOut)
+TEST_F(BevelOffsets, MeshesClosedAndFacingOut)
 {
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true);
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", true);
