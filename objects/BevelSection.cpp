@@ -127,13 +127,27 @@ Line2 OutgoingEdgeLine(int i, const qrqrArray<Vector2>& p)
     return line;
 }
 
+namespace {
+
+// Line2(a, a + d).signedDistance(q) for an edge longer than Line2's
+// shortest, worked out in place and in the same steps.
+inline double LineDistance(const Vector2& a, const Vector2& d, const Vector2& q)
+{
+    const Vector2 n = NormalizeVector2(Vector2(-d.y, d.x));
+    double offset = -n.dot(a);
+    return n.dot(q) + offset;
+}
+
+}  // namespace
+
 bool NearSegment(const Vector2& q, const qrqrArray<Vector2>& p, double r, int i)
 {
     int n = p.count();
     if (n == 0)
         return false;
-    const Vector2& a = p.item(Wrap(i, n));
-    const Vector2& b = p.item(Wrap(i + 1, n));
+    int ia = i >= 0 && i < n ? i : Wrap(i, n);
+    const Vector2& a = p.item(ia);
+    const Vector2& b = p.item(ia + 1 < n ? ia + 1 : 0);
     double minX = a.x < b.x ? a.x : b.x;
     double maxX = a.x < b.x ? b.x : a.x;
     double minY = a.y < b.y ? a.y : b.y;
@@ -153,7 +167,7 @@ bool NearSegment(const Vector2& q, const qrqrArray<Vector2>& p, double r, int i)
     else if (t > 1.0)
         distance = (q - b).length();
     else
-        distance = std::fabs(Line2(a, b).signedDistance(q));
+        distance = std::fabs(LineDistance(a, d, q));
     return r > distance;
 }
 
@@ -268,7 +282,7 @@ bool StripFolds(const Vector2& a, const Vector2& b, const Vector2& c, const Vect
 
 bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
                   const std::vector<const qrqrArray<Vector2>*>& loops, double d,
-                  const std::vector<NearLoop>& outline)
+                  const std::vector<NearLoop>& outline, const std::vector<char>* clear)
 {
     if (d == 0.0)
         return true;
@@ -305,15 +319,17 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
     // one keeps its middle at least 0.49 |d| away).
     double r = std::fabs(0.99 * d);
     double d2 = d * d;
-    for (const qrqrArray<Vector2>* ring : rings) {
-        int n = ring->count();
+    for (size_t i = 0; i < rings.size(); ++i) {
+        const qrqrArray<Vector2>& ring = *rings[i];
+        const qrqrArray<Vector2>* cleared = clear && (*clear)[i] ? loops[i] : nullptr;
+        int n = ring.count();
         for (int k = 0; k < n; ++k) {
-            const Vector2& p = ring->item(k);
-            const Vector2& q = ring->item(k + 1 < n ? k + 1 : 0);
+            const Vector2& p = ring.item(k);
+            const Vector2& q = ring.item(k + 1 < n ? k + 1 : 0);
             bool longEdge = Vector2::distanceSquared(p, q) > d2;
             const Vector2 middle = (p + q) * 0.5;
             for (const NearLoop& loop : outline)
-                if (NearOutlineIn(p, *loop.points, r, nullptr, loop.grid) ||
+                if ((loop.points != cleared && NearOutlineIn(p, *loop.points, r, nullptr, loop.grid)) ||
                     (longEdge && NearOutlineIn(middle, *loop.points, r, nullptr, loop.grid)))
                     return false;
         }
@@ -338,9 +354,11 @@ int ObjectX::offsetOutlineSigned(const qrqrArray<Vector2>& outline, double dista
 }
 
 int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2>& ring, bool signedTest,
-                        const SegmentGrid2* given)
+                        const SegmentGrid2* given, bool* clear)
 {
     int n = p.count();
+    if (clear)
+        *clear = false;
     ring.clear();
     if (n == 0)
         return 0;
@@ -394,10 +412,17 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
     bad.setCount(n);
     bad2.setCount(n);
     int start = -1;
+    int near = 0;
     for (int i = 0; i < n; ++i) {
         bad.item(i) = NearOutlineIn(ring.item(i), p, r, nullptr, &grid) ? 1 : 0;
+        near += bad.item(i);
         if (start < 0 && !bad.item(i))
             start = i;
+    }
+    if (near == 0) {
+        if (clear)
+            *clear = true;
+        return 0;
     }
     if (start < 0) {
         for (int i = 0; i < n; ++i) {

@@ -37,6 +37,9 @@ struct NearLoop {
 // itself or another, and no ring point nor the middle of a ring edge comes
 // closer than 0.99 |d| to any loop of the whole outline (`outline`, grids
 // built with a margin of at least 0.99 |d|).  An offset of 0 is sound.
+// `clear`, when given, marks the rings whose points the offset found clear of
+// their own loop (ObjectX::offsetRing at d through the same grids): those
+// points are not tested against that loop again.
 bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
                   const std::vector<const qrqrArray<Vector2>*>& loops, double d,
-                  const std::vector<NearLoop>& outline);
+                  const std::vector<NearLoop>& outline, const std::vector<char>* clear = nullptr);
