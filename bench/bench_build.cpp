@@ -107,7 +107,7 @@ int main()
             std::strcmp(o->name(), "glyph64") != 0)
             sound.push_back(o);
     stdout = std::fopen("/dev/null", "w");
-    double soundMs = BestMs(5, [&] {
+    double soundMs = BestMs(20, [&] {
         for (ObjectX* o : sound) {
             o->invalidate(RebuildMesh);
             o->mesh(1, nullptr);
@@ -115,6 +115,6 @@ int main()
     });
     std::fclose(stdout);
     stdout = saved;
-    std::printf("the %zu of them with sound rings: %.1f ms\n", sound.size(), soundMs);
+    std::printf("the %zu of them with sound rings: %.2f ms\n", sound.size(), soundMs);
     return 0;
 }

@@ -488,9 +488,15 @@ bool LoopsCross2(const LoopSet2& loops)
             return;
         const Segment& s = edges[i];
         const Segment& t = edges[j];
-        double scale = (s.b - s.a).length() * (t.b - t.a).length() * 1e-12;
         double o1 = Cross(s.a, s.b, t.a), o2 = Cross(s.a, s.b, t.b);
+        // Ends on one side of the other's line, or on it, cross nothing
+        // whatever the tolerance (edges that meet at a corner end here).
+        if (!((o1 < 0.0 && o2 > 0.0) || (o1 > 0.0 && o2 < 0.0)))
+            return;
         double o3 = Cross(t.a, t.b, s.a), o4 = Cross(t.a, t.b, s.b);
+        if (!((o3 < 0.0 && o4 > 0.0) || (o3 > 0.0 && o4 < 0.0)))
+            return;
+        double scale = (s.b - s.a).length() * (t.b - t.a).length() * 1e-12;
         auto sign = [scale](double v) { return v > scale ? 1 : (v < -scale ? -1 : 0); };
         if (sign(o1) * sign(o2) < 0 && sign(o3) * sign(o4) < 0)
             crossed = true;

@@ -130,13 +130,27 @@ Line2 OutgoingEdgeLine(int i, const qrqrArray<Vector2>& p)
     return line;
 }
 
+namespace {
+
+// Line2(a, a + d).signedDistance(q) for an edge longer than Line2's
+// shortest, worked out in place and in the same steps.
+inline double LineDistance(const Vector2& a, const Vector2& d, const Vector2& q)
+{
+    const Vector2 n = NormalizeVector2(Vector2(-d.y, d.x));
+    double offset = -n.dot(a);
+    return n.dot(q) + offset;
+}
+
+}  // namespace
+
 bool NearSegment(const Vector2& q, const qrqrArray<Vector2>& p, double r, int i)
 {
     int n = p.count();
     if (n == 0)
         return false;
-    const Vector2& a = p.item(Wrap(i, n));
-    const Vector2& b = p.item(Wrap(i + 1, n));
+    int ia = i >= 0 && i < n ? i : Wrap(i, n);
+    const Vector2& a = p.item(ia);
+    const Vector2& b = p.item(ia + 1 < n ? ia + 1 : 0);
     double minX = a.x < b.x ? a.x : b.x;
     double maxX = a.x < b.x ? b.x : a.x;
     double minY = a.y < b.y ? a.y : b.y;
@@ -156,7 +170,7 @@ bool NearSegment(const Vector2& q, const qrqrArray<Vector2>& p, double r, int i)
     else if (t > 1.0)
         distance = (q - b).length();
     else
-        distance = std::fabs(Line2(a, b).signedDistance(q));
+        distance = std::fabs(LineDistance(a, d, q));
     return r > distance;
 }
 
@@ -244,9 +258,34 @@ bool WithinOfLoop(const Vector2& q, const qrqrArray<Vector2>& loop, double r, co
     return false;
 }
 
+namespace {
+
+// Whether the piece of wall between an outline edge a-b and its ring edge
+// c-d (offset by `offset`: the ring lies to the edge's right where it is
+// positive) folds over itself when seen from above: some corner of the
+// quadrilateral a, b, c, d turns the wrong way.  A fold puts the piece
+// over its neighbours, as where a repair pulls the points of a notch
+// into one and the wall of the notch's other side is dragged across.
+bool StripFolds(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d, double offset)
+{
+    const Vector2 corners[4] = {a, b, c, d};
+    double sense = offset > 0.0 ? -1.0 : 1.0;
+    double tolerance = 1e-9 * std::max(Vector2::distanceSquared(a, c), Vector2::distanceSquared(b, d));
+    for (int k = 0; k < 4; ++k) {
+        const Vector2& p = corners[k];
+        const Vector2& q = corners[(k + 1) % 4];
+        const Vector2& r = corners[(k + 2) % 4];
+        if (sense * (q - p).cross(r - q) < -tolerance)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
                   const std::vector<const qrqrArray<Vector2>*>& loops, double d,
-                  const std::vector<NearLoop>& outline)
+                  const std::vector<NearLoop>& outline, const std::vector<char>* clear)
 {
     if (d == 0.0)
         return true;
@@ -274,6 +313,8 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
             double along = e.dot(f);
             if (along < 0.0 && along < -1e-9 * std::sqrt(e.lengthSquared() * f.lengthSquared()))
                 return false;
+            if (StripFolds(loop.item(k), loop.item(j), ring.item(j), ring.item(k), d))
+                return false;
         }
     }
     // Each point, and the middle of each edge longer than |d|: an edge whose
@@ -281,15 +322,17 @@ bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
     // one keeps its middle at least 0.49 |d| away).
     double r = std::fabs(0.99 * d);
     double d2 = d * d;
-    for (const qrqrArray<Vector2>* ring : rings) {
-        int n = ring->count();
+    for (size_t i = 0; i < rings.size(); ++i) {
+        const qrqrArray<Vector2>& ring = *rings[i];
+        const qrqrArray<Vector2>* cleared = clear && (*clear)[i] ? loops[i] : nullptr;
+        int n = ring.count();
         for (int k = 0; k < n; ++k) {
-            const Vector2& p = ring->item(k);
-            const Vector2& q = ring->item(k + 1 < n ? k + 1 : 0);
+            const Vector2& p = ring.item(k);
+            const Vector2& q = ring.item(k + 1 < n ? k + 1 : 0);
             bool longEdge = Vector2::distanceSquared(p, q) > d2;
             const Vector2 middle = (p + q) * 0.5;
             for (const NearLoop& loop : outline)
-                if (NearOutlineIn(p, *loop.points, r, nullptr, loop.grid) ||
+                if ((loop.points != cleared && NearOutlineIn(p, *loop.points, r, nullptr, loop.grid)) ||
                     (longEdge && NearOutlineIn(middle, *loop.points, r, nullptr, loop.grid)))
                     return false;
         }
@@ -314,9 +357,11 @@ int ObjectX::offsetOutlineSigned(const qrqrArray<Vector2>& outline, double dista
 }
 
 int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2>& ring, bool signedTest,
-                        const SegmentGrid2* given)
+                        const SegmentGrid2* given, bool* clear)
 {
     int n = p.count();
+    if (clear)
+        *clear = false;
     ring.clear();
     if (n == 0)
         return 0;
@@ -370,10 +415,17 @@ int ObjectX::offsetRing(const qrqrArray<Vector2>& p, double d, qrqrArray<Vector2
     bad.setCount(n);
     bad2.setCount(n);
     int start = -1;
+    int near = 0;
     for (int i = 0; i < n; ++i) {
         bad.item(i) = NearOutlineIn(ring.item(i), p, r, nullptr, &grid) ? 1 : 0;
+        near += bad.item(i);
         if (start < 0 && !bad.item(i))
             start = i;
+    }
+    if (near == 0) {
+        if (clear)
+            *clear = true;
+        return 0;
     }
     if (start < 0) {
         for (int i = 0; i < n; ++i) {

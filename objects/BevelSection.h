@@ -31,10 +31,15 @@ struct NearLoop {
 
 // Whether the rings of one offset d are sound: ring i belongs to outline
 // loop loops[i]; each keeps its loop's orientation and encloses something,
-// no ring edge runs against its loop's edge, no ring crosses itself or
-// another, and no ring point nor the middle of a ring edge comes closer than
-// 0.99 |d| to any loop of the whole outline (`outline`, grids built with a
-// margin of at least 0.99 |d|).  An offset of 0 is sound.
+// no ring edge runs against its loop's edge, no piece of wall between a
+// loop edge and its ring edge folds over itself (seen from above, each
+// corner of their quadrilateral turns the same way), no ring crosses
+// itself or another, and no ring point nor the middle of a ring edge comes
+// closer than 0.99 |d| to any loop of the whole outline (`outline`, grids
+// built with a margin of at least 0.99 |d|).  An offset of 0 is sound.
+// `clear`, when given, marks the rings whose points the offset found clear of
+// their own loop (ObjectX::offsetRing at d through the same grids): those
+// points are not tested against that loop again.
 bool RingSetSound(const std::vector<const qrqrArray<Vector2>*>& rings,
                   const std::vector<const qrqrArray<Vector2>*>& loops, double d,
-                  const std::vector<NearLoop>& outline);
+                  const std::vector<NearLoop>& outline, const std::vector<char>* clear = nullptr);

@@ -54,7 +54,8 @@ struct SectionPlan {
     // rings[j][k]: ring k (fast mitres: the one ring at the largest offset)
     // of the side's j-th loop.
     std::vector<std::vector<qrqrArray<Vector2>>> rings;
-    std::vector<SegmentGrid2> grids;  // one per outline loop, for the near tests
+    std::vector<std::vector<char>> clear;  // clear[k][j]: ring k of loop j came out clear of its loop
+    std::vector<SegmentGrid2> grids;       // one per outline loop, for the near tests
     bool sound = true;
 };
 
@@ -587,7 +588,15 @@ bool RegionWall(PolyMesh& mesh, const MeshRing& a, const MeshRing& b, int slot, 
             return found->second;
         Vector2 q = (position(u) + position(v)) * 0.5;
         const MeshRing& other = cu.ring == 1 ? b : a;
-        double t = step > 0.0 ? std::min(DistanceToRing(q, ring) / step, 1.0) : 0.0;
+        // Ground farther than the step from the ring lies in a mitre's cut
+        // between parts of the other ring; it goes its share of the way from
+        // this ring's edge to the other's, so that it reaches the other
+        // ring's height only on that ring (the walls on the two sides of a
+        // ring would otherwise meet along an edge there).
+        double near = DistanceToRing(q, ring);
+        double t = step > 0.0 ? std::min(near / step, 1.0) : 0.0;
+        if (t == 1.0 && !other.loops.empty())
+            t = near / (near + DistanceToRing(q, other));
         int uu = cu.loop->uvs[cu.index], uv = corners[v].loop->uvs[corners[v].index];
         int point = mesh.addPoint(Vector3(q.x, q.y, ring.height + (other.height - ring.height) * t));
         mesh.addNormal(Vector3(0.0, 0.0, growing ? 1.0 : -1.0));
@@ -1073,28 +1082,28 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
             for (size_t li = 0; li < loops.size(); ++li)
                 if (loops[li].valid)
                     near.push_back({&loops[li].points, &plan.grids[li]});
+            int checks = plan.complex ? K : 1;
             plan.rings.resize(side.size());
+            plan.clear.assign(static_cast<size_t>(checks), std::vector<char>(side.size(), 0));
             for (size_t j = 0; j < side.size(); ++j) {
                 const qrqrArray<Vector2>& L = loops[side[j]].points;
                 const SegmentGrid2* grid = &plan.grids[side[j]];
-                if (!plan.complex) {
+                for (int k = 0; k < checks; ++k) {
+                    bool clear = false;
                     plan.rings[j].emplace_back(0, 64);
-                    offsetRing(L, plan.largest, plan.rings[j].back(), false, grid);
-                } else {
-                    for (int k = 0; k < K; ++k) {
-                        plan.rings[j].emplace_back(0, 64);
-                        offsetRing(L, plan.offsets[k], plan.rings[j].back(), false, grid);
-                    }
+                    offsetRing(L, plan.complex ? plan.offsets[k] : plan.largest, plan.rings[j].back(), false, grid,
+                               &clear);
+                    plan.clear[k][j] = clear;
                 }
             }
-            int checks = plan.complex ? K : 1;
             for (int k = 0; k < checks && plan.sound; ++k) {
                 std::vector<const qrqrArray<Vector2>*> rings, own;
                 for (size_t j = 0; j < side.size(); ++j) {
                     rings.push_back(&plan.rings[j][k]);
                     own.push_back(&loops[side[j]].points);
                 }
-                plan.sound = RingSetSound(rings, own, plan.complex ? plan.offsets[k] : plan.largest, near);
+                plan.sound = RingSetSound(rings, own, plan.complex ? plan.offsets[k] : plan.largest, near,
+                                          &plan.clear[k]);
             }
         }
 

@@ -227,9 +227,10 @@ private:
     void registerObjectXKeywords();
     // The ring of offsetOutline (signedTest: offsetOutlineSigned); `grid`, when given, is the
     // outline's segment grid built with a margin of at least 0.999 |distance|, used for the
-    // near tests in place of one of the ring's own.
+    // near tests in place of one of the ring's own.  `clear`, when given, is set when every
+    // mitre point came out at least 0.999 |distance| from the outline (none repaired).
     int offsetRing(const qrqrArray<Vector2>& outline, double distance, qrqrArray<Vector2>& ring, bool signedTest,
-                   const SegmentGrid2* grid = nullptr);
+                   const SegmentGrid2* grid = nullptr, bool* clear = nullptr);
     void tileResolution(double* tx, double* ty) const;
     void copySettingsFrom(const ObjectX& source, bool withCollision);
     void copyFaceByMode(ObjectX* source, int copyMode);

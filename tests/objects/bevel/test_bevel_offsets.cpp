@@ -304,19 +304,46 @@ TEST_F(BevelOffsets, SerifTextWithAMediumBevel)
     }
 }
 
+// The notch where the arm of a sans "r" leaves its stem, grown by more than
+// the notch is wide: the ring's points along the arm are pulled into one
+// where they come too close to the stem, and the piece of wall up the
+// stem's side would fold back over the arm's wall, inside the solid.
+TEST_F(BevelOffsets, ANotchTheOffsetFillsIsNotFoldedIntoTheWall)
+{
+    Outline notch = {{8.37, 0.0},    {49.05, 0.0},   {49.0, 55.64}, {46.0, 55.96},  {44.09, 56.04},
+                     {41.15, 55.88}, {38.41, 55.42}, {35.9, 54.65}, {33.6, 53.57},  {31.48, 52.15},
+                     {29.48, 50.37}, {27.6, 48.23},  {25.91, 45.8}, {25.91, 54.72}, {8.37, 54.72}};
+    double d = 6.28;
+    ObjectXStyle* s = style(bevel({{0, 0}, {d / kDepth * 100.0, 50}, {0, 100}}), kDepth);
+    s->setMitreMethod(1);
+    checkMesh(object(face({notch}), s), 100000);
+}
+
+// A block with a sharp notch cut into one side and a thin point on the
+// other, shrunk: the point vanishes, the mitre at the notch cuts the ring in
+// two, and the ground inside the cut lies farther from the outline than the
+// inset.  The roofs over that ground from the front and from the back must
+// not meet along an edge.
+TEST_F(BevelOffsets, GroundInAMitresCutKeepsTheRoofsApart)
+{
+    Outline notched = {{10, 0},  {40, 0},  {40, 12}, {28, 15}, {40, 18}, {40, 30},
+                       {10, 30}, {10, 19}, {0, 17},  {0, 13},  {10, 11}};
+    ObjectXStyle* s = style(bevel({{0, 0}, {-6.0 / kDepth * 100.0, 50}, {0, 100}}), kDepth);
+    s->setMitreMethod(1);
+    ObjectX* o = object(face({notched}), s);
+    LoopSet2 rings;
+    ASSERT_EQ(o->bevelRings(1, -6.0, rings), 0);
+    EXPECT_EQ(rings.size(), 2u);  // the cut parts the ring
+    checkMesh(o, 100000);
+}
+
 TEST_F(BevelOffsets, RingsCoverClippersOffset)
 {
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false);
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", false);
 }
 
-// Not yet met for 16 of the 1128: rings that pass as sound after the repair
-// collapses their colliding points (an "H" grown by twice its thinnest
-// stroke fills the gaps between its legs; the notch of "r" at half its
-// stroke) are joined strip by strip, and those strips run through the
-// neighbouring strokes' walls; and a few resolved rings whose loops meet
-// along an edge ("{", "}", serif "*") leave that edge to four faces.
-TEST_F(BevelOffsets, DISABLED_MeshesClosedAndFacingOut)
+TEST_F(BevelOffsets, MeshesClosedAndFacingOut)
 {
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true);
     checkFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", true);
