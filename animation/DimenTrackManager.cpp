@@ -35,7 +35,11 @@ AnimTrack* TrackAt(SceneX* scene, int i)
 }  // namespace
 
 DimenTrackManager::DimenTrackManager(DimenTrackManagerServices* services)
-    : services_(services), snapFrames_(0, 10), sampleFieldOfView_(0, 10), sampleMatrix_(0, 10)
+    : services_(services),
+      presets_(new DimenTrackPresets(*this)),
+      snapFrames_(0, 10),
+      sampleFieldOfView_(0, 10),
+      sampleMatrix_(0, 10)
 {
 }
 

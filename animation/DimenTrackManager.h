@@ -10,11 +10,13 @@
 // operation asks its services for the current one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Matrix4.h"
 #include "core/Transform.h"
+#include "animation/DimenTrackPresets.h"
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
 #include "scene/SceneX.h"
@@ -370,74 +372,97 @@ public:
     void selectElementsOfCurrentSegment();
     void editSelectedSegmentLabel();
 
-    // ---- Presets ----
-    // A preset name names a file inside its folder: not empty, no path
-    // separator, not "." or "..".
-    static bool isPresetName(const char* name);
-    // The track of the lane (the first selected lane) with all its segments,
-    // or the selected ones, as a track preset file.  0; -1 when the name is
-    // refused or the file cannot be written (nothing is written then).
-    int saveTrackPreset(const char* name, const char* folder);
-    int saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments);
-    // Reads a track preset and merges it into the lane (the first selected
-    // lane) at the current frame, frames scaled by factor around it; with
-    // takeOffline the camera goes offline after.  0; -1 when the name or the
-    // file is refused or it is no track preset (text 257 shown), else the
-    // stream's failing result, the scene unchanged.
-    int loadTrackPreset(const char* name, const char* folder);
-    int loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor, bool takeOffline);
-    // The two halves of loading: the whole file read and checked into out
-    // (the results as above; the scene is not touched), then the read
-    // preset's camera settings taken over and its segments merged into the
-    // lane (nothing merged without one), the tracks brought up to date.
+    // ---- Presets (see DimenTrackPresets) ----
+    static bool isPresetName(const char* name) { return DimenTrackPresets::isPresetName(name); }
+    // Of the lane, or of the first selected lane.
+    int saveTrackPreset(const char* name, const char* folder)
+    {
+        return presets_->saveTrackPreset(name, folder, firstSelectedLane(nullptr), true);
+    }
+    int saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments)
+    {
+        return presets_->saveTrackPreset(name, folder, lane, allSegments);
+    }
+    // Into the lane, or into the first selected lane unscaled.
+    int loadTrackPreset(const char* name, const char* folder)
+    {
+        return presets_->loadTrackPreset(name, folder, firstSelectedLane(nullptr), 1.0, false);
+    }
+    int loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor, bool takeOffline)
+    {
+        return presets_->loadTrackPreset(name, folder, lane, factor, takeOffline);
+    }
     // Callers that empty the lane first do so between the two, after a good read.
-    int readTrackPreset(const char* name, const char* folder, TrackPreset* out);
-    void applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline);
-    // The loaded track's segments into the lane's track from the current frame.
-    void mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor);
-    // Segment presets: the record(s) into the lane's first selected segment
-    // when it is of the kind (a pose, or a transition).  0, also when the
-    // selection is of the other kind; -1 when the name is refused or the file
-    // cannot be opened; else the stream's failing result.
-    int loadPosePreset(TimelineLane* lane, const char* name);
-    int loadPoseActionPreset(TimelineLane* lane, const char* name);
-    int loadTransitionPreset(TimelineLane* lane, const char* name);
-    int loadPathActionPreset(TimelineLane* lane, const char* name);
-    // The lane's first selected segment's record(s) as a preset.  0; -1 when
-    // there is no segment of the kind, the name is refused or the file cannot be written.
-    int savePosePreset(TimelineLane* lane, const char* name);
-    int savePoseActionPreset(TimelineLane* lane, const char* name);
-    int saveTransitionPreset(TimelineLane* lane, const char* name);
-    int savePathActionPreset(TimelineLane* lane, const char* name);
-    // 0; -1 when a name is refused or the file cannot be renamed (removed).
-    int renamePreset(const char* folder, const char* oldName, const char* newName);
-    int deletePreset(const char* folder, const char* name, bool);
-    // The names of the category's presets: the regular files of its folder
-    // in byte order, names starting with "." left out; none when the folder
-    // is missing or the category is refused.
-    void listPresets(const char* category, std::vector<std::string>* out);
+    int readTrackPreset(const char* name, const char* folder, TrackPreset* out)
+    {
+        return presets_->readTrackPreset(name, folder, out);
+    }
+    void applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline)
+    {
+        presets_->applyTrackPreset(preset, lane, factor, takeOffline);
+    }
+    void mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor)
+    {
+        presets_->mergeLoadedTrack(loaded, lane, factor);
+    }
+    int loadPosePreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kPosePreset);
+    }
+    int loadPoseActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kPoseActionPreset);
+    }
+    int loadTransitionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kTransitionPreset);
+    }
+    int loadPathActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kPathActionPreset);
+    }
+    int savePosePreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kPosePreset);
+    }
+    int savePoseActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kPoseActionPreset);
+    }
+    int saveTransitionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kTransitionPreset);
+    }
+    int savePathActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kPathActionPreset);
+    }
+    int renamePreset(const char* folder, const char* oldName, const char* newName)
+    {
+        return presets_->renamePreset(folder, oldName, newName);
+    }
+    int deletePreset(const char* folder, const char* name, bool flag)
+    {
+        return presets_->deletePreset(folder, name, flag);
+    }
+    void listPresets(const char* category, std::vector<std::string>* out) { presets_->listPresets(category, out); }
+    DimenTrackPresets& presets() { return *presets_; }
+
+    // The current scene, or null.
+    SceneX* scene();
 
 protected:
-    SceneX* scene();
     int addTrackFor(AnimTrack* track, const SceneItemList& items, bool selectLane);
     // The frames of a control placed by the globals' ranges.
     void placeControl(TimelineLane* lane, TimelineSegmentControl* control);
     void selectAdjacentSegment(TimelineLane* lane, bool range, int step);
     void scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
-    // The preset file of a name in a folder ("" when refused).
-    std::string presetFile(const char* folder, const char* name);
-    // Reads the records (the last on top) from the file; 0, -1 or the stream's failing result.
-    int readPresetRecords(const std::string& path, SceneRecord* const* records, int count);
-    int writePresetRecords(const std::string& path, SceneRecord* const* records, int count);
-    // The lane's first selected segment when it is of the type (0 pose, 1 transition).
-    AnimTrackSegment* selectedSegmentOfType(TimelineLane* lane, int type, int* index);
-    int loadSegmentPreset(TimelineLane* lane, const char* name, int kind);
-    int saveSegmentPreset(TimelineLane* lane, const char* name, int kind);
     AnimGlobals* globals();
     // The code stored in the lane's track through store when it is 0 to lastCode.
     int storeTrackState(TimelineLane* lane, int code, int lastCode, void (AnimTrack::*store)(int));
 
     DimenTrackManagerServices* services_;
+    std::unique_ptr<DimenTrackPresets> presets_;
     TimelineTrackList* trackList_ = nullptr;
     // The lanes taking part in the segment drag under way, the pressed control's first.
     std::vector<TimelineLane*> dragLanes_;
