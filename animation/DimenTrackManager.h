@@ -17,6 +17,7 @@
 #include "core/Matrix4.h"
 #include "core/Transform.h"
 #include "animation/DimenTrackPresets.h"
+#include "animation/DimenTrackRows.h"
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
 #include "scene/SceneX.h"
@@ -145,92 +146,92 @@ public:
     void setObjectTransformInPoses(SceneItem* object, const Transform& transform, bool resetOrders,
                                    bool markElement);
 
-    // ---- Timeline window ----
+    // ---- Timeline window rows (see DimenTrackRows) ----
     // Links the window (null unlinks); not owned.
-    void setTrackList(TimelineTrackList* list) { trackList_ = list; }
-    TimelineTrackList* trackList() { return trackList_; }
+    void setTrackList(TimelineTrackList* list) { rows_->setTrackList(list); }
+    TimelineTrackList* trackList() { return rows_->trackList(); }
+    DimenTrackRows& rows() { return *rows_; }
     // Lane i, null out of range or without a window.
-    TimelineLane* track(int i);
-    AnimTrack* laneTrack(int i);
-    // The lane of the camera track, or null.
-    TimelineLane* cameraLane();
-    // The row buttons' codes stored in the lane's track (visibility 0 shown,
-    // 1 hidden; solo 0 on, 1 off, 2 ghost; lock 0 locked, 1 unlocked), then
-    // the objects' hidden flags, the lane and the preview redrawn.  A code
-    // out of its range, and lock 2 (set only by the composition camera),
-    // are not stored.  0.
-    int setTrackVisibility(TimelineLane* lane, int code);
-    int setTrackSolo(TimelineLane* lane, int code);
-    int setTrackLock(TimelineLane* lane, int code);
-    // True while the camera lane's track is disabled (lock 2).
-    bool cameraTrackDisabled();
+    TimelineLane* track(int i) { return rows_->lane(i); }
+    AnimTrack* laneTrack(int i) { return rows_->laneTrack(i); }
+    TimelineLane* cameraLane() { return rows_->cameraLane(); }
+    int setTrackVisibility(TimelineLane* lane, int code) { return rows_->setTrackVisibility(lane, code); }
+    int setTrackSolo(TimelineLane* lane, int code) { return rows_->setTrackSolo(lane, code); }
+    int setTrackLock(TimelineLane* lane, int code) { return rows_->setTrackLock(lane, code); }
+    bool cameraTrackDisabled() { return rows_->cameraTrackDisabled(); }
     // New segments end before the scene's last frame while set (set at
     // construction, cleared by the track list).
     bool clampToFrameEnd() const { return clampToFrameEnd_; }
     void setClampToFrameEnd(bool flag) { clampToFrameEnd_ = flag; }
-    // The lane's index, searched from the end; -1 when absent.
-    int laneIndex(TimelineLane* lane);
+    int laneIndex(TimelineLane* lane) { return rows_->laneIndex(lane); }
 
     // Every operation below does nothing, or answers null, -1 or false,
     // without a window.  Optional index outputs may be null.
 
-    // ---- Timeline window: building and refreshing ----
-    // After a scene was made or loaded: the lanes built again, the selected
-    // objects and groups selected again.
-    void rebuildAfterSceneChange(bool refreshList);
-    // One lane per track of the current scene, with its buttons, row and
-    // segment controls (lanes shown before are removed first).
-    void rebuildLanes();
-    // The lane (every lane when null), then every row, button and lane.
-    void refreshWindow(TimelineLane* lane);
-    // The globals' visible and whole frame ranges to the lane (to the list when null).  0.
-    int updateTimeRange(TimelineLane* lane);
-    void refreshSegmentLabels();
-    // Hides (or shows) the segment controls of the camera lane.
-    void setSegmentControlsHidden(bool hidden);
+    void rebuildAfterSceneChange(bool refreshList) { rows_->rebuildAfterSceneChange(refreshList); }
+    void rebuildLanes() { rows_->rebuildLanes(); }
+    void refreshWindow(TimelineLane* lane) { rows_->refreshWindow(lane); }
+    int updateTimeRange(TimelineLane* lane) { return rows_->updateTimeRange(lane); }
+    void refreshSegmentLabels() { rows_->refreshSegmentLabels(); }
+    void setSegmentControlsHidden(bool hidden) { rows_->setSegmentControlsHidden(hidden); }
+    void selectLane(TimelineLane* lane, bool flag, bool extend) { rows_->selectLane(lane, flag, extend); }
+    void selectLaneSegments(int index) { rows_->selectLaneSegments(index); }
+    void refreshSegmentControls(TimelineSegmentControl* control, bool select, bool range, bool flag)
+    {
+        rows_->refreshSegmentControls(control, select, range, flag);
+    }
+    void clearSegmentSelection(TimelineLane* lane) { rows_->clearSegmentSelection(lane); }
+    void selectNextSegment(TimelineLane* lane, bool range) { rows_->selectAdjacentSegment(lane, range, 1); }
+    void selectPreviousSegment(TimelineLane* lane, bool range) { rows_->selectAdjacentSegment(lane, range, -1); }
+    void syncToSelection() { rows_->syncToSelection(); }
+    TimelineLane* firstSelectedLane(int* index) { return rows_->firstSelectedLane(index); }
+    TimelineLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
+    {
+        return rows_->firstLaneWithSelectedSegment(laneIndex, segmentIndex);
+    }
+    TimelineLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex)
+    {
+        return rows_->firstLaneWithCurrentSegment(laneIndex, segmentIndex);
+    }
+    TimelineSegmentControl* currentSelectedSegmentControl() { return rows_->currentSelectedSegmentControl(); }
+    TimelineLane* laneOfSegmentControl(TimelineSegmentControl* control, int* laneIndex)
+    {
+        return rows_->laneOfSegmentControl(control, laneIndex);
+    }
+    TimelineLane* laneOfObject(SceneItem* object, int* laneIndex)
+    {
+        return rows_->laneOfObject(object, laneIndex);
+    }
+    int rowIndex(DimenAnimTrackRow* row) { return rows_->rowIndex(row); }
+    int rowIndexOfControl(const void* control) { return rows_->rowIndexOfControl(control); }
+    int rowIndexOfKey(int key) { return rows_->rowIndexOfKey(key); }
+    int laneIndexOfSegmentControl(TimelineSegmentControl* control, int* segmentIndex)
+    {
+        return rows_->laneIndexOfSegmentControl(control, segmentIndex);
+    }
+    void segmentFrameExtent(int* first, int* last) { rows_->segmentFrameExtent(first, last); }
+    TimelineSegmentControl* singleSelectedSegment() { return rows_->singleSelectedSegment(); }
+    int firstSelectedLaneIndex(bool) { return rows_->firstSelectedLaneIndex(); }
+    int lastSelectedLaneIndex(bool) { return rows_->lastSelectedLaneIndex(); }
+    TimelineSegmentControl* segmentControlAt(TimelineLane* lane, int i)
+    {
+        return rows_->segmentControlAt(lane, i);
+    }
+    int selectedCount(TimelineLane* lane) { return rows_->selectedCount(lane); }
+    int indexOfControl(TimelineLane* lane, TimelineSegmentControl* control)
+    {
+        return rows_->indexOfControl(lane, control);
+    }
+    int firstSelectedIndex(TimelineLane* lane) { return rows_->firstSelectedIndex(lane); }
+    int lastSelectedIndex(TimelineLane* lane) { return rows_->lastSelectedIndex(lane); }
+    TimelineSegmentControl* currentSegmentControl() { return rows_->currentSegmentControl(); }
+    TimelineSegmentControl* soleSegmentControl() { return rows_->soleSegmentControl(); }
+    bool canMoveObjectsToTrack(int target, const SceneItemList& items)
+    {
+        return rows_->canMoveObjectsToTrack(target, items);
+    }
 
-    // ---- Selection ----
-    // The lane alone, or the range from the lanes already selected to it,
-    // becomes active; every other lane inactive.
-    void selectLane(TimelineLane* lane, bool, bool extend);
-    // Every segment of lane index (of every lane for -1) selected, all others not.
-    void selectLaneSegments(int index);
-    // A click on a segment control (null: only the current flags and the refresh).
-    void refreshSegmentControls(TimelineSegmentControl* control, bool select, bool range, bool);
-    // The controls of the lane (of every lane when null) neither selected nor current.
-    void clearSegmentSelection(TimelineLane* lane);
-    void selectNextSegment(TimelineLane* lane, bool range);
-    void selectPreviousSegment(TimelineLane* lane, bool range);
-    // The lane of the scene's first selected item becomes the only active one, with its segment
-    // at the current frame selected and current; with no such lane every lane and segment is
-    // deselected.  The scene's selection is left as it is.
-    void syncToSelection();
-
-    // ---- Lookups ----
-    TimelineLane* firstSelectedLane(int* index);
-    TimelineLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex);
-    TimelineLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex);
-    TimelineSegmentControl* currentSelectedSegmentControl();
-    TimelineLane* laneOfSegmentControl(TimelineSegmentControl* control, int* laneIndex);
-    TimelineLane* laneOfObject(SceneItem* object, int* laneIndex);
-    int rowIndex(DimenAnimTrackRow* row);
-    // The row whose row, visibility, solo or lock button is the control.
-    int rowIndexOfControl(const void* control);
-    int laneIndexOfSegmentControl(TimelineSegmentControl* control, int* segmentIndex);
-    // The smallest start and largest end over every control (-1, -1 when none).
-    void segmentFrameExtent(int* first, int* last);
-    // The first lane's selected control when that lane shows an object track
-    // and has exactly one selected segment.
-    TimelineSegmentControl* singleSelectedSegment();
-    int firstSelectedLaneIndex(bool);
-    int lastSelectedLaneIndex(bool);
-    TimelineSegmentControl* segmentControlAt(TimelineLane* lane, int i);
-    int selectedCount(TimelineLane* lane);
-    int indexOfControl(TimelineLane* lane, TimelineSegmentControl* control);
-    int firstSelectedIndex(TimelineLane* lane);
-    int lastSelectedIndex(TimelineLane* lane);
-    // The first control of any lane with its current flag set.
-    TimelineSegmentControl* currentSegmentControl();
+    // ---- Segment contents ----
     // The element list lines of the segment of the lane's selected control
     // with the current flag (none without one): four state characters ('i'
     // inherited, 'a' animated, 'n' a group member, 's' selected, else
@@ -242,18 +243,11 @@ public:
     // group; the segment's elements follow and it is marked for
     // precomputation.  Nothing without such a segment or group.
     void addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects);
-    // The only segment control of the first lane, when that lane is not
-    // disabled (lock 2); null otherwise.
-    TimelineSegmentControl* soleSegmentControl();
-    // Whether the items may move to lane target (-1: a new object track):
-    // they hold an object and the target is -1 or shows an object track.
-    bool canMoveObjectsToTrack(int target, const SceneItemList& items);
     // The lane's segments within the frames go.
     void clearLane(TimelineLane* lane, int first, int last);
     // One edge of the lane's segment index moved, as the lane's own rules move it.
     void setSegmentStart(TimelineLane* lane, int index, int frame);
     void setSegmentEnd(TimelineLane* lane, int index, int frame);
-
     // ---- Snapping ----
     // The frames segment drags snap to: the frame (with includeFrame), the
     // globals' range, segment starts and the frame after each lane's end.
@@ -311,8 +305,6 @@ public:
     // copy drag by its saved frames).
     static bool isRangeFree(TimelineLane* lane, int start, int end, int windowStart, int windowEnd,
                             bool includeSelected);
-    // The row whose header, visibility, solo or lock control carries the key; -1 when none.
-    int rowIndexOfKey(int key);
 
     // ---- Tracks (editing) ----
     // Makes a track of the type (create) or finds the track of that name and
@@ -450,20 +442,18 @@ public:
 
     // The current scene, or null.
     SceneX* scene();
-
-protected:
+    // The track shown in a new lane (kept by the track without a window) with the items.
     int addTrackFor(AnimTrack* track, const SceneItemList& items, bool selectLane);
     // The frames of a control placed by the globals' ranges.
-    void placeControl(TimelineLane* lane, TimelineSegmentControl* control);
-    void selectAdjacentSegment(TimelineLane* lane, bool range, int step);
+    void placeControl(TimelineLane* lane, TimelineSegmentControl* control) { rows_->placeControl(lane, control); }
+
+protected:
     void scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
     AnimGlobals* globals();
-    // The code stored in the lane's track through store when it is 0 to lastCode.
-    int storeTrackState(TimelineLane* lane, int code, int lastCode, void (AnimTrack::*store)(int));
 
     DimenTrackManagerServices* services_;
+    std::unique_ptr<DimenTrackRows> rows_;
     std::unique_ptr<DimenTrackPresets> presets_;
-    TimelineTrackList* trackList_ = nullptr;
     // The lanes taking part in the segment drag under way, the pressed control's first.
     std::vector<TimelineLane*> dragLanes_;
     bool clampToFrameEnd_ = true;

@@ -100,8 +100,8 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
         invalidateTracks(nullptr);
         services_->refreshObjectList();
         services_->updateCurrentObject();
-        if (trackList_) {
-            TimelineLane* lane = trackList_->addLane(t);
+        if (trackList()) {
+            TimelineLane* lane = trackList()->addLane(t);
             if (lane) {
                 lane->setObjects(objects, true);
                 if (selectLane)
@@ -116,8 +116,8 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
         SceneItemList cameras(0, 1);
         if (s->cameraCount() > 0)
             cameras.append(s->camera(0));
-        if (trackList_) {
-            TimelineLane* lane = trackList_->addLane(t);
+        if (trackList()) {
+            TimelineLane* lane = trackList()->addLane(t);
             if (lane) {
                 lane->setCameras(cameras);
                 if (selectLane)
@@ -136,14 +136,14 @@ void DimenTrackManager::releaseObjects(const SceneItemList& items, bool)
 {
     SceneX* s = scene();
     SceneItemList objects = ExpandGroups(s, items);
-    if (!trackList_) {
+    if (!trackList()) {
         // Without a window lane i shows track i.
         for (int i = 0; s && i < s->trackCount(); ++i)
             TrackLaneModel::removeObjects(static_cast<AnimTrack*>(s->track(i)), objects);
         return;
     }
-    for (int i = 0; i < trackList_->laneCount(); ++i)
-        if (TimelineLane* lane = trackList_->lane(i))
+    for (int i = 0; i < trackList()->laneCount(); ++i)
+        if (TimelineLane* lane = trackList()->lane(i))
             lane->removeObjects(objects);
 }
 
@@ -155,7 +155,8 @@ void DimenTrackManager::createDefaultObjectTrack()
     SceneItemList loose(0, 10);
     for (int i = 0; i < s->objectCount(); ++i) {
         SceneItem* o = s->object(i);
-        const bool shown = trackList_ ? laneOfObject(o, nullptr) != nullptr : trackOfObject(o, nullptr) != nullptr;
+        const bool shown = trackList() ? laneOfObject(o, nullptr) != nullptr
+                                       : trackOfObject(o, nullptr) != nullptr;
         if (!shown)
             loose.append(o);
     }
@@ -172,8 +173,8 @@ void DimenTrackManager::createObjectTrackForAllObjects(int, bool flag)
     for (int i = 0; i < s->objectCount(); ++i)
         all.append(s->object(i));
     addTrack("Object Track", all, AnimTrack::ObjectTrack, true, true, true, flag);
-    if (trackList_ && trackList_->laneCount() > 0)
-        invalidateTracks(trackList_->lane(trackList_->laneCount() - 1));
+    if (trackList() && trackList()->laneCount() > 0)
+        invalidateTracks(trackList()->lane(trackList()->laneCount() - 1));
     gotoFrame(currentFrame());
 }
 
@@ -185,11 +186,11 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
         return 0;
     SceneItemList copy(objects);
     if (laneIndex < 0) {
-        if (!trackList_)
+        if (!trackList())
             return 0;
         addTrack("Object Track", copy, AnimTrack::ObjectTrack, true, true, true, false);
-        laneIndex = trackList_->laneCount() - 1;
-    } else if (trackList_) {
+        laneIndex = trackList()->laneCount() - 1;
+    } else if (trackList()) {
         releaseObjects(copy, true);
         dissolveEmptyGroups();
     } else {
@@ -201,7 +202,7 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
         dissolveEmptyGroups();
     }
     TimelineLane* lane = track(laneIndex);
-    AnimTrack* t = trackList_
+    AnimTrack* t = trackList()
                        ? laneTrack(laneIndex)
                        : (laneIndex < s->trackCount() ? static_cast<AnimTrack*>(s->track(laneIndex)) : nullptr);
     if (!t)
@@ -212,7 +213,7 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
     t->insertAssociatedObjects(copy, after, !before);
     if (lane) {
         lane->setActive(true);
-        if (DimenAnimTrackRow* row = trackList_->row(laneIndex))
+        if (DimenAnimTrackRow* row = trackList()->row(laneIndex))
             row->setSelected(true);
     }
     return 0;
@@ -221,13 +222,13 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
 void DimenTrackManager::duplicateSelectedTracks()
 {
     SceneX* s = scene();
-    if (!trackList_ || !s)
+    if (!trackList() || !s)
         return;
-    const int oldCount = trackList_->laneCount();
+    const int oldCount = trackList()->laneCount();
     std::vector<TimelineLane*> noted;
     for (int i = 0; i < oldCount; ++i)
-        if (trackList_->lane(i)->rowSelected())
-            noted.push_back(trackList_->lane(i));
+        if (trackList()->lane(i)->rowSelected())
+            noted.push_back(trackList()->lane(i));
     for (TimelineLane* lane : noted) {
         AnimTrack* t = lane->track();
         if (!t || t->trackType() != AnimTrack::ObjectTrack) {
@@ -242,7 +243,7 @@ void DimenTrackManager::duplicateSelectedTracks()
         if (copies.count() == 0)
             continue;
         addTrack(t->name(), copies, AnimTrack::ObjectTrack, true, false, false, false);
-        TimelineLane* copyLane = trackList_->lane(trackList_->laneCount() - 1);
+        TimelineLane* copyLane = trackList()->lane(trackList()->laneCount() - 1);
         if (copyLane)
             copyLane->copySegmentsFrom(lane, sources, copies);
     }
@@ -250,9 +251,9 @@ void DimenTrackManager::duplicateSelectedTracks()
     removeEmptyObjectTrack(false);
     gotoFrame(currentFrame());
     refreshWindow(nullptr);
-    for (int i = oldCount; i < trackList_->laneCount(); ++i) {
-        selectLane(trackList_->lane(i), true, i != oldCount);
-        selectTrackObjects(trackList_->lane(i)->track(), i != oldCount);
+    for (int i = oldCount; i < trackList()->laneCount(); ++i) {
+        selectLane(trackList()->lane(i), true, i != oldCount);
+        selectTrackObjects(trackList()->lane(i)->track(), i != oldCount);
     }
     services_->refreshObjectList();
     services_->updateCurrentObject();
@@ -261,11 +262,11 @@ void DimenTrackManager::duplicateSelectedTracks()
 void DimenTrackManager::deleteTracks(TimelineLane* lane, bool, bool confirm)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s)
+    if (!trackList() || !s)
         return;
     bool asked = false;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         AnimTrack* t = l->track();
         if (!l->rowSelected() || !t || !confirm || asked)
             continue;
@@ -286,19 +287,19 @@ void DimenTrackManager::deleteTracks(TimelineLane* lane, bool, bool confirm)
         AnimTrack* t = lane->track();
         if (index < 0)
             return;
-        trackList_->removeLane(index);
+        trackList()->removeLane(index);
         if (t)
             s->deleteItem(t);
         return;
     }
-    for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        if (i >= trackList_->laneCount() || !trackList_->lane(i)->rowSelected())
+    for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+        if (i >= trackList()->laneCount() || !trackList()->lane(i)->rowSelected())
             continue;
-        TimelineLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList()->lane(i);
         AnimTrack* t = l->track();
         if (t && t->trackType() != AnimTrack::ObjectTrack) {
             // The scene's camera stays: only the track goes.
-            trackList_->removeLane(i);
+            trackList()->removeLane(i);
             s->deleteItem(t);
             continue;
         }
@@ -319,9 +320,9 @@ void DimenTrackManager::removeEmptyObjectTrack(bool confirm)
     SceneX* s = scene();
     if (!s)
         return;
-    if (trackList_) {
-        for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-            TimelineLane* l = trackList_->lane(i);
+    if (trackList()) {
+        for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+            TimelineLane* l = trackList()->lane(i);
             AnimTrack* t = l ? l->track() : nullptr;
             if (t && t->trackType() == AnimTrack::ObjectTrack && !HasObjects(l))
                 deleteTracks(l, true, confirm);
@@ -345,7 +346,7 @@ void DimenTrackManager::removeEmptyObjectTrack(bool confirm)
 SceneItemList DimenTrackManager::selectedTrackObjects()
 {
     SceneItemList out(0, 10);
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i)
+    for (int i = 0; trackList() && i < trackList()->laneCount(); ++i)
         if (AnimTrack* t = laneTrack(i))
             out.append(t);
     return out;
@@ -353,10 +354,10 @@ SceneItemList DimenTrackManager::selectedTrackObjects()
 
 void DimenTrackManager::selectObjectsOfSelectedLanes(SceneItem* item)
 {
-    if (!trackList_)
+    if (!trackList())
         return;
-    for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+        TimelineLane* l = trackList()->lane(i);
         if (!l->rowSelected())
             continue;
         SceneItemList objects(0, 10);
@@ -376,12 +377,12 @@ void DimenTrackManager::selectObjectsOfSelectedLanes(SceneItem* item)
 void DimenTrackManager::selectTrackObjects(AnimTrack* track, bool additive)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s || !track)
+    if (!trackList() || !s || !track)
         return;
     if (!additive)
         s->clearSelection();
-    for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+        TimelineLane* l = trackList()->lane(i);
         if (l->track() != track)
             continue;
         SceneItemList objects(0, 10);
@@ -395,10 +396,10 @@ void DimenTrackManager::selectTrackObjects(AnimTrack* track, bool additive)
 void DimenTrackManager::deselectTrackObjects(AnimTrack* track)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s || !track)
+    if (!trackList() || !s || !track)
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         if (l->track() != track)
             continue;
         SceneItemList objects(0, 10);
@@ -481,10 +482,10 @@ bool DimenTrackManager::itemsShareOneTrack(const SceneItemList& items, SceneItem
 
 void DimenTrackManager::deleteSelectedSegments()
 {
-    if (!trackList_)
+    if (!trackList())
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         const int first = l->firstSelectedIndex(), last = l->lastSelectedIndex();
         TimelineSegmentControl* c = segmentControlAt(l, first);
         if (first >= 0 && first == last && c && c->segment() && c->segment()->segmentType() == 1) {
@@ -496,8 +497,8 @@ void DimenTrackManager::deleteSelectedSegments()
             return;
         }
     }
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         const int first = l->firstSelectedIndex(), last = l->lastSelectedIndex();
         if (first < 0)
             continue;
@@ -532,15 +533,15 @@ void DimenTrackManager::restorePoseAt(TimelineLane* lane, int from, int)
 
 void DimenTrackManager::deleteSelectedSegmentsOfLanes(TimelineLane* lane)
 {
-    if (!trackList_)
+    if (!trackList())
         return;
     std::vector<TimelineLane*> lanes;
     if (lane)
         lanes.push_back(lane);
     else
-        for (int i = 0; i < trackList_->laneCount(); ++i)
-            if (trackList_->lane(i)->rowSelected())
-                lanes.push_back(trackList_->lane(i));
+        for (int i = 0; i < trackList()->laneCount(); ++i)
+            if (trackList()->lane(i)->rowSelected())
+                lanes.push_back(trackList()->lane(i));
     for (TimelineLane* l : lanes) {
         const int index = laneIndex(l);
         if (index < 0)
@@ -552,17 +553,17 @@ void DimenTrackManager::deleteSelectedSegmentsOfLanes(TimelineLane* lane)
 
 void DimenTrackManager::flipSelectedSegments()
 {
-    if (!trackList_)
+    if (!trackList())
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i)
-        if (!trackList_->lane(i)->canFlipSelection()) {
+    for (int i = 0; i < trackList()->laneCount(); ++i)
+        if (!trackList()->lane(i)->canFlipSelection()) {
             ShowMessage(
                 "The selected segments cannot be flipped.\r\rMake sure that the selection starts and ends with "
                 "segments of the same type.");
             return;
         }
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         if (l->selectedCount() < 2)
             continue;
         l->flipSelection();
@@ -573,8 +574,8 @@ void DimenTrackManager::flipSelectedSegments()
 
 void DimenTrackManager::scaleAllSegments(double factor)
 {
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; trackList() && i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
             AnimTrackSegment* seg = l->segmentControl(k)->segment();
             if (!seg)
@@ -589,12 +590,12 @@ void DimenTrackManager::scaleAllSegments(double factor)
 
 bool DimenTrackManager::normalizeSegments()
 {
-    if (!trackList_)
+    if (!trackList())
         return false;
     const int remembered = currentFrame();
     bool changed = false;
-    for (int li = 0; li < trackList_->laneCount(); ++li) {
-        TimelineLane* l = trackList_->lane(li);
+    for (int li = 0; li < trackList()->laneCount(); ++li) {
+        TimelineLane* l = trackList()->lane(li);
         AnimTrack* t = l->track();
         if (!t)
             continue;
@@ -790,12 +791,12 @@ void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved
                                              const SceneItemList* items, bool, bool warn)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s)
+    if (!trackList() || !s)
         return;
     const int frame = currentFrame();
     bool warned = false;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         AnimTrack* t = l->track();
         if (!t)
             continue;
@@ -881,8 +882,8 @@ void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved
 
 void DimenTrackManager::upgradeSegmentsToVersion4(AnimTrack* track)
 {
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; trackList() && i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         if (track && l->track() != track)
             continue;
         for (int k = 0; k < l->controlCount(); ++k)
@@ -896,7 +897,7 @@ void DimenTrackManager::upgradeSegmentsToVersion4(AnimTrack* track)
 void DimenTrackManager::selectSegmentsOfSelectedObjects()
 {
     SceneX* s = scene();
-    if (!trackList_ || !s)
+    if (!trackList() || !s)
         return;
     TimelineSegmentControl* current = currentSegmentControl();
     TimelineSegmentControl* firstFound = nullptr;
@@ -924,8 +925,8 @@ void DimenTrackManager::selectSegmentsOfSelectedObjects()
             firstFound = c;
     }
     if (!currentFound && firstFound) {
-        for (int i = 0; i < trackList_->laneCount(); ++i) {
-            TimelineLane* l = trackList_->lane(i);
+        for (int i = 0; i < trackList()->laneCount(); ++i) {
+            TimelineLane* l = trackList()->lane(i);
             for (int k = 0; k < l->controlCount(); ++k)
                 l->segmentControl(k)->setCurrent(false);
         }

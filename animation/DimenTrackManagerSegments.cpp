@@ -38,11 +38,11 @@ bool HasNeighbour(int start, int end)
 void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
 {
     dragLanes_.clear();
-    TimelineLane* own = trackList_ ? laneOfSegmentControl(dragged, nullptr) : nullptr;
+    TimelineLane* own = trackList() ? laneOfSegmentControl(dragged, nullptr) : nullptr;
     if (!own)
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         for (int k = 0; k < l->controlCount(); ++k) {
             TimelineSegmentControl* c = l->segmentControl(k);
             if (c != dragged && c->isSelected())
@@ -50,8 +50,8 @@ void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmen
         }
     }
     dragLanes_.push_back(own);
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         if (l == own || !l->rowSelected())
             continue;
         if (TimelineSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex())) {
@@ -67,7 +67,7 @@ void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmen
 
 void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll)
 {
-    TimelineLane* own = trackList_ ? laneOfSegmentControl(dragged, nullptr) : nullptr;
+    TimelineLane* own = trackList() ? laneOfSegmentControl(dragged, nullptr) : nullptr;
     if (!own)
         return;
     // The control that drives each lane taking part: the dragged one in its
@@ -103,16 +103,16 @@ void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentCon
     if (!markAll)
         return;
     bool blocked = false;
-    const int n = trackList_->laneCount();
+    const int n = trackList()->laneCount();
     for (int i = 0; i < n && !blocked; ++i) {
-        TimelineLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList()->lane(i);
         for (int k = 0; k < l->controlCount() && !blocked; ++k)
             blocked = l->segmentControl(k)->dragFlag2();
     }
     if (!blocked)
         return;
     for (int i = 0; i < n; ++i) {
-        TimelineLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList()->lane(i);
         for (int k = 0; k < l->controlCount(); ++k)
             if (l->segmentControl(k)->dragFlag1())
                 l->segmentControl(k)->setDragFlag2(true);
@@ -122,7 +122,7 @@ void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentCon
 
 void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
 {
-    TimelineLane* own = trackList_ ? laneOfSegmentControl(dragged, nullptr) : nullptr;
+    TimelineLane* own = trackList() ? laneOfSegmentControl(dragged, nullptr) : nullptr;
     std::vector<TimelineLane*> lanes;
     lanes.swap(dragLanes_);
     if (!own)
@@ -139,9 +139,9 @@ void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentC
         l->layoutControls();
     }
     bool moved = false;
-    const int n = trackList_->laneCount();
+    const int n = trackList()->laneCount();
     for (int i = 0; i < n && !moved; ++i) {
-        TimelineLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList()->lane(i);
         for (int k = 0; k < l->controlCount() && !moved; ++k)
             moved = l->segmentControl(k)->moved();
     }
@@ -154,7 +154,7 @@ void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentC
     }
     const int last = lastSelectedLaneIndex(false);
     for (int i = first; i <= last; ++i)
-        invalidateTracks(trackList_->lane(i));
+        invalidateTracks(trackList()->lane(i));
 }
 
 // ---- One control's step of a drag ------------------------------------------------------------
@@ -288,7 +288,7 @@ int DimenTrackManager::scaleSelectionFromLeft(TimelineSegmentControl* control, i
                                               int prevStart, int prevEnd, bool freeEdge, int frames, int target,
                                               bool shift, bool alt, int* delta)
 {
-    if (!trackList_ || !control)
+    if (!trackList() || !control)
         return 0;
     return DragEdge(this, control, true, savedStart, savedEnd, prevStart, prevEnd, freeEdge, frames, target, shift,
                     alt, delta);
@@ -298,7 +298,7 @@ int DimenTrackManager::scaleSelectionFromRight(TimelineSegmentControl* control, 
                                                int nextStart, int nextEnd, bool freeEdge, int frames, int target,
                                                bool shift, bool alt, int* delta)
 {
-    if (!trackList_ || !control)
+    if (!trackList() || !control)
         return 0;
     return DragEdge(this, control, false, savedStart, savedEnd, nextStart, nextEnd, freeEdge, frames, target,
                     shift, alt, delta);
@@ -308,7 +308,7 @@ int DimenTrackManager::moveSelection(TimelineSegmentControl* control, int firstI
                                      bool prevAdjacent, int prevStart, int prevEnd, bool nextAdjacent,
                                      int nextStart, int nextEnd, bool shift, int* delta)
 {
-    TimelineLane* lane = trackList_ && control ? laneOfSegmentControl(control, nullptr) : nullptr;
+    TimelineLane* lane = trackList() && control ? laneOfSegmentControl(control, nullptr) : nullptr;
     const bool query = delta && *delta == kDragNoAnswer;
     if (!lane || !delta || firstIndex < 0 || lastIndex < firstIndex || lastIndex >= lane->controlCount()) {
         if (query)
@@ -429,25 +429,4 @@ bool DimenTrackManager::isRangeFree(TimelineLane* lane, int start, int end, int 
             return false;
     }
     return true;
-}
-
-// ---- Rows ------------------------------------------------------------------------------------
-
-int DimenTrackManager::rowIndexOfKey(int key)
-{
-    if (!trackList_)
-        return -1;
-    const int n = trackList_->laneCount();
-    for (int i = 0; i < n; ++i)
-        if (trackList_->row(i) && trackList_->row(i)->rowKey() == key)
-            return i;
-    DimenTrackButton* (TimelineTrackList::*lists[3])(int) = {
-        &TimelineTrackList::visibilityButton, &TimelineTrackList::soloButton, &TimelineTrackList::lockButton};
-    for (auto list : lists)
-        for (int i = 0; i < n; ++i) {
-            DimenTrackButton* b = (trackList_->*list)(i);
-            if (b && b->rowKey() == key)
-                return i;
-        }
-    return -1;
 }
