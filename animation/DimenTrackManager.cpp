@@ -37,8 +37,8 @@ AnimTrack* TrackAt(SceneX* scene, int i)
 DimenTrackManager::DimenTrackManager(DimenTrackManagerServices* services)
     : services_(services),
       rows_(new DimenTrackRows(*this)),
+      segments_(new DimenSegmentEditor(*this)),
       presets_(new DimenTrackPresets(*this)),
-      snapFrames_(0, 10),
       sampleFieldOfView_(0, 10),
       sampleMatrix_(0, 10)
 {

@@ -16,6 +16,7 @@
 
 #include "core/Matrix4.h"
 #include "core/Transform.h"
+#include "animation/DimenSegmentEditor.h"
 #include "animation/DimenTrackPresets.h"
 #include "animation/DimenTrackRows.h"
 #include "core/qrqrArray.h"
@@ -103,7 +104,7 @@ public:
     // After segment index of the lane's track changed (every segment for -1):
     // the segment is marked for precomputation, the track brought up to date
     // and the lane's labels refreshed.
-    void segmentChanged(TimelineLane* lane, int index);
+    void segmentChanged(TimelineLane* lane, int index) { segments_->segmentChanged(lane, index); }
 
     // ---- Host camera samples ----
     // Empties the samples and clears the active flag; true.
@@ -161,8 +162,8 @@ public:
     bool cameraTrackDisabled() { return rows_->cameraTrackDisabled(); }
     // New segments end before the scene's last frame while set (set at
     // construction, cleared by the track list).
-    bool clampToFrameEnd() const { return clampToFrameEnd_; }
-    void setClampToFrameEnd(bool flag) { clampToFrameEnd_ = flag; }
+    bool clampToFrameEnd() const { return segments_->clampToFrameEnd(); }
+    void setClampToFrameEnd(bool flag) { segments_->setClampToFrameEnd(flag); }
     int laneIndex(TimelineLane* lane) { return rows_->laneIndex(lane); }
 
     // Every operation below does nothing, or answers null, -1 or false,
@@ -231,80 +232,115 @@ public:
         return rows_->canMoveObjectsToTrack(target, items);
     }
 
-    // ---- Segment contents ----
-    // The element list lines of the segment of the lane's selected control
-    // with the current flag (none without one): four state characters ('i'
-    // inherited, 'a' animated, 'n' a group member, 's' selected, else
-    // blanks), then the name.
-    void groupStructureList(TimelineLane* lane, std::vector<std::string>* out);
-    // The group lines of that list without their state characters.
-    void groupLabels(TimelineLane* lane, std::vector<std::string>* out);
-    // The objects join the group of the lane's current segment whose node is
-    // group; the segment's elements follow and it is marked for
-    // precomputation.  Nothing without such a segment or group.
-    void addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects);
-    // The lane's segments within the frames go.
-    void clearLane(TimelineLane* lane, int first, int last);
-    // One edge of the lane's segment index moved, as the lane's own rules move it.
-    void setSegmentStart(TimelineLane* lane, int index, int frame);
-    void setSegmentEnd(TimelineLane* lane, int index, int frame);
-    // ---- Snapping ----
-    // The frames segment drags snap to: the frame (with includeFrame), the
-    // globals' range, segment starts and the frame after each lane's end.
-    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, TimelineSegmentControl* dragged);
-    const qrqrArray<int>& snapFrames() const { return snapFrames_; }
-    // The nearest snap frame closer than the ruler's fiftieth, else frame.
-    int snapFrame(int frame);
-
-    // ---- Drags across lanes ----
-    void beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged);
-    // A query pass finds the delta every lane can take, the apply pass moves them all by it.
-    void dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll);
-    void endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged);
-    // Controls first..last of the lane scaled about the anchor (the right end
-    // for the left edge, the left end for the right edge) from the frames
-    // saved when the drag began; the neighbour at the dragged edge follows.
-    void scaleSelectionFromLeft(TimelineLane* lane, int first, int last, int anchor, double factor);
-    void scaleSelectionFromRight(TimelineLane* lane, int first, int last, int anchor, double factor);
-    // Controls first..last moved by delta, keeping their lengths and staying
-    // clear of their neighbours, or, with neighboursFollow, stretching and
-    // shrinking them.  With *query == kDragNoAnswer nothing moves and *query
-    // receives the delta that would be used.  The delta used.
-    int moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow, int* query);
-
-    // ---- Segment drags of the window's controls ----
-    // One control's drag step.  frames is the change the pointer asks for
-    // since the press (snapped here unless shift); with *delta ==
-    // kDragNoAnswer nothing moves and *delta receives the change the control
-    // allows, else the change in *delta (held to what the lane allows) is
-    // applied to the frames saved at the press.  Edges: the control alone, or
-    // with alt the lane's selected run scaled about its far end; a neighbour
-    // that is not free (freeEdge false) follows the edge.  A target frame of
-    // 0 or more (delta null) sets the edge to it.  The change used.
+    // ---- Segment editing (see DimenSegmentEditor) ----
+    DimenSegmentEditor& segmentEditor() { return *segments_; }
+    void groupStructureList(TimelineLane* lane, std::vector<std::string>* out)
+    {
+        segments_->groupStructureList(lane, out);
+    }
+    void groupLabels(TimelineLane* lane, std::vector<std::string>* out) { segments_->groupLabels(lane, out); }
+    void addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects)
+    {
+        segments_->addToGroup(lane, group, objects);
+    }
+    void clearLane(TimelineLane* lane, int first, int last) { segments_->clearLane(lane, first, last); }
+    void setSegmentStart(TimelineLane* lane, int index, int frame)
+    {
+        segments_->setSegmentStart(lane, index, frame);
+    }
+    void setSegmentEnd(TimelineLane* lane, int index, int frame) { segments_->setSegmentEnd(lane, index, frame); }
+    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, TimelineSegmentControl* dragged)
+    {
+        segments_->collectSnapFrames(frame, includeFrame, excludeSelected, dragged);
+    }
+    const qrqrArray<int>& snapFrames() const { return segments_->snapFrames(); }
+    int snapFrame(int frame) { return segments_->snapFrame(frame); }
+    void beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
+    {
+        segments_->beginSegmentDrag(event, dragged);
+    }
+    void dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll)
+    {
+        segments_->dragSegments(event, dragged, markAll);
+    }
+    void endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
+    {
+        segments_->endSegmentDrag(event, dragged);
+    }
+    void scaleSelectionFromLeft(TimelineLane* lane, int first, int last, int anchor, double factor)
+    {
+        segments_->scaleSelection(lane, first, last, anchor, factor, true);
+    }
+    void scaleSelectionFromRight(TimelineLane* lane, int first, int last, int anchor, double factor)
+    {
+        segments_->scaleSelection(lane, first, last, anchor, factor, false);
+    }
+    int moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow, int* query)
+    {
+        return segments_->moveRun(lane, first, last, delta, neighboursFollow, query);
+    }
     int scaleSelectionFromLeft(TimelineSegmentControl* control, int savedStart, int savedEnd, int prevStart,
                                int prevEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
-                               int* delta);
+                               int* delta)
+    {
+        return segments_->dragStart(control, savedStart, savedEnd, prevStart, prevEnd, freeEdge, frames, target,
+                                    shift, alt, delta);
+    }
     int scaleSelectionFromRight(TimelineSegmentControl* control, int savedStart, int savedEnd, int nextStart,
                                 int nextEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
-                                int* delta);
-    // The run firstIndex..lastIndex of the control's lane moved as one;
-    // touching neighbours stretch or shrink to keep touching.  In a copy drag
-    // (the control's first drag flag) nothing holds the run back and every
-    // control of the run is marked blocked while its frames are not free.
+                                int* delta)
+    {
+        return segments_->dragEnd(control, savedStart, savedEnd, nextStart, nextEnd, freeEdge, frames, target,
+                                  shift, alt, delta);
+    }
     int moveSelection(TimelineSegmentControl* control, int firstIndex, int lastIndex, int frames,
                       bool prevAdjacent, int prevStart, int prevEnd, bool nextAdjacent, int nextStart, int nextEnd,
-                      bool shift, int* delta);
-    // The copy a copy drag drops: a new segment of the control's kind over
-    // its segment's dragged frames with a full copy of its content, and its
-    // control; the dragged segment goes back to its saved frames.  0, -1 when
-    // the frames are not free.
-    int dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool);
-    // Whether frames start..end may be occupied in the lane: within the
-    // window when one is given (a negative bound is open), else clear of
-    // every control (selected ones only with includeSelected; a control in a
-    // copy drag by its saved frames).
+                      bool shift, int* delta)
+    {
+        return segments_->dragRun(control, firstIndex, lastIndex, frames, prevAdjacent, prevStart, prevEnd,
+                                  nextAdjacent, nextStart, nextEnd, shift, delta);
+    }
+    int dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool flag)
+    {
+        return segments_->dropSegmentCopy(lane, control, flag);
+    }
     static bool isRangeFree(TimelineLane* lane, int start, int end, int windowStart, int windowEnd,
-                            bool includeSelected);
+                            bool includeSelected)
+    {
+        return DimenSegmentEditor::isRangeFree(lane, start, end, windowStart, windowEnd, includeSelected);
+    }
+    void deleteSelectedSegments() { segments_->deleteSelectedSegments(); }
+    void restorePoseAt(TimelineLane* lane, int from, int to) { segments_->restorePoseAt(lane, from, to); }
+    void deleteSelectedSegmentsOfLanes(TimelineLane* lane) { segments_->deleteSelectedSegmentsOfLanes(lane); }
+    void flipSelectedSegments() { segments_->flipSelectedSegments(); }
+    void scaleAllSegments(double factor) { segments_->scaleAllSegments(factor); }
+    bool normalizeSegments() { return segments_->normalizeSegments(); }
+    int insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool flag)
+    {
+        return segments_->insertTransition(lane, frameStart, frameEnd, flag);
+    }
+    int insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
+                      bool keepLabel)
+    {
+        return segments_->insertSegment(lane, kind, frameStart, frameEnd, actionCode, refresh, keepLabel);
+    }
+    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool flag)
+    {
+        return segments_->insertPose(lane, frameStart, frameEnd, neighbour, flag);
+    }
+    static int poseNeighbour(AnimTrack* track, int frame, int lastFrame)
+    {
+        return DimenSegmentEditor::poseNeighbour(track, frame, lastFrame);
+    }
+    void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items,
+                              bool flag, bool warn)
+    {
+        segments_->recordPoseAdjustment(cameraMoved, objectsMoved, allItems, items, flag, warn);
+    }
+    void upgradeSegmentsToVersion4(AnimTrack* track) { segments_->upgradeSegmentsToVersion4(track); }
+    void selectSegmentsOfSelectedObjects() { segments_->selectSegmentsOfSelectedObjects(); }
+    void selectElementsOfCurrentSegment() { segments_->selectElementsOfCurrentSegment(); }
+    void editSelectedSegmentLabel() { segments_->editSelectedSegmentLabel(); }
 
     // ---- Tracks (editing) ----
     // Makes a track of the type (create) or finds the track of that name and
@@ -336,33 +372,8 @@ public:
     void sortItemsByTrackOrder(SceneItemList& items);
     bool itemsShareOneTrack(const SceneItemList& items, SceneItem* reference);
 
-    // ---- Segments (editing) ----
-    void deleteSelectedSegments();
-    // The first pose at or after from (past transitions) is applied at its start.
-    void restorePoseAt(TimelineLane* lane, int from, int to);
-    void deleteSelectedSegmentsOfLanes(TimelineLane* lane);
-    void flipSelectedSegments();
-    void scaleAllSegments(double factor);
-    // Gaps closed, transitions fitted between their poses; true when anything changed.
-    bool normalizeSegments();
-    int insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool);
-    // A pose (kind 0) or transition (1) with its control; 0, -1 when there is no room.
-    int insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
-                      bool keepLabel);
-    // 0 once a pose starts at frameStart, else 1.  With a neighbour (the index of a pose of the
-    // lane's track before the insertion, -1 for none) the new pose is joined to the pose next to
-    // it on the neighbour's side by a transition over the frames between them.
-    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool);
-    // The pose a new pose from frame to lastFrame is joined to: the nearest pose before the frame
-    // reached over transitions, else the nearest after it; -1 when there is none.
-    static int poseNeighbour(AnimTrack* track, int frame, int lastFrame);
-    // What the user moved in the viewer into the pose under the time marker.
-    void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items, bool,
-                              bool warn);
-    void upgradeSegmentsToVersion4(AnimTrack* track);
-    void selectSegmentsOfSelectedObjects();
-    void selectElementsOfCurrentSegment();
-    void editSelectedSegmentLabel();
+    // The items with each group replaced by its direct children; nulls dropped.
+    static SceneItemList expandGroups(SceneX* scene, const SceneItemList& items);
 
     // ---- Presets (see DimenTrackPresets) ----
     static bool isPresetName(const char* name) { return DimenTrackPresets::isPresetName(name); }
@@ -448,16 +459,12 @@ public:
     void placeControl(TimelineLane* lane, TimelineSegmentControl* control) { rows_->placeControl(lane, control); }
 
 protected:
-    void scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
     AnimGlobals* globals();
 
     DimenTrackManagerServices* services_;
     std::unique_ptr<DimenTrackRows> rows_;
+    std::unique_ptr<DimenSegmentEditor> segments_;
     std::unique_ptr<DimenTrackPresets> presets_;
-    // The lanes taking part in the segment drag under way, the pressed control's first.
-    std::vector<TimelineLane*> dragLanes_;
-    bool clampToFrameEnd_ = true;
-    qrqrArray<int> snapFrames_;
     bool cameraSamplesActive_ = false;
     int sampleWidth_ = 0;
     int sampleHeight_ = 0;

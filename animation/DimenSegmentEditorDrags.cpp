@@ -1,13 +1,15 @@
-// The track manager's part in the segment drags of the timeline window: the
-// press, moves and release handed to every dragged control of every linked
-// lane, the change each control's run or edge allows and its application,
-// the copy a copy drag drops, the lane's free-range rule and the row lookup
-// by row key.
+// The segment drags of the timeline window: the press, moves and release
+// handed to every dragged control of every linked lane, the change each
+// control's run or edge allows and its application, snap frames, the
+// scaling and moving of a lane's run, the copy a copy drag drops and the
+// lane's free-range rule.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "animation/AnimTrack.h"
+#include "animation/DimenSegmentEditor.h"
 #include "animation/DimenTrackManager.h"
 #include "animation/TimelinePieces.h"
 
@@ -31,14 +33,32 @@ bool HasNeighbour(int start, int end)
     return start >= 0 || end >= 0;
 }
 
+int Truncated(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// What an edge drag works on: the lane, the run of controls and the run's frames at the press.
+struct EdgeRun {
+    TimelineLane* lane = nullptr;
+    int first = -1, last = -1;
+    int start = 0, end = 0;
+};
+
 }  // namespace
 
-// ---- The drag of segment controls across lanes ------------------------------------------------
+// ---- The drag of segment controls across lanes --------------------------------------------
 
-void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
+void DimenSegmentEditor::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
 {
     dragLanes_.clear();
-    TimelineLane* own = trackList() ? laneOfSegmentControl(dragged, nullptr) : nullptr;
+    TimelineLane* own = trackList() ? manager_.laneOfSegmentControl(dragged, nullptr) : nullptr;
     if (!own)
         return;
     for (int i = 0; i < trackList()->laneCount(); ++i) {
@@ -54,7 +74,7 @@ void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmen
         TimelineLane* l = trackList()->lane(i);
         if (l == own || !l->rowSelected())
             continue;
-        if (TimelineSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex())) {
+        if (TimelineSegmentControl* c = manager_.segmentControlAt(l, l->firstSelectedIndex())) {
             dragLanes_.push_back(l);
             c->setDragAnchor(dragged->dragAnchor());
             event.ownLane = false;
@@ -65,9 +85,9 @@ void DimenTrackManager::beginSegmentDrag(SegmentDragEvent& event, TimelineSegmen
     dragged->mouseDown(event);
 }
 
-void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll)
+void DimenSegmentEditor::dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll)
 {
-    TimelineLane* own = trackList() ? laneOfSegmentControl(dragged, nullptr) : nullptr;
+    TimelineLane* own = trackList() ? manager_.laneOfSegmentControl(dragged, nullptr) : nullptr;
     if (!own)
         return;
     // The control that drives each lane taking part: the dragged one in its
@@ -75,9 +95,9 @@ void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentCon
     std::vector<std::pair<TimelineSegmentControl*, bool>> movers;
     movers.push_back({dragged, true});
     for (TimelineLane* l : dragLanes_) {
-        if (l == own || laneIndex(l) < 0)
+        if (l == own || manager_.laneIndex(l) < 0)
             continue;
-        if (TimelineSegmentControl* c = segmentControlAt(l, l->firstSelectedIndex()))
+        if (TimelineSegmentControl* c = manager_.segmentControlAt(l, l->firstSelectedIndex()))
             movers.push_back({c, false});
     }
     int common = kDragNoAnswer;
@@ -120,9 +140,9 @@ void DimenTrackManager::dragSegments(SegmentDragEvent& event, TimelineSegmentCon
     }
 }
 
-void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
+void DimenSegmentEditor::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
 {
-    TimelineLane* own = trackList() ? laneOfSegmentControl(dragged, nullptr) : nullptr;
+    TimelineLane* own = trackList() ? manager_.laneOfSegmentControl(dragged, nullptr) : nullptr;
     std::vector<TimelineLane*> lanes;
     lanes.swap(dragLanes_);
     if (!own)
@@ -130,7 +150,7 @@ void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentC
     if (lanes.empty() || lanes.front() != own)
         lanes.insert(lanes.begin(), own);
     for (TimelineLane* l : lanes) {
-        if (laneIndex(l) < 0)
+        if (manager_.laneIndex(l) < 0)
             continue;
         event.ownLane = l == own;
         // A dropped copy adds a control while the lane is walked: the count is read anew each time.
@@ -147,36 +167,198 @@ void DimenTrackManager::endSegmentDrag(SegmentDragEvent& event, TimelineSegmentC
     }
     if (!moved)
         return;
-    const int first = firstSelectedLaneIndex(false);
+    const int first = manager_.firstSelectedLaneIndex(false);
     if (first < 0) {
-        invalidateTracks(laneIndex(own) >= 0 ? own : nullptr);
+        manager_.invalidateTracks(manager_.laneIndex(own) >= 0 ? own : nullptr);
         return;
     }
-    const int last = lastSelectedLaneIndex(false);
+    const int last = manager_.lastSelectedLaneIndex(false);
     for (int i = first; i <= last; ++i)
-        invalidateTracks(trackList()->lane(i));
+        manager_.invalidateTracks(trackList()->lane(i));
 }
 
-// ---- One control's step of a drag ------------------------------------------------------------
+// ---- Snapping -----------------------------------------------------------------------------
 
-namespace {
+void DimenSegmentEditor::collectSnapFrames(int frame, bool includeFrame, bool excludeSelected,
+                                           TimelineSegmentControl* dragged)
+{
+    snapFrames_.clear();
+    TimelineRuler* ruler = trackList() ? trackList()->timeRuler() : nullptr;
+    if (!ruler)
+        return;
+    const long long span = static_cast<long long>(ruler->lastFrame()) - ruler->firstFrame();
+    if (span / 50 == 0)
+        return;
+    auto add = [this](int f) {
+        if (snapFrames_.count() == 0 || snapFrames_.item(snapFrames_.count() - 1) != f)
+            snapFrames_.append(f);
+    };
+    if (includeFrame)
+        add(frame);
+    add(manager_.frameStart());
+    add(manager_.frameEnd());
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
+        const int n = l->controlCount();
+        for (int k = 0; k < n; ++k) {
+            TimelineSegmentControl* c = l->segmentControl(k);
+            TimelineSegmentControl* previous = k > 0 ? l->segmentControl(k - 1) : nullptr;
+            AnimTrackSegment* seg = c->segment();
+            if (!seg)
+                continue;
+            const bool selected = c->isSelected() || (previous && previous->isSelected());
+            if (c != dragged && !(excludeSelected && selected))
+                add(seg->frameStart());
+            if (k == n - 1 && !(excludeSelected && c->isSelected()))
+                add(seg->frameEnd() + 1);
+        }
+    }
+}
 
-// What an edge drag works on: the lane, the run of controls and the run's frames at the press.
-struct EdgeRun {
-    TimelineLane* lane = nullptr;
-    int first = -1, last = -1;
-    int start = 0, end = 0;
-};
+int DimenSegmentEditor::snapFrame(int frame)
+{
+    TimelineRuler* ruler = trackList() ? trackList()->timeRuler() : nullptr;
+    if (!ruler)
+        return frame;
+    double tolerance = std::trunc((static_cast<double>(ruler->lastFrame()) - ruler->firstFrame()) / 50.0);
+    int answer = frame;
+    for (int i = 0; i < snapFrames_.count(); ++i) {
+        const int p = snapFrames_.item(i);
+        const double d = std::trunc(std::fabs(static_cast<double>(frame) - p));
+        if (d < tolerance) {
+            answer = p;
+            tolerance = d;
+            if (d == 0)
+                break;
+        }
+    }
+    return answer;
+}
 
-}  // namespace
+// ---- A lane's run scaled or moved ---------------------------------------------------------
+
+void DimenSegmentEditor::scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor,
+                                        bool fromLeft)
+{
+    if (!trackList() || !lane || first < 0 || last < first || last >= lane->controlCount())
+        return;
+    int previousNewEnd = 0;
+    int firstNewStart = 0, lastNewEnd = 0;
+    for (int i = first; i <= last; ++i) {
+        TimelineSegmentControl* c = lane->segmentControl(i);
+        AnimTrackSegment* seg = c->segment();
+        if (!seg)
+            continue;
+        const double s = c->savedStart(), e = c->savedEnd();
+        int ns = Truncated(fromLeft ? anchor - (anchor - s) * factor : anchor + (s - anchor) * factor);
+        int ne = Truncated(fromLeft ? anchor - (anchor - e) * factor : anchor + (e - anchor) * factor);
+        if (i > first && lane->segmentControl(i - 1)->savedEnd() == c->savedStart() - 1)
+            ns = previousNewEnd + 1;
+        if (ne < ns)
+            ne = ns;
+        seg->setFrameStart(ns);
+        seg->setFrameEnd(ne);
+        const qrRect rect = lane->controlRect(ns, ne, manager_.visibleFrameStart(), manager_.visibleFrameEnd(),
+                                              manager_.frameStart(), manager_.frameEnd());
+        c->setDragOffset(c->dragOffset() + (rect.left() - c->rect().left()));
+        c->setRect(rect);
+        if (i == first)
+            firstNewStart = ns;
+        lastNewEnd = ne;
+        previousNewEnd = ne;
+    }
+    const int neighbourIndex = fromLeft ? first - 1 : last + 1;
+    TimelineSegmentControl* neighbour = manager_.segmentControlAt(lane, neighbourIndex);
+    AnimTrackSegment* nseg = neighbour ? neighbour->segment() : nullptr;
+    if (nseg) {
+        if (fromLeft) {
+            const int selectionStart = lane->segmentControl(first)->savedStart();
+            int end = firstNewStart - 1;
+            if (neighbour->savedEnd() != selectionStart - 1 && neighbour->savedEnd() < end)
+                end = neighbour->savedEnd();
+            nseg->setFrameEnd(end);
+        } else {
+            // Keeps its end; never shares a frame with the last scaled segment.
+            const int selectionEnd = lane->segmentControl(last)->savedEnd();
+            const int end = nseg->frameEnd();
+            int start = lastNewEnd + 1;
+            if (neighbour->savedStart() != selectionEnd + 1 && neighbour->savedStart() > start)
+                start = neighbour->savedStart();
+            nseg->setFrameStart(start);
+            nseg->setFrameEnd(end);
+        }
+        manager_.placeControl(lane, neighbour);
+    }
+    lane->update();
+    manager_.refreshWindow(nullptr);
+}
+
+int DimenSegmentEditor::moveRun(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow,
+                                int* query)
+{
+    if (!trackList() || !lane || first < 0 || last < first || last >= lane->controlCount())
+        return 0;
+    AnimTrackSegment* a = lane->segmentControl(first)->segment();
+    AnimTrackSegment* b = lane->segmentControl(last)->segment();
+    if (!a || !b)
+        return 0;
+    TimelineSegmentControl* before = manager_.segmentControlAt(lane, first - 1);
+    TimelineSegmentControl* after = manager_.segmentControlAt(lane, last + 1);
+    // Without following neighbours the selection stays clear of them; a
+    // following neighbour keeps at least one frame.
+    if (delta < 0 && before && before->segment()) {
+        AnimTrackSegment* p = before->segment();
+        const long long limit = neighboursFollow ? static_cast<long long>(p->frameStart()) + 1 - a->frameStart()
+                                                 : static_cast<long long>(p->frameEnd()) + 1 - a->frameStart();
+        if (delta < limit)
+            delta = static_cast<int>(limit > 0 ? 0 : limit);
+    }
+    if (delta > 0 && after && after->segment()) {
+        AnimTrackSegment* q = after->segment();
+        const long long limit = neighboursFollow ? static_cast<long long>(q->frameEnd()) - 1 - b->frameEnd()
+                                                 : static_cast<long long>(q->frameStart()) - 1 - b->frameEnd();
+        if (delta > limit)
+            delta = static_cast<int>(limit < 0 ? 0 : limit);
+    }
+    if (query && *query == kDragNoAnswer) {
+        *query = delta;
+        return delta;
+    }
+    for (int i = first; i <= last; ++i) {
+        TimelineSegmentControl* c = lane->segmentControl(i);
+        if (AnimTrackSegment* seg = c->segment()) {
+            seg->setFrameStart(seg->frameStart() + delta);
+            manager_.placeControl(lane, c);
+        }
+    }
+    if (neighboursFollow) {
+        if (before && before->segment()) {
+            before->segment()->setFrameEnd(a->frameStart() - 1);
+            manager_.placeControl(lane, before);
+        }
+        if (after && after->segment()) {
+            AnimTrackSegment* q = after->segment();
+            const int end = q->frameEnd();
+            q->setFrameStart(b->frameEnd() + 1);
+            q->setFrameEnd(end);
+            manager_.placeControl(lane, after);
+        }
+    }
+    lane->layoutControls();
+    lane->update();
+    manager_.refreshWindow(nullptr);
+    return delta;
+}
+
+// ---- One control's step of a drag ---------------------------------------------------------
 
 // One body for both edges: fromLeft moves the run's start, else its end.
-static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool fromLeft, int savedStart,
-                    int savedEnd, int otherStart, int otherEnd, bool freeEdge, int frames, int target, bool shift,
-                    bool alt, int* delta)
+int DimenSegmentEditor::dragEdge(TimelineSegmentControl* control, bool fromLeft, int savedStart, int savedEnd,
+                                 int otherStart, int otherEnd, bool freeEdge, int frames, int target, bool shift,
+                                 bool alt, int* delta)
 {
     EdgeRun run;
-    run.lane = m->laneOfSegmentControl(control, nullptr);
+    run.lane = manager_.laneOfSegmentControl(control, nullptr);
     const bool query = delta && *delta == kDragNoAnswer;
     if (!run.lane || !control->segment() || (!delta && target < 0)) {
         if (query)
@@ -194,7 +376,7 @@ static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool 
         run.first = run.lane->firstSelectedIndex();
         run.last = run.lane->lastSelectedIndex();
     } else {
-        run.first = run.last = m->indexOfControl(run.lane, control);
+        run.first = run.last = manager_.indexOfControl(run.lane, control);
     }
     if (run.first < 0 || run.last < run.first) {
         if (query)
@@ -228,7 +410,7 @@ static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool 
             // The moving edge (the frame after it, for the end) lands on a snap frame.
             const long long edge = fromLeft ? static_cast<long long>(run.start) + frames
                                             : static_cast<long long>(run.end) + 1 + frames;
-            wanted = static_cast<long long>(m->snapFrame(Held(edge))) - (edge - frames);
+            wanted = static_cast<long long>(snapFrame(Held(edge))) - (edge - frames);
         }
     } else {
         wanted = *delta;
@@ -238,7 +420,8 @@ static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool 
         *delta = d;
         return d;
     }
-    const int vs = m->visibleFrameStart(), ve = m->visibleFrameEnd(), fs = m->frameStart(), fe = m->frameEnd();
+    const int vs = manager_.visibleFrameStart(), ve = manager_.visibleFrameEnd(), fs = manager_.frameStart(),
+              fe = manager_.frameEnd();
     auto place = [&](TimelineSegmentControl* c) {
         AnimTrackSegment* s = c->segment();
         const qrRect rect = run.lane->controlRect(s->frameStart(), s->frameEnd(), vs, ve, fs, fe);
@@ -250,10 +433,7 @@ static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool 
         const double length = static_cast<double>(fromLeft ? pivot - run.start : run.end - pivot);
         if (length > 0) {
             const double moved = fromLeft ? static_cast<double>(pivot - run.start - d) : run.end + d - pivot;
-            if (fromLeft)
-                m->scaleSelectionFromLeft(run.lane, run.first, run.last, static_cast<int>(pivot), moved / length);
-            else
-                m->scaleSelectionFromRight(run.lane, run.first, run.last, static_cast<int>(pivot), moved / length);
+            scaleSelection(run.lane, run.first, run.last, static_cast<int>(pivot), moved / length, fromLeft);
             // The dragged edge lands on its frame exactly, whatever the rounding of the factor.
             TimelineSegmentControl* edge = run.lane->segmentControl(fromLeft ? run.first : run.last);
             if (AnimTrackSegment* s = edge->segment()) {
@@ -270,45 +450,45 @@ static int DragEdge(DimenTrackManager* m, TimelineSegmentControl* control, bool 
         s->setFrameEnd(fromLeft ? savedEnd : savedEnd + d);
         place(control);
         // A neighbour that is not free follows the edge.
-        TimelineSegmentControl* n = m->segmentControlAt(run.lane, fromLeft ? run.first - 1 : run.last + 1);
+        TimelineSegmentControl* n = manager_.segmentControlAt(run.lane, fromLeft ? run.first - 1 : run.last + 1);
         if (!freeEdge && n && n->segment() && HasNeighbour(otherStart, otherEnd)) {
             n->segment()->setFrameStart(fromLeft ? otherStart : savedEnd + d + 1);
             n->segment()->setFrameEnd(fromLeft ? savedStart + d - 1 : otherEnd);
             place(n);
         }
         run.lane->redraw();
-        m->refreshWindow(nullptr);
+        manager_.refreshWindow(nullptr);
     }
     if (delta)
         *delta = d;
     return d;
 }
 
-int DimenTrackManager::scaleSelectionFromLeft(TimelineSegmentControl* control, int savedStart, int savedEnd,
-                                              int prevStart, int prevEnd, bool freeEdge, int frames, int target,
-                                              bool shift, bool alt, int* delta)
+int DimenSegmentEditor::dragStart(TimelineSegmentControl* control, int savedStart, int savedEnd, int prevStart,
+                                  int prevEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
+                                  int* delta)
 {
     if (!trackList() || !control)
         return 0;
-    return DragEdge(this, control, true, savedStart, savedEnd, prevStart, prevEnd, freeEdge, frames, target, shift,
-                    alt, delta);
+    return dragEdge(control, true, savedStart, savedEnd, prevStart, prevEnd, freeEdge, frames, target, shift, alt,
+                    delta);
 }
 
-int DimenTrackManager::scaleSelectionFromRight(TimelineSegmentControl* control, int savedStart, int savedEnd,
-                                               int nextStart, int nextEnd, bool freeEdge, int frames, int target,
-                                               bool shift, bool alt, int* delta)
+int DimenSegmentEditor::dragEnd(TimelineSegmentControl* control, int savedStart, int savedEnd, int nextStart,
+                                int nextEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
+                                int* delta)
 {
     if (!trackList() || !control)
         return 0;
-    return DragEdge(this, control, false, savedStart, savedEnd, nextStart, nextEnd, freeEdge, frames, target,
-                    shift, alt, delta);
+    return dragEdge(control, false, savedStart, savedEnd, nextStart, nextEnd, freeEdge, frames, target, shift, alt,
+                    delta);
 }
 
-int DimenTrackManager::moveSelection(TimelineSegmentControl* control, int firstIndex, int lastIndex, int frames,
-                                     bool prevAdjacent, int prevStart, int prevEnd, bool nextAdjacent,
-                                     int nextStart, int nextEnd, bool shift, int* delta)
+int DimenSegmentEditor::dragRun(TimelineSegmentControl* control, int firstIndex, int lastIndex, int frames,
+                                bool prevAdjacent, int prevStart, int prevEnd, bool nextAdjacent, int nextStart,
+                                int nextEnd, bool shift, int* delta)
 {
-    TimelineLane* lane = trackList() && control ? laneOfSegmentControl(control, nullptr) : nullptr;
+    TimelineLane* lane = trackList() && control ? manager_.laneOfSegmentControl(control, nullptr) : nullptr;
     const bool query = delta && *delta == kDragNoAnswer;
     if (!lane || !delta || firstIndex < 0 || lastIndex < firstIndex || lastIndex >= lane->controlCount()) {
         if (query)
@@ -353,34 +533,34 @@ int DimenTrackManager::moveSelection(TimelineSegmentControl* control, int firstI
             s->setFrameStart(c->savedStart() + d);
             s->setFrameEnd(c->savedEnd() + d);
         }
-        placeControl(lane, c);
+        manager_.placeControl(lane, c);
     }
     if (!copy) {
-        TimelineSegmentControl* before = segmentControlAt(lane, firstIndex - 1);
+        TimelineSegmentControl* before = manager_.segmentControlAt(lane, firstIndex - 1);
         if (before && before->segment() && prevAdjacent) {
             before->segment()->setFrameStart(prevStart);
             before->segment()->setFrameEnd(Held(runStart + d - 1));
-            placeControl(lane, before);
+            manager_.placeControl(lane, before);
         }
-        TimelineSegmentControl* after = segmentControlAt(lane, lastIndex + 1);
+        TimelineSegmentControl* after = manager_.segmentControlAt(lane, lastIndex + 1);
         if (after && after->segment() && nextAdjacent) {
             after->segment()->setFrameStart(Held(runEnd + d + 1));
             after->segment()->setFrameEnd(nextEnd);
-            placeControl(lane, after);
+            manager_.placeControl(lane, after);
         }
     }
     lane->redraw();
-    refreshWindow(nullptr);
+    manager_.refreshWindow(nullptr);
     return d;
 }
 
-// ---- The copy a copy drag drops --------------------------------------------------------------
+// ---- The copy a copy drag drops -----------------------------------------------------------
 
-int DimenTrackManager::dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool)
+int DimenSegmentEditor::dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool)
 {
     AnimTrack* t = lane ? lane->track() : nullptr;
     AnimTrackSegment* original = control ? control->segment() : nullptr;
-    const int k = indexOfControl(lane, control);
+    const int k = manager_.indexOfControl(lane, control);
     if (!t || !original || k < 0 || t->segment(k) != original)
         return -1;
     const int start = original->frameStart(), end = original->frameEnd();
@@ -401,8 +581,9 @@ int DimenTrackManager::dropSegmentCopy(TimelineLane* lane, TimelineSegmentContro
     copy->setControlFlag2(false);
     copy->setNeedsRecompute(true);
     TimelineSegmentControl* c = lane->newSegmentControl(
-        lane->controlRect(start, end, visibleFrameStart(), visibleFrameEnd(), frameStart(), frameEnd()), "Segment",
-        copy, k + 1, copy->segmentType() == 0);
+        lane->controlRect(start, end, manager_.visibleFrameStart(), manager_.visibleFrameEnd(),
+                          manager_.frameStart(), manager_.frameEnd()),
+        "Segment", copy, k + 1, copy->segmentType() == 0);
     if (c) {
         lane->insertControl(c, k);
         c->update();
@@ -410,8 +591,8 @@ int DimenTrackManager::dropSegmentCopy(TimelineLane* lane, TimelineSegmentContro
     return 0;
 }
 
-bool DimenTrackManager::isRangeFree(TimelineLane* lane, int start, int end, int windowStart, int windowEnd,
-                                    bool includeSelected)
+bool DimenSegmentEditor::isRangeFree(TimelineLane* lane, int start, int end, int windowStart, int windowEnd,
+                                     bool includeSelected)
 {
     if (windowStart >= 0)
         return windowEnd < 0 ? start >= windowStart : start >= windowStart && windowEnd >= end;
