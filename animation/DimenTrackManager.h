@@ -5,20 +5,22 @@
 // scene's AnimGlobals.  It forwards the globals, moves the scene to a frame
 // by letting every track evaluate itself, keeps the host composition
 // camera's per-frame samples while the set-up window runs, answers questions
-// about tracks, edits tracks and segments, reads and writes presets and
-// serves the timeline window's lanes.  It never holds a scene: every
-// operation asks its services for the current one.
+// about tracks and edits them.  The timeline window's rows, segment editing
+// and presets are parts it owns (DimenTrackRows, DimenSegmentEditor,
+// DimenTrackPresets), each holding its own state; the manager's functions
+// for them forward.  It never holds a scene: every operation asks its
+// services for the current one.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Matrix4.h"
-#include "core/Transform.h"
 #include "animation/DimenSegmentEditor.h"
 #include "animation/DimenTrackPresets.h"
 #include "animation/DimenTrackRows.h"
+#include "core/Matrix4.h"
+#include "core/Transform.h"
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
 #include "scene/SceneX.h"

@@ -386,11 +386,12 @@ TimelineLane* DimenTrackRows::firstSelectedLane(int* index)
     return i >= 0 ? trackList_->lane(i) : nullptr;
 }
 
-TimelineLane* DimenTrackRows::firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
+template <class IndexIn>
+TimelineLane* DimenTrackRows::firstLaneWith(int* laneIndex, int* segmentIndex, IndexIn indexIn)
 {
     for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
         TimelineLane* l = trackList_->lane(i);
-        const int k = l->firstSelectedIndex();
+        const int k = indexIn(l);
         if (k >= 0) {
             if (laneIndex)
                 *laneIndex = i;
@@ -406,26 +407,19 @@ TimelineLane* DimenTrackRows::firstLaneWithSelectedSegment(int* laneIndex, int* 
     return nullptr;
 }
 
+TimelineLane* DimenTrackRows::firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
+{
+    return firstLaneWith(laneIndex, segmentIndex, [](TimelineLane* l) { return l->firstSelectedIndex(); });
+}
+
 TimelineLane* DimenTrackRows::firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex)
 {
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        for (int k = 0; k < l->controlCount(); ++k) {
-            TimelineSegmentControl* c = l->segmentControl(k);
-            if (c->isSelected() && c->isCurrent()) {
-                if (laneIndex)
-                    *laneIndex = i;
-                if (segmentIndex)
-                    *segmentIndex = k;
-                return l;
-            }
-        }
-    }
-    if (laneIndex)
-        *laneIndex = -1;
-    if (segmentIndex)
-        *segmentIndex = -1;
-    return nullptr;
+    return firstLaneWith(laneIndex, segmentIndex, [](TimelineLane* l) {
+        for (int k = 0; k < l->controlCount(); ++k)
+            if (l->segmentControl(k)->isSelected() && l->segmentControl(k)->isCurrent())
+                return k;
+        return -1;
+    });
 }
 
 TimelineSegmentControl* DimenTrackRows::currentSelectedSegmentControl()

@@ -120,6 +120,9 @@ private:
     // The first row whose row control or visibility, solo or lock button matches.
     template <class Match>
     int rowIndexWhere(Match match);
+    // The first lane in which indexIn finds a control (an index of 0 or more), with both indexes.
+    template <class IndexIn>
+    TimelineLane* firstLaneWith(int* laneIndex, int* segmentIndex, IndexIn indexIn);
 
     DimenTrackManager& manager_;
     TimelineTrackList* trackList_ = nullptr;
