@@ -35,7 +35,12 @@ AnimTrack* TrackAt(SceneX* scene, int i)
 }  // namespace
 
 DimenTrackManager::DimenTrackManager(DimenTrackManagerServices* services)
-    : services_(services), snapFrames_(0, 10), sampleFieldOfView_(0, 10), sampleMatrix_(0, 10)
+    : services_(services),
+      rows_(new DimenTrackRows(*this)),
+      segments_(new DimenSegmentEditor(*this)),
+      presets_(new DimenTrackPresets(*this)),
+      sampleFieldOfView_(0, 10),
+      sampleMatrix_(0, 10)
 {
 }
 
@@ -233,10 +238,10 @@ void DimenTrackManager::dissolveEmptyGroups()
 int DimenTrackManager::animationEnd()
 {
     int end = frameEnd();
-    if (!trackList_)
+    if (!trackList())
         return end;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* lane = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* lane = trackList()->lane(i);
         const int n = lane ? lane->controlCount() : 0;
         TimelineSegmentControl* last = n > 0 ? lane->segmentControl(n - 1) : nullptr;
         if (last && last->segment() && last->segment()->frameEnd() > end)
@@ -439,9 +444,9 @@ bool DimenTrackManager::trackHasTextObject(AnimTrack* track)
 void DimenTrackManager::setObjectTransformInPoses(SceneItem* object, const Transform& transform, bool resetOrders,
                                                   bool markElement)
 {
-    if (!trackList_)
+    if (!trackList())
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
         AnimTrack* t = laneTrack(i);
         for (int k = 0; t && k < t->segmentCount(); ++k) {
             AnimTrackSegment* seg = t->segment(k);
@@ -449,37 +454,4 @@ void DimenTrackManager::setObjectTransformInPoses(SceneItem* object, const Trans
                 static_cast<AnimPose*>(seg)->setElementStart(object, transform, resetOrders, markElement);
         }
     }
-}
-
-// ---- Timeline window lookups -----------------------------------------------------------------
-
-TimelineLane* DimenTrackManager::track(int i)
-{
-    if (!trackList_ || i < 0 || i >= trackList_->laneCount())
-        return nullptr;
-    return trackList_->lane(i);
-}
-
-AnimTrack* DimenTrackManager::laneTrack(int i)
-{
-    TimelineLane* lane = track(i);
-    return lane ? lane->track() : nullptr;
-}
-
-TimelineLane* DimenTrackManager::cameraLane()
-{
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        AnimTrack* t = laneTrack(i);
-        if (t && t->trackType() == AnimTrack::CameraTrack)
-            return track(i);
-    }
-    return nullptr;
-}
-
-int DimenTrackManager::laneIndex(TimelineLane* lane)
-{
-    for (int i = trackList_ && lane ? trackList_->laneCount() - 1 : -1; i >= 0; --i)
-        if (trackList_->lane(i) == lane)
-            return i;
-    return -1;
 }

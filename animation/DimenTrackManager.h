@@ -5,14 +5,20 @@
 // scene's AnimGlobals.  It forwards the globals, moves the scene to a frame
 // by letting every track evaluate itself, keeps the host composition
 // camera's per-frame samples while the set-up window runs, answers questions
-// about tracks, edits tracks and segments, reads and writes presets and
-// serves the timeline window's lanes.  It never holds a scene: every
-// operation asks its services for the current one.
+// about tracks and edits them.  The timeline window's rows, segment editing
+// and presets are parts it owns (DimenTrackRows, DimenSegmentEditor,
+// DimenTrackPresets), each holding its own state; the manager's functions
+// for them forward.  It never holds a scene: every operation asks its
+// services for the current one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "animation/DimenSegmentEditor.h"
+#include "animation/DimenTrackPresets.h"
+#include "animation/DimenTrackRows.h"
 #include "core/Matrix4.h"
 #include "core/Transform.h"
 #include "core/qrqrArray.h"
@@ -100,7 +106,7 @@ public:
     // After segment index of the lane's track changed (every segment for -1):
     // the segment is marked for precomputation, the track brought up to date
     // and the lane's labels refreshed.
-    void segmentChanged(TimelineLane* lane, int index);
+    void segmentChanged(TimelineLane* lane, int index) { segments_->segmentChanged(lane, index); }
 
     // ---- Host camera samples ----
     // Empties the samples and clears the active flag; true.
@@ -143,174 +149,200 @@ public:
     void setObjectTransformInPoses(SceneItem* object, const Transform& transform, bool resetOrders,
                                    bool markElement);
 
-    // ---- Timeline window ----
+    // ---- Timeline window rows (see DimenTrackRows) ----
     // Links the window (null unlinks); not owned.
-    void setTrackList(TimelineTrackList* list) { trackList_ = list; }
-    TimelineTrackList* trackList() { return trackList_; }
+    void setTrackList(TimelineTrackList* list) { rows_->setTrackList(list); }
+    TimelineTrackList* trackList() { return rows_->trackList(); }
+    DimenTrackRows& rows() { return *rows_; }
     // Lane i, null out of range or without a window.
-    TimelineLane* track(int i);
-    AnimTrack* laneTrack(int i);
-    // The lane of the camera track, or null.
-    TimelineLane* cameraLane();
-    // The row buttons' codes stored in the lane's track (visibility 0 shown,
-    // 1 hidden; solo 0 on, 1 off, 2 ghost; lock 0 locked, 1 unlocked), then
-    // the objects' hidden flags, the lane and the preview redrawn.  A code
-    // out of its range, and lock 2 (set only by the composition camera),
-    // are not stored.  0.
-    int setTrackVisibility(TimelineLane* lane, int code);
-    int setTrackSolo(TimelineLane* lane, int code);
-    int setTrackLock(TimelineLane* lane, int code);
-    // True while the camera lane's track is disabled (lock 2).
-    bool cameraTrackDisabled();
+    TimelineLane* track(int i) { return rows_->lane(i); }
+    AnimTrack* laneTrack(int i) { return rows_->laneTrack(i); }
+    TimelineLane* cameraLane() { return rows_->cameraLane(); }
+    int setTrackVisibility(TimelineLane* lane, int code) { return rows_->setTrackVisibility(lane, code); }
+    int setTrackSolo(TimelineLane* lane, int code) { return rows_->setTrackSolo(lane, code); }
+    int setTrackLock(TimelineLane* lane, int code) { return rows_->setTrackLock(lane, code); }
+    bool cameraTrackDisabled() { return rows_->cameraTrackDisabled(); }
     // New segments end before the scene's last frame while set (set at
     // construction, cleared by the track list).
-    bool clampToFrameEnd() const { return clampToFrameEnd_; }
-    void setClampToFrameEnd(bool flag) { clampToFrameEnd_ = flag; }
-    // The lane's index, searched from the end; -1 when absent.
-    int laneIndex(TimelineLane* lane);
+    bool clampToFrameEnd() const { return segments_->clampToFrameEnd(); }
+    void setClampToFrameEnd(bool flag) { segments_->setClampToFrameEnd(flag); }
+    int laneIndex(TimelineLane* lane) { return rows_->laneIndex(lane); }
 
     // Every operation below does nothing, or answers null, -1 or false,
     // without a window.  Optional index outputs may be null.
 
-    // ---- Timeline window: building and refreshing ----
-    // After a scene was made or loaded: the lanes built again, the selected
-    // objects and groups selected again.
-    void rebuildAfterSceneChange(bool refreshList);
-    // One lane per track of the current scene, with its buttons, row and
-    // segment controls (lanes shown before are removed first).
-    void rebuildLanes();
-    // The lane (every lane when null), then every row, button and lane.
-    void refreshWindow(TimelineLane* lane);
-    // The globals' visible and whole frame ranges to the lane (to the list when null).  0.
-    int updateTimeRange(TimelineLane* lane);
-    void refreshSegmentLabels();
-    // Hides (or shows) the segment controls of the camera lane.
-    void setSegmentControlsHidden(bool hidden);
+    void rebuildAfterSceneChange(bool refreshList) { rows_->rebuildAfterSceneChange(refreshList); }
+    void rebuildLanes() { rows_->rebuildLanes(); }
+    void refreshWindow(TimelineLane* lane) { rows_->refreshWindow(lane); }
+    int updateTimeRange(TimelineLane* lane) { return rows_->updateTimeRange(lane); }
+    void refreshSegmentLabels() { rows_->refreshSegmentLabels(); }
+    void setSegmentControlsHidden(bool hidden) { rows_->setSegmentControlsHidden(hidden); }
+    void selectLane(TimelineLane* lane, bool flag, bool extend) { rows_->selectLane(lane, flag, extend); }
+    void selectLaneSegments(int index) { rows_->selectLaneSegments(index); }
+    void refreshSegmentControls(TimelineSegmentControl* control, bool select, bool range, bool flag)
+    {
+        rows_->refreshSegmentControls(control, select, range, flag);
+    }
+    void clearSegmentSelection(TimelineLane* lane) { rows_->clearSegmentSelection(lane); }
+    void selectNextSegment(TimelineLane* lane, bool range) { rows_->selectAdjacentSegment(lane, range, 1); }
+    void selectPreviousSegment(TimelineLane* lane, bool range) { rows_->selectAdjacentSegment(lane, range, -1); }
+    void syncToSelection() { rows_->syncToSelection(); }
+    TimelineLane* firstSelectedLane(int* index) { return rows_->firstSelectedLane(index); }
+    TimelineLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex)
+    {
+        return rows_->firstLaneWithSelectedSegment(laneIndex, segmentIndex);
+    }
+    TimelineLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex)
+    {
+        return rows_->firstLaneWithCurrentSegment(laneIndex, segmentIndex);
+    }
+    TimelineSegmentControl* currentSelectedSegmentControl() { return rows_->currentSelectedSegmentControl(); }
+    TimelineLane* laneOfSegmentControl(TimelineSegmentControl* control, int* laneIndex)
+    {
+        return rows_->laneOfSegmentControl(control, laneIndex);
+    }
+    TimelineLane* laneOfObject(SceneItem* object, int* laneIndex)
+    {
+        return rows_->laneOfObject(object, laneIndex);
+    }
+    int rowIndex(DimenAnimTrackRow* row) { return rows_->rowIndex(row); }
+    int rowIndexOfControl(const void* control) { return rows_->rowIndexOfControl(control); }
+    int rowIndexOfKey(int key) { return rows_->rowIndexOfKey(key); }
+    int laneIndexOfSegmentControl(TimelineSegmentControl* control, int* segmentIndex)
+    {
+        return rows_->laneIndexOfSegmentControl(control, segmentIndex);
+    }
+    void segmentFrameExtent(int* first, int* last) { rows_->segmentFrameExtent(first, last); }
+    TimelineSegmentControl* singleSelectedSegment() { return rows_->singleSelectedSegment(); }
+    int firstSelectedLaneIndex(bool) { return rows_->firstSelectedLaneIndex(); }
+    int lastSelectedLaneIndex(bool) { return rows_->lastSelectedLaneIndex(); }
+    TimelineSegmentControl* segmentControlAt(TimelineLane* lane, int i)
+    {
+        return rows_->segmentControlAt(lane, i);
+    }
+    int selectedCount(TimelineLane* lane) { return rows_->selectedCount(lane); }
+    int indexOfControl(TimelineLane* lane, TimelineSegmentControl* control)
+    {
+        return rows_->indexOfControl(lane, control);
+    }
+    int firstSelectedIndex(TimelineLane* lane) { return rows_->firstSelectedIndex(lane); }
+    int lastSelectedIndex(TimelineLane* lane) { return rows_->lastSelectedIndex(lane); }
+    TimelineSegmentControl* currentSegmentControl() { return rows_->currentSegmentControl(); }
+    TimelineSegmentControl* soleSegmentControl() { return rows_->soleSegmentControl(); }
+    bool canMoveObjectsToTrack(int target, const SceneItemList& items)
+    {
+        return rows_->canMoveObjectsToTrack(target, items);
+    }
 
-    // ---- Selection ----
-    // The lane alone, or the range from the lanes already selected to it,
-    // becomes active; every other lane inactive.
-    void selectLane(TimelineLane* lane, bool, bool extend);
-    // Every segment of lane index (of every lane for -1) selected, all others not.
-    void selectLaneSegments(int index);
-    // A click on a segment control (null: only the current flags and the refresh).
-    void refreshSegmentControls(TimelineSegmentControl* control, bool select, bool range, bool);
-    // The controls of the lane (of every lane when null) neither selected nor current.
-    void clearSegmentSelection(TimelineLane* lane);
-    void selectNextSegment(TimelineLane* lane, bool range);
-    void selectPreviousSegment(TimelineLane* lane, bool range);
-    // The lane of the scene's first selected item becomes the only active one, with its segment
-    // at the current frame selected and current; with no such lane every lane and segment is
-    // deselected.  The scene's selection is left as it is.
-    void syncToSelection();
-
-    // ---- Lookups ----
-    TimelineLane* firstSelectedLane(int* index);
-    TimelineLane* firstLaneWithSelectedSegment(int* laneIndex, int* segmentIndex);
-    TimelineLane* firstLaneWithCurrentSegment(int* laneIndex, int* segmentIndex);
-    TimelineSegmentControl* currentSelectedSegmentControl();
-    TimelineLane* laneOfSegmentControl(TimelineSegmentControl* control, int* laneIndex);
-    TimelineLane* laneOfObject(SceneItem* object, int* laneIndex);
-    int rowIndex(DimenAnimTrackRow* row);
-    // The row whose row, visibility, solo or lock button is the control.
-    int rowIndexOfControl(const void* control);
-    int laneIndexOfSegmentControl(TimelineSegmentControl* control, int* segmentIndex);
-    // The smallest start and largest end over every control (-1, -1 when none).
-    void segmentFrameExtent(int* first, int* last);
-    // The first lane's selected control when that lane shows an object track
-    // and has exactly one selected segment.
-    TimelineSegmentControl* singleSelectedSegment();
-    int firstSelectedLaneIndex(bool);
-    int lastSelectedLaneIndex(bool);
-    TimelineSegmentControl* segmentControlAt(TimelineLane* lane, int i);
-    int selectedCount(TimelineLane* lane);
-    int indexOfControl(TimelineLane* lane, TimelineSegmentControl* control);
-    int firstSelectedIndex(TimelineLane* lane);
-    int lastSelectedIndex(TimelineLane* lane);
-    // The first control of any lane with its current flag set.
-    TimelineSegmentControl* currentSegmentControl();
-    // The element list lines of the segment of the lane's selected control
-    // with the current flag (none without one): four state characters ('i'
-    // inherited, 'a' animated, 'n' a group member, 's' selected, else
-    // blanks), then the name.
-    void groupStructureList(TimelineLane* lane, std::vector<std::string>* out);
-    // The group lines of that list without their state characters.
-    void groupLabels(TimelineLane* lane, std::vector<std::string>* out);
-    // The objects join the group of the lane's current segment whose node is
-    // group; the segment's elements follow and it is marked for
-    // precomputation.  Nothing without such a segment or group.
-    void addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects);
-    // The only segment control of the first lane, when that lane is not
-    // disabled (lock 2); null otherwise.
-    TimelineSegmentControl* soleSegmentControl();
-    // Whether the items may move to lane target (-1: a new object track):
-    // they hold an object and the target is -1 or shows an object track.
-    bool canMoveObjectsToTrack(int target, const SceneItemList& items);
-    // The lane's segments within the frames go.
-    void clearLane(TimelineLane* lane, int first, int last);
-    // One edge of the lane's segment index moved, as the lane's own rules move it.
-    void setSegmentStart(TimelineLane* lane, int index, int frame);
-    void setSegmentEnd(TimelineLane* lane, int index, int frame);
-
-    // ---- Snapping ----
-    // The frames segment drags snap to: the frame (with includeFrame), the
-    // globals' range, segment starts and the frame after each lane's end.
-    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, TimelineSegmentControl* dragged);
-    const qrqrArray<int>& snapFrames() const { return snapFrames_; }
-    // The nearest snap frame closer than the ruler's fiftieth, else frame.
-    int snapFrame(int frame);
-
-    // ---- Drags across lanes ----
-    void beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged);
-    // A query pass finds the delta every lane can take, the apply pass moves them all by it.
-    void dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll);
-    void endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged);
-    // Controls first..last of the lane scaled about the anchor (the right end
-    // for the left edge, the left end for the right edge) from the frames
-    // saved when the drag began; the neighbour at the dragged edge follows.
-    void scaleSelectionFromLeft(TimelineLane* lane, int first, int last, int anchor, double factor);
-    void scaleSelectionFromRight(TimelineLane* lane, int first, int last, int anchor, double factor);
-    // Controls first..last moved by delta, keeping their lengths and staying
-    // clear of their neighbours, or, with neighboursFollow, stretching and
-    // shrinking them.  With *query == kDragNoAnswer nothing moves and *query
-    // receives the delta that would be used.  The delta used.
-    int moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow, int* query);
-
-    // ---- Segment drags of the window's controls ----
-    // One control's drag step.  frames is the change the pointer asks for
-    // since the press (snapped here unless shift); with *delta ==
-    // kDragNoAnswer nothing moves and *delta receives the change the control
-    // allows, else the change in *delta (held to what the lane allows) is
-    // applied to the frames saved at the press.  Edges: the control alone, or
-    // with alt the lane's selected run scaled about its far end; a neighbour
-    // that is not free (freeEdge false) follows the edge.  A target frame of
-    // 0 or more (delta null) sets the edge to it.  The change used.
+    // ---- Segment editing (see DimenSegmentEditor) ----
+    DimenSegmentEditor& segmentEditor() { return *segments_; }
+    void groupStructureList(TimelineLane* lane, std::vector<std::string>* out)
+    {
+        segments_->groupStructureList(lane, out);
+    }
+    void groupLabels(TimelineLane* lane, std::vector<std::string>* out) { segments_->groupLabels(lane, out); }
+    void addToGroup(TimelineLane* lane, SceneItem* group, const SceneItemList& objects)
+    {
+        segments_->addToGroup(lane, group, objects);
+    }
+    void clearLane(TimelineLane* lane, int first, int last) { segments_->clearLane(lane, first, last); }
+    void setSegmentStart(TimelineLane* lane, int index, int frame)
+    {
+        segments_->setSegmentStart(lane, index, frame);
+    }
+    void setSegmentEnd(TimelineLane* lane, int index, int frame) { segments_->setSegmentEnd(lane, index, frame); }
+    void collectSnapFrames(int frame, bool includeFrame, bool excludeSelected, TimelineSegmentControl* dragged)
+    {
+        segments_->collectSnapFrames(frame, includeFrame, excludeSelected, dragged);
+    }
+    const qrqrArray<int>& snapFrames() const { return segments_->snapFrames(); }
+    int snapFrame(int frame) { return segments_->snapFrame(frame); }
+    void beginSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
+    {
+        segments_->beginSegmentDrag(event, dragged);
+    }
+    void dragSegments(SegmentDragEvent& event, TimelineSegmentControl* dragged, bool markAll)
+    {
+        segments_->dragSegments(event, dragged, markAll);
+    }
+    void endSegmentDrag(SegmentDragEvent& event, TimelineSegmentControl* dragged)
+    {
+        segments_->endSegmentDrag(event, dragged);
+    }
+    void scaleSelectionFromLeft(TimelineLane* lane, int first, int last, int anchor, double factor)
+    {
+        segments_->scaleSelection(lane, first, last, anchor, factor, true);
+    }
+    void scaleSelectionFromRight(TimelineLane* lane, int first, int last, int anchor, double factor)
+    {
+        segments_->scaleSelection(lane, first, last, anchor, factor, false);
+    }
+    int moveSelection(TimelineLane* lane, int first, int last, int delta, bool neighboursFollow, int* query)
+    {
+        return segments_->moveRun(lane, first, last, delta, neighboursFollow, query);
+    }
     int scaleSelectionFromLeft(TimelineSegmentControl* control, int savedStart, int savedEnd, int prevStart,
                                int prevEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
-                               int* delta);
+                               int* delta)
+    {
+        return segments_->dragStart(control, savedStart, savedEnd, prevStart, prevEnd, freeEdge, frames, target,
+                                    shift, alt, delta);
+    }
     int scaleSelectionFromRight(TimelineSegmentControl* control, int savedStart, int savedEnd, int nextStart,
                                 int nextEnd, bool freeEdge, int frames, int target, bool shift, bool alt,
-                                int* delta);
-    // The run firstIndex..lastIndex of the control's lane moved as one;
-    // touching neighbours stretch or shrink to keep touching.  In a copy drag
-    // (the control's first drag flag) nothing holds the run back and every
-    // control of the run is marked blocked while its frames are not free.
+                                int* delta)
+    {
+        return segments_->dragEnd(control, savedStart, savedEnd, nextStart, nextEnd, freeEdge, frames, target,
+                                  shift, alt, delta);
+    }
     int moveSelection(TimelineSegmentControl* control, int firstIndex, int lastIndex, int frames,
                       bool prevAdjacent, int prevStart, int prevEnd, bool nextAdjacent, int nextStart, int nextEnd,
-                      bool shift, int* delta);
-    // The copy a copy drag drops: a new segment of the control's kind over
-    // its segment's dragged frames with a full copy of its content, and its
-    // control; the dragged segment goes back to its saved frames.  0, -1 when
-    // the frames are not free.
-    int dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool);
-    // Whether frames start..end may be occupied in the lane: within the
-    // window when one is given (a negative bound is open), else clear of
-    // every control (selected ones only with includeSelected; a control in a
-    // copy drag by its saved frames).
+                      bool shift, int* delta)
+    {
+        return segments_->dragRun(control, firstIndex, lastIndex, frames, prevAdjacent, prevStart, prevEnd,
+                                  nextAdjacent, nextStart, nextEnd, shift, delta);
+    }
+    int dropSegmentCopy(TimelineLane* lane, TimelineSegmentControl* control, bool flag)
+    {
+        return segments_->dropSegmentCopy(lane, control, flag);
+    }
     static bool isRangeFree(TimelineLane* lane, int start, int end, int windowStart, int windowEnd,
-                            bool includeSelected);
-    // The row whose header, visibility, solo or lock control carries the key; -1 when none.
-    int rowIndexOfKey(int key);
+                            bool includeSelected)
+    {
+        return DimenSegmentEditor::isRangeFree(lane, start, end, windowStart, windowEnd, includeSelected);
+    }
+    void deleteSelectedSegments() { segments_->deleteSelectedSegments(); }
+    void restorePoseAt(TimelineLane* lane, int from, int to) { segments_->restorePoseAt(lane, from, to); }
+    void deleteSelectedSegmentsOfLanes(TimelineLane* lane) { segments_->deleteSelectedSegmentsOfLanes(lane); }
+    void flipSelectedSegments() { segments_->flipSelectedSegments(); }
+    void scaleAllSegments(double factor) { segments_->scaleAllSegments(factor); }
+    bool normalizeSegments() { return segments_->normalizeSegments(); }
+    int insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool flag)
+    {
+        return segments_->insertTransition(lane, frameStart, frameEnd, flag);
+    }
+    int insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
+                      bool keepLabel)
+    {
+        return segments_->insertSegment(lane, kind, frameStart, frameEnd, actionCode, refresh, keepLabel);
+    }
+    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool flag)
+    {
+        return segments_->insertPose(lane, frameStart, frameEnd, neighbour, flag);
+    }
+    static int poseNeighbour(AnimTrack* track, int frame, int lastFrame)
+    {
+        return DimenSegmentEditor::poseNeighbour(track, frame, lastFrame);
+    }
+    void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items,
+                              bool flag, bool warn)
+    {
+        segments_->recordPoseAdjustment(cameraMoved, objectsMoved, allItems, items, flag, warn);
+    }
+    void upgradeSegmentsToVersion4(AnimTrack* track) { segments_->upgradeSegmentsToVersion4(track); }
+    void selectSegmentsOfSelectedObjects() { segments_->selectSegmentsOfSelectedObjects(); }
+    void selectElementsOfCurrentSegment() { segments_->selectElementsOfCurrentSegment(); }
+    void editSelectedSegmentLabel() { segments_->editSelectedSegmentLabel(); }
 
     // ---- Tracks (editing) ----
     // Makes a track of the type (create) or finds the track of that name and
@@ -342,107 +374,99 @@ public:
     void sortItemsByTrackOrder(SceneItemList& items);
     bool itemsShareOneTrack(const SceneItemList& items, SceneItem* reference);
 
-    // ---- Segments (editing) ----
-    void deleteSelectedSegments();
-    // The first pose at or after from (past transitions) is applied at its start.
-    void restorePoseAt(TimelineLane* lane, int from, int to);
-    void deleteSelectedSegmentsOfLanes(TimelineLane* lane);
-    void flipSelectedSegments();
-    void scaleAllSegments(double factor);
-    // Gaps closed, transitions fitted between their poses; true when anything changed.
-    bool normalizeSegments();
-    int insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool);
-    // A pose (kind 0) or transition (1) with its control; 0, -1 when there is no room.
-    int insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode, bool refresh,
-                      bool keepLabel);
-    // 0 once a pose starts at frameStart, else 1.  With a neighbour (the index of a pose of the
-    // lane's track before the insertion, -1 for none) the new pose is joined to the pose next to
-    // it on the neighbour's side by a transition over the frames between them.
-    int insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool);
-    // The pose a new pose from frame to lastFrame is joined to: the nearest pose before the frame
-    // reached over transitions, else the nearest after it; -1 when there is none.
-    static int poseNeighbour(AnimTrack* track, int frame, int lastFrame);
-    // What the user moved in the viewer into the pose under the time marker.
-    void recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems, const SceneItemList* items, bool,
-                              bool warn);
-    void upgradeSegmentsToVersion4(AnimTrack* track);
-    void selectSegmentsOfSelectedObjects();
-    void selectElementsOfCurrentSegment();
-    void editSelectedSegmentLabel();
+    // The items with each group replaced by its direct children; nulls dropped.
+    static SceneItemList expandGroups(SceneX* scene, const SceneItemList& items);
 
-    // ---- Presets ----
-    // A preset name names a file inside its folder: not empty, no path
-    // separator, not "." or "..".
-    static bool isPresetName(const char* name);
-    // The track of the lane (the first selected lane) with all its segments,
-    // or the selected ones, as a track preset file.  0; -1 when the name is
-    // refused or the file cannot be written (nothing is written then).
-    int saveTrackPreset(const char* name, const char* folder);
-    int saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments);
-    // Reads a track preset and merges it into the lane (the first selected
-    // lane) at the current frame, frames scaled by factor around it; with
-    // takeOffline the camera goes offline after.  0; -1 when the name or the
-    // file is refused or it is no track preset (text 257 shown), else the
-    // stream's failing result, the scene unchanged.
-    int loadTrackPreset(const char* name, const char* folder);
-    int loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor, bool takeOffline);
-    // The two halves of loading: the whole file read and checked into out
-    // (the results as above; the scene is not touched), then the read
-    // preset's camera settings taken over and its segments merged into the
-    // lane (nothing merged without one), the tracks brought up to date.
+    // ---- Presets (see DimenTrackPresets) ----
+    static bool isPresetName(const char* name) { return DimenTrackPresets::isPresetName(name); }
+    // Of the lane, or of the first selected lane.
+    int saveTrackPreset(const char* name, const char* folder)
+    {
+        return presets_->saveTrackPreset(name, folder, firstSelectedLane(nullptr), true);
+    }
+    int saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments)
+    {
+        return presets_->saveTrackPreset(name, folder, lane, allSegments);
+    }
+    // Into the lane, or into the first selected lane unscaled.
+    int loadTrackPreset(const char* name, const char* folder)
+    {
+        return presets_->loadTrackPreset(name, folder, firstSelectedLane(nullptr), 1.0, false);
+    }
+    int loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor, bool takeOffline)
+    {
+        return presets_->loadTrackPreset(name, folder, lane, factor, takeOffline);
+    }
     // Callers that empty the lane first do so between the two, after a good read.
-    int readTrackPreset(const char* name, const char* folder, TrackPreset* out);
-    void applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline);
-    // The loaded track's segments into the lane's track from the current frame.
-    void mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor);
-    // Segment presets: the record(s) into the lane's first selected segment
-    // when it is of the kind (a pose, or a transition).  0, also when the
-    // selection is of the other kind; -1 when the name is refused or the file
-    // cannot be opened; else the stream's failing result.
-    int loadPosePreset(TimelineLane* lane, const char* name);
-    int loadPoseActionPreset(TimelineLane* lane, const char* name);
-    int loadTransitionPreset(TimelineLane* lane, const char* name);
-    int loadPathActionPreset(TimelineLane* lane, const char* name);
-    // The lane's first selected segment's record(s) as a preset.  0; -1 when
-    // there is no segment of the kind, the name is refused or the file cannot be written.
-    int savePosePreset(TimelineLane* lane, const char* name);
-    int savePoseActionPreset(TimelineLane* lane, const char* name);
-    int saveTransitionPreset(TimelineLane* lane, const char* name);
-    int savePathActionPreset(TimelineLane* lane, const char* name);
-    // 0; -1 when a name is refused or the file cannot be renamed (removed).
-    int renamePreset(const char* folder, const char* oldName, const char* newName);
-    int deletePreset(const char* folder, const char* name, bool);
-    // The names of the category's presets: the regular files of its folder
-    // in byte order, names starting with "." left out; none when the folder
-    // is missing or the category is refused.
-    void listPresets(const char* category, std::vector<std::string>* out);
+    int readTrackPreset(const char* name, const char* folder, TrackPreset* out)
+    {
+        return presets_->readTrackPreset(name, folder, out);
+    }
+    void applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline)
+    {
+        presets_->applyTrackPreset(preset, lane, factor, takeOffline);
+    }
+    void mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor)
+    {
+        presets_->mergeLoadedTrack(loaded, lane, factor);
+    }
+    int loadPosePreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kPosePreset);
+    }
+    int loadPoseActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kPoseActionPreset);
+    }
+    int loadTransitionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kTransitionPreset);
+    }
+    int loadPathActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->loadSegmentPreset(lane, name, DimenTrackPresets::kPathActionPreset);
+    }
+    int savePosePreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kPosePreset);
+    }
+    int savePoseActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kPoseActionPreset);
+    }
+    int saveTransitionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kTransitionPreset);
+    }
+    int savePathActionPreset(TimelineLane* lane, const char* name)
+    {
+        return presets_->saveSegmentPreset(lane, name, DimenTrackPresets::kPathActionPreset);
+    }
+    int renamePreset(const char* folder, const char* oldName, const char* newName)
+    {
+        return presets_->renamePreset(folder, oldName, newName);
+    }
+    int deletePreset(const char* folder, const char* name, bool flag)
+    {
+        return presets_->deletePreset(folder, name, flag);
+    }
+    void listPresets(const char* category, std::vector<std::string>* out) { presets_->listPresets(category, out); }
+    DimenTrackPresets& presets() { return *presets_; }
 
-protected:
+    // The current scene, or null.
     SceneX* scene();
+    // The track shown in a new lane (kept by the track without a window) with the items.
     int addTrackFor(AnimTrack* track, const SceneItemList& items, bool selectLane);
     // The frames of a control placed by the globals' ranges.
-    void placeControl(TimelineLane* lane, TimelineSegmentControl* control);
-    void selectAdjacentSegment(TimelineLane* lane, bool range, int step);
-    void scaleSelection(TimelineLane* lane, int first, int last, int anchor, double factor, bool fromLeft);
-    // The preset file of a name in a folder ("" when refused).
-    std::string presetFile(const char* folder, const char* name);
-    // Reads the records (the last on top) from the file; 0, -1 or the stream's failing result.
-    int readPresetRecords(const std::string& path, SceneRecord* const* records, int count);
-    int writePresetRecords(const std::string& path, SceneRecord* const* records, int count);
-    // The lane's first selected segment when it is of the type (0 pose, 1 transition).
-    AnimTrackSegment* selectedSegmentOfType(TimelineLane* lane, int type, int* index);
-    int loadSegmentPreset(TimelineLane* lane, const char* name, int kind);
-    int saveSegmentPreset(TimelineLane* lane, const char* name, int kind);
+    void placeControl(TimelineLane* lane, TimelineSegmentControl* control) { rows_->placeControl(lane, control); }
+
+protected:
     AnimGlobals* globals();
-    // The code stored in the lane's track through store when it is 0 to lastCode.
-    int storeTrackState(TimelineLane* lane, int code, int lastCode, void (AnimTrack::*store)(int));
 
     DimenTrackManagerServices* services_;
-    TimelineTrackList* trackList_ = nullptr;
-    // The lanes taking part in the segment drag under way, the pressed control's first.
-    std::vector<TimelineLane*> dragLanes_;
-    bool clampToFrameEnd_ = true;
-    qrqrArray<int> snapFrames_;
+    std::unique_ptr<DimenTrackRows> rows_;
+    std::unique_ptr<DimenSegmentEditor> segments_;
+    std::unique_ptr<DimenTrackPresets> presets_;
     bool cameraSamplesActive_ = false;
     int sampleWidth_ = 0;
     int sampleHeight_ = 0;

@@ -1,5 +1,4 @@
-// The track manager's editing of tracks and segments.
-#include <cmath>
+// The track manager's editing of tracks.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,31 +8,10 @@
 #include "animation/DimenTrackManagerServices.h"
 #include "animation/TimelinePieces.h"
 #include "animation/TrackLaneModel.h"
-#include "animation/AnimPose.h"
 #include "core/errors.h"
 #include "toolkit/Alerts.h"
 
 namespace {
-
-// The items with each group replaced by its direct children; nulls dropped.
-SceneItemList ExpandGroups(SceneX* scene, const SceneItemList& items)
-{
-    SceneItemList out(0, 10);
-    for (int i = 0; i < items.count(); ++i) {
-        SceneItem* item = items.item(i);
-        if (!item)
-            continue;
-        if (item->kind() != kItemGroup) {
-            out.append(item);
-            continue;
-        }
-        SceneNode* group = static_cast<SceneNode*>(item);
-        for (int k = 0; scene && k < scene->objectCount(); ++k)
-            if (scene->object(k)->parent() == group)
-                out.append(scene->object(k));
-    }
-    return out;
-}
 
 // The items of the list in the scene's object list, or -1.
 int ObjectIndexOf(SceneX* scene, SceneItem* item)
@@ -54,15 +32,26 @@ bool HasObjects(TimelineLane* lane)
     return false;
 }
 
-int RoundedFrame(double v)
-{
-    v = std::trunc(v);
-    if (!(v == v))
-        return 0;
-    return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
-}
-
 }  // namespace
+
+SceneItemList DimenTrackManager::expandGroups(SceneX* scene, const SceneItemList& items)
+{
+    SceneItemList out(0, 10);
+    for (int i = 0; i < items.count(); ++i) {
+        SceneItem* item = items.item(i);
+        if (!item)
+            continue;
+        if (item->kind() != kItemGroup) {
+            out.append(item);
+            continue;
+        }
+        SceneNode* group = static_cast<SceneNode*>(item);
+        for (int k = 0; scene && k < scene->objectCount(); ++k)
+            if (scene->object(k)->parent() == group)
+                out.append(scene->object(k));
+    }
+    return out;
+}
 
 int DimenTrackManager::addTrack(const char* name, const SceneItemList& items, int type, bool create,
                                 bool selectLane, bool, bool)
@@ -94,14 +83,14 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
         return 0;
     // A light track gets its row and lane as an object track does (row i shows track i).
     if (t->trackType() == AnimTrack::ObjectTrack || t->trackType() == AnimTrack::LightTrack) {
-        SceneItemList objects = ExpandGroups(s, items);
+        SceneItemList objects = expandGroups(s, items);
         releaseObjects(items, true);
         dissolveEmptyGroups();
         invalidateTracks(nullptr);
         services_->refreshObjectList();
         services_->updateCurrentObject();
-        if (trackList_) {
-            TimelineLane* lane = trackList_->addLane(t);
+        if (trackList()) {
+            TimelineLane* lane = trackList()->addLane(t);
             if (lane) {
                 lane->setObjects(objects, true);
                 if (selectLane)
@@ -116,8 +105,8 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
         SceneItemList cameras(0, 1);
         if (s->cameraCount() > 0)
             cameras.append(s->camera(0));
-        if (trackList_) {
-            TimelineLane* lane = trackList_->addLane(t);
+        if (trackList()) {
+            TimelineLane* lane = trackList()->addLane(t);
             if (lane) {
                 lane->setCameras(cameras);
                 if (selectLane)
@@ -135,15 +124,15 @@ int DimenTrackManager::addTrackFor(AnimTrack* t, const SceneItemList& items, boo
 void DimenTrackManager::releaseObjects(const SceneItemList& items, bool)
 {
     SceneX* s = scene();
-    SceneItemList objects = ExpandGroups(s, items);
-    if (!trackList_) {
+    SceneItemList objects = expandGroups(s, items);
+    if (!trackList()) {
         // Without a window lane i shows track i.
         for (int i = 0; s && i < s->trackCount(); ++i)
             TrackLaneModel::removeObjects(static_cast<AnimTrack*>(s->track(i)), objects);
         return;
     }
-    for (int i = 0; i < trackList_->laneCount(); ++i)
-        if (TimelineLane* lane = trackList_->lane(i))
+    for (int i = 0; i < trackList()->laneCount(); ++i)
+        if (TimelineLane* lane = trackList()->lane(i))
             lane->removeObjects(objects);
 }
 
@@ -155,7 +144,8 @@ void DimenTrackManager::createDefaultObjectTrack()
     SceneItemList loose(0, 10);
     for (int i = 0; i < s->objectCount(); ++i) {
         SceneItem* o = s->object(i);
-        const bool shown = trackList_ ? laneOfObject(o, nullptr) != nullptr : trackOfObject(o, nullptr) != nullptr;
+        const bool shown = trackList() ? laneOfObject(o, nullptr) != nullptr
+                                       : trackOfObject(o, nullptr) != nullptr;
         if (!shown)
             loose.append(o);
     }
@@ -172,8 +162,8 @@ void DimenTrackManager::createObjectTrackForAllObjects(int, bool flag)
     for (int i = 0; i < s->objectCount(); ++i)
         all.append(s->object(i));
     addTrack("Object Track", all, AnimTrack::ObjectTrack, true, true, true, flag);
-    if (trackList_ && trackList_->laneCount() > 0)
-        invalidateTracks(trackList_->lane(trackList_->laneCount() - 1));
+    if (trackList() && trackList()->laneCount() > 0)
+        invalidateTracks(trackList()->lane(trackList()->laneCount() - 1));
     gotoFrame(currentFrame());
 }
 
@@ -185,23 +175,23 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
         return 0;
     SceneItemList copy(objects);
     if (laneIndex < 0) {
-        if (!trackList_)
+        if (!trackList())
             return 0;
         addTrack("Object Track", copy, AnimTrack::ObjectTrack, true, true, true, false);
-        laneIndex = trackList_->laneCount() - 1;
-    } else if (trackList_) {
+        laneIndex = trackList()->laneCount() - 1;
+    } else if (trackList()) {
         releaseObjects(copy, true);
         dissolveEmptyGroups();
     } else {
         // Without a window lane i shows track i; the objects leave every other track.
-        SceneItemList expanded = ExpandGroups(s, copy);
+        SceneItemList expanded = expandGroups(s, copy);
         for (int i = 0; i < s->trackCount(); ++i)
             if (i != laneIndex)
                 TrackLaneModel::removeObjects(static_cast<AnimTrack*>(s->track(i)), expanded);
         dissolveEmptyGroups();
     }
     TimelineLane* lane = track(laneIndex);
-    AnimTrack* t = trackList_
+    AnimTrack* t = trackList()
                        ? laneTrack(laneIndex)
                        : (laneIndex < s->trackCount() ? static_cast<AnimTrack*>(s->track(laneIndex)) : nullptr);
     if (!t)
@@ -212,7 +202,7 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
     t->insertAssociatedObjects(copy, after, !before);
     if (lane) {
         lane->setActive(true);
-        if (DimenAnimTrackRow* row = trackList_->row(laneIndex))
+        if (DimenAnimTrackRow* row = trackList()->row(laneIndex))
             row->setSelected(true);
     }
     return 0;
@@ -221,13 +211,13 @@ int DimenTrackManager::addObjectsToTrack(int laneIndex, const SceneItemList& obj
 void DimenTrackManager::duplicateSelectedTracks()
 {
     SceneX* s = scene();
-    if (!trackList_ || !s)
+    if (!trackList() || !s)
         return;
-    const int oldCount = trackList_->laneCount();
+    const int oldCount = trackList()->laneCount();
     std::vector<TimelineLane*> noted;
     for (int i = 0; i < oldCount; ++i)
-        if (trackList_->lane(i)->rowSelected())
-            noted.push_back(trackList_->lane(i));
+        if (trackList()->lane(i)->rowSelected())
+            noted.push_back(trackList()->lane(i));
     for (TimelineLane* lane : noted) {
         AnimTrack* t = lane->track();
         if (!t || t->trackType() != AnimTrack::ObjectTrack) {
@@ -242,7 +232,7 @@ void DimenTrackManager::duplicateSelectedTracks()
         if (copies.count() == 0)
             continue;
         addTrack(t->name(), copies, AnimTrack::ObjectTrack, true, false, false, false);
-        TimelineLane* copyLane = trackList_->lane(trackList_->laneCount() - 1);
+        TimelineLane* copyLane = trackList()->lane(trackList()->laneCount() - 1);
         if (copyLane)
             copyLane->copySegmentsFrom(lane, sources, copies);
     }
@@ -250,9 +240,9 @@ void DimenTrackManager::duplicateSelectedTracks()
     removeEmptyObjectTrack(false);
     gotoFrame(currentFrame());
     refreshWindow(nullptr);
-    for (int i = oldCount; i < trackList_->laneCount(); ++i) {
-        selectLane(trackList_->lane(i), true, i != oldCount);
-        selectTrackObjects(trackList_->lane(i)->track(), i != oldCount);
+    for (int i = oldCount; i < trackList()->laneCount(); ++i) {
+        selectLane(trackList()->lane(i), true, i != oldCount);
+        selectTrackObjects(trackList()->lane(i)->track(), i != oldCount);
     }
     services_->refreshObjectList();
     services_->updateCurrentObject();
@@ -261,11 +251,11 @@ void DimenTrackManager::duplicateSelectedTracks()
 void DimenTrackManager::deleteTracks(TimelineLane* lane, bool, bool confirm)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s)
+    if (!trackList() || !s)
         return;
     bool asked = false;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         AnimTrack* t = l->track();
         if (!l->rowSelected() || !t || !confirm || asked)
             continue;
@@ -286,19 +276,19 @@ void DimenTrackManager::deleteTracks(TimelineLane* lane, bool, bool confirm)
         AnimTrack* t = lane->track();
         if (index < 0)
             return;
-        trackList_->removeLane(index);
+        trackList()->removeLane(index);
         if (t)
             s->deleteItem(t);
         return;
     }
-    for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        if (i >= trackList_->laneCount() || !trackList_->lane(i)->rowSelected())
+    for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+        if (i >= trackList()->laneCount() || !trackList()->lane(i)->rowSelected())
             continue;
-        TimelineLane* l = trackList_->lane(i);
+        TimelineLane* l = trackList()->lane(i);
         AnimTrack* t = l->track();
         if (t && t->trackType() != AnimTrack::ObjectTrack) {
             // The scene's camera stays: only the track goes.
-            trackList_->removeLane(i);
+            trackList()->removeLane(i);
             s->deleteItem(t);
             continue;
         }
@@ -319,9 +309,9 @@ void DimenTrackManager::removeEmptyObjectTrack(bool confirm)
     SceneX* s = scene();
     if (!s)
         return;
-    if (trackList_) {
-        for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-            TimelineLane* l = trackList_->lane(i);
+    if (trackList()) {
+        for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+            TimelineLane* l = trackList()->lane(i);
             AnimTrack* t = l ? l->track() : nullptr;
             if (t && t->trackType() == AnimTrack::ObjectTrack && !HasObjects(l))
                 deleteTracks(l, true, confirm);
@@ -345,7 +335,7 @@ void DimenTrackManager::removeEmptyObjectTrack(bool confirm)
 SceneItemList DimenTrackManager::selectedTrackObjects()
 {
     SceneItemList out(0, 10);
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i)
+    for (int i = 0; trackList() && i < trackList()->laneCount(); ++i)
         if (AnimTrack* t = laneTrack(i))
             out.append(t);
     return out;
@@ -353,10 +343,10 @@ SceneItemList DimenTrackManager::selectedTrackObjects()
 
 void DimenTrackManager::selectObjectsOfSelectedLanes(SceneItem* item)
 {
-    if (!trackList_)
+    if (!trackList())
         return;
-    for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+        TimelineLane* l = trackList()->lane(i);
         if (!l->rowSelected())
             continue;
         SceneItemList objects(0, 10);
@@ -376,12 +366,12 @@ void DimenTrackManager::selectObjectsOfSelectedLanes(SceneItem* item)
 void DimenTrackManager::selectTrackObjects(AnimTrack* track, bool additive)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s || !track)
+    if (!trackList() || !s || !track)
         return;
     if (!additive)
         s->clearSelection();
-    for (int i = trackList_->laneCount() - 1; i >= 0; --i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = trackList()->laneCount() - 1; i >= 0; --i) {
+        TimelineLane* l = trackList()->lane(i);
         if (l->track() != track)
             continue;
         SceneItemList objects(0, 10);
@@ -395,10 +385,10 @@ void DimenTrackManager::selectTrackObjects(AnimTrack* track, bool additive)
 void DimenTrackManager::deselectTrackObjects(AnimTrack* track)
 {
     SceneX* s = scene();
-    if (!trackList_ || !s || !track)
+    if (!trackList() || !s || !track)
         return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
+    for (int i = 0; i < trackList()->laneCount(); ++i) {
+        TimelineLane* l = trackList()->lane(i);
         if (l->track() != track)
             continue;
         SceneItemList objects(0, 10);
@@ -466,7 +456,7 @@ bool DimenTrackManager::itemsShareOneTrack(const SceneItemList& items, SceneItem
         if (item->kind() == kItemGroup) {
             SceneItemList one(0, 1);
             one.append(item);
-            SceneItemList children = ExpandGroups(s, one);
+            SceneItemList children = expandGroups(s, one);
             for (int k = 0; k < children.count(); ++k)
                 if (!check(children.item(k)))
                     return false;
@@ -475,495 +465,4 @@ bool DimenTrackManager::itemsShareOneTrack(const SceneItemList& items, SceneItem
         }
     }
     return true;
-}
-
-// ---- Segments ----------------------------------------------------------------------------------
-
-void DimenTrackManager::deleteSelectedSegments()
-{
-    if (!trackList_)
-        return;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        const int first = l->firstSelectedIndex(), last = l->lastSelectedIndex();
-        TimelineSegmentControl* c = segmentControlAt(l, first);
-        if (first >= 0 && first == last && c && c->segment() && c->segment()->segmentType() == 1) {
-            char text[512];
-            std::snprintf(text, sizeof text,
-                          "Before deleting, you must select more than just a transition in track: %s",
-                          l->track() ? l->track()->name() : "");
-            ShowMessage(text);
-            return;
-        }
-    }
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        const int first = l->firstSelectedIndex(), last = l->lastSelectedIndex();
-        if (first < 0)
-            continue;
-        restorePoseAt(l, l->segmentControl(first)->segment()->frameStart(),
-                      l->segmentControl(last)->segment()->frameEnd());
-        l->deleteSelectedControls();
-        invalidateTracks(l);
-    }
-    gotoFrame(currentFrame());
-    refreshWindow(nullptr);
-}
-
-void DimenTrackManager::restorePoseAt(TimelineLane* lane, int from, int)
-{
-    AnimTrack* t = lane ? lane->track() : nullptr;
-    if (!t)
-        return;
-    int frame = from;
-    for (int guard = 0; guard <= t->segmentCount(); ++guard) {
-        AnimTrackSegment* seg = t->segmentAtFrame(frame, nullptr);
-        if (!seg)
-            return;
-        if (seg->segmentType() == 0) {
-            seg->apply(seg->frameStart(), false);
-            return;
-        }
-        if (seg->frameEnd() == 2147483647)
-            return;
-        frame = seg->frameEnd() + 1;
-    }
-}
-
-void DimenTrackManager::deleteSelectedSegmentsOfLanes(TimelineLane* lane)
-{
-    if (!trackList_)
-        return;
-    std::vector<TimelineLane*> lanes;
-    if (lane)
-        lanes.push_back(lane);
-    else
-        for (int i = 0; i < trackList_->laneCount(); ++i)
-            if (trackList_->lane(i)->rowSelected())
-                lanes.push_back(trackList_->lane(i));
-    for (TimelineLane* l : lanes) {
-        const int index = laneIndex(l);
-        if (index < 0)
-            continue;
-        selectLaneSegments(index);
-        deleteSelectedSegments();
-    }
-}
-
-void DimenTrackManager::flipSelectedSegments()
-{
-    if (!trackList_)
-        return;
-    for (int i = 0; i < trackList_->laneCount(); ++i)
-        if (!trackList_->lane(i)->canFlipSelection()) {
-            ShowMessage(
-                "The selected segments cannot be flipped.\r\rMake sure that the selection starts and ends with "
-                "segments of the same type.");
-            return;
-        }
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        if (l->selectedCount() < 2)
-            continue;
-        l->flipSelection();
-        invalidateTracks(l);
-        refreshWindow(l);
-    }
-}
-
-void DimenTrackManager::scaleAllSegments(double factor)
-{
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        for (int k = 0; k < l->controlCount(); ++k) {
-            AnimTrackSegment* seg = l->segmentControl(k)->segment();
-            if (!seg)
-                continue;
-            const int end = RoundedFrame(seg->frameEnd() * factor + 0.5);
-            seg->setFrameStart(RoundedFrame(seg->frameStart() * factor + 0.5));
-            seg->setFrameEnd(end);
-            seg->setNeedsRecompute(true);
-        }
-    }
-}
-
-bool DimenTrackManager::normalizeSegments()
-{
-    if (!trackList_)
-        return false;
-    const int remembered = currentFrame();
-    bool changed = false;
-    for (int li = 0; li < trackList_->laneCount(); ++li) {
-        TimelineLane* l = trackList_->lane(li);
-        AnimTrack* t = l->track();
-        if (!t)
-            continue;
-        auto seg = [t](int k) { return t->segment(k); };
-        // Pass 1: a gap between two poses.
-        for (int k = 0; k + 1 < t->segmentCount(); ++k)
-            if (seg(k)->segmentType() == 0 && seg(k + 1)->segmentType() == 0 &&
-                seg(k + 1)->frameStart() != seg(k)->frameEnd() + 1) {
-                selectLane(l, true, false);
-                setCurrentFrame(seg(k)->frameEnd() + 1);
-            }
-        // Pass 2: transitions fitted between their neighbours.
-        for (int k = 0; k < t->segmentCount(); ++k) {
-            AnimTrackSegment* s = seg(k);
-            AnimTrackSegment* next = k + 1 < t->segmentCount() ? seg(k + 1) : nullptr;
-            if (s->segmentType() == 0) {
-                if (next && next->segmentType() == 0 && next->frameStart() != s->frameEnd() + 1) {
-                    selectLane(l, true, false);
-                    setCurrentFrame(s->frameEnd() + 1);
-                } else if (next && next->segmentType() == 1) {
-                    AnimTrackSegment* after = k + 2 < t->segmentCount() ? seg(k + 2) : nullptr;
-                    if (after && after->segmentType() == 1) {
-                        const int end = after->frameEnd();
-                        l->deleteControl(k + 2);
-                        next->setFrameEnd(end);
-                        changed = true;
-                    }
-                    if (next->frameStart() != s->frameEnd() + 1) {
-                        const int end = next->frameEnd();
-                        next->setFrameStart(s->frameEnd() + 1);
-                        next->setFrameEnd(end);
-                        changed = true;
-                    }
-                }
-                continue;
-            }
-            AnimTrackSegment* previous = k > 0 ? seg(k - 1) : nullptr;
-            if (!previous || previous->segmentType() != 0 || !next) {
-                l->deleteControl(k);
-                changed = true;
-                --k;
-                continue;
-            }
-            // The transition ends on the frame before its successor starts.
-            if (s->frameCount() > 0 && s->frameEnd() != next->frameStart() - 1) {
-                s->setFrameEnd(next->frameStart() - 1);
-                changed = true;
-            }
-            if (s->frameStart() > s->frameEnd()) {
-                l->deleteControl(k);
-                changed = true;
-                --k;
-            }
-        }
-        // Pass 3: trailing transitions.
-        while (t->segmentCount() > 0 && seg(t->segmentCount() - 1)->segmentType() == 1) {
-            const int count = t->segmentCount();
-            l->deleteControl(count - 1);
-            changed = true;
-            if (t->segmentCount() >= count)
-                break;
-        }
-        if (changed) {
-            invalidateTracks(l);
-            l->layoutControls();
-        }
-    }
-    setCurrentFrame(remembered);
-    return changed;
-}
-
-int DimenTrackManager::insertTransition(TimelineLane* lane, int frameStart, int frameEnd, bool)
-{
-    return insertSegment(lane, 1, frameStart, frameEnd, 0, false, false);
-}
-
-int DimenTrackManager::insertSegment(TimelineLane* lane, int kind, int frameStart, int frameEnd, int actionCode,
-                                     bool refresh, bool keepLabel)
-{
-    AnimTrack* t = lane ? lane->track() : nullptr;
-    if (!t)
-        return -1;
-    const int index = TrackLaneModel::insertSegment(t, kind, frameStart, frameEnd);
-    if (index < 0)
-        return -1;
-    AnimTrackSegment* seg = t->segment(index);
-    if (seg->frameCount() <= 0) {
-        // No room before the next segment: nothing is inserted.
-        TrackLaneModel::deleteSegments(t, index, index);
-        return -1;
-    }
-    TimelineSegmentControl* control = lane->newSegmentControl(
-        lane->controlRect(seg->frameStart(), seg->frameEnd(), visibleFrameStart(), visibleFrameEnd(),
-                          this->frameStart(), this->frameEnd()),
-        "Segment", seg, index, seg->segmentType() == 0);
-    if (control)
-        lane->insertControl(control, index - 1);
-    TrackLaneModel::alignFrom(t, index + 1);
-    if (actionCode != 0 && t->trackType() != AnimTrack::CameraTrack) {
-        if (control)
-            control->setActionCode(t->trackType());
-        seg->setNeedsRecompute(true);
-        if (!keepLabel) {
-            seg->setDescription("");
-            if (control)
-                control->setLabel("");
-        }
-        t->updateSegments(-1);
-        t->evaluateAt(frameStart);
-        if (kind == 0 && !keepLabel)
-            recordPoseAdjustment(true, true, true, nullptr, false, false);
-    }
-    t->updateSegments(-1);
-    t->evaluateAt(frameStart);
-    if (refresh && control)
-        refreshSegmentControls(control, true, false, true);
-    if (control)
-        control->update();
-    return 0;
-}
-
-int DimenTrackManager::insertPose(TimelineLane* lane, int frameStart, int frameEnd, int neighbour, bool)
-{
-    AnimTrack* t = lane ? lane->track() : nullptr;
-    if (!t)
-        return 1;
-    // With a neighbour the new pose is joined to the pose next to it on the neighbour's side by a
-    // transition over the frames between them (a transition already next to it is left alone).
-    AnimTrackSegment* anchor = neighbour >= 0 && neighbour < t->segmentCount() ? t->segment(neighbour) : nullptr;
-    const bool join = anchor && anchor->segmentType() == 0;
-    const bool before = join && anchor->frameEnd() < frameStart;
-    AnimTrackSegment* beside = join
-                                   ? t->findSegment(before ? frameStart - 1 : frameStart, before, nullptr, nullptr)
-                                   : nullptr;
-    if (beside && (beside->segmentType() != 0 ||
-                   (before ? beside->frameEnd() >= frameStart - 1 : beside->frameStart() <= frameEnd + 1)))
-        beside = nullptr;
-    const int besideStart = beside ? beside->frameStart() : 0;
-    if (insertSegment(lane, 0, frameStart, frameEnd, 0, false, false) != 0)
-        return 1;
-    int index = -1;
-    AnimTrackSegment* seg = t->segmentAtFrame(frameStart, &index);
-    if (!seg || seg->frameStart() != frameStart || seg->segmentType() != 0)
-        return 1;
-    if (!beside)
-        return 0;
-    if (before) {
-        insertTransition(lane, beside->frameEnd() + 1, frameStart - 1, true);
-        return 0;
-    }
-    // The segments after a new pose close up behind it: the pose beside it goes back to its frames
-    // (those after it follow) and the transition fills the frames between.
-    if (index + 1 >= t->segmentCount() || t->segment(index + 1) != beside)
-        return 0;
-    beside->setFrameStart(besideStart);
-    beside->setNeedsRecompute(true);
-    TrackLaneModel::alignFrom(t, index + 2);
-    insertTransition(lane, seg->frameEnd() + 1, besideStart - 1, true);
-    lane->layoutControls();
-    return 0;
-}
-
-int DimenTrackManager::poseNeighbour(AnimTrack* track, int frame, int lastFrame)
-{
-    if (!track)
-        return -1;
-    // Back from the frame over transitions to a pose.
-    int index = -1;
-    int g = frame;
-    AnimTrackSegment* prev = track->findSegment(frame - 1, true, nullptr, nullptr);
-    for (AnimTrackSegment* seg = track->findSegment(g - 1, true, &index, nullptr); seg;
-         seg = track->findSegment(g - 1, true, &index, nullptr)) {
-        if (seg->segmentType() == 0)
-            return index;
-        if (seg->frameStart() >= g)
-            break;
-        g = seg->frameStart();
-    }
-    // Else forward from the pose's end over transitions to a pose.
-    g = prev ? prev->frameEnd() : lastFrame;
-    for (AnimTrackSegment* seg = track->findSegment(g + 1, false, &index, nullptr); seg;
-         seg = track->findSegment(g + 1, false, &index, nullptr)) {
-        if (seg->segmentType() == 0)
-            return index;
-        if (seg->frameEnd() <= g)
-            break;
-        g = seg->frameEnd();
-    }
-    return -1;
-}
-
-void DimenTrackManager::recordPoseAdjustment(bool cameraMoved, bool objectsMoved, bool allItems,
-                                             const SceneItemList* items, bool, bool warn)
-{
-    SceneX* s = scene();
-    if (!trackList_ || !s)
-        return;
-    const int frame = currentFrame();
-    bool warned = false;
-    for (int i = 0; i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        AnimTrack* t = l->track();
-        if (!t)
-            continue;
-        const int type = t->trackType();
-        if (type == AnimTrack::CameraTrack && !cameraMoved)
-            continue;
-        if (type == AnimTrack::ObjectTrack) {
-            if (!objectsMoved)
-                continue;
-            bool affected = false;
-            if (items) {
-                for (int k = 0; k < items->count() && !affected; ++k)
-                    affected = t->findAssociatedObject(items->item(k), nullptr);
-            } else {
-                for (int k = 0; k < s->selectionCount() && !affected; ++k) {
-                    SceneItem* sel = s->selectedItem(k);
-                    if (sel && sel->kind() == kItemGroup) {
-                        SceneItemList one(0, 1);
-                        one.append(sel);
-                        SceneItemList children = ExpandGroups(s, one);
-                        for (int m = 0; m < children.count() && !affected; ++m)
-                            affected = t->findAssociatedObject(children.item(m), nullptr);
-                    } else {
-                        affected = t->findAssociatedObject(sel, nullptr);
-                    }
-                }
-            }
-            if (!affected)
-                continue;
-        }
-        int index = -1;
-        AnimTrackSegment* seg = t->segmentAtFrame(frame, &index);
-        if (!seg && t->segmentCount() > 0) {
-            seg = t->findSegment(frame, true, &index, nullptr);
-            if (!seg)
-                seg = t->findSegment(frame, false, &index, nullptr);
-        }
-        const bool pose = seg && seg->segmentType() == 0;
-        if (pose && (type == AnimTrack::CameraTrack || s->selectionCount() > 0)) {
-            SceneItemList list(0, 10);
-            if (allItems) {
-                if (type == AnimTrack::CameraTrack) {
-                    for (int k = 0; k < s->cameraCount(); ++k)
-                        list.append(s->camera(k));
-                } else {
-                    for (int k = 0; k < s->objectCount(); ++k)
-                        list.append(s->object(k));
-                    for (int k = 0; k < s->groupCount(); ++k)
-                        list.append(s->group(k));
-                }
-            } else if (items) {
-                list = *items;
-            } else {
-                for (int k = 0; k < s->selectionCount(); ++k)
-                    list.append(s->selectedItem(k));
-            }
-            seg->storeTweaks(frame, list, nullptr);
-            segmentChanged(l, index);
-            continue;
-        }
-        if (!warn || warned || t->segmentCount() == 0)
-            continue;
-        warned = true;
-        if (cameraMoved && !objectsMoved) {
-            const int answer = AlertDialog(
-                services_->setUpPaneWindow(),
-                "Take the Camera Offline, or move the Time Marker over the Pose you want to "
-                "change, then make adjustments.",
-                "Take Offline", "Cancel", nullptr, 4, "");
-            if (answer == 1) {
-                services_->clearSavedCameraState();
-                services_->takeCameraOffline();
-                break;
-            }
-        } else {
-            ShowMessage(
-                "Object positions can only be adjusted at Poses. Move the Time Marker over the Pose you want "
-                "to change, then make adjustments.");
-        }
-    }
-    gotoFrame(frame);
-}
-
-void DimenTrackManager::upgradeSegmentsToVersion4(AnimTrack* track)
-{
-    for (int i = 0; trackList_ && i < trackList_->laneCount(); ++i) {
-        TimelineLane* l = trackList_->lane(i);
-        if (track && l->track() != track)
-            continue;
-        for (int k = 0; k < l->controlCount(); ++k)
-            if (AnimTrackSegment* seg = l->segmentControl(k)->segment())
-                seg->upgradeToVersion4();
-    }
-    recordPoseAdjustment(false, true, false, nullptr, false, true);
-    invalidateTracks(nullptr);
-}
-
-void DimenTrackManager::selectSegmentsOfSelectedObjects()
-{
-    SceneX* s = scene();
-    if (!trackList_ || !s)
-        return;
-    TimelineSegmentControl* current = currentSegmentControl();
-    TimelineSegmentControl* firstFound = nullptr;
-    bool currentFound = false;
-    for (int i = 0; i < s->selectionCount(); ++i) {
-        SceneItem* item = s->selectedItem(i);
-        if (item && item->kind() == kItemGroup) {
-            SceneItemList one(0, 1);
-            one.append(item);
-            SceneItemList children = ExpandGroups(s, one);
-            item = children.count() > 0 ? children.item(0) : nullptr;
-        }
-        TimelineLane* l = laneOfObject(item, nullptr);
-        AnimTrack* t = l ? l->track() : nullptr;
-        int index = -1;
-        if (!t || !t->segmentAtFrame(currentFrame(), &index))
-            continue;
-        TimelineSegmentControl* c = segmentControlAt(l, index);
-        if (!c)
-            continue;
-        c->setSelected(true);
-        if (c == current)
-            currentFound = true;
-        if (!firstFound)
-            firstFound = c;
-    }
-    if (!currentFound && firstFound) {
-        for (int i = 0; i < trackList_->laneCount(); ++i) {
-            TimelineLane* l = trackList_->lane(i);
-            for (int k = 0; k < l->controlCount(); ++k)
-                l->segmentControl(k)->setCurrent(false);
-        }
-        firstFound->setCurrent(true);
-    }
-    refreshWindow(nullptr);
-}
-
-void DimenTrackManager::selectElementsOfCurrentSegment()
-{
-    SceneX* s = scene();
-    TimelineSegmentControl* c = currentSegmentControl();
-    AnimTrackSegment* seg = c ? c->segment() : nullptr;
-    if (!s || !seg)
-        return;
-    s->clearSelection();
-    AnimElementList& elements = seg->elements();
-    for (int i = 0; i < elements.count(); ++i) {
-        AnimElementCache* e = elements.item(i);
-        SceneNode* object = e->objectItem();
-        bool grouped = false;
-        AnimGroupList& groups = seg->groups();
-        for (int g = 0; object && g < groups.count() && !grouped; ++g)
-            grouped = groups.item(g)->contains(object, nullptr);
-        if (object && !grouped)
-            s->addToSelection(object);
-        else if (SceneNode* group = e->groupItem())
-            s->addToSelection(group);
-    }
-    services_->updateCurrentObject();
-    services_->requestPreviewRedraw();
-}
-
-void DimenTrackManager::editSelectedSegmentLabel()
-{
-    if (TimelineSegmentControl* c = currentSelectedSegmentControl())
-        c->doubleClick();
-    else
-        ShowMessage("Please select a Pose or a Transition and try again.\r\rAlternatively, you may double-click a "
-                    "Pose or Transition to edit the segment label.");
 }

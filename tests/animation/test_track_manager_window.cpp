@@ -103,6 +103,17 @@ TEST_F(TrackWindowTest, LanesFollowTheScenesTracks)
     int laneIndex = -1, segmentIndex = -1;
     EXPECT_EQ(manager.firstLaneWithCurrentSegment(&laneIndex, &segmentIndex), lane(1));
     EXPECT_EQ(segmentIndex, 1);
+    // A current control counts only while it is selected; a selected one counts without the flag.
+    lane(1)->fake(1)->selected = false;
+    EXPECT_EQ(manager.firstLaneWithCurrentSegment(&laneIndex, &segmentIndex), nullptr);
+    EXPECT_EQ(laneIndex, -1);
+    EXPECT_EQ(segmentIndex, -1);
+    lane(1)->fake(1)->selected = true;
+    lane(1)->fake(1)->current = false;
+    EXPECT_EQ(manager.firstLaneWithSelectedSegment(&laneIndex, &segmentIndex), lane(1));
+    EXPECT_EQ(laneIndex, 1);
+    EXPECT_EQ(segmentIndex, 1);
+    lane(1)->fake(1)->current = true;
     EXPECT_EQ(manager.laneIndexOfSegmentControl(lane(2)->fake(0), &segmentIndex), 2);
     EXPECT_EQ(segmentIndex, 0);
     int first = 0, last = 0;

@@ -1,7 +1,8 @@
-// The track manager's presets: track presets (a camera, the animation
-// globals and a track's segments, references by index) merged into a lane,
-// and the pose, pose action, transition and path action presets copied into
-// the selected segment.
+// Track presets (a camera, the animation globals and a track's segments,
+// references by index) merged into a lane, and the pose, pose action,
+// transition and path action presets copied into the selected segment.
+#include "animation/DimenTrackPresets.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +91,7 @@ void CopyTransitionSettings(AnimTransition* to, AnimTransition* from)
 
 }  // namespace
 
-bool DimenTrackManager::isPresetName(const char* name)
+bool DimenTrackPresets::isPresetName(const char* name)
 {
     if (!name || !name[0] || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return false;
@@ -100,14 +101,14 @@ bool DimenTrackManager::isPresetName(const char* name)
     return true;
 }
 
-std::string DimenTrackManager::presetFile(const char* folder, const char* name)
+std::string DimenTrackPresets::presetFile(const char* folder, const char* name)
 {
     if (!isPresetName(name) || !isPresetName(folder))
         return std::string();
-    return services_->presetPath(folder, name);
+    return manager_.services()->presetPath(folder, name);
 }
 
-void DimenTrackManager::listPresets(const char* category, std::vector<std::string>* out)
+void DimenTrackPresets::listPresets(const char* category, std::vector<std::string>* out)
 {
     out->clear();
     // The category's folder is the one every preset file of it lies in.
@@ -125,14 +126,9 @@ void DimenTrackManager::listPresets(const char* category, std::vector<std::strin
 
 // ---- Track presets -------------------------------------------------------------------------
 
-int DimenTrackManager::saveTrackPreset(const char* name, const char* folder)
+int DimenTrackPresets::saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments)
 {
-    return saveTrackPreset(name, folder, firstSelectedLane(nullptr), true);
-}
-
-int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, TimelineLane* lane, bool allSegments)
-{
-    SceneX* s = scene();
+    SceneX* s = manager_.scene();
     AnimTrack* t = lane ? lane->track() : nullptr;
     const std::string path = presetFile(folder, name);
     Camera* camera = s && s->cameraCount() > 0 ? static_cast<Camera*>(s->camera(0)) : nullptr;
@@ -144,7 +140,7 @@ int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, Tim
     stream.formatLine("animVersion \"%d.%d\"", 4, 0);
     stream.writeLine();
     char lens[kLensTypeCapacity] = {0};
-    if (Camera* active = services_->activeCamera())
+    if (Camera* active = manager_.services()->activeCamera())
         active->lensType(lens);
     SceneRecord::writeQuotedLine(&stream, "lensType", lens);
     camera->write(&stream);
@@ -162,12 +158,7 @@ int DimenTrackManager::saveTrackPreset(const char* name, const char* folder, Tim
     return stream.flush() == 0 ? 0 : -1;
 }
 
-int DimenTrackManager::loadTrackPreset(const char* name, const char* folder)
-{
-    return loadTrackPreset(name, folder, firstSelectedLane(nullptr), 1.0, false);
-}
-
-int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor,
+int DimenTrackPresets::loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor,
                                        bool takeOffline)
 {
     TrackPreset preset;
@@ -177,9 +168,9 @@ int DimenTrackManager::loadTrackPreset(const char* name, const char* folder, Tim
     return r;
 }
 
-int DimenTrackManager::readTrackPreset(const char* name, const char* folder, TrackPreset* out)
+int DimenTrackPresets::readTrackPreset(const char* name, const char* folder, TrackPreset* out)
 {
-    SceneX* s = scene();
+    SceneX* s = manager_.scene();
     const std::string path = presetFile(folder, name);
     if (!s || !out || path.empty())
         return -1;
@@ -198,41 +189,41 @@ int DimenTrackManager::readTrackPreset(const char* name, const char* folder, Tra
     header = header && stream.readToken(token, sizeof token) == kSceneOk && std::strcmp(token, "lensType") == 0;
     header = header && stream.readToken(value, sizeof value) == kSceneOk;
     if (!header) {
-        const char* text = services_->uiString(kIncompatibleAnimationText);
+        const char* text = manager_.services()->uiString(kIncompatibleAnimationText);
         ShowMessage(text && text[0] ? text : IncompatibleAnimationText());
-        services_->saveCameraState(sceneCamera);
+        manager_.services()->saveCameraState(sceneCamera);
         return -1;
     }
     const int r = FollowCommands(stream, depth);
     if (r != kSceneOk) {
-        services_->saveCameraState(sceneCamera);
+        manager_.services()->saveCameraState(sceneCamera);
         return r;
     }
     return 0;
 }
 
-void DimenTrackManager::applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline)
+void DimenTrackPresets::applyTrackPreset(TrackPreset& preset, TimelineLane* lane, double factor, bool takeOffline)
 {
-    SceneX* s = scene();
+    SceneX* s = manager_.scene();
     if (!s)
         return;
     if (s->cameraCount() > 0)
         static_cast<Camera*>(s->camera(0))->copySettingsWithLensType(preset.camera());
     if (lane)
         mergeLoadedTrack(preset.track(), lane, factor);
-    services_->fitCamerasToFrame();
-    invalidateTracks(nullptr);
+    manager_.services()->fitCamerasToFrame();
+    manager_.invalidateTracks(nullptr);
     if (takeOffline)
-        services_->takeCameraOffline();
+        manager_.services()->takeCameraOffline();
 }
 
-void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor)
+void DimenTrackPresets::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, double factor)
 {
-    SceneX* s = scene();
+    SceneX* s = manager_.scene();
     AnimTrack* t = lane ? lane->track() : nullptr;
     if (!s || !t || !loaded)
         return;
-    const int current = currentFrame();
+    const int current = manager_.currentFrame();
     SceneItemList trackObjects(0, 10);
     t->associatedObjects(&trackObjects);
     for (int i = 0; i < loaded->segmentCount(); ++i) {
@@ -247,8 +238,8 @@ void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, 
             start = occupied->frameEnd() < 2147483647 ? occupied->frameEnd() + 1 : occupied->frameEnd();
         if (end < start)
             end = start;
-        const int r = source->segmentType() == 0 ? insertPose(lane, start, end, -1, true)
-                                                 : insertTransition(lane, start, end, true);
+        const int r = source->segmentType() == 0 ? manager_.insertPose(lane, start, end, -1, true)
+                                                 : manager_.insertTransition(lane, start, end, true);
         int index = -1;
         AnimTrackSegment* made = r == 0 ? t->segmentAtFrame(start, &index) : nullptr;
         if (!made || made->frameStart() != start || made->segmentType() != source->segmentType()) {
@@ -269,13 +260,13 @@ void DimenTrackManager::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, 
         }
         made->setNeedsRecompute(true);
     }
-    refreshSegmentControls(nullptr, false, false, true);
+    manager_.refreshSegmentControls(nullptr, false, false, true);
     lane->layoutControls();
 }
 
 // ---- Segment presets -----------------------------------------------------------------------
 
-int DimenTrackManager::readPresetRecords(const std::string& path, SceneRecord* const* records, int count)
+int DimenTrackPresets::readPresetRecords(const std::string& path, SceneRecord* const* records, int count)
 {
     if (path.empty() || count < 1)
         return -1;
@@ -288,7 +279,7 @@ int DimenTrackManager::readPresetRecords(const std::string& path, SceneRecord* c
     return FollowCommands(stream, depth);
 }
 
-int DimenTrackManager::writePresetRecords(const std::string& path, SceneRecord* const* records, int count)
+int DimenTrackPresets::writePresetRecords(const std::string& path, SceneRecord* const* records, int count)
 {
     if (path.empty() || count < 1)
         return -1;
@@ -302,21 +293,21 @@ int DimenTrackManager::writePresetRecords(const std::string& path, SceneRecord* 
     return stream.flush() == 0 ? 0 : -1;
 }
 
-AnimTrackSegment* DimenTrackManager::selectedSegmentOfType(TimelineLane* lane, int type, int* index)
+AnimTrackSegment* DimenTrackPresets::selectedSegmentOfType(TimelineLane* lane, int type, int* index)
 {
     const int k = lane ? lane->firstSelectedIndex() : -1;
-    TimelineSegmentControl* c = segmentControlAt(lane, k);
+    TimelineSegmentControl* c = manager_.segmentControlAt(lane, k);
     AnimTrackSegment* seg = c ? c->segment() : nullptr;
     if (index)
         *index = k;
     return seg && seg->segmentType() == type ? seg : nullptr;
 }
 
-int DimenTrackManager::loadSegmentPreset(TimelineLane* lane, const char* name, int kind)
+int DimenTrackPresets::loadSegmentPreset(TimelineLane* lane, const char* name, int kind)
 {
     if (!lane)
         return 0;
-    const char* folder = services_->uiString(kPresetFolderTexts[kind]);
+    const char* folder = manager_.services()->uiString(kPresetFolderTexts[kind]);
     const std::string path = presetFile(folder && folder[0] ? folder : kPresetFolderNames[kind], name);
     if (path.empty())
         return -1;
@@ -346,17 +337,17 @@ int DimenTrackManager::loadSegmentPreset(TimelineLane* lane, const char* name, i
     default: static_cast<AnimTransition*>(seg)->setAction(action); break;
     }
     seg->setNeedsRecompute(true);
-    segmentChanged(lane, index);
-    gotoFrame(currentFrame());
+    manager_.segmentChanged(lane, index);
+    manager_.gotoFrame(manager_.currentFrame());
     return 0;
 }
 
-int DimenTrackManager::saveSegmentPreset(TimelineLane* lane, const char* name, int kind)
+int DimenTrackPresets::saveSegmentPreset(TimelineLane* lane, const char* name, int kind)
 {
     AnimTrackSegment* seg = selectedSegmentOfType(lane, kind < 2 ? 0 : 1, nullptr);
     if (!seg)
         return -1;
-    const char* folder = services_->uiString(kPresetFolderTexts[kind]);
+    const char* folder = manager_.services()->uiString(kPresetFolderTexts[kind]);
     const std::string path = presetFile(folder && folder[0] ? folder : kPresetFolderNames[kind], name);
     switch (kind) {
     case 0: {
@@ -379,47 +370,7 @@ int DimenTrackManager::saveSegmentPreset(TimelineLane* lane, const char* name, i
     }
 }
 
-int DimenTrackManager::loadPosePreset(TimelineLane* lane, const char* name)
-{
-    return loadSegmentPreset(lane, name, 0);
-}
-
-int DimenTrackManager::loadPoseActionPreset(TimelineLane* lane, const char* name)
-{
-    return loadSegmentPreset(lane, name, 1);
-}
-
-int DimenTrackManager::loadTransitionPreset(TimelineLane* lane, const char* name)
-{
-    return loadSegmentPreset(lane, name, 2);
-}
-
-int DimenTrackManager::loadPathActionPreset(TimelineLane* lane, const char* name)
-{
-    return loadSegmentPreset(lane, name, 3);
-}
-
-int DimenTrackManager::savePosePreset(TimelineLane* lane, const char* name)
-{
-    return saveSegmentPreset(lane, name, 0);
-}
-
-int DimenTrackManager::savePoseActionPreset(TimelineLane* lane, const char* name)
-{
-    return saveSegmentPreset(lane, name, 1);
-}
-
-int DimenTrackManager::saveTransitionPreset(TimelineLane* lane, const char* name)
-{
-    return saveSegmentPreset(lane, name, 2);
-}
-
-int DimenTrackManager::savePathActionPreset(TimelineLane* lane, const char* name)
-{
-    return saveSegmentPreset(lane, name, 3);
-}
-
-int DimenTrackManager::renamePreset(const char* folder, const char* oldName, const char* newName)
+int DimenTrackPresets::renamePreset(const char* folder, const char* oldName, const char* newName)
 {
     const std::string from = presetFile(folder, oldName), to = presetFile(folder, newName);
     if (from.empty() || to.empty())
@@ -427,7 +378,7 @@ int DimenTrackManager::renamePreset(const char* folder, const char* oldName, con
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
-int DimenTrackManager::deletePreset(const char* folder, const char* name, bool)
+int DimenTrackPresets::deletePreset(const char* folder, const char* name, bool)
 {
     const std::string path = presetFile(folder, name);
     if (path.empty())
