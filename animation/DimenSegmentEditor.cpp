@@ -16,16 +16,9 @@
 #include "animation/TimelinePieces.h"
 #include "animation/TrackLaneModel.h"
 #include "toolkit/Alerts.h"
+#include "toolkit/qrShapes.h"
 
 namespace {
-
-int RoundedFrame(double v)
-{
-    v = std::trunc(v);
-    if (!(v == v))
-        return 0;
-    return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
-}
 
 // The segment of the lane's selected current control, or null.
 AnimTrackSegment* CurrentSegmentOf(TimelineLane* lane)
@@ -149,8 +142,8 @@ void DimenSegmentEditor::scaleAllSegments(double factor)
             AnimTrackSegment* seg = l->segmentControl(k)->segment();
             if (!seg)
                 continue;
-            const int end = RoundedFrame(seg->frameEnd() * factor + 0.5);
-            seg->setFrameStart(RoundedFrame(seg->frameStart() * factor + 0.5));
+            const int end = TruncToInt(seg->frameEnd() * factor + 0.5);
+            seg->setFrameStart(TruncToInt(seg->frameStart() * factor + 0.5));
             seg->setFrameEnd(end);
             seg->setNeedsRecompute(true);
         }

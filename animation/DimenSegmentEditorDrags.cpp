@@ -12,6 +12,7 @@
 #include "animation/DimenSegmentEditor.h"
 #include "animation/DimenTrackManager.h"
 #include "animation/TimelinePieces.h"
+#include "toolkit/qrShapes.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ int Clamped(long long v, long long lo, long long hi)
 bool HasNeighbour(int start, int end)
 {
     return start >= 0 || end >= 0;
-}
-
-int Truncated(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
 }
 
 // What an edge drag works on: the lane, the run of controls and the run's frames at the press.
@@ -250,8 +240,8 @@ void DimenSegmentEditor::scaleSelection(TimelineLane* lane, int first, int last,
         if (!seg)
             continue;
         const double s = c->savedStart(), e = c->savedEnd();
-        int ns = Truncated(fromLeft ? anchor - (anchor - s) * factor : anchor + (s - anchor) * factor);
-        int ne = Truncated(fromLeft ? anchor - (anchor - e) * factor : anchor + (e - anchor) * factor);
+        int ns = TruncToInt(fromLeft ? anchor - (anchor - s) * factor : anchor + (s - anchor) * factor);
+        int ne = TruncToInt(fromLeft ? anchor - (anchor - e) * factor : anchor + (e - anchor) * factor);
         if (i > first && lane->segmentControl(i - 1)->savedEnd() == c->savedStart() - 1)
             ns = previousNewEnd + 1;
         if (ne < ns)

@@ -33,14 +33,6 @@ const int kPresetFolderTexts[4] = {337, 384, 432, 463};
 const char* const kPresetFolderNames[4] = {"Pose Presets", "Pose Action Presets", "Transition Presets",
                                            "Path Action Presets"};
 
-int FrameOf(double v)
-{
-    v = std::trunc(v);
-    if (!(v == v))
-        return 0;
-    return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
-}
-
 // Writes "end <tag>" and a blank line straight to the output.
 void WriteEndLine(SceneStream& stream, const char* tag)
 {
@@ -232,8 +224,8 @@ void DimenTrackPresets::mergeLoadedTrack(AnimTrack* loaded, TimelineLane* lane, 
         source->resolveIndexedObjects(&targets, trackObjects);
         for (int k = targets.count(); k < trackObjects.count(); ++k)
             targets.append(trackObjects.item(k));
-        int start = FrameOf(current + (source->frameStart() - static_cast<double>(current)) * factor);
-        int end = FrameOf(current + (source->frameEnd() - static_cast<double>(current)) * factor);
+        int start = TruncToInt(current + (source->frameStart() - static_cast<double>(current)) * factor);
+        int end = TruncToInt(current + (source->frameEnd() - static_cast<double>(current)) * factor);
         if (AnimTrackSegment* occupied = t->segmentAtFrame(start, nullptr))
             start = occupied->frameEnd() < 2147483647 ? occupied->frameEnd() + 1 : occupied->frameEnd();
         if (end < start)
