@@ -1,6 +1,7 @@
 #include "animation/AnimTransition.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -141,9 +142,12 @@ void AnimTransition::elementInserted(int at)
 {
     if (launchOrder_.count() == 0)
         return;
+    // An entry read from a file may name no element at all (the repair drops it later); the
+    // largest number has nowhere to move and stays.
     for (int i = 0; i < launchOrder_.count(); ++i) {
-        if (launchOrder_.item(i) >= at)
-            ++launchOrder_.item(i);
+        int& entry = launchOrder_.item(i);
+        if (entry >= at && entry < std::numeric_limits<int>::max())
+            ++entry;
     }
     launchOrder_.append(at);
 }

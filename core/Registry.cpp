@@ -61,11 +61,12 @@ Registry::Registry(int buckets)
     setCount(buckets > 0 ? buckets : 1);
     // Every scene makes one: the empty buckets go in as one fill.
     std::fill_n(data(), count(), nullptr);
+    occupied_.assign(static_cast<std::size_t>(count() + 63) / 64, 0);
 }
 
 Registry::~Registry()
 {
-    for (int b = 0; b < count(); ++b) {
+    for (int b = occupiedFrom(0); b < count(); b = occupiedFrom(b + 1)) {
         RegistryEntry* e = item(b);
         while (e) {
             RegistryEntry* next = e->next;
@@ -154,6 +155,7 @@ RegistryEntry* Registry::add(const char* name, void* object)
     e->refCount = 1;
     e->next = item(bucket);
     item(bucket) = e;
+    markOccupied(bucket);
     return e;
 }
 
@@ -165,13 +167,15 @@ void Registry::addRef(RegistryEntry* entry)
 
 bool Registry::unlink(RegistryEntry* entry)
 {
-    RegistryEntry** link = &item(hashName(entry->name));
+    const int bucket = hashName(entry->name);
+    RegistryEntry** link = &item(bucket);
     for (; *link; link = &(*link)->next) {
         if (*link == entry) {
             if (lastFound_ == entry)
                 lastFound_ = nullptr;
             *link = entry->next;
             entry->next = nullptr;
+            markEmptyIfSo(bucket);
             return true;
         }
     }
@@ -216,7 +220,7 @@ bool Registry::contains(const char* name, bool caseSensitive) const
         return find(name) != nullptr;
     char cut[kMaxNameLength + 1];
     CutName(name, cut);
-    for (int b = 0; b < count(); ++b) {
+    for (int b = occupiedFrom(0); b < count(); b = occupiedFrom(b + 1)) {
         for (RegistryEntry* e = item(b); e; e = e->next) {
             if (EqualIgnoringCase(e->name, cut))
                 return true;
@@ -228,15 +232,42 @@ bool Registry::contains(const char* name, bool caseSensitive) const
 // Moves the cursor to the head of the first non-empty bucket from b on.
 RegistryEntry* Registry::headFrom(int b)
 {
-    for (; b < count(); ++b) {
-        if (item(b)) {
-            cursorBucket_ = b;
-            cursorPos_ = 0;
-            return item(b);
-        }
+    b = occupiedFrom(b);
+    if (b < count()) {
+        cursorBucket_ = b;
+        cursorPos_ = 0;
+        return item(b);
     }
     cursorBucket_ = cursorPos_ = -1;
     return nullptr;
+}
+
+int Registry::occupiedFrom(int b) const
+{
+    if (b < 0)
+        b = 0;
+    std::size_t word = static_cast<std::size_t>(b) / 64;
+    if (word >= occupied_.size())
+        return count();
+    std::uint64_t bits = occupied_[word] & (~std::uint64_t{0} << (b % 64));
+    while (bits == 0) {
+        if (++word >= occupied_.size())
+            return count();
+        bits = occupied_[word];
+    }
+    const int found = static_cast<int>(word * 64) + __builtin_ctzll(bits);
+    return found < count() ? found : count();
+}
+
+void Registry::markOccupied(int bucket)
+{
+    occupied_[static_cast<std::size_t>(bucket) / 64] |= std::uint64_t{1} << (bucket % 64);
+}
+
+void Registry::markEmptyIfSo(int bucket)
+{
+    if (!item(bucket))
+        occupied_[static_cast<std::size_t>(bucket) / 64] &= ~(std::uint64_t{1} << (bucket % 64));
 }
 
 RegistryEntry* Registry::first()
@@ -263,7 +294,7 @@ RegistryEntry* Registry::next()
 int Registry::size() const
 {
     int n = 0;
-    for (int b = 0; b < count(); ++b) {
+    for (int b = occupiedFrom(0); b < count(); b = occupiedFrom(b + 1)) {
         for (RegistryEntry* e = item(b); e; e = e->next)
             ++n;
     }

@@ -12,6 +12,9 @@
 // uses only the first 255 characters of a longer name.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/qrqrArray.h"
 
 struct RegistryEntry {
@@ -72,6 +75,15 @@ private:
     bool unlink(RegistryEntry* entry);
 
     RegistryEntry* headFrom(int bucket);
+    // The first bucket from b on whose chain is not empty, or count().
+    int occupiedFrom(int b) const;
+    void markOccupied(int bucket);
+    void markEmptyIfSo(int bucket);
+
+    // One bit per bucket, set while its chain holds an entry: a scene's table has a few
+    // dozen names in four thousand buckets, and its walks (iteration, the case-blind test,
+    // the destructor) go from one occupied bucket to the next.
+    std::vector<std::uint64_t> occupied_;
     int cursorBucket_;
     int cursorPos_;
     // The entry the last find answered, while it stays in the table.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,14 @@ TEST_F(Transition, EditingOperations)
     EXPECT_EQ(t->elements().count(), 3);
     EXPECT_EQ(t->frameStart(), 10);
     EXPECT_EQ(t->frameEnd(), 29);
+
+    // An element inserted moves the entries at and after it on; an entry of the largest number
+    // (read from a file, naming no element) stays as it is.
+    for (int v : {0, std::numeric_limits<int>::max(), 2})
+        t->launchOrder().append(v);
+    t->insertElement(new AnimElementCache(&scene, 1, 0), 1);
+    EXPECT_EQ(Order(*t), (std::vector<int>{0, std::numeric_limits<int>::max(), 3, 1}));
+    t->clearLaunchOrder();
 
     t->launchOrder().append(4);
     t->clearLaunchOrder();

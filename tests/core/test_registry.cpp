@@ -74,6 +74,50 @@ TEST(Registry, IterationVisitsBucketsInOrderChainHeadsFirst)
     EXPECT_EQ(empty.first(), nullptr);
 }
 
+TEST(Registry, WalksSeeExactlyTheEntriesLeftAfterReleasesAndRenames)
+{
+    // 130 buckets: three words of the occupancy bits, the last one partly used.
+    Registry r(130);
+    std::vector<RegistryEntry*> held;
+    for (int i = 0; i < 300; ++i)
+        held.push_back(r.add(("n" + std::to_string(i)).c_str(), nullptr));
+    // Release every other entry, empty a run of whole buckets, rename a few into others.
+    for (int i = 0; i < 300; i += 2)
+        r.release(held[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < 300; i += 2) {
+        const int bucket = r.hashName(held[static_cast<std::size_t>(i)]->name);
+        if (bucket >= 60 && bucket < 70)
+            r.release(held[static_cast<std::size_t>(i)]);
+    }
+    RegistryEntry* moved = r.find("n299");
+    ASSERT_NE(moved, nullptr);
+    r.rename(moved, "Last");
+
+    std::vector<std::string> expected;
+    for (int b = 0; b < r.count(); ++b) {
+        for (RegistryEntry* e = r.item(b); e; e = e->next)
+            expected.push_back(e->name);
+    }
+    std::vector<std::string> walked;
+    for (RegistryEntry* e = r.first(); e; e = r.next())
+        walked.push_back(e->name);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(r.size(), static_cast<int>(expected.size()));
+    EXPECT_TRUE(r.contains("last", false));
+    EXPECT_FALSE(r.contains("n298", false));
+    for (int b = 60; b < 70; ++b)
+        EXPECT_EQ(r.item(b), nullptr);
+
+    // Emptied buckets take entries again.
+    for (int i = 0; i < 300; i += 2)
+        r.add(("n" + std::to_string(i)).c_str(), nullptr);
+    int count = 0;
+    for (RegistryEntry* e = r.first(); e; e = r.next())
+        ++count;
+    EXPECT_EQ(count, static_cast<int>(expected.size()) + 150);
+    EXPECT_EQ(r.size(), count);
+}
+
 TEST(NameRef, RenameIsFollowedByEveryHolder)
 {
     Registry r(4093);
