@@ -215,6 +215,8 @@ private:
     void setSmoothHandles(const SmoothSamples& around);
     // The common-centre pass of the turning actions.
     void applyAboutCommonCenter(double frame);
+    // How many elements apply places: those with both a cache and a timing.
+    int placedCount() const;
     // Whether the element at a position takes part in apply.
     static bool isActive(AnimElementCache* element);
     // Element i's timing at the frame, or at the priming progress (three

@@ -245,8 +245,11 @@ void AnimTransition::applyAboutCommonCenter(double frame)
     elementObjects(&objects);
     action_.setCommonCenter(itemsCenter(scene_, objects));
     double t = 0.0, local = 0.0, actionFraction = 0.0, fadeFraction = 0.0;
+    const int n = placedCount();
     for (int p = 0; p < processOrder_.count(); ++p) {
         const int e = processOrder_.item(p);
+        if (e < 0 || e >= n)
+            continue;
         AnimElementCache* cache = elements_.item(e);
         if (!isActive(cache))
             continue;
@@ -260,6 +263,11 @@ void AnimTransition::applyAboutCommonCenter(double frame)
     }
 }
 
+int AnimTransition::placedCount() const
+{
+    return elements_.count() < launchStart_.count() ? elements_.count() : launchStart_.count();
+}
+
 int AnimTransition::apply(double frame, bool startOnly)
 {
     if (frameEnd() < frameStart_ || processOrder_.count() == 0)
@@ -268,7 +276,7 @@ int AnimTransition::apply(double frame, bool startOnly)
     // Every element is written at every frame, so that no frame shows what
     // an earlier one left: each position for the element it handles (tested
     // on that element), then any element no position handles at its start.
-    const int n = elements_.count() < launchStart_.count() ? elements_.count() : launchStart_.count();
+    const int n = placedCount();
     std::vector<char> written(static_cast<size_t>(n), 0);
     auto place = [&](int e, bool holdStart) {
         AnimElementCache* cache = elements_.item(e);
