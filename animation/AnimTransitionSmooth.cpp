@@ -2,6 +2,7 @@
 // before the transition to its place in the pose after it, whose handles
 // also look at the poses beyond, so that a chain of poses is travelled
 // without a kink.
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -18,6 +19,12 @@ const double kSmoothScale = 0.003875;
 // The most arc-length samples a path takes (one per frame up to this), so a
 // damaged frame range cannot ask for billions.
 const int kMaxArcSamples = 4096;
+
+// The frame after f; a pose read from a file may end on the last frame an int holds.
+int FrameAfter(int f)
+{
+    return f < INT_MAX ? f + 1 : f;
+}
 
 // The pose at index when it exists and is a pose.
 AnimTrackSegment* PoseAt(AnimSegmentList* segments, int index)
@@ -92,8 +99,8 @@ void AnimTransition::autoSmooth(AnimSegmentList* segments, int index)
         around.after2 = PoseAt(segments, index + 3);
     around.before = segments->item(index - 1);
     around.after = segments->item(index + 1);
-    samplePose(around.before2, around.before2 ? around.before2->frameEnd() + 1 : 0, &around.b2);
-    samplePose(around.before, around.before->frameEnd() + 1, &around.b1);
+    samplePose(around.before2, around.before2 ? FrameAfter(around.before2->frameEnd()) : 0, &around.b2);
+    samplePose(around.before, FrameAfter(around.before->frameEnd()), &around.b1);
     samplePose(around.after, around.after->frameStart(), &around.a1);
     samplePose(around.after2, around.after2 ? around.after2->frameStart() : 0, &around.a2);
     setSmoothEnds(around);
