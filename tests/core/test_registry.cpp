@@ -116,6 +116,9 @@ TEST(Registry, WalksSeeExactlyTheEntriesLeftAfterReleasesAndRenames)
         ++count;
     EXPECT_EQ(count, static_cast<int>(expected.size()) + 150);
     EXPECT_EQ(r.size(), count);
+    // The renamed entry's raw holder lets it go (reported), and with it its share of "Last".
+    r.release(moved);
+    EXPECT_EQ(r.find("Last"), nullptr);
 }
 
 TEST(NameRef, RenameIsFollowedByEveryHolder)
