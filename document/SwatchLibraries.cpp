@@ -24,6 +24,7 @@
 #include "materials/LightX.h"
 #include "materials/MaterialX.h"
 #include "objects/ObjectXStyle.h"
+#include "platform/win/win_files.h"
 #include "scene/SceneFileStream.h"
 #include "scene/SceneX.h"
 #include "toolkit/Alerts.h"
@@ -56,6 +57,11 @@ std::string KindFolderSub(const SwatchKindInfo& info)
     const std::string swatches = std::string(kProductFolder) + "/" + kSwatchesFolder;
     const std::string folder = swatches + "/" + info.folder;
     FilePath made;
+    // Most calls find the folders made already: one look then.
+    GetDocumentsSubfolder(made, folder.c_str(), nullptr, false);
+    const DWORD found = made.isEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(made.cStr());
+    if (found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY))
+        return folder;
     GetDocumentsSubfolder(made, kProductFolder, nullptr, true);
     GetDocumentsSubfolder(made, swatches.c_str(), nullptr, true);
     GetDocumentsSubfolder(made, folder.c_str(), nullptr, true);

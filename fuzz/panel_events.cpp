@@ -2,6 +2,11 @@
 // (kind, the area's frame, the point, modifiers, the last-drag byte), each sent as one Event
 // command to a live instance whose panel sits in a host window.  Points anywhere, frames with
 // right before left and kinds the effect does not know must end quietly.
+//
+// One instance serves the whole run (making an instance, its panel and their GL contexts took
+// nearly all of an input's time): each input starts from the same small project read again, the
+// mouse state and the click memory cleared and the clock well past the last click.  What a click
+// leaves in the panel's own pages (the mode shown) carries on to the next input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +17,9 @@
 #include "editor/EditorApp.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/Bridge.h"
+#include "host/EffectServices.h"
 #include "host/LayerMaps.h"
+#include "host/SequenceData.h"
 #include "import_export/AIParserArtwork.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "platform/hostsdk/hostsdk.h"
@@ -29,9 +36,21 @@ struct Started {
     FakeHost* host = nullptr;
     qrWindow* window = nullptr;
     HDC dc = nullptr;
+    PF_Handle project = nullptr;  // flat data of the small project
 };
 
-// A host that has run Global Setup and Params Setup and owns an effect-controls window (once).
+// Flat data as a host keeps it: the tag, the stored size and the project's text.
+PF_Handle FlatProject()
+{
+    std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + kProject + std::string(1, '\0');
+    const uint32_t n = static_cast<uint32_t>(bytes.size());
+    for (int k = 0; k < 4; ++k)
+        bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+    return FakeHost::HandleFromBytes(bytes);
+}
+
+// A host that has run Global Setup and Params Setup, owns an effect-controls window and holds one
+// instance set up from the small project (once).
 Started& Start()
 {
     static Started s = [] {
@@ -57,6 +76,9 @@ Started& Start()
         made.host->setHostWindow(made.window->hwnd(), made.dc);
         made.host->call(PF_Cmd_GLOBAL_SETUP);
         made.host->call(PF_Cmd_PARAMS_SETUP);
+        made.project = FlatProject();
+        made.host->setSequenceData(FlatProject());
+        made.host->call(PF_Cmd_SEQUENCE_RESETUP);
         return made;
     }();
     return s;
@@ -75,14 +97,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 64 * kRecord)
         return 0;
     Started& s = Start();
-    // A fresh instance from a small project each time; no start-up offer.
-    const std::string text = std::string(kProject);
-    std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + text + std::string(1, '\0');
-    const uint32_t n = static_cast<uint32_t>(bytes.size());
-    for (int k = 0; k < 4; ++k)
-        bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
-    s.host->setSequenceData(FakeHost::HandleFromBytes(bytes));
-    s.host->call(PF_Cmd_SEQUENCE_RESETUP);
+    // The instance reads the project again, as a reset from flat data does.
+    EffectInstanceServices* services = Services();
+    if (!services)
+        std::abort();
+    services->readFromMemory(s.project, kFlatTextOffset, false);
+    services->selectObjectSet(0);
+    services->pushCameraAndLightsToBoth();
+    PF_Handle sequence = s.host->sequenceData();
+    if (LiveSequenceData* live = static_cast<LiveSequenceData*>(HostLockHandle(sequence))) {
+        live->savedHostWindow = nullptr;
+        live->savedCapturedControl = nullptr;
+        live->savedLastClickTime = 0;
+        live->savedLastClickPoint[0] = live->savedLastClickPoint[1] = 0;
+    }
+    HostUnlockHandle(sequence);
+    SetMouseState(qrMouseState());
+    dmxwin::AdvanceClock(10000);
     for (size_t at = 0; at + kRecord <= size; at += kRecord) {
         const uint8_t* r = data + at;
         PF_EventExtra e = s.host->makeEvent(r[0] % 6, 0, 0, (r[1] & 1) != 0, (r[1] & 2) != 0);
@@ -99,8 +130,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         dmxwin::ClearAnswers();
         dmxwin::ClearInputs();
     }
-    s.host->call(PF_Cmd_SEQUENCE_SETDOWN);
-    s.host->setSequenceData(nullptr);
-    SetMouseState(qrMouseState());
     return 0;
 }

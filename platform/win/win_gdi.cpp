@@ -465,15 +465,25 @@ struct DibSource {
         return true;
     }
 
+    // The bits of picture row y (from the top); null when the bits do not hold it.
+    const std::uint8_t* scanRow(long long y) const
+    {
+        if (y < 0 || y >= height)
+            return nullptr;
+        const long scan = bottomUp ? height - 1 - static_cast<long>(y) : static_cast<long>(y);
+        if (scan < static_cast<long>(startScan) || scan >= static_cast<long>(startScan) + static_cast<long>(lines))
+            return nullptr;
+        return bits + (scan - static_cast<long>(startScan)) * static_cast<long>(stride);
+    }
+
     // Colour of picture pixel (x, y), y from the top; false when the bits do not hold it.
     bool at(int x, int y, COLORREF* c) const
     {
-        if (x < 0 || y < 0 || x >= width || y >= height)
+        if (x < 0 || x >= width)
             return false;
-        const long scan = bottomUp ? height - 1 - y : y;
-        if (scan < static_cast<long>(startScan) || scan >= static_cast<long>(startScan) + static_cast<long>(lines))
+        const std::uint8_t* row = scanRow(y);
+        if (!row)
             return false;
-        const std::uint8_t* row = bits + (scan - static_cast<long>(startScan)) * static_cast<long>(stride);
         int index;
         switch (bpp) {
         case 32:
@@ -1332,6 +1342,22 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const long long top = std::max<long long>(rect->top, t.bounds.top + orgY);
     const long long bottom = std::min<long long>(rect->bottom, t.bounds.bottom + orgY);
     const BrushPaint paint = PaintOf(brush);
+    if (!paint.paints)
+        return 1;
+    if (paint.hatch < 0 && !dc->clip) {
+        // A solid brush without a clip region writes whole rows (the bounds above keep them
+        // on the surface).
+        const int bytes = t.bpp / 8;
+        for (long long y = top; y < bottom; ++y) {
+            const int sy = DY(dc, static_cast<int>(y)) + t.oy;
+            const int row = t.bottomUp ? t.height - 1 - sy : sy;
+            std::uint8_t* p = t.base + static_cast<std::ptrdiff_t>(row) * t.stride +
+                              static_cast<std::ptrdiff_t>(DX(dc, static_cast<int>(left)) + t.ox) * bytes;
+            for (long long x = left; x < right; ++x, p += bytes)
+                WriteAt(p, paint.color);
+        }
+        return 1;
+    }
     for (long long y = top; y < bottom; ++y) {
         for (long long x = left; x < right; ++x)
             BrushPixel(t, dc, paint, DX(dc, static_cast<int>(x)), DY(dc, static_cast<int>(y)));
@@ -1655,6 +1681,30 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
         return 0;
     const int w = static_cast<int>(std::min<DWORD>(width, 65535)),
               h = static_cast<int>(std::min<DWORD>(height, 65535));
+    if (!dc->clip && (src.bpp == 24 || src.bpp == 32)) {
+        // Unclipped true-colour bits are copied a row at a time, over the columns both the
+        // picture and the surface hold.
+        const int from = src.bpp / 8, to = t.bpp / 8;
+        const long long left = static_cast<long long>(xDest) - dc->windowOrg.x + t.ox;
+        const long long first = std::max({0LL, -static_cast<long long>(xSrc), t.bounds.left - left});
+        const long long last = std::min({static_cast<long long>(w), static_cast<long long>(src.width) - xSrc,
+                                         t.bounds.right - left});
+        for (int r = 0; r < h && first < last; ++r) {
+            const std::uint8_t* row = src.scanRow(static_cast<long long>(ySrc) + r);
+            const long long sy = static_cast<long long>(yDest) + r - dc->windowOrg.y + t.oy;
+            if (!row || sy < t.bounds.top || sy >= t.bounds.bottom)
+                continue;
+            const long long destRow = t.bottomUp ? t.height - 1 - sy : sy;
+            const std::uint8_t* p = row + (xSrc + first) * from;
+            std::uint8_t* q = t.base + destRow * t.stride + (left + first) * to;
+            for (long long c = first; c < last; ++c, p += from, q += to) {
+                q[0] = p[0];
+                q[1] = p[1];
+                q[2] = p[2];
+            }
+        }
+        return static_cast<int>(lines);
+    }
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
             COLORREF color;
