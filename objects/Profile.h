@@ -90,7 +90,7 @@ public:
 
     const char* fileName() const { return file_.cStr(); }
     const FilePath& filePath() const { return file_; }
-    void setFileName(const char* path);
+    void setFileName(const char* path) override;
     const char* layer() const { return layer_; }
     void setLayer(const char* name);
     void normalize() { curves_.normalize(); }

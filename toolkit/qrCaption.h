@@ -18,6 +18,8 @@ public:
 
     virtual void setFontStyle(int style);
     virtual void setText(const char* text);
+    // The window's own colour stays reachable beside the caption's (null: stock colour 1).
+    using qrWindow::setBackgroundColor;
     virtual void setBackgroundColor(const qrColor* color);
 
     const char* fontFace() const { return face_; }
