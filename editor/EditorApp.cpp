@@ -60,6 +60,17 @@ void FreeReserve()
     errorReserve = nullptr;
 }
 
+// The interface texts are the same for every instance: one table for the process, filled once.
+qrStringTable* SharedUIStrings()
+{
+    static qrStringTable* const table = [] {
+        qrStringTable* made = Made(new qrStringTable());
+        fillUIStrings(*made);
+        return made;
+    }();
+    return table;
+}
+
 }  // namespace
 
 EditorApp* theApp()
@@ -112,8 +123,7 @@ EditorApp::EditorApp() : textManager(Made(new (std::nothrow) DimenTextManager())
 
 bool EditorApp::init(bool withInterface, bool)
 {
-    uiStrings = Made(new qrStringTable());
-    fillUIStrings(*uiStrings);
+    uiStrings = SharedUIStrings();
     savedUIState = SavedUIState();
     savedUIState.viewerMode = 1;
     savedUIState.viewerTool = 0;
@@ -184,7 +194,6 @@ EditorApp::~EditorApp()
     delete cameraViews;
     delete prefs;
     delete sceneManager;
-    delete uiStrings;
     if (current == this) {
         current = nullptr;
         SetCurrentDocument(nullptr);
