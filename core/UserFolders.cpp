@@ -177,19 +177,29 @@ int PluginFilePath(FilePath& out, const char* name)
     return 0;
 }
 
+std::vector<FilePath> FolderEntries(const FilePath& folder)
+{
+    std::vector<FilePath> paths;
+    std::vector<dmxwin::FolderEntry> entries;
+    if (!dmxwin::ListFolder(folder.cStr(), &entries))
+        return paths;
+    paths.reserve(entries.size());
+    for (const dmxwin::FolderEntry& e : entries) {
+        const std::string path = Join(folder.cStr(), e.name.c_str());
+        paths.emplace_back();
+        paths.back().set(path.size() <= FilePath::kMaxLength ? path.c_str() : "");
+    }
+    return paths;
+}
+
 FilePath* FindFolderEntry(const FilePath& folder, int n)
 {
     if (n < 1)
         n = 1;
-    std::vector<dmxwin::FolderEntry> entries;
-    if (!dmxwin::ListFolder(folder.cStr(), &entries) || static_cast<size_t>(n) > entries.size())
+    std::vector<FilePath> entries = FolderEntries(folder);
+    if (static_cast<size_t>(n) > entries.size())
         return nullptr;
-    FilePath* entry = new (std::nothrow) FilePath();
-    if (!entry)
-        return nullptr;
-    std::string path = Join(folder.cStr(), entries[static_cast<size_t>(n) - 1].name.c_str());
-    entry->set(path.size() <= FilePath::kMaxLength ? path.c_str() : "");
-    return entry;
+    return new (std::nothrow) FilePath(entries[static_cast<size_t>(n) - 1]);
 }
 
 int MakeLegalFileName(char* name)

@@ -10,6 +10,8 @@
 // back empty, and the operation that needed it does nothing.
 #pragma once
 
+#include <vector>
+
 #include "core/FilePath.h"
 
 // The product's sub-folder of the maker folder, "3D Dimensiator Kestrin"; every
@@ -29,6 +31,11 @@ FilePath& GetPluginFolder(FilePath& out, const char* name);
 int PluginFilePath(FilePath& out, const char* name);
 // Empties the plug-in folder cache (as at the end of the process; for tests).
 void ResetPluginFolderCache();
+
+// The paths of folder + / + each of its entries, in the order of the folder listing, "." and ".."
+// included (an entry whose path would not fit gives the empty path); none when the folder cannot
+// be listed.  One listing for a walk over the whole folder.
+std::vector<FilePath> FolderEntries(const FilePath& folder);
 
 // A new heap path of folder + / + its n-th entry (n from 1; n <= 0 counts as 1),
 // in the order of the folder listing, "." and ".." included; null when the folder

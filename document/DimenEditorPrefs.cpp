@@ -110,13 +110,10 @@ bool DimenEditorPrefs::loadUserEdgeStyles()
         return false;
     FilePath folder;
     GetDocumentsSubfolder(folder, kProductFolder, "Custom Edges", true);
-    for (int n = 1;; ++n) {
-        std::unique_ptr<FilePath> entry(FindFolderEntry(folder, n));
-        if (!entry)
-            break;
-        if (!entry->cStr()[0])
+    for (const FilePath& entry : FolderEntries(folder)) {
+        if (!entry.cStr()[0])
             continue;
-        std::unique_ptr<ArtworkReader> reader(NewArtworkReader(userEdgeStyles_, entry->cStr()));
+        std::unique_ptr<ArtworkReader> reader(NewArtworkReader(userEdgeStyles_, entry.cStr()));
         if (reader)
             reader->parse(false, nullptr, true, false);
     }

@@ -486,14 +486,11 @@ void ReadSwatchIndexNames(int kind, std::vector<std::string>* names)
     if (!SwatchKindFolderPath(kind, &folder))
         return;
     const size_t extension = std::strlen(info->extension);
-    for (int n = 1;; ++n) {
-        std::unique_ptr<FilePath> entry(FindFolderEntry(folder, n));
-        if (!entry)
-            break;
-        if (entry->isEmpty())
+    for (const FilePath& entry : FolderEntries(folder)) {
+        if (entry.isEmpty())
             continue;
         char name[FilePath::kCapacity];
-        entry->fileName(name, FilePath::kMaxLength);
+        entry.fileName(name, FilePath::kMaxLength);
         const size_t length = std::strlen(name);
         if (name[0] == '.' || std::strcmp(name, info->indexName) == 0 || length <= 4 ||
             std::strcmp(name + length - extension, info->extension) != 0)
