@@ -26,8 +26,9 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size);
 // Writes the bytes to the named file of the scratch folder; answers its path.
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
 
-// Answers the readers' error boxes without laying them out or drawing them (that would be much of
-// an input's time); for the targets that link the window layer.
+// Answers the readers' error boxes and alerts (a clash of swatch names) by their default buttons
+// without laying them out or drawing them (that would be much of an input's time, and every alert's
+// windows stay behind as destroyed handles); for the targets that link the window layer.
 inline void AnswerBoxesUndrawn()
 {
     dmxwin::AnswerMessageBoxesUnseen(true);

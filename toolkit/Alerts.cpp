@@ -1,6 +1,7 @@
 #include "toolkit/Alerts.h"
 
 #include "core/System.h"
+#include "platform/win/scripted_user.h"
 #include "platform/win/win32.h"
 #include "toolkit/qrWindow.h"
 
@@ -67,9 +68,12 @@ int ShowMessage(const char* text)
 int AlertDialog(qrWindow* owner, const char* message, const char* button1, const char* button2,
                 const char* button3, int reserved, const char* title)
 {
+    MessageBeep(MB_ICONWARNING);
+    // Answered unseen like the message boxes: the default button, the first.
+    if (dmxwin::MessageBoxesAnsweredUnseen())
+        return 1;
     AlertBlock* block = new AlertBlock{button1, button2, button3, message, title ? title : "", reserved};
     HWND ownerHandle = owner ? owner->hwnd() : nullptr;
-    MessageBeep(MB_ICONWARNING);
     const INT_PTR result = DialogBoxParamA(GetOwnModuleHandle(), MAKEINTRESOURCE(1000), ownerHandle, AlertProc,
                                            reinterpret_cast<LPARAM>(block));
     delete block;

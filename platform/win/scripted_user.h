@@ -65,6 +65,8 @@ struct MessageBoxRecord {
 // and recorded without being laid out, drawn or run: for programs that only need the answers
 // (the fuzz targets, which meet many error boxes).  Off unless set; ResetTestState keeps it.
 void AnswerMessageBoxesUnseen(bool on);
+// Whether a box shown now would be answered unseen; the program's own alert dialogs follow it too.
+bool MessageBoxesAnsweredUnseen();
 MessageBoxRecord LastMessageBox();
 // The box whose count is number (1 = the first shown), while it is among the latest 64.
 bool MessageBoxNumber(int number, MessageBoxRecord* out);

@@ -51,6 +51,11 @@ void AnswerMessageBoxesUnseen(bool on)
     unseenBoxes = on;
 }
 
+bool MessageBoxesAnsweredUnseen()
+{
+    return internal::MessageBoxesUnseen();
+}
+
 int BeepCount()
 {
     std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());

@@ -19,7 +19,10 @@ std::string Shot(const std::string& name)
     const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
     std::string folder = dir ? dir : "screenshots";
     std::system(("mkdir -p " + folder).c_str());
-    return folder + "/" + name;
+    // A picture from an earlier run must not stand in for this one's.
+    const std::string path = folder + "/" + name;
+    std::remove(path.c_str());
+    return path;
 }
 
 // The colour of a PNG pixel as ImageMagick reads it: "r,g,b".
@@ -117,6 +120,25 @@ TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot)
         EXPECT_EQ(AlertDialog(nullptr, "Sure?", "Yes", c.button2, c.button3, 0, nullptr), c.expected) << c.what;
         EXPECT_EQ(dmxwin::PendingAnswers(), 0u) << c.what;
     }
+}
+
+TEST_F(DialogsTest, AlertsAnsweredUnseenTakeTheDefaultButtonUnlessAnAnswerIsQueued)
+{
+    dmxwin::AnswerMessageBoxesUnseen(true);
+    struct Seen {
+        ~Seen() { dmxwin::AnswerMessageBoxesUnseen(false); }
+    } seen;
+    const std::string png = Shot("alert_unseen.png");
+    EXPECT_EQ(AlertDialog(nullptr, "Replace the swatch?", "Replace", "Rename", "Cancel", 0, nullptr), 1);
+    EXPECT_EQ(dmxwin::BeepCount(), 1);
+    // A queued answer is still taken, from the dialog shown.
+    dmxwin::DialogAnswer answer;
+    answer.screenshotPath = png;
+    answer.button = 10;
+    dmxwin::QueueAnswer(answer);
+    EXPECT_EQ(AlertDialog(nullptr, "Replace the swatch?", "Replace", "Rename", "Cancel", 0, nullptr), 3);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    EXPECT_EQ(access(png.c_str(), F_OK), 0) << "the queued answer's dialog was not shown";
 }
 
 TEST_F(DialogsTest, TextEntryDialog)
