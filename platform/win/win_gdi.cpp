@@ -1687,8 +1687,8 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, i
         const int from = src.bpp / 8, to = t.bpp / 8;
         const long long left = static_cast<long long>(xDest) - dc->windowOrg.x + t.ox;
         const long long first = std::max({0LL, -static_cast<long long>(xSrc), t.bounds.left - left});
-        const long long last = std::min({static_cast<long long>(w), static_cast<long long>(src.width) - xSrc,
-                                         t.bounds.right - left});
+        const long long last = std::min(
+            {static_cast<long long>(w), static_cast<long long>(src.width) - xSrc, t.bounds.right - left});
         for (int r = 0; r < h && first < last; ++r) {
             const std::uint8_t* row = src.scanRow(static_cast<long long>(ySrc) + r);
             const long long sy = static_cast<long long>(yDest) + r - dc->windowOrg.y + t.oy;
