@@ -40,12 +40,10 @@ bool ParseHex(const char* digits, std::uint8_t* out)
 }
 
 struct EncodeJob {
-    const qrBitmap* unused;
     int width, height, sourceBytes;
     std::uint8_t* (*rowOf)(void*, int);
     void* bitmap;
     std::vector<unsigned char>* out;
-    unsigned char* scan;  // 3 x width bytes
     int quality;
 };
 
@@ -64,19 +62,14 @@ int Compress(EncodeJob* job)
     setJpegDestination(&cinfo, nullptr, job->out, &count);
     cinfo.image_width = static_cast<JDIMENSION>(job->width);
     cinfo.image_height = static_cast<JDIMENSION>(job->height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    // The bitmap's rows go in as they are: blue, green, red (and a fourth byte at 32 bits).
+    cinfo.input_components = job->sourceBytes;
+    cinfo.in_color_space = job->sourceBytes == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, job->quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const std::uint8_t* p = job->rowOf(job->bitmap, static_cast<int>(cinfo.next_scanline));
-        for (int x = 0; x < job->width; ++x) {
-            job->scan[x * 3] = p[x * job->sourceBytes + 2];
-            job->scan[x * 3 + 1] = p[x * job->sourceBytes + 1];
-            job->scan[x * 3 + 2] = p[x * job->sourceBytes];
-        }
-        JSAMPROW row = job->scan;
+        JSAMPROW row = job->rowOf(job->bitmap, static_cast<int>(cinfo.next_scanline));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -166,13 +159,7 @@ int qrBitmap::writeThumbnail(SceneStream& stream, bool binary, bool jpeg)
     if (jpeg) {
         // Compress first: a failure writes nothing.
         std::vector<unsigned char> block;
-        std::vector<unsigned char> scan;
-        try {
-            scan.resize(static_cast<std::size_t>(w) * 3);
-        } catch (const std::bad_alloc&) {
-            ThrowOutOfMemory();
-        }
-        EncodeJob job{this, w, h, bits == 32 ? 4 : 3, RowOf, this, &block, scan.data(), 100};
+        EncodeJob job{w, h, bits == 32 ? 4 : 3, RowOf, this, &block, 100};
         if (Compress(&job) != 0 || block.empty()) {
             unlockPixels();
             return -1;
