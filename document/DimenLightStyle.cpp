@@ -53,16 +53,7 @@ qrBitmap* DimenLightStyle::renderThumbnail(int width, int height)
         ThrowOutOfMemory();
     view->setSource(balls.get(), RenderKindLightBall);
     view->renderImage(false, false, false, false, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char r = 0, g = 0, b = 0, a = 0;
-            view->getPixel(x, y, &r, &g, &b, &a);
-            if (std::uint8_t* p = picture->pixelAddress(x, y)) {
-                p[0] = b;
-                p[1] = g;
-                p[2] = r;
-            }
-        }
+    CopyRenderedPicture(view.get(), picture, CopyThumbnailPixel, ColorRGBA());
     view->freeImage();
     view.reset();
     balls.reset();

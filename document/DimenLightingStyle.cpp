@@ -252,21 +252,14 @@ qrBitmap* DimenLightingStyle::renderThumbnail(int width, int height)
     }
     if (image)
         image->flipVertical();
-    const ColorRGBA background = view->backgroundColor();
-    for (int y = 0; y < height; ++y) {
-        // The picture's 24-bit row, found once.
-        std::uint8_t* row = picture->pixelAddress(0, y);
-        if (!row)
-            continue;
-        for (int x = 0; x < width; ++x) {
-            unsigned char r = 0, g = 0, b = 0, a = 0;
-            view->getPixel(x, y, &r, &g, &b, &a);
-            std::uint8_t* p = row + 3 * x;
-            p[0] = OverBackground(b, background.b, a);
-            p[1] = OverBackground(g, background.g, a);
-            p[2] = OverBackground(r, background.r, a);
-        }
-    }
+    CopyRenderedPicture(
+        view, picture,
+        [](const unsigned char* c, unsigned char* p, const ColorRGBA& background) {
+            p[0] = OverBackground(c[2], background.b, c[3]);
+            p[1] = OverBackground(c[1], background.g, c[3]);
+            p[2] = OverBackground(c[0], background.r, c[3]);
+        },
+        view->backgroundColor());
     view->setRenderSize(savedWidth, savedHeight);
     view->freeImage();
     setThumbnail(picture);

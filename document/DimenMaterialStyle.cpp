@@ -337,18 +337,7 @@ qrBitmap* DimenMaterialStyle::renderThumbnail(int width, int height)
     if (MaterialX* ball = static_cast<MaterialX*>(balls->findMaterial("ballMtl")))
         *ball = *m;
     view->renderImage(false, false, false, false, false);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char r = 0, g = 0, b = 0, a = 0;
-            view->getPixel(x, y, &r, &g, &b, &a);
-            std::uint8_t* p = picture->pixelAddress(x, y);
-            if (p) {
-                p[0] = b;
-                p[1] = g;
-                p[2] = r;
-            }
-        }
-    }
+    CopyRenderedPicture(view, picture, CopyThumbnailPixel, ColorRGBA());
     view->freeImage();
     setThumbnail(picture);
     setThumbnailDirty(false);

@@ -246,18 +246,14 @@ qrBitmap* DimenObjectStyle::renderThumbnail(int width, int height)
     qrBitmap* picture = new (std::nothrow) qrBitmap(width, height, 24);
     if (!picture)
         ThrowOutOfMemory();
-    const double bg[3] = {background.r, background.g, background.b};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char r = 0, g = 0, b = 0, a = 0;
-            view->getPixel(x, y, &r, &g, &b, &a);
-            if (std::uint8_t* p = picture->pixelAddress(x, y)) {
-                p[0] = Over(b, bg[2], a);
-                p[1] = Over(g, bg[1], a);
-                p[2] = Over(r, bg[0], a);
-            }
-        }
-    }
+    CopyRenderedPicture(
+        view, picture,
+        [](const unsigned char* c, unsigned char* p, const ColorRGBA& bg) {
+            p[0] = Over(c[2], bg.b, c[3]);
+            p[1] = Over(c[1], bg.g, c[3]);
+            p[2] = Over(c[0], bg.r, c[3]);
+        },
+        background);
     setThumbnail(picture);
     setThumbnailDirty(false);
     if (useDefaultScene_)

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/UserFolders.h"
 #include "document/ItemNames.h"
 #include "document/SceneMerge.h"
 #include "document/UndoRecorder.h"
 #include "materials/ImageFile.h"
+#include "render/DimenRenderView.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
@@ -369,4 +371,26 @@ int DimenSwatch::readEnd(SceneStream* stream, SceneRecord* record)
         return kSceneBad;
     stream->popCommandStack();
     return kSceneOk;
+}
+
+void CopyRenderedPicture(DimenRenderView* view, qrBitmap* picture, ThumbnailPixel pixel,
+                         const ColorRGBA& background)
+{
+    const int width = picture->width(), height = picture->height();
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = picture->pixelAddress(0, y);
+        if (!row)
+            continue;
+        view->getRow(y, width, rgba.data());
+        for (int x = 0; x < width; ++x)
+            pixel(&rgba[static_cast<std::size_t>(x) * 4], row + 3 * x, background);
+    }
+}
+
+void CopyThumbnailPixel(const unsigned char* rgba, unsigned char* bgr, const ColorRGBA&)
+{
+    bgr[0] = rgba[2];
+    bgr[1] = rgba[1];
+    bgr[2] = rgba[0];
 }

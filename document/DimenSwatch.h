@@ -14,12 +14,14 @@
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
 
+class DimenRenderView;
 class DimenSwatch;
 class ImageFile;
 class SceneItem;
 class SceneStream;
 class SceneX;
 class qrBitmap;
+struct ColorRGBA;
 
 // Where a swatch that reads a "Name" line goes: the grid of the manager that
 // reads the block.  placeNamed answers true when the grid lists the swatch
@@ -35,6 +37,16 @@ protected:
 // Cell positions: -2 waits for a place, -1 holds no cell.
 constexpr int kSwatchUnplaced = -2;
 constexpr int kSwatchOffBin = -1;
+
+// How a thumbnail turns one rendered pixel (red, green, blue, alpha) into its own (blue, green,
+// red), given its background.
+using ThumbnailPixel = void (*)(const unsigned char* rgba, unsigned char* bgr, const ColorRGBA& background);
+// Copies the view's rendered picture into the 24-bit thumbnail picture, a row at a time, each
+// pixel through pixel.
+void CopyRenderedPicture(DimenRenderView* view, qrBitmap* picture, ThumbnailPixel pixel,
+                         const ColorRGBA& background);
+// The rendered pixel as it is, its alpha and the background left out.
+void CopyThumbnailPixel(const unsigned char* rgba, unsigned char* bgr, const ColorRGBA& background);
 
 // Sides a thumbnail read from a file may have.
 constexpr int kMinSwatchThumbnailSide = 1;

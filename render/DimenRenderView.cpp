@@ -1,6 +1,7 @@
 #include "render/DimenRenderView.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "core/errors.h"
@@ -164,6 +165,21 @@ bool DimenRenderView::getPixel(int x, int y, unsigned char* r, unsigned char* g,
     *b = px[2];
     *a = px[3];
     return true;
+}
+
+void DimenRenderView::getRow(int y, int width, unsigned char* rgba)
+{
+    const bool wholeRow = image_ && image_->getKind() == PIXEL_RGBA8 && y >= 0 && y < settings_->height &&
+                          width <= settings_->width && width <= image_->getWidth();
+    if (wholeRow) {
+        rowScratch_.resize(static_cast<std::size_t>(image_->getWidth()) * 4);
+        if (image_->getRowRGBA(y, rowScratch_.data()) == 0) {
+            std::memcpy(rgba, rowScratch_.data(), static_cast<std::size_t>(width) * 4);
+            return;
+        }
+    }
+    for (int x = 0; x < width; ++x, rgba += 4)
+        getPixel(x, y, rgba, rgba + 1, rgba + 2, rgba + 3);
 }
 
 void DimenRenderView::setSource(SceneX* scene, int kind)

@@ -61,6 +61,9 @@ public:
     // Reads the cached image's pixel (x, y) as four bytes; false with zeros
     // outside the render size or without an image.
     virtual bool getPixel(int x, int y, unsigned char* r, unsigned char* g, unsigned char* b, unsigned char* a);
+    // The first width pixels of row y as r, g, b, a bytes each, as getPixel reads them: the
+    // thumbnails copy the picture a row at a time.
+    void getRow(int y, int width, unsigned char* rgba);
 
     void setSource(SceneX* scene, int kind);
     SceneX* source() const { return source_; }
@@ -199,6 +202,7 @@ private:
     unsigned char renderMethod_ = 1;
     int renderKind_ = 0;
     RasterImage* image_ = nullptr;
+    std::vector<unsigned char> rowScratch_;  // a row of image_, for getRow
     RenderSettings* settings_ = nullptr;
     GLDrawState* drawState_ = nullptr;
     std::unique_ptr<RenderBuffers> buffers_;
