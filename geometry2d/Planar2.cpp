@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 // ---------------------------------------------------------------- Line2
 
@@ -142,36 +144,40 @@ int BucketGrid2::build(const qrqrArray<Vector2>& points, int nx_, int ny_)
     scaleX = bounds.x.min < bounds.x.max ? (nx - 0.001) / wx : 0.0;
     scaleY = bounds.y.min < bounds.y.max ? (ny - 0.001) / wy : 0.0;
 
+    // Every cell starts empty (no count, no run) in one fill: a grid has thousands of cells and
+    // most shapes a few dozen points.
+    const int cellCount = nx * ny;
+    cells.setCount(cellCount);
+    BucketCell* cell = cells.data();
+    static_assert(std::is_trivially_copyable<BucketCell>::value, "cells are filled as bytes");
+    std::memset(static_cast<void*>(cell), 0, sizeof(BucketCell) * static_cast<std::size_t>(cellCount));
     qrqrArray<int> cellOf(0, 10);
     cellOf.setCount(np);
-    cells.setCount(nx * ny);
-    for (int c = 0; c < nx * ny; ++c) {
-        cells.item(c).count = 0;
-        cells.item(c).first = nullptr;
-    }
+    // The occupied cells, in the order their first point comes.
+    qrqrArray<int> occupied(0, 10);
     for (int i = 0; i < np; ++i) {
         const Vector2& p = points.item(i);
         int ix = ClampedCell((p.x - bounds.x.min) * scaleX, nx);
         int iy = ClampedCell((p.y - bounds.y.min) * scaleY, ny);
         int c = iy * nx + ix;
         cellOf.item(i) = c;
-        cells.item(c).count++;
+        if (cell[c].count++ == 0)
+            occupied.append(c);
     }
+    // Each occupied cell's run of slots; a query reads a cell's run alone, so the runs' order
+    // in the slots does not matter.  The count starts again and fills the run in point order.
     slots.setCount(np);
-    int free = 0;
-    for (int c = 0; c < nx * ny; ++c) {
-        BucketCell& cell = cells.item(c);
-        if (cell.count > 0) {
-            cell.first = slots.data() + free;
-            free += cell.count;
-        }
+    int* free = slots.data();
+    for (int k = 0; k < occupied.count(); ++k) {
+        BucketCell& c = cell[occupied.item(k)];
+        c.first = free;
+        free += c.count;
+        c.count = 0;
     }
-    qrqrArray<int> cursor(0, 10);
-    cursor.setCount(nx * ny);
-    for (int c = 0; c < nx * ny; ++c)
-        cursor.item(c) = cells.item(c).first ? static_cast<int>(cells.item(c).first - slots.data()) : 0;
-    for (int i = 0; i < np; ++i)
-        slots.item(cursor.item(cellOf.item(i))++) = i;
+    for (int i = 0; i < np; ++i) {
+        BucketCell& c = cell[cellOf.item(i)];
+        c.first[c.count++] = i;
+    }
     return 0;
 }
 
