@@ -136,10 +136,10 @@ RegistryEntry* Registry::find(const char* name) const
 
 RegistryEntry* Registry::add(const char* name, void* object)
 {
-    char cut[kMaxNameLength + 1];
-    CutName(name, cut);
+    // The name is looked up in place: only a new entry copies its first 255 characters.
     std::int32_t h;
-    const int length = CutHash(cut, &h);
+    const int length = CutHash(name, &h);
+    const char* cut = name ? name : "";
     const int bucket = bucketOfHash(h);
     if (RegistryEntry* e = findCut(cut, length, bucket)) {
         if (object)
@@ -150,7 +150,8 @@ RegistryEntry* Registry::add(const char* name, void* object)
     RegistryEntry* e = new (std::nothrow) RegistryEntry;
     if (!e)
         ThrowOutOfMemory();
-    std::memcpy(e->name, cut, sizeof cut);
+    std::memcpy(e->name, cut, static_cast<std::size_t>(length));
+    e->name[length] = '\0';
     e->object = object;
     e->refCount = 1;
     e->next = item(bucket);
