@@ -6,12 +6,15 @@
 // One instance serves the whole run (making an instance, its panel and their GL contexts took
 // nearly all of an input's time): each input starts from the same small project read again, the
 // mouse state and the click memory cleared and the clock well past the last click.  What a click
-// leaves in the panel's own pages (the mode shown) carries on to the next input.
+// leaves in the panel's own pages (the mode shown) carries on to the next input.  The read does not
+// look through the libraries' folders for new swatches (the swatch targets fuzz that), which took
+// a quarter of an input's time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "document/DimenSceneManager.h"
 #include "document/ItemClasses.h"
 #include "document/ThumbnailBackgrounds.h"
 #include "editor/EditorApp.h"
@@ -101,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EffectInstanceServices* services = Services();
     if (!services)
         std::abort();
+    if (EditorApp* app = theApp())
+        if (app->sceneManager)
+            app->sceneManager->setSwatchDiscovery(false);
     services->readFromMemory(s.project, kFlatTextOffset, false);
     services->selectObjectSet(0);
     services->pushCameraAndLightsToBoth();
