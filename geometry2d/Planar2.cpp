@@ -85,11 +85,12 @@ int ClampedCell(double v, int n)
 
 }  // namespace
 
-BucketGrid2::BucketGrid2() : slots(0, 10), cells(0, 10)
+BucketGrid2::BucketGrid2() : slots(0, 10), cells(0, 10), occupied(0, 10)
 {
 }
 
-BucketGrid2::BucketGrid2(const qrqrArray<Vector2>& points, int nx_, int ny_) : slots(0, 10), cells(0, 10)
+BucketGrid2::BucketGrid2(const qrqrArray<Vector2>& points, int nx_, int ny_)
+    : slots(0, 10), cells(0, 10), occupied(0, 10)
 {
     build(points, nx_, ny_);
 }
@@ -101,7 +102,8 @@ BucketGrid2::BucketGrid2(const BucketGrid2& other)
       scaleX(other.scaleX),
       scaleY(other.scaleY),
       slots(other.slots),
-      cells(other.cells)
+      cells(other.cells),
+      occupied(other.occupied)
 {
     rebaseCells(other);
 }
@@ -117,6 +119,7 @@ BucketGrid2& BucketGrid2::operator=(const BucketGrid2& other)
     scaleY = other.scaleY;
     slots = other.slots;
     cells = other.cells;
+    occupied = other.occupied;
     rebaseCells(other);
     return *this;
 }
@@ -149,12 +152,11 @@ int BucketGrid2::build(const qrqrArray<Vector2>& points, int nx_, int ny_)
     const int cellCount = nx * ny;
     cells.setCount(cellCount);
     BucketCell* cell = cells.data();
-    static_assert(std::is_trivially_copyable<BucketCell>::value, "cells are filled as bytes");
+    static_assert(std::is_trivial<BucketCell>::value, "cells are made and filled as bytes");
     std::memset(static_cast<void*>(cell), 0, sizeof(BucketCell) * static_cast<std::size_t>(cellCount));
     qrqrArray<int> cellOf(0, 10);
     cellOf.setCount(np);
-    // The occupied cells, in the order their first point comes.
-    qrqrArray<int> occupied(0, 10);
+    occupied.clear();
     for (int i = 0; i < np; ++i) {
         const Vector2& p = points.item(i);
         int ix = ClampedCell((p.x - bounds.x.min) * scaleX, nx);
@@ -164,8 +166,8 @@ int BucketGrid2::build(const qrqrArray<Vector2>& points, int nx_, int ny_)
         if (cell[c].count++ == 0)
             occupied.append(c);
     }
-    // Each occupied cell's run of slots; a query reads a cell's run alone, so the runs' order
-    // in the slots does not matter.  The count starts again and fills the run in point order.
+    std::sort(occupied.data(), occupied.data() + occupied.count());
+    // Each occupied cell's run of slots.  The count starts again and fills the run in point order.
     slots.setCount(np);
     int* free = slots.data();
     for (int k = 0; k < occupied.count(); ++k) {
@@ -194,6 +196,18 @@ int BucketGrid2::query(double xmin, double xmax, double ymin, double ymax, qrqrA
     int iy1 = ClampedCell((ymax - bounds.y.min) * scaleY, ny);
     if (iy1 < iy0)
         iy1 = iy0;
+    // The cells in the box in ascending order, each with its points: walked over the box, or
+    // over the occupied cells when they are fewer.
+    const long long boxCells = static_cast<long long>(ix1 - ix0 + 1) * (iy1 - iy0 + 1);
+    if (occupied.count() < boxCells) {
+        for (int k = 0; k < occupied.count(); ++k) {
+            const int c = occupied.item(k);
+            const int ix = c % nx, iy = c / nx;
+            if (ix >= ix0 && ix <= ix1 && iy >= iy0 && iy <= iy1)
+                out.appendN(cells.item(c).first, cells.item(c).count);
+        }
+        return 0;
+    }
     for (int iy = iy0; iy <= iy1; ++iy) {
         for (int ix = ix0; ix <= ix1; ++ix) {
             const BucketCell& cell = cells.item(iy * nx + ix);

@@ -76,9 +76,11 @@ public:
     int intersectLine(const Line2& other, Vector2* point) const;
 };
 
+// A cell's run of point indices in the grid's slots.  Plain data: a grid clears its thousands of
+// cells in one fill when it is built.
 struct BucketCell {
-    int count = 0;
-    int* first = nullptr;
+    int count;
+    int* first;
 };
 
 // Uniform grid of nx x ny cells over the box of a point set; each cell lists
@@ -92,6 +94,8 @@ public:
     double scaleY = 0.0;
     qrqrArray<int> slots;
     qrqrArray<BucketCell> cells;
+    // The cells that hold points, in ascending order: a query of a sparse grid visits these.
+    qrqrArray<int> occupied;
 
     BucketGrid2();
     BucketGrid2(const qrqrArray<Vector2>& points, int nx, int ny);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "geometry2d/Planar2.h"
 
@@ -107,6 +110,46 @@ TEST(BucketGrid2, CopyKeepsItsOwnSlots)
     ASSERT_EQ(out.count(), 2);
     EXPECT_EQ(out.item(0), 1);
     EXPECT_EQ(out.item(1), 2);
+}
+
+// A query answers the points of the box's cells in ascending cell order, each cell's in point
+// order, whether it walks the box (few points, small box) or the occupied cells (sparse grid).
+TEST(BucketGrid2, QueriesListCellsInOrderOverBoxOrOccupiedCells)
+{
+    qrqrArray<Vector2> points(0, 10);
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 1000) / 10.0;
+    };
+    for (int i = 0; i < 40; ++i)
+        points.append(Vector2(next(), next()));
+    BucketGrid2 g(points, 50, 50);
+    qrqrArray<int> out;
+    struct Box {
+        double x0, x1, y0, y1;
+    };
+    const Box boxes[] = {{0, 100, 0, 100}, {10, 12, 20, 22}, {30, 70, 0, 100}, {-5, 5, 95, 105}, {50, 50, 50, 50}};
+    for (const Box& b : boxes) {
+        g.query(b.x0, b.x1, b.y0, b.y1, out);
+        auto cellOf = [&](double v, double min, double scale) {
+            const double c = (v - min) * scale;
+            return !(c >= 0.0) ? 0 : c >= 49.0 ? 49 : static_cast<int>(c);
+        };
+        const int ix0 = cellOf(b.x0, g.bounds.x.min, g.scaleX), ix1 = cellOf(b.x1, g.bounds.x.min, g.scaleX);
+        const int iy0 = cellOf(b.y0, g.bounds.y.min, g.scaleY), iy1 = cellOf(b.y1, g.bounds.y.min, g.scaleY);
+        std::vector<std::pair<int, int>> expected;  // (cell, point)
+        for (int i = 0; i < points.count(); ++i) {
+            const int ix = cellOf(points.item(i).x, g.bounds.x.min, g.scaleX);
+            const int iy = cellOf(points.item(i).y, g.bounds.y.min, g.scaleY);
+            if (ix >= ix0 && ix <= ix1 && iy >= iy0 && iy <= iy1)
+                expected.push_back({iy * 50 + ix, i});
+        }
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(out.count(), static_cast<int>(expected.size())) << b.x0 << " " << b.y0;
+        for (int k = 0; k < out.count(); ++k)
+            EXPECT_EQ(out.item(k), expected[static_cast<std::size_t>(k)].second) << "box " << b.x0 << " " << b.y0;
+    }
 }
 
 namespace {
