@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "objects/OverlapPairs.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 // --------------------------------------------------------------- node pool
@@ -40,8 +41,8 @@ void EdgeNodePool::reset()
 EdgeTable::EdgeTable(int bucketCount) : bucketCount_(bucketCount > 0 ? bucketCount : 1)
 {
     buckets_.setCount(bucketCount_);
-    for (int k = 0; k < bucketCount_; ++k)
-        buckets_.item(k) = nullptr;
+    // Every object makes one: the empty buckets go in as one fill.
+    std::fill_n(buckets_.data(), bucketCount_, nullptr);
 }
 
 EdgeTable::~EdgeTable() = default;
@@ -50,8 +51,7 @@ int EdgeTable::clear()
 {
     free_ = nullptr;
     pool_.reset();
-    for (int k = 0; k < bucketCount_; ++k)
-        buckets_.item(k) = nullptr;
+    std::fill_n(buckets_.data(), bucketCount_, nullptr);
     return bucketCount_;
 }
 
