@@ -58,7 +58,7 @@ void MakeFree(SceneX* owner, char (&name)[256])
 }
 
 // A colour channel over the background channel (0..1) by the coverage alpha.
-std::uint8_t OverBackground(unsigned char channel, float background, unsigned char alpha)
+unsigned char OverBackground(unsigned char channel, double background, unsigned char alpha)
 {
     double value = background * 255.0;
     if (alpha > 0) {
@@ -254,10 +254,8 @@ qrBitmap* DimenLightingStyle::renderThumbnail(int width, int height)
         image->flipVertical();
     CopyRenderedPicture(
         view, picture,
-        [](const unsigned char* c, unsigned char* p, const ColorRGBA& background) {
-            p[0] = OverBackground(c[2], background.b, c[3]);
-            p[1] = OverBackground(c[1], background.g, c[3]);
-            p[2] = OverBackground(c[0], background.r, c[3]);
+        [](const unsigned char* c, unsigned char* p, const ColorRGBA& bg) {
+            ComposePixelOver(c, p, bg, OverBackground);
         },
         view->backgroundColor());
     view->setRenderSize(savedWidth, savedHeight);

@@ -248,11 +248,7 @@ qrBitmap* DimenObjectStyle::renderThumbnail(int width, int height)
         ThrowOutOfMemory();
     CopyRenderedPicture(
         view, picture,
-        [](const unsigned char* c, unsigned char* p, const ColorRGBA& bg) {
-            p[0] = Over(c[2], bg.b, c[3]);
-            p[1] = Over(c[1], bg.g, c[3]);
-            p[2] = Over(c[0], bg.r, c[3]);
-        },
+        [](const unsigned char* c, unsigned char* p, const ColorRGBA& bg) { ComposePixelOver(c, p, bg, Over); },
         background);
     setThumbnail(picture);
     setThumbnailDirty(false);

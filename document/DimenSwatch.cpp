@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "core/Color.h"
 #include "core/UserFolders.h"
 #include "document/ItemNames.h"
 #include "document/SceneMerge.h"
@@ -393,4 +394,11 @@ void CopyThumbnailPixel(const unsigned char* rgba, unsigned char* bgr, const Col
     bgr[0] = rgba[2];
     bgr[1] = rgba[1];
     bgr[2] = rgba[0];
+}
+
+void ComposePixelOver(const unsigned char* rgba, unsigned char* bgr, const ColorRGBA& background, ChannelOver over)
+{
+    bgr[0] = over(rgba[2], background.b, rgba[3]);
+    bgr[1] = over(rgba[1], background.g, rgba[3]);
+    bgr[2] = over(rgba[0], background.r, rgba[3]);
 }

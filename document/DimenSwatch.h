@@ -47,6 +47,11 @@ void CopyRenderedPicture(DimenRenderView* view, qrBitmap* picture, ThumbnailPixe
                          const ColorRGBA& background);
 // The rendered pixel as it is, its alpha and the background left out.
 void CopyThumbnailPixel(const unsigned char* rgba, unsigned char* bgr, const ColorRGBA& background);
+// One channel over the background's (0..1) by the pixel's alpha, as a kind composites them.
+using ChannelOver = unsigned char (*)(unsigned char channel, double background, unsigned char alpha);
+// The pixel's red, green and blue each over the background's through over.
+void ComposePixelOver(const unsigned char* rgba, unsigned char* bgr, const ColorRGBA& background,
+                      ChannelOver over);
 
 // Sides a thumbnail read from a file may have.
 constexpr int kMinSwatchThumbnailSide = 1;
