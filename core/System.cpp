@@ -117,8 +117,13 @@ int GetMemoryStatus(bool setBaseline, int* drop)
 
 HINSTANCE GetOwnModuleHandle()
 {
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&GetOwnModuleHandle), &info) == 0 || info.dli_fbase == nullptr)
-        return nullptr;
-    return static_cast<HINSTANCE>(info.dli_fbase);
+    // The module that holds this code stays where it is for the life of the
+    // process; the busy cursor asks for it on every step.
+    static const HINSTANCE module = [] {
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void*>(&GetOwnModuleHandle), &info) == 0 || info.dli_fbase == nullptr)
+            return static_cast<HINSTANCE>(nullptr);
+        return static_cast<HINSTANCE>(info.dli_fbase);
+    }();
+    return module;
 }
