@@ -67,7 +67,8 @@ public:
     void setSetUpShown(bool flag) { setUpShown_ = flag; }
     bool isSetUpShown() const { return setUpShown_; }
     // Off while the program reads back a document of its own (the set-up
-    // window's Cancel): reading from memory then tells of no new swatches.
+    // window's Cancel): reading from memory or a file then looks for no new
+    // swatches.
     void setSwatchDiscovery(bool on) { swatchDiscovery_ = on; }
     bool isReadingPrefs() const { return readingPrefs_; }
     int formatMajor() const { return formatMajor_; }

@@ -143,7 +143,7 @@ int DimenSceneManager::readSceneFile(File* file, bool resolveImages, bool intoMa
     ensureSceneDefaults();
     if (resolveImages && !silent_)
         ResolveSceneImageFiles(scene_, &LocateMissingImage, true);
-    if (swatchDiscoveryHeader_ || !limitDiscovery) {
+    if (swatchDiscovery_ && (swatchDiscoveryHeader_ || !limitDiscovery)) {
         discoverNewSwatches();
         clearSwatchLibraries();
     }

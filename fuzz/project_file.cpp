@@ -1,6 +1,8 @@
 // Project files read into the document as the Open command reads them, then
 // imported into that document as the import command does (camera, objects
-// and their tracks).  The whole input is the file.
+// and their tracks).  The whole input is the file.  The library folders
+// are not searched for new swatches: they are the same for every input, and
+// the swatch targets fuzz that search.
 #include <new>
 
 #include "core/File.h"
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (file.openRead() != 0)
         return 0;
     try {
+        manager->setSwatchDiscovery(false);
         manager->readSceneFile(&file, false, true, false, true);
         File again(place);
         if (manager->getScene() && again.openRead() == 0)
