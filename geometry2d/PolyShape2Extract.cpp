@@ -81,8 +81,12 @@ int PolyShape2::rebuildGrid()
 
 int PolyShape2::findPredecessor(int b) const
 {
-    for (int i = 0; i < prec.count(); ++i) {
-        if (isLive(i) && prec.item(i).next == b)
+    // Every split of a large cap walks the whole list: the links are compared
+    // first, and only an entry that points at b is tested for being live.
+    const PrecEntry* entries = prec.data();
+    const int n = prec.count();
+    for (int i = 0; i < n; ++i) {
+        if (entries[i].next == b && isLive(i))
             return i;
     }
     return -1;
