@@ -39,6 +39,8 @@ struct CutSite {
 };
 int CompareCutSites(const void* a, const void* b);
 
+class PredecessorIndex;
+
 class PolyShape2 : public BucketGrid2 {
 public:
     qrqrArray<int> gridEntries;
@@ -112,6 +114,9 @@ private:
     bool edgeCrossesLine(int i, const Line2& line, int* va, int* vb, double* t) const;
     void edgeIntervals(qrqrArray<Interval>& out) const;
     bool edgePairUsable(int a, int b) const;
+
+    // A split that keeps the index (when given) up to date.
+    void splitByDiagonal(int a, int b, PredecessorIndex* index);
 
     bool continueFlag_ = false;
     int resumeEntry_ = -1;

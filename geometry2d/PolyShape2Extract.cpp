@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,70 @@ int PolyShape2::rebuildGrid()
     return 0;
 }
 
+// The links of the prec list while one extraction splits it again and again
+// (a large cap may split thousands of times in one call, and each split asks
+// for a predecessor): for every entry, how many live entries link to it and
+// one of them.  It answers only for an entry that exactly one live entry
+// links to, which is then also the lowest; for any other entry, and for a
+// list that links past its end, the search walks the list as before.
+class PredecessorIndex {
+public:
+    explicit PredecessorIndex(const PolyShape2& shape) : shape_(shape)
+    {
+        const int n = shape.prec.count();
+        links_.assign(static_cast<std::size_t>(n), 0);
+        one_.assign(static_cast<std::size_t>(n), -1);
+        for (int i = 0; i < n && usable_; ++i)
+            link(i, shape.prec.item(i).next);
+    }
+    int find(int b) const
+    {
+        if (usable_ && b >= 0 && b < size() && links_[static_cast<std::size_t>(b)] == 1) {
+            const int p = one_[static_cast<std::size_t>(b)];
+            if (p >= 0 && shape_.isLive(p) && shape_.prec.item(p).next == b)
+                return p;
+        }
+        return shape_.findPredecessor(b);
+    }
+    // Entries appended to the list link nowhere until link() says so.
+    void grow()
+    {
+        links_.resize(static_cast<std::size_t>(shape_.prec.count()), 0);
+        one_.resize(static_cast<std::size_t>(shape_.prec.count()), -1);
+    }
+    // A live entry now links to `to`.
+    void link(int entry, int to)
+    {
+        if (to < 0 || !shape_.isLive(entry))
+            return;
+        if (to >= size()) {
+            usable_ = false;
+            return;
+        }
+        const std::size_t t = static_cast<std::size_t>(to);
+        if (links_[t]++ == 0 || one_[t] < 0)
+            one_[t] = entry;
+    }
+    // A live entry no longer links to `from` (called before the change).
+    void unlink(int entry, int from)
+    {
+        if (from < 0 || from >= size() || !shape_.isLive(entry))
+            return;
+        const std::size_t f = static_cast<std::size_t>(from);
+        --links_[f];
+        if (one_[f] == entry)
+            one_[f] = -1;
+    }
+
+private:
+    int size() const { return static_cast<int>(links_.size()); }
+
+    const PolyShape2& shape_;
+    std::vector<int> links_;
+    std::vector<int> one_;
+    bool usable_ = true;
+};
+
 int PolyShape2::findPredecessor(int b) const
 {
     // Every split of a large cap walks the whole list: the links are compared
@@ -94,9 +160,14 @@ int PolyShape2::findPredecessor(int b) const
 
 void PolyShape2::splitByDiagonal(int a, int b)
 {
+    splitByDiagonal(a, b, nullptr);
+}
+
+void PolyShape2::splitByDiagonal(int a, int b, PredecessorIndex* index)
+{
     if (a < 0 || a >= prec.count() || b < 0 || b >= prec.count())
         return;
-    int p = findPredecessor(b);
+    int p = index ? index->find(b) : findPredecessor(b);
     if (p == -1)
         return;
     PrecEntry aCopy = prec.item(a);
@@ -104,8 +175,22 @@ void PolyShape2::splitByDiagonal(int a, int b)
     PrecEntry bCopy = prec.item(b);
     bCopy.next = aPrime;
     int bPrime = prec.append(bCopy);
+    const int aNext = prec.item(a).next;
+    const int pNext = prec.item(p).next;
     prec.item(a).next = b;
     prec.item(p).next = bPrime;
+    if (index) {
+        // The old links go first, so that an entry left with one link knows which it is.
+        index->grow();
+        index->unlink(a, aNext);
+        if (p != a)
+            index->unlink(p, pNext);
+        index->link(a, prec.item(a).next);
+        if (p != a)
+            index->link(p, bPrime);
+        index->link(aPrime, aCopy.next);
+        index->link(bPrime, aPrime);
+    }
 }
 
 int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
@@ -113,6 +198,8 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
     qrqrArray<int> chain(0, 10);
     qrqrArray<Line2> lines(0, 10);
     qrqrArray<int> found(0, 10);
+    // Made at the first split of this call.
+    std::unique_ptr<PredecessorIndex> index;
     int start = 0;
     while (start < prec.count()) {
         // New attempt.
@@ -202,7 +289,9 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
                     if (prec.count() >= kExtractionEntryLimit)
                         return 0;
                     int before = prec.count();
-                    splitByDiagonal(chain.item(chain.count() - 2), bestEntry);
+                    if (!index)
+                        index.reset(new PredecessorIndex(*this));
+                    splitByDiagonal(chain.item(chain.count() - 2), bestEntry, index.get());
                     // A split that could not be made, or a list grown to its
                     // limit: give up, the caller hands out whole loops instead.
                     if (prec.count() == before || prec.count() >= kExtractionEntryLimit)
@@ -222,6 +311,10 @@ int PolyShape2::extractConvexPolygon(qrqrArray<int>& out, int n)
         if (chain.count() == 2) {
             int a = chain.item(0), b = chain.item(1);
             if (nextOf(a) == b && nextOf(b) == a) {
+                if (index) {
+                    index->unlink(a, b);
+                    index->unlink(b, a);
+                }
                 prec.item(a).vertexID = -1;
                 prec.item(b).vertexID = -1;
             }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
 
 #include "ShapeTestUtil.h"
+#include "tests/support/TestFiles.h"
 
 using namespace shapetest;
 
@@ -238,4 +242,54 @@ TEST(Extraction, AtTheEntryLimitNothingIsSplit)
     CapResult r = Extract(set);
     EXPECT_EQ(set.prec.count(), before);
     EXPECT_NEAR(r.area, area, 1e-6);  // the ring came out as whole loops
+}
+
+TEST(Extraction, RepeatedSplitsInOneCallGiveThePiecesTheyGaveBefore)
+{
+    // An outline that fuzzed artwork made: extraction splits one corner again
+    // and again within a single call until the list holds 10240 entries.
+    // Every split there looks up its predecessor; the pieces (their vertices
+    // in order, hashed) and the whole loops are those the extraction gave
+    // when each lookup walked the whole list.
+    std::istringstream in(dmxtest::ReadFileText(dmxtest::TestDataPath("geometry2d/repeated_splits.txt")));
+    std::string comment;
+    std::getline(in, comment);
+    std::getline(in, comment);
+    int positionCount = 0, entryCount = 0;
+    in >> positionCount >> entryCount;
+    ASSERT_EQ(positionCount, 45);
+    ASSERT_EQ(entryCount, 98);
+    PolyShape2 set;
+    for (int i = 0; i < positionCount; ++i) {
+        Vector2 p;
+        in >> p.x >> p.y;
+        set.positions.append(p);
+    }
+    for (int i = 0; i < entryCount; ++i) {
+        PrecEntry e;
+        in >> e.vertexID >> e.next;
+        set.prec.append(e);
+    }
+    ASSERT_FALSE(in.fail());
+    set.rebuildGrid();
+    qrqrArray<int> ids(0, 10);
+    std::uint64_t hash = 1469598103934665603ull;
+    int pieces = 0, whole = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        int got = set.extractConvexPolygon(ids, 256);
+        if (got < 1) {
+            if (set.nextLoop(ids, 4096) == 0)
+                break;
+            ++whole;
+        } else {
+            ++pieces;
+        }
+        for (int k = 0; k < ids.count(); ++k)
+            hash = (hash ^ static_cast<std::uint64_t>(ids.item(k) + 1)) * 1099511628211ull;
+        hash = (hash ^ 0xffu) * 1099511628211ull;
+    }
+    EXPECT_EQ(pieces, 0);
+    EXPECT_EQ(whole, 4);
+    EXPECT_EQ(set.prec.count(), 10240);
+    EXPECT_EQ(hash, 14769736781844724377ull);
 }
