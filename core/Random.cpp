@@ -1,5 +1,8 @@
 // Knuth's subtractive generator (modulus 1e9, seed constant 161803398, a
 // table of 55), rebuilt on every call; only the previous value carries over.
+// A value therefore depends on its seed alone, and since a seed of 0 goes on
+// from one of a million values, a long run of calls soon comes back to seeds it
+// has had: the values last made are remembered by seed.
 // The arithmetic is 32-bit signed with wrap-around, done in unsigned 32-bit
 // so that nothing overflows.
 #include "core/Random.h"
@@ -13,6 +16,14 @@ const std::int32_t kSeedConstant = 161803398;
 
 int previous = 0;
 bool havePrevious = false;
+
+struct Remembered {
+    bool made = false;
+    int seed = 0;
+    double value = 0.0;
+};
+const int kRemembered = 1024;
+Remembered remembered[kRemembered];
 
 std::int32_t Wrap(std::uint32_t v)
 {
@@ -38,6 +49,12 @@ double RandomFraction(int seed)
     if (seed == 0 && havePrevious)
         seed = previous;
     havePrevious = true;
+
+    Remembered& slot = remembered[static_cast<unsigned>(seed) % kRemembered];
+    if (slot.made && slot.seed == seed) {
+        previous = static_cast<int>(slot.value * 1000000.0);
+        return slot.value;
+    }
 
     std::int32_t table[56] = {};
     std::int32_t mj = Abs(Add(Abs(seed), kSeedConstant)) % kModulus;
@@ -71,5 +88,8 @@ double RandomFraction(int seed)
 
     double result = mj * 1e-9;
     previous = static_cast<int>(result * 1000000.0);
+    slot.made = true;
+    slot.seed = seed;
+    slot.value = result;
     return result;
 }

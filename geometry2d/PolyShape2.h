@@ -113,7 +113,6 @@ private:
     // two vertex IDs and the crossing's parameter t along the edge.
     bool edgeCrossesLine(int i, const Line2& line, int* va, int* vb, double* t) const;
     void edgeIntervals(qrqrArray<Interval>& out) const;
-    bool edgePairUsable(int a, int b) const;
 
     // A split that keeps the index (when given) up to date.
     void splitByDiagonal(int a, int b, PredecessorIndex* index);

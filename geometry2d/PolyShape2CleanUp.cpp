@@ -79,6 +79,66 @@ bool SweepEventLess(const SweepEvent& a, const SweepEvent& b)
     return a.kind < b.kind;
 }
 
+// The edges of a shape during a sweep that moves or adds vertices but keeps
+// the links: whether two edges may be compared is read once, and each edge's
+// line is made again only after one of its vertices moved.
+class SweptEdges {
+public:
+    explicit SweptEdges(const PolyShape2& shape) : edges_(0, 10), lastMove_(0, 10)
+    {
+        const int n = shape.prec.count();
+        edges_.setCount(n);
+        for (int e = 0; e < n; ++e) {
+            Edge& edge = edges_.item(e);
+            const int next = shape.isLive(e) ? shape.nextOf(e) : -1;
+            edge.usable = shape.isLive(next) && shape.nextOf(next) >= 0;
+            if (edge.usable) {
+                edge.from = shape.prec.item(e).vertexID;
+                edge.to = shape.prec.item(next).vertexID;
+            }
+        }
+        lastMove_.setCount(shape.positions.count());
+        for (int v = 0; v < lastMove_.count(); ++v)
+            lastMove_.item(v) = 0;
+    }
+
+    // Whether two edges can be tested against each other: both whole (their
+    // entries live, linked to a live entry that links on) and no vertex shared.
+    bool usablePair(int a, int b) const
+    {
+        const Edge& ea = edges_.item(a);
+        const Edge& eb = edges_.item(b);
+        return ea.usable && eb.usable && ea.from != eb.from && ea.from != eb.to && ea.to != eb.from &&
+               ea.to != eb.to;
+    }
+    int from(int e) const { return edges_.item(e).from; }
+    int to(int e) const { return edges_.item(e).to; }
+
+    // The line of a usable edge through the vertices' present positions.
+    const Line2& line(int e, const qrqrArray<Vector2>& positions)
+    {
+        Edge& edge = edges_.item(e);
+        if (edge.madeAt == 0 || edge.madeAt < lastMove_.item(edge.from) || edge.madeAt < lastMove_.item(edge.to)) {
+            edge.line.set(positions.item(edge.from), positions.item(edge.to));
+            edge.madeAt = ++clock_;
+        }
+        return edge.line;
+    }
+    void vertexMoved(int v) { lastMove_.item(v) = ++clock_; }
+
+private:
+    struct Edge {
+        bool usable = false;
+        int from = -1;
+        int to = -1;
+        Line2 line;
+        long long madeAt = 0;  // the clock when the line was made, 0 never
+    };
+    qrqrArray<Edge> edges_;
+    qrqrArray<long long> lastMove_;  // the clock at each vertex's last move, 0 never
+    long long clock_ = 0;
+};
+
 }  // namespace
 
 int CompareSweepEvents(const void* a, const void* b)
@@ -92,20 +152,9 @@ int CompareSweepEvents(const void* a, const void* b)
     return 0;
 }
 
-bool PolyShape2::edgePairUsable(int a, int b) const
-{
-    if (!isLive(a) || !isLive(b))
-        return false;
-    int a2 = nextOf(a), b2 = nextOf(b);
-    if (!isLive(a2) || !isLive(b2) || nextOf(a2) < 0 || nextOf(b2) < 0)
-        return false;
-    int va = prec.item(a).vertexID, va2 = prec.item(a2).vertexID;
-    int vb = prec.item(b).vertexID, vb2 = prec.item(b2).vertexID;
-    return va != vb && va != vb2 && va2 != vb && va2 != vb2;
-}
-
 int PolyShape2::jiggleVertices(double tolerance)
 {
+    SweptEdges edges(*this);
     qrqrArray<Interval> xs(0, 10);
     for (int pass = 0; pass < kMaxJigglePasses; ++pass) {
         edgeIntervals(xs);
@@ -113,12 +162,12 @@ int PolyShape2::jiggleVertices(double tolerance)
         bool moved = false;
         int a, b;
         while (sweep.nextPair(&a, &b)) {
-            if (!edgePairUsable(a, b))
+            if (!edges.usablePair(a, b))
                 continue;
-            int ids[4] = {prec.item(a).vertexID, prec.item(nextOf(a)).vertexID, prec.item(b).vertexID,
-                          prec.item(nextOf(b)).vertexID};
-            Line2 la(positions.item(ids[0]), positions.item(ids[1]));
-            Line2 lb(positions.item(ids[2]), positions.item(ids[3]));
+            const int ids[4] = {edges.from(a), edges.to(a), edges.from(b), edges.to(b)};
+            // Both lines as they stand before this pair moves anything.
+            const Line2 la = edges.line(a, positions);
+            const Line2 lb = edges.line(b, positions);
             // B and B2 against the line of a, then A and A2 against that of b.
             const int tested[4] = {ids[2], ids[3], ids[0], ids[1]};
             for (int k = 0; k < 4; ++k) {
@@ -128,6 +177,7 @@ int PolyShape2::jiggleVertices(double tolerance)
                 if (std::fabs(line.signedDistance(p)) < tolerance && t >= 0.0 && t <= 1.0) {
                     p.x += (RandomFraction(0) - 0.5) * 2.0 * tolerance;
                     p.y += (RandomFraction(0) - 0.5) * 2.0 * tolerance;
+                    edges.vertexMoved(tested[k]);
                     moved = true;
                 }
             }
@@ -158,21 +208,20 @@ int PolyShape2::splitAtIntersections()
         *link = r;
     };
 
+    SweptEdges edges(*this);
     IntervalSweep sweep(xs);
     int a, b;
     while (sweep.nextPair(&a, &b)) {
-        if (!edgePairUsable(a, b))
+        if (!edges.usablePair(a, b))
             continue;
-        int va = prec.item(a).vertexID, va2 = prec.item(nextOf(a)).vertexID;
-        int vb = prec.item(b).vertexID, vb2 = prec.item(nextOf(b)).vertexID;
-        Line2 la(positions.item(va), positions.item(va2));
-        Line2 lb(positions.item(vb), positions.item(vb2));
+        const Line2 la = edges.line(a, positions);
+        const Line2 lb = edges.line(b, positions);
         double u = 0.0;
         if (!la.intersectSegment(lb, &u))
             continue;
         Vector2 g = la.pointAt(u);
         int v = positions.append(g);
-        appendInterpolatedNormal(va, va2, u, withNormals);
+        appendInterpolatedNormal(edges.from(a), edges.to(a), u, withNormals);
         CrossingRecord* ra = pool.take();
         ra->parameter = u;
         ra->vertex = v;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -62,6 +63,29 @@ TEST(RandomFraction, FollowsTheSeededSequence)
         double v = RandomFraction(0);
         ASSERT_GE(v, 0.0);
         ASSERT_LT(v, 1.0);
+    }
+}
+
+TEST(RandomFraction, LongRunsAndSeedsOfOneSlotKeepTheirValues)
+{
+    // A long run comes back to seeds it has had; 5, 1029 and 2053 are 1024 apart. The hash and
+    // the values are those of the generator rebuilt from its seed on every call.
+    std::uint64_t hash = 1469598103934665603ull;
+    RandomFraction(2024);
+    for (int i = 0; i < 200000; ++i)
+        hash = (hash ^ static_cast<std::uint64_t>(RandomFraction(0) * 1e9)) * 1099511628211ull;
+    EXPECT_EQ(hash, 2040972178876616101ull);
+    struct Case {
+        int seed;
+        double value;
+    };
+    const Case cases[] = {{5, 0.71240636}, {1029, 0.065624408}, {-5, 0.71240636},
+                          {5, 0.71240636}, {2053, 0.418842456}, {1029, 0.065624408}};
+    for (const Case& c : cases) {
+        const double value = RandomFraction(c.seed);
+        EXPECT_NEAR(value, c.value, 1e-12) << c.seed;
+        const double next = RandomFraction(0);
+        EXPECT_EQ(RandomFraction(static_cast<int>(value * 1000000)), next) << c.seed;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ShapeTestUtil.h"
 #include "core/Random.h"
@@ -159,6 +161,27 @@ TEST(CleanUp, JiggleEndsOnCoincidentEdges)
             }
         }
     }
+}
+
+TEST(CleanUp, JiggleMovesThePointsItMovedBefore)
+{
+    // Thirty copies of one triangle, moved against each other until the pass cap: every move
+    // changes the lines later pairs are tested against. The positions (hashed bit for bit) are
+    // those the jiggle gave when it made both lines of every pair afresh.
+    PolyShape2 set;
+    for (int k = 0; k < 30; ++k)
+        AddLoop(set, {{0, 0}, {10, 0}, {5, 1e-4 * k}});
+    RandomFraction(4);
+    set.jiggleVertices(0.001);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int v = 0; v < set.positions.count(); ++v) {
+        const double xy[2] = {set.positions.item(v).x, set.positions.item(v).y};
+        unsigned char bytes[sizeof xy];
+        std::memcpy(bytes, xy, sizeof xy);
+        for (unsigned char b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 12796278751505826645ull);
 }
 
 TEST(CleanUp, ThreeOverlappingRectanglesGiveTheirUnion)
