@@ -835,18 +835,18 @@ void Camera::registerKeywords()
 
 CameraX::CameraX(SceneX* owner, const char* name) : Camera(owner, kItemCamera, name)
 {
-    registerKeywords();
+    RegisterKeywordsOnce<CameraX>(this, &CameraX::registerKeywords);
     setDefaults();
 }
 
 CameraX::CameraX(SceneX* owner, const char* name, CameraX* source) : Camera(owner, kItemCamera, name, source)
 {
-    registerKeywords();
+    RegisterKeywordsOnce<CameraX>(this, &CameraX::registerKeywords);
 }
 
 CameraX::CameraX(SceneX* owner, CameraX* source, int copyMode) : Camera(owner, kItemCamera, source, copyMode)
 {
-    registerKeywords();
+    RegisterKeywordsOnce<CameraX>(this, &CameraX::registerKeywords);
 }
 
 CameraX::~CameraX()

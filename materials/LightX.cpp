@@ -129,23 +129,20 @@ void Light::setDefaults()
 
 LightX::LightX(SceneX* owner, const char* name) : Light(owner, name)
 {
-    registerKeywords();
-    registerLightKeywords();
+    RegisterKeywordsOnce(this, &LightX::registerLightKeywords);
     setLightDefaults();
 }
 
 LightX::LightX(SceneX* owner, const char* name, LightX* source) : Light(owner, name, source)
 {
-    registerKeywords();
-    registerLightKeywords();
+    RegisterKeywordsOnce(this, &LightX::registerLightKeywords);
     setLightDefaults();
     copyLightFields(*source);
 }
 
 LightX::LightX(SceneX* owner, LightX* source, int copyMode) : Light(owner, source, copyMode)
 {
-    registerKeywords();
-    registerLightKeywords();
+    RegisterKeywordsOnce(this, &LightX::registerLightKeywords);
     setLightDefaults();
     copyLightFields(*source);
 }
@@ -225,6 +222,7 @@ Registry* LightX::keywordTable()
 
 void LightX::registerLightKeywords()
 {
+    registerKeywords();
     registerKeyword("type", HandleWord<&LightX::setType, 0>);
     registerKeyword("color", HandleColor);
     registerKeyword("intensity", HandleDouble<&LightX::setIntensity>);

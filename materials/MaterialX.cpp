@@ -223,14 +223,14 @@ MaterialX::MaterialX(SceneX* owner, const char* name)
 {
     for (NameRef& ref : maps_)
         ref = NameRef(owner->nameRegistry(), "unnamed", nullptr);
-    registerMaterialKeywords();
+    RegisterKeywordsOnce(this, &MaterialX::registerMaterialKeywords);
     reset();
 }
 
 MaterialX::MaterialX(SceneX* owner, const char* name, MaterialX* source)
     : Material(owner, name, source), hiddenFillRef_(owner->nameRegistry(), "unnamed", nullptr)
 {
-    registerMaterialKeywords();
+    RegisterKeywordsOnce(this, &MaterialX::registerMaterialKeywords);
     setDefaults();
     copySettings(*source);
     // The same maps; a copy into another scene (a whole-scene copy) names the
@@ -248,7 +248,7 @@ MaterialX::MaterialX(SceneX* owner, MaterialX* source, int copyMode)
 {
     for (NameRef& ref : maps_)
         ref = NameRef(owner->nameRegistry(), "unnamed", nullptr);
-    registerMaterialKeywords();
+    RegisterKeywordsOnce(this, &MaterialX::registerMaterialKeywords);
     setDefaults();
     copySettings(*source);
     relinkForCopy(source, copyMode);

@@ -118,7 +118,7 @@ void ObjectP::initialise()
     origName_[0] = '\0';
     hardShadingAngle_ = -1.0;
     transform().setTransformOrder("trs");
-    registerObjectPKeywords();
+    RegisterKeywordsOnce(this, &ObjectP::registerObjectPKeywords);
 }
 
 void ObjectP::deletePending()

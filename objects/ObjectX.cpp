@@ -110,7 +110,7 @@ ObjectX::~ObjectX()
 
 void ObjectX::initialise()
 {
-    registerObjectXKeywords();
+    RegisterKeywordsOnce(this, &ObjectX::registerObjectXKeywords);
 }
 
 void ObjectX::copySettingsFrom(const ObjectX& source, bool withCollision)

@@ -58,7 +58,7 @@ ObjectXStyle::ObjectXStyle(SceneX* owner, const char* name, ObjectXStyle* source
       perim_(owner->nameRegistry(), source->perim_.name(), nullptr),
       hole_(owner->nameRegistry(), source->hole_.name(), nullptr)
 {
-    registerStyleKeywords();
+    RegisterKeywordsOnce(this, &ObjectXStyle::registerStyleKeywords);
     copyValuesFrom(*source);
     for (int side = 0; side < 2; ++side) {
         qrqrArray<NameRef>& from = side == 0 ? source->frontMaterials_ : source->backMaterials_;
@@ -75,7 +75,7 @@ ObjectXStyle::~ObjectXStyle()
 
 void ObjectXStyle::initialise(int parts)
 {
-    registerStyleKeywords();
+    RegisterKeywordsOnce(this, &ObjectXStyle::registerStyleKeywords);
     parts_ = parts;
     perimProperties_.reset();
     holeProperties_.reset();

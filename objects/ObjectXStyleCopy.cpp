@@ -23,7 +23,7 @@ ObjectXStyle::ObjectXStyle(SceneX* owner, ObjectXStyle* source, int copyMode, in
       perim_(owner->nameRegistry(), kUnnamed, nullptr),
       hole_(owner->nameRegistry(), kUnnamed, nullptr)
 {
-    registerStyleKeywords();
+    RegisterKeywordsOnce(this, &ObjectXStyle::registerStyleKeywords);
     copyValuesFrom(*source);
     copyReferences(source, RuleConstruct, copyMode);
 }

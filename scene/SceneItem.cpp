@@ -636,17 +636,17 @@ static int GroupEndHandler(SceneStream* stream, SceneRecord*)
 
 Group::Group(SceneX* owner, const char* name) : SceneNode(owner, kItemGroup, name)
 {
-    registerGroupKeywords();
+    RegisterKeywordsOnce(this, &Group::registerGroupKeywords);
 }
 
 Group::Group(SceneX* owner, const char* name, Group* source) : SceneNode(owner, kItemGroup, name, source)
 {
-    registerGroupKeywords();
+    RegisterKeywordsOnce(this, &Group::registerGroupKeywords);
 }
 
 Group::Group(SceneX* owner, Group* source, int copyMode) : SceneNode(owner, kItemGroup, source, copyMode)
 {
-    registerGroupKeywords();
+    RegisterKeywordsOnce(this, &Group::registerGroupKeywords);
 }
 
 Group::~Group()
