@@ -22,7 +22,7 @@ struct Remembered {
     int seed = 0;
     double value = 0.0;
 };
-const int kRemembered = 1024;
+const int kRemembered = 4096;
 Remembered remembered[kRemembered];
 
 std::int32_t Wrap(std::uint32_t v)

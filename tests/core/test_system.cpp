@@ -68,7 +68,7 @@ TEST(RandomFraction, FollowsTheSeededSequence)
 
 TEST(RandomFraction, LongRunsAndSeedsOfOneSlotKeepTheirValues)
 {
-    // A long run comes back to seeds it has had; 5, 1029 and 2053 are 1024 apart. The hash and
+    // A long run comes back to seeds it has had; 5, 4101 and 8197 are 4096 apart. The hash and
     // the values are those of the generator rebuilt from its seed on every call.
     std::uint64_t hash = 1469598103934665603ull;
     RandomFraction(2024);
@@ -79,8 +79,8 @@ TEST(RandomFraction, LongRunsAndSeedsOfOneSlotKeepTheirValues)
         int seed;
         double value;
     };
-    const Case cases[] = {{5, 0.71240636}, {1029, 0.065624408}, {-5, 0.71240636},
-                          {5, 0.71240636}, {2053, 0.418842456}, {1029, 0.065624408}};
+    const Case cases[] = {{5, 0.71240636}, {4101, 0.125278552}, {-5, 0.71240636},
+                          {5, 0.71240636}, {8197, 0.538150744}, {4101, 0.125278552}};
     for (const Case& c : cases) {
         const double value = RandomFraction(c.seed);
         EXPECT_NEAR(value, c.value, 1e-12) << c.seed;
