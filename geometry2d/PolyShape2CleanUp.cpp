@@ -165,9 +165,10 @@ int PolyShape2::jiggleVertices(double tolerance)
             if (!edges.usablePair(a, b))
                 continue;
             const int ids[4] = {edges.from(a), edges.to(a), edges.from(b), edges.to(b)};
-            // Both lines as they stand before this pair moves anything.
-            const Line2 la = edges.line(a, positions);
-            const Line2 lb = edges.line(b, positions);
+            // Both lines as they stand before this pair moves anything: a line is
+            // made again only when asked for after a move.
+            const Line2& la = edges.line(a, positions);
+            const Line2& lb = edges.line(b, positions);
             // B and B2 against the line of a, then A and A2 against that of b.
             const int tested[4] = {ids[2], ids[3], ids[0], ids[1]};
             for (int k = 0; k < 4; ++k) {
@@ -214,8 +215,8 @@ int PolyShape2::splitAtIntersections()
     while (sweep.nextPair(&a, &b)) {
         if (!edges.usablePair(a, b))
             continue;
-        const Line2 la = edges.line(a, positions);
-        const Line2 lb = edges.line(b, positions);
+        const Line2& la = edges.line(a, positions);
+        const Line2& lb = edges.line(b, positions);
         double u = 0.0;
         if (!la.intersectSegment(lb, &u))
             continue;
