@@ -125,6 +125,12 @@ public:
         return edge.line;
     }
     void vertexMoved(int v) { lastMove_.item(v) = ++clock_; }
+    // The clock now, and whether a vertex of an edge moved after the clock showed `when`.
+    long long now() const { return clock_; }
+    bool movedSince(int e, long long when) const
+    {
+        return lastMove_.item(edges_.item(e).from) > when || lastMove_.item(edges_.item(e).to) > when;
+    }
 
 private:
     struct Edge {
@@ -156,13 +162,19 @@ int PolyShape2::jiggleVertices(double tolerance)
 {
     SweptEdges edges(*this);
     qrqrArray<Interval> xs(0, 10);
+    long long lastPassStart = 0;
     for (int pass = 0; pass < kMaxJigglePasses; ++pass) {
+        const long long passStart = edges.now();
         edgeIntervals(xs);
         IntervalSweep sweep(xs);
         bool moved = false;
         int a, b;
         while (sweep.nextPair(&a, &b)) {
             if (!edges.usablePair(a, b))
+                continue;
+            // Two edges whose vertices stayed put since the last pass began met then as
+            // well, moved nothing, and would move nothing now.
+            if (pass > 0 && !edges.movedSince(a, lastPassStart) && !edges.movedSince(b, lastPassStart))
                 continue;
             const int ids[4] = {edges.from(a), edges.to(a), edges.from(b), edges.to(b)};
             // Both lines as they stand before this pair moves anything: a line is
@@ -185,6 +197,7 @@ int PolyShape2::jiggleVertices(double tolerance)
         }
         if (!moved)
             break;
+        lastPassStart = passStart;
     }
     return 0;
 }
