@@ -2,9 +2,9 @@
 //
 // The document code reaches the editor's preferences and managers through
 // this record; the editor application keeps one per instance and makes it
-// current together with itself.  The set-up window and the effect-controls
-// panel are not built yet: their two flags stay false, and the document skips
-// the steps that refresh them.
+// current together with itself.  Its two flags say whether the set-up window
+// and the effect-controls panel exist; while one does not, the document skips
+// the steps that refresh it.
 #pragma once
 
 #include "objects/Profile.h"

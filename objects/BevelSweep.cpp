@@ -43,7 +43,9 @@ struct OutlineLoop {
 };
 
 // The rings of one section along the loops of one side: offsets, heights,
-// and for the loops of the side the rings of the Parts' sweep.
+// and for each loop of the side its offset rings (complex mitres: one per
+// section point; fast mitres: one at the largest offset, which the others
+// blend towards from the outline).
 struct SectionPlan {
     int count = 0;
     std::vector<double> offsets, heights;
@@ -1107,7 +1109,9 @@ int ObjectX::sweepSides(int quality, const PolyShape2& outline, double depth)
             }
         }
 
-        // The sound sections, loop by loop as the Parts' sweep goes.
+        // The sound sections: for each loop of the side, section by section,
+        // one ring per section point, each joined vertex by vertex to the one
+        // before it.
         for (size_t j = 0; j < side.size(); ++j) {
             const OutlineLoop& loop = loops[side[j]];
             const qrqrArray<Vector2>& L = loop.points;
