@@ -2,9 +2,10 @@
 // it renders frames 0 to 29 of examples/animated.qrp at 1280 x 720 in one
 // instance, as a host renders a sequence.  Against a warm frame (a frame the
 // instance renders again at once: everything it keeps between frames is in
-// place), the time of each frame after the first, and the page faults
-// (getrusage's minor faults) each frame takes: memory freed and taken anew
-// between frames shows up there.  Each warm figure is the least of three.
+// place), the time of each frame and the page faults (getrusage's minor
+// faults) each frame takes: memory freed and taken anew between frames shows
+// up there; then the median and the worst frame after the first against the
+// warm frame.  Each warm figure is the least of three.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -70,12 +71,19 @@ int main()
     double faultSum = 0;
     for (double n : laterFaults)
         faultSum += n;
+    const double warmMs = bench::Median(warm);
     std::printf("%d frames of animated.qrp at 1280 x 720, one instance\n", kFrames);
-    std::printf("first frame:                      %8.1f ms, %ld page faults\n", ms[0], faults[0]);
-    std::printf("frames after the first:           %8.1f ms median, %8.1f ms least\n", bench::Median(later),
-                *std::min_element(later.begin(), later.end()));
-    std::printf("warm frame (rendered again):      %8.1f ms median\n", bench::Median(warm));
-    std::printf("ratio later frame / warm frame:   %8.2f\n", bench::Median(later) / bench::Median(warm));
+    std::printf("warm frame (rendered again):      %8.1f ms median of the least of three, frames 5, 15, 25\n",
+                warmMs);
+    std::printf("frame   time (ms)  / warm  page faults\n");
+    for (int f = 0; f < kFrames; ++f)
+        std::printf("%5d  %10.1f  %6.2f  %11ld\n", f, ms[f], ms[f] / warmMs, faults[f]);
+    const auto worst = std::max_element(later.begin(), later.end());
+    std::printf("frames after the first:           %8.1f ms median, %8.1f ms least, %8.1f ms worst (frame %d)\n",
+                bench::Median(later), *std::min_element(later.begin(), later.end()), *worst,
+                static_cast<int>(worst - later.begin()) + 1);
+    std::printf("ratio later frame / warm frame:   %8.2f median, %8.2f worst\n", bench::Median(later) / warmMs,
+                *worst / warmMs);
     std::printf("page faults a frame after the first: %.0f mean, %.0f median\n", faultSum / laterFaults.size(),
                 bench::Median(laterFaults));
     return 0;

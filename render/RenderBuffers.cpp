@@ -32,12 +32,16 @@ RasterImage* RenderBuffers::takeImage(int width, int height, int bitsPerChannel,
         return kept.release();
     }
     kept.reset();
+    ++imagesMade_;
     return new RasterImage(width, height, 4, bitsPerChannel, nullptr, 0, auxiliary);
 }
 
 void RenderBuffers::keepImage(RasterImage* image)
 {
-    image_.reset(image);
+    // A view with no image in hand (its last one already given back at the
+    // end of the frame before) keeps the one it gave.
+    if (image)
+        image_.reset(image);
 }
 
 std::unique_ptr<MotionBlurAccumulationBuffer> RenderBuffers::takeMotionBlur(int width, int rowStride, int height,

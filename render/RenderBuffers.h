@@ -42,9 +42,11 @@ public:
 
     // A 4-channel image of the layout, all zero: the kept one when it has that
     // layout, else a new one.  The caller owns it and may give it back with
-    // keepImage once it is done with it.
+    // keepImage once it is done with it (null keeps what is kept).
     RasterImage* takeImage(int width, int height, int bitsPerChannel, bool auxiliary);
     void keepImage(RasterImage* image);
+    // Images takeImage made new since this object was made.
+    int imagesMade() const { return imagesMade_; }
 
     // The pool the frame's visibility tiles (and the shadow passes') take
     // their fragments from.
@@ -68,4 +70,5 @@ private:
     FragmentPool fragmentPool_;
     std::unique_ptr<MotionBlurAccumulationBuffer> motionBlur_;
     int shadowMapBuilds_ = 0;
+    int imagesMade_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "core/Transform.h"
 #include "document/CameraViews.h"
@@ -20,6 +21,7 @@
 #include "materials/LightX.h"
 #include "render/AbortState.h"
 #include "render/DimenRenderView.h"
+#include "render/RenderBuffers.h"
 #include "scene/AnimGlobals.h"
 #include "scene/SceneItem.h"
 #include "scene/SceneX.h"
@@ -110,6 +112,30 @@ TEST_F(FrameRenderTest, OpaqueMaskedAndCompositedFrames)
     EXPECT_EQ(At(Width() / 2, Height() / 2).alpha, 255);
     host->params()[0].u.ld.world = nullptr;
     ExpectCleanAfterRender();
+}
+
+// The render view gives its image back at the end of every frame; the next frame renders into
+// the same memory instead of making and clearing a new frame-sized image, until the kept
+// buffers are released.
+TEST_F(FrameRenderTest, TheFramesImageIsKeptFromFrameToFrame)
+{
+    Open(HostProject("sphere.qrp"));
+    const int before = View()->buffers().imagesMade();
+    std::vector<PF_Pixel> first;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(host->call(PF_Cmd_RENDER), 0);
+        ExpectCleanAfterRender();
+        EXPECT_EQ(View()->buffers().imagesMade() - before, 1);
+        if (frame == 0)
+            first = pixels;
+        else
+            EXPECT_EQ(std::memcmp(first.data(), pixels.data(), pixels.size() * sizeof(PF_Pixel)), 0);
+    }
+    View()->releaseBuffers();
+    ASSERT_EQ(host->call(PF_Cmd_RENDER), 0);
+    EXPECT_EQ(View()->buffers().imagesMade() - before, 2);
+    EXPECT_EQ(std::memcmp(first.data(), pixels.data(), pixels.size() * sizeof(PF_Pixel)), 0);
 }
 
 TEST_F(FrameRenderTest, EveryHostVersionTierRendersTheDemo)
