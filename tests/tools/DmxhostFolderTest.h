@@ -1,5 +1,6 @@
 // A test with a fresh folder of its own under /tmp, removed afterwards, in
-// which commands and dmxhost run with HOME there.
+// which commands and dmxhost run with HOME there (or in `home`, when a test
+// sets it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,15 +19,15 @@
 class DmxhostFolderTest : public ::testing::Test {
 protected:
     // The folder's name starts with prefix.
-    explicit DmxhostFolderTest(const char* prefix) : folder_(prefix), dir(folder_.path()) {}
+    explicit DmxhostFolderTest(const char* prefix) : folder_(prefix), dir(folder_.path()), home(dir) {}
 
     void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     // Runs a command in the folder with HOME there; the exit code and the output.
     int Shell(const std::string& command, std::string* output)
     {
-        std::string cmd = "cd '" + dir + "' && HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/config' " +
-                          "XDG_DOCUMENTS_DIR='" + dir + "/Documents' " + command + " 2>&1";
+        std::string cmd = "cd '" + dir + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' " +
+                          "XDG_DOCUMENTS_DIR='" + home + "/Documents' " + command + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p)
             return -1;
@@ -48,4 +49,6 @@ private:
 
 protected:
     std::string dir;
+    // The HOME of the commands: the folder itself unless the test names another.
+    std::string home;
 };

@@ -33,6 +33,8 @@ TEST_F(DmxhostLightingStyles, AScriptSavesAStyleAndAppliesItOverAChangedLight)
     const std::string data = DMX_TEST_DATA;
     const std::string project = data + "/../../examples/demo.qrp";
     std::string out;
+    // The script saves its pictures into out/, as when a person runs it from the top folder.
+    ASSERT_EQ(Shell("mkdir -p out", &out), 0) << out;
     ASSERT_EQ(Run("--quiet --project '" + project + "' --script '" + data +
                       "/lighting_styles_dmxhost.txt' event draw event click 302 248 event release 302 248 "
                       "event click 278 248 event release 278 248 flatten a.flat",
@@ -50,7 +52,7 @@ TEST_F(DmxhostLightingStyles, AScriptSavesAStyleAndAppliesItOverAChangedLight)
     EXPECT_NE(ReadPath(folder + "/New Lighting Style.1.qri").find("begin SceneX"), std::string::npos);
     // The page as the script saw it, readable by ImageMagick.
     std::string size;
-    Shell("identify -format '%w %h' '" + dir + "/lighting_styles_dmxhost.png'", &size);
+    Shell("identify -format '%w %h' '" + dir + "/out/lighting_styles_dmxhost.png'", &size);
     EXPECT_EQ(size, "758 584");
 }
 

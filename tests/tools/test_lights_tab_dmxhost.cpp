@@ -38,6 +38,8 @@ TEST_F(DmxhostLights, AScriptSwitchesLightTwosShadowsOnAndTiltsItAndUpdateLights
     const std::string setUp = "--quiet --project '" + project + "' --script '" + data +
                               "/lights_dmxhost.txt' event draw event click 302 248 event release 302 248 ";
     std::string out;
+    // The script saves its pictures into out/, as when a person runs it from the top folder.
+    ASSERT_EQ(Shell("mkdir -p out", &out), 0) << out;
     ASSERT_EQ(Run(setUp + "event click 278 248 event release 278 248 flatten a.flat", &out), 0) << out;
     EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "every scripted step found its target: " << out;
     const std::string a = ReadPath(dir + "/a.flat");
@@ -50,7 +52,7 @@ TEST_F(DmxhostLights, AScriptSwitchesLightTwosShadowsOnAndTiltsItAndUpdateLights
     EXPECT_EQ(ValueOf(b, "Light 2", "shadow"), "0");
     EXPECT_EQ(ValueOf(b, "Light 2", "rotate").substr(0, 3), "48.");
     // The pages as the script saw them, readable by ImageMagick.
-    for (const char* png : {"lights_dmxhost.png", "light_properties_dmxhost.png"}) {
+    for (const char* png : {"out/lights_dmxhost.png", "out/light_properties_dmxhost.png"}) {
         std::string size;
         Shell("identify -format '%w %h' '" + dir + "/" + png + "'", &size);
         EXPECT_EQ(size, "758 584") << png;

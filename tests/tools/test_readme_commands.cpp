@@ -3,7 +3,9 @@
 // command blocks, so the README and this test cannot drift apart.  Each command must end with
 // status 0 and every file it names as its output must be there, not empty and, for pictures,
 // not of one colour; the changes the README promises (the tumble turns the frame, the camera
-// parameters move it, motion blur smears, the 3D text shows) are checked between the files.
+// parameters move it, motion blur smears, the shadows fall on the backdrop, the 3D text shows)
+// are checked between the files.  Each command writes its own files, and only under out/: the
+// top folder a person runs them from stays as it was.
 #include "DmxhostFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,8 @@ bool StartsWith(const std::string& s, const std::string& prefix)
 }
 
 // The commands of the README's indented blocks that run dmxhost or prepare its files: lines
-// indented by four or more spaces that start with the dmxhost path, "dmxhost " or "tail ".
+// indented by four or more spaces that start with the dmxhost path, "dmxhost ", "tail " or
+// "sed ".
 std::vector<Command> CommandsOf(const std::string& readme)
 {
     std::vector<Command> commands;
@@ -56,8 +59,9 @@ std::vector<Command> CommandsOf(const std::string& readme)
         std::string text = line.substr(indent);
         if (continued) {
             commands.back().text += " " + text;
-        } else if (indent >= 4 && (StartsWith(text, "build/tools/dmxhost/dmxhost ") ||
-                                   StartsWith(text, "dmxhost ") || StartsWith(text, "tail "))) {
+        } else if (indent >= 4 &&
+                   (StartsWith(text, "build/tools/dmxhost/dmxhost ") || StartsWith(text, "dmxhost ") ||
+                    StartsWith(text, "tail ") || StartsWith(text, "sed "))) {
             commands.push_back(Command{text, number});
         } else {
             continue;
@@ -161,20 +165,35 @@ class ReadmeCommands : public DmxhostFolderTest {
 protected:
     ReadmeCommands() : DmxhostFolderTest("dmxreadme") {}
 
-    // The repository's examples and test data and the built programs where the README names
-    // them, and a fresh out/.
+    // Copies of the repository's examples and test data and the built programs where the README
+    // names them, a fresh out/, and a HOME of its own beside them (the top folder holds only
+    // what a clone does); then the list of what the top folder holds.
     void SetUp() override
     {
         DmxhostFolderTest::SetUp();
+        home = dir + "/home";
         std::string out;
-        ASSERT_EQ(Shell("mkdir -p out build/tools/dmxhost build/host && ln -s '" + kSource +
-                            "/examples' examples && " + "ln -s '" + kSource +
-                            "/tests' tests && ln -s '" DMXHOST_PATH "' build/tools/dmxhost/dmxhost && " +
-                            "ln -s '" DMX_EFFECT_LIB "' build/host/libdimensiator.so",
+        ASSERT_EQ(Shell("mkdir -p out home build/tools/dmxhost build/host tests && cp -R '" + kSource +
+                            "/examples' examples && cp -R '" + kSource + "/tests/data' tests/data && " +
+                            "ln -s '" DMXHOST_PATH "' build/tools/dmxhost/dmxhost && " +
+                            "ln -s '" DMX_EFFECT_LIB "' build/host/libdimensiator.so && touch home/.start",
                         &out),
                   0)
             << out;
+        clean = TopFolder(false);
     }
+
+    // The files and folders of the top folder outside out/ and the HOME (not through links);
+    // only those changed since the set-up with changed.
+    std::string TopFolder(bool changed)
+    {
+        std::string out;
+        Shell(std::string("find . -path ./out -prune -o -path ./home -prune -o ") +
+                  (changed ? "-type f -newer home/.start " : "") + "-print | sort",
+              &out);
+        return out;
+    }
+    std::string clean;
 
     // The number of colours of a picture (ImageMagick's count).
     int Colours(const std::string& file)
@@ -220,6 +239,7 @@ const Promise kPromises[] = {
     {"the draft differs from the full render", "out/draft.png", "out/full.png", 0.001},
     {"the spin turns the logo", "out/spin15.png", "out/spin00.png", 0.02},
     {"motion blur smears the frame", "out/blur.png", "out/sharp.png", 0.005},
+    {"the shadows fall on the backdrop", "out/shadows.png", "out/backdrop.png", 0.05},
     {"the 3D text shows", "out/hello.png", nullptr, 0.01},
     {"the imported model is framed and shows", "out/model.png", nullptr, 0.03},
     {"the logo shows in its new document", "out/full.png", nullptr, 0.05},
@@ -247,6 +267,10 @@ TEST_F(ReadmeCommands, EveryCommandRunsAndMakesWhatItSays)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         ASSERT_EQ(status, 0) << "README line " << c.line << ": " << c.text << "\n" << out;
         for (const std::string& file : Outputs(Words(c.text), dir)) {
+            EXPECT_TRUE(StartsWith(file, "out/"))
+                << "README line " << c.line << " writes " << file << " outside out/";
+            EXPECT_TRUE(made.insert(file).second)
+                << "README line " << c.line << " writes " << file << ", which a command before it wrote";
             struct stat st;
             ASSERT_EQ(stat((dir + "/" + file).c_str(), &st), 0)
                 << "README line " << c.line << " did not make " << file << "\n"
@@ -258,9 +282,17 @@ TEST_F(ReadmeCommands, EveryCommandRunsAndMakesWhatItSays)
             if (EndsWith(file, ".flat")) {
                 EXPECT_EQ(ReadPath(dir + "/" + file).substr(0, 4), "FLAT") << file;
             }
-            made.insert(file);
         }
     }
+    // Nothing landed in the top folder or in the copies of the examples and test data.
+    std::string landed;
+    std::istringstream now(TopFolder(false));
+    std::string path;
+    while (std::getline(now, path))
+        if (("\n" + clean).find("\n" + path + "\n") == std::string::npos)
+            landed += path + "\n";
+    EXPECT_EQ(landed, "") << "new outside out/";
+    EXPECT_EQ(TopFolder(true), "") << "changed outside out/";
     for (const auto& w : kWritten) {
         ASSERT_TRUE(made.count(w.first)) << "no README command makes " << w.first;
         EXPECT_NE(ReadPath(dir + "/" + w.first).find(w.second), std::string::npos) << w.first;

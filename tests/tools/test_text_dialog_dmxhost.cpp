@@ -36,6 +36,8 @@ TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
 {
     const std::string data = DMX_TEST_DATA;
     std::string out;
+    // The script saves its pictures into out/, as when a person runs it from the top folder.
+    ASSERT_EQ(Shell("mkdir -p out", &out), 0) << out;
     ASSERT_EQ(
         Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script '" + data +
                 "/text_dialog_hello.txt' dialog render --quality full --out hello.png flatten a.flat setdown",
@@ -65,9 +67,9 @@ TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
     Shell("convert '" + dir + "/hello.png' -crop 640x120+0+200 -colorspace gray -format '%[fx:maxima]' info:",
           &brightest);
     EXPECT_GT(std::atof(brightest.c_str()), 0.8) << brightest;
-    Shell("identify -format '%w %h' '" + dir + "/setup_bevelled_text.png'", &size);
+    Shell("identify -format '%w %h' '" + dir + "/out/setup_bevelled_text.png'", &size);
     EXPECT_FALSE(size.empty()) << "the script's picture of the page after the bevel";
-    Shell("identify -format '%w %h' '" + dir + "/text_dialog_dmxhost.png'", &size);
+    Shell("identify -format '%w %h' '" + dir + "/out/text_dialog_dmxhost.png'", &size);
     EXPECT_FALSE(size.empty()) << "the script's picture of the text dialog";
 
     // Read back and flattened again: the same bytes.

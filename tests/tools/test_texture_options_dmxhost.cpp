@@ -37,7 +37,7 @@ TEST_F(DmxhostTextureOptions, AScriptSetsTheTimingOfAMaterialsColourMap)
     std::string out;
     // The script types the picture's path from the repository's top folder.
     ASSERT_EQ(
-        Shell("mkdir -p tests/data/swatches && cp '" + data + "/swatches/red-64x73.jpg' tests/data/swatches/",
+        Shell("mkdir -p out tests/data/swatches && cp '" + data + "/swatches/red-64x73.jpg' tests/data/swatches/",
               &out),
         0)
         << out;
@@ -59,7 +59,7 @@ TEST_F(DmxhostTextureOptions, AScriptSetsTheTimingOfAMaterialsColourMap)
     EXPECT_NE(map.find("startTime 1.000000"), std::string::npos) << map;
     EXPECT_NE(map.find("holdLastFrame 1"), std::string::npos) << map;
     std::string size;
-    Shell("identify -format '%w %h' texture_options_dmxhost.png", &size);
+    Shell("identify -format '%w %h' out/texture_options_dmxhost.png", &size);
     EXPECT_EQ(size, "186 175") << "the script's picture of the dialog";
 }
 
