@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -155,6 +156,59 @@ TEST_F(DmxhostSteps, TheStartUpImportFramesTheWholeArtworkInTheFrame)
             EXPECT_GT(h, H * 6 / 10) << out;
         else
             EXPECT_GT(w, W * 6 / 10) << out;
+    }
+}
+
+// The start-up view aims at the middle of the extruded artwork's box from above and to the
+// right, and moves back until every corner of the box lies inside the frame with a tenth to
+// spare.  In perspective the nearer (right and lower) ends look larger: they take the tenth and
+// the farther ends have more room, so the logo sits right of and below the middle (at 1920 x
+// 1080: 17 % of the width on its left, 8 % on its right).  From ten times as far the perspective
+// is nearly gone and the margins are even: the box's middle is the frame's.
+TEST_F(DmxhostSteps, TheStartUpViewKeepsATenthOnItsNearerSidesAroundTheMiddleOfTheBox)
+{
+    for (const char* size : {"1920x1080", "600x1200"}) {
+        SCOPED_TRACE(size);
+        const std::string name = std::string("out/logo_") + size;
+        std::string out;
+        ASSERT_EQ(Run(std::string("--quiet --artwork examples/logo.ai --size ") + size + " setup flatten " + name +
+                          ".flat render --out " + name + ".png",
+                      &out),
+                  0)
+            << out;
+        const std::string params = ReadPath(dir + "/" + name + ".flat.params");
+        const size_t at = params.find("(O) Camera Distance=");
+        ASSERT_NE(at, std::string::npos) << params;
+        const double distance = std::atof(params.c_str() + at + 20);
+        ASSERT_GT(distance, 0) << params;
+        ASSERT_EQ(Run(std::string("--quiet --size ") + size + " resetup " + name +
+                          ".flat render --param '(O) Camera Distance=" + std::to_string(10 * distance) +
+                          "' --out " + name + "_far.png",
+                      &out),
+                  0)
+            << out;
+        // Each side's margin as a share of the frame's width or height, from the alpha.
+        struct Margins {
+            double left, right, top, bottom;
+        };
+        auto margins = [&](const std::string& png) {
+            std::string box;
+            Shell("convert '" + png + "' -alpha extract -trim -format '%W %H %w %h %X %Y' info:", &box);
+            int W = 0, H = 0, w = 0, h = 0, x = 0, y = 0;
+            EXPECT_EQ(std::sscanf(box.c_str(), "%d %d %d %d %d %d", &W, &H, &w, &h, &x, &y), 6) << box;
+            return Margins{double(x) / W, double(W - x - w) / W, double(y) / H, double(H - y - h) / H};
+        };
+        const Margins near = margins(name + ".png");
+        // The tenth on the side that bounds the box: each corner at 1/1.1 of the half-frame,
+        // about 4.5 % (the bevelled corners stay a little inside their box).
+        const double least = std::min(std::min(near.left, near.right), std::min(near.top, near.bottom));
+        EXPECT_GT(least, 0.035);
+        EXPECT_LT(least, 0.065);
+        EXPECT_GT(near.left, near.right + 0.05);
+        EXPECT_GT(near.top, near.bottom);
+        const Margins far = margins(name + "_far.png");
+        EXPECT_NEAR(far.left, far.right, 0.02);
+        EXPECT_NEAR(far.top, far.bottom, 0.02);
     }
 }
 
