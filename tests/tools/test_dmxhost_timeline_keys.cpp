@@ -3,6 +3,7 @@
 // "Object Animations" menu and steps the current frame with Ctrl+Left, Right, Up and Down, ten
 // frames with Shift, never before the start nor past the end; OK keeps the frame in the flat data.
 #include "DmxhostFolderTest.h"
+#include "TimelineScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,7 @@ namespace {
 class DmxhostTimelineKeys : public DmxhostFolderTest {
 protected:
     DmxhostTimelineKeys() : DmxhostFolderTest("dmxtimelinekeys") {}
-
-    // The number after the keyword in the animation globals of the flat data (-1 without it).
-    static double GlobalsValue(const std::string& flat, const std::string& keyword)
-    {
-        const size_t at = flat.find("begin AnimGlobals");
-        const size_t key = at == std::string::npos ? at : flat.find(keyword + " ", at);
-        return key == std::string::npos ? -1 : std::atof(flat.c_str() + key + keyword.size());
-    }
 };
-
-// Screen points: the set-up window's object mode and track tool buttons, its creation menu and
-// OK; the text dialog's font menu, text and OK; the timeline (client at 34, 143) with its Track
-// Commands and Object Animations menus and its "go to end" button.
-const char kTextOnATrackWithAPose[] = "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
-                                      "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
-                                      "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\n"
-                                      "key down Control\nkey press A\nkey up Control\nwait 300\n"
-                                      "click 257 423\n"
-                                      "key down Control\nkey press M\nkey up Control\nwait 200\n"
-                                      "answer 0 item \"Move Selected Objects To Track\" \"New Object Track\"\n"
-                                      "click 100 190\nwait 200\n"
-                                      "click 305 162\nchoose \"Add Object Pose\"\nwait 200\n";
-const char kGoToEnd[] = "click 432 191\n";
-const char kOK[] = "click 343 586\n";
 
 // One Ctrl+arrow key, with Shift when asked: "L", "R", "U", "D", "SL", ...
 std::string CtrlKey(const std::string& key)
@@ -75,13 +53,13 @@ TEST_F(DmxhostTimelineKeys, CtrlArrowsAfterAnAddedPoseStepTheCurrentFrameWithinT
     };
     int n = 0;
     for (const Case& c : cases) {
-        std::string script = kTextOnATrackWithAPose;
+        std::string script = kTextOnANewTrackWithAPose;
         if (c.fromEnd)
             script += kGoToEnd;
         for (const std::string& key : c.keys)
             script += CtrlKey(key);
         const std::string shot = "keys" + std::to_string(n) + ".png";
-        script += "wait 200\nscreenshot \"" + shot + "\"\n" + kOK;
+        script += "wait 200\nscreenshot \"" + shot + "\"\n" + kSetUpOK;
         const std::string name = "keys" + std::to_string(n++);
         std::ofstream(dir + "/" + name + ".txt") << script;
         std::string out;
@@ -93,9 +71,9 @@ TEST_F(DmxhostTimelineKeys, CtrlArrowsAfterAnAddedPoseStepTheCurrentFrameWithinT
             << out;
         EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << name << "\n" << out;
         const std::string flat = ReadPath(dir + "/" + name + ".flat");
-        const double end = GlobalsValue(flat, "frameEnd");
+        const double end = AnimGlobalsValue(flat, "frameEnd");
         ASSERT_GT(end, 30) << name;
-        EXPECT_EQ(GlobalsValue(flat, "currFrame"), c.frame < 0 ? end : c.frame) << name;
+        EXPECT_EQ(AnimGlobalsValue(flat, "currFrame"), c.frame < 0 ? end : c.frame) << name;
     }
     std::string size;
     Shell("identify -format '%w' keys0.png", &size);
