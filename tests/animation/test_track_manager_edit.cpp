@@ -394,6 +394,13 @@ TEST_F(TrackEditTest, AdjustmentsGoIntoThePoseUnderTheTimeMarker)
                                        "Marker over the Pose you want to change, then make adjustments."});
     manager.gotoFrame(25);
     ExpectNear(a->transform().translate(), Vector3(0, 4, 0), 1e-6);
+    // The camera moved there: the camera question, as over a transition.
+    manager.setCurrentFrame(40);
+    asked = 0;
+    answerAlert(2, &asked);
+    manager.recordPoseAdjustment(true, false, false, nullptr, false, true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(services.offline);
 }
 
 TEST_F(TrackEditTest, SelectionFollowsObjectsAndSegments)
