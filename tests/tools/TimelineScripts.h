@@ -12,6 +12,14 @@ inline double AnimGlobalsValue(const std::string& flat, const std::string& keywo
     return key == std::string::npos ? -1 : std::atof(flat.c_str() + key + keyword.size());
 }
 
+// dmxhost's arguments for the set-up window of an empty scene worked by the script file, the scene
+// then flattened into the flat file.
+inline std::string EmptySceneDialogArgs(const std::string& script, const std::string& flat)
+{
+    return "--quiet --project '" DMX_TEST_DATA "/text_dialog_empty.qrp' --script " + script + " dialog flatten " +
+           flat;
+}
+
 // In the set-up window of an empty scene (tests/data/text_dialog_empty.qrp): make a text
 // "Hello" with the text dialog, select it, open the timeline (Ctrl+M), put the text on a new
 // object track, select that track and add a pose at frame 0 from the "Object Animations" menu.

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,12 +62,7 @@ TEST_F(DmxhostTimelineKeys, CtrlArrowsAfterAnAddedPoseStepTheCurrentFrameWithinT
         const std::string name = "keys" + std::to_string(n++);
         std::ofstream(dir + "/" + name + ".txt") << script;
         std::string out;
-        ASSERT_EQ(Run("--quiet --project '" + std::string(DMX_TEST_DATA) + "/text_dialog_empty.qrp' --script " +
-                          name + ".txt dialog flatten " + name + ".flat",
-                      &out),
-                  0)
-            << name << "\n"
-            << out;
+        ASSERT_EQ(Run(EmptySceneDialogArgs(name + ".txt", name + ".flat"), &out), 0) << name << "\n" << out;
         EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << name << "\n" << out;
         const std::string flat = ReadPath(dir + "/" + name + ".flat");
         const double end = AnimGlobalsValue(flat, "frameEnd");

@@ -30,6 +30,12 @@ protected:
         *right = x + w;
         return true;
     }
+    // Writes the script and runs it in the set-up window of an empty scene, flattened into flat.
+    int MakeScene(const std::string& script, const std::string& text, const std::string& flat, std::string* out)
+    {
+        std::ofstream(dir + "/" + script) << text;
+        return Run(EmptySceneDialogArgs(script, flat), out);
+    }
 };
 
 // A drag of the selected text to the right in the viewer (22, 75 to 438, 396): above the
@@ -38,15 +44,13 @@ const char kDragRight[] = "down 100 100\nmove 150 100\nmove 200 100\nup 200 100\
 
 TEST_F(DmxhostTimelinePoses, AMoveInTheViewerAtTheSecondPoseMakesTheTransitionMove)
 {
-    std::ofstream(dir + "/poses.txt") << std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s +
-                                             kAddObjectPose + "screenshot \"timeline_two_poses.png\"\n" +
-                                             kDragRight + "screenshot \"setup_moved_at_pose.png\"\n" + kSetUpOK;
-    const std::string data = DMX_TEST_DATA;
     std::string out;
-    ASSERT_EQ(
-        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script poses.txt dialog flatten a.flat",
-            &out),
-        0)
+    ASSERT_EQ(MakeScene("poses.txt",
+                        std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s + kAddObjectPose +
+                            "screenshot \"timeline_two_poses.png\"\n" + kDragRight +
+                            "screenshot \"setup_moved_at_pose.png\"\n" + kSetUpOK,
+                        "a.flat", &out),
+              0)
         << out;
     ASSERT_EQ(Run("--quiet --flat a.flat render --frames 0-60 --size 320x240 --out f%02d.png", &out), 0) << out;
     // The first pose holds to 1 s, the transition runs from there to the second pose at 2 s.
@@ -68,8 +72,6 @@ TEST_F(DmxhostTimelinePoses, AMoveInTheViewerAtTheSecondPoseMakesTheTransitionMo
     EXPECT_FALSE(size.empty());
 }
 
-}  // namespace
-
 TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlone)
 {
     // The other order: the time marker at 2 s past the only pose, the timeline closed (its close
@@ -77,19 +79,16 @@ TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlo
     // with the message (its OK answered) and undone; the pose at 0 s keeps the text where it was
     // made.
     const char kCloseTimeline[] = "click 968 132\nwait 200\n";
-    std::ofstream(dir + "/order.txt") << std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s +
-                                             "screenshot \"timeline_marker_past_pose.png\"\n" + kCloseTimeline +
-                                             kDragRight + "answer 1 screenshot \"message_refused.png\"\n" +
-                                             "screenshot \"setup_move_refused.png\"\n" + kOpenTimeline +
-                                             "wait 200\n" + kAddObjectPose +
-                                             "screenshot \"timeline_pose_after_refusal.png\"\n" + kSetUpOK;
-    const std::string data = DMX_TEST_DATA;
     std::string out;
     // The warning box makes dmxhost's run end with status 1; the scene is kept all the same.
-    EXPECT_EQ(
-        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script order.txt dialog flatten b.flat",
-            &out),
-        1)
+    EXPECT_EQ(MakeScene("order.txt",
+                        std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s +
+                            "screenshot \"timeline_marker_past_pose.png\"\n" + kCloseTimeline + kDragRight +
+                            "answer 1 screenshot \"message_refused.png\"\n" +
+                            "screenshot \"setup_move_refused.png\"\n" + kOpenTimeline + "wait 200\n" +
+                            kAddObjectPose + "screenshot \"timeline_pose_after_refusal.png\"\n" + kSetUpOK,
+                        "b.flat", &out),
+              1)
         << out;
     EXPECT_NE(out.find("\"Object positions can only be adjusted at Poses. Move the Time Marker over the Pose you "
                        "want to change, then make adjustments.\""),
@@ -104,3 +103,5 @@ TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlo
         EXPECT_NEAR(left + right, 320, 10) << frame << ": " << left << " to " << right;
     }
 }
+
+}  // namespace
