@@ -424,13 +424,12 @@ void DimenSegmentEditor::recordPoseAdjustment(bool cameraMoved, bool objectsMove
             if (!affected)
                 continue;
         }
+        // Only the segment under the time marker takes the move: before the first segment or
+        // past the last one no pose is there, and the nearest pose lies at another time, where
+        // the move would silently replace what that pose holds; that case warns like a
+        // transition does.
         int index = -1;
         AnimTrackSegment* seg = t->segmentAtFrame(frame, &index);
-        if (!seg && t->segmentCount() > 0) {
-            seg = t->findSegment(frame, true, &index, nullptr);
-            if (!seg)
-                seg = t->findSegment(frame, false, &index, nullptr);
-        }
         const bool pose = seg && seg->segmentType() == 0;
         if (pose && (type == AnimTrack::CameraTrack || s->selectionCount() > 0)) {
             SceneItemList list(0, 10);

@@ -697,7 +697,9 @@ bool qrPopupMenu::onKeyDown(qrEvent& event)
     const int key = event.key();
     const bool back = key == kNavigationKeyBase + VK_LEFT || key == kNavigationKeyBase + VK_UP;
     const bool forward = key == kNavigationKeyBase + VK_RIGHT || key == kNavigationKeyBase + VK_DOWN;
-    if (!back && !forward) {
+    // Only plain arrows step the menu: with Ctrl they are the window's keys (the timeline steps
+    // its current frame), never a choice of the next item.
+    if ((!back && !forward) || event.ctrl()) {
         if (parent()) {
             setFocus(parent());
             parent()->onKeyDown(event);

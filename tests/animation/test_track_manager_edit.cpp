@@ -384,6 +384,23 @@ TEST_F(TrackEditTest, AdjustmentsGoIntoThePoseUnderTheTimeMarker)
     manager.gotoFrame(25);
     ExpectNear(a->transform().translate(), Vector3(0, 4, 0), 1e-6);
     EXPECT_TRUE(t->hasTweaks() || t->segment(2)->elements().count() > 0);
+    // Past the last segment no pose is under the time marker: the same message, and the last
+    // pose, at another time, keeps its place.
+    manager.setCurrentFrame(40);
+    a->transform().setTranslate(Vector3(7, 0, 0));
+    manager.recordPoseAdjustment(false, true, false, nullptr, false, true);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Object positions can only be adjusted at Poses. Move the Time "
+                                       "Marker over the Pose you want to change, then make adjustments."});
+    manager.gotoFrame(25);
+    ExpectNear(a->transform().translate(), Vector3(0, 4, 0), 1e-6);
+    // The camera moved there: the camera question, as over a transition.
+    manager.setCurrentFrame(40);
+    asked = 0;
+    answerAlert(2, &asked);
+    manager.recordPoseAdjustment(true, false, false, nullptr, false, true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(services.offline);
 }
 
 TEST_F(TrackEditTest, SelectionFollowsObjectsAndSegments)

@@ -2,6 +2,7 @@
 // set-up window of the animated example, a screenshot of the timeline read
 // back by ImageMagick, and OK closing both windows.
 #include "DmxhostFolderTest.h"
+#include "TimelineScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,11 @@ protected:
     }
 };
 
-const char kOpenTimeline[] = "key down Control\nkey press M\nkey up Control\n";
-// The set-up window's OK button.
-const char kOK[] = "click 343 586\n";
 
 TEST_F(DmxhostTimeline, CtrlMOpensTheTimelineWithTheObjectTracksBars)
 {
     // Ctrl+M twice: the second brings the same window to the front.
-    Write("timeline.txt", std::string(kOpenTimeline) + kOpenTimeline + "screenshot \"timeline.png\"\n" + kOK);
+    Write("timeline.txt", std::string(kOpenTimeline) + kOpenTimeline + "screenshot \"timeline.png\"\n" + kSetUpOK);
     std::string out;
     ASSERT_EQ(Run("--quiet --project '" + Animated() + "' --script timeline.txt dialog", &out), 0) << out;
     EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;

@@ -2,10 +2,10 @@
 // the set-up window of the animated example, the "go to end" button, and OK;
 // the flat data keeps the scene's current frame.
 #include "DmxhostFolderTest.h"
+#include "TimelineScripts.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -17,20 +17,8 @@ protected:
 
     static std::string Animated() { return std::string(DMX_TEST_DATA) + "/../../examples/animated.qrp"; }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
-    // The number after the keyword in the animation globals of the flat data.
-    static double GlobalsValue(const std::string& flat, const std::string& keyword)
-    {
-        const size_t at = flat.find("begin AnimGlobals");
-        const size_t key = at == std::string::npos ? at : flat.find(keyword + " ", at);
-        return key == std::string::npos ? -1 : std::atof(flat.c_str() + key + keyword.size());
-    }
 };
 
-const char kOpenTimeline[] = "key down Control\nkey press M\nkey up Control\n";
-// The timeline's "go to end" button: at 380, 37 (36 x 22) in the client area, which lies at
-// 34, 143 on the screen.
-const char kGoToEnd[] = "click 432 191\n";
-const char kOK[] = "click 343 586\n";
 
 TEST_F(DmxhostTimelineCommands, GoToEndMovesTheScenesCurrentFrameAndOKKeepsIt)
 {
@@ -38,15 +26,15 @@ TEST_F(DmxhostTimelineCommands, GoToEndMovesTheScenesCurrentFrameAndOKKeepsIt)
     ASSERT_EQ(Run("--quiet --project '" + Animated() + "' resetup flatten before.flat", &out), 0) << out;
     const std::string before = dmxtest::ReadFileText(dir + "/before.flat");
     // Without a change the project keeps the default globals (frame 0), unwritten or written.
-    EXPECT_LE(GlobalsValue(before, "currFrame"), 0);
+    EXPECT_LE(AnimGlobalsValue(before, "currFrame"), 0);
 
-    Write("end.txt", std::string(kOpenTimeline) + kGoToEnd + "screenshot \"end.png\"\n" + kOK);
+    Write("end.txt", std::string(kOpenTimeline) + kGoToEnd + "screenshot \"end.png\"\n" + kSetUpOK);
     ASSERT_EQ(Run("--quiet --project '" + Animated() + "' --script end.txt dialog flatten after.flat", &out), 0)
         << out;
     EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
     const std::string after = dmxtest::ReadFileText(dir + "/after.flat");
-    EXPECT_EQ(GlobalsValue(after, "frameEnd"), 300);
-    EXPECT_EQ(GlobalsValue(after, "currFrame"), 300);
+    EXPECT_EQ(AnimGlobalsValue(after, "frameEnd"), 300);
+    EXPECT_EQ(AnimGlobalsValue(after, "currFrame"), 300);
     std::string size;
     Shell("identify -format '%w %h' end.png", &size);
     EXPECT_NE(size.find(' '), std::string::npos) << "ImageMagick reads the screenshot";
@@ -69,7 +57,7 @@ TEST_F(DmxhostTimelineCommands, AScriptEndingDuringPlaybackClosesTheWindowsAsCan
     EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
     EXPECT_NE(out.find("closed as Cancel"), std::string::npos) << out;
     // Cancel: the scene's current frame is the project's.
-    EXPECT_LE(GlobalsValue(dmxtest::ReadFileText(dir + "/after.flat"), "currFrame"), 0);
+    EXPECT_LE(AnimGlobalsValue(dmxtest::ReadFileText(dir + "/after.flat"), "currFrame"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the time marker on the second pose, drags the text to the right in the viewer; after OK the
 // frames at 0, 1 and 2 s show it at its place, on its way and moved.
 #include "DmxhostFolderTest.h"
+#include "TimelineScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -29,38 +30,27 @@ protected:
         *right = x + w;
         return true;
     }
+    // Writes the script and runs it in the set-up window of an empty scene, flattened into flat.
+    int MakeScene(const std::string& script, const std::string& text, const std::string& flat, std::string* out)
+    {
+        std::ofstream(dir + "/" + script) << text;
+        return Run(EmptySceneDialogArgs(script, flat), out);
+    }
 };
 
-// Screen points: the set-up window's object mode and track tool buttons, its creation menu and
-// OK; the text dialog's font menu, text and OK; the timeline (client at 34, 143) with its Track
-// Commands and Object Animations menus and its current-frame field. The viewer (22, 75 to
-// 438, 396) shows above the timeline from its top to y 120, where the drag runs.
-const char kScript[] = "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
-                       "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
-                       "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\n"
-                       "key down Control\nkey press A\nkey up Control\nwait 300\n"
-                       "click 257 423\n"
-                       "key down Control\nkey press M\nkey up Control\nwait 200\n"
-                       "answer 0 item \"Move Selected Objects To Track\" \"New Object Track\"\n"
-                       "click 100 190\nwait 200\n"
-                       "click 305 162\nchoose \"Add Object Pose\"\nwait 200\n"
-                       "click 155 223\nkey press End\nkey down Shift\nkey press Home\nkey up Shift\n"
-                       "type \"0:00:02:00\"\nkey press Enter\nwait 200\n"
-                       "click 305 162\nchoose \"Add Object Pose\"\nwait 200\n"
-                       "screenshot \"timeline_two_poses.png\"\n"
-                       "down 100 100\nmove 150 100\nmove 200 100\nup 200 100\nwait 300\n"
-                       "screenshot \"setup_moved_at_pose.png\"\n"
-                       "click 343 586\n";
+// A drag of the selected text to the right in the viewer (22, 75 to 438, 396): above the
+// timeline, which covers the viewer from y 120 down.
+const char kDragRight[] = "down 100 100\nmove 150 100\nmove 200 100\nup 200 100\nwait 300\n";
 
 TEST_F(DmxhostTimelinePoses, AMoveInTheViewerAtTheSecondPoseMakesTheTransitionMove)
 {
-    std::ofstream(dir + "/poses.txt") << kScript;
-    const std::string data = DMX_TEST_DATA;
     std::string out;
-    ASSERT_EQ(
-        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script poses.txt dialog flatten a.flat",
-            &out),
-        0)
+    ASSERT_EQ(MakeScene("poses.txt",
+                        std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s + kAddObjectPose +
+                            "screenshot \"timeline_two_poses.png\"\n" + kDragRight +
+                            "screenshot \"setup_moved_at_pose.png\"\n" + kSetUpOK,
+                        "a.flat", &out),
+              0)
         << out;
     ASSERT_EQ(Run("--quiet --flat a.flat render --frames 0-60 --size 320x240 --out f%02d.png", &out), 0) << out;
     // The first pose holds to 1 s, the transition runs from there to the second pose at 2 s.
@@ -80,6 +70,38 @@ TEST_F(DmxhostTimelinePoses, AMoveInTheViewerAtTheSecondPoseMakesTheTransitionMo
     std::string size;
     Shell("identify -format '%w' timeline_two_poses.png setup_moved_at_pose.png", &size);
     EXPECT_FALSE(size.empty());
+}
+
+TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlone)
+{
+    // The other order: the time marker at 2 s past the only pose, the timeline closed (its close
+    // box), the drag, then the second pose. No pose is under the marker, so the drag is refused
+    // with the message (its OK answered) and undone; the pose at 0 s keeps the text where it was
+    // made.
+    const char kCloseTimeline[] = "click 968 132\nwait 200\n";
+    std::string out;
+    // The warning box makes dmxhost's run end with status 1; the scene is kept all the same.
+    EXPECT_EQ(MakeScene("order.txt",
+                        std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s +
+                            "screenshot \"timeline_marker_past_pose.png\"\n" + kCloseTimeline + kDragRight +
+                            "answer 1 screenshot \"message_refused.png\"\n" +
+                            "screenshot \"setup_move_refused.png\"\n" + kOpenTimeline + "wait 200\n" +
+                            kAddObjectPose + "screenshot \"timeline_pose_after_refusal.png\"\n" + kSetUpOK,
+                        "b.flat", &out),
+              1)
+        << out;
+    EXPECT_NE(out.find("\"Object positions can only be adjusted at Poses. Move the Time Marker over the Pose you "
+                       "want to change, then make adjustments.\""),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(Run("--quiet --flat b.flat render --frames 0-60 --size 320x240 --out g%02d.png", &out), 0) << out;
+    // Every frame shows the text where it was made, in the middle of the frame: the drag went
+    // into no pose.
+    for (const char* frame : {"g00.png", "g30.png", "g60.png"}) {
+        int left = 0, right = 0;
+        ASSERT_TRUE(Extent(dir + "/" + frame, &left, &right)) << frame;
+        EXPECT_NEAR(left + right, 320, 10) << frame << ": " << left << " to " << right;
+    }
 }
 
 }  // namespace
