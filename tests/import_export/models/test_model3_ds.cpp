@@ -522,16 +522,12 @@ TEST_F(Model3DS, CutAndDamagedFilesKeepWhatWasReadAndSayWhere)
                 second)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        std::string bad = path("bad.3ds");
-        ASSERT_TRUE(dmxtest::WriteFileBytes(bad, c.bytes));
         ImportScene in;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(read_3ds(bad.c_str(), in.parent(), in.created, nullptr), 0);
-        const std::string console = testing::internal::GetCapturedStdout();
+        const std::string console = ReadCaptured(c.bytes, path("bad.3ds"), in, [](const char* p, ImportScene& to) {
+            return read_3ds(p, to.parent(), to.created, nullptr);
+        });
         EXPECT_EQ(in.count(), c.objects);
-        EXPECT_EQ(TakeModelReadNote(), c.note);
-        EXPECT_NE(console.find("Model import warning: bad.3ds is read only in part. " + c.note), std::string::npos)
-            << console;
+        ExpectReadInPart(console, "bad.3ds", c.note);
     }
     ImportScene whole;
     ASSERT_EQ(read_3ds(file.c_str(), whole.parent(), whole.created, nullptr), 0);

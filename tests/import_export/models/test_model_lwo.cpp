@@ -439,17 +439,13 @@ TEST_F(ModelLwo, CutAndDamagedFilesKeepWhatWasReadAndSayWhere)
                                      points, good.size())});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        std::string bad = path("bad.lwo");
-        ASSERT_TRUE(dmxtest::WriteFileBytes(bad, c.bytes));
         ImportScene in;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(read_lwo(bad.c_str(), in.parent(), in.created, nullptr), 0);
-        const std::string console = testing::internal::GetCapturedStdout();
+        const std::string console = ReadCaptured(c.bytes, path("bad.lwo"), in, [](const char* p, ImportScene& to) {
+            return read_lwo(p, to.parent(), to.created, nullptr);
+        });
         ASSERT_EQ(in.count(), 1);
         EXPECT_EQ(FaceCount(in.object(0)->polyMesh()), 3);
-        EXPECT_EQ(TakeModelReadNote(), c.note);
-        EXPECT_NE(console.find("Model import warning: bad.lwo is read only in part. " + c.note), std::string::npos)
-            << console;
+        ExpectReadInPart(console, "bad.lwo", c.note);
     }
 }
 
