@@ -163,6 +163,7 @@ int DimenObjectManager::importModel(int format, char* formatName, const char* pa
     ModelReadFunction read = ModelReader(format);
     if (!read || !parent)
         return kModelFailed;
+    TakeModelImportNote();  // an earlier read's
     int result = read(path, parent, newItems, static_cast<float>(DefaultHardShadingAngle()));
     for (int i = 0; i < newItems.count(); ++i)
         if (IsModel(newItems.item(i)))
@@ -209,14 +210,20 @@ int DimenObjectManager::importModelFile(SceneX* scene, char* path, int* format)
     result = importModel(code, formatName, chosen.cStr(), target->root(), created);
     if (format)
         *format = code;
+    // A file cut short or damaged is named as such, not as of the wrong format.
+    const std::string note = TakeModelImportNote();
+    if (!note.empty())
+        ShowMessage(ReadInPartMessage(formatName, note, result == 0 && created.count() > 0).c_str());
     if (result != 0) {
         char message[400];
         std::snprintf(message, sizeof message, EditorLink().uiString(247), formatName);
-        ShowMessage(message);
+        if (note.empty())
+            ShowMessage(message);
         return result;
     }
     if (created.count() == 0) {
-        ShowMessage(EditorLink().uiString(246));
+        if (note.empty())
+            ShowMessage(EditorLink().uiString(246));
         return kModelFailed;
     }
 

@@ -15,7 +15,16 @@ const char kImportFailedMessage[] =
     "This %s file was unable to be imported.\rPerhaps the wrong format was selected,\ror the file is of an "
     "unsupported version.";
 
+std::string ReadInPartMessage(const char* formatName, const std::string& note, bool objectsRead)
+{
+    return std::string("This ") + formatName + " file could not be read whole.\r" + note + "\r" +
+           (objectsRead ? "The objects read before that place were imported."
+                        : "No object was read before that place.");
+}
+
 namespace {
+
+ModelReadNoteFunction gTakeNote = nullptr;
 
 // The program's own object files, format 0.
 int ReadObjectFile(const char* path, SceneNode* parent, SceneItemList& created, float)
@@ -68,6 +77,16 @@ void SetModelFormat(int code, ModelReadFunction read, ModelWriteFunction write)
         return;
     gFormats[code].read = read;
     gFormats[code].write = write;
+}
+
+void SetModelReadNoteSource(ModelReadNoteFunction take)
+{
+    gTakeNote = take;
+}
+
+std::string TakeModelImportNote()
+{
+    return gTakeNote ? gTakeNote() : std::string();
 }
 
 ModelReadFunction ModelReader(int code)

@@ -7,6 +7,8 @@
 // code 0, the program's own object file, is the document's own from the start.
 #pragma once
 
+#include <string>
+
 #include "core/qrqrArray.h"
 
 class SceneItem;
@@ -56,6 +58,14 @@ typedef int (*ModelWriteFunction)(const char* path, const qrqrArray<SceneObject*
 
 // Installs the reader and writer of a format code (0 to 6); other codes are ignored.
 void SetModelFormat(int code, ModelReadFunction read, ModelWriteFunction write);
+
+// Where the last read found its file cut short or a chunk damaged, in a
+// sentence (empty when it read the file whole); taking it empties it.  The
+// readers' library installs it with the formats.
+typedef std::string (*ModelReadNoteFunction)();
+void SetModelReadNoteSource(ModelReadNoteFunction take);
+// The installed source's note; empty without a source.
+std::string TakeModelImportNote();
 // Null for a code without an installed function.
 ModelReadFunction ModelReader(int code);
 ModelWriteFunction ModelWriter(int code);
@@ -82,3 +92,6 @@ ModelExchangeSettings& ModelSettings();
 // Interface texts of the import command.
 extern const char kNoValidObjectsMessage[];  // text 246
 extern const char kImportFailedMessage[];    // text 247, with the format name for %s
+// A read note in place of texts 246 and 247: the format name, the note, and
+// whether objects were read before the place it names.
+std::string ReadInPartMessage(const char* formatName, const std::string& note, bool objectsRead);

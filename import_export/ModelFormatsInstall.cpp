@@ -76,10 +76,12 @@ void InstallModelFormats()
 {
     for (const auto& format : kOtherFormats)
         SetModelFormat(format.code, format.read, format.write);
+    SetModelReadNoteSource(&TakeModelReadNote);
 }
 
 void UninstallModelFormats()
 {
     for (const auto& format : kOtherFormats)
         SetModelFormat(format.code, nullptr, nullptr);
+    SetModelReadNoteSource(nullptr);
 }

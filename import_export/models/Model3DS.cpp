@@ -31,26 +31,12 @@ struct Chunk {
     ByteReader body;  // from after the header to the chunk's end
 };
 
-// The next chunk of the walk; false (the walk ends) when the header does
-// not fit or its length is below the header or past the parent's end.
-bool NextChunk(ByteReader& parent, Chunk& out)
-{
-    if (parent.left() < 6)
-        return false;
-    unsigned id = parent.u16LE();
-    uint32_t length = parent.u32LE();
-    if (length < 6 || length - 6 > parent.left())
-        return false;
-    out.id = id;
-    out.body = parent.sub(length - 6);
-    parent.skip(length - 6);
-    return true;
-}
-
-// One object node of the keyframer (0xB002) at frame 0: the mesh it
-// places, its parent, its pivot and the first keys of its three tracks, all
-// in the file's numbers.
+// One node of the keyframer at frame 0: for an object node (0xB002) the
+// mesh it places, its parent, its pivot and the first keys of its three
+// tracks, all in the file's numbers.  Of the other nodes (ambient light,
+// camera, targets, lights: 0xB001, 0xB003 to 0xB007) only the number counts.
 struct Node3DS {
+    bool object = true;
     int id = -1;
     int parent = -1;
     std::string name;
@@ -63,8 +49,17 @@ struct Node3DS {
 
 class Reader3DS {
 public:
-    Reader3DS(ModelImport& import, BusyCursor& cursor) : import_(import), cursor_(cursor) {}
+    Reader3DS(ModelImport& import, BusyCursor& cursor, size_t fileSize)
+        : import_(import), cursor_(cursor), fileSize_(fileSize)
+    {
+    }
 
+    // The next chunk of the walk over parent; false (the walk ends) when no
+    // header is left.  A chunk that runs past the end of the file, in a
+    // parent that reaches that end, is cut short: it is read up to the end.
+    // One whose length is below its header or runs past its parent's end
+    // otherwise is damaged: the walk ends before it.  Both are noted.
+    bool next(ByteReader& parent, Chunk& out);
     void processChunk(unsigned id, ByteReader body);
     void placeByKeyframer();
     void createObjects(double creaseAngle);
@@ -76,18 +71,52 @@ private:
     void readTriangles(ByteReader body);
     void readMaterialFaces(ByteReader body);
     void readUVs(ByteReader body);
-    void readNode(ByteReader body);
+    void readNode(ByteReader body, bool object);
     ColorRGBA readColor(ByteReader body, ColorRGBA colour);
     double readPercent(ByteReader body);
     Group3DS* group() { return groups_.empty() ? nullptr : groups_.back().get(); }
 
     ModelImport& import_;
     BusyCursor& cursor_;
+    size_t fileSize_;
     std::vector<std::unique_ptr<Group3DS>> groups_;
     std::vector<std::string> fileNames_;  // material names as read
     std::vector<std::string> itemNames_;  // the names of the items made for them
     std::vector<Node3DS> nodes_;
 };
+
+bool Reader3DS::next(ByteReader& parent, Chunk& out)
+{
+    if (parent.left() < 6)
+        return false;
+    const size_t at = parent.pos();
+    unsigned id = parent.u16LE();
+    uint32_t length = parent.u32LE();
+    if (length < 6) {
+        import_.noteDamage(
+            Format("The chunk 0x%04X at byte %zu gives a length of %u, less than its own header.", id, at, length),
+            false);
+        return false;
+    }
+    size_t size = length - 6;
+    if (size > parent.left()) {
+        if (parent.end() < fileSize_) {
+            import_.noteDamage(Format("The chunk 0x%04X at byte %zu runs past the end of the chunk that holds it "
+                                      "(byte %zu).",
+                                      id, at, parent.end()),
+                               false);
+            return false;
+        }
+        import_.noteDamage(Format("The file ends at byte %zu, inside the chunk 0x%04X that starts at byte %zu.",
+                                  fileSize_, id, at),
+                           true);
+        size = parent.left();
+    }
+    out.id = id;
+    out.body = parent.sub(size);
+    parent.skip(size);
+    return true;
+}
 
 void Reader3DS::processChunk(unsigned id, ByteReader body)
 {
@@ -97,7 +126,7 @@ void Reader3DS::processChunk(unsigned id, ByteReader body)
     switch (id) {
     case 0x4D4D:
     case 0x3D3D:
-        while (NextChunk(body, c)) {
+        while (next(body, c)) {
             if (c.id == 0x3D3D || c.id == 0x4000 || c.id == 0xB000)
                 processChunk(c.id, c.body);
             else if (c.id == 0xAFFF)
@@ -106,9 +135,9 @@ void Reader3DS::processChunk(unsigned id, ByteReader body)
         break;
     case 0x4000: readObject(body); break;
     case 0xB000:
-        while (NextChunk(body, c))
-            if (c.id == 0xB002)
-                readNode(c.body);
+        while (next(body, c))
+            if (c.id >= 0xB001 && c.id <= 0xB007)
+                readNode(c.body, c.id == 0xB002);
         break;
     default: break;
     }
@@ -118,7 +147,7 @@ void Reader3DS::readObject(ByteReader body)
 {
     std::string name = body.cString(kMaxName);
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         if (c.id != 0x4100)
             continue;
         if (++gChunksRead % 50 == 0)
@@ -134,7 +163,7 @@ void Reader3DS::readObject(ByteReader body)
 void Reader3DS::readMesh(ByteReader body)
 {
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         if (++gChunksRead % 50 == 0)
             cursor_.step(1);
         switch (c.id) {
@@ -178,7 +207,7 @@ void Reader3DS::readTriangles(ByteReader body)
         g.triangles.append(index);
     }
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         if (++gChunksRead % 50 == 0)
             cursor_.step(1);
         if (c.id == 0x4130)
@@ -233,7 +262,7 @@ void Reader3DS::readUVs(ByteReader body)
 ColorRGBA Reader3DS::readColor(ByteReader body, ColorRGBA colour)
 {
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         if (c.id == 0x0010 || c.id == 0x0013) {
             colour.r = c.body.floatLE();
             colour.g = c.body.floatLE();
@@ -251,7 +280,7 @@ double Reader3DS::readPercent(ByteReader body)
 {
     double value = 0.0;
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         if (c.id == 0x0030)
             value = c.body.u16LE() / 100.0;
         else if (c.id == 0x0031)
@@ -266,7 +295,7 @@ void Reader3DS::readMaterial(ByteReader body)
     ColorRGBA colour(0, 0, 0, 1);
     double glossiness = 0.0, transparency = 0.0;
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         if (c.id == 0xA000)
             name = c.body.cString(kMaxName);
         else if (c.id == 0xA020)
@@ -276,7 +305,7 @@ void Reader3DS::readMaterial(ByteReader body)
         else if (c.id == 0xA050)
             transparency = readPercent(c.body);
         else if (c.id == 0xA200)  // the texture map: its file name
-            for (Chunk map; NextChunk(c.body, map);)
+            for (Chunk map; next(c.body, map);)
                 if (map.id == 0xA300)
                     import_.checkFile(map.body.cString(kMaxName));
     }
@@ -312,13 +341,14 @@ bool FirstKey(ByteReader body, float* values, int count)
     return true;
 }
 
-void Reader3DS::readNode(ByteReader body)
+void Reader3DS::readNode(ByteReader body, bool object)
 {
     Node3DS node;
+    node.object = object;
     node.id = static_cast<int>(nodes_.size());
     float v[4];
     Chunk c;
-    while (NextChunk(body, c)) {
+    while (next(body, c)) {
         switch (c.id) {
         case 0xB030: node.id = static_cast<int>(c.body.u16LE()); break;
         case 0xB010: {
@@ -360,29 +390,44 @@ void Reader3DS::readNode(ByteReader body)
     nodes_.push_back(node);
 }
 
-// Every node's frame-0 placement in the file's numbers: its scale,
-// rotation and position, then those of its parents.  A parent missing, or
-// met again on the way up (a loop), ends the chain.
-std::vector<Matrix4> NodePlacements(const std::vector<Node3DS>& nodes)
+// Every object node's frame-0 placement in the file's numbers: its scale,
+// rotation and position, then those of its parents.  known[k] tells whether
+// node k's chain is known up to the root: a parent missing, met again on the
+// way up (a loop) or not an object node (its placement is not read) leaves
+// it unknown.
+std::vector<Matrix4> NodePlacements(const std::vector<Node3DS>& nodes, std::vector<char>& known)
 {
     std::unordered_map<int, size_t> byId;
     for (size_t k = 0; k < nodes.size(); ++k)
         byId.emplace(nodes[k].id, k);
     std::vector<Matrix4> world(nodes.size(), Matrix4::identity());
+    known.assign(nodes.size(), 0);
     std::vector<char> state(nodes.size(), 0);  // 0 not yet, 1 on the way, 2 done
     std::vector<size_t> chain;
     for (size_t start = 0; start < nodes.size(); ++start) {
         chain.clear();
         size_t at = start;
-        while (state[at] == 0) {
+        bool rooted = false;
+        Matrix4 above = Matrix4::identity();
+        for (;;) {
+            if (state[at] == 2) {
+                rooted = known[at] != 0;
+                above = world[at];
+                break;
+            }
+            if (state[at] == 1 || !nodes[at].object)
+                break;
             state[at] = 1;
             chain.push_back(at);
-            auto parent = nodes[at].parent < 0 ? byId.end() : byId.find(nodes[at].parent);
-            if (parent == byId.end() || state[parent->second] == 1)
+            if (nodes[at].parent < 0) {
+                rooted = true;
+                break;
+            }
+            auto parent = byId.find(nodes[at].parent);
+            if (parent == byId.end())
                 break;
             at = parent->second;
         }
-        Matrix4 above = state[at] != 2 ? Matrix4::identity() : world[at];
         for (size_t k = chain.size(); k-- > 0;) {
             const Node3DS& n = nodes[chain[k]];
             Matrix4 local = Matrix4Multiply(Matrix4::scaling(n.scale.x, n.scale.y, n.scale.z),
@@ -390,6 +435,7 @@ std::vector<Matrix4> NodePlacements(const std::vector<Node3DS>& nodes)
             local.setTranslation(n.position);
             above = Matrix4Multiply(local, above);
             world[chain[k]] = above;
+            known[chain[k]] = rooted;
             state[chain[k]] = 2;
         }
     }
@@ -398,19 +444,22 @@ std::vector<Matrix4> NodePlacements(const std::vector<Node3DS>& nodes)
 
 // Meshes that the keyframer places: their points are brought back into the
 // mesh's own frame (the inverse of its 0x4160 matrix), moved by the node's
-// pivot and placed by the node's frame-0 keys.  Meshes without a node keep
-// their points as the mesh chunks give them.
+// pivot and placed by the node's frame-0 keys.  Meshes without a node, or
+// whose node's chain is not known up to the root (below a camera, a target
+// or a light), keep their points as the mesh chunks give them.
 void Reader3DS::placeByKeyframer()
 {
     if (nodes_.empty())
         return;
-    std::vector<Matrix4> world = NodePlacements(nodes_);
+    std::vector<char> known;
+    std::vector<Matrix4> world = NodePlacements(nodes_, known);
     std::unordered_map<std::string, size_t> byName;
     for (size_t k = 0; k < nodes_.size(); ++k)
-        byName.emplace(nodes_[k].name, k);  // the first node of a name places its mesh
+        if (nodes_[k].object)
+            byName.emplace(nodes_[k].name, k);  // the first node of a name places its mesh
     for (auto& g : groups_) {
         auto found = g->fileName.empty() ? byName.end() : byName.find(g->fileName);
-        if (found == byName.end())
+        if (found == byName.end() || !known[found->second])
             continue;
         size_t node = found->second;
         Matrix4 toLocal = g->matrix;
@@ -438,6 +487,7 @@ void Reader3DS::createObjects(double creaseAngle)
 {
     size_t materials = fileNames_.empty() ? 1 : fileNames_.size();
     for (auto& g : groups_) {
+        import_.dropUnusable(g->mesh);
         for (size_t s = 0; s < materials; ++s) {
             bool used = false;
             for (int i = 0; i < g->mesh.polygonCount() && !used; ++i)
@@ -466,11 +516,11 @@ int read_3ds(const char* path, SceneNode* parent, SceneItemList& created, const 
         return -1;
     BusyCursor cursor(true);
     ModelImport import(path, parent, created);
-    Reader3DS reader(import, cursor);
+    Reader3DS reader(import, cursor, data.size());
     ByteReader file(data.data(), data.size());
     Chunk top;
     unsigned first = file.sub(2).u16LE();
-    if ((first == 0x4D4D || first == 0x3D3D) && NextChunk(file, top))
+    if ((first == 0x4D4D || first == 0x3D3D) && reader.next(file, top))
         reader.processChunk(top.id, top.body);
     reader.placeByKeyframer();
     reader.createObjects(creaseAngle ? *creaseAngle : DefaultHardShadingAngle());

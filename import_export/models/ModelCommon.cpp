@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "core/BusyCursor.h"
 #include "core/Registry.h"
@@ -50,9 +52,123 @@ std::string UniqueSceneName(SceneX* scene, const std::string& name, bool dotRule
     return buffer;
 }
 
+namespace {
+
+bool Usable(const Vector3& v)
+{
+    // Not-a-number fails every comparison.
+    return std::fabs(v.x) <= kLargestModelValue && std::fabs(v.y) <= kLargestModelValue &&
+           std::fabs(v.z) <= kLargestModelValue;
+}
+
+// Per value of a list: its index once the unusable ones are taken out, or -1
+// for an unusable one.  any tells whether there was one.
+template <class Value>
+std::vector<int> UsableNumbers(int count, Value value, bool& any)
+{
+    std::vector<int> numbers(static_cast<size_t>(count));
+    int next = 0;
+    for (int i = 0; i < count; ++i) {
+        bool usable = Usable(value(i));
+        numbers[static_cast<size_t>(i)] = usable ? next++ : -1;
+        any = any || !usable;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+int DropUnusableFaces(PolyMesh& mesh)
+{
+    bool any = false;
+    const std::vector<int> points = UsableNumbers(
+        mesh.pointCount(), [&](int i) { return mesh.point(i); }, any);
+    const std::vector<int> uvs = UsableNumbers(
+        mesh.uvCount(), [&](int i) { return mesh.uv(i); }, any);
+    const std::vector<int> normals = UsableNumbers(
+        mesh.normalCount(), [&](int i) { return mesh.normal(i); }, any);
+    if (!any)
+        return 0;
+    // An index outside its list is kept as it is: the readers make none.
+    auto renumber = [](const std::vector<int>& numbers, const int* from, int n, std::vector<int>& to) {
+        to.resize(static_cast<size_t>(n));
+        bool usable = true;
+        for (int k = 0; k < n; ++k) {
+            const int i = from[k];
+            const bool inside = i >= 0 && static_cast<size_t>(i) < numbers.size();
+            to[static_cast<size_t>(k)] = inside ? numbers[static_cast<size_t>(i)] : i;
+            usable = usable && (!inside || numbers[static_cast<size_t>(i)] >= 0);
+        }
+        return usable;
+    };
+    PolyMesh kept;
+    for (int i = 0; i < mesh.pointCount(); ++i)
+        if (points[static_cast<size_t>(i)] >= 0)
+            kept.addPoint(mesh.point(i));
+    for (int i = 0; i < mesh.uvCount(); ++i)
+        if (uvs[static_cast<size_t>(i)] >= 0)
+            kept.addUV(mesh.uv(i));
+    for (int i = 0; i < mesh.normalCount(); ++i)
+        if (normals[static_cast<size_t>(i)] >= 0)
+            kept.addNormal(mesh.normal(i));
+    int dropped = 0;
+    std::vector<int> v, t, n;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        const MeshFace& f = mesh.face(i);
+        const int nUV = f.uvIndices ? f.count : 0, nNormals = f.normalIndices ? f.count : 0;
+        const bool pointsUsable = renumber(points, f.vertexIndices, f.count, v);
+        const bool uvsUsable = renumber(uvs, f.uvIndices, nUV, t);
+        const bool normalsUsable = renumber(normals, f.normalIndices, nNormals, n);
+        if (!pointsUsable || !uvsUsable || !normalsUsable) {
+            ++dropped;
+            continue;
+        }
+        kept.addPolygon(f.kind, f.part, f.count, v.data(), nUV, t.data(), nNormals, n.data(), f.smoothingGroup);
+    }
+    mesh = kept;
+    return dropped;
+}
+
+namespace {
+
+std::string gReadNote;  // of the last read
+
+}  // namespace
+
+std::string TakeModelReadNote()
+{
+    std::string note;
+    note.swap(gReadNote);
+    return note;
+}
+
 ModelImport::ModelImport(const char* path, SceneNode* parent, SceneItemList& created)
     : path_(path), parent_(parent), scene_(parent->owner()), created_(created)
 {
+    gReadNote.clear();
+}
+
+void ModelImport::noteDamage(const std::string& where, bool cut)
+{
+    if (!gReadNote.empty() && !cut_)
+        return;
+    gReadNote = where;
+    cut_ = cut;
+}
+
+ModelImport::~ModelImport()
+{
+    std::string file = path_;
+    file = file.substr(file.rfind('/') + 1);
+    if (!gReadNote.empty())
+        std::printf("Model import warning: %s is read only in part. %s\n", file.c_str(), gReadNote.c_str());
+    if (dropped_ == 0)
+        return;
+    std::printf(
+        "Model import warning: %ld face%s of %s dropped: %s a point, normal or texture coordinate that is not a "
+        "number or lies past %g.\n",
+        dropped_, dropped_ == 1 ? "" : "s", file.c_str(), dropped_ == 1 ? "it uses" : "they use",
+        kLargestModelValue);
 }
 
 std::string ModelImport::findFile(const std::string& name) const
@@ -119,6 +235,7 @@ void ModelImport::dropObject(ObjectP* object)
 bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot pivot, bool smooth)
 {
     PolyMesh& mesh = object->polyMesh();
+    dropUnusable(mesh);
     if (mesh.polygonCount() == 0 || mesh.pointCount() == 0) {
         dropObject(object);
         return false;
@@ -144,8 +261,8 @@ bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot 
     return true;
 }
 
-IffChunks::IffChunks(ByteReader& file, BusyCursor& cursor, long stepEvery)
-    : file_(file), cursor_(cursor), stepEvery_(stepEvery), ends_{file.end()}
+IffChunks::IffChunks(ByteReader& file, BusyCursor& cursor, long stepEvery, ModelImport& import)
+    : file_(file), cursor_(cursor), import_(import), stepEvery_(stepEvery), ends_{file.end()}
 {
 }
 
@@ -156,12 +273,29 @@ bool IffChunks::next(char tag[5], uint32_t& size)
             ends_.pop_back();
         if (++chunks_ % stepEvery_ == 0)
             cursor_.step(1);
+        const size_t at = file_.pos();
         std::memset(tag, 0, 5);
         file_.bytes(tag, 4);
         size = file_.u32BE();
         const size_t room = ends_.back() > file_.pos() ? ends_.back() - file_.pos() : 0;
-        if (size > room)
-            return false;
+        if (size > room) {
+            std::string name = tag;
+            for (char& c : name)
+                if (!std::isprint(static_cast<unsigned char>(c)))
+                    c = '?';
+            if (ends_.back() < file_.end()) {
+                import_.noteDamage(Format("The chunk \"%s\" at byte %zu runs past the end of the form that holds "
+                                          "it (byte %zu).",
+                                          name.c_str(), at, ends_.back()),
+                                   false);
+                return false;
+            }
+            import_.noteDamage(
+                Format("The file ends at byte %zu, inside the chunk \"%s\" that starts at byte %zu.", file_.end(),
+                       name.c_str(), at),
+                true);
+            size = static_cast<uint32_t>(room);
+        }
         if (size != 0)
             return true;
     }

@@ -34,9 +34,27 @@ enum ImportPivot {
     PivotPlain        // the world box centre, set as the origin
 };
 
+// The largest magnitude a model reader takes for a coordinate, a normal's or
+// a texture coordinate's value.  The renderer works in floats: squared
+// distances and cross products of coordinates past it run out of float range
+// and blank the whole frame.
+const double kLargestModelValue = 1e12;
+
+// Drops the faces that use a point, normal or texture coordinate holding a
+// value that is not a finite number or lies past kLargestModelValue, then
+// those points, normals and texture coordinates themselves (the others keep
+// their order).  Answers the number of faces dropped; a mesh without such
+// values is left as it is.
+int DropUnusableFaces(PolyMesh& mesh);
+
 class ModelImport {
 public:
     ModelImport(const char* path, SceneNode* parent, SceneItemList& created);
+    // Prints the one console line of the faces dropped for unusable values,
+    // when there were any.
+    ~ModelImport();
+    ModelImport(const ModelImport&) = delete;
+    ModelImport& operator=(const ModelImport&) = delete;
 
     SceneX* scene() const { return scene_; }
     const char* path() const { return path_; }
@@ -50,6 +68,16 @@ public:
     ObjectP* createObject(const std::string& name, bool dotRule = false, const std::string* origName = nullptr);
     // "Object %d" for an unnamed piece; the counter counts every object.
     std::string objectName(const std::string& name);
+    // Says in a sentence where the file stops being readable: cut is set
+    // for a chunk cut off by the end of the file, clear for a damaged one.
+    // The read's note (TakeModelReadNote) is the first damaged place, else
+    // the last cut one (the innermost chunk of those cut); it is printed on
+    // the console when the import ends.
+    void noteDamage(const std::string& where, bool cut);
+    // Drops the mesh's faces that use unusable values (DropUnusableFaces),
+    // counted for the console line.
+    void dropUnusable(PolyMesh& mesh) { dropped_ += DropUnusableFaces(mesh); }
+    // Faces that use unusable values are dropped first (dropUnusable).
     // With smooth: normals present, the crease angle -1 applied; else the
     // normals smoothed at creaseAngle; then the faces grouped.  Always: the
     // object updated and its pivot set.  An object whose mesh has no polygon
@@ -72,16 +100,20 @@ private:
     SceneX* scene_;
     SceneItemList& created_;
     int unnamed_ = 1;
+    long dropped_ = 0;
+    bool cut_ = false;  // the note is of a cut chunk
 };
 
 // The chunks of an IFF file, with FORMs entered as nested ranges.  next()
 // reads the tag and size of the next chunk of the innermost open range,
 // passing over empty chunks and stepping the cursor every stepEvery chunks;
 // it answers false at the end of the file or at a chunk larger than the room
-// left in its range.
+// left in its range.  A chunk that runs past the end of the file, in a range
+// that reaches that end, is cut short: its size becomes the room left.  Both
+// are noted on the import.
 class IffChunks {
 public:
-    IffChunks(ByteReader& file, BusyCursor& cursor, long stepEvery);
+    IffChunks(ByteReader& file, BusyCursor& cursor, long stepEvery, ModelImport& import);
     bool next(char tag[5], uint32_t& size);
     // Makes the bytes up to end the innermost range.
     void enter(size_t end) { ends_.push_back(end); }
@@ -89,6 +121,7 @@ public:
 private:
     ByteReader& file_;
     BusyCursor& cursor_;
+    ModelImport& import_;
     long stepEvery_;
     long chunks_ = 0;
     std::vector<size_t> ends_;

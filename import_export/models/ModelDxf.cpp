@@ -347,9 +347,8 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                    (number >= 30 && number <= 33)) {
             if (face) {
                 const int k = static_cast<int>(number % 10), axis = static_cast<int>(number / 10) - 1;
+                // A value that is not a number, or too large, drops its face later.
                 double v = std::strtod(SkipBlanks(value).c_str(), nullptr);
-                if (!std::isfinite(v))
-                    v = 0.0;
                 Vector3& c = corners_[k];
                 if (axis == 0)
                     c.x = v;
@@ -371,6 +370,7 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
 
 void DxfReader::createObjects()
 {
+    import_.dropUnusable(mesh_);  // before the welding
     for (size_t l = 0; l < layers_.size(); ++l) {
         ObjectP* object = import_.createObject(layers_[l]);
         PolyMesh part;

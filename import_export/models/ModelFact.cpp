@@ -222,7 +222,7 @@ void FactReader::readElements(ByteReader r)
 
 void FactReader::read(ByteReader file)
 {
-    IffChunks chunks(file, cursor_, 1000);
+    IffChunks chunks(file, cursor_, 1000, import_);
     char id[5];
     uint32_t size = 0;
     while (chunks.next(id, size)) {
@@ -270,8 +270,7 @@ void FactReader::read(ByteReader file)
             }
         } else if (std::strcmp(id, "XCOR") == 0) {
             while (body.left() >= 36) {
-                Vector3 p = ReadMirroredReals(body);
-                mesh.addPoint(IsFinite(p) ? p : Vector3(0.0, 0.0, 0.0));
+                mesh.addPoint(ReadMirroredReals(body));  // an unusable one drops its faces later
             }
         } else if (std::strcmp(id, "ELEM") == 0) {
             readElements(body);
@@ -291,6 +290,7 @@ int read_fact(const char* path, SceneNode* parent, SceneItemList& created)
     reader.read(ByteReader(data.data(), data.size()));
     for (int i = before; i < created.count(); ++i) {
         ObjectP* object = static_cast<ObjectP*>(created.item(i));
+        import.dropUnusable(object->polyMesh());
         object->updateMesh(1);
         object->setHardShadingAngle(object->polyMesh().normalCount() > 0 ? -1.0 : DefaultHardShadingAngle(), true);
     }

@@ -14,6 +14,10 @@
 class SceneNode;
 class SceneObject;
 
+// Where the last read found its file cut short or a chunk damaged, in a
+// sentence; empty when it read the file whole.  Taking it empties it.
+std::string TakeModelReadNote();
+
 // Wavefront OBJ: one object per group; one group per object, frame and section.
 int read_obj(const char* path, SceneNode* parent, SceneItemList& created);
 int write_obj(const char* path, qrqrArray<SceneObject*> objects, int quality, bool applyTransform,

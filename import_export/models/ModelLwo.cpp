@@ -279,7 +279,7 @@ void LwoReader::readClip(ByteReader r)
 
 void LwoReader::read(ByteReader file)
 {
-    IffChunks chunks(file, cursor_, 200);
+    IffChunks chunks(file, cursor_, 200, import_);
     char tag[5];
     uint32_t size = 0;
     while (chunks.next(tag, size)) {
@@ -305,6 +305,7 @@ void LwoReader::createObjects(double creaseAngle)
 {
     for (auto& g : groups_) {
         LinkCornerUVs(g->mesh);
+        import_.dropUnusable(g->mesh);
         const size_t surfaces = surfaces_.empty() ? 1 : surfaces_.size();
         if (surfaces_.empty())
             for (int i = 0; i < g->mesh.polygonCount(); ++i)

@@ -177,6 +177,9 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
             current = static_cast<int>(k);
         }
     }
+    ModelImport import(path, parent, created);
+    // Before the smoothing, which would spread a bad point's normal to its neighbours.
+    import.dropUnusable(mesh);
     bool hadNormals = mesh.normalCount() > 0;
     if (!hadNormals)
         mesh.smoothNormals(DefaultHardShadingAngle(), false);
@@ -184,7 +187,6 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     if (groups.empty())
         groups.push_back("OBJ default");
 
-    ModelImport import(path, parent, created);
     for (const std::string& library : libraries)
         CheckTextures(import, library);
     for (size_t j = 0; j < groups.size(); ++j) {

@@ -326,6 +326,40 @@ TEST_F(ModelCommandsTest, CancelEmptyAndFailedImports)
     EXPECT_EQ(scene->objectCount(), count);
 }
 
+// A 3DS or LightWave file cut short brings the objects read before the cut,
+// or none; either way the message names the place, not the wrong format.
+TEST_F(ModelCommandsTest, CutFilesBringWhatWasReadAndSayWhereTheyEnd)
+{
+    for (int format : {kModel3DS, kModelLWO}) {
+        SCOPED_TRACE(ModelFormatName(format));
+        const std::vector<unsigned char> good = dmxtest::ReadFileBytes(WriteModel(format));
+        const std::string cut = Path(std::string("cut") + kExtensions[format]);
+        const std::string start = std::string("This ") + ModelFormatName(format) +
+                                  " file could not be read whole.\rThe file ends at byte ";
+        struct Case {
+            size_t size;
+            int result;
+            const char* outcome;
+        };
+        for (const Case& c : {Case{good.size() - 1, 0, "\rThe objects read before that place were imported."},
+                              Case{20, -1, "\rNo object was read before that place."}}) {
+            SCOPED_TRACE(c.size);
+            objects.deleteAllObjects();
+            ASSERT_TRUE(
+                dmxtest::WriteFileBytes(cut, std::vector<unsigned char>(good.begin(), good.begin() + c.size)));
+            const int boxes = dmxwin::LastMessageBox().count, before = scene->objectCount();
+            QueueFile(cut);
+            EXPECT_EQ(objects.importModelFile(nullptr, nullptr, nullptr), c.result);
+            EXPECT_EQ(dmxwin::LastMessageBox().count, boxes + 1);
+            const std::string text = dmxwin::LastMessageBox().text;
+            EXPECT_EQ(text.rfind(start + std::to_string(c.size) + ", inside the chunk ", 0), 0u) << text;
+            EXPECT_NE(text.find(c.outcome), std::string::npos) << text;
+            EXPECT_EQ(text.find("wrong format"), std::string::npos) << text;
+            EXPECT_EQ(scene->objectCount() > before, c.result == 0);
+        }
+    }
+}
+
 TEST_F(ModelCommandsTest, MoveToCentreCentresTheNewObjectsAndSetsUpTheViewOfAnEmptyScene)
 {
     // The preset view 4 as a reference, the active camera turned to the front view.

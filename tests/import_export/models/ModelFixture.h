@@ -115,6 +115,26 @@ struct ImportScene {
     MaterialX* material(const char* name) { return static_cast<MaterialX*>(scene.findMaterial(name)); }
 };
 
+// Writes the bytes to the file at path and reads it into in with read
+// (which answers 0): what the read printed on the console.
+inline std::string ReadCaptured(const std::vector<unsigned char>& bytes, const std::string& path, ImportScene& in,
+                                const std::function<int(const char*, ImportScene&)>& read)
+{
+    EXPECT_TRUE(dmxtest::WriteFileBytes(path, bytes));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read(path.c_str(), in), 0);
+    return testing::internal::GetCapturedStdout();
+}
+
+// The read's note of a file read only in part, and its console line (the
+// file named as it was called).
+inline void ExpectReadInPart(const std::string& console, const std::string& name, const std::string& note)
+{
+    EXPECT_EQ(TakeModelReadNote(), note);
+    EXPECT_NE(console.find("Model import warning: " + name + " is read only in part. " + note), std::string::npos)
+        << console;
+}
+
 inline int FaceCount(const PolyMesh& m)
 {
     int n = 0;

@@ -1,6 +1,7 @@
 // 3DS models: our files read back and by assimp, files assimp writes, the
 // mapping of points, texture coordinates and colours, names, the limit, and
 // damaged files.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -295,9 +296,11 @@ void Track3DS(ByteWriter& w, unsigned id, std::initializer_list<float> values)
     });
 }
 
-void Node3DS(ByteWriter& w, unsigned id, const char* name, unsigned parent, const std::function<void()>& tracks)
+// An object node (0xB002), or a node of the kind given (0xB003 a camera, ...).
+void Node3DS(ByteWriter& w, unsigned id, const char* name, unsigned parent, const std::function<void()>& tracks,
+             unsigned kind = 0xB002)
 {
-    Chunk3DS(w, 0xB002, [&] {
+    Chunk3DS(w, kind, [&] {
         Chunk3DS(w, 0xB030, [&] { w.put16LE(id); });
         Chunk3DS(w, 0xB010, [&] {
             w.putBytes(name, std::strlen(name) + 1);
@@ -377,6 +380,44 @@ TEST_F(Model3DS, KeyframerPlacesMeshes)
     }
 }
 
+// A triangle whose node hangs below a camera (moved by its keys), a camera
+// target, a light or a node the file lacks, beside one that has no node:
+// the keyframer placement of the camera and the lights is not read, so the
+// stored points are kept, beside the other triangle.
+TEST_F(Model3DS, MeshBelowACameraTargetOrLightKeepsItsStoredPoints)
+{
+    auto scene = [](double x, double y, double z) { return Vector3(x, z, -y); };
+    for (unsigned kind : {0xB003u, 0xB004u, 0xB005u, 0u}) {
+        SCOPED_TRACE(kind);
+        ByteWriter w;
+        Chunk3DS(w, 0x4D4D, [&] {
+            Chunk3DS(w, 0x3D3D, [&] {
+                Triangle3DS(w, "Box", 2.0f);
+                Triangle3DS(w, "Beside", 0.0f);
+            });
+            Chunk3DS(w, 0xB000, [&] {
+                if (kind != 0)
+                    Node3DS(
+                        w, 0, "Camera01", 0xFFFF,
+                        [&] {
+                            Track3DS(w, 0xB020, {0.f, -100.f, 0.f});
+                            Track3DS(w, 0xB020, {0.f, -50.f, 0.f});
+                        },
+                        kind);
+                // Its keys are the box's place seen from the camera.
+                Node3DS(w, 1, "Box", 0, [&] { Track3DS(w, 0xB020, {2.f, 102.f, 2.f}); });
+            });
+        });
+        std::string file = path("camera.3ds");
+        ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+        ImportScene in;
+        ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, nullptr), 0);
+        ASSERT_EQ(in.count(), 2);
+        EXPECT_TRUE(SamePoints(in.named("Box")->polyMesh(), {scene(2, 2, 2), scene(3, 2, 2), scene(2, 3, 2)}));
+        EXPECT_TRUE(SamePoints(in.named("Beside")->polyMesh(), {scene(0, 0, 0), scene(1, 0, 0), scene(0, 1, 0)}));
+    }
+}
+
 // A material's texture map whose file is missing is named on the console;
 // one that lies beside the model is not.
 TEST_F(Model3DS, MissingTextureIsNamed)
@@ -440,6 +481,58 @@ TEST_F(Model3DS, DamagedFilesGiveObjectsOrNothing)
     }
     ImportScene in;
     EXPECT_EQ(read_3ds(path("missing.3ds").c_str(), in.parent(), in.created, nullptr), -1);
+}
+
+// Two cubes (two objects each, one per material): a file cut short keeps
+// every object read before the cut, and a chunk whose length runs past the
+// chunk that holds it ends the walk there; the read's note says where.
+TEST_F(Model3DS, CutAndDamagedFilesKeepWhatWasReadAndSayWhere)
+{
+    std::string file = path("two.3ds");
+    ASSERT_EQ(write_3ds(file.c_str(), list({cube("First"), cube("Second")}), 40.0, false, 1), 0);
+    const std::vector<unsigned char> good = dmxtest::ReadFileBytes(file);
+    auto at = [&](const char* name) {  // where the object chunk of that name starts
+        auto found = std::search(good.begin(), good.end(), name, name + std::strlen(name) + 1);
+        return static_cast<size_t>(found - good.begin()) - 6;
+    };
+    const size_t second = at("Second");
+    struct Case {
+        std::vector<unsigned char> bytes;
+        int objects;
+        std::string note;
+    };
+    std::vector<Case> cases;
+    // One byte short: the second cube's last chunk, its matrix, loses a
+    // byte of its last number; both cubes come in.
+    cases.push_back({std::vector<unsigned char>(good.begin(), good.end() - 1), 4,
+                     Format("The file ends at byte %zu, inside the chunk 0x4160 that starts at byte %zu.",
+                            good.size() - 1, good.size() - 54)});
+    cases.push_back({std::vector<unsigned char>(good.begin(), good.begin() + second + 10), 2,
+                     Format("The file ends at byte %zu, inside the chunk 0x4000 that starts at byte %zu.",
+                            second + 10, second)});
+    // The first cube's point list claims more than its mesh chunk holds.
+    std::vector<unsigned char> damaged = good;
+    const size_t points = at("First") + 6 + 6 + 6;
+    ASSERT_EQ(damaged[points], 0x10);
+    ASSERT_EQ(damaged[points + 1], 0x41);
+    damaged[points + 4] = 0x7F;
+    cases.push_back(
+        {damaged, 2,
+         Format("The chunk 0x4110 at byte %zu runs past the end of the chunk that holds it (byte %zu).", points,
+                second)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        ImportScene in;
+        const std::string console = ReadCaptured(c.bytes, path("bad.3ds"), in, [](const char* p, ImportScene& to) {
+            return read_3ds(p, to.parent(), to.created, nullptr);
+        });
+        EXPECT_EQ(in.count(), c.objects);
+        ExpectReadInPart(console, "bad.3ds", c.note);
+    }
+    ImportScene whole;
+    ASSERT_EQ(read_3ds(file.c_str(), whole.parent(), whole.created, nullptr), 0);
+    EXPECT_EQ(whole.count(), 4);
+    EXPECT_EQ(TakeModelReadNote(), "");
 }
 
 }  // namespace

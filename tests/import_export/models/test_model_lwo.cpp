@@ -1,6 +1,7 @@
 // LightWave models: our files read back and by assimp, hand-made LWO2 and
 // LWOB files (layers, surfaces, maps, smoothing), the winding both ways,
 // wide indices and damaged files.
+#include <algorithm>
 #include <cstring>
 
 #include "import_export/models/ModelBytes.h"
@@ -405,6 +406,47 @@ TEST_F(ModelLwo, WideIndicesAndDamagedFiles)
     ImportScene missing;
     EXPECT_EQ(read_lwo(path("missing.lwo").c_str(), missing.parent(), missing.created, nullptr), -1);
     EXPECT_EQ(write_lwo(path("no/such/folder/x.lwo").c_str(), list({fan}), 30.0, false, 1), -1);
+}
+
+// A cube written as two layers (one per material): a file cut inside the
+// second layer keeps the first, and a chunk whose size runs past its form
+// ends the walk there; the read's note says where.
+TEST_F(ModelLwo, CutAndDamagedFilesKeepWhatWasReadAndSayWhere)
+{
+    std::string file = path("cube.lwo");
+    ASSERT_EQ(write_lwo(file.c_str(), list({cube()}), 40.0, false, 1), 0);
+    const std::vector<unsigned char> good = dmxtest::ReadFileBytes(file);
+    auto second = [&](const char* tag) {  // where the second chunk of the tag starts
+        auto first = std::search(good.begin(), good.end(), tag, tag + 4);
+        return static_cast<size_t>(std::search(first + 4, good.end(), tag, tag + 4) - good.begin());
+    };
+    const size_t points = second("PNTS");
+    ASSERT_LT(points, good.size());
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::string note;
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::vector<unsigned char>(good.begin(), good.begin() + points + 8 + 12),
+                     Format("The file ends at byte %zu, inside the chunk \"PNTS\" that starts at byte %zu.",
+                            points + 20, points)});
+    // Bytes after the form; the second point list claims more than the form holds.
+    std::vector<unsigned char> damaged = good;
+    damaged.insert(damaged.end(), 8, 0);
+    damaged[points + 4] = 0x7F;
+    cases.push_back({damaged, Format("The chunk \"PNTS\" at byte %zu runs past the end of the form that holds it "
+                                     "(byte %zu).",
+                                     points, good.size())});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        ImportScene in;
+        const std::string console = ReadCaptured(c.bytes, path("bad.lwo"), in, [](const char* p, ImportScene& to) {
+            return read_lwo(p, to.parent(), to.created, nullptr);
+        });
+        ASSERT_EQ(in.count(), 1);
+        EXPECT_EQ(FaceCount(in.object(0)->polyMesh()), 3);
+        ExpectReadInPart(console, "bad.lwo", c.note);
+    }
 }
 
 }  // namespace
