@@ -15,15 +15,11 @@
 #include <cstring>
 
 #include "document/DimenSceneManager.h"
-#include "document/ItemClasses.h"
-#include "document/ThumbnailBackgrounds.h"
 #include "editor/EditorApp.h"
+#include "fuzz/FuzzHost.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/Bridge.h"
 #include "host/EffectServices.h"
-#include "host/LayerMaps.h"
 #include "host/SequenceData.h"
-#include "import_export/AIParserArtwork.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/scripted_user.h"
@@ -33,8 +29,6 @@
 
 namespace {
 
-const char kProject[] = " Version \"Dimensiator WIN32 Scene Format 4.0\"\n";
-
 struct Started {
     FakeHost* host = nullptr;
     qrWindow* window = nullptr;
@@ -42,45 +36,23 @@ struct Started {
     PF_Handle project = nullptr;  // flat data of the small project
 };
 
-// Flat data as a host keeps it: the tag, the stored size and the project's text.
-PF_Handle FlatProject()
-{
-    std::string bytes = std::string("FLAT", 4) + std::string(4, '\0') + kProject + std::string(1, '\0');
-    const uint32_t n = static_cast<uint32_t>(bytes.size());
-    for (int k = 0; k < 4; ++k)
-        bytes[4 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
-    return FakeHost::HandleFromBytes(bytes);
-}
-
 // A host that has run Global Setup and Params Setup, owns an effect-controls window and holds one
 // instance set up from the small project (once).
 Started& Start()
 {
     static Started s = [] {
         Started made;
-        fuzz::UseScratchHome();
-        const std::string plugin = fuzz::ScratchFolder() + "/plugin/libdimensiator.so";
-        InstallEditorServices();
-        InstallArtworkReader();
-        ResetBridgeForTests();
-        dmxwin::ResetTestState();
-        fuzz::AnswerBoxesUndrawn();
+        made.host = fuzz::NewHost();
         dmxwin::UseVirtualClock(true);
         dmxwin::SetIdleLimit(200);
-        InstallLayerMapPlaceholder();
-        RegisterDocumentItemClasses();
-        CreateBuiltInImages();
-        made.host = new FakeHost(&DimensiatorEntry);
-        made.host->setPluginPath(plugin);
-        HostSetPluginPath(plugin.c_str());
         made.window = new qrWindow(qrRect(0, 0, 440, 340), nullptr, "Effect Controls", true, true, false, false);
         made.window->create();
         made.dc = GetDC(made.window->hwnd());
         made.host->setHostWindow(made.window->hwnd(), made.dc);
         made.host->call(PF_Cmd_GLOBAL_SETUP);
         made.host->call(PF_Cmd_PARAMS_SETUP);
-        made.project = FlatProject();
-        made.host->setSequenceData(FlatProject());
+        made.project = fuzz::SmallProjectFlatData();
+        made.host->setSequenceData(fuzz::SmallProjectFlatData());
         made.host->call(PF_Cmd_SEQUENCE_RESETUP);
         return made;
     }();

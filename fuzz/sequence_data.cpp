@@ -6,13 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "document/ItemClasses.h"
-#include "document/ThumbnailBackgrounds.h"
-#include "editor/EditorApp.h"
+#include "fuzz/FuzzHost.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/Bridge.h"
-#include "host/LayerMaps.h"
-#include "import_export/AIParserArtwork.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "platform/hostsdk/hostsdk.h"
 #include "platform/win/scripted_user.h"
@@ -23,19 +18,7 @@ namespace {
 FakeHost* StartedHost()
 {
     static FakeHost* host = [] {
-        fuzz::UseScratchHome();
-        const std::string plugin = fuzz::ScratchFolder() + "/plugin/libdimensiator.so";
-        InstallEditorServices();
-        InstallArtworkReader();
-        ResetBridgeForTests();
-        dmxwin::ResetTestState();
-        fuzz::AnswerBoxesUndrawn();
-        InstallLayerMapPlaceholder();
-        RegisterDocumentItemClasses();
-        CreateBuiltInImages();  // process-long, like the placeholder
-        FakeHost* made = new FakeHost(&DimensiatorEntry);
-        made->setPluginPath(plugin);
-        HostSetPluginPath(plugin.c_str());
+        FakeHost* made = fuzz::NewHost();
         made->call(PF_Cmd_GLOBAL_SETUP);
         made->call(PF_Cmd_PARAMS_SETUP);
         return made;

@@ -149,16 +149,17 @@ void TrueTypeReader::load(const char* path, bool)
 
 bool TrueTypeReader::chooseMember(uint32_t* memberOffset)
 {
-    // The members of a sound collection have table directories and name records of their own,
-    // which the file holds side by side; so the records read over all members never exceed
-    // what the file can hold.  A damaged file whose members share or overlap their directories
-    // stops when that budget is spent, which keeps the search linear in the file's size.
+    // The members of a sound collection have table directories, name records and name texts of
+    // their own, which the file holds side by side; so the records and text bytes read over all
+    // members never exceed what the file can hold.  A damaged file whose members share or
+    // overlap their directories or names stops when that budget is spent, which keeps the
+    // search linear in the file's size.
     uint32_t size = static_cast<uint32_t>(data_.size());
     uint32_t numFonts = u32(8);
     if (numFonts > size / 4)
         numFonts = size / 4;
     uint32_t tableBudget = size / 16;
-    uint32_t nameBudget = size / 12;
+    uint32_t nameBudget = size;  // bytes of name records and texts
     for (uint32_t m = 0; m < numFonts; ++m) {
         uint32_t off = u32(12 + 4 * m);
         if (off >= size || size - off < 12)
@@ -176,14 +177,17 @@ bool TrueTypeReader::chooseMember(uint32_t* memberOffset)
             uint32_t strings = name + u16(name + 4);
             for (uint32_t r = 0; r < count; ++r) {
                 uint32_t nr = name + 6 + 12 * r;
-                if (nr + 12 > size || nameBudget == 0)
+                if (nr + 12 > size || nameBudget < 12)
                     break;
-                --nameBudget;
+                nameBudget -= 12;
                 uint16_t platform = u16(nr), language = u16(nr + 4), nameID = u16(nr + 6);
                 uint16_t length = u16(nr + 8), offset = u16(nr + 10);
                 if (!(platform <= 3 && length <= 2048 && nameID == 4))
                     continue;
                 if ((platform == 1 && language == 0) || language == 1033) {
+                    if (length > nameBudget)
+                        return false;
+                    nameBudget -= length;
                     std::string text;
                     uint32_t at = strings + offset;
                     if (platform == 3) {

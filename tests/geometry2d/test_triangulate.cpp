@@ -233,6 +233,9 @@ TEST(TriangulateRegion, LoopsWithHolesAndSeparateIslands)
           {44.145461503357424, 18.671124488217071},
           {31.31876153585873, 18.657307856223497},
           {26.634736590173468, -0.029999999999999999}}},
+        // A floor of rounded points on one line: two slivers along it meet, and flipping the
+        // first into the second would turn a triangle over.
+        {{{0, 0}, {9, -1.5e-5}, {10, -5e-5}, {65, -1e-5}, {72, -6e-5}, {80, 5e-5}, {100, 0}, {50, 30}}},
     };
     for (size_t c = 0; c < regions.size(); ++c) {
         SCOPED_TRACE(c);

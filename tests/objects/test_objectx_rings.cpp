@@ -4,6 +4,7 @@
 
 #include "core/Random.h"
 #include "geometry2d/PolyShape2.h"
+#include "objects/BevelSection.h"
 
 #include <set>
 
@@ -112,6 +113,30 @@ TEST_F(ObjectXRings, SignedOffsetTreatsLeftTurnsAsSharpForNegativeDistances)
     o->offsetOutlineSigned(outline, -0.1, signedRing);
     EXPECT_TRUE(Near(plainRing.item(2), Vector2(0.9, 0.1)));
     EXPECT_TRUE(Near(signedRing.item(2), Vector2(0.9, 0.0)));
+}
+
+// An inner ring of a loop with a notch (its reflex corner at the origin) whose point at the notch
+// is dragged past the notch's floor: no ring point nor edge middle comes near the loop, no ring
+// edge runs backwards and the ring does not cross itself, but the wall from the floor edge to its
+// ring edge turns the wrong way at the notch's corner and folds under the wall beside it.
+TEST(RingSoundness, AWallFoldedAtItsOutlineCornerIsNotSound)
+{
+    const qrqrArray<Vector2> loop = ToArray({{-30, -30}, {0, 0}, {10, 0}, {10, 10}, {-30, 10}});
+    const double d = -1.0;  // a unit inside the loop
+    SegmentGrid2 grid(loop, 1.0);
+    const std::vector<NearLoop> outline{{&loop, &grid}};
+    const std::vector<const qrqrArray<Vector2>*> loops{&loop};
+    struct Case {
+        Vector2 atNotch;
+        bool sound;
+    };
+    // The mitred inset point of the notch's corner, and the same point below the floor's line.
+    const Case cases[] = {{{1 - std::sqrt(2.0), 1}, true}, {{-15, -1}, false}};
+    for (const Case& c : cases) {
+        const qrqrArray<Vector2> ring = ToArray(
+            {{-29, -29 + std::sqrt(2.0)}, c.atNotch, {9, 1}, {9, 9}, {-29, 9}});
+        EXPECT_EQ(RingSetSound({&ring}, loops, d, outline), c.sound) << c.atNotch.x << " " << c.atNotch.y;
+    }
 }
 
 TEST_F(ObjectXRings, RunsFarFromTheSegmentTheyHitAreReportedOrCollapsed)

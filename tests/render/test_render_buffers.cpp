@@ -99,6 +99,15 @@ TEST_F(KeptFrames, MapIsBuiltAgainOnlyWhenWhatItSeesChanged)
         {"shadows off", [](KeptFrames& f) { f.view.getRenderSettings()->setFlag(RenderFlagShadows, false); }, 0},
         {"shadows back on", [](KeptFrames& f) { f.view.getRenderSettings()->setFlag(RenderFlagShadows, true); },
          0},
+        {"sun made a spot above the slab",
+         [](KeptFrames& f) {
+             f.t.sun->setType(LightSpot)->setConeAngles(30, 40);
+             f.t.sun->transform().setTranslate(Vector3(0, 300, 0));
+             f.t.sun->transform().setRotate(Vector3(-90, 0, 0));
+         },
+         1},
+        {"spot's cone narrowed", [](KeptFrames& f) { f.t.sun->setConeAngles(10, 15); }, 1},
+        {"spot's inner cone widened", [](KeptFrames& f) { f.t.sun->setConeAngles(15, 15); }, 0},
     };
     const Bytes first = frame();
     ASSERT_FALSE(first.empty());

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,16 +27,39 @@ std::string Shot(const std::string& name)
     return path;
 }
 
-// The colour of a PNG pixel as ImageMagick reads it: "r,g,b".
-std::string PixelOf(const std::string& png, int x, int y)
+// A PNG as ImageMagick reads it, read once (one process for the whole picture): its size and its
+// pixels.  Width 0 when ImageMagick could not read it.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<int> rgb;
+
+    // The colour of a pixel, "r,g,b"; empty outside the picture.
+    std::string at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return "";
+        const int* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+};
+
+Picture ReadPicture(const std::string& png)
 {
-    std::string s = Shell("convert " + png + " -format '%[fx:int(255*p{" + std::to_string(x) + "," +
-                          std::to_string(y) + "}.r)],%[fx:int(255*p{" + std::to_string(x) + "," +
-                          std::to_string(y) + "}.g)],%[fx:int(255*p{" + std::to_string(x) + "," +
-                          std::to_string(y) + "}.b)]' info:");
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
+    std::istringstream in(Shell("convert '" + png + "' -depth 8 -compress none ppm:-"));
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    Picture picture;
+    if (!in || magic != "P3" || maxValue != 255 || width <= 0 || height <= 0)
+        return picture;
+    picture.rgb.resize(3 * static_cast<size_t>(width) * height);
+    for (int& v : picture.rgb)
+        in >> v;
+    if (!in)
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    return picture;
 }
 
 // Client pixels of a dialog-unit point in a captioned, modal-frame dialog's PNG.
@@ -88,14 +113,16 @@ TEST_F(DialogsTest, AlertDialogAnswersAndScreenshot)
     // Buttons 1 and 2 are drawn in their places; the third place shows the dialog's face.
     const POINT yes = DialogPoint(165 + 25, 70 + 7), no = DialogPoint(92 + 3, 70 + 3),
                 third = DialogPoint(23 + 25, 70 + 3);
-    EXPECT_NE(PixelOf(png, no.x, no.y), "236,233,216");
-    EXPECT_EQ(PixelOf(png, third.x, third.y), "236,233,216");
+    const Picture shot = ReadPicture(png);
+    ASSERT_EQ(std::to_string(shot.width) + " " + std::to_string(shot.height), size);
+    EXPECT_NE(shot.at(no.x, no.y), "236,233,216");
+    EXPECT_EQ(shot.at(third.x, third.y), "236,233,216");
     // Button 1 sits at the right with its label drawn across its middle.
-    EXPECT_NE(PixelOf(png, yes.x, yes.y), "236,233,216");
+    EXPECT_NE(shot.at(yes.x, yes.y), "236,233,216");
     int dark = 0;
     for (int dx = -12; dx <= 12; ++dx) {
         int r = 255, g = 255, b = 255;
-        std::sscanf(PixelOf(png, yes.x + dx, yes.y).c_str(), "%d,%d,%d", &r, &g, &b);
+        std::sscanf(shot.at(yes.x + dx, yes.y).c_str(), "%d,%d,%d", &r, &g, &b);
         dark += r + g + b < 240;
     }
     EXPECT_GT(dark, 0) << "no label on button 1";
@@ -154,11 +181,12 @@ TEST_F(DialogsTest, TextEntryDialog)
     EXPECT_STREQ(text, "unchanged");
     // The initial text is selected: the edit field shows highlight colour.
     const POINT edit = DialogPoint(19 + 3, 19 + 6);
-    const std::string highlight = PixelOf(png, edit.x + 2, edit.y);
-    EXPECT_EQ(Shell("identify -format '%w' " + png).empty(), false);
+    const Picture shot = ReadPicture(png);
+    ASSERT_GT(shot.width, 0) << png;
+    const std::string highlight = shot.at(edit.x + 2, edit.y);
     int blue = 0;
     for (int dx = 0; dx < 30; ++dx)
-        blue += PixelOf(png, edit.x + dx, edit.y) == "49,106,197";
+        blue += shot.at(edit.x + dx, edit.y) == "49,106,197";
     EXPECT_GT(blue, 3) << highlight;
 
     // Typing replaces the selected text.

@@ -418,6 +418,30 @@ TEST_F(Model3DS, MeshBelowACameraTargetOrLightKeepsItsStoredPoints)
     }
 }
 
+// Two nodes name one mesh (as a file with a copy of an object placed by a second node does): the
+// first places it, whether the second comes before or after another node.
+TEST_F(Model3DS, TheFirstNodeNamingAMeshPlacesIt)
+{
+    ByteWriter w;
+    Chunk3DS(w, 0x4D4D, [&] {
+        Chunk3DS(w, 0x3D3D, [&] { Triangle3DS(w, "Twice", 0.0f); });
+        Chunk3DS(w, 0xB000, [&] {
+            Node3DS(w, 0, "Twice", 0xFFFF, [&] { Track3DS(w, 0xB020, {10.f, 0.f, 0.f}); });
+            Node3DS(w, 1, "$$$DUMMY", 0xFFFF, [&] { Track3DS(w, 0xB020, {0.f, 5.f, 0.f}); });
+            Node3DS(w, 2, "Twice", 0xFFFF, [&] { Track3DS(w, 0xB020, {-20.f, 0.f, 0.f}); });
+        });
+    });
+    std::string file = path("twice.3ds");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    ASSERT_EQ(read_3ds(file.c_str(), in.parent(), in.created, nullptr), 0);
+    ASSERT_EQ(in.count(), 1);
+    ObjectP* o = in.named("Twice");
+    ASSERT_NE(o, nullptr);
+    // File points (X, Y, Z) are the scene's (X, Z, -Y).
+    EXPECT_TRUE(SamePoints(o->polyMesh(), {Vector3(10, 0, 0), Vector3(11, 0, 0), Vector3(10, 0, -1)}));
+}
+
 // A material's texture map whose file is missing is named on the console;
 // one that lies beside the model is not.
 TEST_F(Model3DS, MissingTextureIsNamed)

@@ -3,6 +3,7 @@
 // and a mistake names its script line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,17 @@ namespace {
 
 // A window whose clicks open a message box (as a button opening a dialog does) and whose right
 // clicks open a pop-up menu with a submenu, as the font menu groups its families.
-int boxesOpened = 0;
+// boxesOpen counts the boxes open at once, and deepest the most that were.
+int boxesOpened = 0, boxesOpen = 0, deepest = 0;
 HMENU shownMenu = nullptr;
 
 LRESULT CALLBACK OpenerProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_LBUTTONDOWN) {
         ++boxesOpened;
+        deepest = std::max(deepest, ++boxesOpen);
         MessageBoxA(w, "Go on?", "Question", MB_YESNO);
+        --boxesOpen;
         return 0;
     }
     if (message == WM_RBUTTONDOWN && shownMenu) {
@@ -36,7 +40,7 @@ protected:
     {
         dmxwin::ResetTestState();
         dmxwin::UseVirtualClock(true);
-        boxesOpened = 0;
+        boxesOpened = boxesOpen = deepest = 0;
         shownMenu = nullptr;
         WNDCLASSA c{};
         c.lpfnWndProc = OpenerProc;
@@ -74,25 +78,38 @@ protected:
         }
     }
     std::string Click() const { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+    // A press and release where the pointer is, with no move before it.
+    std::string Press() const
+    {
+        const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+        return "down " + at + "up " + at;
+    }
     HWND window = nullptr;
     int x = 0, y = 0;
 };
 
 TEST_F(ScriptAnswers, AnAnswerGoesToTheNextDialogWhateverInputFollowsIt)
 {
-    // The first click opens a box that takes "answer 7" at once; the second click, after the
-    // answer line, opens a box of its own (which takes its default, Yes). Each box opens once.
-    std::string error;
-    ASSERT_TRUE(dmxwin::QueueScript(Click() + "answer 7\n" + Click(), &error)) << error;
-    Pump();
-    EXPECT_EQ(boxesOpened, 2);
-    dmxwin::MessageBoxRecord first, second;
-    ASSERT_TRUE(dmxwin::MessageBoxNumber(1, &first));
-    ASSERT_TRUE(dmxwin::MessageBoxNumber(2, &second));
-    EXPECT_EQ(first.answer, IDNO);
-    EXPECT_EQ(second.answer, IDYES);
-    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
-    EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+    // The first click opens a box that takes "answer 7" at once; the input after the answer line
+    // (a click, whose pointer moves first, or a press where the pointer is) opens a box of its own
+    // (which takes its default, Yes) once the first has closed. Each box opens once.
+    for (const std::string& next : {Click(), Press()}) {
+        SCOPED_TRACE(next);
+        boxesOpened = boxesOpen = deepest = 0;
+        const int before = dmxwin::LastMessageBox().count;
+        std::string error;
+        ASSERT_TRUE(dmxwin::QueueScript(Click() + "answer 7\n" + next, &error)) << error;
+        Pump();
+        EXPECT_EQ(boxesOpened, 2);
+        EXPECT_EQ(deepest, 1) << "the input after the answer came while the first box waited for it";
+        dmxwin::MessageBoxRecord first, second;
+        ASSERT_TRUE(dmxwin::MessageBoxNumber(before + 1, &first));
+        ASSERT_TRUE(dmxwin::MessageBoxNumber(before + 2, &second));
+        EXPECT_EQ(first.answer, IDNO);
+        EXPECT_EQ(second.answer, IDYES);
+        EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+        EXPECT_EQ(dmxwin::PendingInputs(), 0u);
+    }
 }
 
 TEST_F(ScriptAnswers, InputBeforeAnAnswerIsPerformedFirstAndAWaitRunsOut)
