@@ -60,102 +60,193 @@ int VertexTripleKey::compare(const ListItem& other) const
     return 0;
 }
 
+namespace {
+
+// One polygon laid into its own plane and cut into convex pieces of its own
+// corners; the lists are kept from polygon to polygon.
+class ConvexSplitter {
+public:
+    // Lays polygon poly of source into its plane (counter-clockwise seen
+    // from its normal): false when it has none (its corners on one line, or
+    // not numbers).
+    bool project(const MeshBuilder& source, const PolygonCopy& poly);
+    // True when no corner turns the wrong way and the outline goes round
+    // once, so that a fan from any corner covers it: with strict, also no
+    // corner on the line of its neighbours.
+    bool convex(bool strict) const;
+    // Appends the convex pieces of the projected polygon to target and
+    // answers how many.  Pieces whose corners lie on one line are left out.
+    int appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool reportClipped);
+
+private:
+    qrqrArray<Vector3> corners_{0, 10};
+    qrqrArray<Vector2> flat_{0, 10};
+    std::vector<int> v_, t_, n_, kept_, triangles_;
+    std::vector<Vector2> outline_;
+    std::vector<std::vector<int>> pieces_;
+};
+
+bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
+{
+    corners_.clear();
+    for (int k = 0; k < poly.count; ++k)
+        corners_.append(source.point(poly.vertices.item(k)));
+    Plane3 plane;
+    plane.setFromPolygon(corners_);
+    Vector3 normal = plane.normal;
+    if (normal.lengthSquared() == 0.0)
+        normal = WidestCornerNormal(corners_);
+    if (!(normal.lengthSquared() > 0.0))
+        return false;
+    Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y) ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))
+                                                              : NormalizeVector3(Vector3(1, 0, 0).cross(normal));
+    Vector3 axisV = NormalizeVector3(normal.cross(axisU));
+    flat_.clear();
+    for (int k = 0; k < poly.count; ++k) {
+        Vector3 d = corners_.item(k) - corners_.item(0);
+        flat_.append(Vector2(d.dot(axisU), d.dot(axisV)));
+    }
+    return true;
+}
+
+bool ConvexSplitter::convex(bool strict) const
+{
+    int count = flat_.count();
+    double turning = 0.0;
+    for (int k = 0; k < count; ++k) {
+        Vector2 in = flat_.item((k + 1) % count) - flat_.item(k);
+        Vector2 out = flat_.item((k + 2) % count) - flat_.item((k + 1) % count);
+        double turn = in.cross(out);
+        if (strict ? !(turn > 0.0) : turn < -1e-9 * std::sqrt(in.lengthSquared() * out.lengthSquared()))
+            return false;
+        if (in.lengthSquared() > 0.0 && out.lengthSquared() > 0.0)
+            turning += std::fabs(std::atan2(turn, in.dot(out)));
+    }
+    // A convex outline turns once round (a star that goes round twice, or
+    // an edge that turns straight back, does not).
+    return turning < 3.0 * 3.14159265358979;
+}
+
+int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool reportClipped)
+{
+    int count = poly.count;
+    // Corners at the place of the corner before them add nothing.
+    kept_.clear();
+    for (int k = 0; k < count; ++k)
+        if (kept_.empty() || Vector2::distanceSquared(flat_.item(kept_.back()), flat_.item(k)) > 0.0)
+            kept_.push_back(k);
+    if (kept_.size() > 1 && Vector2::distanceSquared(flat_.item(kept_.front()), flat_.item(kept_.back())) <= 0.0)
+        kept_.pop_back();
+    if (kept_.size() < 3)
+        return 0;
+    outline_.clear();
+    for (int k : kept_)
+        outline_.push_back(flat_.item(k));
+    triangles_.clear();
+    pieces_.clear();
+    if (TriangulateOutline2(outline_, triangles_)) {
+        JoinConvexPieces2(outline_, triangles_, kMaxPieceCorners, pieces_);
+    } else {
+        // The outline crosses or touches itself: its ears, each corner used
+        // once.
+        if (reportClipped)
+            std::printf("extractPolygon exception, extractLoop called.\n");
+        for (size_t k = 0; k + 2 < triangles_.size(); k += 3)
+            pieces_.push_back({triangles_[k], triangles_[k + 1], triangles_[k + 2]});
+    }
+    int added = 0;
+    for (const std::vector<int>& piece : pieces_) {
+        // A piece whose corners lie on one line covers nothing.  (Its
+        // outline may be flat where the polygon, bent, is not.)
+        size_t kc = piece.size();
+        Vector3 area(0.0, 0.0, 0.0);
+        const Vector3& first = corners_.item(kept_[static_cast<size_t>(piece[0])]);
+        for (size_t k = 1; k + 1 < kc; ++k)
+            area = area + (corners_.item(kept_[static_cast<size_t>(piece[k])]) - first)
+                              .cross(corners_.item(kept_[static_cast<size_t>(piece[k + 1])]) - first);
+        if (kc < 3 || area.lengthSquared() == 0.0)
+            continue;
+        v_.assign(kc, 0);
+        t_.assign(kc, 0);
+        n_.assign(kc, 0);
+        for (size_t k = 0; k < kc; ++k) {
+            int id = kept_[static_cast<size_t>(piece[k])];
+            v_[k] = poly.vertices.item(id);
+            if (poly.uvCount > 0)
+                t_[k] = poly.uvs.item(id);
+            if (poly.normalCount > 0)
+                n_[k] = poly.normals.item(id);
+        }
+        int m = static_cast<int>(kc);
+        target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
+                          poly.normalCount > 0 ? m : 0, n_.data(), poly.smoothingGroup);
+        ++added;
+    }
+    return added;
+}
+
+void AddPolygonCopy(const PolygonCopy& poly, MeshBuilder& target)
+{
+    target.addPolygon(poly.kind, poly.part, poly.count, poly.vertices.data(), poly.uvCount, poly.uvs.data(),
+                      poly.normalCount, poly.normals.data(), poly.smoothingGroup);
+}
+
+// True when polygon poly of mesh is a face that a fan from its first corner
+// would draw wrong; the splitter then holds it laid into its plane.
+bool NeedsSplit(const MeshBuilder& mesh, const PolygonCopy& poly, ConvexSplitter& splitter)
+{
+    return poly.kind == MeshFaceKind && poly.count > 3 &&
+           AllInRange(poly.vertices, poly.count, mesh.pointCount()) && splitter.project(mesh, poly) &&
+           !splitter.convex(false);
+}
+
+}  // namespace
+
 int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
 {
     CopyVectors(source, target);
     PolygonCopy poly;
-    qrqrArray<Vector3> corners(0, 10);
-    qrqrArray<Vector2> flat(0, 10);
-    std::vector<int> v, t, n, kept, triangles;
-    std::vector<Vector2> outline;
-    std::vector<std::vector<int>> pieces;
+    ConvexSplitter splitter;
     for (int i = 0; i < source.polygonCount(); ++i) {
         poly.read(source, i);
-        if (!AllInRange(poly.vertices, poly.count, source.pointCount()))
+        if (!AllInRange(poly.vertices, poly.count, source.pointCount()) || !splitter.project(source, poly))
             continue;
-        corners.clear();
-        for (int k = 0; k < poly.count; ++k)
-            corners.append(source.point(poly.vertices.item(k)));
-        Plane3 plane;
-        plane.setFromPolygon(corners);
-        Vector3 normal = plane.normal;
-        if (normal.lengthSquared() == 0.0)
-            normal = WidestCornerNormal(corners);
-        if (!(normal.lengthSquared() > 0.0))
-            continue;
-        Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y)
-                            ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))
-                            : NormalizeVector3(Vector3(1, 0, 0).cross(normal));
-        Vector3 axisV = NormalizeVector3(normal.cross(axisU));
-        flat.clear();
-        for (int k = 0; k < poly.count; ++k) {
-            Vector3 d = corners.item(k) - corners.item(0);
-            flat.append(Vector2(d.dot(axisU), d.dot(axisV)));
-        }
-        int count = poly.count;
-        bool convex = true;
-        for (int k = 0; k < count && convex; ++k) {
-            const Vector2& a = flat.item(k);
-            const Vector2& b = flat.item((k + 1) % count);
-            const Vector2& c = flat.item((k + 2) % count);
-            convex = (b - a).cross(c - b) > 0.0;
-        }
-        if (convex) {
-            target.addPolygon(0, poly.part, count, poly.vertices.data(), poly.uvCount, poly.uvs.data(),
-                              poly.normalCount, poly.normals.data(), -1);
-            continue;
-        }
-
-        // Corners at the place of the corner before them add nothing.
-        kept.clear();
-        for (int k = 0; k < count; ++k)
-            if (kept.empty() || Vector2::distanceSquared(flat.item(kept.back()), flat.item(k)) > 0.0)
-                kept.push_back(k);
-        if (kept.size() > 1 && Vector2::distanceSquared(flat.item(kept.front()), flat.item(kept.back())) <= 0.0)
-            kept.pop_back();
-        if (kept.size() < 3)
-            continue;
-        outline.clear();
-        for (int k : kept)
-            outline.push_back(flat.item(k));
-        triangles.clear();
-        pieces.clear();
-        if (TriangulateOutline2(outline, triangles)) {
-            JoinConvexPieces2(outline, triangles, kMaxPieceCorners, pieces);
+        poly.smoothingGroup = -1;
+        if (splitter.convex(true)) {
+            poly.kind = MeshFaceKind;
+            AddPolygonCopy(poly, target);
         } else {
-            // The outline crosses itself: its ears, each corner used once.
-            std::printf("extractPolygon exception, extractLoop called.\n");
-            for (size_t k = 0; k + 2 < triangles.size(); k += 3)
-                pieces.push_back({triangles[k], triangles[k + 1], triangles[k + 2]});
-        }
-        for (const std::vector<int>& piece : pieces) {
-            // A piece whose corners lie on one line covers nothing.  (Its
-            // outline may be flat where the polygon, bent, is not.)
-            size_t kc = piece.size();
-            Vector3 area(0.0, 0.0, 0.0);
-            const Vector3& first = corners.item(kept[static_cast<size_t>(piece[0])]);
-            for (size_t k = 1; k + 1 < kc; ++k)
-                area = area + (corners.item(kept[static_cast<size_t>(piece[k])]) - first)
-                                  .cross(corners.item(kept[static_cast<size_t>(piece[k + 1])]) - first);
-            if (kc < 3 || area.lengthSquared() == 0.0)
-                continue;
-            v.assign(kc, 0);
-            t.assign(kc, 0);
-            n.assign(kc, 0);
-            for (size_t k = 0; k < kc; ++k) {
-                int id = kept[static_cast<size_t>(piece[k])];
-                v[k] = poly.vertices.item(id);
-                if (poly.uvCount > 0)
-                    t[k] = poly.uvs.item(id);
-                if (poly.normalCount > 0)
-                    n[k] = poly.normals.item(id);
-            }
-            int m = static_cast<int>(kc);
-            target.addPolygon(0, poly.part, m, v.data(), poly.uvCount > 0 ? m : 0, t.data(),
-                              poly.normalCount > 0 ? m : 0, n.data(), -1);
+            splitter.appendPieces(poly, target, true);
         }
     }
     return 0;
+}
+
+int SplitConcaveFaces(PolyMesh& mesh)
+{
+    PolygonCopy poly;
+    ConvexSplitter splitter;
+    int first = 0;
+    for (; first < mesh.polygonCount(); ++first) {
+        poly.read(mesh, first);
+        if (NeedsSplit(mesh, poly, splitter))
+            break;
+    }
+    if (first == mesh.polygonCount())
+        return 0;
+    PolyMesh split;
+    CopyVectors(mesh, split);
+    split.reserveFaces(mesh.polygonCount());
+    int count = 0;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        poly.read(mesh, i);
+        if (i >= first && NeedsSplit(mesh, poly, splitter) && splitter.appendPieces(poly, split, false) > 0)
+            ++count;
+        else
+            AddPolygonCopy(poly, split);
+    }
+    mesh = split;
+    return count;
 }
 
 int unifyVertices(const MeshBuilder& source, MeshBuilder& target)

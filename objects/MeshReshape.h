@@ -20,6 +20,15 @@ struct VertexTripleKey final : public ListItem {
 // convex faces; polygons without a plane are dropped.
 int extractPolygon(const MeshBuilder& source, MeshBuilder& target);
 
+// Replaces every face of the mesh that a fan from its first corner would
+// draw wrong (a concave face, one with a hole joined to its outline by a
+// doubled edge, one that turns back on itself) by convex faces of its own
+// corners, in its place and with its part, smoothing group, UVs and
+// normals.  Convex faces, lines, point sets and faces without a plane stay
+// as they are.  Answers the number of faces split (0: the mesh is as it
+// was).
+int SplitConcaveFaces(PolyMesh& mesh);
+
 // One vertex per distinct (point, UV, normal) corner of the faces of three
 // or more corners; the three target lists have equal lengths.
 int unifyVertices(const MeshBuilder& source, MeshBuilder& target);

@@ -4,6 +4,7 @@
 #include "geometry2d/InputProfile2.h"
 #include "import_export/obj/ObjGeometry.h"
 #include "materials/MaterialX.h"
+#include "objects/MeshReshape.h"
 #include "scene/SceneItemClasses.h"
 #include "scene/SceneStream.h"
 #include "scene/SceneX.h"
@@ -460,6 +461,7 @@ int ObjectP::loadObjFile(const char* path)
     int result = ReadObjGeometry(mesh_, nullptr, path, nullptr);
     if (result != 0)
         return result;
+    SplitConcaveFaces(mesh_);
     filename_.set(path);
     meshFlags_ |= BoundsStale;
     BumpChangeCount(changeStamp_);
@@ -681,6 +683,10 @@ int ObjectP::handleEnd(SceneStream* stream, SceneRecord* record)
         return -1;
     self->deletePending();
     stream->popCommandStack();
+    // Everything that draws or samples a face takes it as a fan from its
+    // first corner: a concave face stored by an earlier version is split.
+    if (self->primitiveType_ == PrimitiveCustom)
+        SplitConcaveFaces(self->mesh_);
     self->invalidate(RebuildMesh | BoundsStale);
     return 0;
 }

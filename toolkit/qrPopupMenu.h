@@ -30,6 +30,9 @@ public:
     void resetFields() override;
     bool onPaint(qrEvent& event) override;
     bool onMouseDown(qrEvent& event) override;
+    // A second press soon after the one that opened the menu (its choice run, a dialog
+    // answered) opens the menu again: a pop-up has no double click of its own.
+    bool onDoubleClick(qrEvent& event) override { return onMouseDown(event); }
     bool onKeyDown(qrEvent& event) override;
     bool onKillFocus() override;
     bool onOtherMessage(qrEvent& event) override;

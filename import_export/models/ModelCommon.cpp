@@ -12,6 +12,7 @@
 #include "core/BusyCursor.h"
 #include "core/Registry.h"
 #include "materials/MaterialX.h"
+#include "objects/MeshReshape.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
 #include "objects/Profile.h"
@@ -240,6 +241,9 @@ bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot 
         dropObject(object);
         return false;
     }
+    // Faces are drawn as fans from their first corner: concave ones (and
+    // holes bridged into their outline) are cut into convex pieces.
+    SplitConcaveFaces(mesh);
     if (smooth) {
         if (mesh.normalCount() > 0)
             object->setHardShadingAngle(-1.0, true);

@@ -165,7 +165,9 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
                 SplitObjTokens(next.begin, next.end, corners);
                 more = EndsInBackslash(corners);
             }
-            polygon.emit();
+            // A line without corners (a bare "f") is no element.
+            if (polygon.vertexCount() > 0)
+                polygon.emit();
         } else if (key.is("mtllib") && t.size() >= 2) {
             libraries.push_back(ObjSpan{t[1].begin, t.back().end}.str());
         } else if (key.is("g") && t.size() >= 2) {
@@ -218,7 +220,7 @@ void WriteObjGroup(std::string& out, const PolyMesh& mesh, int part, bool all, c
     out += Format("#%s", le);
     for (int i = 0; i < mesh.polygonCount(); ++i) {
         const MeshFace& face = mesh.face(i);
-        if (!all && face.part != part)
+        if ((!all && face.part != part) || face.count == 0)
             continue;
         out += face.kind == MeshLineKind ? "l" : face.kind == MeshPointsKind ? "p" : "f";
         for (int k = 0; k < face.count; ++k) {

@@ -111,6 +111,89 @@ TEST(ExtractPolygon, ConvexKeptOthersSplit)
     EXPECT_NEAR(lArea, 5.0, 1e-9);
 }
 
+// How many of the faces of part `part` cover point (x, y) of the z = 0 plane when each is drawn
+// as a fan from its first corner; false in `convex` once a fan triangle turns clockwise.
+int FanCover(const PolyMesh& m, int part, double x, double y, bool* convex)
+{
+    int covering = 0;
+    for (int i = 0; i < m.polygonCount(); ++i) {
+        if (m.face(i).part != part)
+            continue;
+        std::vector<int> c = Corners(m, i);
+        for (size_t k = 1; k + 1 < c.size(); ++k) {
+            const Vector3 &a = m.point(c[0]), &b = m.point(c[k]), &d = m.point(c[k + 1]);
+            auto side = [](const Vector3& p, const Vector3& q, double px, double py) {
+                return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x);
+            };
+            if (side(a, b, d.x, d.y) < -1e-9)
+                *convex = false;
+            if (side(a, b, x, y) > 0 && side(b, d, x, y) > 0 && side(d, a, x, y) > 0)
+                ++covering;
+        }
+    }
+    return covering;
+}
+
+TEST(SplitConcaveFaces, BridgedHolesAndNotchesAreCutConvexAndTheRestStays)
+{
+    PolyMesh m;
+    // A ring: a 32-corner circle of radius 10 and a hole of radius 6 joined to it by a doubled
+    // bridge edge, one face of 66 corners.
+    std::vector<int> ring;
+    for (int k = 0; k <= 32; ++k) {
+        double a = 6.283185307179586 * (k % 32) / 32;
+        ring.push_back(m.addPoint(Vector3(10 * std::cos(a), 10 * std::sin(a), 0)));
+    }
+    int hole = m.pointCount();
+    for (int k = 0; k < 32; ++k) {
+        double a = -6.283185307179586 * k / 32;
+        m.addPoint(Vector3(6 * std::cos(a), 6 * std::sin(a), 0));
+        ring.push_back(hole + k);
+    }
+    ring.push_back(hole);
+    m.addPolygon(0, 1, static_cast<int>(ring.size()), ring.data(), 0, nullptr, 0, nullptr, 7);
+    // A U whose first corner sits in the notch, at x 30 .. 40.
+    const double u[8][2] = {{38, 2}, {32, 2}, {32, 10}, {30, 10}, {30, 0}, {40, 0}, {40, 10}, {38, 10}};
+    std::vector<int> uv;
+    for (auto& q : u)
+        uv.push_back(m.addPoint(Vector3(q[0], q[1], 0)));
+    AddFace(m, uv, 2);
+    // What stays as it is: a square with a corner on one side, a line, a face without corners.
+    const double sq[5][2] = {{50, 0}, {52, 0}, {54, 0}, {54, 4}, {50, 4}};
+    std::vector<int> sv;
+    for (auto& q : sq)
+        sv.push_back(m.addPoint(Vector3(q[0], q[1], 0)));
+    AddFace(m, sv, 3);
+    AddFace(m, {0, 5, 9}, 4, MeshLineKind);
+    AddFace(m, {}, 4);
+
+    ASSERT_EQ(SplitConcaveFaces(m), 2);
+    bool convex = true;
+    EXPECT_EQ(FanCover(m, 1, 0, 0, &convex), 0) << "the hole is covered";
+    EXPECT_EQ(FanCover(m, 1, 8, 0.3, &convex), 1) << "the ring is not covered once";
+    EXPECT_EQ(FanCover(m, 1, -0.3, -8, &convex), 1);
+    EXPECT_EQ(FanCover(m, 2, 35, 5, &convex), 0) << "the notch is covered";
+    EXPECT_EQ(FanCover(m, 2, 31, 9, &convex), 1);
+    EXPECT_EQ(FanCover(m, 2, 39.3, 0.6, &convex), 1);
+    EXPECT_TRUE(convex);
+    double ringArea = 0;
+    for (int i = 0; i < m.polygonCount(); ++i)
+        if (m.face(i).part == 1) {
+            ringArea += PolygonArea(m, i);
+            EXPECT_EQ(m.face(i).smoothingGroup, 7);
+        }
+    EXPECT_NEAR(ringArea, 16 * std::sin(6.283185307179586 / 32) * (100 - 36), 1e-9);
+    // The faces after them, unchanged and in their order.
+    int n = m.polygonCount();
+    EXPECT_EQ(Corners(m, n - 3), sv);
+    EXPECT_EQ(Corners(m, n - 2), (std::vector<int>{0, 5, 9}));
+    EXPECT_EQ(m.face(n - 2).kind, MeshLineKind);
+    EXPECT_EQ(m.face(n - 1).count, 0);
+    // Split once, the mesh is left alone.
+    EXPECT_EQ(SplitConcaveFaces(m), 0);
+    EXPECT_EQ(m.polygonCount(), n);
+}
+
 TEST(MeshReshape, PolygonOfFiveThousandCorners)
 {
     PolyMesh big;

@@ -22,8 +22,7 @@ protected:
 };
 
 // Object mode, the creation menu's export (all objects, the first filter: object files), and the
-// import of the file written. Two clicks at one point count as a double click within half a
-// second, which a pop-up takes for no press: the wait keeps them apart.
+// import of the file written.
 const char kExportImport[] =
     "click 136 423\nclick 129 448\nchoose \"Export 3D Model...\"\n"
     "answer 1 file \"window.qro\" filter 1\nwait 600\n"

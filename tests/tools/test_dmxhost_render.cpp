@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -401,6 +402,103 @@ TEST_F(DmxhostRender, TheTextExampleAndTextBlocksWithoutTheirObjects)
                        "installed: its text is not shown."),
               std::string::npos)
         << out;
+}
+
+// Concave model faces: a ring (an outer square and a square hole joined by a doubled bridge edge,
+// one face) and a U whose first corner sits in its notch were drawn as fans from their first
+// corners, which covered the hole and the notch.
+class DmxhostConcaveFaces : public DmxhostRender {
+protected:
+    // The centre, width and height of the box of a picture's pixels that are not the background
+    // (or, with `face`, that have that colour), within `crop` (ImageMagick's geometry) if given.
+    std::vector<int> Box(const std::string& file, const std::string& crop = "", const char* face = nullptr)
+    {
+        std::string select = face ? std::string("-fill white -opaque '") + face + "' -fill black +opaque white"
+                                  : std::string("-fuzz 2%");
+        std::string out;
+        Shell("convert '" + file + "' " + (crop.empty() ? "" : "-crop " + crop + " +repage ") + "-alpha off " +
+                  select + " -format '%@' info:",
+              &out);
+        int w = 0, h = 0, x = 0, y = 0;
+        if (std::sscanf(out.c_str(), "%dx%d+%d+%d", &w, &h, &x, &y) != 4)
+            return {};
+        return {x + w / 2, y + h / 2, w, h};
+    }
+    // The shape's own colour at a tenth of its box from the left, its background at the centre.
+    void ExpectOpenCentre(const std::string& file)
+    {
+        SCOPED_TRACE(file);
+        std::vector<int> box = Box(file);
+        ASSERT_EQ(box.size(), 4u);
+        EXPECT_GT(box[2], 50) << "the shape is too small to tell";
+        std::vector<int> centre = Pixel(file, box[0], box[1]),
+                         wall = Pixel(file, box[0] - box[2] * 4 / 10, box[1]);
+        ASSERT_EQ(centre.size(), 4u);
+        ASSERT_EQ(wall.size(), 4u);
+        EXPECT_GT(centre[2], centre[0] + 40) << "the hole or notch is covered";
+        EXPECT_NEAR(wall[0], wall[2], 10) << "the face is not there";
+    }
+};
+
+TEST_F(DmxhostConcaveFaces, ARingAndAUImportedFromOBJShowTheirHoleAndNotch)
+{
+    Write("ring.obj", "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 2 2 0\nv 2 8 0\nv 8 8 0\nv 8 2 0\n"
+                      "f 1 2 3 4 1 5 6 7 8 5\n");
+    Write("u.obj", "v 7 3 0\nv 3 3 0\nv 3 10 0\nv 0 10 0\nv 0 0 0\nv 10 0 0\nv 10 10 0\nv 7 10 0\n"
+                   "f 1 2 3 4 5 6 7 8\n");
+    for (const char* name : {"ring", "u"}) {
+        // The set-up window's object page imports the model; the window's view goes to the frame.
+        const std::string model = name;
+        Write("import.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
+                            "answer 1 file \"" +
+                                model + ".obj\"\nwait 300\nscreenshot \"" + model +
+                                "-setup.png\"\nclick 343 586\n");
+        std::string out;
+        ASSERT_EQ(Run("--quiet --project '" + Data("text_dialog_empty.qrp") +
+                          "' --script import.txt event draw event open-setup event update-camera render "
+                          "--size 320x240 --out " +
+                          model + ".png render --quality draft --size 320x240 --out " + model + "-draft.png",
+                      &out),
+                  0)
+            << out;
+        ExpectOpenCentre(model + ".png");
+        ExpectOpenCentre(model + "-draft.png");
+        // The set-up window's viewer (at 13, 47 of the window's picture) draws the face in one grey.
+        const std::string viewer = "416x321+13+47";
+        std::vector<int> box = Box(model + "-setup.png", viewer, "rgb(139,139,139)");
+        ASSERT_EQ(box.size(), 4u) << model;
+        EXPECT_GT(box[2], 100) << model;
+        EXPECT_NE(Pixel(model + "-setup.png", 13 + box[0], 47 + box[1]), (std::vector<int>{139, 139, 139, 255}))
+            << model;
+    }
+}
+
+TEST_F(DmxhostConcaveFaces, AProjectSavedWithAConcaveFaceShowsItsHole)
+{
+    // The ring as a project of an earlier version kept it: one face of ten corners.
+    std::string project = ReadPath(Data("text_dialog_empty.qrp"));
+    size_t at = project.find(" begin LightX");
+    ASSERT_NE(at, std::string::npos);
+    project.insert(project.rfind('\n', at) + 1,
+                   "  begin ObjectP\n   name \"Ring\"\n   parent \"|DIMEN_GROUP1\"\n   primitiveType CUSTOM\n"
+                   "   material 0 \"defaultMtl\"\n   begin GeometryCmd\n"
+                   "    v -150 -150 0\n    v 150 -150 0\n    v 150 150 0\n    v -150 150 0\n"
+                   "    v -90 -90 0\n    v -90 90 0\n    v 90 90 0\n    v 90 -90 0\n"
+                   "    fn 10 0 0 1 2 3 0 4 5 6 7 4\n   end GeometryCmd\n  end ObjectP\n");
+    Write("ring.qrp", project);
+    Write("look.txt", "screenshot \"ring-setup.png\"\nclick 262 586\n");
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project ring.qrp render --size 320x240 --out ring.png render --quality draft "
+                  "--size 320x240 --out ring-draft.png",
+                  &out),
+              0)
+        << out;
+    ExpectOpenCentre("ring.png");
+    ExpectOpenCentre("ring-draft.png");
+    Run("--quiet --project ring.qrp --script look.txt dialog", &out);
+    std::vector<int> box = Box("ring-setup.png", "416x321+13+47", "rgb(139,139,139)");
+    ASSERT_EQ(box.size(), 4u) << out;
+    EXPECT_NE(Pixel("ring-setup.png", 13 + box[0], 47 + box[1]), (std::vector<int>{139, 139, 139, 255}));
 }
 
 }  // namespace

@@ -491,6 +491,25 @@ TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)
     EXPECT_EQ(out.find("\\r"), std::string::npos) << out;
 }
 
+TEST_F(DmxhostSteps, TheNewObjectMenuOpensRightAfterAnImportAndItsExportWritesNoEmptyFace)
+{
+    // A model with a face line without corners. The click that opens the menu again comes at once
+    // (a double click's time after the one that chose the import): the menu opens, its picture
+    // is saved, and its export writes the model back as OBJ.
+    Write("bare.obj", "v 0 0 0\nv 10 0 0\nv 0 10 0\nf\nf 1 2 3\n");
+    Write("again.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"bare.obj\"\n"
+                       "click 129 448\nanswer 0 screenshot \"out/menu.png\" item \"Export 3D Model...\"\n"
+                       "answer 1 file \"out/back.obj\" filter 2\nclick 343 586\n");
+    std::string out;
+    ASSERT_EQ(Run("--project tests/data/text_dialog_empty.qrp --script again.txt dialog", &out), 0) << out;
+    ASSERT_EQ(Shell("identify -format '%w %h' out/menu.png", &out), 0) << "the menu's picture";
+    EXPECT_EQ(out, "191 88");
+    const std::string back = ReadPath(dir + "/out/back.obj");
+    EXPECT_NE(back.find("\nf 1/1/1 2/2/2 3/3/3"), std::string::npos) << back;
+    EXPECT_EQ(back.find("\nf\n"), std::string::npos) << back;
+    EXPECT_EQ(back.find("\nf\r"), std::string::npos) << back;
+}
+
 TEST_F(DmxhostSteps, ScriptMistakesFailTheRunNamingTheLine)
 {
     struct Case {
