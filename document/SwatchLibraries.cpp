@@ -179,9 +179,10 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     const SwatchKindInfo& info = *SwatchKind(kind);
     FilePath indexPath;
     bool failed = !KindFile(info, info.indexName, &indexPath);
-    std::vector<std::string> listed;
+    std::vector<std::string> listed, held;
     for (int i = 0; !failed && grid && i < grid->count(); ++i) {
         Swatch* s = grid->at(i);
+        held.push_back(s->name());
         if (s->binRow() < 0 || !HasItem(s))
             continue;
         FilePath path;
@@ -194,13 +195,15 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
         listed.push_back(s->name());
     }
     // A grid may hold less than its library: it is emptied with the document it belongs to and
-    // read again afterwards. A swatch whose file is still there stays listed (deleting or renaming
-    // a swatch moves its file first).
+    // read again afterwards. A listed swatch that the grid does not hold stays listed while its
+    // file is there (deleting or renaming a swatch moves its file first); one the grid holds off
+    // the bin is not listed.
     std::vector<std::string> before;
     if (!failed)
         ReadIndexFile(info, &before);
     for (const std::string& name : before)
-        if (!ContainsName(listed, name) && DimenSceneManager::swatchFileExists(kind, name.c_str()))
+        if (!ContainsName(held, name) && !ContainsName(listed, name) &&
+            DimenSceneManager::swatchFileExists(kind, name.c_str()))
             listed.push_back(name);
     std::string index;
     for (const std::string& name : listed)
@@ -716,6 +719,18 @@ int DimenSceneManager::loadSwatchLibraries(bool clearFirst)
     if (scene_ && ResolveSceneImageFiles(scene_, &LocateMissingImage, !setUpShown_) > 0)
         saveMaterialAndStyleLibraries();
     return 0;
+}
+
+void DimenSceneManager::reloadSwatchLibrariesForSetUp()
+{
+    struct Quiet {
+        DimenSceneManager* manager;
+        bool shown;
+        ~Quiet() { manager->setSetUpShown(shown); }
+    } quiet{this, setUpShown_};
+    setUpShown_ = true;
+    loadSwatchLibraries(true);
+    restoreSwatchViews();
 }
 
 int DimenSceneManager::discoverNewSwatches()
