@@ -206,6 +206,10 @@ public:
     // All four libraries (object styles, materials, lights, lighting styles),
     // then the scene's missing image files; relocated files are saved back.
     int loadSwatchLibraries(bool clearFirst);
+    // The four libraries read again into emptied grids, as the set-up window shows them, without
+    // asking for missing image files (a swatch keeps its missing-map mark), then the tabs' views
+    // of them restored.
+    void reloadSwatchLibrariesForSetUp();
     // After a read: swatch files the libraries do not hold yet join them, and
     // a message lists what was added.  Nothing while Shift is held.  0.
     int discoverNewSwatches();

@@ -151,17 +151,38 @@ int WriteTextFile(const FilePath& path, const std::string& text)
     return written == n ? 0 : -1;
 }
 
-// The saver of a kind: the index (placed swatches with an item), and the
-// files of those swatches (only single's when given; none when indexOnly).
+// Appends the names the kind's index file lists, in file order; a missing
+// index adds none.
+void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
+{
+    FilePath indexPath;
+    if (!KindFile(info, info.indexName, &indexPath))
+        return;
+    File file(indexPath);
+    if (file.openRead() != 0)
+        return;
+    std::string text;
+    char chunk[4096];
+    int n = 0;
+    while (static_cast<long>(text.size()) < kMaxIndexBytes && (n = file.read(chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(n));
+    file.close();
+    ParseSwatchIndex(text.data(), text.size(), names);
+}
+
+// The saver of a kind: the index (placed swatches with an item, then the
+// names the index listed before whose files are still there), and the files
+// of those swatches (only single's when given; none when indexOnly).
 template <class Swatch>
 int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
 {
     const SwatchKindInfo& info = *SwatchKind(kind);
     FilePath indexPath;
     bool failed = !KindFile(info, info.indexName, &indexPath);
-    std::string index;
+    std::vector<std::string> listed, held;
     for (int i = 0; !failed && grid && i < grid->count(); ++i) {
         Swatch* s = grid->at(i);
+        held.push_back(s->name());
         if (s->binRow() < 0 || !HasItem(s))
             continue;
         FilePath path;
@@ -171,9 +192,22 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
         }
         if (!indexOnly && (!single || single == s) && WriteSwatchFile(path, s) != 0)
             failed = true;
-        index += s->name();
-        index += '\n';
+        listed.push_back(s->name());
     }
+    // A grid may hold less than its library: it is emptied with the document it belongs to and
+    // read again afterwards. A listed swatch that the grid does not hold stays listed while its
+    // file is there (deleting or renaming a swatch moves its file first); one the grid holds off
+    // the bin is not listed.
+    std::vector<std::string> before;
+    if (!failed)
+        ReadIndexFile(info, &before);
+    for (const std::string& name : before)
+        if (!ContainsName(held, name) && !ContainsName(listed, name) &&
+            DimenSceneManager::swatchFileExists(kind, name.c_str()))
+            listed.push_back(name);
+    std::string index;
+    for (const std::string& name : listed)
+        index += name + '\n';
     if (!failed && WriteTextFile(indexPath, index) != 0)
         failed = true;
     if (!failed)
@@ -469,19 +503,7 @@ void ReadSwatchIndexNames(int kind, std::vector<std::string>* names)
     const SwatchKindInfo* info = SwatchKind(kind);
     if (!info)
         return;
-    FilePath indexPath;
-    if (KindFile(*info, info->indexName, &indexPath)) {
-        File file(indexPath);
-        if (file.openRead() == 0) {
-            std::string text;
-            char chunk[4096];
-            int n = 0;
-            while (static_cast<long>(text.size()) < kMaxIndexBytes && (n = file.read(chunk, sizeof chunk)) > 0)
-                text.append(chunk, static_cast<size_t>(n));
-            file.close();
-            ParseSwatchIndex(text.data(), text.size(), names);
-        }
-    }
+    ReadIndexFile(*info, names);
     FilePath folder;
     if (!SwatchKindFolderPath(kind, &folder))
         return;
@@ -627,8 +649,10 @@ int DimenSceneManager::loadLightSwatches(int* newCount, bool clearFirst, bool me
     SwatchGrid<DimenLightStyle>* grid = LightGrid();
     if (!grid || !lightBinScene_)
         return 0;
+    // The swatches go with their lights: a light left in the light-bin scene would make the
+    // reloaded swatch of the same name a renamed copy.
     if (clearFirst)
-        c->lightManager->clearSwatches();
+        c->lightManager->removeSwatches(false, false);
     SceneX* bin = lightBinScene_;
     LoadKind(
         this, kNameLibraryLights, grid, newCount, [](SceneX* s) { return new DimenLightStyle(s); },
@@ -697,6 +721,18 @@ int DimenSceneManager::loadSwatchLibraries(bool clearFirst)
     return 0;
 }
 
+void DimenSceneManager::reloadSwatchLibrariesForSetUp()
+{
+    struct Quiet {
+        DimenSceneManager* manager;
+        bool shown;
+        ~Quiet() { manager->setSetUpShown(shown); }
+    } quiet{this, setUpShown_};
+    setUpShown_ = true;
+    loadSwatchLibraries(true);
+    restoreSwatchViews();
+}
+
 int DimenSceneManager::discoverNewSwatches()
 {
     if (IsShiftKeyDown())
@@ -758,7 +794,7 @@ int DimenSceneManager::clearSwatchLibraries()
         c->objectStyleManager->deleteAllSwatches();
     }
     if (c->lightManager)
-        c->lightManager->clearSwatches();
+        c->lightManager->removeSwatches(false, false);
     if (c->lightingStyleManager)
         c->lightingStyleManager->deleteAllSwatches();
     return 0;

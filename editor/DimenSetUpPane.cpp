@@ -813,16 +813,9 @@ void DimenSetUpPane::finishCancelSnapshot()
     }
     // The swatch libraries are not part of the document: what was saved to them while the window
     // was open stays on disk, and the read above left the bins empty. They are read again from
-    // their folders, as a session start does after reading its project, without asking for
-    // missing texture files on the way out (as the read above does not).
-    struct Quiet {
-        DimenSceneManager* manager;
-        bool shown;
-        ~Quiet() { manager->setSetUpShown(shown); }
-    } quiet{manager, manager->isSetUpShown()};
-    manager->setSetUpShown(true);
-    manager->loadSwatchLibraries(true);
-    manager->restoreSwatchViews();
+    // their folders, without asking for missing texture files on the way out (as the read above
+    // does not).
+    manager->reloadSwatchLibrariesForSetUp();
 }
 
 void DimenSetUpPane::discardCancelSnapshot()

@@ -549,6 +549,14 @@ int EditorApp::runSetUpWindow()
 {
     const bool openedHere = openSetUpWindowForRun();
     DimenSetUpPane* pane = setUpPane;
+    // The bins show the swatch libraries as their folders hold them. A document read by the host
+    // leaves the grids empty (the read's search for new swatch files empties them after it), and
+    // the window's pages and its close write each library's index from its grid. The material
+    // the editor showed at the last closing is kept through the read's sweep of unused items.
+    if (sceneManager) {
+        restoreEditedMaterial();
+        sceneManager->reloadSwatchLibrariesForSetUp();
+    }
     pane->renderTab()->refreshControls();
     pane->refreshPages();
 
