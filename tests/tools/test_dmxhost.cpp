@@ -203,8 +203,16 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
          "The font \"DejaVu Sans Bold\" is damaged (file \"" + dir +
              "/root/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\"): ",
          1, "SystemRoot='" + dir + "/root'"},
+        // A frame whose memory the address space cannot hold is refused before it renders.
+        {"--project '" DMX_TEST_DATA "/../../examples/demo.qrp' render --size 12000x12000 --out x.png",
+         "a 12000 x 12000 frame needs about 1.1 GB of memory", 2, "prlimit --as=1000000000"},
     };
     for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow memory does not run under an address-space limit.
+        if (c.before.compare(0, 8, "prlimit ") == 0)
+            continue;
+#endif
         std::remove((dir + "/x.png").c_str());
         EXPECT_EQ(Shell(c.before + " '" DMXHOST_PATH "' --quiet " + c.args, &out), c.status) << c.args << "\n"
                                                                                              << out;

@@ -463,14 +463,17 @@ bool HostFramesFit(const RenderOptions& o, std::string* error)
     // (a row for a PNG; the Targa and JPEG writers copy the frame into their own image).
     std::string first;
     FramePath(o.outPattern, 0, &first, error);
-    const double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height +
+    double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height +
                         FrameWriterMemory(first, o.width, o.height);
+    // The layer maps' pixels in the host's order.
+    for (const FrameImage& map : o.layerMapImages)
+        need += 4.0 * map.width * map.height;
     const long long have = ProcessMemoryAvailable();
     if (have <= 0 || need <= static_cast<double>(have))
         return true;
     *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame needs about " +
-             MemoryInWords(need) + " of memory for the host's frames (the layer, the output and the picture " +
-             "written from it), and only " + MemoryInWords(static_cast<double>(have)) +
+             MemoryInWords(need) + " of memory for the host's frames (the layer, the output and what writing " +
+             "the picture takes), and only " + MemoryInWords(static_cast<double>(have)) +
              " is available to this process (give a smaller --size)";
     return false;
 }
@@ -829,7 +832,8 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
             std::fprintf(out, "\n");
             std::fflush(out);
             std::string message = host.out().return_msg;
-            fail("frame " + std::to_string(fr.first) + " failed: " + ResultInWords(err) +
+            fail("frame " + std::to_string(fr.first) + " (" + std::to_string(o.width) + " x " +
+                 std::to_string(o.height) + ") failed: " + ResultInWords(err) +
                  (message.empty() ? std::string() : " (\"" + message + "\")") + "; nothing was written to " +
                  path);
             break;
