@@ -131,8 +131,9 @@ ImageSource::ImageSource(const char* path, ImageMap* map, double time, bool prem
         hasAlpha_ = sampler_->hasAlpha();
     } else {
         // The file is there (a missing one is never loaded) but gives no picture.
-        std::printf("The image file \"%s\" cannot be read: it is damaged, cut short, or not a JPEG, "
-                    "Targa or SGI image. Its map is left out of the render.\n",
+        std::printf("The image file \"%s\" cannot be read: it is damaged, cut short, or not an image "
+                    "of a kind the effect reads (JPEG, Targa, uncompressed SGI). Its map is left out of the "
+                    "render.\n",
                     path_.cStr());
     }
     try {

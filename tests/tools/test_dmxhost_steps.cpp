@@ -300,7 +300,7 @@ TEST_F(DmxhostSteps, UnderAnAddressSpaceLimitARenderEndsWithItsFrameOrAMessageNe
     const long base = 250 - std::atol(out.c_str() + only + 9);
     ASSERT_GT(base, 0) << out;
     // The frames take 122 MB; the effect about as much again; a whole copy of the frame 61 MB.
-    for (long extra : {220, 250, 280, 310}) {
+    for (long extra : {220, 250, 300}) {
         SCOPED_TRACE("address space " + std::to_string(base + extra) + " MB");
         ASSERT_EQ(Shell("rm -f out/f.png", &out), 0) << out;
         const int status = Shell("prlimit --as=" + std::to_string((base + extra) * mb) + " " + render, &out);

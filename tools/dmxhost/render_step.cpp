@@ -463,8 +463,7 @@ bool HostFramesFit(const RenderOptions& o, std::string* error)
     // (a row for a PNG; the Targa and JPEG writers copy the frame into their own image).
     std::string first;
     FramePath(o.outPattern, 0, &first, error);
-    double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height +
-                        FrameWriterMemory(first, o.width, o.height);
+    double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height + FrameWriterMemory(first, o.width, o.height);
     // The layer maps' pixels in the host's order.
     for (const FrameImage& map : o.layerMapImages)
         need += 4.0 * map.width * map.height;
