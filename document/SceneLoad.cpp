@@ -33,9 +33,18 @@ void FlagBackgroundMap(SceneX* scene)
 
 namespace {
 
-// Shows the scene error text of every command that did not succeed.
+// The path of a stream over a file, else "".
+const char* InputPath(SceneStream* stream)
+{
+    SceneFileStream* fs = dynamic_cast<SceneFileStream*>(stream);
+    return fs && fs->inputPath() ? fs->inputPath() : "";
+}
+
+// Shows the scene error text of every command that did not succeed, and says so when the text
+// ends inside a block.
 class FailureReporter : public SceneReadWatcher {
 public:
+    explicit FailureReporter(SceneStream* stream) : stream_(stream) {}
     void afterCommand(int result) override
     {
         if (result == kSceneOk)
@@ -45,6 +54,19 @@ public:
         if (error[0])
             ShowMessage(error);
     }
+    void inputEndedInside(SceneRecord* record, int position) override
+    {
+        const char* file = InputPath(stream_);
+        char text[800];
+        std::snprintf(text, sizeof text,
+                      "Error loading scene data%s%.400s: the scene text is cut at byte %d, inside the block "
+                      "<<%s>>. What was read before the cut is kept; what came after it is missing.",
+                      file[0] ? " in file " : "", file, position, record ? record->typeTag() : "SceneX");
+        ShowMessage(text);
+    }
+
+private:
+    SceneStream* stream_;
 };
 
 }  // namespace
@@ -58,16 +80,13 @@ SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
     }
     if (made)
         scene = new SceneX();
-    FailureReporter reporter;
+    FailureReporter reporter(stream);
     // The scene leaves the stack with its "end" line, or when the input ends.
     if (stream->readBlock(scene, &reporter) != kSceneOk) {
         if (made)
             delete scene;
-        const char* file = "";
-        if (SceneFileStream* fs = dynamic_cast<SceneFileStream*>(stream))
-            file = fs->inputPath();
         char text[600];
-        std::snprintf(text, sizeof text, "Error loading scene data in file:\r  %s", file);
+        std::snprintf(text, sizeof text, "Error loading scene data in file:\r  %s", InputPath(stream));
         ShowMessage(text);
         return nullptr;
     }

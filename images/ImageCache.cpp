@@ -2,6 +2,7 @@
 #include "scene/SceneX.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -128,6 +129,12 @@ ImageSource::ImageSource(const char* path, ImageMap* map, double time, bool prem
         width_ = w;
         height_ = h;
         hasAlpha_ = sampler_->hasAlpha();
+    } else {
+        // The file is there (a missing one is never loaded) but gives no picture.
+        std::printf("The image file \"%s\" cannot be read: it is damaged, cut short, or not an image "
+                    "of a kind the effect reads (JPEG, Targa, uncompressed SGI). Its map is left out of the "
+                    "render.\n",
+                    path_.cStr());
     }
     try {
         if (withMap)

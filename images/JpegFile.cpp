@@ -116,6 +116,12 @@ int decodeJpeg(RasterImage* image, const unsigned char* data, std::size_t size)
     if (complete)
         jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    // A file whose data ends early or is corrupt is not taken: what the library made of it is
+    // partly fill.
+    if (!complete || err.damage > 0) {
+        image->releasePixels();
+        return -1;
+    }
     return 0;
 }
 

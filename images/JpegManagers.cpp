@@ -12,10 +12,44 @@ extern "C" void jpegErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
+namespace {
+
+bool IsDamageWarning(int code)
+{
+    switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL: return true;
+    default: return false;
+    }
+}
+
+extern "C" void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    JpegErrorManager* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    if (level < 0 && IsDamageWarning(cinfo->err->msg_code)) {
+        ++err->damage;
+        ++cinfo->err->num_warnings;
+        return;
+    }
+    if (err->standardMessage)
+        err->standardMessage(cinfo, level);
+}
+
+}  // namespace
+
 jpeg_error_mgr* jpegInstallErrorManager(JpegErrorManager* err)
 {
     jpeg_error_mgr* pub = jpeg_std_error(&err->pub);
     pub->error_exit = jpegErrorExit;
+    err->damage = 0;
+    err->standardMessage = pub->emit_message;
+    pub->emit_message = jpegEmitMessage;
     return pub;
 }
 

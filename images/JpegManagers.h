@@ -20,17 +20,22 @@
 #include <jpeglib.h>
 
 // libjpeg's standard error manager followed by the jump buffer that
-// jpegErrorExit returns to.
+// jpegErrorExit returns to, and the count of the library's warnings that say
+// the data is corrupt or ends early (counted, not printed).
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    int damage = 0;
+    void (*standardMessage)(j_common_ptr, int) = nullptr;
 };
 
 // Error exit: prints the library's message through the manager's message
 // output and jumps back to the jump buffer stored behind the standard manager.
 extern "C" void jpegErrorExit(j_common_ptr cinfo);
 
-// Fills err with libjpeg's standard error manager and installs jpegErrorExit.
+// Fills err with libjpeg's standard error manager and installs jpegErrorExit,
+// and a message output that counts the warnings of corrupt or missing data in
+// err->damage instead of printing them (other messages go out as before).
 jpeg_error_mgr* jpegInstallErrorManager(JpegErrorManager* err);
 
 // Size of the working buffers of both managers.

@@ -231,6 +231,8 @@ int SceneStream::readBlock(SceneRecord* record, SceneReadWatcher* watcher)
         if (result != kSceneOk && !readOn)
             break;
     }
+    if (watcher && depth() > outer && !hasInput() && (result == kSceneOk || readOn))
+        watcher->inputEndedInside(topRecord(), position());
     while (depth() > outer)
         popCommandStack();
     return result;

@@ -46,6 +46,13 @@ public:
     virtual void afterCommand(int result) { (void)result; }
     // True when a failing command does not end the block.
     virtual bool readsOnAfterFailure() const { return false; }
+    // The input ended at position while record, the innermost block still open, had not read
+    // its "end": the text is cut there.  What was read before stays.
+    virtual void inputEndedInside(SceneRecord* record, int position)
+    {
+        (void)record;
+        (void)position;
+    }
 };
 
 class SceneStream {

@@ -57,6 +57,9 @@ public:
 
     // Results for the opener.
     bool okPressed() const { return okPressed_; }
+    // What OK found wrong with the fonts of the text (files that cannot be read), for the
+    // person once the dialog has closed; empty when nothing.
+    const std::string& fontProblems() const { return fontProblems_; }
     // The block, or null when OK left it without characters (it is then deleted).
     TextBlock* block() const { return block_; }
     TextAttr& currentAttr() { return *current_; }
@@ -91,6 +94,7 @@ private:
     void applyValue(int id, double value);
 
     bool okPressed_ = false;
+    std::string fontProblems_;
     std::unique_ptr<TextBlock> saved_;
     TextBlock* block_;
     int loadedMaxWidth_ = 0;

@@ -255,7 +255,8 @@ void DimenTextDialog::ok()
     block->copyFrom(*field_->textBlock());
     block->setLines(field_->lineTable());
     field_->release();
-    BuildTextBlockFonts(block);
+    fontProblems_.clear();
+    BuildTextBlockFonts(block, &fontProblems_);
     scene->clearSelection();
     const bool centerChanged = block->centerTextBlock() != center_->isChecked();
     block->setCenterTextBlock(center_->isChecked());
@@ -286,6 +287,8 @@ bool RunTextDialog(TextBlock* block, const char* title, int* x, int* y, int* wid
     *width = client.width();
     *height = client.height();
     const bool confirmed = dialog->okPressed();
+    if (confirmed && !dialog->fontProblems().empty())
+        ShowMessage(dialog->fontProblems().c_str());
     if (confirmed && lastFont)
         std::snprintf(lastFont, 256, "%s", dialog->currentAttr().fontName);
     if (blockAfter)

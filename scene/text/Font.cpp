@@ -280,6 +280,7 @@ void Font::copyFrom(const Font& other)
     yMax = other.yMax;
     unitsPerEm = other.unitsPerEm;
     status_ = other.status_;
+    damagedGlyphs_ = other.damagedGlyphs_;
     statusMessage_.clear();
     emAdvance_ = other.emAdvance_;
     hasCodes_ = other.hasCodes_;

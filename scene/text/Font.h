@@ -78,6 +78,9 @@ public:
     const char* statusText() const;
     // Sets status 1 and the message (the readers report through it).
     void fail(const char* message);
+    // Glyphs of a font that was read whose outlines are damaged (they stay empty).
+    int damagedGlyphs() const { return damagedGlyphs_; }
+    void noteDamagedGlyph() { ++damagedGlyphs_; }
 
     int boxHeight() const { return yMax - yMin; }
     int boxWidth() const { return xMax - xMin; }
@@ -125,6 +128,7 @@ private:
     int info1_ = 0, info2_ = 0;
     int encodingKind_ = 0;
     int status_ = 0;
+    int damagedGlyphs_ = 0;
     std::string statusMessage_;
     qrqrArray<KernPair> kernPairs_;
     double emAdvance_ = 0.0;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "scene/text/DimenTextManager.h"
 #include "scene/text/TextBlock.h"
@@ -22,9 +23,24 @@ void InsertCode(qrqrArray<unsigned short>& list, unsigned short code)
     list.append(code);
 }
 
+// A font file that could not be read, or some of whose glyphs are damaged, goes into problems.
+void ReportFontFile(const Font& font, std::string* problems)
+{
+    std::string why;
+    if (font.failed())
+        why = std::string(font.statusText()) + " No character set in it has an outline.";
+    else if (font.damagedGlyphs() > 0)
+        why = std::to_string(font.damagedGlyphs()) +
+              " of the glyphs the text uses are damaged: " + "those characters have no outline.";
+    else
+        return;
+    *problems += std::string(problems->empty() ? "" : "\r") + "The font \"" + font.name() +
+                 "\" is damaged (file \"" + font.filePath() + "\"): " + why;
+}
+
 }  // namespace
 
-void BuildTextBlockFonts(TextBlock* block)
+void BuildTextBlockFonts(TextBlock* block, std::string* problems)
 {
     qrqrArray<Font*>& fonts = block->fonts();
     for (int i = fonts.count() - 1; i >= 0; --i)
@@ -73,6 +89,8 @@ void BuildTextBlockFonts(TextBlock* block)
             }
         }
         Font* font = new Font(0, e->kind, e->fullName, e->path, trueType ? &codes : nullptr);
+        if (problems)
+            ReportFontFile(*font, problems);
         if (k < 0) {
             block->addFont(font);
             a->fontIndex = fonts.count() - 1;

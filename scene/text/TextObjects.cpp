@@ -148,7 +148,7 @@ void BuildMissingObjects(TextBlock* block, std::string* problem)
         return;
     }
     AssignCatalogueIndices(block);
-    BuildTextBlockFonts(block);
+    BuildTextBlockFonts(block, problem);
     NumberOrigIndices(block);
     CreateTextObjects(block, style, 1, false, -1, 0);
 }

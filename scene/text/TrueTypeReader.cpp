@@ -538,7 +538,8 @@ void TrueTypeReader::parseGlyf(const Table& t)
             firstPosition[static_cast<size_t>(g)] = static_cast<int>(i);
         chain.clear();
         int points = 0;
-        readGlyph(g, glyph, 0, chain, &points);
+        if (!readGlyph(g, glyph, 0, chain, &points))
+            font_->noteDamagedGlyph();
     }
 }
 

@@ -56,14 +56,18 @@ TEST_F(DocumentTest, ABrokenSceneBlockIsReportedAndACutOneIsKept)
     }
     EXPECT_NE(mine->findGroup("first"), nullptr) << "a scene passed in keeps what was read";
 
-    // A block cut off before its end loads, with the defaults kept.
+    // A block cut off before its end loads, with the defaults kept, and the cut is told: where it
+    // ends and the block left open.
     Write("cut.txt", "begin MaterialX\nname \"defaultMtl\"\nend MaterialX\nbegin Group\nname \"g\"\n");
     SceneFileStream stream(nullptr);
     ASSERT_EQ(stream.openInput(Path("cut.txt").c_str()), 0);
     int boxes = dmxwin::LastMessageBox().count;
     SceneX* loaded = LoadSceneData(&stream, nullptr);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(dmxwin::LastMessageBox().count, boxes);
+    EXPECT_EQ(dmxwin::LastMessageBox().count, boxes + 1);
+    EXPECT_EQ(dmxwin::LastMessageBox().text,
+              "Error loading scene data: the scene text is cut at byte 68, inside the block <<Group>>. What was "
+              "read before the cut is kept; what came after it is missing.");
     ASSERT_NE(loaded->findMaterial("defaultMtl"), nullptr);
     EXPECT_TRUE(loaded->findMaterial("defaultMtl")->isBuiltIn());
     delete loaded;

@@ -147,14 +147,20 @@ TEST(JpegManagers, TruncatedAndEmptyInput)
 
     dmxtest::TempFolder dir;
     ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("cut.jpg"), cut));
+    // A file whose data ends early is not taken as a picture: what the library makes of the
+    // rest is fill.  The whole file reads.
     RasterImage truncated(dir.file("cut.jpg").c_str());
-    EXPECT_EQ(truncated.getWidth(), 64);
-    // Decoding stops where the data ends: the picture's top line is there,
-    // its bottom line (row 0), which the data never reaches, stays black.
+    EXPECT_EQ(truncated.getWidth(), -1);
+    EXPECT_EQ(truncated.getKind(), PIXEL_NONE);
     ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("full.jpg"), full));
     RasterImage whole(dir.file("full.jpg").c_str());
-    EXPECT_EQ(imageRow(truncated, 63), imageRow(whole, 63));
-    EXPECT_EQ(imageRow(truncated, 0), std::vector<unsigned char>(64 * 3, 0));
+    EXPECT_EQ(whole.getWidth(), 64);
+    // A flipped byte inside the scan data is corrupt data, refused in the same way.
+    Bytes flipped = full;
+    flipped[full.size() / 2] ^= 0x5a;
+    ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("flipped.jpg"), flipped));
+    RasterImage corrupt(dir.file("flipped.jpg").c_str());
+    EXPECT_EQ(corrupt.getWidth(), -1);
     ASSERT_TRUE(dmxtest::WriteFileBytes(dir.file("empty.jpg"), empty));
     RasterImage nothing(1, 1, PIXEL_RGB8);
     EXPECT_EQ(nothing.readJPEG(dir.file("empty.jpg").c_str()), -1);

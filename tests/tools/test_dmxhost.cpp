@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -129,10 +130,52 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
     std::ofstream(dir + "/half.ai", std::ios::binary) << ai.substr(0, ai.size() / 2);
     std::ofstream(dir + "/png.ai", std::ios::binary) << "\x89PNG\r\n\x1a\n" + std::string(40, '\0');
     std::ofstream(dir + "/empty.ai") << "";
+    // The demo cut inside its first light (no "end SceneX"); a flat file cut there whose size
+    // gives what it holds.
+    const std::string demo = ReadPath(DMX_TEST_DATA "/../../examples/demo.qrp");
+    size_t line700 = 0;
+    for (int line = 0; line < 700; ++line)
+        line700 = demo.find('\n', line700) + 1;
+    std::ofstream(dir + "/cut.qrp", std::ios::binary) << demo.substr(0, line700);
+    const size_t light = flat.find("begin LightX");
+    ASSERT_NE(light, std::string::npos);
+    std::ofstream(dir + "/cut.flat", std::ios::binary)
+        << withSize(flat.substr(0, flat.find('\n', light + 200) + 1));
+    // A JPEG of ImageMagick's cut at 3,000 bytes: as the input layer, and as the colour map of
+    // the ball's material.
+    ASSERT_EQ(Shell("convert -seed 4 -size 640x480 plasma:fractal -quality 90 full.jpg && "
+                    "head -c 3000 full.jpg > cut.jpg",
+                    &out),
+              0)
+        << out;
+    std::string mapped = ReadPath(DMX_TEST_DATA "/host/sphere.qrp");
+    const size_t red = mapped.find("  begin MaterialX\n\n   name \"Demo Red\"");
+    ASSERT_NE(std::string::npos, red);
+    const std::string files = "  begin ImageFile\n   name \"cutFile\"\n   image \"" + dir +
+                              "/cut.jpg\"\n  end ImageFile\n"
+                              "  begin ImageMap\n   name \"cut\"\n   imageFile \"cutFile\"\n  end ImageMap\n";
+    mapped.insert(red, files);
+    const size_t flag = mapped.find("   colorMapFlag 0\n", red + files.size());
+    ASSERT_NE(std::string::npos, flag);
+    mapped.replace(flag, 18, "   colorMapFlag 1\n   colorMap \"cut\"\n");
+    std::ofstream(dir + "/map.qrp", std::ios::binary) << mapped;
+    // Debian's DejaVu Sans Bold cut to its first 4,000 bytes under a system folder of its own,
+    // chosen in the text dialog for "Hello".
+    ASSERT_EQ(Shell("mkdir -p root/fonts/truetype/dejavu && head -c 4000 "
+                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf > root/fonts/truetype/dejavu/"
+                    "DejaVuSans-Bold.ttf",
+                    &out),
+              0)
+        << out;
+    std::ofstream(dir + "/hello.txt")
+        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+           "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
+           "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
 
     struct Case {
         std::string args, message;
         int status;
+        std::string before = "";  // what the command line starts with (a setting, a limit)
     } cases[] = {
         {"resetup flipped.flat render --size 32x24 --out x.png", "Error processing scene command <<", 1},
         {"resetup scattered.flat render --size 32x24 --out x.png", "scene", 1},
@@ -147,13 +190,39 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
         {"--artwork missing.ai setup setdown", "cannot read missing.ai: No such file or directory", 2},
         {"--flat missing.flat render", "cannot read missing.flat: No such file or directory", 2},
         {"--flat text.qrp render", "is not flat project data", 2},
+        {"--project cut.qrp render --size 32x24 --out x.png", "the project's scene text is cut: it ends at byte ",
+         1},
+        {"resetup cut.flat render --size 32x24 --out x.png", "the project's scene text is cut: it ends at byte",
+         1},
+        {"--project '" DMX_TEST_DATA "/../../examples/demo.qrp' render --input cut.jpg --out x.png",
+         "cannot read cut.jpg: not a readable JPEG image (it is damaged, cut short", 2},
+        {"--project map.qrp render --size 64x48 --out x.png",
+         "frame 0 was rendered without a map: The image file \"" + dir + "/cut.jpg\" cannot be read", 1},
+        {"--project '" DMX_TEST_DATA "/text_dialog_empty.qrp' --script hello.txt dialog render --size 64x48 "
+         "--out x.png",
+         "The font \"DejaVu Sans Bold\" is damaged (file \"" + dir +
+             "/root/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\"): ",
+         1, "SystemRoot='" + dir + "/root'"},
+        // A frame whose memory the address space cannot hold is refused before it renders.
+        {"--project '" DMX_TEST_DATA "/../../examples/demo.qrp' render --size 12000x12000 --out x.png",
+         "a 12000 x 12000 frame needs about 1.1 GB of memory", 2, "prlimit --as=1000000000"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Run("--quiet " + c.args, &out), c.status) << c.args << "\n" << out;
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow memory does not run under an address-space limit.
+        if (c.before.compare(0, 8, "prlimit ") == 0)
+            continue;
+#endif
+        std::remove((dir + "/x.png").c_str());
+        EXPECT_EQ(Shell(c.before + " '" DMXHOST_PATH "' --quiet " + c.args, &out), c.status) << c.args << "\n"
+                                                                                             << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
         if (c.status == 1) {
             EXPECT_NE(out.find("dmxhost: exit status 1: "), std::string::npos) << c.args << "\n" << out;
         }
+        // No picture is left under the name asked for.
+        EXPECT_FALSE(std::ifstream(dir + "/x.png").good()) << c.args << "\n" << out;
+        EXPECT_FALSE(std::ifstream(dir + "/x.png.part").good()) << c.args << "\n" << out;
     }
     // A project whose scene holds nothing to draw renders an empty frame and says so.
     std::ofstream(dir + "/nothing.qrp") << "begin SceneX\nend SceneX\n";

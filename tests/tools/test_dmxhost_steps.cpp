@@ -307,7 +307,7 @@ TEST_F(DmxhostSteps, AFrameLargerThanTheMemoryTheProcessCanGetIsRefused)
         // The host's frames alone (the layer, the output, the picture) are more than the data
         // limit leaves: nothing runs.
         {"--data=1000000000", "12000x12000", artwork, 2,
-         "a 12000 x 12000 frame needs about 1.6 GB of memory for the host's frames"},
+         "a 12000 x 12000 frame needs about 1.1 GB of memory for the host's frames"},
         // The host's frames fit in the address space; the effect's image and its motion-blur sums
         // over the frame do not.
         {"--as=1000000000", "5000x5000", blur, 1,
@@ -329,6 +329,43 @@ TEST_F(DmxhostSteps, AFrameLargerThanTheMemoryTheProcessCanGetIsRefused)
         }
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_NE(out.find(" is available"), std::string::npos) << out;
+        EXPECT_FALSE(Exists("out/f.png")) << out;
+        EXPECT_FALSE(Exists("out/f.png.part")) << out;
+    }
+}
+
+// Under address-space limits from just above what the frames need to well above it, a render
+// ends with its frame, or with a message naming the frame and a status of 1: never an abort.  The
+// frame that the checks let through used to be copied whole for the PNG writer after the effect
+// had taken its memory, and that copy ended the run with an uncaught bad_alloc (signal 6).
+TEST_F(DmxhostSteps, UnderAnAddressSpaceLimitARenderEndsWithItsFrameOrAMessageNeverAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
+#endif
+    const std::string render = "'" DMXHOST_PATH "' --quiet --project examples/demo.qrp render --size 4000x4000 "
+                               "--out out/f.png";
+    const long mb = 1024 * 1024;
+    // dmxhost's own address space with the effect loaded: the limit less the room its frame check finds.
+    std::string out;
+    ASSERT_EQ(Shell("prlimit --as=" + std::to_string(250 * mb) + " " + render, &out), 1) << out;
+    const size_t only = out.find("and only ");
+    ASSERT_NE(only, std::string::npos) << out;
+    const long base = 250 - std::atol(out.c_str() + only + 9);
+    ASSERT_GT(base, 0) << out;
+    // The frames take 122 MB; the effect about as much again; a whole copy of the frame 61 MB.
+    for (long extra : {220, 250, 300}) {
+        SCOPED_TRACE("address space " + std::to_string(base + extra) + " MB");
+        ASSERT_EQ(Shell("rm -f out/f.png", &out), 0) << out;
+        const int status = Shell("prlimit --as=" + std::to_string((base + extra) * mb) + " " + render, &out);
+        if (status == 0) {
+            EXPECT_TRUE(Exists("out/f.png")) << out;
+            EXPECT_GT(Colours("out/f.png"), 100);
+            continue;
+        }
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("4000 x 4000"), std::string::npos) << out;
+        EXPECT_NE(out.find("dmxhost: exit status 1: "), std::string::npos) << out;
         EXPECT_FALSE(Exists("out/f.png")) << out;
         EXPECT_FALSE(Exists("out/f.png.part")) << out;
     }

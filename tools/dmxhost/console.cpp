@@ -26,12 +26,15 @@ std::mutex pipeLock;
 std::condition_variable pipeSeen;
 long syncsSent = 0, syncsSeen = 0;
 int emptyCount = 0;
+std::vector<std::string> unreadable;
 bool consoleQuiet = false;
 bool consoleVerbose = false;
 
 const char kSyncLine[] = "\x01"
                          "dmxhost sync\x01";
 const char kEmptyScene[] = "Scene contains 0 triangles.";
+const char kUnreadableFile[] = "The image file \"";
+const char kUnreadableWhy[] = "\" cannot be read: ";
 
 // A console line a person should see without --verbose: a warning or an error.  Progress
 // chatter ("getting tile 87", "creating visibility tiles...") is shown with --verbose only.
@@ -75,16 +78,25 @@ void WriteLineLocked(const std::string& line)
 std::string PlainWords(const std::string& message)
 {
     // The scene reader's errors and recovery warnings name a byte of the scene text.
-    for (const char* kind : {"Error processing scene command", "Recovering from scene data error"}) {
-        size_t at = message.find(kind);
-        if (at == std::string::npos)
-            continue;
-        size_t byte = message.find("at byte ", at);
+    auto byteNamed = [&](size_t from) {
+        size_t byte = message.find("at byte ", from);
         std::string where = byte == std::string::npos ? std::string() : message.substr(byte + 8);
         size_t digits = 0;
         while (digits < where.size() && std::isdigit(static_cast<unsigned char>(where[digits])))
             ++digits;
         where.resize(digits);
+        return where;
+    };
+    const size_t cut = message.find("the scene text is cut at byte ");
+    if (cut != std::string::npos)
+        return "the project's scene text is cut: it ends at byte " + byteNamed(cut) +
+               " inside a block that was never finished, so everything after that point (objects, lights, "
+               "the rest of the scene) is missing (restore the project from a copy)";
+    for (const char* kind : {"Error processing scene command", "Recovering from scene data error"}) {
+        size_t at = message.find(kind);
+        if (at == std::string::npos)
+            continue;
+        const std::string where = byteNamed(at);
         return "the project's scene text is damaged" + (where.empty() ? std::string() : " near byte " + where) +
                ": what follows there was skipped or not read (restore the project from a copy, or mend its "
                "text there)";
@@ -207,6 +219,12 @@ int EffectConsole::emptyScenes() const
     return emptyCount;
 }
 
+std::vector<std::string> EffectConsole::unreadableFiles() const
+{
+    std::lock_guard<std::mutex> lock(pipeLock);
+    return unreadable;
+}
+
 void EffectConsole::pump()
 {
     std::string pending;
@@ -221,6 +239,11 @@ void EffectConsole::pump()
         if (line.find(kEmptyScene) != std::string::npos) {
             std::lock_guard<std::mutex> lock(pipeLock);
             ++emptyCount;
+        }
+        if (line.compare(0, sizeof kUnreadableFile - 1, kUnreadableFile) == 0 &&
+            line.find(kUnreadableWhy) != std::string::npos) {
+            std::lock_guard<std::mutex> lock(pipeLock);
+            unreadable.push_back(line);
         }
         if (!consoleQuiet && (consoleVerbose || Notable(line)))
             Say(line);

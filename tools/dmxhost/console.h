@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <thread>
 
 // dmxhost's results: the original standard output (stdout before a console opens).
@@ -51,6 +52,9 @@ public:
     void sync();
     // The number of "Scene contains 0 triangles." lines passed so far.
     int emptyScenes() const;
+    // The effect's lines passed so far that say an input file it needed could not be read
+    // (an image map's file damaged or cut short).
+    std::vector<std::string> unreadableFiles() const;
 
 private:
     void pump();

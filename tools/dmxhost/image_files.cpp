@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cctype>
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -58,19 +60,67 @@ bool ReadPng(const std::string& path, FrameImage* out, std::string* error)
     return true;
 }
 
-bool WritePng(const std::string& path, const FrameImage& f, std::string* error)
+constexpr size_t kPngMessage = 200;
+
+// libpng's errors leave its frames by longjmp, with the message kept in the error pointer's text.
+void PngError(png_structp png, png_const_charp message)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(f.width);
-    image.height = static_cast<png_uint_32>(f.height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, f.rgba.data(), 0, nullptr)) {
-        *error = "cannot write " + path + ": " + image.message;
+    char* text = static_cast<char*>(png_get_error_ptr(png));
+    std::snprintf(text, kPngMessage, "%s", message ? message : "libpng failed");
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp)
+{
+}
+
+// Writes the rows one by one through line (width * 4 bytes).  This frame holds only plain data:
+// libpng's errors come back here by longjmp.
+bool WritePngRows(std::FILE* file, const FrameRows* rows, unsigned char* line, char* text)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, text, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(text, kPngMessage, "libpng could not start (out of memory)");
         return false;
     }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows->width), static_cast<png_uint_32>(rows->height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    for (int y = 0; y < rows->height; ++y) {
+        rows->row(y, line);
+        png_write_row(png, line);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool WritePng(const std::string& path, const FrameRows& rows, std::string* error)
+{
+    std::vector<unsigned char> line(static_cast<size_t>(rows.width) * 4);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char text[kPngMessage] = "";
+    bool ok = WritePngRows(file, &rows, line.data(), text);
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        std::snprintf(text, sizeof text, "%s", std::strerror(errno));
+    }
+    if (!ok)
+        *error = "cannot write " + path + ": " + text;
+    return ok;
 }
 
 }  // namespace
@@ -93,7 +143,8 @@ bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error
     std::unique_ptr<RasterImage> image(new RasterImage(path.c_str()));
     int w = image->getWidth(), h = image->getHeight();
     if (w <= 0 || h <= 0 || !SizeOk(w, h)) {
-        *error = "cannot read " + path + ": not a readable " + (ext == "tga" ? "Targa" : "JPEG") + " image";
+        *error = "cannot read " + path + ": not a readable " + (ext == "tga" ? "Targa" : "JPEG") +
+                 " image (it is damaged, cut short, or of another kind)";
         return false;
     }
     out->width = w;
@@ -123,32 +174,47 @@ bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error
 
 bool WriteFrameImage(const std::string& path, const FrameImage& f, std::string* error)
 {
-    return WriteFrameImageAs(path, path, f, error);
+    FrameRows rows;
+    rows.width = f.width;
+    rows.height = f.height;
+    rows.row = [&f](int y, unsigned char* out) {
+        const size_t bytes = static_cast<size_t>(f.width) * 4;
+        std::memcpy(out, &f.rgba[static_cast<size_t>(y) * bytes], bytes);
+    };
+    return WriteFrameImageAs(path, path, rows, error);
 }
 
-bool WriteFrameImageAs(const std::string& path, const std::string& name, const FrameImage& f, std::string* error)
+double FrameWriterMemory(const std::string& name, int width, int height)
+{
+    return Extension(name) == "png" ? 4.0 * width : 4.0 * width * height;
+}
+
+bool WriteFrameImageAs(const std::string& path, const std::string& name, const FrameRows& rows, std::string* error)
 {
     std::string ext = Extension(name);
     if (ext == "png")
-        return WritePng(path, f, error);
+        return WritePng(path, rows, error);
     if (ext != "tga" && ext != "jpg" && ext != "jpeg") {
         *error = name + ": the output must end in .png, .tga or .jpg";
         return false;
     }
     const bool jpeg = ext != "tga";
     std::unique_ptr<RasterImage> image(
-        new RasterImage(f.width, f.height, jpeg ? 3 : 4, 8, path.c_str(), 0, false));
-    for (int r = 0; r < f.height; ++r)
-        for (int x = 0; x < f.width; ++x) {
-            const unsigned char* s = &f.rgba[(static_cast<size_t>(r) * f.width + x) * 4];
+        new RasterImage(rows.width, rows.height, jpeg ? 3 : 4, 8, path.c_str(), 0, false));
+    std::vector<unsigned char> line(static_cast<size_t>(rows.width) * 4);
+    for (int r = 0; r < rows.height; ++r) {
+        rows.row(r, line.data());
+        for (int x = 0; x < rows.width; ++x) {
+            const unsigned char* s = &line[static_cast<size_t>(x) * 4];
             // The writers take the pixel memory as blue, green, red (, alpha).
             const unsigned char bgra[4] = {s[2], s[1], s[0], s[3]};
-            int y = f.height - 1 - r;
+            int y = rows.height - 1 - r;
             if (jpeg)
                 image->setPixelRGB(x, y, bgra);
             else
                 image->setPixelRGBA(x, y, bgra);
         }
+    }
     int rc = jpeg ? image->writeJPEG(path.c_str(), 90) : image->writeTarga(path.c_str(), 1.0);
     if (rc != 0) {
         *error = "cannot write " + path;

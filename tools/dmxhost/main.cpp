@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/System.h"
 #include "host/export/tool_hooks.h"
 #include "platform/hostsdk/FakeHost.h"
 #include "tools/dmxhost/console.h"
@@ -521,7 +523,7 @@ bool PlanInstances(std::vector<Step>* steps, bool startData, std::string* error)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int RunHost(int argc, char** argv)
 {
     std::string error;
     std::string lib = DefaultLibrary();
@@ -1041,4 +1043,18 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "dmxhost: exit status 1: %s reported \"%s\"%s\n", problems[0].command.c_str(),
                  problems[0].message.c_str(), more.c_str());
     return 1;
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        return RunHost(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // What a step could not get memory for ends the run with a message, never an abort.
+        std::fprintf(stderr,
+                     "dmxhost: exit status 1: out of memory: a step could not get the memory it needs (%s "
+                     "is available to this process)\n",
+                     MemoryInWords(static_cast<double>(ProcessMemoryAvailable())).c_str());
+        return 1;
+    }
 }

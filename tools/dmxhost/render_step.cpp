@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <sstream>
 
 #include <set>
@@ -457,18 +459,20 @@ bool HostFramesFit(const RenderOptions& o, std::string* error)
 {
     int layerW = 0, layerH = 0;
     RenderLayerSize(o, &layerW, &layerH);
-    // The input layer in the host's order, the output frame, and the picture written from it (the
-    // Targa and JPEG writers copy it once more into their own image).
+    // The input layer in the host's order, the output frame, and what the writer takes beside it
+    // (a row for a PNG; the Targa and JPEG writers copy the frame into their own image).
     std::string first;
-    const bool png = FramePath(o.outPattern, 0, &first, error) && first.size() >= 4 &&
-                     first.compare(first.size() - 4, 4, ".png") == 0;
-    const double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height * (png ? 2 : 3);
+    FramePath(o.outPattern, 0, &first, error);
+    double need = 4.0 * layerW * layerH + 4.0 * o.width * o.height + FrameWriterMemory(first, o.width, o.height);
+    // The layer maps' pixels in the host's order.
+    for (const FrameImage& map : o.layerMapImages)
+        need += 4.0 * map.width * map.height;
     const long long have = ProcessMemoryAvailable();
     if (have <= 0 || need <= static_cast<double>(have))
         return true;
     *error = "a " + std::to_string(o.width) + " x " + std::to_string(o.height) + " frame needs about " +
-             MemoryInWords(need) + " of memory for the host's frames (the layer, the output and the picture " +
-             "written from it), and only " + MemoryInWords(static_cast<double>(have)) +
+             MemoryInWords(need) + " of memory for the host's frames (the layer, the output and what writing " +
+             "the picture takes), and only " + MemoryInWords(static_cast<double>(have)) +
              " is available to this process (give a smaller --size)";
     return false;
 }
@@ -623,8 +627,10 @@ void SetParamValue(FakeHost& host, const ParamValue& v)
     }
 }
 
-void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, const std::string& runProblem,
-               RenderReport* report)
+namespace {
+
+void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console, const std::string& runProblem,
+                  RenderReport* report)
 {
     FILE* out = Results();
     auto warn = [&](const std::string& m) {
@@ -776,6 +782,12 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
 
     int emptyBefore = console.emptyScenes();
     bool onePassSaid = false;
+    // A file the effect could not read (an image map's) makes every frame after it a failed one.
+    std::string problem = runProblem;
+    size_t unreadableSeen = console.unreadableFiles().size();
+    std::string firstPath;
+    FramePath(o.outPattern, frames.empty() ? 0 : frames[0].first, &firstPath, &error);
+    const double writerBytes = FrameWriterMemory(firstPath, o.width, o.height);
     for (frameIndex = 0; frameIndex < frames.size(); ++frameIndex) {
         const auto& fr = frames[frameIndex];
         double t = std::floor(fr.second * scaleD + 0.5);
@@ -794,10 +806,21 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
         atStart = false;
         std::fill(outPixels.begin(), outPixels.end(), 0);
         frameStart = std::chrono::steady_clock::now();
+        // The memory the writer takes after the render is held while the effect renders, so that
+        // the effect's own memory check counts it.
+        std::unique_ptr<unsigned char[]> writerRoom(new unsigned char[static_cast<size_t>(writerBytes)]);
         PF_Err err = host.call(PF_Cmd_RENDER);
+        writerRoom.reset();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
         progress.end();
         console.sync();
+        const std::vector<std::string> unreadable = console.unreadableFiles();
+        for (; unreadableSeen < unreadable.size(); ++unreadableSeen) {
+            warn("frame " + std::to_string(fr.first) +
+                 " was rendered without a map: " + unreadable[unreadableSeen]);
+            if (problem.empty())
+                problem = unreadable[unreadableSeen];
+        }
         if (passes == 0 && err == 0) {
             passes = 1;  // a draft frame reports no progress: it is done when it returns
             lastPercent = 100;
@@ -808,7 +831,8 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
             std::fprintf(out, "\n");
             std::fflush(out);
             std::string message = host.out().return_msg;
-            fail("frame " + std::to_string(fr.first) + " failed: " + ResultInWords(err) +
+            fail("frame " + std::to_string(fr.first) + " (" + std::to_string(o.width) + " x " +
+                 std::to_string(o.height) + ") failed: " + ResultInWords(err) +
                  (message.empty() ? std::string() : " (\"" + message + "\")") + "; nothing was written to " +
                  path);
             break;
@@ -831,23 +855,33 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
         }
         // A frame of a run that already failed is kept under a name that says so.
         std::string written = path;
-        if (!runProblem.empty()) {
+        if (!problem.empty()) {
             const size_t dot = path.rfind('.');
             written = path.substr(0, dot) + ".failed" + path.substr(dot);
         }
-        FrameImage image;
-        image.width = o.width;
-        image.height = o.height;
-        image.rgba.resize(outPixels.size());
-        for (size_t i = 0; i + 3 < outPixels.size(); i += 4) {
-            image.rgba[i] = outPixels[i + 1];
-            image.rgba[i + 1] = outPixels[i + 2];
-            image.rgba[i + 2] = outPixels[i + 3];
-            image.rgba[i + 3] = outPixels[i];
-        }
+        // The host's frame is written row by row from its A, R, G, B pixels.
+        FrameRows rows;
+        rows.width = o.width;
+        rows.height = o.height;
+        rows.row = [&](int y, unsigned char* rgba) {
+            const unsigned char* argb = &outPixels[static_cast<size_t>(y) * o.width * 4];
+            for (int x = 0; x < o.width; ++x, argb += 4, rgba += 4) {
+                rgba[0] = argb[1];
+                rgba[1] = argb[2];
+                rgba[2] = argb[3];
+                rgba[3] = argb[0];
+            }
+        };
         // Written beside its place and moved there whole, so no half-written file is left under the name.
         const std::string part = written + ".part";
-        if (!WriteFrameImageAs(part, written, image, &error) || std::rename(part.c_str(), written.c_str()) != 0) {
+        bool wrote = false;
+        try {
+            wrote = WriteFrameImageAs(part, written, rows, &error);
+        } catch (const std::bad_alloc&) {
+            std::remove(part.c_str());
+            throw;
+        }
+        if (!wrote || std::rename(part.c_str(), written.c_str()) != 0) {
             std::remove(part.c_str());
             std::fprintf(out, "\n");
             std::fflush(out);
@@ -856,15 +890,34 @@ void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, c
         }
         std::fprintf(out, " -> %s\n", written.c_str());
         std::fflush(out);
-        if (!runProblem.empty())
+        if (!problem.empty())
             Say("dmxhost: frame " + std::to_string(fr.first) + " was written to " + written + ", not " + path +
-                ": the run had failed before it (" + runProblem + ")");
+                ": the run had failed before it (" + problem + ")");
         if (o.shutter > 0 && passes == 1 && !o.draft && !onePassSaid) {
             Say("dmxhost: note: the shutter is open but frame " + std::to_string(fr.first) +
                 " rendered 1 pass: motion blur needs the project's \"MotionBlurPasses\" above 1 (a new "
                 "document holds 1) and something that moves within the shutter");
             onePassSaid = true;
         }
+    }
+}
+
+}  // namespace
+
+void RunRender(FakeHost& host, const RenderOptions& o, EffectConsole& console, const std::string& runProblem,
+               RenderReport* report)
+{
+    try {
+        RenderFrames(host, o, console, runProblem, report);
+    } catch (const std::bad_alloc&) {
+        const std::string m = "out of memory: a " + std::to_string(o.width) + " x " + std::to_string(o.height) +
+                              " frame (" + MemoryInWords(4.0 * o.width * o.height) +
+                              " a picture) could not get the memory it needs, and only " +
+                              MemoryInWords(static_cast<double>(ProcessMemoryAvailable())) +
+                              " is available to this process: nothing more was written (give a smaller --size)";
+        Say("dmxhost: " + m);
+        report->problems.push_back(m);
+        report->failed = true;
     }
 }
 
