@@ -326,8 +326,15 @@ TEST_F(DmxhostSteps, AnObjectLeftWithoutItsBevelIsNamedInPlainWords)
                        "profile its object style names is not in the project"),
               std::string::npos)
         << out;
-    // The window is still rendered, with its faces.
-    EXPECT_GT(Colours("out/nobevel.png"), 100);
+    // The window is still rendered, with its faces: the frame differs from the demo's frame
+    // without the window object over much of the window's area.
+    const size_t begin = demo.rfind("  begin ObjectX\n", demo.find("name \"Framed Window\""));
+    const size_t end = demo.find("  end ObjectX\n", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    Write("nowindow.qrp", demo.substr(0, begin) + demo.substr(end + 14));
+    ASSERT_EQ(Run("--project nowindow.qrp render --out out/nowindow.png", &out), 0) << out;
+    EXPECT_GT(Differing("out/nobevel.png", "out/nowindow.png"), 5000);
 }
 
 TEST_F(DmxhostSteps, ParameterNamesAndValuesAreCheckedBeforeAnythingRuns)
@@ -430,7 +437,11 @@ TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)
     Write("empty.obj", "# nothing\n");
     Write("import_empty.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
                               "answer 1 file \"empty.obj\"\nclick 343 586\n");
-    Run("--project tests/data/text_dialog_empty.qrp --script import_empty.txt dialog", &out);
+    // The effect's message box fails the run, naming it.
+    EXPECT_EQ(Run("--project tests/data/text_dialog_empty.qrp --script import_empty.txt dialog", &out), 1) << out;
+    EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"No valid objects were found in this file."),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("message box"), std::string::npos) << out;
     EXPECT_EQ(out.find("\\r"), std::string::npos) << out;
 }
