@@ -20,11 +20,12 @@ function(dmx_library name)
 endfunction()
 
 # dmx_test(<name> DEPS <libs...>)
-# One GoogleTest program made of every .cpp in the calling test folder.  Its tests run with HOME,
-# XDG_CONFIG_HOME and XDG_DOCUMENTS_DIR in test-home/<name> of the build tree: the program's main
-# (tests/support/main) sets them, under ctest and when run directly alike (gtest_discover_tests
-# passes one variable through ENVIRONMENT whole).  Under ctest the check "caller_home_untouched"
-# runs after them all.  The program is listed in test-programs.txt of the build tree.
+# One GoogleTest program made of every .cpp in the calling test folder.  Each of its processes
+# runs with HOME, XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR and TMPDIR in a folder of its own,
+# test-home/<name>.XXXXXX of the build tree: the program's main (tests/support/main) makes it and
+# sets them, under ctest and when run directly alike (gtest_discover_tests passes one variable
+# through ENVIRONMENT whole).  Under ctest the check "caller_home_untouched" runs after them all.
+# The program is listed in test-programs.txt of the build tree.
 function(dmx_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "document/DefaultsLibrary.h"
 #include "document/ItemClasses.h"
 #include "document/NewScene.h"
@@ -22,6 +20,7 @@
 #include "objects/ObjectXStyle.h"
 #include "objects/Profile.h"
 #include "scene/SceneX.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -502,7 +501,7 @@ TEST_F(DefaultsLibraryTest, ContactSheetOfTheEdgeProfiles)
 {
     // DMX_PROFILE_SHEET names a file to keep; otherwise a temporary one is checked and removed.
     const char* keep = std::getenv("DMX_PROFILE_SHEET");
-    std::string path = keep ? keep : "/tmp/dmx-profile-sheet-" + std::to_string(getpid()) + ".svg";
+    std::string path = keep ? keep : dmxtest::UniqueTempPath("profile-sheet.svg");
     EXPECT_EQ(WriteContactSheet(path.c_str()), 107);
     FILE* in = std::fopen(path.c_str(), "r");
     ASSERT_NE(in, nullptr);

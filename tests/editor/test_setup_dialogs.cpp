@@ -30,6 +30,15 @@
 
 namespace {
 
+// A material's diffuse colour is the factory default's: a light grey (0.8, 0.8, 0.8), opaque.
+void ExpectFactoryDiffuse(const MaterialX* material)
+{
+    EXPECT_FLOAT_EQ(material->diffuse().r, 0.8f);
+    EXPECT_FLOAT_EQ(material->diffuse().g, 0.8f);
+    EXPECT_FLOAT_EQ(material->diffuse().b, 0.8f);
+    EXPECT_FLOAT_EQ(material->diffuse().a, 1.0f);
+}
+
 TEST(TypedNumber, WholeNumbersWithinTheRangeAndFiniteDecimals)
 {
     struct Whole {
@@ -356,7 +365,7 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     EXPECT_EQ(prefs->getShadowQuality(), 512);
     EXPECT_EQ(dialog.defaultSetMenu()->selectedIndex(), 1);
     EXPECT_TRUE(static_cast<qrCheckBox*>(dialog.control(22))->isChecked());
-    EXPECT_NE(material->diffuse().r, 0.1f);
+    ExpectFactoryDiffuse(material);
     int undos = 0, redos = 0;
     GetUndoState(app->sceneManager->getScene(), &undos, &redos);
     EXPECT_EQ(undos, 1);
@@ -370,7 +379,7 @@ TEST_F(PrefsDialogTest, ShowsThePreferencesAndWritesEachChange)
     EXPECT_FLOAT_EQ(material->diffuse().b, 0.3f);
     EXPECT_DOUBLE_EQ(style->depth(), 35.0);
     RedoNextStep(scene);
-    EXPECT_NE(material->diffuse().r, 0.1f);
+    ExpectFactoryDiffuse(material);
     EXPECT_DOUBLE_EQ(style->depth(), 20.0);
 }
 
@@ -395,7 +404,7 @@ TEST_F(PrefsDialogTest, RestoreStartsANewMaterialFromTheRestoredDefault)
     DimenPrefsDialog dialog(qrRect(0, 0, 370, 495), "User Preferences");
     Pump();
     Click(dialog.control(7), 20, 10);
-    EXPECT_NE(fallback->diffuse().r, 0.1f);
+    ExpectFactoryDiffuse(fallback);
     // The page now edits a new material made from the restored default.
     DimenMaterialStyle* edited = editor->editedSwatch();
     ASSERT_NE(edited, nullptr);

@@ -36,6 +36,7 @@
 #include "editor/DimenSwatchBinControl.h"
 #include "editor/DragManipulator.h"
 #include "render/DimenRenderView.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -558,6 +559,14 @@ TEST_F(SetUpLoopTest, TheLightingViewLooksFromTheCamerasDirection)
 
 TEST_F(SetUpLoopTest, TheEditedMaterialComesBackAndNoBlankMaterialIsWritten)
 {
+    // A library of two materials on disk first, written as the bin writes them.
+    for (const char* name : {"Brass", "Slate"}) {
+        DimenMaterialStyle* s = app->materialManager->addMaterialSwatch(
+            new MaterialX(app->sceneManager->getScene(), name));
+        ASSERT_NE(s, nullptr);
+        app->materialManager->swatches().place(s, kSwatchUnplaced, kSwatchUnplaced);
+    }
+    app->sceneManager->saveMaterialSwatches(nullptr, false);
     // Two openings without a change to the new material: no "New Material" file, no grey swatch
     // in the bin, and every file of the library is in its index.
     for (int opening = 0; opening < 2; ++opening) {
@@ -572,9 +581,14 @@ TEST_F(SetUpLoopTest, TheEditedMaterialComesBackAndNoBlankMaterialIsWritten)
         DimenMaterialStyle* s = app->materialManager->swatches().at(i);
         EXPECT_FALSE(s->isPlaced() && std::strncmp(s->name(), "New Material", 12) == 0) << s->name();
     }
+    // The index file itself (the library's reading adds the files it does not list).
+    const SwatchKindInfo* kind = SwatchKind(kNameLibraryMaterials);
+    const std::string index = dmxtest::ReadFileText(std::string(folder.cStr()) + "/" + kind->indexName);
     std::vector<std::string> listed;
-    ReadSwatchIndexNames(kNameLibraryMaterials, &listed);
+    ParseSwatchIndex(index.data(), index.size(), &listed);
     const std::string files = Shell("ls '" + std::string(folder.cStr()) + "' 2>/dev/null | grep '[.]qrm$'");
+    EXPECT_NE(files.find("Brass.qrm\n"), std::string::npos) << files;
+    EXPECT_NE(files.find("Slate.qrm\n"), std::string::npos) << files;
     std::size_t at = 0;
     for (std::size_t end; (end = files.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string stem = files.substr(at, end - at - 4);

@@ -113,42 +113,43 @@ TEST(BucketGrid2, CopyKeepsItsOwnSlots)
 }
 
 // A query answers the points of the box's cells in ascending cell order, each cell's in point
-// order, whether it walks the box (few points, small box) or the occupied cells (sparse grid).
+// order, whether it walks the box (a box of fewer cells than the occupied ones) or the occupied
+// cells (a larger box).  The points span 0..100 on both axes, so that a 10 x 10 grid has cells
+// about 10 wide; each point lies in the middle of its cell: cell = 10 * row + column.
 TEST(BucketGrid2, QueriesListCellsInOrderOverBoxOrOccupiedCells)
 {
-    qrqrArray<Vector2> points(0, 10);
-    unsigned seed = 7;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<double>((seed >> 8) % 1000) / 10.0;
-    };
-    for (int i = 0; i < 40; ++i)
-        points.append(Vector2(next(), next()));
-    BucketGrid2 g(points, 50, 50);
-    qrqrArray<int> out;
-    struct Box {
+    const BucketGrid2 g(Points({{100, 100},  // 0: cell 99
+                                {55, 25},    // 1: cell 25
+                                {15, 85},    // 2: cell 81
+                                {0, 0},      // 3: cell 0
+                                {55, 25},    // 4: cell 25, after point 1
+                                {35, 45},    // 5: cell 43
+                                {95, 5},     // 6: cell 9
+                                {45, 45},    // 7: cell 44
+                                {25, 45}}),  // 8: cell 42
+                        10, 10);
+    const struct {
         double x0, x1, y0, y1;
+        std::vector<int> points;
+    } cases[] = {
+        // Every cell (walked over the 8 occupied cells).
+        {0, 100, 0, 100, {3, 6, 1, 4, 8, 5, 7, 2, 0}},
+        // Columns 2-3 of rows 3-4 (4 cells, walked over the box).
+        {30, 40, 40, 50, {8, 5}},
+        // Columns 4-5 of every row (20 cells, walked over the occupied ones).
+        {50, 60, 0, 100, {1, 4, 7}},
+        // Past the bottom right corner: columns 8-9 of row 0.
+        {90, 105, -5, 5, {6}},
+        // A point: cell 44.
+        {45, 45, 45, 45, {7}},
+        // An empty cell.
+        {65, 65, 65, 65, {}},
     };
-    const Box boxes[] = {{0, 100, 0, 100}, {10, 12, 20, 22}, {30, 70, 0, 100}, {-5, 5, 95, 105}, {50, 50, 50, 50}};
-    for (const Box& b : boxes) {
-        g.query(b.x0, b.x1, b.y0, b.y1, out);
-        auto cellOf = [&](double v, double min, double scale) {
-            const double c = (v - min) * scale;
-            return !(c >= 0.0) ? 0 : c >= 49.0 ? 49 : static_cast<int>(c);
-        };
-        const int ix0 = cellOf(b.x0, g.bounds.x.min, g.scaleX), ix1 = cellOf(b.x1, g.bounds.x.min, g.scaleX);
-        const int iy0 = cellOf(b.y0, g.bounds.y.min, g.scaleY), iy1 = cellOf(b.y1, g.bounds.y.min, g.scaleY);
-        std::vector<std::pair<int, int>> expected;  // (cell, point)
-        for (int i = 0; i < points.count(); ++i) {
-            const int ix = cellOf(points.item(i).x, g.bounds.x.min, g.scaleX);
-            const int iy = cellOf(points.item(i).y, g.bounds.y.min, g.scaleY);
-            if (ix >= ix0 && ix <= ix1 && iy >= iy0 && iy <= iy1)
-                expected.push_back({iy * 50 + ix, i});
-        }
-        std::sort(expected.begin(), expected.end());
-        ASSERT_EQ(out.count(), static_cast<int>(expected.size())) << b.x0 << " " << b.y0;
-        for (int k = 0; k < out.count(); ++k)
-            EXPECT_EQ(out.item(k), expected[static_cast<std::size_t>(k)].second) << "box " << b.x0 << " " << b.y0;
+    qrqrArray<int> out;
+    for (const auto& c : cases) {
+        ASSERT_EQ(g.query(c.x0, c.x1, c.y0, c.y1, out), 0);
+        std::vector<int> got(out.data(), out.data() + out.count());
+        EXPECT_EQ(got, c.points) << "box " << c.x0 << "-" << c.x1 << " x " << c.y0 << "-" << c.y1;
     }
 }
 

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Command.h"
 
 namespace {
 
@@ -165,23 +164,6 @@ protected:
     dmxtest::TempHome home;
 };
 
-// Run by the test below in a process of its own: the frames first to last of
-// the project file, in order, into the output file.
-TEST_F(FrameIndependence, RendersAProjectInAProcessOfItsOwn)
-{
-    const char* project = std::getenv("DMX_ALONE_PROJECT");
-    const char* output = std::getenv("DMX_ALONE_OUTPUT");
-    const char* frames = std::getenv("DMX_ALONE_FRAMES");
-    if (!project || !output || !frames)
-        GTEST_SKIP() << "run by TwoInstancesInOneProcessRenderAsEachAlone";
-    int first = 0, last = -1;
-    ASSERT_EQ(std::sscanf(frames, "%d-%d", &first, &last), 2);
-    std::ofstream out(output, std::ios::binary);
-    for (const Frame& f : RenderRun(ReadText(project), first, last, false))
-        out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
-    ASSERT_TRUE(out.good());
-}
-
 // Two layers with the effect in one composition: frames rendered A0 B0 A1 B1
 // ... by two instances of one process are those of each project rendered
 // alone in a fresh process.
@@ -194,16 +176,12 @@ TEST_F(FrameIndependence, TwoInstancesInOneProcessRenderAsEachAlone)
         const std::string file = home.root() + "/project" + std::to_string(k) + ".qrp";
         const std::string raw = home.root() + "/frames" + std::to_string(k) + ".raw";
         std::ofstream(file, std::ios::binary) << projects[k];
-        // The process of its own keeps its home apart from this one's, and writes its frames
-        // outside it.
-        const std::string childHome = home.root() + "/alone-home" + std::to_string(k);
-        const std::string command = "DMX_TEST_HOME='" + childHome + "' DMX_CALLER_HOME='" + childHome +
-                                    "' DMX_ALONE_PROJECT='" + file + "' DMX_ALONE_OUTPUT='" + raw +
-                                    "' DMX_ALONE_FRAMES=" + std::to_string(first) + "-" + std::to_string(last) +
-                                    " /proc/" + std::to_string(getpid()) +
-                                    "/exe --gtest_filter=FrameIndependence.RendersAProjectInAProcessOfItsOwn"
-                                    " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // The process of its own makes a home of its own.
+        const std::string command = "'" RENDER_ALONE_PATH "' '" + file + "' " + std::to_string(kWidth) + "x" +
+                                    std::to_string(kHeight) + " " + std::to_string(first) + "-" +
+                                    std::to_string(last) + " '" + raw + "'";
+        std::string said;
+        ASSERT_EQ(dmxtest::RunCommand(command, &said), 0) << command << "\n" << said;
         const std::string bytes = ReadText(raw);
         const size_t size = static_cast<size_t>(kWidth) * kHeight * 4;
         ASSERT_EQ(bytes.size(), size * static_cast<size_t>(last - first + 1)) << k;

@@ -18,6 +18,7 @@
 #include "render/GLLights.h"
 #include "render/GLTextures.h"
 #include "render/Overlays.h"
+#include "tests/support/Screenshots.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
 
@@ -70,10 +71,11 @@ struct BitmapSurface {
     }
 };
 
+// Where a test saves the named picture for people to look at: dmx_gl_<name>.png among the
+// screenshots.
 inline std::string TempPath(const std::string& name)
 {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/dmx_gl_" + name + ".png";
+    return dmxtest::ScreenshotFile("dmx_gl_" + name + ".png");
 }
 
 // Writes width x height BGRA pixels as an RGBA PNG; row 0 of the memory is the picture's

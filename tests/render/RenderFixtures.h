@@ -21,6 +21,7 @@
 #include "render/RenderSettings.h"
 #include "scene/SceneX.h"
 #include "tests/support/Outlines.h"
+#include "tests/support/Screenshots.h"
 
 namespace rendertest {
 
@@ -236,8 +237,7 @@ inline std::string WriteTarga(RasterImage* image, const char* stem)
             unsigned char q[4] = {p[2], p[1], p[0], p[3]};
             copy.setPixelRGBA(x, y, q);
         }
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/dmx_render_" + stem + ".tga";
+    const std::string path = dmxtest::ScreenshotFile(std::string("dmx_render_") + stem + ".tga");
     copy.writeTarga(path.c_str(), 1.0);
     return path;
 }

@@ -2,8 +2,6 @@
 // shared entries, and the spot lights with their falloff textures.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +10,7 @@
 
 #include "GLFixtures.h"
 #include "materials/ImageFile.h"
+#include "tests/support/TempFolder.h"
 
 using namespace rendertest;
 using namespace gltest;
@@ -30,7 +29,7 @@ struct FileMap {
     ImageMap* map;
     FileMap(SceneX* scene, const char* name, bool alpha, const char* file = nullptr)
     {
-        path = std::string("/tmp/dmx_gltex_") + std::to_string(getpid()) + "_" + (file ? file : name) + ".tga";
+        path = dmxtest::UniqueTempPath(std::string("gltex_") + (file ? file : name) + ".tga");
         RasterImage image(4, 4, alpha ? PIXEL_RGBA8 : PIXEL_RGB8);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) {

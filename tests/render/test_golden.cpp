@@ -11,6 +11,7 @@
 
 #include "GoldenScenes.h"
 #include "render/SceneRenderer.h"
+#include "tests/support/Screenshots.h"
 
 using namespace golden;
 
@@ -54,7 +55,7 @@ void ExpectDigest(const std::string& name, const std::string& digest)
 }
 
 // Compares whole text with its recorded file, or records it; a difference
-// leaves the text made in TMPDIR for comparison.
+// leaves the text made among the screenshots for comparison.
 void ExpectText(const std::string& file, const std::string& text)
 {
     if (Recording()) {
@@ -64,15 +65,14 @@ void ExpectText(const std::string& file, const std::string& text)
     std::string recorded = dmxtest::ReadFileText(GoldenPath(file));
     ASSERT_FALSE(recorded.empty()) << "no recorded " << file;
     if (text != recorded) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string made = std::string(dir && *dir ? dir : "/tmp") + "/golden-" + file;
+        const std::string made = dmxtest::ScreenshotFile("golden-" + file);
         dmxtest::WriteFileText(made, text);
         ADD_FAILURE() << file << " differs; the text made is in " << made;
     }
 }
 
 // The digest of the scene's 320 x 240 frame with shadows; when recording,
-// the frame is also left as a Targa in TMPDIR for a person to look at.
+// the frame is also left as a Targa among the screenshots for a person to look at.
 std::string RenderDigest(SceneX* scene, int samples, const std::string& name)
 {
     RenderSettings s = rendertest::SmallSettings(320, 240, samples);

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <unistd.h>
-
 #include "RenderFixtures.h"
 #include "materials/Cartoon.h"
 #include "materials/ImageFile.h"
 #include "materials/MaterialShade.h"
 #include "render/SceneRenderer.h"
 #include "render/VisibilityRenderer.h"
+#include "tests/support/TempFolder.h"
 
 using namespace rendertest;
 
@@ -43,7 +42,7 @@ struct TestMap {
     ImageMap* map;
     TestMap(SceneX* scene, const char* name, int w, int h, const std::function<ColorRGBA(int)>& f)
     {
-        path = std::string("/tmp/dmx_shade_") + std::to_string(getpid()) + "_" + name + ".tga";
+        path = dmxtest::UniqueTempPath(std::string("shade_") + name + ".tga");
         RasterImage image(w, h, PIXEL_RGBA8);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

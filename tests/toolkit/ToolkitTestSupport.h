@@ -15,6 +15,7 @@
 #include "toolkit/qrEvent.h"
 #include "toolkit/qrPaletteColor.h"
 #include "toolkit/qrPanel.h"
+#include "tests/support/Screenshots.h"
 #include "toolkit/RealtimeSliders.h"
 
 // A top-level panel that records the (id, value) of every notification its children send.
@@ -129,21 +130,9 @@ protected:
     static void MouseMove(int x, int y) { Do(dmxwin::MouseAt(dmxwin::InputEvent::MouseMove, x, y)); }
     // Where a test saves a PNG for people to look at: DMX_SCREENSHOT_DIR, else screenshots/.  A
     // picture of an earlier run is removed first, so that only the test's own picture is found.
-    static std::string ScreenshotFile(const std::string& name)
-    {
-        const std::string path = ScreenshotPath(name);
-        std::remove(path.c_str());
-        return path;
-    }
+    static std::string ScreenshotFile(const std::string& name) { return dmxtest::ScreenshotFile(name); }
     // The path of a picture this test saved with ScreenshotFile before.
-    static std::string ScreenshotPath(const std::string& name)
-    {
-        const char* dir = std::getenv("DMX_SCREENSHOT_DIR");
-        const std::string folder = dir ? dir : "screenshots";
-        if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0)
-            return name;
-        return folder + "/" + name;
-    }
+    static std::string ScreenshotPath(const std::string& name) { return dmxtest::ScreenshotPath(name); }
     // Screen point of a client point of a window.
     static POINT ScreenOf(HWND window, int x, int y)
     {

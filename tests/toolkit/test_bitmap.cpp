@@ -3,11 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "ToolkitTestSupport.h"
 #include "toolkit/qrBitmap.h"
 #include "toolkit/qrDC.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -170,7 +169,7 @@ TEST_F(BitmapTest, DrawingPartsOfPictures)
 
 TEST_F(BitmapTest, ImageFilesScaledIntoBitmaps)
 {
-    const std::string path = "/tmp/dmx_bitmap_" + std::to_string(::getpid()) + ".tga";
+    const std::string path = dmxtest::UniqueTempPath("bitmap.tga");
     // Left half red, right half blue, written by ImageMagick.
     ASSERT_EQ(std::system(("convert -size 20x10 xc:red -fill blue -draw 'rectangle 10,0 19,9' " + path).c_str()),
               0);

@@ -1,6 +1,5 @@
-// A test with a fresh folder of its own under /tmp, removed afterwards, in
-// which commands and dmxhost run with HOME there (or in `home`, when a test
-// sets it).
+// A test with a fresh folder of its own in the temporary folder, removed afterwards, in which
+// commands and dmxhost run with HOME there (or in `home`, when a test sets it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -43,6 +43,19 @@ protected:
     int Run(const std::string& args, std::string* output) { return Shell("'" DMXHOST_PATH "' " + args, output); }
 
     static std::string ReadPath(const std::string& path) { return dmxtest::ReadFileText(path); }
+
+    // The path of a file named relative to the folder (an absolute path as it is).
+    std::string InFolder(const std::string& name) const
+    {
+        return !name.empty() && name[0] == '/' ? name : dir + "/" + name;
+    }
+    // The pixels of two pictures (named relative to the folder) whose colours lie further apart
+    // than fuzzPercent; the test fails when they cannot be compared (a picture missing or
+    // damaged, or the sizes differ).
+    long long Differing(const std::string& a, const std::string& b, double fuzzPercent = 0.0) const
+    {
+        return dmxtest::DifferingPixelsOf(InFolder(a), InFolder(b), fuzzPercent);
+    }
 
 private:
     dmxtest::TempFolder folder_;

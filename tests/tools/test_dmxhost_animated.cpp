@@ -22,13 +22,6 @@ protected:
         std::snprintf(name, sizeof name, "anim%04d.png", n);
         return name;
     }
-    // Pixels that differ between two pictures (ImageMagick's count).
-    int Differing(const std::string& a, const std::string& b)
-    {
-        std::string out;
-        Shell("compare -metric AE '" + a + "' '" + b + "' null:", &out);
-        return std::atoi(out.c_str());
-    }
     // The mean column of the pixels that are not the background, from the
     // raw pixels ImageMagick writes (-1 when there are none).
     double LogoColumn(const std::string& file)

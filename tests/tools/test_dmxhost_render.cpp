@@ -59,11 +59,9 @@ protected:
         return std::atof(out.c_str());
     }
     // Pixels differing by more than one step in some channel.
-    int Differing(const std::string& a, const std::string& b)
+    long long Differing(const std::string& a, const std::string& b) const
     {
-        std::string out;
-        Shell("compare -metric AE -fuzz 0.5% '" + a + "' '" + b + "' null:", &out);
-        return std::atoi(out.c_str());
+        return DmxhostFolderTest::Differing(a, b, 0.5);
     }
 };
 

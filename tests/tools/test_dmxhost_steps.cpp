@@ -46,11 +46,10 @@ protected:
         Shell("identify -format '%k' '" + name + "'", &out);
         return std::atoi(out.c_str());
     }
-    int Differing(const std::string& a, const std::string& b)
+    // Pixels of two renders whose colours lie more than 2% apart.
+    long long Differing(const std::string& a, const std::string& b) const
     {
-        std::string out;
-        Shell("compare -metric AE -fuzz 2% '" + a + "' '" + b + "' null:", &out);
-        return std::atoi(out.c_str());
+        return DmxhostFolderTest::Differing(a, b, 2.0);
     }
     // The logo as a new document's flat file.
     void FlatLogo()
@@ -418,8 +417,15 @@ TEST_F(DmxhostSteps, AnObjectLeftWithoutItsBevelIsNamedInPlainWords)
                        "profile its object style names is not in the project"),
               std::string::npos)
         << out;
-    // The window is still rendered, with its faces.
-    EXPECT_GT(Colours("out/nobevel.png"), 100);
+    // The window is still rendered, with its faces: the frame differs from the demo's frame
+    // without the window object over much of the window's area.
+    const size_t begin = demo.rfind("  begin ObjectX\n", demo.find("name \"Framed Window\""));
+    const size_t end = demo.find("  end ObjectX\n", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    Write("nowindow.qrp", demo.substr(0, begin) + demo.substr(end + 14));
+    ASSERT_EQ(Run("--project nowindow.qrp render --out out/nowindow.png", &out), 0) << out;
+    EXPECT_GT(Differing("out/nobevel.png", "out/nowindow.png"), 5000);
 }
 
 TEST_F(DmxhostSteps, ParameterNamesAndValuesAreCheckedBeforeAnythingRuns)
@@ -483,28 +489,27 @@ int ProgressLines(const std::string& out)
 
 TEST_F(DmxhostSteps, AFrameSlowerThanTheThresholdShowsItsProgress)
 {
-    // The 1080p demo takes longer than a threshold of a fiftieth of a second: its progress is shown
-    // as the effect reports its tiles, a line every tenth of a second.
+    // The threshold is set so that the machine's speed decides nothing: every frame takes longer
+    // than no time at all, and none takes an hour.
+    const std::string render = "' --quiet --project examples/demo.qrp render --size 160x120 --out out/p.png";
+    // At a threshold of 0 s the progress shows as the effect reports its tiles, a line each time.
     std::string out;
-    ASSERT_EQ(Shell("DMXHOST_PROGRESS_AFTER=0.02 '" DMXHOST_PATH
-                    "' --quiet --project examples/demo.qrp render --size 1920x1080 --out out/slow.png",
-                    &out),
-              0)
-        << out;
+    ASSERT_EQ(Shell("DMXHOST_PROGRESS_AFTER=0 '" DMXHOST_PATH + render, &out), 0) << out;
     EXPECT_GE(ProgressLines(out), 2) << out;
     EXPECT_NE(out.find("frame 0 (1 of 1): pass 1, "), std::string::npos) << out;
-    // A quick frame under the default threshold of a second shows none.
-    ASSERT_EQ(Run("--quiet --project examples/demo.qrp render --size 160x120 --out out/quick.png", &out), 0)
-        << out;
+    EXPECT_NE(out.find("frame 0 (1 of 1): pass 1, 100% of the tiles"), std::string::npos) << out;
+    // A frame quicker than the threshold (an hour) shows none.
+    ASSERT_EQ(Shell("DMXHOST_PROGRESS_AFTER=3600 '" DMXHOST_PATH + render, &out), 0) << out;
     EXPECT_EQ(ProgressLines(out), 0) << out;
-    // A threshold that is not a number of seconds is named, and the default holds.
-    ASSERT_EQ(Shell("DMXHOST_PROGRESS_AFTER=soon '" DMXHOST_PATH
-                    "' --quiet --project examples/demo.qrp render --size 160x120 --out out/quick.png",
-                    &out),
-              0)
-        << out;
-    EXPECT_NE(out.find("DMXHOST_PROGRESS_AFTER='soon' is not a number of seconds"), std::string::npos) << out;
-    EXPECT_EQ(ProgressLines(out), 0) << out;
+    // A threshold that is not a number of seconds from 0 to 3600 is named with the default that holds.
+    for (const char* wrong : {"soon", "-1", "3601"}) {
+        ASSERT_EQ(Shell(std::string("DMXHOST_PROGRESS_AFTER=") + wrong + " '" DMXHOST_PATH + render, &out), 0)
+            << out;
+        EXPECT_NE(out.find(std::string("dmxhost: warning: DMXHOST_PROGRESS_AFTER='") + wrong +
+                           "' is not a number of seconds from 0 to 3600: progress shows after 1 s"),
+                  std::string::npos)
+            << out;
+    }
 }
 
 TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)
@@ -523,7 +528,11 @@ TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)
     Write("empty.obj", "# nothing\n");
     Write("import_empty.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
                               "answer 1 file \"empty.obj\"\nclick 343 586\n");
-    Run("--project tests/data/text_dialog_empty.qrp --script import_empty.txt dialog", &out);
+    // The effect's message box fails the run, naming it.
+    EXPECT_EQ(Run("--project tests/data/text_dialog_empty.qrp --script import_empty.txt dialog", &out), 1) << out;
+    EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"No valid objects were found in this file."),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("message box"), std::string::npos) << out;
     EXPECT_EQ(out.find("\\r"), std::string::npos) << out;
 }

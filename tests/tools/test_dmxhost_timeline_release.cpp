@@ -20,12 +20,6 @@ protected:
     {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
     }
-    int Differing(const std::string& a, const std::string& b)
-    {
-        std::string out;
-        Shell("compare -metric AE '" + a + "' '" + b + "' null:", &out);
-        return std::atoi(out.c_str());
-    }
 };
 
 std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to)

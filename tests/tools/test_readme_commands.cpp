@@ -202,15 +202,13 @@ protected:
         Shell("identify -format '%k' '" + file + "'", &out);
         return std::atoi(out.c_str());
     }
-    // The share of pixels that differ between two pictures of one size.
+    // The share of pixels that differ between two pictures of one size; -1, and the test fails,
+    // when they cannot be compared.
     double Differing(const std::string& a, const std::string& b)
     {
-        std::string out;
-        Shell("compare -metric AE -fuzz 2% '" + a + "' '" + b + "' null:", &out);
-        std::string size;
-        Shell("identify -format '%[fx:w*h]' '" + a + "'", &size);
-        const double total = std::atof(size.c_str());
-        return total > 0 ? std::atof(out.c_str()) / total : 0;
+        const dmxtest::PictureComparison c = dmxtest::ComparePictures(a, b, 2.0);
+        EXPECT_TRUE(c.compared) << c.error;
+        return c.compared ? static_cast<double>(c.differing) / (static_cast<double>(c.width) * c.height) : -1.0;
     }
     // The share of a picture's pixels that differ from its top left corner's colour.
     double Covered(const std::string& file)
