@@ -127,7 +127,7 @@ int DimenTrackPresets::saveTrackPreset(const char* name, const char* folder, Tim
     if (!t || !camera || path.empty())
         return -1;
     SceneFileStream stream(camera, true);
-    if (stream.openOutput(path.c_str()) != 0)
+    if (stream.openWholeOutput(path.c_str()) != 0)
         return -1;
     stream.formatLine("animVersion \"%d.%d\"", 4, 0);
     stream.writeLine();
@@ -147,7 +147,7 @@ int DimenTrackPresets::saveTrackPreset(const char* name, const char* folder, Tim
             c->segment()->writeBlock(&stream);
     }
     WriteEndLine(stream, t->typeTag());
-    return stream.flush() == 0 ? 0 : -1;
+    return stream.commitOutput();
 }
 
 int DimenTrackPresets::loadTrackPreset(const char* name, const char* folder, TimelineLane* lane, double factor,
@@ -276,13 +276,13 @@ int DimenTrackPresets::writePresetRecords(const std::string& path, SceneRecord* 
     if (path.empty() || count < 1)
         return -1;
     SceneFileStream stream(records[0], false);
-    if (stream.openOutput(path.c_str()) != 0)
+    if (stream.openWholeOutput(path.c_str()) != 0)
         return -1;
     for (int i = 0; i < count; ++i) {
         records[i]->write(&stream);
         WriteEndLine(stream, records[i]->typeTag());
     }
-    return stream.flush() == 0 ? 0 : -1;
+    return stream.commitOutput();
 }
 
 AnimTrackSegment* DimenTrackPresets::selectedSegmentOfType(TimelineLane* lane, int type, int* index)

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "core/File.h"
+#include "core/WholeFile.h"
 #include "platform/hostsdk/hostsdk.h"
 
 const char* const kProductFolder = "3D Dimensiator Kestrin";
@@ -313,23 +314,13 @@ int CopyFileContents(const FilePath& source, const FilePath& target)
     File in(&source);
     if (in.openRead(0) != 0)
         return -1;
-    if (in.size() <= 0)
-        return 0;  // nothing to copy: the target is left alone
-    File out(&target);
-    if (out.openWrite(0, 0, 0) != 0)
-        return -1;
+    std::string bytes;
     std::vector<char> block(1 << 16);
-    int result = 0;
-    for (;;) {
-        int got = in.read(block.data(), static_cast<int>(block.size()));
-        if (got <= 0)
-            break;
-        if (out.write(block.data(), got) != got) {
-            result = -1;
-            break;
-        }
-    }
-    out.close();
+    int got = 0;
+    while ((got = in.read(block.data(), static_cast<int>(block.size()))) > 0)
+        bytes.append(block.data(), static_cast<std::size_t>(got));
     in.close();
-    return result;
+    if (bytes.empty())
+        return 0;  // nothing to copy: the target is left alone
+    return WriteFileWhole(target.cStr(), bytes) == WholeFileResult::Failed ? -1 : 0;
 }

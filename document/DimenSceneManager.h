@@ -6,6 +6,8 @@
 // project text.
 #pragma once
 
+#include <string>
+
 #include "core/File.h"
 #include "materials/Camera.h"
 // The process-wide flags MacOriginFile and the save mode live with the image
@@ -170,6 +172,9 @@ public:
     int writeToMemory(PF_Handle handle, int offset, int size, int* used, bool saveLibraries, bool withSettings,
                       bool writeAll);
     int writeProject(File* file);
+    // writeProject into the whole file at the path (left alone when it holds those bytes): 0, or
+    // not 0 with the reason for a file that could not be written in *error.
+    int writeProjectFile(const FilePath& path, std::string* error);
     int writePrefs();
     void renameUntitled();
     // The Open and Save commands; the project import.

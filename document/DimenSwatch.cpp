@@ -12,6 +12,7 @@
 #include "document/ItemNames.h"
 #include "document/SceneMerge.h"
 #include "document/UndoRecorder.h"
+#include "images/ThumbnailLines.h"
 #include "materials/ImageFile.h"
 #include "render/DimenRenderView.h"
 #include "scene/SceneItem.h"
@@ -98,12 +99,13 @@ int ReadThumbnailRowsKey(SceneStream* stream, qrBitmap* bitmap, int w, int h, bo
     return kSceneOk;
 }
 
-int ReadThumbnailJpegKey(SceneStream* stream, qrBitmap* bitmap, bool binary, bool* failed)
+int ReadThumbnailJpegKey(SceneStream* stream, qrBitmap* bitmap, bool binary, bool* failed,
+                         std::vector<unsigned char>* encoded)
 {
     *failed = false;
     if (!bitmap)
         return SkipJpegPayload(stream, binary);
-    *failed = bitmap->readJPEGThumbnail(*stream, binary) != 0;
+    *failed = bitmap->readJPEGThumbnail(*stream, binary, encoded) != 0;
     return kSceneOk;
 }
 
@@ -144,9 +146,12 @@ struct SwatchKeys {
     {
         DimenSwatch* s = S(record);
         bool failed = false;
-        int result = ReadThumbnailJpegKey(stream, s->thumbnail_, binary, &failed);
+        std::vector<unsigned char> encoded;
+        int result = ReadThumbnailJpegKey(stream, s->thumbnail_, binary, &failed, &encoded);
         if (failed)
             s->setThumbnail(nullptr);
+        else if (s->thumbnail_)
+            s->thumbnailJpeg_.swap(encoded);
         return result;
     }
 
@@ -184,7 +189,10 @@ void DimenSwatch::declareKeywords()
 
 int DimenSwatch::write(SceneStream* stream)
 {
-    if (thumbnail_)
+    if (thumbnail_ && !thumbnailJpeg_.empty())
+        WriteJpegThumbnailLines(*stream, thumbnail_->width(), thumbnail_->height(), thumbnailJpeg_.data(),
+                                static_cast<int>(thumbnailJpeg_.size()), true);
+    else if (thumbnail_)
         thumbnail_->writeThumbnail(*stream, true, true);
     return 0;
 }
@@ -243,6 +251,7 @@ void DimenSwatch::setThumbnail(qrBitmap* bitmap)
     if (bitmap != thumbnail_)
         delete thumbnail_;
     thumbnail_ = bitmap;
+    thumbnailJpeg_.clear();
     dirty_ = bitmap ? 0 : 1;
 }
 
@@ -256,6 +265,8 @@ void DimenSwatch::copyThumbnailTo(DimenSwatch* target)
             ThrowOutOfMemory();
     }
     target->setThumbnail(copy);
+    if (copy)
+        target->thumbnailJpeg_ = thumbnailJpeg_;
 }
 
 void DimenSwatch::bindProvisionalName(const char* baseName)
@@ -278,6 +289,7 @@ void DimenSwatch::copyFromSwatch(DimenSwatch* source, const char* newName, int c
         if (!copy)
             ThrowOutOfMemory();
         setThumbnail(copy);
+        thumbnailJpeg_ = source->thumbnailJpeg_;
     }
     SceneItem* from = source->item();
     if (!from)

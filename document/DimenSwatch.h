@@ -10,6 +10,8 @@
 // kinds add "Name", theirs, "begin" and "end" (SwatchKinds.h).
 #pragma once
 
+#include <vector>
+
 #include "core/Registry.h"
 #include "core/qrqrArray.h"
 #include "scene/SceneRecord.h"
@@ -66,7 +68,9 @@ constexpr int kMaxSwatchThumbnailSide = 1024;
 // its byte count.  kSceneOk, or kSceneBad when the values cannot be read.
 int ReadThumbnailSizeKey(SceneStream* stream, int* width, int* height, qrBitmap** made);
 int ReadThumbnailRowsKey(SceneStream* stream, qrBitmap* bitmap, int width, int height, bool binary, bool* failed);
-int ReadThumbnailJpegKey(SceneStream* stream, qrBitmap* bitmap, bool binary, bool* failed);
+// The JPEG reader keeps the block it read in *encoded, when given.
+int ReadThumbnailJpegKey(SceneStream* stream, qrBitmap* bitmap, bool binary, bool* failed,
+                         std::vector<unsigned char>* encoded = nullptr);
 
 class DimenSwatch : public SceneRecord {
 public:
@@ -79,7 +83,9 @@ public:
     DimenSwatch& operator=(const DimenSwatch&) = delete;
 
     // The thumbnail lines, when a thumbnail exists: "ThumbnailSize" and
-    // "JPEGBinaryThumbnail" (quality 100).  Returns 0.  Never writes "Name".
+    // "JPEGBinaryThumbnail" (quality 100; a thumbnail read from a JPEG block
+    // writes that block again, so that a swatch read and written gives the
+    // same bytes).  Returns 0.  Never writes "Name".
     int write(SceneStream* stream) override;
 
     SceneX* ownerScene() { return owner_; }
@@ -181,6 +187,8 @@ private:
     NameRef name_;
     unsigned char dirty_;
     qrBitmap* thumbnail_;
+    // The JPEG block the thumbnail was read from; empty once it is another picture.
+    std::vector<unsigned char> thumbnailJpeg_;
     short row_;
     short column_;
     int selection_;

@@ -11,6 +11,7 @@
 #include "core/BusyCursor.h"
 #include "core/File.h"
 #include "core/FilePath.h"
+#include "core/WholeFile.h"
 #include "core/errors.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
@@ -97,19 +98,25 @@ std::vector<SceneItem*> ProfilesAndStyles(SceneX* scene)
     return items;
 }
 
+// Writes the collected file whole: 0, or -1 after telling the file and the reason.
+int CommitOrTell(WholeFile& file)
+{
+    if (file.commit() == 0)
+        return 0;
+    ShowMessage(file.error().c_str());
+    return -1;
+}
+
 }  // namespace
 
 int ExportObjectFile(const char* path, SceneItemList objects, bool)
 {
     BusyCursor cursor(true);
-    FilePath filePath(path);
-    File file(filePath);
+    WholeFile file(path);
     if (file.openWrite() != 0)
         return -1;
-    if (objects.count() == 0) {
-        file.close();
-        return 0;
-    }
+    if (objects.count() == 0)
+        return CommitOrTell(file);
     SceneX* source = objects.item(0)->owner();
 
     // Text characters travel as whole text blocks.
@@ -148,8 +155,7 @@ int ExportObjectFile(const char* path, SceneItemList objects, bool)
         EnsureSceneDefaults(scratch.get());
         result = scratch->writeSavedItems(&stream);
     }
-    file.close();
-    return result;
+    return result != 0 ? result : CommitOrTell(file);
 }
 
 int ImportObjectFile(const char* path, SceneNode* parent, SceneItemList& newObjects)

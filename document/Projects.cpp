@@ -2,6 +2,7 @@
 // with their tracks.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "animation/AnimTrack.h"
 #include "animation/DimenTrackManager.h"
@@ -119,13 +120,10 @@ int DimenSceneManager::saveProject(bool alwaysAsk)
         if (!GetSaveFileNameA(&ofn) || path[0] == 0)
             return -1;
     }
-    FilePath chosen(path);
-    File file(chosen);
-    int err = file.openWrite();
-    if (err != 0)
-        return err;
-    int result = writeProject(&file);
-    file.close();
+    std::string error;
+    int result = writeProjectFile(FilePath(path), &error);
+    if (!error.empty() && !silent_)
+        ShowMessage(error.c_str());
     if (result == 0)
         std::snprintf(projectPath_, sizeof projectPath_, "%s", path);
     return result;

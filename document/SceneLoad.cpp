@@ -171,10 +171,11 @@ int WriteRecordFile(const char* path, SceneRecord* record)
     if (!path || !record)
         return -1;
     SceneFileStream stream(record);
-    int err = stream.openOutput(path);
+    int err = stream.openWholeOutput(path);
     if (err != 0)
         return err;
-    return record->write(&stream);
+    err = record->write(&stream);
+    return err != 0 ? err : stream.commitOutput();
 }
 
 int WriteRecordToStream(SceneStream* stream, SceneRecord* record)

@@ -1,10 +1,12 @@
 // Starting, loading and saving documents.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/BusyCursor.h"
 #include "core/FilePath.h"
 #include "core/UserFolders.h"
+#include "core/WholeFile.h"
 #include "core/errors.h"
 #include "document/DocumentEditorLink.h"
 #include "document/DimenEditorPrefs.h"
@@ -376,22 +378,33 @@ int DimenSceneManager::writeProject(File* file)
     return result;
 }
 
+int DimenSceneManager::writeProjectFile(const FilePath& path, std::string* error)
+{
+    WholeFile file(path);
+    if (file.openWrite() != 0)
+        return 1;
+    int result = writeProject(&file);
+    if (result == 0 && file.commit() != 0) {
+        *error = file.error();
+        result = -1;
+    }
+    return result;
+}
+
 int DimenSceneManager::writePrefs()
 {
     char prefsPath[FilePath::kCapacity];
     FilePath path;
     if (PrefsFilePath(prefsPath, sizeof prefsPath))
         path.set(prefsPath);
-    File file(path);
-    int err = path.isEmpty() ? 1 : file.openWrite();
-    if (err != 0) {
+    if (path.isEmpty()) {
         char text[300];
         std::snprintf(text, sizeof text,
                       "Unable to open '%s' file for writing.\r\rSettings may not be saved properly.",
                       kPrefsFileName);
         if (!silent_)
             ShowMessage(text);
-        return err;
+        return 1;
     }
     if (!scene_)
         ensureSceneDefaults();
@@ -399,11 +412,13 @@ int DimenSceneManager::writePrefs()
     SetItemsSaved(scene_, false);
     int keep = GetSaveMode();
     SetSaveMode(0);
-    int result = writeProject(&file);
-    file.close();
+    std::string error;
+    int result = writeProjectFile(path, &error);
     SetSaveMode(keep);
     scene_->setPreferencesWrite(false);
     SetItemsSaved(scene_, true);
+    if (!error.empty() && !silent_)
+        ShowMessage((error + "\r\rSettings may not be saved properly.").c_str());
     return result;
 }
 

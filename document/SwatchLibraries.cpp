@@ -12,6 +12,7 @@
 #include "core/File.h"
 #include "core/FilePath.h"
 #include "core/UserFolders.h"
+#include "core/WholeFile.h"
 #include "document/DimenMaterialManager.h"
 #include "document/DimenObjectStyleManager.h"
 #include "document/DimenSceneManager.h"
@@ -87,10 +88,17 @@ std::string FileNameOf(const SwatchKindInfo& info, const std::string& name)
     return name.substr(0, kMaxIndexName) + info.extension;
 }
 
+// Names the file by its whole path: the kind folder's, then the name.
 void TellUnableToLoad(DimenSceneManager* manager, const SwatchKindInfo& info, const std::string& name)
 {
-    char text[600];
-    std::snprintf(text, sizeof text, info.unableToLoad, FileNameOf(info, name).c_str());
+    FilePath folder;
+    GetDocumentsSubfolder(folder, KindFolderSub(info).c_str(), nullptr, false);
+    std::string path = folder.cStr();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += FileNameOf(info, name);
+    char text[FilePath::kCapacity + 600];
+    std::snprintf(text, sizeof text, info.unableToLoad, path.c_str());
     Tell(manager, text);
 }
 
@@ -122,33 +130,29 @@ int PlacedCount(SwatchGrid<Swatch>* grid)
     return n;
 }
 
-// Writes the swatch's block into a new file at the path: 0, or -1.
-int WriteSwatchFile(const FilePath& path, DimenSwatch* swatch)
+// Writes the swatch's block as the whole file at the path (left alone when it holds those
+// bytes already): 0, or -1 with the reason in *error.
+int WriteSwatchFile(const FilePath& path, DimenSwatch* swatch, std::string* error)
 {
-    File file(path);
-    if (file.openWrite() != 0)
-        return -1;
-    int result = 0;
+    WholeFile file(path);
+    file.openWrite();
     {
         SceneFileStream stream(swatch);
-        if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0)
-            result = -1;
-        else if (stream.flush() != 0)
-            result = -1;
+        if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0 || stream.flush() != 0) {
+            *error = std::string("Unable to write ") + path.cStr() + ": the swatch could not be written";
+            return -1;
+        }
     }
-    file.close();
-    return result;
+    if (file.commit() != 0) {
+        *error = file.error();
+        return -1;
+    }
+    return 0;
 }
 
-int WriteTextFile(const FilePath& path, const std::string& text)
+int WriteTextFile(const FilePath& path, const std::string& text, std::string* error)
 {
-    File file(path);
-    if (file.openWrite() != 0)
-        return -1;
-    int n = static_cast<int>(text.size());
-    int written = n ? file.write(text.data(), n) : 0;
-    file.close();
-    return written == n ? 0 : -1;
+    return WriteFileWhole(path.cStr(), text, error) == WholeFileResult::Failed ? -1 : 0;
 }
 
 // Appends the names the kind's index file lists, in file order; a missing
@@ -179,6 +183,7 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     const SwatchKindInfo& info = *SwatchKind(kind);
     FilePath indexPath;
     bool failed = !KindFile(info, info.indexName, &indexPath);
+    std::string error;
     std::vector<std::string> listed, held;
     for (int i = 0; !failed && grid && i < grid->count(); ++i) {
         Swatch* s = grid->at(i);
@@ -190,7 +195,7 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
             failed = true;
             continue;
         }
-        if (!indexOnly && (!single || single == s) && WriteSwatchFile(path, s) != 0)
+        if (!indexOnly && (!single || single == s) && WriteSwatchFile(path, s, &error) != 0)
             failed = true;
         listed.push_back(s->name());
     }
@@ -208,13 +213,14 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     std::string index;
     for (const std::string& name : listed)
         index += name + '\n';
-    if (!failed && WriteTextFile(indexPath, index) != 0)
+    if (!failed && WriteTextFile(indexPath, index, &error) != 0)
         failed = true;
     if (!failed)
         return 0;
-    char text[300];
-    std::snprintf(text, sizeof text, "Unable to save the %s swatch library.", info.title);
-    Tell(manager, text);
+    std::string text = std::string("Unable to save the ") + info.title + " swatch library.";
+    if (!error.empty())
+        text += "\r\r" + error;
+    Tell(manager, text.c_str());
     return -1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/File.h"
 #include "core/FilePath.h"
+#include "core/WholeFile.h"
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/ItemNames.h"
@@ -80,12 +81,14 @@ bool WriteChosenLibrary(int fileType, const char* prompt, const std::function<vo
     const int types[] = {fileType};
     if (!dialog.saveFile(1, types, prompt, "", nullptr, nullptr))
         return false;
-    FilePath path(dialog.path());
-    File file(path);
+    WholeFile file(dialog.path());
     if (file.openWrite() != 0)
         return false;
     write(&file);
-    file.close();
+    if (file.commit() != 0) {
+        ShowMessage(file.error().c_str());
+        return false;
+    }
     return true;
 }
 

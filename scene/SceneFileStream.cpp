@@ -69,6 +69,7 @@ void SceneFileStream::dropOutput()
     if (output_ && !outputNotOwned_)
         delete output_;
     output_ = nullptr;
+    wholeOutput_ = nullptr;
     outputNotOwned_ = false;
 }
 
@@ -133,6 +134,32 @@ int SceneFileStream::openOutput(const char* path)
         return -1;
     output_ = file;
     outputNotOwned_ = false;
+    return 0;
+}
+
+int SceneFileStream::openWholeOutput(const char* path)
+{
+    dropOutput();
+    outputError_.clear();
+    if (!path || !path[0])
+        return -1;
+    WholeFile* file = new (std::nothrow) WholeFile(path);
+    if (!file)
+        ThrowOutOfMemory();
+    file->openWrite();
+    output_ = wholeOutput_ = file;
+    outputNotOwned_ = false;
+    return 0;
+}
+
+int SceneFileStream::commitOutput()
+{
+    if (flush() != 0)
+        return -1;
+    if (wholeOutput_ && wholeOutput_->commit() != 0) {
+        outputError_ = wholeOutput_->error();
+        return -1;
+    }
     return 0;
 }
 

@@ -11,9 +11,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/File.h"
 #include "core/FilePath.h"
+#include "core/WholeFile.h"
 #include "scene/SceneStream.h"
 
 // Largest chunk read from the input at once.
@@ -55,6 +57,13 @@ public:
     int openInput(const char* path);
     int openOutput(const char* path);
     int openLog(const char* path);
+    // An owned output that collects in memory; commitOutput() writes it as the whole file at the
+    // path (WholeFile), and without that call nothing is written.  -1 without a path.
+    int openWholeOutput(const char* path);
+    // Flushes, then writes an output from openWholeOutput whole: 0, or -1 with the reason in
+    // outputError() (an old file stays as it was).
+    int commitOutput();
+    const std::string& outputError() const { return outputError_; }
 
     // The input File's current offset becomes its base and the byte counter 0;
     // -1 without input or when the base cannot be marked.
@@ -142,4 +151,7 @@ private:
     // The indent of the line started in the buffer, or -1.
     int startedSpaces_;
     bool outFailed_;
+    // The output from openWholeOutput, and why its file could not be written.
+    WholeFile* wholeOutput_ = nullptr;
+    std::string outputError_;
 };

@@ -2,9 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "core/File.h"
+#include "core/WholeFile.h"
 #include "core/FilePath.h"
+#include "toolkit/Alerts.h"
 
 void ByteWriter::putBytes(const void* data, size_t n)
 {
@@ -167,40 +172,23 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& out)
     return true;
 }
 
-int CreateOutputFile(const char* path)
+int CanWriteOutputFile(const char* path)
 {
-    FilePath p(path);
-    File file(p);
-    if (file.openWrite() != 0)
+    // Its folder is there and it is no folder itself; the write tells the rest.
+    std::string folder = path ? path : "";
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    struct stat info;
+    if (folder.empty() || !path[0] || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return -1;
-    file.close();
-    return 0;
-}
-
-void RemoveOutputFile(const char* path)
-{
-    std::remove(path);
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? -1 : 0;
 }
 
 int WriteWholeFile(const char* path, const void* data, size_t n)
 {
-    FilePath p(path);
-    File file(p);
-    if (file.openWrite() != 0)
-        return -1;
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    size_t done = 0;
-    while (done < n) {
-        int chunk = n - done > (1u << 30) ? (1 << 30) : static_cast<int>(n - done);
-        int written = file.write(bytes + done, chunk);
-        if (written <= 0)
-            break;
-        done += static_cast<size_t>(written);
-    }
-    file.close();
-    if (done != n) {
-        RemoveOutputFile(path);
-        return -1;
-    }
-    return 0;
+    std::string error;
+    if (WriteFileWhole(path, data, n, &error) != WholeFileResult::Failed)
+        return 0;
+    ShowMessage(error.c_str());
+    return -1;
 }

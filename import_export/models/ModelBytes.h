@@ -68,10 +68,9 @@ private:
 
 // Reads a whole file: false when it cannot be opened.
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
-// Creates the file at path and writes the bytes in one write.  0; -1 when the
-// file cannot be created or the write comes up short (the file is then removed).
+// Writes the bytes as the whole file at path (left alone when it holds them already): 0; -1
+// when it cannot be written, which is told with the file and the reason (an old file stays).
 int WriteWholeFile(const char* path, const void* data, size_t n);
-// Creates (empties) the file at path to learn whether it can be written: 0, or -1.
-int CreateOutputFile(const char* path);
-// Removes a file the export could not complete.
-void RemoveOutputFile(const char* path);
+// Whether a file can be made at path (its folder is there and it is not a folder): 0, or -1.
+// Nothing is created.
+int CanWriteOutputFile(const char* path);

@@ -230,7 +230,7 @@ void WriteSectionC4D(ByteWriter& w, const SectionC4D& s)
 
 int write_c4d(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, int quality)
 {
-    if (CreateOutputFile(path) != 0) {
+    if (CanWriteOutputFile(path) != 0) {
         std::printf("write_c4d: cannot create '%s'.\r\n", path);
         return -1;
     }
@@ -276,10 +276,8 @@ int write_c4d(const char* path, qrqrArray<SceneObject*> objects, double hardShad
         }
         return 0;
     });
-    if (result != 0) {
-        RemoveOutputFile(path);
+    if (result != 0)
         return -1;
-    }
     WriteFixedChunks(w);
     PutHeader(w, 0, 0);
     ByteWriter header;

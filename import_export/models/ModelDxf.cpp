@@ -143,7 +143,7 @@ void WriteDxfSection(std::string& out, const PolyMesh& mesh, int part, std::stri
 int write_dxf(const char* path, qrqrArray<SceneObject*> objects, bool applyTransform, int quality,
               const char* lineEnd)
 {
-    if (CreateOutputFile(path) != 0) {
+    if (CanWriteOutputFile(path) != 0) {
         std::printf("Cannot open '%s'.\n", path);
         return -1;
     }
@@ -174,10 +174,8 @@ int write_dxf(const char* path, qrqrArray<SceneObject*> objects, bool applyTrans
         }
         return 0;
     });
-    if (result != 0) {
-        RemoveOutputFile(path);
+    if (result != 0)
         return -1;
-    }
     out += Format("0%sENDSEC%s   0%sEOF%s", le, le, le, le);
     return WriteWholeFile(path, out.data(), out.size());
 }

@@ -527,7 +527,7 @@ void WriteGroup(ByteWriter& w, const SectionFact& s)
 
 int write_fact(const char* path, qrqrArray<SceneObject*> objects, int quality)
 {
-    if (CreateOutputFile(path) != 0)
+    if (CanWriteOutputFile(path) != 0)
         return -1;
     BusyCursor cursor(true);
     ByteWriter w;

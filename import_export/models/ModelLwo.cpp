@@ -484,7 +484,7 @@ void WriteSurface(ByteWriter& w, MaterialX* m, double hardShadingAngle)
 int write_lwo(const char* path, qrqrArray<SceneObject*> objects, double hardShadingAngle, bool bake, int quality)
 {
     BusyCursor cursor(true);
-    if (CreateOutputFile(path) != 0)
+    if (CanWriteOutputFile(path) != 0)
         return -1;
     ByteWriter w;
     w.putBytes("FORM", 4);

@@ -239,7 +239,7 @@ void WriteObjGroup(std::string& out, const PolyMesh& mesh, int part, bool all, c
 int write_obj(const char* path, qrqrArray<SceneObject*> objects, int quality, bool applyTransform,
               const char* lineEnd)
 {
-    if (CreateOutputFile(path) != 0) {
+    if (CanWriteOutputFile(path) != 0) {
         std::printf("Cannot open '%s'.\n", path);
         return -1;
     }

@@ -86,7 +86,7 @@ TEST_F(SwatchLibrariesTest, EmptyLinesCrLfAndMissingFilesLoadTheRestSilently)
 }
 
 // Index lines and files that cannot give a swatch: each says so with the
-// kind's message (or reads over silently) and nothing is added or written
+// kind's message naming the file's whole path and nothing is added or written
 // outside the folder.
 TEST_F(SwatchLibrariesTest, HostileIndexLinesAndDamagedFilesAddNothing)
 {
@@ -94,20 +94,17 @@ TEST_F(SwatchLibrariesTest, HostileIndexLinesAndDamagedFilesAddNothing)
         const char* what;
         std::string line;
         std::string fileText;  // written as <line>.qrm when not empty
-        std::string message;   // expected text of the last message; empty: none shown
+        std::string file;      // the file the message names, in the kind folder
     } cases[] = {
-        {"no material block", "Empty", "ThumbnailSize 0 0\n", "Unable to load Material swatch: Empty.qrm"},
-        {"parent folder", "../Escape", "", "Unable to load Material swatch: ../Escape.qrm"},
-        {"dot", ".", "", "Unable to load Material swatch: ..qrm"},
-        {"very long", std::string(10000, 'n'), "",
-         "Unable to load Material swatch: " + std::string(255, 'n') + ".qrm"},
-        {"reserved name", "defaultMtl", "", "Unable to load Material swatch: defaultMtl.qrm"},
-        {"oversized thumbnail", "Big", "ThumbnailSize 70000 70000\nJPEGBinaryThumbnail\n999999999\n",
-         "Unable to load Material swatch: Big.qrm"},
-        {"wrong block", "Wrong", "begin ObjectX\nend ObjectX\n", "Unable to load Material swatch: Wrong.qrm"},
-        {"deep nesting", "Deep", std::string(), "Unable to load Material swatch: Deep.qrm"},
-        {"older file naming its material first", "Named", std::string(),
-         "Unable to load Material swatch: Named.qrm"},
+        {"no material block", "Empty", "ThumbnailSize 0 0\n", "Empty.qrm"},
+        {"parent folder", "../Escape", "", "../Escape.qrm"},
+        {"dot", ".", "", "..qrm"},
+        {"very long", std::string(10000, 'n'), "", std::string(255, 'n') + ".qrm"},
+        {"reserved name", "defaultMtl", "", "defaultMtl.qrm"},
+        {"oversized thumbnail", "Big", "ThumbnailSize 70000 70000\nJPEGBinaryThumbnail\n999999999\n", "Big.qrm"},
+        {"wrong block", "Wrong", "begin ObjectX\nend ObjectX\n", "Wrong.qrm"},
+        {"deep nesting", "Deep", std::string(), "Deep.qrm"},
+        {"older file naming its material first", "Named", std::string(), "Named.qrm"},
     };
     std::string deep;
     for (int i = 0; i < 200; ++i)
@@ -128,7 +125,9 @@ TEST_F(SwatchLibrariesTest, HostileIndexLinesAndDamagedFilesAddNothing)
         EXPECT_EQ(0, materials.swatches().count());
         EXPECT_EQ(materialsBefore, scene()->materialCount());
         ASSERT_GT(MessageCount(), messages);
-        EXPECT_EQ(dmxwin::LastMessageBox().text, c.message);
+        EXPECT_EQ(dmxwin::LastMessageBox().text,
+                  "Unable to load Material swatch: " + KindFile(kNameLibraryMaterials, c.file))
+            << "the message names the file's whole path";
         if (!c.fileText.empty()) {
             std::remove(KindFile(kNameLibraryMaterials, c.line + ".qrm").c_str());
         }
@@ -210,7 +209,9 @@ TEST_F(SwatchLibrariesTest, ASaveThatCannotWriteFailsWithOneMessage)
     const int messages = MessageCount();
     EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
     EXPECT_EQ(messages + 1, MessageCount());
-    EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.");
+    EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.\r\rUnable to write " +
+                                                 KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName) +
+                                                 ": Is a directory");
     manager->setSilent(true);
     EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
     EXPECT_EQ(messages + 1, MessageCount());

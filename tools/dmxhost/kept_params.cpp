@@ -58,14 +58,7 @@ bool WriteKeptParams(const std::string& path, const std::string& flatPath, const
         if (!name.empty() && ValueText(params[i], &value))
             text += name + "=" + value + "\n";
     }
-    const std::string part = path + ".part";
-    if (!WriteWholeFile(part, text, error) || std::rename(part.c_str(), path.c_str()) != 0) {
-        if (error->empty())
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, text, error);
 }
 
 bool ReadKeptParams(const std::string& path, std::vector<ParamSetting>* out, std::string* error)

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/WholeFile.h"
+
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* error)
 {
     struct stat st {};
@@ -40,10 +42,5 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* error
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path.c_str(), bytes, error) != WholeFileResult::Failed;
 }

@@ -6,5 +6,6 @@
 // The bytes of a regular file; false with "cannot read PATH: reason" in error
 // (a missing file, a folder, a read error).
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* error);
-// Writes the bytes as the whole file; false with "cannot write PATH" in error.
+// Writes the bytes as the whole file, or nothing (WriteFileWhole): false with "Unable to write
+// PATH: reason" in error.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error);

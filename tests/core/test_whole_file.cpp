@@ -1,0 +1,183 @@
+#include "core/WholeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+ssize_t FullDiskWrite(int, const void*, std::size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+// Takes three bytes at a time, and nothing of the last three.
+ssize_t ShortWrite(int fd, const void* data, std::size_t n)
+{
+    return n > 3 ? ::write(fd, data, 3) : 0;
+}
+int FailingClose(int fd)
+{
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+int FailingRename(const char*, const char*)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+// The calls replaced for one test.
+class WholeFileFault : public ::testing::Test {
+protected:
+    ~WholeFileFault() override { SetWholeFileCalls(nullptr); }
+    dmxtest::TempFolder temp;
+};
+
+struct FaultCase {
+    const char* label;
+    WholeFileCalls calls;
+    const char* reason;
+};
+
+TEST_F(WholeFileFault, AFailedWriteCloseOrRenameKeepsTheOldFileWholeAndLeavesNoNewFile)
+{
+    const FaultCase cases[] = {
+        {"full disk", {FullDiskWrite, ::close, ::rename}, "No space left on device"},
+        {"short write", {ShortWrite, ::close, ::rename}, "No space left on device"},
+        {"close", {::write, FailingClose, ::rename}, "Input/output error"},
+        {"rename", {::write, ::close, FailingRename}, "Invalid cross-device link"},
+    };
+    const std::string path = temp.file("library.idx");
+    ASSERT_TRUE(dmxtest::WriteFileText(path, "Demo Red\nFrame Style\n"));
+    const ino_t inode = StatOf(path).st_ino;
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetWholeFileCalls(&c.calls);
+        std::string error;
+        EXPECT_EQ(WriteFileWhole(path.c_str(), std::string("Demo Red\n"), &error), WholeFileResult::Failed);
+        EXPECT_EQ(error, "Unable to write " + path + ": " + c.reason);
+        EXPECT_EQ(dmxtest::ReadFileText(path), "Demo Red\nFrame Style\n");
+        EXPECT_EQ(StatOf(path).st_ino, inode);
+        EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"library.idx"}) << "no new file is left";
+    }
+    // Without a file before, a failure leaves none.
+    SetWholeFileCalls(&cases[0].calls);
+    EXPECT_EQ(WriteFileWhole(temp.file("new.qrm").c_str(), std::string("x")), WholeFileResult::Failed);
+    EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"library.idx"});
+}
+
+TEST(WholeFile, AnUnchangedWriteLeavesTheFileAndAChangedOneReplacesIt)
+{
+    dmxtest::TempFolder temp;
+    const std::string path = temp.file("Demo Red.qrm");
+    ASSERT_TRUE(dmxtest::WriteFileText(path, "begin MaterialX\n"));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // An old time, so that a rewrite would show.
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    const struct stat before = StatOf(path);
+
+    EXPECT_EQ(WriteFileWhole(path.c_str(), std::string("begin MaterialX\n")), WholeFileResult::Unchanged);
+    struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+
+    // Same size, other bytes; then longer; then empty.  Each is a new file (made while the
+    // one it replaces is still there).
+    ino_t previous = before.st_ino;
+    for (const std::string& bytes : {std::string("begin ObjectXS\n\n"), std::string(100000, 'z'), std::string()}) {
+        EXPECT_EQ(WriteFileWhole(path.c_str(), bytes), WholeFileResult::Written);
+        EXPECT_EQ(dmxtest::ReadFileText(path), bytes);
+        after = StatOf(path);
+        EXPECT_NE(after.st_ino, previous);
+        previous = after.st_ino;
+        EXPECT_EQ(after.st_mode & 07777, 0640u) << "the old file's permissions stay";
+    }
+    EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"Demo Red.qrm"});
+
+    // A new file gets what the umask allows.
+    const mode_t mask = umask(027);
+    EXPECT_EQ(WriteFileWhole(temp.file("new.qrl").c_str(), std::string("light")), WholeFileResult::Written);
+    umask(mask);
+    EXPECT_EQ(StatOf(temp.file("new.qrl")).st_mode & 07777, 0640u);
+
+    // A link is followed: the file it names is replaced, the link stays.
+    ASSERT_EQ(symlink("Demo Red.qrm", temp.file("link.qrm").c_str()), 0);
+    EXPECT_EQ(WriteFileWhole(temp.file("link.qrm").c_str(), std::string("through")), WholeFileResult::Written);
+    EXPECT_EQ(dmxtest::ReadFileText(path), "through");
+    struct stat link {};
+    ASSERT_EQ(lstat(temp.file("link.qrm").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
+TEST(WholeFile, AFolderOrAMissingFolderIsAnErrorNamingThePath)
+{
+    dmxtest::TempFolder temp;
+    std::string error;
+    EXPECT_EQ(WriteFileWhole(temp.path().c_str(), std::string("x"), &error), WholeFileResult::Failed);
+    EXPECT_EQ(error, "Unable to write " + temp.path() + ": Is a directory");
+    const std::string lost = temp.file("gone/file.qrp");
+    EXPECT_EQ(WriteFileWhole(lost.c_str(), std::string("x"), &error), WholeFileResult::Failed);
+    EXPECT_EQ(error, "Unable to write " + lost + ": No such file or directory");
+    EXPECT_EQ(WriteFileWhole("", std::string("x"), &error), WholeFileResult::Failed);
+}
+
+TEST(WholeFile, AStreamedFileIsCollectedAndWrittenOnCommit)
+{
+    dmxtest::TempFolder temp;
+    const std::string path = temp.file("project.qrp");
+    ASSERT_TRUE(dmxtest::WriteFileText(path, "old"));
+    WholeFile file(FilePath(path.c_str()));
+    ASSERT_EQ(file.openWrite(), 0);
+    EXPECT_EQ(file.write("header ????\n", 12), 12);
+    ASSERT_EQ(file.markBase(), 0);
+    EXPECT_EQ(file.write("body\n", 5), 5);
+    // A size patched in place after the body.
+    ASSERT_EQ(file.seek(-5), 0);
+    EXPECT_EQ(file.tell(), 7);
+    EXPECT_EQ(file.write("0005", 4), 4);
+    EXPECT_EQ(dmxtest::ReadFileText(path), "old") << "nothing is written before the commit";
+    file.close();
+    EXPECT_STREQ(file.pathText(), path.c_str());
+    EXPECT_EQ(file.commit(), 0);
+    EXPECT_EQ(dmxtest::ReadFileText(path), "header 0005\nbody\n");
+
+    WholeFile lost(FilePath(temp.file("gone/x").c_str()));
+    ASSERT_EQ(lost.openWrite(), 0);
+    EXPECT_EQ(lost.commit(), -1);
+    EXPECT_NE(lost.error().find("gone/x: No such file or directory"), std::string::npos) << lost.error();
+}
+
+}  // namespace
