@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/WholeFile.h"
 #include "core/errors.h"
 #include "images/ImageLimits.h"
 #include "images/RasterImage.h"
@@ -242,13 +243,7 @@ int RasterImage::writeSGI(const char* path, double depthScale)
     std::size_t nameLen = std::strlen(nameText);
     std::memcpy(header + 24, nameText, nameLen < 79 ? nameLen : 79);
 
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return -1;
-    FileCloser closer(f);
-    if (std::fwrite(header, 1, sizeof header, f) != sizeof header)
-        return -1;
-
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
     const int bpp = PixelKindBytes(kind_);
     std::vector<unsigned char> row(static_cast<std::size_t>(width_) * static_cast<std::size_t>(bpp));
     std::vector<unsigned char> plane(static_cast<std::size_t>(width_));
@@ -267,11 +262,10 @@ int RasterImage::writeSGI(const char* path, double depthScale)
                     plane[static_cast<std::size_t>(x)] = p[c];
                 }
             }
-            if (std::fwrite(plane.data(), 1, plane.size(), f) != plane.size())
-                return -1;
+            bytes.append(reinterpret_cast<const char*>(plane.data()), plane.size());
         }
     }
-    if (std::fflush(f) != 0)
+    if (WriteFileWhole(path, bytes) == WholeFileResult::Failed)
         return -1;
     if (sourcePath_[0] == '\0')
         setSourcePath(path);
@@ -410,12 +404,7 @@ int RasterImage::writeTarga(const char* path, double depthScale)
     std::vector<unsigned char> row(static_cast<std::size_t>(width_) * static_cast<std::size_t>(bpp));
     std::vector<unsigned char> out(static_cast<std::size_t>(width_) * static_cast<std::size_t>(outBytes));
 
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return -1;
-    FileCloser closer(f);
-    if (std::fwrite(header, 1, sizeof header, f) != sizeof header)
-        return -1;
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
     // The last image row is stored first (the bytes as they are in memory).
     for (int y = height_ - 1; y >= 0; --y) {
         if (pixels_->getRow(y, row.data()) != 0)
@@ -432,10 +421,7 @@ int RasterImage::writeTarga(const char* path, double depthScale)
             }
             data = out.data();
         }
-        if (std::fwrite(data, 1, out.size(), f) != out.size())
-            return -1;
+        bytes.append(reinterpret_cast<const char*>(data), out.size());
     }
-    if (std::fflush(f) != 0)
-        return -1;
-    return 0;
+    return WriteFileWhole(path, bytes) == WholeFileResult::Failed ? -1 : 0;
 }

@@ -11,6 +11,7 @@
 
 #include <jerror.h>
 
+#include "core/WholeFile.h"
 #include "core/errors.h"
 #include "images/ImageLimits.h"
 #include "images/JpegManagers.h"
@@ -221,10 +222,5 @@ int RasterImage::writeJPEG(const char* path, int quality)
     std::vector<unsigned char> block;
     if (encodeJpeg(this, quality, &block) != 0)
         return -1;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return -1;
-    bool ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok ? 0 : -1;
+    return WriteFileWhole(path, block.data(), block.size()) == WholeFileResult::Failed ? -1 : 0;
 }

@@ -275,8 +275,7 @@ int DimenRenderWindow::saveRendering(int formatCount, const int* formats)
             std::memcpy(&block[static_cast<std::size_t>(r) * w * 4], bitmap_->pixelAddress(0, h - 1 - r),
                         static_cast<std::size_t>(w) * 4);
         RasterImage image(w, h, PIXEL_RGBA8, block.data());
-        image.writeTarga(dialog.path(), 1.0);
-        return 0;
+        return image.writeTarga(dialog.path(), 1.0);
     }
     if (format == kJPEGFormat) {
         DimenRenderView* view = GLSceneManagerView();
@@ -291,8 +290,7 @@ int DimenRenderWindow::saveRendering(int formatCount, const int* formats)
                 blendPixel(in + c * 4, back, out + c * 4, false);
         }
         RasterImage image(w, h, PIXEL_RGBA8, block.data());
-        image.writeJPEG(dialog.path(), 100);
-        return 0;
+        return image.writeJPEG(dialog.path(), 100);
     }
     return -1;
 }

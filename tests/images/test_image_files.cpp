@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/WholeFile.h"
 #include "images/RasterImage.h"
 #include "ImageTestSupport.h"
 #include "platform/hostsdk/hostsdk.h"
@@ -128,6 +130,39 @@ TEST(ImageFiles, SgiWriteReadBack)
     RasterImage argb(2, 2, PIXEL_ARGB8);
     EXPECT_EQ(argb.writeSGI(dir.file("never.sgi").c_str(), 0), -1);
     EXPECT_TRUE(dmxtest::ReadFileBytes(dir.file("never.sgi")).empty());
+}
+
+// A save that fails part way (a full disk) leaves the picture saved before as it was.
+TEST(ImageFiles, AFailedSaveKeepsTheFileBefore)
+{
+    dmxtest::TempFolder dir;
+    RasterImage image(4, 3, PIXEL_RGBA8);
+    struct Writer {
+        const char* name;
+        int (*save)(RasterImage&, const char*);
+    };
+    const Writer writers[] = {
+        {"old.tga", [](RasterImage& i, const char* p) { return i.writeTarga(p, 1.0); }},
+        {"old.rgba", [](RasterImage& i, const char* p) { return i.writeSGI(p, 0); }},
+        {"old.jpg", [](RasterImage& i, const char* p) { return i.writeJPEG(p, 90); }},
+    };
+    static const WholeFileCalls fullDisk = {[](int, const void*, std::size_t) -> ssize_t {
+                                                errno = ENOSPC;
+                                                return -1;
+                                            },
+                                            ::close, ::rename};
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string path = dir.file(w.name);
+        ASSERT_TRUE(dmxtest::WriteFileBytes(path, {'k', 'e', 'p', 't'}));
+        SetWholeFileCalls(&fullDisk);
+        const int result = w.save(image, path.c_str());
+        SetWholeFileCalls(nullptr);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(dmxtest::ReadFileBytes(path), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));
+        ASSERT_EQ(w.save(image, path.c_str()), 0);
+        EXPECT_GT(dmxtest::ReadFileBytes(path).size(), 4u);
+    }
 }
 
 TEST(ImageFiles, TargaPacketsAndPixelForms)
