@@ -394,15 +394,14 @@ namespace {
 
 // The plane through the light-space point q with the light-space normal n,
 // as the map's cells see it around the lookup's cell, whose centre lies
-// (offsetX, offsetY) cells from the point: cellX and cellY are the
-// light-space width and height of a cell of a directional map; a
-// perspective map (scale its projection scale, width and height its size)
-// takes them as 0.  False, for a flat test, where the plane is edge-on to
-// the light.
-bool ReceiverPlane(const Vector3& q, const Vector3& n, double depth, double cellX, double cellY, double scale,
-                   int width, int height, double offsetX, double offsetY, ShadowReceiver* out)
+// (offsetX, offsetY) cells from the point.  A directional map's cells are
+// cellX by cellY in light space; a perspective map has its projection scale
+// and its width and height in cells.  False, for a flat test, where the
+// plane is edge-on to the light.
+bool ReceiverPlane(const Vector3& q, const Vector3& n, double depth, bool directional, double cellX, double cellY,
+                   double scale, int width, int height, double offsetX, double offsetY, ShadowReceiver* out)
 {
-    if (cellX != 0.0) {
+    if (directional) {
         // Orthographic: the depth is linear across the map.
         if (!(std::abs(n.z) > 1e-9 * n.length()))
             return false;
@@ -468,8 +467,8 @@ double LightX::shadowLookup(const Vector3& point, const Vector3* normal)
     // chosen at column + 0.5.
     ShadowReceiver plane;
     double s;
-    if (normal && ReceiverPlane(q, toLight.transformPoint(point + *normal) - q, depth, cellX, cellY, scale, width,
-                                height, column + 1.0 - cu, row + 1.0 - cv, &plane))
+    if (normal && ReceiverPlane(q, toLight.transformPoint(point + *normal) - q, depth, type_ == LightDirectional,
+                                cellX, cellY, scale, width, height, column + 1.0 - cu, row + 1.0 - cv, &plane))
         s = shadowMap_->litFractionOnPlane(column, row, plane);
     else
         s = shadowMap_->litFraction(column, row, depth);
