@@ -382,12 +382,60 @@ bool LightX::spotCone(const Vector3& point, double* i)
 
 double LightX::shadowFactor(const Vector3& point)
 {
+    return shadowLookup(point, nullptr);
+}
+
+double LightX::shadowFactor(const Vector3& point, const Vector3& normal)
+{
+    return shadowLookup(point, &normal);
+}
+
+namespace {
+
+// The plane through the light-space point q with the light-space normal n,
+// as the map's cells see it around the lookup's cell, whose centre lies
+// (offsetX, offsetY) cells from the point.  A directional map's cells are
+// cellX by cellY in light space; a perspective map has its projection scale
+// and its width and height in cells.  False, for a flat test, where the
+// plane is edge-on to the light.
+bool ReceiverPlane(const Vector3& q, const Vector3& n, double depth, bool directional, double cellX, double cellY,
+                   double scale, int width, int height, double offsetX, double offsetY, ShadowReceiver* out)
+{
+    if (directional) {
+        // Orthographic: the depth is linear across the map.
+        if (!(std::abs(n.z) > 1e-9 * n.length()))
+            return false;
+        out->stepX = n.x * cellX / n.z;
+        out->stepY = n.y * cellY / n.z;
+        out->level = depth;
+        out->inverse = false;
+    } else {
+        // Perspective: over the plane n . p = c the inverse depth is
+        // (n.x u + n.y v) / (scale c) - n.z / c, u and v the projected point.
+        const double c = n.dot(q);
+        if (!(depth > 0.001) || !(std::abs(c) > 1e-9 * n.length() * depth))
+            return false;
+        out->stepX = n.x / (scale * c * width);
+        out->stepY = n.y / (scale * c * height);
+        out->level = 1.0 / depth;
+        out->inverse = true;
+    }
+    out->level += out->stepX * offsetX + out->stepY * offsetY;
+    return std::isfinite(out->level) && std::isfinite(out->stepX) && std::isfinite(out->stepY);
+}
+
+}  // namespace
+
+double LightX::shadowLookup(const Vector3& point, const Vector3* normal)
+{
     if (!shadowMap_)
         return 1.0;
-    Vector3 q = shadowMap_->worldToLight().transformPoint(point);
+    const Matrix4& toLight = shadowMap_->worldToLight();
+    Vector3 q = toLight.transformPoint(point);
     double depth = -q.z;
     int width = shadowMap_->mapWidth(), height = shadowMap_->mapHeight();
     double u, v, cu, cv;
+    double cellX = 0.0, cellY = 0.0, scale = 0.0;
     if (type_ == LightDirectional) {
         double x0, y0, z0, x1, y1, z1;
         shadowMap_->bounds(&x0, &y0, &z0, &x1, &y1, &z1);
@@ -398,8 +446,11 @@ double LightX::shadowFactor(const Vector3& point)
         v = (q.y - y0) / (y1 - y0);
         cu = width * u + 0.5;
         cv = height * v + 0.5;
+        cellX = (x1 - x0) / width;
+        cellY = (y1 - y0) / height;
     } else {
         double f = shadowMap_->projectionScale();
+        scale = f;
         if (depth > 0.001)
             f = f / depth;
         u = q.x * f;
@@ -412,7 +463,15 @@ double LightX::shadowFactor(const Vector3& point)
     int column = static_cast<int>(cu), row = static_cast<int>(cv);
     if (column < 0 || column > width - 1 || row < 0 || row > height - 1)
         return 1.0;
-    double s = shadowMap_->litFraction(column, row, depth);
+    // The point lies at cu - 0.5 across the map, the centre of the cell
+    // chosen at column + 0.5.
+    ShadowReceiver plane;
+    double s;
+    if (normal && ReceiverPlane(q, toLight.transformPoint(point + *normal) - q, depth, type_ == LightDirectional,
+                                cellX, cellY, scale, width, height, column + 1.0 - cu, row + 1.0 - cv, &plane))
+        s = shadowMap_->litFractionOnPlane(column, row, plane);
+    else
+        s = shadowMap_->litFraction(column, row, depth);
     if (s < 1.0)
         s = 1.0 - (1.0 - s) * shadowDarkness_;
     return s;

@@ -3,6 +3,9 @@
 // the lighting terms the software shading asks of them for every light.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "core/Color.h"
 #include "core/Matrix4.h"
 #include "core/Vector.h"
@@ -22,6 +25,41 @@ constexpr double kLightRadToDeg = 57.2957786667;
 // The word table: types 0..3, then falloffs 0..3.
 extern const char* const kLightWords[8];
 
+// The plane of the surface a shadow-map lookup is made for, so that a lookup
+// whose kernel reaches past the point compares each cell with that surface's
+// own depth over the cell, not with the point's: a lit face then never
+// shadows itself where an edge thins the object under the kernel.  Over the
+// cell di columns and dj rows from the lookup's own the plane lies at
+// level + stepX * di + stepY * dj: the depth for a directional map, the
+// inverse depth for a perspective one (across which the inverse is linear).
+// The default is a flat receiver at depth 0.
+struct ShadowReceiver {
+    double level = 0.0;
+    double stepX = 0.0, stepY = 0.0;
+    bool inverse = false;
+
+    // The plane's depth over that cell; infinite where a perspective plane
+    // has gone past its horizon.
+    double depthAt(double di, double dj) const { return depthOf(level + stepX * di + stepY * dj); }
+    // The nearest and the farthest depth of the plane over the cells at most
+    // reach columns and rows from the lookup's own.
+    void depthRange(int reach, double* nearest, double* farthest) const
+    {
+        const double spread = (std::abs(stepX) + std::abs(stepY)) * reach;
+        const double low = depthOf(level - spread), high = depthOf(level + spread);
+        *nearest = inverse ? high : low;
+        *farthest = inverse ? low : high;
+    }
+
+private:
+    double depthOf(double value) const
+    {
+        if (!inverse)
+            return value;
+        return value > 0.0 ? 1.0 / value : std::numeric_limits<double>::infinity();
+    }
+};
+
 // What a light needs of the shadow map the software renderer attaches to it
 // for one frame.  The renderer's ShadowMap implements it; the light never
 // deletes it.
@@ -36,6 +74,12 @@ public:
     virtual int mapHeight() const = 0;
     // 0 (fully shadowed) to 1 (fully lit).
     virtual double litFraction(int column, int row, double depth) = 0;
+    // The same with every cell of the kernel tested against the receiver's
+    // plane over it.
+    virtual double litFractionOnPlane(int column, int row, const ShadowReceiver& receiver)
+    {
+        return litFraction(column, row, receiver.depthAt(0.0, 0.0));
+    }
 
 protected:
     virtual ~LightShadowMap() {}
@@ -52,6 +96,8 @@ public:
     void setDefaults() override;
 
     virtual double shadowFactor(const Vector3& point) = 0;
+    // The shadow factor of a point of a surface with that normal.
+    virtual double shadowFactor(const Vector3& point, const Vector3& normal) = 0;
     virtual float diffuseFactor(const Vector3& point, const Vector3& normal) = 0;
     virtual ColorRGBA specularColor(const Vector3& eye, const Vector3& point, const Vector3& normal,
                                     double shininess, const ColorRGBA* color) = 0;
@@ -81,6 +127,7 @@ public:
     double distance() override { return falloffDistance_; }
 
     double shadowFactor(const Vector3& point) override;
+    double shadowFactor(const Vector3& point, const Vector3& normal) override;
     // Inline below, for the shading of every pixel; calls through a LightX
     // (which no class refines) reach them directly.
     float diffuseFactor(const Vector3& point, const Vector3& normal) final;
@@ -158,6 +205,9 @@ private:
     void registerLightKeywords();
     void setLightDefaults();
     void copyLightFields(const LightX& source);
+    // The shadow factor of the point, its surface's plane from the normal
+    // when one is given.
+    double shadowLookup(const Vector3& point, const Vector3* normal);
     // The attenuated intensity at the point (falloff only).
     double attenuated(const Vector3& point)
     {

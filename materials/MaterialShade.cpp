@@ -219,6 +219,9 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
     const double shininess = plan.shininess, specularLevel = plan.specularLevel;
     const Vector3& P = sample.point;
 
+    // The surface's own normal, before a bump map tilts it: the shadow
+    // lookups test the map against the surface's plane.
+    const Vector3 surfaceNormal = sample.normal;
     if (!opacityOnly) {
         // Bump.
         if (flags & MaterialBumpMapFlag)
@@ -251,8 +254,9 @@ ColorRGBA& ShadeWithPlan(const ShadePlan& plan, ColorRGBA& result, ShadeSample& 
                 if (!(flags & (MaterialDiffuseFlag | MaterialSpecularFlag)))
                     continue;
                 // A light without a shadow map lights every point whole.
-                float sf = style == MaterialMatte || !entry.shadowed ? 1.0f
-                                                                     : static_cast<float>(light->shadowFactor(P));
+                float sf = style == MaterialMatte || !entry.shadowed
+                               ? 1.0f
+                               : static_cast<float>(light->shadowFactor(P, surfaceNormal));
                 if (flags & MaterialDiffuseFlag) {
                     if (style == MaterialShadowCatcher) {
                         if (sf < 1.0f) {

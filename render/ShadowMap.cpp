@@ -189,7 +189,7 @@ void ShadowMap::indexOccluders()
     fullSums_.assign(cells, std::nan(""));
 }
 
-double ShadowMap::insideSum(int column, int row, double depth, bool everyOccluder) const
+double ShadowMap::insideSum(int column, int row, const ShadowReceiver& receiver, bool everyOccluder) const
 {
     const int k = kernelSize_, h = k / 2;
     const double* data = reinterpret_cast<const double*>(getPixelData());
@@ -204,7 +204,7 @@ double ShadowMap::insideSum(int column, int row, double depth, bool everyOcclude
         const float* weight = kernel_.data() + (j - row + h) * k;
         for (int c = 0; c < k; ++c) {
             double s = cell[2 * c];
-            if (IsOccluder(s) && (everyOccluder || s + 0.001 < depth))
+            if (IsOccluder(s) && (everyOccluder || s + 0.001 < receiver.depthAt(c - h, j - row)))
                 sum += weight[c] * cell[2 * c + 1];
         }
     }
@@ -213,6 +213,13 @@ double ShadowMap::insideSum(int column, int row, double depth, bool everyOcclude
 
 double ShadowMap::litFraction(int column, int row, double depth)
 {
+    ShadowReceiver flat;
+    flat.level = depth;
+    return litFractionOnPlane(column, row, flat);
+}
+
+double ShadowMap::litFractionOnPlane(int column, int row, const ShadowReceiver& receiver)
+{
     if (!validBox_.contains(Vector2(column, row)))
         return 1.0;
     const int k = kernelSize_, h = k / 2;
@@ -220,21 +227,28 @@ double ShadowMap::litFraction(int column, int row, double depth)
     if (!rowOccluders_.empty() && data && column - h >= 0 && row - h >= 0 && column + h < width_ &&
         row + h < height_) {
         // The bias test grows with the occluder's depth: when the window's
-        // nearest occluder fails it (or there is none) no cell shades the
-        // point, and when its farthest passes every occluder does, which
+        // nearest occluder fails it against the receiver's farthest depth
+        // (or there is none) no cell shades the point, and when its farthest
+        // passes against the receiver's nearest every occluder does, which
         // gives the window's whole sum, kept for the next lookup.
         const size_t at = static_cast<size_t>(row) * width_ + column;
-        if (!(windowNearest_[at] + 0.001 < depth))
+        double nearest, farthest;
+        receiver.depthRange(h, &nearest, &farthest);
+        if (!(windowNearest_[at] + 0.001 < farthest))
             return 1.0;
-        if (windowFarthest_[at] + 0.001 < depth) {
+        if (windowFarthest_[at] + 0.001 < nearest) {
             double& sum = fullSums_[at];
             if (sum != sum)
-                sum = insideSum(column, row, depth, true);
+                sum = insideSum(column, row, receiver, true);
             return 1.0 - sum;
         }
-        return 1.0 - insideSum(column, row, depth, false);
+        return 1.0 - insideSum(column, row, receiver, false);
     }
-    const double outside = 1.0 / (static_cast<double>(k) * k);
+    // A cell past the image's edge counts as partly shadowed, except in a
+    // directional map: that map frames every object, so nothing beyond it
+    // can stand between the light and a point, and the objects' outline
+    // (which touches its edges) would otherwise darken where it is lit.
+    const double outside = directional_ ? 0.0 : 1.0 / (static_cast<double>(k) * k);
     double sum = 0.0;
     for (int j = row - h; j <= row + h; ++j)
         for (int i = column - h; i <= column + h; ++i) {
@@ -245,7 +259,7 @@ double ShadowMap::litFraction(int column, int row, double depth)
             double record[2];
             CellRecord(*this, data, width_, i, j, record);
             double s = record[0];
-            if (IsOccluder(s) && s + 0.001 < depth)
+            if (IsOccluder(s) && s + 0.001 < receiver.depthAt(i - column, j - row))
                 sum += kernel_[(j - row + h) * k + (i - column + h)] * record[1];
         }
     return 1.0 - sum;

@@ -38,6 +38,7 @@ public:
     int mapWidth() const override { return width_; }
     int mapHeight() const override { return height_; }
     double litFraction(int column, int row, double depth) override;
+    double litFractionOnPlane(int column, int row, const ShadowReceiver& receiver) override;
     // Indexes the occluders (cells deeper than 0.00001): their count in each
     // row and the nearest and farthest in each cell's kernel window, so that
     // a lookup whose window lies inside the map passes over rows without
@@ -61,8 +62,9 @@ private:
     int width_;
     int height_;
     // The window sum of cell (column, row) inside the map, with every
-    // occluder shading the point or only those the bias test lets through.
-    double insideSum(int column, int row, double depth, bool everyOccluder) const;
+    // occluder shading the point or only those the bias test lets through
+    // (each against the receiver over its cell).
+    double insideSum(int column, int row, const ShadowReceiver& receiver, bool everyOccluder) const;
 
     // Per row, the occluders left of each column (width + 1 entries a row);
     // empty until indexed.

@@ -504,3 +504,81 @@ TEST(SceneRenderTest, AnExceptionLeavesNoShadowMapBehind)
         EXPECT_EQ(t.scene.findCamera("shadowmapLight"), nullptr) << after;
     }
 }
+
+namespace {
+
+// A cube of side 100 centred on the origin, its faces wound outward, on a
+// ground 1 below it; each face with its outward normal.
+struct CubeOnGround : TestScene {
+    struct Face {
+        Vector3 centre, normal, across, up;
+    };
+    std::vector<Face> faces;
+
+    CubeOnGround()
+    {
+        mesh("cube",
+             {Vector3(-50, -50, 50), Vector3(50, -50, 50), Vector3(50, 50, 50), Vector3(-50, 50, 50),
+              Vector3(-50, -50, -50), Vector3(50, -50, -50), Vector3(50, 50, -50), Vector3(-50, 50, -50)},
+             {{0, 1, 2, 3}, {5, 4, 7, 6}, {1, 5, 6, 2}, {4, 0, 3, 7}, {3, 2, 6, 7}, {4, 5, 1, 0}});
+        mesh("ground",
+             {Vector3(-400, -51, 400), Vector3(400, -51, 400), Vector3(400, -51, -400), Vector3(-400, -51, -400)},
+             {{0, 1, 2, 3}});
+        const Vector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+        faces = {{z * 50, z, x, y},       {z * -50, z * -1, x, y}, {x * 50, x, z, y},
+                 {x * -50, x * -1, z, y}, {y * 50, y, x, z},       {y * -50, y * -1, x, z}};
+    }
+};
+
+}  // namespace
+
+// A convex box cannot shadow itself where a light reaches it: every point of
+// a face the light lights, up to a hair from its edges, is wholly lit for a
+// directional and for a spot light with the default soft kernel, while the
+// ground behind the box lies in its shadow.
+TEST(SceneRenderTest, LitFacesOfABoxDoNotShadowThemselvesAtItsEdges)
+{
+    CubeOnGround t;
+    RenderSettings s;
+    s.shadowMapSize = 512;
+    LightX* sun = t.light("sun", LightDirectional, Vector3(-38.1, -42.2, 0));
+    LightX* spot = t.light("spot", LightSpot, Vector3(-35, 25, 0));
+    // The spot sits 500 along its own axis from the cube's centre, aimed at it.
+    const Matrix4 aim = spot->worldMatrix();
+    spot->transform().setTranslate((aim.transformPoint(Vector3(0, 0, 1)) - aim.transformPoint(Vector3(0, 0, 0))) *
+                                   500.0);
+    spot->setConeAngles(25, 30);
+    for (LightX* light : {sun, spot}) {
+        SCOPED_TRACE(light->name());
+        light->setShadow(true);
+        ASSERT_EQ(light->shadowSoftness(), 6);
+        light->updateDirection();
+        testing::internal::CaptureStdout();
+        std::unique_ptr<ShadowMap> map(BuildShadowMap(&t.scene, light, &s));
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(map, nullptr);
+        light->setShadowMap(map.get());
+        int lit = 0, shadowed = 0;
+        for (const CubeOnGround::Face& f : t.faces)
+            for (double a : {-49.9, -49.5, -48.0, -45.0, -30.0, 0.0, 30.0, 45.0, 48.0, 49.5, 49.9})
+                for (double b : {-49.9, -49.5, -48.0, -45.0, -30.0, 0.0, 30.0, 45.0, 48.0, 49.5, 49.9}) {
+                    const Vector3 p = f.centre + f.across * a + f.up * b;
+                    if (light->diffuseFactor(p, f.normal) <= 0.0f)
+                        continue;
+                    ++lit;
+                    const double factor = light->shadowFactor(p, f.normal);
+                    if (factor < 1.0 - 1e-9) {
+                        ++shadowed;
+                        ADD_FAILURE() << "shadowed " << factor << " at " << p.x << " " << p.y << " " << p.z;
+                    }
+                }
+        EXPECT_GT(lit, 200);
+        EXPECT_EQ(shadowed, 0);
+        // The ground where the line from the light through the cube's centre
+        // meets it.
+        const Vector3 from = light == sun ? light->direction() * 1000.0 : light->position();
+        const Vector3 ground = from + (Vector3(0, 0, 0) - from) * ((from.y + 51.0) / from.y);
+        EXPECT_LT(light->shadowFactor(ground, Vector3(0, 1, 0)), 0.5);
+        light->setShadowMap(nullptr);
+    }
+}

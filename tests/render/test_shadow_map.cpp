@@ -9,10 +9,10 @@
 namespace {
 
 // A 16 x 16 map of softness 2 (a 3 x 3 kernel) with every cell in its used
-// box and no occluder.
+// box and no occluder; directional unless told.
 struct Map3x3 {
-    ShadowMap map{true, Matrix4(), 16, 16, 2};
-    Map3x3()
+    ShadowMap map;
+    explicit Map3x3(bool directional = true) : map(directional, Matrix4(), 16, 16, 2)
     {
         map.validBox().reset();
         map.validBox().extendXY(0, 0);
@@ -81,11 +81,19 @@ TEST(ShadowMapTest, DepthBiasAndOpacity)
 
 TEST(ShadowMapTest, CellsBeyondTheMapAndPointsBeyondTheUsedBox)
 {
+    // At a corner five of the nine kernel cells lie beyond a perspective map;
+    // each counts as shadowing by 1/9, whatever the kernel's weight there.
+    Map3x3 spot(false);
+    EXPECT_NEAR(spot.map.litFraction(0, 0, 20.0), 4.0 / 9.0, 1e-9);
+    EXPECT_NEAR(spot.map.litFraction(15, 7, 20.0), 6.0 / 9.0, 1e-9);
+    // A directional map frames every object: nothing beyond it shadows, and
+    // only the occluders inside count.
     Map3x3 m;
-    // At a corner five of the nine kernel cells lie beyond the map; each
-    // counts as shadowing by 1/9, whatever the kernel's weight there.
-    EXPECT_NEAR(m.map.litFraction(0, 0, 20.0), 4.0 / 9.0, 1e-9);
-    EXPECT_NEAR(m.map.litFraction(15, 7, 20.0), 6.0 / 9.0, 1e-9);
+    EXPECT_DOUBLE_EQ(m.map.litFraction(0, 0, 20.0), 1.0);
+    EXPECT_DOUBLE_EQ(m.map.litFraction(15, 7, 20.0), 1.0);
+    m.occlude(0, 0, 10.0, 1.0);
+    EXPECT_NEAR(m.map.litFraction(0, 0, 20.0), 1.0 - kCentre, 1e-6);
+    m.occlude(0, 0, 0.0, 1.0);
     EXPECT_NEAR(m.map.litFraction(-1, 7, 20.0), 1.0, 1e-9);  // outside the used box
     // Outside the used box everything is lit, occluders or not.
     m.occlude(12, 12, 10.0, 1.0);
@@ -107,8 +115,32 @@ TEST(ShadowMapTest, IndexedOccludersLeaveEveryLookupAsItWas)
     // opacities, records of no depth among them; every cell, with windows
     // inside and across the map's edges, at depths before, at, between and
     // behind the occluders, and behind them again (the window sums kept by
-    // the first time).  Kernels of 1, 5 and 11 cells a side: one cell, and
+    // the first time), and against receivers' planes: tilted across the map,
+    // as a perspective map's inverse depth, and one that passes its horizon
+    // inside the window.  Kernels of 1, 5 and 11 cells a side: one cell, and
     // windows whose length divides neither side of the map with its margins.
+    std::vector<ShadowReceiver> receivers;
+    for (double depth : {1.0, 30.0, 32.0, 36.0, 100.0, 36.0}) {
+        ShadowReceiver flat;
+        flat.level = depth;
+        receivers.push_back(flat);
+    }
+    const size_t flatCount = receivers.size();
+    const struct {
+        double level, stepX, stepY;
+        bool inverse;
+    } planes[] = {{32.0, 0.7, -0.4, false},
+                  {33.0, -1.5, 0.2, false},
+                  {1.0 / 33.0, 0.0004, -0.0003, true},
+                  {0.001, 0.0006, 0.0, true}};
+    for (const auto& p : planes) {
+        ShadowReceiver r;
+        r.level = p.level;
+        r.stepX = p.stepX;
+        r.stepY = p.stepY;
+        r.inverse = p.inverse;
+        receivers.push_back(r);
+    }
     for (int softness : {1, 3, 6}) {
         SCOPED_TRACE(softness);
         ShadowMap map(true, Matrix4(), 24, 20, softness);
@@ -123,18 +155,20 @@ TEST(ShadowMapTest, IndexedOccludersLeaveEveryLookupAsItWas)
                 map.setPixelRecord16(x, y, record);
             }
         std::vector<double> plain;
-        const double depths[] = {1.0, 30.0, 32.0, 36.0, 100.0, 36.0};
-        for (double depth : depths)
+        for (const ShadowReceiver& r : receivers)
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 24; ++x)
-                    plain.push_back(map.litFraction(x, y, depth));
+                    plain.push_back(map.litFractionOnPlane(x, y, r));
         map.indexOccluders();
         size_t k = 0, shadowed = 0;
-        for (double depth : depths)
+        for (size_t i = 0; i < receivers.size(); ++i)
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 24; ++x, ++k) {
-                    const double lit = map.litFraction(x, y, depth);
-                    ASSERT_EQ(lit, plain[k]) << x << ", " << y << " at " << depth;
+                    const double lit = map.litFractionOnPlane(x, y, receivers[i]);
+                    ASSERT_EQ(lit, plain[k]) << x << ", " << y << " with receiver " << i;
+                    if (i < flatCount) {
+                        ASSERT_EQ(map.litFraction(x, y, receivers[i].level), lit);
+                    }
                     shadowed += lit < 1.0 ? 1 : 0;
                 }
         EXPECT_GT(shadowed, 0u);

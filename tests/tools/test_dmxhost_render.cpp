@@ -1,11 +1,13 @@
 // dmxhost's render step as a person runs it, with ImageMagick checking the
 // files it writes.
 #include "DmxhostFolderTest.h"
+#include "tests/support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +59,12 @@ protected:
                   "' -fill white +opaque black -colorspace Gray -format '%[fx:mean]' info:",
               &out);
         return std::atof(out.c_str());
+    }
+    // A picture kept among the screenshots for people to look at, as dmxhost in the folder
+    // names it.
+    static std::string Kept(const std::string& name)
+    {
+        return std::filesystem::absolute(dmxtest::ScreenshotFile(name)).string();
     }
     // Pixels differing by more than one step in some channel.
     long long Differing(const std::string& a, const std::string& b) const
@@ -214,6 +222,58 @@ TEST_F(DmxhostRender, TheDemoShowsTheBackgroundThroughTheHole)
     EXPECT_EQ(Pixel("demo.png", 5, 5), background);
     EXPECT_NE(Pixel("demo.png", 240, 240), background);  // the bevelled frame
     EXPECT_NE(Pixel("demo.png", 550, 320), background);  // the ball
+}
+
+TEST_F(DmxhostRender, ShadowsDarkenWhatLiesBehindAndNeverALitFaceOfABox)
+{
+    // The README's model recipe, as a person runs it from the repository's top folder: the cube
+    // of examples/cube.obj imported into a project whose key light casts shadows, rendered at
+    // full quality; and the same with that light's "shadow 0".  A convex box cannot shadow
+    // itself where it is lit: the two frames match but for a few pixels (no dark seam down its
+    // hard edges).  The frames are kept among the screenshots.
+    std::string out;
+    ASSERT_EQ(Shell("mkdir -p out && ln -s '" + Example("") + "' examples", &out), 0) << out;
+    const std::string project = Data("text_dialog_empty.qrp");
+    ASSERT_EQ(Shell("sed '0,/^   shadow 1$/s//   shadow 0/' '" + project + "' > unshadowed.qrp", &out), 0) << out;
+    ASSERT_NE(ReadPath(dir + "/unshadowed.qrp"), ReadPath(project)) << "the key light casts no shadows";
+    const std::string shadowed = Kept("dmxhost_cube_shadows.png"), plain = Kept("dmxhost_cube_shadow_0.png");
+    const std::string recipe =
+        " --script examples/import_model.txt event draw event open-setup event update-camera";
+    ASSERT_EQ(Run("--project '" + project + "'" + recipe + " render --out '" + shadowed + "'", &out), 0) << out;
+    ASSERT_EQ(Run("--project unshadowed.qrp" + recipe + " render --out '" + plain + "'", &out), 0) << out;
+    EXPECT_GT(Covered(shadowed), 0.2) << "the cube is not in the frame";
+    EXPECT_LE(DmxhostFolderTest::Differing(shadowed, plain, 1.0), 10);
+
+    // The README's shadows recipe: the logo's project with a backdrop, its key light casting
+    // shadows (shadow 1) and not: the backdrop behind the letters is darker with them, and
+    // nothing is lighter.
+    ASSERT_EQ(Run("--artwork '" + Example("logo.ai") + "' setup flatten out/logo.flat setdown", &out), 0) << out;
+    ASSERT_EQ(
+        Shell("tail -c +9 out/logo.flat | tr -d '\\000' | sed '/^ begin SceneX$/r examples/backdrop.txt' > "
+              "out/backdrop.qrp && sed '0,/^   shadow 0$/s//   shadow 1/' out/backdrop.qrp > out/shadows.qrp",
+              &out),
+        0)
+        << out;
+    ASSERT_NE(ReadPath(dir + "/out/shadows.qrp"), ReadPath(dir + "/out/backdrop.qrp"));
+    const std::string withShadows = Kept("dmxhost_readme_shadows.png"),
+                      without = Kept("dmxhost_readme_backdrop.png");
+    ASSERT_EQ(
+        Run("--project out/shadows.qrp render --params out/logo.flat.params --out '" + withShadows + "'", &out), 0)
+        << out;
+    ASSERT_EQ(Run("--project out/backdrop.qrp render --params out/logo.flat.params --out '" + without + "'", &out),
+              0)
+        << out;
+    // The share of the frame that one picture shows darker than the other by more than a tenth
+    // (lighter by more than a fiftieth).
+    auto darker = [&](const std::string& a, const std::string& b, int percent) {
+        std::string share;
+        Shell("convert '" + b + "' '" + a + "' -compose minus_src -composite -colorspace gray -threshold " +
+                  std::to_string(percent) + "% -format '%[fx:mean]' info:",
+              &share);
+        return share.empty() ? -1.0 : std::atof(share.c_str());
+    };
+    EXPECT_GT(darker(withShadows, without, 10), 0.05) << "no shadows on the backdrop";
+    EXPECT_EQ(darker(without, withShadows, 2), 0.0) << "the shadows lighten the frame";
 }
 
 TEST_F(DmxhostRender, TheCompositionCameraAndLightsFromAFile)
