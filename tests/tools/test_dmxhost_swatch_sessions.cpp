@@ -1,11 +1,17 @@
 // The swatch libraries across dmxhost sessions: one process saves a swatch to its bin, the next
 // opens the set-up window and closes it with OK, the next opens it from the effect-controls
-// panel and cancels, and a fourth finds the swatch in its bin and its library's index.
+// panel and cancels, and a fourth finds the swatch in its bin and its library's index. A swatch
+// deleted from its bin in one process stays deleted in the later ones, and what the scene held
+// stays in the scene.
 #include "DmxhostFolderTest.h"
+#include "tests/support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -21,6 +27,9 @@ struct SwatchKindCase {
     const char* save;
     // Script lines that show the bin.
     const char* showBin;
+    // Script lines that select the saved swatch in its bin (the item it came from in use) and
+    // delete it, answering the question with Yes.
+    const char* remove;
     // The inside of the bin's first cell and of the cell after it, as ImageMagick crops.
     const char* firstCell;
     const char* nextCell;
@@ -36,18 +45,31 @@ const SwatchKindCase kKinds[] = {
      // The ball's face dock, "Save Material To Bin" from the material commands.
      DMX_PALETTE_BALL "click 118 471\nclick 118 471\nwait 300\nclick 693 277\n"
                       "choose \"Save Material To Bin\"\nwait 300\n",
-     "click 248 62\nwait 300\nclick 536 63\nwait 300\n", "40x40+449+54", "40x40+509+54"},
+     "click 248 62\nwait 300\nclick 536 63\nwait 300\n",
+     // The ball selected, its face dock showing the material.
+     DMX_PALETTE_BALL "click 536 63\nwait 300\nclick 477 102\nwait 300\nclick 702 62\n"
+                      "choose \"Delete Selected Materials\"\nanswer 1\nwait 300\n",
+     "40x40+449+54", "40x40+509+54"},
     {"ObjectStyle", "Object Style Swatches", "Frame Style", ".qrs",
      // The window frame's style, named in the prompt.
      "click 248 62\nwait 300\nclick 137 424\nwait 300\nclick 189 178\nwait 300\nclick 601 63\nwait 300\n"
      "click 699 61\nchoose \"Save Object Style\"\nanswer 1 text 1003 \"Frame Style\"\nwait 300\n",
-     "click 248 62\nwait 300\nclick 601 63\nwait 300\n", "50x50+452+55", "50x50+525+55"},
+     "click 248 62\nwait 300\nclick 601 63\nwait 300\n",
+     // The window frame selected, its style the saved one.
+     "click 248 62\nwait 300\nclick 137 424\nwait 300\nclick 189 178\nwait 300\nclick 601 63\nwait 300\n"
+     "click 477 80\nwait 300\nclick 699 61\nchoose \"Delete Selected Object Styles\"\nanswer 1\nwait 300\n",
+     "50x50+452+55", "50x50+525+55"},
     {"Light", "Light Swatches", "Light 1", ".qrl",
      // The light page's "Save Light To Bin" for the selected light.
      "key press L\nwait 300\nclick 471 63\nwait 300\nclick 684 271\nchoose \"Save Light To Bin\"\nwait 300\n",
-     "click 111 423\nwait 300\nclick 471 63\nwait 300\n", "40x40+449+54", "40x40+509+54"},
+     "click 111 423\nwait 300\nclick 471 63\nwait 300\n",
+     "key press L\nwait 300\nclick 471 63\nwait 300\nclick 469 74\nwait 300\nclick 699 61\n"
+     "choose \"Delete Selected Swatches\"\nanswer 1\nwait 300\n",
+     "40x40+449+54", "40x40+509+54"},
     {"LightingStyle", "Lighting Style Swatches", "New Lighting Style.1", ".qri",
      DMX_LIGHTING_STYLES "click 699 61\nchoose \"Save Lighting Style\"\nwait 300\n", DMX_LIGHTING_STYLES,
+     DMX_LIGHTING_STYLES "click 477 80\nwait 300\nclick 699 61\nchoose \"Delete Selected Lighting Styles\"\n"
+                         "answer 1\nwait 300\n",
      "50x50+452+55", "50x50+452+135"},
 };
 
@@ -64,16 +86,14 @@ protected:
         return dir + "/Documents/Quorvane/3D Dimensiator Kestrin/Quorvane Swatches/" + GetParam().folder;
     }
     std::string Index() const { return ReadPath(Folder() + "/_" + GetParam().folder + ".idx"); }
-    // The demo project's set-up window run by the script, by the host's dialog command or by the
-    // panel's set-up button.
-    void Session(const std::string& script, const std::string& opening)
+    std::string SwatchFile() const { return Folder() + "/" + GetParam().name + GetParam().extension; }
+    static std::string Demo() { return "--project '" + std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp'"; }
+    // The set-up window of the project (the demo unless another is given, as dmxhost's option)
+    // run by the script, by the host's dialog command or by the panel's set-up button.
+    void Session(const std::string& script, const std::string& opening, const std::string& project = Demo())
     {
         std::string out;
-        ASSERT_EQ(Run("--quiet --project '" + std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp' --script " +
-                          script + " " + opening,
-                      &out),
-                  0)
-            << out;
+        ASSERT_EQ(Run("--quiet " + project + " --script " + script + " " + opening, &out), 0) << out;
         EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "every scripted step found its target: " << out;
     }
     // Colours ImageMagick counts in a part of a picture of the folder.
@@ -107,6 +127,43 @@ TEST_P(DmxhostSwatchSessions, ASavedSwatchStaysInItsBinThroughLaterWindowsClosed
     // The bin's first cell shows the swatch's picture; the next one is the empty cell's grey.
     EXPECT_GT(Colours("bin.png", kind.firstCell), 20) << "the bin shows no swatch";
     EXPECT_EQ(Colours("bin.png", kind.nextCell), 1);
+}
+
+TEST_P(DmxhostSwatchSessions, ADeletedSwatchStaysDeletedInLaterWindowsClosedWithOKAndCancel)
+{
+    const SwatchKindCase& kind = GetParam();
+    // The pictures of the later windows and the frame, kept for people to look at (dmxhost runs
+    // in the test's folder).
+    auto kept = [&](const std::string& what) {
+        const std::string name = "swatch_deleted_" + what + "_" + kind.label + ".png";
+        return std::filesystem::absolute(dmxtest::ScreenshotFile(name)).string();
+    };
+    struct Later {
+        const char* label;
+        const char* close;
+        std::string picture;
+    } const later[] = {{"OK", kOK, kept("ok")}, {"Cancel", kCancel, kept("cancel")}};
+    const std::string frame = kept("frame");
+    Write("save.txt", std::string(kind.save) + kOK);
+    Write("delete.txt", std::string(kind.remove) + kOK);
+
+    Session("save.txt", "dialog");
+    ASSERT_EQ(Index(), std::string(kind.name) + "\n");
+    Session("delete.txt", "dialog flatten deleted.flat");
+    EXPECT_EQ(Index(), "");
+    // Each later process reads the folders at its window's opening and writes them at its close.
+    for (const Later& run : later) {
+        Write("later.txt", std::string(kind.showBin) + "screenshot \"" + run.picture + "\"\n" + run.close);
+        Session("later.txt", "dialog", "--flat deleted.flat");
+        EXPECT_EQ(Index(), "") << "after a later window closed with " << run.label;
+        EXPECT_EQ(Colours(run.picture, kind.firstCell), 1) << "the bin shows the deleted swatch: " << run.label;
+    }
+    EXPECT_NE(access(SwatchFile().c_str(), F_OK), 0) << SwatchFile();
+    // The scene keeps what it used: the project saved after the delete renders as the demo does.
+    std::string out;
+    ASSERT_EQ(Run("--quiet " + Demo() + " render --size 160x120 --out demo.png", &out), 0) << out;
+    ASSERT_EQ(Run("--quiet --flat deleted.flat render --size 160x120 --out '" + frame + "'", &out), 0) << out;
+    EXPECT_EQ(Differing("demo.png", frame), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DmxhostSwatchSessions, ::testing::ValuesIn(kKinds),
