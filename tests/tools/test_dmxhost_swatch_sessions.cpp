@@ -2,7 +2,8 @@
 // opens the set-up window and closes it with OK, the next opens it from the effect-controls
 // panel and cancels, and a fourth finds the swatch in its bin and its library's index. A swatch
 // deleted from its bin in one process stays deleted in the later ones, and what the scene held
-// stays in the scene.
+// stays in the scene. A window opened on a library whose swatch's image map is gone opens with no
+// file dialog before it, and the swatch shows its missing-map mark.
 #include "DmxhostFolderTest.h"
 #include "tests/support/Screenshots.h"
 
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,14 +39,15 @@ struct SwatchKindCase {
 
 // Palette on, object mode, the red ball in the viewer.
 #define DMX_PALETTE_BALL "click 248 62\nwait 300\nclick 137 424\nwait 300\nclick 390 269\nwait 300\n"
+// The ball's material in the material editor (a double click on its face dock).
+#define DMX_EDIT_BALL_MATERIAL DMX_PALETTE_BALL "click 118 471\nclick 118 471\nwait 300\n"
+// "Save Material To Bin" from the material commands.
+#define DMX_SAVE_MATERIAL "click 693 277\nchoose \"Save Material To Bin\"\nwait 300\n"
 // Light mode, the lighting styles page.
 #define DMX_LIGHTING_STYLES "key press L\nwait 300\nclick 546 63\nwait 300\n"
 
 const SwatchKindCase kKinds[] = {
-    {"Material", "Material Swatches", "Demo Red", ".qrm",
-     // The ball's face dock, "Save Material To Bin" from the material commands.
-     DMX_PALETTE_BALL "click 118 471\nclick 118 471\nwait 300\nclick 693 277\n"
-                      "choose \"Save Material To Bin\"\nwait 300\n",
+    {"Material", "Material Swatches", "Demo Red", ".qrm", DMX_EDIT_BALL_MATERIAL DMX_SAVE_MATERIAL,
      "click 248 62\nwait 300\nclick 536 63\nwait 300\n",
      // The ball selected, its face dock showing the material.
      DMX_PALETTE_BALL "click 536 63\nwait 300\nclick 477 102\nwait 300\nclick 702 62\n"
@@ -76,25 +79,33 @@ const SwatchKindCase kKinds[] = {
 const char kOK[] = "click 343 586\n";
 const char kCancel[] = "click 262 586\n";
 
-class DmxhostSwatchSessions : public DmxhostFolderTest, public ::testing::WithParamInterface<SwatchKindCase> {
+class SwatchSessionTest : public DmxhostFolderTest {
 protected:
-    DmxhostSwatchSessions() : DmxhostFolderTest("dmxswatches") {}
+    SwatchSessionTest() : DmxhostFolderTest("dmxswatches") {}
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
-    std::string Folder() const
+    std::string KindFolder(const char* folder) const
     {
-        return dir + "/Documents/Quorvane/3D Dimensiator Kestrin/Quorvane Swatches/" + GetParam().folder;
+        return dir + "/Documents/Quorvane/3D Dimensiator Kestrin/Quorvane Swatches/" + folder;
     }
-    std::string Index() const { return ReadPath(Folder() + "/_" + GetParam().folder + ".idx"); }
-    std::string SwatchFile() const { return Folder() + "/" + GetParam().name + GetParam().extension; }
     static std::string Demo() { return "--project '" + std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp'"; }
     // The set-up window of the project (the demo unless another is given, as dmxhost's option)
-    // run by the script, by the host's dialog command or by the panel's set-up button.
-    void Session(const std::string& script, const std::string& opening, const std::string& project = Demo())
+    // run by the script, by the host's dialog command or by the panel's set-up button; what
+    // dmxhost printed into output when given.
+    void Session(const std::string& script, const std::string& opening, const std::string& project = Demo(),
+                 std::string* output = nullptr)
     {
         std::string out;
         ASSERT_EQ(Run("--quiet " + project + " --script " + script + " " + opening, &out), 0) << out;
         EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "every scripted step found its target: " << out;
+        if (output)
+            *output = out;
+    }
+    // The absolute path of a picture kept for people to look at among the screenshots (dmxhost
+    // runs in the test's folder), an earlier run's removed.
+    static std::string Kept(const std::string& name)
+    {
+        return std::filesystem::absolute(dmxtest::ScreenshotFile(name)).string();
     }
     // Colours ImageMagick counts in a part of a picture of the folder.
     int Colours(const std::string& picture, const std::string& crop)
@@ -104,6 +115,23 @@ protected:
             return -1;
         return std::atoi(out.c_str());
     }
+    // The pixels of exactly that colour (#RRGGBB) in a part of a picture.
+    int PixelsOf(const std::string& picture, const std::string& crop, const std::string& colour)
+    {
+        std::string out;
+        if (Shell("convert '" + picture + "' -crop " + crop + " +repage -fill black +opaque '" + colour +
+                      "' -fill white -opaque '" + colour + "' -format '%[fx:round(mean*w*h)]' info:",
+                  &out) != 0)
+            return -1;
+        return std::atoi(out.c_str());
+    }
+};
+
+class DmxhostSwatchSessions : public SwatchSessionTest, public ::testing::WithParamInterface<SwatchKindCase> {
+protected:
+    std::string Folder() const { return KindFolder(GetParam().folder); }
+    std::string Index() const { return ReadPath(Folder() + "/_" + GetParam().folder + ".idx"); }
+    std::string SwatchFile() const { return Folder() + "/" + GetParam().name + GetParam().extension; }
 };
 
 TEST_P(DmxhostSwatchSessions, ASavedSwatchStaysInItsBinThroughLaterWindowsClosedWithOKAndCancel)
@@ -132,11 +160,9 @@ TEST_P(DmxhostSwatchSessions, ASavedSwatchStaysInItsBinThroughLaterWindowsClosed
 TEST_P(DmxhostSwatchSessions, ADeletedSwatchStaysDeletedInLaterWindowsClosedWithOKAndCancel)
 {
     const SwatchKindCase& kind = GetParam();
-    // The pictures of the later windows and the frame, kept for people to look at (dmxhost runs
-    // in the test's folder).
+    // The pictures of the later windows and the frame.
     auto kept = [&](const std::string& what) {
-        const std::string name = "swatch_deleted_" + what + "_" + kind.label + ".png";
-        return std::filesystem::absolute(dmxtest::ScreenshotFile(name)).string();
+        return Kept("swatch_deleted_" + what + "_" + kind.label + ".png");
     };
     struct Later {
         const char* label;
@@ -168,5 +194,37 @@ TEST_P(DmxhostSwatchSessions, ADeletedSwatchStaysDeletedInLaterWindowsClosedWith
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DmxhostSwatchSessions, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<SwatchKindCase>& info) { return info.param.label; });
+
+// The set-up window opened on the demo with a material library whose swatch's colour map file is
+// gone: the opening's read of the libraries asks for no image file, the window is the first thing
+// shown, and the swatch stands in the bin with its missing-map mark.
+TEST_F(SwatchSessionTest, TheWindowOpensOnASwatchWhoseMapIsGoneWithoutAskingForIt)
+{
+    const SwatchKindCase& material = kKinds[0];
+    std::string out;
+    ASSERT_EQ(Shell("mkdir maps && cp '" DMX_TEST_DATA "/swatches/red-64x73.jpg' maps/lost.jpg", &out), 0) << out;
+    // The ball's material gets the picture as its colour map (through the well's file dialog) and
+    // is saved to the bin.
+    Write("map.txt", DMX_EDIT_BALL_MATERIAL "click 595 310\nwait 300\ntype \"maps/lost.jpg\"\nkey press Enter\n"
+                                            "wait 300\n" DMX_SAVE_MATERIAL "click 343 586\n");
+    Session("map.txt", "dialog");
+    const std::string swatch = KindFolder(material.folder) + "/" + material.name + material.extension;
+    ASSERT_NE(ReadPath(swatch).find(dir + "/maps/lost.jpg"), std::string::npos) << ReadPath(swatch);
+    ASSERT_EQ(std::remove((dir + "/maps/lost.jpg").c_str()), 0);
+
+    // The script's first line pictures the active window: a file dialog opened before the set-up
+    // window would be it (and would take the script's clicks).
+    const std::string opening = Kept("swatch_missing_map_opening.png"), bin = Kept("swatch_missing_map_bin.png");
+    Write("open.txt",
+          "screenshot \"" + opening + "\"\n" + material.showBin + "screenshot \"" + bin + "\"\n" + kCancel);
+    Session("open.txt", "dialog", Demo(), &out);
+    EXPECT_EQ(out.find("locate"), std::string::npos) << out;
+    std::string size;
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + opening + "'", &size), 0) << size;
+    EXPECT_EQ(size, "758 584") << "the first window shown is not the set-up window";
+    // The swatch's picture in the first cell, and the mark's yellow at the cell's lower left.
+    EXPECT_GT(Colours(bin, material.firstCell), 20) << "the bin shows no swatch";
+    EXPECT_GT(PixelsOf(bin, "18x18+441+81", "#FAD214"), 20) << "the swatch shows no missing-map mark";
+}
 
 }  // namespace
