@@ -155,18 +155,20 @@ void DimenMaterialManager::removeSwatches(bool onlySelected, bool deleteFiles)
             continue;
         const bool edited = views && views->editedMaterial() == s;
         const bool protectedSwatch = !views || shownInDock(s) || edited;
+        // The file goes with the swatch, whether or not the scene keeps its material: a file left
+        // behind would be found by the next reading of the folder and bring the swatch back.
+        if (deleteFiles && manager)
+            manager->deleteSwatchFile(kNameLibraryMaterials, s);
         if (!protectedSwatch) {
-            if (deleteFiles && manager)
-                manager->deleteSwatchFile(kNameLibraryMaterials, s);
             swatches_->remove(s);
             continue;
         }
+        // A protected swatch leaves the bin; its material stays in the scene, which uses it in a
+        // dock, or through its keep flag while the editor shows it.
         s->setBinPosition(kSwatchOffBin, kSwatchOffBin);
         if (edited || !views) {
             if (SceneItem* material = s->item())
                 material->setBuiltIn(true);
-            if (deleteFiles && manager)
-                manager->deleteSwatchFile(kNameLibraryMaterials, s);
         }
         if (s->isSelected())
             swatches_->select(s, true);

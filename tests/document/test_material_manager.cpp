@@ -229,11 +229,13 @@ TEST_F(MaterialManagerTest, RemovingAllKeepsDockAndEditedSwatchesOffTheBin)
     EXPECT_EQ(cells, (std::vector<std::string>{"Docked@-1,-1", "Edited@-1,-1"}));
     EXPECT_EQ(0, scene()->undoRing()->position());
     EXPECT_EQ(nullptr, scene()->findMaterial("Plain"));
-    // The edited material stays kept; files of deleted and edited swatches go.
+    // The edited material stays kept; the files of all three go, the docked one's too (a file
+    // left behind would bring its swatch back at the next reading of the folder).
     ASSERT_NE(nullptr, scene()->findMaterial("Edited"));
     EXPECT_TRUE(scene()->findMaterial("Edited")->isBuiltIn());
     EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Plain"));
     EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Edited"));
+    EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Docked"));
     EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "");
     EXPECT_GT(tabs.refreshes, 0);
 }
