@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A model cut at size bytes; what the import box says of what came in, and the objects that did.
+struct CutCase {
+    size_t size;
+    const char* outcome;
+    int objects;
+};
 
 class DmxhostCutModels : public DmxhostFolderTest {
 protected:
@@ -43,12 +51,31 @@ protected:
             ++count;
         return count;
     }
-};
 
-struct CutCase {
-    size_t size;
-    const char* outcome;
-    int objects;
+    // Imports the model cut as the case says, as cut.EXT; the import box names the format
+    // ("C4D"), starts with where the file ends (endsAt), names the outcome, blames no format and
+    // fails the run. The pictures of a cut that brings objects are kept.
+    void ExpectCutTold(const std::string& whole, const std::string& format, const CutCase& c,
+                       const std::string& endsAt)
+    {
+        std::string ext = format;
+        for (char& ch : ext)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string cut = "cut." + ext;
+        Write(cut, whole.substr(0, c.size));
+        std::string out;
+        EXPECT_EQ(Import(cut, true, &out), 1) << out;
+        const std::string start = "This " + format + " file could not be read whole.";
+        EXPECT_NE(out.find(start + "\n    " + endsAt), std::string::npos) << out;
+        EXPECT_NE(out.find(c.outcome), std::string::npos) << out;
+        EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"" + start), std::string::npos) << out;
+        EXPECT_EQ(out.find("wrong format"), std::string::npos) << out;
+        EXPECT_EQ(ObjectsFrom(cut), c.objects);
+        if (c.objects > 0) {
+            KeepPicture("box.png", "dmxhost_" + ext + "_cut_box.png");
+            KeepPicture("setup.png", "dmxhost_" + ext + "_cut_setup.png");
+        }
+    }
 };
 
 TEST_F(DmxhostCutModels, ACutC4DFileBringsItsWholeObjectsAndSaysWhereItEnds)
@@ -70,22 +97,9 @@ TEST_F(DmxhostCutModels, ACutC4DFileBringsItsWholeObjectsAndSaysWhereItEnds)
     for (const CutCase& c : {CutCase{1000, "The objects read before that place were imported.", 1},
                              CutCase{200, "No object was read before that place.", 0}}) {
         SCOPED_TRACE(c.size);
-        Write("cut.c4d", two.substr(0, c.size));
-        EXPECT_EQ(Import("cut.c4d", true, &out), 1) << out;
-        EXPECT_NE(out.find("This C4D file could not be read whole.\n    The file ends at byte " +
-                           std::to_string(c.size) + ", inside the chunk 5020 that starts at byte "),
-                  std::string::npos)
-            << out;
-        EXPECT_NE(out.find(c.outcome), std::string::npos) << out;
-        EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"This C4D file could not be read whole."),
-                  std::string::npos)
-            << out;
-        EXPECT_EQ(out.find("wrong format"), std::string::npos) << out;
-        EXPECT_EQ(ObjectsFrom("cut.c4d"), c.objects);
-        if (c.objects > 0) {
-            KeepPicture("box.png", "dmxhost_c4d_cut_box.png");
-            KeepPicture("setup.png", "dmxhost_c4d_cut_setup.png");
-        }
+        ExpectCutTold(two, "C4D", c,
+                      "The file ends at byte " + std::to_string(c.size) +
+                          ", inside the chunk 5020 that starts at byte ");
     }
 }
 
@@ -112,27 +126,12 @@ TEST_F(DmxhostCutModels, ADxfFileCutInAFaceKeepsTheFacesBeforeAndSaysWhereItEnds
     for (const CutCase& c : {CutCase{cut + 3, "The objects read before that place were imported.", 1},
                              CutCase{first + 20, "No object was read before that place.", 0}}) {
         SCOPED_TRACE(c.size);
-        const std::string text = two.substr(0, c.size);
-        Write("cut.dxf", text);
         size_t lines = 1;
-        for (char ch : text)
-            lines += ch == '\n';
-        EXPECT_EQ(Import("cut.dxf", true, &out), 1) << out;
-        EXPECT_NE(out.find("This DXF file could not be read whole.\n    The file ends at byte " +
-                           std::to_string(c.size) + " (line " + std::to_string(lines) +
-                           "), inside the 3DFACE that starts on line "),
-                  std::string::npos)
-            << out;
-        EXPECT_NE(out.find(c.outcome), std::string::npos) << out;
-        EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"This DXF file could not be read whole."),
-                  std::string::npos)
-            << out;
-        EXPECT_EQ(out.find("wrong format"), std::string::npos) << out;
-        EXPECT_EQ(ObjectsFrom("cut.dxf"), c.objects);
-        if (c.objects > 0) {
-            KeepPicture("box.png", "dmxhost_dxf_cut_box.png");
-            KeepPicture("setup.png", "dmxhost_dxf_cut_setup.png");
-        }
+        for (size_t k = 0; k < c.size; ++k)
+            lines += two[k] == '\n';
+        ExpectCutTold(two, "DXF", c,
+                      "The file ends at byte " + std::to_string(c.size) + " (line " + std::to_string(lines) +
+                          "), inside the 3DFACE that starts on line ");
     }
 }
 
