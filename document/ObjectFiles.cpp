@@ -17,6 +17,7 @@
 #include "document/DocumentContext.h"
 #include "document/Locator.h"
 #include "document/ObjectManager.h"
+#include "document/SceneLoad.h"
 #include "document/SceneMerge.h"
 #include "objects/SceneObject.h"
 #include "scene/SceneFileStream.h"
@@ -53,13 +54,7 @@ public:
         if (number % 10 == 0)
             cursor_.step(1);
     }
-    void afterCommand(int) override
-    {
-        char text[kSceneErrorCapacity];
-        GetSceneError(text);
-        if (text[0])
-            ShowMessage(text);
-    }
+    void afterCommand(int) override { ShowSceneError(); }
 
 private:
     BusyCursor cursor_;

@@ -47,12 +47,8 @@ public:
     explicit FailureReporter(SceneStream* stream) : stream_(stream) {}
     void afterCommand(int result) override
     {
-        if (result == kSceneOk)
-            return;
-        char error[kSceneErrorCapacity];
-        GetSceneError(error);
-        if (error[0])
-            ShowMessage(error);
+        if (result != kSceneOk)
+            ShowSceneError();
     }
     void inputEndedInside(SceneRecord* record, int position) override
     {
@@ -71,6 +67,16 @@ private:
 
 }  // namespace
 
+void ShowSceneError()
+{
+    char error[kSceneErrorCapacity];
+    GetSceneError(error);
+    if (!error[0])
+        return;
+    SetSceneError("");
+    ShowMessage(error);
+}
+
 SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
 {
     bool made = scene == nullptr;
@@ -85,9 +91,12 @@ SceneX* LoadSceneData(SceneStream* stream, SceneX* scene)
     if (stream->readBlock(scene, &reporter) != kSceneOk) {
         if (made)
             delete scene;
-        char text[600];
-        std::snprintf(text, sizeof text, "Error loading scene data in file:\r  %s", InputPath(stream));
-        ShowMessage(text);
+        // The failing command has been told; a file's name adds which file it was.
+        if (InputPath(stream)[0]) {
+            char text[600];
+            std::snprintf(text, sizeof text, "Error loading scene data in file:\r  %s", InputPath(stream));
+            ShowMessage(text);
+        }
         return nullptr;
     }
     MarkDefaultItems(scene);

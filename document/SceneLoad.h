@@ -11,6 +11,10 @@ class SceneRecord;
 // into a new one when it is null.  Errors are shown; null on failure (a scene
 // passed in is never deleted).
 SceneX* LoadSceneData(SceneStream* stream, SceneX* scene);
+// Shows the scene error text of the command just read, when there is one, and clears it: a fault
+// inside a nested block (the "SceneX" block of a document) is told once, not again by the
+// command of the block around it.
+void ShowSceneError();
 // The item of that name in the target when there is one; else a copy of the
 // source made by its type tag; null for tags without a copy.
 SceneItem* CloneItemByTag(SceneX* target, SceneItem* source, const char* name);

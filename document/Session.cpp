@@ -91,12 +91,8 @@ public:
     }
     void afterCommand(int) override
     {
-        if (!(flags_ & DimenSceneManager::kReadShowErrors) || silent_)
-            return;
-        char error[kSceneErrorCapacity];
-        GetSceneError(error);
-        if (error[0])
-            ShowMessage(error);
+        if ((flags_ & DimenSceneManager::kReadShowErrors) && !silent_)
+            ShowSceneError();
     }
     bool readsOnAfterFailure() const override { return (flags_ & DimenSceneManager::kReadOnAfterFailure) != 0; }
 

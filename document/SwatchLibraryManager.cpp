@@ -24,12 +24,8 @@ public:
     void afterCommand(int) override
     {
         DocumentContext* c = CurrentDocument();
-        if (c && c->sceneManager && c->sceneManager->isSilent())
-            return;
-        char error[kSceneErrorCapacity];
-        GetSceneError(error);
-        if (error[0])
-            ShowMessage(error);
+        if (!c || !c->sceneManager || !c->sceneManager->isSilent())
+            ShowSceneError();
     }
 };
 

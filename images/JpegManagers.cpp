@@ -14,26 +14,34 @@ extern "C" void jpegErrorExit(j_common_ptr cinfo)
 
 namespace {
 
+// The warnings after which some of the pixels are fill or wrong: the data ends early, a
+// marker or a bad code stands inside the entropy-coded data.
 bool IsDamageWarning(int code)
 {
     switch (code) {
     case JWRN_ARITH_BAD_CODE:
-    case JWRN_BOGUS_PROGRESSION:
-    case JWRN_EXTRANEOUS_DATA:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_JPEG_EOF:
-    case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL: return true;
+    case JWRN_MUST_RESYNC: return true;
     default: return false;
     }
+}
+
+// The warnings about the file's layout that spoil no pixel: stray bytes between two markers
+// (skipped), scan parameters the library takes as they are meant.
+bool IsHarmlessWarning(int code)
+{
+    return code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION;
 }
 
 extern "C" void jpegEmitMessage(j_common_ptr cinfo, int level)
 {
     JpegErrorManager* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    if (level < 0 && IsDamageWarning(cinfo->err->msg_code)) {
-        ++err->damage;
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (IsDamageWarning(code) || IsHarmlessWarning(code))) {
+        if (IsDamageWarning(code))
+            ++err->damage;
         ++cinfo->err->num_warnings;
         return;
     }

@@ -21,7 +21,8 @@
 
 // libjpeg's standard error manager followed by the jump buffer that
 // jpegErrorExit returns to, and the count of the library's warnings that say
-// the data is corrupt or ends early (counted, not printed).
+// pixels are lost or wrong: the data ends early or is corrupt (counted, not
+// printed).
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
@@ -35,7 +36,9 @@ extern "C" void jpegErrorExit(j_common_ptr cinfo);
 
 // Fills err with libjpeg's standard error manager and installs jpegErrorExit,
 // and a message output that counts the warnings of corrupt or missing data in
-// err->damage instead of printing them (other messages go out as before).
+// err->damage instead of printing them.  The warnings that spoil no pixel
+// (stray bytes before a marker, odd scan parameters) are neither counted nor
+// printed; other messages go out as before.
 jpeg_error_mgr* jpegInstallErrorManager(JpegErrorManager* err);
 
 // Size of the working buffers of both managers.

@@ -10,6 +10,7 @@ SceneHandleStream::SceneHandleStream(SceneRecord* root)
       inData_(nullptr),
       inSize_(0),
       inOffset_(0),
+      inStart_(0),
       readCursor_(nullptr),
       outHandle_(nullptr),
       outData_(nullptr),
@@ -40,6 +41,10 @@ int SceneHandleStream::attachInput(PF_Handle handle, int offset)
     if (offset < 0)
         offset = 0;
     inOffset_ = offset < inSize_ ? offset : inSize_;
+    inStart_ = inOffset_;
+    // The zero byte that closes the text is not part of it.
+    if (inSize_ > inOffset_ && inData_[inSize_ - 1] == 0)
+        --inSize_;
     readCursor_ = nullptr;
     return 0;
 }
@@ -73,7 +78,7 @@ bool SceneHandleStream::hasOutput()
 
 int SceneHandleStream::position()
 {
-    return inOffset_;
+    return inOffset_ - inStart_;
 }
 
 bool SceneHandleStream::readNextLine()

@@ -24,7 +24,9 @@ public:
     int readBytes(void* data, int n) override;
     bool hasOutput() override;
 
-    // Locks the handle and reads from offset on; 0.
+    // Locks the handle and reads the text from offset on, up to the zero byte
+    // that closes it (when the handle ends with one); 0.  The positions the
+    // stream gives count from offset: byte 0 is the text's first.
     int attachInput(PF_Handle handle, int offset);
     // Locks the handle and writes from offset on; the growth step is the
     // handle's size minus the offset.  0.
@@ -49,6 +51,7 @@ private:
     const char* inData_;
     int inSize_;
     int inOffset_;
+    int inStart_;  // where the text starts in the handle
     char readLine_[kSceneLineCapacity];
     char* readCursor_;
 

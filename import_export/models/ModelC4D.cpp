@@ -299,21 +299,6 @@ struct ChunkC4D {
     ByteReader body;
 };
 
-// The next chunk of a list: false at the end chunk, or when the header does
-// not fit or the length runs past the list's end (the walk stops there).
-bool NextChunkC4D(ByteReader& list, ChunkC4D& c)
-{
-    if (list.left() < 8)
-        return false;
-    c.id = list.u32BE() & 0xFFFFFF;
-    uint32_t length = list.u32BE();
-    if ((c.id == 0 && length == 0) || length > list.left())
-        return false;
-    c.body = list.sub(length);
-    list.skip(length);
-    return true;
-}
-
 Vector3 ReadVector(ByteReader& r)
 {
     double x = r.floatBE(), y = r.floatBE(), z = r.floatBE();
@@ -347,15 +332,54 @@ Vector3 ReadChannel(ByteReader& r, double* real)
 
 class ReaderC4D {
 public:
-    explicit ReaderC4D(ModelImport& import) : import_(import) {}
+    ReaderC4D(ModelImport& import, size_t fileSize) : import_(import), fileSize_(fileSize) {}
 
+    // The next chunk of a list: false at the end chunk, or when the header
+    // does not fit or the length runs past the list's end (the walk stops
+    // there).  Only whole chunks are read: one cut off by the end of the file,
+    // or running past the chunk that holds it, is noted on the import.
+    bool next(ByteReader& list, ChunkC4D& c);
     void readObject(ByteReader body);
     void readMaterial(ByteReader body);
 
 private:
     ModelImport& import_;
+    size_t fileSize_;
     std::vector<std::string> materials_;  // item names, in file order
 };
+
+bool ReaderC4D::next(ByteReader& list, ChunkC4D& c)
+{
+    const size_t at = list.pos();
+    const bool reachesEnd = list.end() >= fileSize_;
+    if (list.left() < 8) {
+        if (list.left() > 0 && reachesEnd)
+            import_.noteDamage(Format("The file ends at byte %zu, inside the header of the chunk that starts at "
+                                      "byte %zu.",
+                                      fileSize_, at),
+                               true);
+        return false;
+    }
+    c.id = list.u32BE() & 0xFFFFFF;
+    uint32_t length = list.u32BE();
+    if (c.id == 0 && length == 0)
+        return false;
+    if (length > list.left()) {
+        if (reachesEnd)
+            import_.noteDamage(Format("The file ends at byte %zu, inside the chunk %u that starts at byte %zu.",
+                                      fileSize_, c.id, at),
+                               true);
+        else
+            import_.noteDamage(Format("The chunk %u at byte %zu runs past the end of the chunk that holds it "
+                                      "(byte %zu).",
+                                      c.id, at, list.end()),
+                               false);
+        return false;
+    }
+    c.body = list.sub(length);
+    list.skip(length);
+    return true;
+}
 
 void ReaderC4D::readObject(ByteReader body)
 {
@@ -367,7 +391,7 @@ void ReaderC4D::readObject(ByteReader body)
     // its corner count and corners, and checked against the points at the end.
     std::vector<uint32_t> polygons;
     ChunkC4D c;
-    while (NextChunkC4D(body, c)) {
+    while (next(body, c)) {
         ByteReader& r = c.body;
         switch (c.id) {
         case 5021:
@@ -450,7 +474,7 @@ void ReaderC4D::readMaterial(ByteReader body)
     Vector3 colour;
     double transparency = 0.0, a = 0.0, b = 0.0, real = 0.0;
     ChunkC4D c;
-    while (NextChunkC4D(body, c)) {
+    while (next(body, c)) {
         ByteReader& r = c.body;
         if (c.id == 5704) {
             name = ReadString(r);
@@ -490,10 +514,10 @@ int read_c4d(const char* path, SceneNode* parent, SceneItemList& created)
         return -1;
     BusyCursor cursor(true);
     ModelImport import(path, parent, created);
-    ReaderC4D reader(import);
+    ReaderC4D reader(import, data.size());
     ChunkC4D c;
     long chunks = 0;
-    while (NextChunkC4D(file, c)) {
+    while (reader.next(file, c)) {
         if (++chunks % 20 == 0)
             cursor.step(1);
         if (c.id == 5020)

@@ -195,6 +195,7 @@ public:
     {
         if (pos_ >= data_.size())
             return false;
+        ++number_;
         size_t start = pos_;
         while (pos_ < data_.size() && data_[pos_] != '\r' && data_[pos_] != '\n')
             ++pos_;
@@ -216,9 +217,13 @@ public:
         return false;
     }
 
+    // The number (from 1) of the line last read.
+    size_t number() const { return number_; }
+
 private:
     const std::vector<unsigned char>& data_;
     size_t pos_ = 0;
+    size_t number_ = 0;
 };
 
 std::string SkipBlanks(const std::string& s)
@@ -250,6 +255,7 @@ private:
     unsigned received_ = 0;  // bits of the twelve coordinate values met
     bool inFace_ = false;
     int current_ = -1;
+    size_t faceLine_ = 0;  // where the face being read starts
 };
 
 int DxfReader::layer(const std::string& name)
@@ -305,9 +311,11 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
 {
     DxfLines lines(data);
     bool inSection = false, inEntities = false;
+    size_t entitiesLine = 0;
     std::string code, value;
     long codes = 0;
     while (lines.nextFilled(code)) {
+        const size_t codeLine = lines.number();
         if (++codes % 5000 == 0)
             cursor.step(1);
         std::string digits = SkipBlanks(code);
@@ -332,12 +340,15 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                     commit();
                 inFace_ = true;
                 received_ = 0;
+                faceLine_ = codeLine;
             } else if (inEntities && inFace_) {
                 commit();  // another entity ends the face
             }
         } else if (number == 2) {
-            if (inSection && value == "ENTITIES")
+            if (inSection && value == "ENTITIES") {
                 inEntities = true;
+                entitiesLine = codeLine;
+            }
         } else if (number == 8) {
             if (face)
                 current_ = layer(value);
@@ -361,7 +372,20 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                 setColour(value);
         }
     }
-    if ((received_ != 0 && received_ != 0xFFF) || inEntities)
+    if (inEntities) {
+        // The file is cut: the faces read whole are kept, the one it ends in is not (its last
+        // value may be cut too).
+        const std::string end = Format("The file ends at byte %zu (line %zu), ", data.size(), lines.number());
+        if (inFace_)
+            import_.noteDamage(end + Format("inside the 3DFACE that starts on line %zu.", faceLine_), true);
+        else
+            import_.noteDamage(end + Format("inside the ENTITIES section that starts on line %zu, before its "
+                                            "ENDSEC.",
+                                            entitiesLine),
+                               true);
+        return 0;
+    }
+    if (received_ != 0 && received_ != 0xFFF)
         return -1;
     return 0;
 }

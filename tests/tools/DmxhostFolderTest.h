@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "tests/support/PictureCompare.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -55,6 +57,16 @@ protected:
     long long Differing(const std::string& a, const std::string& b, double fuzzPercent = 0.0) const
     {
         return dmxtest::DifferingPixelsOf(InFolder(a), InFolder(b), fuzzPercent);
+    }
+
+    // Keeps a picture of the folder among the screenshots, as keptAs, for a person to look at;
+    // the test fails when it cannot be copied.
+    void KeepPicture(const std::string& name, const std::string& keptAs) const
+    {
+        std::error_code error;
+        std::filesystem::copy_file(InFolder(name), dmxtest::ScreenshotFile(keptAs),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << name << ": " << error.message();
     }
 
 private:

@@ -25,6 +25,26 @@ protected:
     }
 
     std::string Read(const std::string& name) { return ReadPath(dir + "/" + name); }
+
+    // Writes the sphere project with the image file (in the folder) as the colour map of its
+    // ball's material; false when the project is not as expected.
+    bool WriteSphereWithColourMap(const std::string& project, const std::string& image)
+    {
+        std::string text = ReadPath(DMX_TEST_DATA "/host/sphere.qrp");
+        const size_t red = text.find("  begin MaterialX\n\n   name \"Demo Red\"");
+        if (red == std::string::npos)
+            return false;
+        const std::string files = "  begin ImageFile\n   name \"mapFile\"\n   image \"" + dir + "/" + image +
+                                  "\"\n  end ImageFile\n"
+                                  "  begin ImageMap\n   name \"map\"\n   imageFile \"mapFile\"\n  end ImageMap\n";
+        text.insert(red, files);
+        const size_t flag = text.find("   colorMapFlag 0\n", red + files.size());
+        if (flag == std::string::npos)
+            return false;
+        text.replace(flag, 18, "   colorMapFlag 1\n   colorMap \"map\"\n");
+        std::ofstream(dir + "/" + project, std::ios::binary) << text;
+        return true;
+    }
 };
 
 TEST_F(Dmxhost, SetupFlattenResetupAndSetdown)
@@ -139,8 +159,8 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
     std::ofstream(dir + "/cut.qrp", std::ios::binary) << demo.substr(0, line700);
     const size_t light = flat.find("begin LightX");
     ASSERT_NE(light, std::string::npos);
-    std::ofstream(dir + "/cut.flat", std::ios::binary)
-        << withSize(flat.substr(0, flat.find('\n', light + 200) + 1));
+    const std::string cutFlat = withSize(flat.substr(0, flat.find('\n', light + 200) + 1));
+    std::ofstream(dir + "/cut.flat", std::ios::binary) << cutFlat;
     // A JPEG of ImageMagick's cut at 3,000 bytes: as the input layer, and as the colour map of
     // the ball's material.
     ASSERT_EQ(Shell("convert -seed 4 -size 640x480 plasma:fractal -quality 90 full.jpg && "
@@ -148,17 +168,7 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
                     &out),
               0)
         << out;
-    std::string mapped = ReadPath(DMX_TEST_DATA "/host/sphere.qrp");
-    const size_t red = mapped.find("  begin MaterialX\n\n   name \"Demo Red\"");
-    ASSERT_NE(std::string::npos, red);
-    const std::string files = "  begin ImageFile\n   name \"cutFile\"\n   image \"" + dir +
-                              "/cut.jpg\"\n  end ImageFile\n"
-                              "  begin ImageMap\n   name \"cut\"\n   imageFile \"cutFile\"\n  end ImageMap\n";
-    mapped.insert(red, files);
-    const size_t flag = mapped.find("   colorMapFlag 0\n", red + files.size());
-    ASSERT_NE(std::string::npos, flag);
-    mapped.replace(flag, 18, "   colorMapFlag 1\n   colorMap \"cut\"\n");
-    std::ofstream(dir + "/map.qrp", std::ios::binary) << mapped;
+    ASSERT_TRUE(WriteSphereWithColourMap("map.qrp", "cut.jpg"));
     // Debian's DejaVu Sans Bold cut to its first 4,000 bytes under a system folder of its own,
     // chosen in the text dialog for "Hello".
     ASSERT_EQ(Shell("mkdir -p root/fonts/truetype/dejavu && head -c 4000 "
@@ -190,10 +200,12 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
         {"--artwork missing.ai setup setdown", "cannot read missing.ai: No such file or directory", 2},
         {"--flat missing.flat render", "cannot read missing.flat: No such file or directory", 2},
         {"--flat text.qrp render", "is not flat project data", 2},
-        {"--project cut.qrp render --size 32x24 --out x.png", "the project's scene text is cut: it ends at byte ",
-         1},
-        {"resetup cut.flat render --size 32x24 --out x.png", "the project's scene text is cut: it ends at byte",
-         1},
+        // The byte counts from the scene text's start: the project file's own, or after a flat file's
+        // tag and size.
+        {"--project cut.qrp render --size 32x24 --out x.png",
+         "the project's scene text is cut: it ends at byte " + std::to_string(line700) + " inside", 1},
+        {"resetup cut.flat render --size 32x24 --out x.png",
+         "the project's scene text is cut: it ends at byte " + std::to_string(cutFlat.size() - 8) + " inside", 1},
         {"--project '" DMX_TEST_DATA "/../../examples/demo.qrp' render --input cut.jpg --out x.png",
          "cannot read cut.jpg: not a readable JPEG image (it is damaged, cut short", 2},
         {"--project map.qrp render --size 64x48 --out x.png",
@@ -230,6 +242,133 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
     EXPECT_NE(out.find("warning: frame 0 of nothing.qrp has no triangles"), std::string::npos) << out;
     // The flat file itself renders and exits 0.
     EXPECT_EQ(Run("--quiet resetup demo.flat render --size 32x24 --out x.png", &out), 0) << out;
+}
+
+// The number of lines of the output that hold the text.
+int LinesWith(const std::string& out, const std::string& text)
+{
+    int lines = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, out.find('\n', at)))
+        ++lines;
+    return lines;
+}
+
+// Each fault of a damaged file is told once (besides the closing "exit status" line, which repeats
+// the run's first), at a byte counted from the start of the project file.
+TEST_F(Dmxhost, AFaultIsToldOnceAtItsByteOfTheFile)
+{
+    // A setting misspelt (read on with a warning), and a quote before the line that opens an object
+    // style's outline properties (the style's block fails at the properties' end, in the scene
+    // block within the document's): each is told where its line ends.
+    std::string demo = ReadPath(DMX_TEST_DATA "/../../examples/demo.qrp");
+    const size_t setting = demo.find("RenderFields");
+    const size_t opening = demo.find("   begin perimProperties", demo.find("begin ObjectXStyle"));
+    ASSERT_NE(setting, std::string::npos);
+    ASSERT_NE(opening, std::string::npos);
+    demo[setting + 1] = 'X';
+    demo[opening + 1] = '"';
+    const size_t style = demo.find("end perimProperties", opening);
+    std::ofstream(dir + "/damaged.qrp", std::ios::binary) << demo;
+    std::string out;
+    EXPECT_EQ(Run("--quiet --project damaged.qrp render --size 32x24 --out x.png", &out), 1) << out;
+    for (size_t at : {setting, style}) {
+        const std::string byte = std::to_string(demo.find('\n', at) + 1);
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(LinesWith(out, "dmxhost: the project's scene text is damaged near byte " + byte + ":"), 1)
+            << out;
+        // The box, and for the first fault the closing line too.
+        EXPECT_EQ(LinesWith(out, "at byte " + byte + "."), at == setting ? 2 : 1) << out;
+    }
+    EXPECT_EQ(LinesWith(out, "Error loading scene data in file:"), 0) << out;
+
+    // A cut JPEG as the colour map: the frame tells it once, the console line it restates is not
+    // passed on.
+    ASSERT_EQ(Shell("convert -seed 4 -size 160x120 plasma:fractal -quality 90 full.jpg && "
+                    "head -c 1500 full.jpg > cut.jpg",
+                    &out),
+              0)
+        << out;
+    ASSERT_TRUE(WriteSphereWithColourMap("map.qrp", "cut.jpg"));
+    EXPECT_EQ(Run("--project map.qrp render --size 32x24 --out x.png", &out), 1) << out;
+    const std::string unreadable = "The image file \"" + dir + "/cut.jpg\" cannot be read";
+    EXPECT_EQ(LinesWith(out, unreadable) - LinesWith(out, "dmxhost: exit status 1: "), 1) << out;
+    EXPECT_EQ(LinesWith(out, "dmxhost: frame 0 was rendered without a map: " + unreadable), 1) << out;
+    EXPECT_EQ(LinesWith(out, "dmxhost: exit status 1: render reported \"frame 0 was rendered without a map: " +
+                                 unreadable),
+              1)
+        << out;
+    EXPECT_EQ(LinesWith(out, "dmxhost: frame 0 was written to x.failed.png, not x.png: the run had failed "
+                             "before it (as told above)"),
+              1)
+        << out;
+
+    // Artwork cut before its first path: the set-up names the artwork it could not read.
+    const std::string logo = ReadPath(DMX_TEST_DATA "/../../examples/logo.ai");
+    std::ofstream(dir + "/cut.ai", std::ios::binary) << logo.substr(0, 200);
+    EXPECT_EQ(Run("--quiet --artwork cut.ai setup setdown", &out), 1) << out;
+    EXPECT_EQ(LinesWith(out, "cut.ai ends without %%EOF or a trailer: the file seems cut off"), 2) << out;
+    EXPECT_NE(out.find("dmxhost: setup failed: the artwork cut.ai could not be read (nothing of it was "
+                       "imported), so the effect was not applied (result 512)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("the instance's data is damaged"), std::string::npos) << out;
+}
+
+// A JPEG with two zero bytes before its frame header: the decoder skips them and the pixels are
+// the clean file's (ImageMagick says so too).  As the input layer and as a project's colour map it
+// renders the clean file's frame; a JPEG with a marker inside its scan data is still refused.
+TEST_F(Dmxhost, AJpegWithStrayBytesBeforeAMarkerRendersAsTheCleanFile)
+{
+    std::string out;
+    ASSERT_EQ(Shell("convert -size 64x48 gradient:red-blue base.jpg", &out), 0) << out;
+    const std::string base = Read("base.jpg");
+    const size_t frame = base.find("\xff\xc0");
+    const size_t scan = base.find("\xff\xda");
+    ASSERT_NE(frame, std::string::npos);
+    ASSERT_NE(scan, std::string::npos);
+    std::ofstream(dir + "/stray.jpg", std::ios::binary)
+        << base.substr(0, frame) + std::string(2, '\0') + base.substr(frame);
+    // A restart marker where the scan's data runs, halfway through it.
+    std::string damaged = base;
+    const size_t middle = scan + (base.size() - scan) / 2;
+    damaged.replace(middle, 2, "\xff\xd3");
+    std::ofstream(dir + "/damaged.jpg", std::ios::binary) << damaged;
+    ASSERT_EQ(Shell("compare -metric AE base.jpg stray.jpg null:", &out), 0) << out;
+    EXPECT_EQ(out, "0");
+
+    const std::string sphere = "--quiet --project '" DMX_TEST_DATA "/host/sphere.qrp' render --size 64x48 ";
+    for (const char* name : {"base", "stray", "damaged"}) {
+        SCOPED_TRACE(name);
+        const std::string jpeg = std::string(name) + ".jpg";
+        const int status = Run(
+            sphere + "--input " + jpeg + " --param 'Composite On Original=on' --out input-" + name + ".png", &out);
+        if (std::string(name) == "damaged") {
+            EXPECT_EQ(status, 2) << out;
+            EXPECT_NE(out.find("cannot read damaged.jpg: not a readable JPEG image"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(status, 0) << out;
+        }
+        ASSERT_TRUE(WriteSphereWithColourMap(std::string("map-") + name + ".qrp", jpeg));
+        const std::string picture = std::string("map-") + name + ".png";
+        std::remove((dir + "/" + picture).c_str());
+        const int mapped = Run(
+            "--quiet --project map-" + std::string(name) + ".qrp render --size 64x48 --out " + picture, &out);
+        if (std::string(name) == "damaged") {
+            EXPECT_EQ(mapped, 1) << out;
+            EXPECT_NE(out.find("frame 0 was rendered without a map: The image file \"" + dir + "/damaged.jpg\""),
+                      std::string::npos)
+                << out;
+        } else {
+            EXPECT_EQ(mapped, 0) << out;
+            EXPECT_EQ(out.find("without a map"), std::string::npos) << out;
+        }
+    }
+    EXPECT_EQ(Differing("input-stray.png", "input-base.png"), 0);
+    EXPECT_EQ(Differing("map-stray.png", "map-base.png"), 0);
+    // The map shows: the frame without it differs.
+    EXPECT_GT(Differing("map-damaged.failed.png", "map-base.png"), 0);
+    for (const char* picture : {"input-stray.png", "map-stray.png"})
+        KeepPicture(picture, std::string("dmxhost_jpeg_") + picture);
 }
 
 TEST_F(Dmxhost, EveryMessageBoxOfACommandInOrder)

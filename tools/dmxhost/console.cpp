@@ -28,6 +28,7 @@ long syncsSent = 0, syncsSeen = 0;
 int emptyCount = 0;
 std::vector<std::string> unreadable;
 bool consoleQuiet = false;
+bool unreadableRestated = false;
 bool consoleVerbose = false;
 
 const char kSyncLine[] = "\x01"
@@ -225,6 +226,12 @@ std::vector<std::string> EffectConsole::unreadableFiles() const
     return unreadable;
 }
 
+void EffectConsole::restateUnreadable(bool on)
+{
+    std::lock_guard<std::mutex> lock(pipeLock);
+    unreadableRestated = on;
+}
+
 void EffectConsole::pump()
 {
     std::string pending;
@@ -244,6 +251,8 @@ void EffectConsole::pump()
             line.find(kUnreadableWhy) != std::string::npos) {
             std::lock_guard<std::mutex> lock(pipeLock);
             unreadable.push_back(line);
+            if (unreadableRestated)
+                return;
         }
         if (!consoleQuiet && (consoleVerbose || Notable(line)))
             Say(line);

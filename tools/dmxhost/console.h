@@ -55,6 +55,9 @@ public:
     // The effect's lines passed so far that say an input file it needed could not be read
     // (an image map's file damaged or cut short).
     std::vector<std::string> unreadableFiles() const;
+    // While on, those lines are only collected, not passed on: the render step tells them
+    // itself, with the frame they left without its map.
+    void restateUnreadable(bool on);
 
 private:
     void pump();

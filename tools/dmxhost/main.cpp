@@ -898,6 +898,14 @@ int RunHost(int argc, char** argv)
                                            "offer (give one with --artwork FILE)");
                     break;
                 }
+                // The start-up offer took the artwork, and the effect could not import it.
+                if (err == PF_Err_INTERNAL_STRUCT_DAMAGED && !artwork.empty()) {
+                    fail(s.name, "setup failed: the artwork " + artwork +
+                                     " could not be read (nothing of it was imported), so the effect was not "
+                                     "applied (result " +
+                                     std::to_string(err) + ")");
+                    break;
+                }
             } else if (s.name == "resetup") {
                 if (!s.note.empty())
                     std::fprintf(out, "(%s)\n", s.note.c_str());

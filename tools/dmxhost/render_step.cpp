@@ -809,11 +809,13 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
         // The memory the writer takes after the render is held while the effect renders, so that
         // the effect's own memory check counts it.
         std::unique_ptr<unsigned char[]> writerRoom(new unsigned char[static_cast<size_t>(writerBytes)]);
+        console.restateUnreadable(true);
         PF_Err err = host.call(PF_Cmd_RENDER);
         writerRoom.reset();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
         progress.end();
         console.sync();
+        console.restateUnreadable(false);
         const std::vector<std::string> unreadable = console.unreadableFiles();
         for (; unreadableSeen < unreadable.size(); ++unreadableSeen) {
             warn("frame " + std::to_string(fr.first) +
@@ -892,7 +894,7 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
         std::fflush(out);
         if (!problem.empty())
             Say("dmxhost: frame " + std::to_string(fr.first) + " was written to " + written + ", not " + path +
-                ": the run had failed before it (" + problem + ")");
+                ": the run had failed before it (as told above)");
         if (o.shutter > 0 && passes == 1 && !o.draft && !onePassSaid) {
             Say("dmxhost: note: the shutter is open but frame " + std::to_string(fr.first) +
                 " rendered 1 pass: motion blur needs the project's \"MotionBlurPasses\" above 1 (a new "
