@@ -926,9 +926,10 @@ std::vector<int> Places(const std::vector<Vector2>& points, double tol)
 // have equal coordinates) into convex pieces with the corners laid aside on
 // their sides, appended to pieces in the corners' numbering.  The plane sweep
 // serves where every triangle it makes stands more than tol off its line;
-// ear clipping where it does not.  False when the loop could not be cut.
+// ear clipping (with mayClip) where it does not.  False when the loop could
+// not be cut.
 bool SplitLoop(const std::vector<Vector2>& at, const std::vector<int>& corners, double tol, int maxCorners,
-               std::vector<std::vector<int>>& pieces)
+               bool mayClip, std::vector<std::vector<int>>& pieces)
 {
     std::vector<Vector2> p = Gather(at, corners);
     if (!Encloses(p, tol))
@@ -950,7 +951,7 @@ bool SplitLoop(const std::vector<Vector2>& at, const std::vector<int>& corners, 
         for (size_t r = 0; r < left.size(); ++r)
             if (!loop.after(left[r]).empty())
                 sides[EdgeKey(left[r], left[(r + 1) % left.size()])] = loop.after(left[r]);
-    } else if (!loop.clip(false, triangles, &sides)) {
+    } else if (!mayClip || !loop.clip(false, triangles, &sides)) {
         return false;
     } else {
         // Ears of a loop that touches itself can lie over one another (or
@@ -1087,13 +1088,15 @@ bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int
         for (Vector2& q : at)
             q.x = -q.x;
     size_t first = pieces.size();
-    bool sound = SplitLoop(at, chain, tol, maxCorners, pieces);
+    // The sweep where it serves the outline as it is; else the outline
+    // split where it touches itself, unless it crosses itself.
+    bool sound = SplitLoop(at, chain, tol, maxCorners, false, pieces);
     if (!sound) {
         pieces.resize(first);
         std::vector<std::vector<int>> loops = TouchingLoops(at, place, chain, tol);
         sound = !loops.empty();
         for (size_t k = 0; k < loops.size() && sound; ++k)
-            sound = SplitLoop(at, loops[k], tol, maxCorners, pieces);
+            sound = SplitLoop(at, loops[k], tol, maxCorners, true, pieces);
     }
     // No place of the outline may be missing from the pieces.
     std::vector<char> met(n, 0);

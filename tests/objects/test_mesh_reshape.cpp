@@ -1,3 +1,4 @@
+#include "geometry2d/RegionLoops2.h"
 #include "objects/MeshReshape.h"
 #include "tests/objects/mesh/MeshFixtures.h"
 
@@ -290,22 +291,6 @@ std::vector<TouchingFace> TouchingFaces()
     };
 }
 
-// How many times the closed outline winds around q.
-int WindingAround(const std::vector<Vector2>& outline, const Vector2& q)
-{
-    int w = 0;
-    for (size_t i = 0; i < outline.size(); ++i) {
-        const Vector2& a = outline[i];
-        const Vector2& b = outline[(i + 1) % outline.size()];
-        double side = (b - a).cross(q - a);
-        if (a.y <= q.y && b.y > q.y && side > 0)
-            ++w;
-        else if (a.y > q.y && b.y <= q.y && side < 0)
-            --w;
-    }
-    return w;
-}
-
 TEST(SplitConcaveFaces, FacesThatTouchThemselvesAreCoveredOnceInAnyPlaneAndAtAnySize)
 {
     // Planes: turned about x by the first angle, then about z by the second, and moved off the
@@ -421,13 +406,29 @@ TEST(SplitConcaveFaces, FacesThatTouchThemselvesAreCoveredOnceInAnyPlaneAndAtAny
                                       low.y + (high.y - low.y) * (j + 0.5772) / 29);
                             int times = 0;
                             for (const std::vector<Vector2>& piece : pieces)
-                                times += WindingAround(piece, q);
-                            ASSERT_EQ(times, WindingAround(outline, q) != 0 ? 1 : 0) << "at " << q.x << " " << q.y;
+                                times += WindingNumber2({piece}, q);
+                            ASSERT_EQ(times, WindingNumber2({outline}, q) != 0 ? 1 : 0)
+                                << "at " << q.x << " " << q.y;
                         }
                 }
             }
         }
     }
+}
+
+TEST(SplitConcaveFaces, AFaceWhoseOutlineCrossesItselfStaysAsItIs)
+{
+    // A pentagram: its edges cross in the middle of one another.
+    PolyMesh m;
+    std::vector<int> star;
+    for (int k = 0; k < 5; ++k) {
+        double a = 6.283185307179586 * 2 * k / 5;
+        star.push_back(m.addPoint(Vector3(std::cos(a), std::sin(a), 0.5 * std::cos(a))));
+    }
+    AddFace(m, star, 4);
+    EXPECT_EQ(SplitConcaveFaces(m), 0);
+    ASSERT_EQ(m.polygonCount(), 1);
+    EXPECT_EQ(Corners(m, 0), star);
 }
 
 TEST(MeshReshape, PolygonOfFiveThousandCorners)
