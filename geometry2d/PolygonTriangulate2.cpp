@@ -429,49 +429,243 @@ bool MonotoneSweep::triangulate(std::vector<int>& triangles)
     return std::fabs(sum - area) <= 1e-9 * std::max(area, scale);
 }
 
+// Directed edge a -> b as one key.
+uint64_t EdgeKey(int a, int b)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+// The corners laid aside on an edge, in their order from its start, keyed by
+// the edge's directed ends.
+using EdgeCorners = std::unordered_map<uint64_t, std::vector<int>>;
+
+// True when q lies within tol of the line through a and b (a and b apart).
+bool NearLine(const Vector2& a, const Vector2& b, const Vector2& q, double tol)
+{
+    return std::fabs((b - a).cross(q - a)) <= tol * (b - a).length();
+}
+
+// True when v lies on the straight way from a to c: within tol of their
+// line and between them, away from both.
+bool Straight(const Vector2& a, const Vector2& v, const Vector2& c, double tol)
+{
+    Vector2 d = c - a;
+    double t = (v - a).dot(d), l = d.lengthSquared();
+    return l > 0.0 && NearLine(a, c, v, tol) && t > tol * std::sqrt(l) && l - t > tol * std::sqrt(l);
+}
+
+// True when the walk a -> v -> c turns the way of sign and no corner of the
+// triangle lies within tol of the line through the other two.
+bool Fat(const Vector2& a, const Vector2& v, const Vector2& c, double sign, double tol)
+{
+    double longest = std::sqrt(std::max(
+        {Vector2::distanceSquared(a, v), Vector2::distanceSquared(v, c), Vector2::distanceSquared(c, a)}));
+    return Turn(a, v, c) * sign > tol * longest;
+}
+
+// A closed loop of corners cut into ears in its own turning sense (sign).
+// Corners at one place (equal coordinates) are one place the loop passes
+// through more than once (a corner where it touches itself, a bridge to a
+// hole, a slit).  Three corners make an ear when the middle one stands more
+// than tol off the line of the others, and no other corner lies in the
+// triangle or within tol of it, unless it sits at a corner of the triangle
+// and the loop leaves it outside that corner's angle.  A corner on the
+// straight way between its neighbours is laid aside onto the edge that joins
+// them: no piece is made of corners on one line, and the corner comes back
+// on the side of the piece that takes that edge.
+class EarLoop {
+public:
+    EarLoop(const std::vector<Vector2>& p, double sign, double tol)
+        : p_(p),
+          n_(static_cast<int>(p.size())),
+          sign_(sign),
+          tol_(tol),
+          next_(p.size()),
+          prev_(p.size()),
+          after_(p.size())
+    {
+        for (int i = 0; i < n_; ++i) {
+            next_[static_cast<size_t>(i)] = (i + 1) % n_;
+            prev_[static_cast<size_t>(i)] = (i + n_ - 1) % n_;
+        }
+        remaining_ = n_;
+    }
+
+    // Lays aside every corner on the straight way between its neighbours
+    // (the sign of the turn does not matter there).
+    void layAsideStraightCorners()
+    {
+        std::vector<int> work;
+        for (int v = 0; v < n_; ++v)
+            work.push_back(v);
+        std::vector<char> gone(static_cast<size_t>(n_), 0);
+        while (!work.empty() && remaining_ > 3) {
+            int v = work.back();
+            work.pop_back();
+            if (gone[static_cast<size_t>(v)] || !straight(v))
+                continue;
+            gone[static_cast<size_t>(v)] = 1;
+            work.push_back(prev(v));
+            work.push_back(next(v));
+            layAside(v);
+        }
+    }
+    // The corners left, in loop order from any of them.
+    std::vector<int> corners() const
+    {
+        std::vector<int> left;
+        int v = cur_;
+        for (int k = 0; k < remaining_; ++k, v = next(v))
+            left.push_back(v);
+        return left;
+    }
+    // The corners laid aside on the edge from corner v to the next one.
+    const std::vector<int>& after(int v) const { return after_[static_cast<size_t>(v)]; }
+
+    // Cuts the loop into ears, appending the triangles.  With sides, corners
+    // that the cutting leaves on a straight way are laid aside too, and the
+    // laid aside corners of each triangle's sides go to sides.  Where no ear
+    // is left the corner at hand is cut off when fallBack is set; otherwise
+    // the answer is false.
+    bool clip(bool fallBack, std::vector<int>& triangles, EdgeCorners* sides);
+
+private:
+    int next(int i) const { return next_[static_cast<size_t>(i)]; }
+    int prev(int i) const { return prev_[static_cast<size_t>(i)]; }
+    const Vector2& at(int i) const { return p_[static_cast<size_t>(i)]; }
+    bool straight(int v) const { return Straight(at(prev(v)), at(v), at(next(v)), tol_); }
+    bool samePlace(int a, int b) const { return at(a).x == at(b).x && at(a).y == at(b).y; }
+    void unlink(int v)
+    {
+        int a = prev(v), c = next(v);
+        next_[static_cast<size_t>(a)] = c;
+        prev_[static_cast<size_t>(c)] = a;
+        if (cur_ == v)
+            cur_ = c;
+        --remaining_;
+    }
+    void layAside(int v)
+    {
+        std::vector<int>& onEdge = after_[static_cast<size_t>(prev(v))];
+        onEdge.push_back(v);
+        const std::vector<int>& beyond = after_[static_cast<size_t>(v)];
+        onEdge.insert(onEdge.end(), beyond.begin(), beyond.end());
+        unlink(v);
+    }
+    bool fat(int a, int v, int c) const;
+    bool isEar(int v);
+    void emit(int a, int v, int c, bool last, std::vector<int>& triangles, EdgeCorners* sides);
+
+    const std::vector<Vector2>& p_;
+    int n_;
+    double sign_, tol_;
+    std::vector<int> next_, prev_;
+    std::vector<std::vector<int>> after_;
+    int remaining_ = 0;
+    int cur_ = 0;
+    long budget_ = kEarTestBudget;
+};
+
+bool EarLoop::fat(int a, int v, int c) const
+{
+    return Fat(at(a), at(v), at(c), sign_, tol_);
+}
+
+bool EarLoop::isEar(int v)
+{
+    int a = prev(v), c = next(v);
+    if (!fat(a, v, c))
+        return false;
+    // The triangle's corners in its turning order, each with the directions
+    // to the corners after and before it.
+    const int corner[3] = {a, v, c};
+    for (int w = next(c); w != a; w = next(w)) {
+        if (--budget_ < 0)
+            return false;
+        const Vector2& q = at(w);
+        bool atCorner = false;
+        for (int k = 0; k < 3; ++k) {
+            int x = corner[k];
+            if (!samePlace(w, x))
+                continue;
+            // The loop passes here again: it must leave the triangle's angle
+            // at this corner alone.
+            atCorner = true;
+            Vector2 toNext = at(corner[(k + 1) % 3]) - at(x), toPrev = at(corner[(k + 2) % 3]) - at(x);
+            for (int u : {prev(w), next(w)}) {
+                Vector2 d = at(u) - at(x);
+                if (toNext.cross(d) * sign_ > tol_ * toNext.length() &&
+                    d.cross(toPrev) * sign_ > tol_ * toPrev.length())
+                    return false;
+            }
+        }
+        if (atCorner)
+            continue;
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+            const Vector2& x = at(corner[k]);
+            const Vector2& y = at(corner[(k + 1) % 3]);
+            inside = (y - x).cross(q - x) * sign_ >= -tol_ * (y - x).length();
+        }
+        if (inside)
+            return false;
+    }
+    return true;
+}
+
+void EarLoop::emit(int a, int v, int c, bool last, std::vector<int>& triangles, EdgeCorners* sides)
+{
+    triangles.insert(triangles.end(), {a, v, c});
+    if (!sides)
+        return;
+    for (int x : last ? std::vector<int>{a, v, c} : std::vector<int>{a, v}) {
+        std::vector<int>& onEdge = after_[static_cast<size_t>(x)];
+        if (!onEdge.empty())
+            (*sides)[EdgeKey(x, next(x))] = onEdge;
+        onEdge.clear();
+    }
+}
+
+bool EarLoop::clip(bool fallBack, std::vector<int>& triangles, EdgeCorners* sides)
+{
+    while (remaining_ > 3) {
+        int ear = -1;
+        for (int k = 0, v = cur_; k < remaining_ && ear < 0; ++k, v = next(v))
+            if (isEar(v))
+                ear = v;
+        if (ear < 0 && sides && budget_ >= 0) {
+            // Corners the cutting has left on a straight way are laid aside
+            // onto it, and the search begins again.
+            int v = cur_;
+            for (int k = 0; k < remaining_ && !straight(v); ++k)
+                v = next(v);
+            if (straight(v)) {
+                layAside(v);
+                continue;
+            }
+        }
+        if (ear < 0 && !fallBack)
+            return false;
+        if (ear < 0)
+            ear = cur_;
+        int a = prev(ear), c = next(ear);
+        emit(a, ear, c, false, triangles, sides);
+        unlink(ear);
+        cur_ = c;
+    }
+    int a = prev(cur_), c = next(cur_);
+    if (!fallBack && !fat(a, cur_, c))
+        return false;
+    emit(a, cur_, c, true, triangles, sides);
+    return true;
+}
+
 // Ear clipping of the outline in its own turning sense (sign); where no ear
 // is found, or the test budget is spent, the corner at hand is cut off.
 void ClipEars(const std::vector<Vector2>& p, double sign, std::vector<int>& triangles)
 {
-    int n = static_cast<int>(p.size());
-    std::vector<int> nxt(static_cast<size_t>(n)), prv(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        nxt[static_cast<size_t>(i)] = (i + 1) % n;
-        prv[static_cast<size_t>(i)] = (i + n - 1) % n;
-    }
-    auto pt = [&](int i) -> const Vector2& { return p[static_cast<size_t>(i)]; };
-    long budget = kEarTestBudget;
-    auto isEar = [&](int v) {
-        int a = prv[static_cast<size_t>(v)], c = nxt[static_cast<size_t>(v)];
-        if (!(Turn(pt(a), pt(v), pt(c)) * sign > 0.0))
-            return false;
-        for (int w = nxt[static_cast<size_t>(c)]; w != a; w = nxt[static_cast<size_t>(w)]) {
-            --budget;
-            const Vector2& q = pt(w);
-            if (Vector2::distanceSquared(q, pt(a)) == 0.0 || Vector2::distanceSquared(q, pt(v)) == 0.0 ||
-                Vector2::distanceSquared(q, pt(c)) == 0.0)
-                continue;
-            if (Turn(pt(a), pt(v), q) * sign >= 0.0 && Turn(pt(v), pt(c), q) * sign >= 0.0 &&
-                Turn(pt(c), pt(a), q) * sign >= 0.0)
-                return false;
-        }
-        return true;
-    };
-    int cur = 0;
-    for (int remaining = n; remaining > 3; --remaining) {
-        int ear = -1;
-        for (int k = 0, v = cur; k < remaining && budget > 0 && ear < 0; ++k, v = nxt[static_cast<size_t>(v)])
-            if (isEar(v))
-                ear = v;
-        if (ear < 0)
-            ear = cur;
-        int a = prv[static_cast<size_t>(ear)], c = nxt[static_cast<size_t>(ear)];
-        triangles.insert(triangles.end(), {a, ear, c});
-        nxt[static_cast<size_t>(a)] = c;
-        prv[static_cast<size_t>(c)] = a;
-        cur = c;
-    }
-    triangles.insert(triangles.end(), {prv[static_cast<size_t>(cur)], cur, nxt[static_cast<size_t>(cur)]});
+    EarLoop loop(p, sign, 0.0);
+    loop.clip(true, triangles, nullptr);
 }
 
 // Triangles whose three corners lie nearly on one line (the middle one off
@@ -676,4 +870,242 @@ void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int
         }
         pieces.push_back(std::move(corners));
     }
+}
+
+namespace {
+
+double Perimeter(const std::vector<Vector2>& p)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < p.size(); ++i)
+        sum += Vector2::distance(p[i], p[(i + 1) % p.size()]);
+    return sum;
+}
+
+// True when the loop encloses more than a band tol wide along it would,
+// counter-clockwise.
+bool Encloses(const std::vector<Vector2>& p, double tol)
+{
+    return DoubledArea(p) > tol * Perimeter(p);
+}
+
+std::vector<Vector2> Gather(const std::vector<Vector2>& at, const std::vector<int>& corners)
+{
+    std::vector<Vector2> p;
+    for (int c : corners)
+        p.push_back(at[static_cast<size_t>(c)]);
+    return p;
+}
+
+// Each point's place: the lowest-numbered point within tol of it, or of a
+// point within tol of it, and so on.
+std::vector<int> Places(const std::vector<Vector2>& points, double tol)
+{
+    size_t n = points.size();
+    std::vector<int> place(n), order(n);
+    std::iota(place.begin(), place.end(), 0);
+    std::iota(order.begin(), order.end(), 0);
+    auto root = [&](int i) {
+        while (place[static_cast<size_t>(i)] != i)
+            i = place[static_cast<size_t>(i)] = place[static_cast<size_t>(place[static_cast<size_t>(i)])];
+        return i;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return points[a].x < points[b].x; });
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n && points[order[j]].x - points[order[i]].x <= tol; ++j)
+            if (Vector2::distanceSquared(points[order[i]], points[order[j]]) <= tol * tol) {
+                int a = root(order[i]), b = root(order[j]);
+                place[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+            }
+    for (size_t i = 0; i < n; ++i)
+        place[i] = root(static_cast<int>(i));
+    return place;
+}
+
+// Splits one counter-clockwise loop of corners of `at` (corners at one place
+// have equal coordinates) into convex pieces with the corners laid aside on
+// their sides, appended to pieces in the corners' numbering.  The plane sweep
+// serves where every triangle it makes stands more than tol off its line;
+// ear clipping (with mayClip) where it does not.  False when the loop could
+// not be cut.
+bool SplitLoop(const std::vector<Vector2>& at, const std::vector<int>& corners, double tol, int maxCorners,
+               bool mayClip, std::vector<std::vector<int>>& pieces)
+{
+    std::vector<Vector2> p = Gather(at, corners);
+    if (!Encloses(p, tol))
+        return true;  // no area: its places are met elsewhere or missed
+    EarLoop loop(p, 1.0, tol);
+    loop.layAsideStraightCorners();
+    std::vector<int> left = loop.corners();
+    std::vector<Vector2> reduced = Gather(p, left);
+    std::vector<int> found, triangles;
+    EdgeCorners sides;
+    MonotoneSweep sweep(reduced);
+    bool swept = sweep.triangulate(found);
+    for (size_t k = 0; swept && k < found.size(); k += 3)
+        swept = Fat(reduced[static_cast<size_t>(found[k])], reduced[static_cast<size_t>(found[k + 1])],
+                    reduced[static_cast<size_t>(found[k + 2])], 1.0, tol);
+    if (swept) {
+        for (int r : found)
+            triangles.push_back(left[static_cast<size_t>(r)]);
+        for (size_t r = 0; r < left.size(); ++r)
+            if (!loop.after(left[r]).empty())
+                sides[EdgeKey(left[r], left[(r + 1) % left.size()])] = loop.after(left[r]);
+    } else if (!mayClip || !loop.clip(false, triangles, &sides)) {
+        return false;
+    } else {
+        // Ears of a loop that touches itself can lie over one another (or
+        // outside it) and still all turn its way: they must add up to its
+        // area.
+        double sum = 0.0;
+        for (size_t k = 0; k + 2 < triangles.size(); k += 3)
+            sum += Turn(p[static_cast<size_t>(triangles[k])], p[static_cast<size_t>(triangles[k + 1])],
+                        p[static_cast<size_t>(triangles[k + 2])]);
+        if (!(std::fabs(sum - DoubledArea(p)) <= tol * Perimeter(p)))
+            return false;
+    }
+    std::vector<std::vector<int>> joined;
+    JoinConvexPieces2(p, triangles, maxCorners, joined);
+    for (const std::vector<int>& piece : joined) {
+        std::vector<int> out;
+        for (size_t k = 0; k < piece.size(); ++k) {
+            out.push_back(corners[static_cast<size_t>(piece[k])]);
+            auto it = sides.find(EdgeKey(piece[k], piece[(k + 1) % piece.size()]));
+            if (it != sides.end())
+                for (int c : it->second)
+                    out.push_back(corners[static_cast<size_t>(c)]);
+        }
+        pieces.push_back(std::move(out));
+    }
+    return true;
+}
+
+// The outline as loops that neither touch nor cross themselves: every corner
+// within tol of an edge it is not on splits that edge (it becomes a place the
+// outline passes twice), then each stretch that leaves a place and comes back
+// to it enclosing area of its own is a loop of its own (a stretch that
+// encloses none, or runs clockwise round a hole, stays).  A loop that goes
+// round the same places as one before it adds nothing.  Empty when the
+// outline crosses itself.
+std::vector<std::vector<int>> TouchingLoops(const std::vector<Vector2>& at, const std::vector<int>& place,
+                                            const std::vector<int>& chain, double tol)
+{
+    std::vector<int> split;
+    for (size_t e = 0; e < chain.size(); ++e) {
+        int a = chain[e], b = chain[(e + 1) % chain.size()];
+        std::vector<std::pair<double, int>> on;
+        Vector2 d = at[static_cast<size_t>(b)] - at[static_cast<size_t>(a)];
+        for (int w : chain) {
+            if (place[static_cast<size_t>(w)] != w || w == place[static_cast<size_t>(a)] ||
+                w == place[static_cast<size_t>(b)])
+                continue;
+            if (Straight(at[static_cast<size_t>(a)], at[static_cast<size_t>(w)], at[static_cast<size_t>(b)], tol))
+                on.emplace_back((at[static_cast<size_t>(w)] - at[static_cast<size_t>(a)]).dot(d), w);
+        }
+        std::sort(on.begin(), on.end());
+        split.push_back(a);
+        for (const auto& o : on)
+            split.push_back(o.second);
+    }
+    if (LoopsCross2({Gather(at, split)}))
+        return {};
+    // From the lowest corner, which lies on the outside of the outline.
+    size_t lowest = 0;
+    for (size_t k = 1; k < split.size(); ++k) {
+        const Vector2& q = at[static_cast<size_t>(split[k])];
+        const Vector2& l = at[static_cast<size_t>(split[lowest])];
+        if (q.y < l.y || (q.y == l.y && q.x < l.x))
+            lowest = k;
+    }
+    std::rotate(split.begin(), split.begin() + static_cast<long>(lowest), split.end());
+    std::vector<std::vector<int>> loops;
+    std::vector<int> stack;
+    std::unordered_map<int, size_t> onStack;  // place -> its last stack position
+    for (int c : split) {
+        auto found = onStack.find(place[static_cast<size_t>(c)]);
+        if (found != onStack.end()) {
+            std::vector<int> stretch(stack.begin() + static_cast<long>(found->second) + 1, stack.end());
+            stretch.push_back(c);
+            if (stretch.size() >= 3 && Encloses(Gather(at, stretch), tol)) {
+                for (size_t k = found->second + 1; k < stack.size(); ++k)
+                    if (onStack[place[static_cast<size_t>(stack[k])]] == k)
+                        onStack.erase(place[static_cast<size_t>(stack[k])]);
+                stack.resize(found->second + 1);
+                loops.push_back(std::move(stretch));
+                continue;
+            }
+        }
+        onStack[place[static_cast<size_t>(c)]] = stack.size();
+        stack.push_back(c);
+    }
+    loops.push_back(std::move(stack));
+    // The places of each loop from its lowest-numbered one, to find repeats.
+    auto round = [&](const std::vector<int>& loop) {
+        std::vector<int> r;
+        for (int c : loop)
+            r.push_back(place[static_cast<size_t>(c)]);
+        std::rotate(r.begin(), std::min_element(r.begin(), r.end()), r.end());
+        return r;
+    };
+    std::vector<std::vector<int>> distinct, rounds;
+    for (std::vector<int>& loop : loops) {
+        std::vector<int> r = round(loop);
+        if (std::find(rounds.begin(), rounds.end(), r) == rounds.end()) {
+            rounds.push_back(r);
+            distinct.push_back(std::move(loop));
+        }
+    }
+    return distinct;
+}
+
+}  // namespace
+
+bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners,
+                       std::vector<std::vector<int>>& pieces)
+{
+    double tol = tolerance >= 0.0 && std::isfinite(tolerance) ? tolerance : 0.0;
+    size_t n = points.size();
+    if (n < 3 || !Usable(points))
+        return false;
+    std::vector<int> place = Places(points, tol);
+    std::vector<int> chain;
+    for (size_t i = 0; i < n; ++i)
+        if (chain.empty() || place[i] != place[static_cast<size_t>(chain.back())])
+            chain.push_back(static_cast<int>(i));
+    while (chain.size() > 1 &&
+           place[static_cast<size_t>(chain.front())] == place[static_cast<size_t>(chain.back())])
+        chain.pop_back();
+    // Each corner at its place, the outline turned counter-clockwise.
+    std::vector<Vector2> at;
+    for (size_t i = 0; i < n; ++i)
+        at.push_back(points[static_cast<size_t>(place[i])]);
+    if (chain.size() < 3)
+        return false;
+    double area = DoubledArea(Gather(at, chain));
+    if (!(std::fabs(area) > tol * Perimeter(Gather(at, chain))))
+        return false;
+    if (area < 0.0)
+        for (Vector2& q : at)
+            q.x = -q.x;
+    size_t first = pieces.size();
+    // The sweep where it serves the outline as it is; else the outline
+    // split where it touches itself, unless it crosses itself.
+    bool sound = SplitLoop(at, chain, tol, maxCorners, false, pieces);
+    if (!sound) {
+        pieces.resize(first);
+        std::vector<std::vector<int>> loops = TouchingLoops(at, place, chain, tol);
+        sound = !loops.empty();
+        for (size_t k = 0; k < loops.size() && sound; ++k)
+            sound = SplitLoop(at, loops[k], tol, maxCorners, true, pieces);
+    }
+    // No place of the outline may be missing from the pieces.
+    std::vector<char> met(n, 0);
+    for (size_t k = first; k < pieces.size(); ++k)
+        for (int c : pieces[k])
+            met[static_cast<size_t>(place[static_cast<size_t>(c)])] = 1;
+    for (int c : chain)
+        sound = sound && met[static_cast<size_t>(place[static_cast<size_t>(c)])];
+    if (!sound)
+        pieces.resize(first);
+    return sound;
 }

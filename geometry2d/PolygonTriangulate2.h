@@ -34,3 +34,19 @@ bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vec
 // indices in the triangles' turning order.
 void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
                        std::vector<std::vector<int>>& pieces);
+
+// Splits the outline of a face, corners 0 .. n-1 in either orientation, into
+// convex pieces of its corners, appended to pieces, turning the way the
+// outline turns, that cover the area it encloses once.  Lengths within
+// tolerance count as none: corners that close are one place, a corner that
+// close to an edge lies on it.  The outline may touch itself: pass through
+// one place more than once (two shapes meeting at a corner, a hole or a slit
+// reached along a doubled edge, the same loop gone round again) or rest a
+// corner on an edge.  Every place of a corner is a corner of a piece; a
+// corner on the straight way between its neighbours is one on a piece's
+// side, never the middle of a piece whose corners lie on one line.  An
+// outline that crosses itself (two edges crossing in the middle of both),
+// has no area, or that could not be cut so, gives false and no piece: such a
+// face is kept as its corners draw it.
+bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners,
+                       std::vector<std::vector<int>>& pieces);

@@ -1,9 +1,10 @@
 #include "objects/MeshReshape.h"
 
-#include "core/Plane.h"
 #include "geometry2d/PolygonTriangulate2.h"
 #include "objects/OverlapPairs.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -74,14 +75,17 @@ public:
     // once, so that a fan from any corner covers it: with strict, also no
     // corner on the line of its neighbours.
     bool convex(bool strict) const;
-    // Appends the convex pieces of the projected polygon to target and
-    // answers how many.  Pieces whose corners lie on one line are left out.
-    int appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool reportClipped);
+    // Appends the convex pieces of the projected polygon to target (see
+    // SplitFaceOutline2) and answers how many.  An outline that crosses
+    // itself, or could not be cut, gives none, or with wholeWhenUncut the
+    // whole loop as one piece and a note on the console.
+    int appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool wholeWhenUncut);
 
 private:
     qrqrArray<Vector3> corners_{0, 10};
     qrqrArray<Vector2> flat_{0, 10};
-    std::vector<int> v_, t_, n_, kept_, triangles_;
+    double tolerance_ = 0.0;
+    std::vector<int> v_, t_, n_;
     std::vector<Vector2> outline_;
     std::vector<std::vector<int>> pieces_;
 };
@@ -89,23 +93,36 @@ private:
 bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
 {
     corners_.clear();
-    for (int k = 0; k < poly.count; ++k)
-        corners_.append(source.point(poly.vertices.item(k)));
-    Plane3 plane;
-    plane.setFromPolygon(corners_);
-    Vector3 normal = plane.normal;
-    if (normal.lengthSquared() == 0.0)
-        normal = WidestCornerNormal(corners_);
+    double magnitude = 0.0;
+    for (int k = 0; k < poly.count; ++k) {
+        const Vector3& q = source.point(poly.vertices.item(k));
+        corners_.append(q);
+        magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+    }
+    // Newell's normal, summed from the first corner so that a face far from
+    // the origin keeps the digits of its own size.
+    Vector3 normal(0.0, 0.0, 0.0);
+    for (int k = 1; k + 1 < poly.count; ++k)
+        normal = normal + (corners_.item(k) - corners_.item(0)).cross(corners_.item(k + 1) - corners_.item(0));
+    normal = normal.lengthSquared() > 0.0 && std::isfinite(normal.lengthSquared()) ? NormalizeVector3(normal)
+                                                                                   : WidestCornerNormal(corners_);
     if (!(normal.lengthSquared() > 0.0))
         return false;
     Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y) ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))
                                                               : NormalizeVector3(Vector3(1, 0, 0).cross(normal));
     Vector3 axisV = NormalizeVector3(normal.cross(axisU));
     flat_.clear();
+    Vector2 low(0.0, 0.0), high(0.0, 0.0);
     for (int k = 0; k < poly.count; ++k) {
         Vector3 d = corners_.item(k) - corners_.item(0);
-        flat_.append(Vector2(d.dot(axisU), d.dot(axisV)));
+        Vector2 q(d.dot(axisU), d.dot(axisV));
+        flat_.append(q);
+        low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+        high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
     }
+    // Lengths below a billionth of the face's size, or below the rounding of
+    // its coordinates, count as none.
+    tolerance_ = 1e-9 * std::max(high.x - low.x, high.y - low.y) + 16.0 * DBL_EPSILON * magnitude;
     return true;
 }
 
@@ -127,50 +144,36 @@ bool ConvexSplitter::convex(bool strict) const
     return turning < 3.0 * 3.14159265358979;
 }
 
-int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool reportClipped)
+int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool wholeWhenUncut)
 {
-    int count = poly.count;
-    // Corners at the place of the corner before them add nothing.
-    kept_.clear();
-    for (int k = 0; k < count; ++k)
-        if (kept_.empty() || Vector2::distanceSquared(flat_.item(kept_.back()), flat_.item(k)) > 0.0)
-            kept_.push_back(k);
-    if (kept_.size() > 1 && Vector2::distanceSquared(flat_.item(kept_.front()), flat_.item(kept_.back())) <= 0.0)
-        kept_.pop_back();
-    if (kept_.size() < 3)
-        return 0;
     outline_.clear();
-    for (int k : kept_)
+    for (int k = 0; k < poly.count; ++k)
         outline_.push_back(flat_.item(k));
-    triangles_.clear();
     pieces_.clear();
-    if (TriangulateOutline2(outline_, triangles_)) {
-        JoinConvexPieces2(outline_, triangles_, kMaxPieceCorners, pieces_);
-    } else {
-        // The outline crosses or touches itself: its ears, each corner used
-        // once.
-        if (reportClipped)
-            std::printf("extractPolygon exception, extractLoop called.\n");
-        for (size_t k = 0; k + 2 < triangles_.size(); k += 3)
-            pieces_.push_back({triangles_[k], triangles_[k + 1], triangles_[k + 2]});
+    if (!SplitFaceOutline2(outline_, tolerance_, kMaxPieceCorners, pieces_)) {
+        if (!wholeWhenUncut)
+            return 0;
+        // The whole loop as one piece, less corners at the place of the
+        // corner before them.
+        std::printf("extractPolygon exception, extractLoop called.\n");
+        pieces_.emplace_back();
+        std::vector<int>& whole = pieces_.back();
+        for (int k = 0; k < poly.count; ++k)
+            if (whole.empty() || Vector2::distanceSquared(flat_.item(whole.back()), flat_.item(k)) > 0.0)
+                whole.push_back(k);
+        while (whole.size() > 1 &&
+               Vector2::distanceSquared(flat_.item(whole.front()), flat_.item(whole.back())) <= 0.0)
+            whole.pop_back();
+        if (whole.size() < 3)
+            return 0;
     }
-    int added = 0;
     for (const std::vector<int>& piece : pieces_) {
-        // A piece whose corners lie on one line covers nothing.  (Its
-        // outline may be flat where the polygon, bent, is not.)
         size_t kc = piece.size();
-        Vector3 area(0.0, 0.0, 0.0);
-        const Vector3& first = corners_.item(kept_[static_cast<size_t>(piece[0])]);
-        for (size_t k = 1; k + 1 < kc; ++k)
-            area = area + (corners_.item(kept_[static_cast<size_t>(piece[k])]) - first)
-                              .cross(corners_.item(kept_[static_cast<size_t>(piece[k + 1])]) - first);
-        if (kc < 3 || area.lengthSquared() == 0.0)
-            continue;
         v_.assign(kc, 0);
         t_.assign(kc, 0);
         n_.assign(kc, 0);
         for (size_t k = 0; k < kc; ++k) {
-            int id = kept_[static_cast<size_t>(piece[k])];
+            int id = piece[k];
             v_[k] = poly.vertices.item(id);
             if (poly.uvCount > 0)
                 t_[k] = poly.uvs.item(id);
@@ -180,9 +183,8 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
         int m = static_cast<int>(kc);
         target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
                           poly.normalCount > 0 ? m : 0, n_.data(), poly.smoothingGroup);
-        ++added;
     }
-    return added;
+    return static_cast<int>(pieces_.size());
 }
 
 void AddPolygonCopy(const PolygonCopy& poly, MeshBuilder& target)

@@ -22,10 +22,12 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target);
 
 // Replaces every face of the mesh that a fan from its first corner would
 // draw wrong (a concave face, one with a hole joined to its outline by a
-// doubled edge, one that turns back on itself) by convex faces of its own
-// corners, in its place and with its part, smoothing group, UVs and
-// normals.  Convex faces, lines, point sets and faces without a plane stay
-// as they are.  Answers the number of faces split (0: the mesh is as it
+// doubled edge, one that touches itself) by convex faces of its own
+// corners that cover it once, in its place and with its part, smoothing
+// group and each corner's UV and normal (see SplitFaceOutline2).  Convex
+// faces, lines, point sets, faces without a plane and faces whose outline
+// crosses itself stay as they are (drawn as the fan from their first
+// corner).  Answers the number of faces split (0: the mesh is as it
 // was).
 int SplitConcaveFaces(PolyMesh& mesh);
 

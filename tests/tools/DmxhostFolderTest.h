@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/PictureCompare.h"
 #include "tests/support/Screenshots.h"
@@ -67,6 +68,24 @@ protected:
         std::filesystem::copy_file(InFolder(name), dmxtest::ScreenshotFile(keptAs),
                                    std::filesystem::copy_options::overwrite_existing, error);
         EXPECT_FALSE(error) << name << ": " << error.message();
+    }
+
+    // The pixel (x, y) of a picture as r, g, b (ImageMagick's reading).
+    std::vector<int> Pixel(const std::string& file, int x, int y)
+    {
+        std::string out;
+        Shell("convert '" + file + "' -alpha off -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                  " -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:",
+              &out);
+        std::istringstream s(out);
+        std::vector<int> v(3, -1);
+        s >> v[0] >> v[1] >> v[2];
+        return v;
+    }
+    // A grey of a model's faces, not the blue of the set-up window's or a frame's background.
+    static bool Grey(const std::vector<int>& p)
+    {
+        return p[0] > 90 && std::abs(p[0] - p[1]) < 12 && std::abs(p[0] - p[2]) < 12;
     }
 
 private:

@@ -17,23 +17,6 @@ class DmxhostUnusablePoints : public DmxhostFolderTest {
 protected:
     DmxhostUnusablePoints() : DmxhostFolderTest("dmxnan") {}
 
-    // The pixel (x, y) of a picture as r, g, b (ImageMagick's reading).
-    std::vector<int> Pixel(const std::string& file, int x, int y)
-    {
-        std::string out;
-        Shell("convert '" + file + "' -alpha off -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                  " -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:",
-              &out);
-        std::istringstream s(out);
-        std::vector<int> v(3, -1);
-        s >> v[0] >> v[1] >> v[2];
-        return v;
-    }
-    // A grey of the box's faces, not the blue of the background.
-    static bool Grey(const std::vector<int>& p)
-    {
-        return p[0] > 90 && std::abs(p[0] - p[1]) < 12 && std::abs(p[0] - p[2]) < 12;
-    }
     // How many colours a region of a picture holds.
     int Colours(const std::string& file, const std::string& crop)
     {

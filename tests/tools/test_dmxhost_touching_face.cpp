@@ -1,0 +1,125 @@
+// A model whose one face is two squares meeting at a corner (the outline passes that corner
+// twice), imported through the set-up window of an empty project and exported as OBJ: the
+// faces written cover the two squares once and nothing between them, and the viewer shows no
+// face over the gap.
+#include "DmxhostFolderTest.h"
+
+#include "tests/support/Screenshots.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Point {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+Point Minus(const Point& a, const Point& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Point Cross(const Point& a, const Point& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(const Point& a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
+
+// The points and the faces (point numbers from 0) of an OBJ file.
+struct ObjFaces {
+    std::vector<Point> points;
+    std::vector<std::vector<int>> faces;
+};
+
+ObjFaces ReadObj(const std::string& text)
+{
+    ObjFaces obj;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "v") {
+            Point p;
+            in >> p.x >> p.y >> p.z;
+            obj.points.push_back(p);
+        } else if (key == "f") {
+            std::vector<int> face;
+            std::string corner;
+            while (in >> corner)
+                face.push_back(std::atoi(corner.c_str()) - 1);
+            obj.faces.push_back(face);
+        }
+    }
+    return obj;
+}
+
+class DmxhostTouchingFace : public DmxhostFolderTest {
+protected:
+    DmxhostTouchingFace() : DmxhostFolderTest("dmxtouch") {}
+};
+
+// Object mode, the creation menu's import of squares.obj, a picture of the window, the menu's
+// export as OBJ (its second filter), OK.
+const char kImportExport[] = "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
+                             "answer 1 file \"squares.obj\"\nwait 300\nscreenshot \"setup.png\"\n"
+                             "click 129 448\nchoose \"Export 3D Model...\"\n"
+                             "answer 1 file \"back.obj\" filter 2\nwait 300\nclick 343 586\n";
+
+TEST_F(DmxhostTouchingFace, TwoSquaresMeetingAtACornerAreWrittenBackAsTheTwoSquaresOnce)
+{
+    // The squares from (-20, -20) to (0, 0) and from (0, 0) to (20, 20), one face.
+    std::ofstream(dir + "/squares.obj") << "v -20 -20 0\nv 0 -20 0\nv 0 0 0\nv 20 0 0\nv 20 20 0\nv 0 20 0\n"
+                                           "v -20 0 0\nf 1 2 3 4 5 6 3 7\n";
+    std::ofstream(dir + "/import.txt") << kImportExport;
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    ASSERT_EQ(Run("--project '" + data + "/text_dialog_empty.qrp' --script import.txt dialog", &out), 0) << out;
+    std::filesystem::copy_file(dir + "/setup.png", dmxtest::ScreenshotFile("touching_face_setup.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    // The viewer shows the squares grey, and between them, where the triangle (-20, 0) (0, 0)
+    // (0, 20) lay over the gap, the ground.
+    const std::string setup = dir + "/setup.png";
+    EXPECT_TRUE(Grey(Pixel(setup, 172, 255))) << "the lower square";
+    EXPECT_TRUE(Grey(Pixel(setup, 285, 150))) << "the upper square";
+    EXPECT_FALSE(Grey(Pixel(setup, 187, 158))) << "a face over the gap between the squares";
+
+    ObjFaces back = ReadObj(ReadPath(dir + "/back.obj"));
+    ASSERT_FALSE(back.faces.empty()) << ReadPath(dir + "/back.obj");
+    // The faces lie in one plane; their areas, drawn as fans, add up to half the box around
+    // them (the two squares of four), all turning one way.
+    Point low = back.points.at(0), high = low;
+    for (const Point& p : back.points) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    std::vector<double> sides = {high.x - low.x, high.y - low.y, high.z - low.z};
+    std::sort(sides.begin(), sides.end());
+    ASSERT_NEAR(sides[0], 0.0, 1e-6 * sides[2]) << "not flat";
+    double box = sides[1] * sides[2];
+    double sum = 0.0;
+    Point turning{0, 0, 0};
+    for (const std::vector<int>& face : back.faces)
+        for (size_t k = 1; k + 1 < face.size(); ++k) {
+            const Point& o = back.points.at(static_cast<size_t>(face[0]));
+            Point c = Cross(Minus(back.points.at(static_cast<size_t>(face[k])), o),
+                            Minus(back.points.at(static_cast<size_t>(face[k + 1])), o));
+            sum += 0.5 * Length(c);
+            turning = {turning.x + 0.5 * c.x, turning.y + 0.5 * c.y, turning.z + 0.5 * c.z};
+        }
+    EXPECT_NEAR(sum, 0.5 * box, 1e-6 * box) << "the triangles' areas do not add to the squares' once";
+    EXPECT_NEAR(Length(turning), sum, 1e-6 * box) << "a triangle is turned over";
+}
+
+}  // namespace
