@@ -43,6 +43,8 @@ protected:
 
 // Every object selected (Ctrl+A in object mode), then a drag of them in the viewer at y 250.
 const char kSelectAll[] = "click 136 423\nwait 200\nkey down Control\nkey press A\nkey up Control\n";
+// The move tool of the viewer's palette.
+const char kMoveTool[] = "click 257 423\n";
 const char kDragObjects[] = "down 160 250\nmove 200 250\nmove 260 250\nup 260 250\nwait 300\n";
 // The moved window object of the demo, as the drag leaves it.
 const char kMoved[] = "translate 157.099695 0.000000 -90.701553";
@@ -53,7 +55,7 @@ TEST_F(DmxhostCloseBoxes, TheTimelinesCloseBoxHidesItAndADragWhereItWasMovesTheO
     const std::string closed = dmxtest::ScreenshotFile("close_box_timeline_closed.png");
     std::string out;
     ASSERT_EQ(RunDemo("timeline.txt",
-                      std::string(kSelectAll) + "click 257 423\nkey down Control\nkey press M\nkey up Control\n" +
+                      std::string(kSelectAll) + kMoveTool + "key down Control\nkey press M\nkey up Control\n" +
                           "wait 300\nscreenshot \"" + open + "\"\nclick 968 132\nwait 300\nscreenshot \"" +
                           closed + "\"\n" + kDragObjects + "click 343 586\n",
                       "c.flat", &out),
@@ -70,20 +72,23 @@ TEST_F(DmxhostCloseBoxes, TheSetUpWindowsCloseBoxEndsTheRunAsCancel)
 {
     // The same drag, then Cancel or the window's X: each ends the run at once, the drag undone.
     std::string cancelled, closed;
-    ASSERT_EQ(
-        RunDemo("cancel.txt", std::string(kSelectAll) + kDragObjects + "click 262 586\n", "a.flat", &cancelled), 0)
-        << cancelled;
-    const std::string shot = dmxtest::ScreenshotFile("close_box_setup_before_x.png");
-    ASSERT_EQ(RunDemo("x.txt",
-                      std::string(kSelectAll) + kDragObjects + "screenshot \"" + shot + "\"\nclick 753 40\n",
-                      "b.flat", &closed),
+    ASSERT_EQ(RunDemo("cancel.txt", std::string(kSelectAll) + kMoveTool + kDragObjects + "click 262 586\n",
+                      "out.flat", &cancelled),
               0)
+        << cancelled;
+    const std::string afterCancel = Translates("out.flat");
+    const std::string shot = dmxtest::ScreenshotFile("close_box_setup_before_x.png");
+    ASSERT_EQ(
+        RunDemo("x.txt",
+                std::string(kSelectAll) + kMoveTool + kDragObjects + "screenshot \"" + shot + "\"\nclick 753 40\n",
+                "out.flat", &closed),
+        0)
         << closed;
     EXPECT_EQ(closed, cancelled);
     EXPECT_EQ(closed.find("ran out"), std::string::npos) << closed;
-    EXPECT_EQ(Translates("b.flat"), Translates("a.flat"));
-    EXPECT_EQ(Translates("b.flat").find(kMoved), std::string::npos) << Translates("b.flat");
-    // The window had the objects moved when its X was clicked.
+    EXPECT_EQ(Translates("out.flat"), afterCancel);
+    EXPECT_EQ(afterCancel.find(kMoved), std::string::npos) << afterCancel;
+    // The window showed the objects moved when its X was clicked.
     EXPECT_EQ(Size(shot), "758x584");
 }
 
