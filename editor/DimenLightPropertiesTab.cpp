@@ -91,6 +91,7 @@ DimenLightPropertiesTab::DimenLightPropertiesTab(const qrRect& frame, qrWindow* 
                                                        false, false, nullptr, false));
     commandMenu_->addItem(getUIString(kSaveToBinText), kSaveLightToBin);
     commandMenu_->setCaption(getUIString(kMenuTitleText), false, false);
+    commandMenu_->setCommandMenu(true);
     commandMenu_->selectIndex(0);
     const qrRect edit(205, 215, 265, 275);
     editCell_ = Made(new (std::nothrow)

@@ -139,6 +139,7 @@ DimenMaterialEditorTab::DimenMaterialEditorTab(const qrRect& frame, qrWindow* pa
     commandMenu_->addItem("Texture Options...", kTextureOptionsItem);
     commandMenu_->addItem("Material Options...", kMaterialOptions);
     commandMenu_->setCaption("Material Commands", false, false);
+    commandMenu_->setCommandMenu(true);
     commandMenu_->selectIndex(0);
     const qrRect dock(235, 221, 295, 281);
     editDock_ = Made(new (std::nothrow)

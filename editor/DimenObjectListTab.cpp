@@ -100,6 +100,7 @@ DimenObjectListTab::DimenObjectListTab(const qrRect& frame, qrWindow* parent) : 
         for (int k = 0; k < 6; ++k)
             createMenu_->addItem(items[k], kCreateFromArtwork + k);
         createMenu_->setCaption("New Object", false, false);
+        createMenu_->setCommandMenu(true);
         rebuildObjectMenu();
     } catch (...) {
         deleteControls();

@@ -117,7 +117,8 @@ bool ServedDuringTestRender(const MSG& msg, HWND ok)
     }
     if (msg.message >= WM_MOUSEFIRST && msg.message <= 0x020E)
         return msg.hwnd == ok;
-    return true;
+    // The frame's mouse messages (its close box) wait too.
+    return msg.message < WM_NCMOUSEMOVE || msg.message > WM_NCMBUTTONDBLCLK;
 }
 
 void FollowTestRender(void* pane, int, int)
@@ -180,6 +181,7 @@ DimenSetUpPane::DimenSetUpPane(const qrRect& frame, const char* title, bool)
             *menus[k] = keep(new (std::nothrow) qrPopupMenu(menuFrame, paletteArea_, menuCommands[k], false, false,
                                                             false, nullptr, false));
             fillSwatchMenu(*menus[k]);
+            (*menus[k])->setCommandMenu(true);
             (*menus[k])->hide();
         }
         objectTabStrip_ = keep(new (std::nothrow)
@@ -942,6 +944,12 @@ void DimenSetUpPane::testRender(bool redraw)
         invalidate();
         update();
     }
+}
+
+bool DimenSetUpPane::onClose()
+{
+    sendEvent(kCommandCancel, 0, kEventCommand);
+    return true;
 }
 
 bool DimenSetUpPane::onCommand(qrEvent& event)

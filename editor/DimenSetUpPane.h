@@ -73,6 +73,8 @@ public:
     bool onKeyUp(qrEvent& event) override;
     void idle() override;
     bool onCommand(qrEvent& event) override;
+    // The close box cancels, as the Cancel button does.
+    bool onClose() override;
 
     void showObjectModePage(bool force, bool updateRight) override;
     void showLightModePage(bool force, bool updateRight) override;

@@ -227,6 +227,12 @@ void DimenStatsWindow::revert()
         objects->setHardShadingOnSelection(openingHardShadingAngle_);
 }
 
+bool DimenStatsWindow::onClose()
+{
+    sendEvent(kCancel, 0, kEventCommand);
+    return true;
+}
+
 bool DimenStatsWindow::onCommand(qrEvent& event)
 {
     if (event.value() == kNotifyTab && cycleFocus(event))

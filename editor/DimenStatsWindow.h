@@ -21,6 +21,8 @@ public:
 
     void className(char* buffer) override;
     bool onCommand(qrEvent& event) override;
+    // The close box cancels, as the Cancel button does (undoing what Apply applied).
+    bool onClose() override;
     bool onPaint(qrEvent& event) override;
     bool onKeyDown(qrEvent& event) override;
     void resetFields() override;

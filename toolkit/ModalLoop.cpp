@@ -20,6 +20,7 @@ qrqrArray<HWND>& ModalStack()
 // One record per running loop, innermost last: its end request and the windows it disabled.
 struct LoopRecord {
     bool endRequested = false;
+    HWND window = nullptr;  // none for the application loop
 };
 std::vector<LoopRecord*>& Loops()
 {
@@ -93,6 +94,7 @@ int RunLoop(HWND window, bool focus, HACCEL accelerators)
     while (PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
     }
     LoopRecord record;
+    record.window = window;
     Loops().push_back(&record);
     int answer = 0;
     DWORD dispatchedStamp = 0, idleStamp = 0;
@@ -170,6 +172,17 @@ void EndModalLoop()
             return;
         }
     }
+}
+
+bool EndModalLoopOf(HWND window)
+{
+    for (LoopRecord* loop : Loops()) {
+        if (window && loop->window == window && !loop->endRequested) {
+            loop->endRequested = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ModalLoopRunning()

@@ -17,6 +17,8 @@ int RunModalLoopWithFocus(HWND window);
 bool TranslateModalAccelerator(HWND window, HACCEL accelerators, MSG* msg);
 // Ends the innermost running loop; with no loop running nothing happens.
 void EndModalLoop();
+// Ends the running loop of this window (its close box); false when none runs for it.
+bool EndModalLoopOf(HWND window);
 int RunApplicationLoop();
 bool ModalLoopRunning();
 

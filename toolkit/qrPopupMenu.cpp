@@ -687,6 +687,8 @@ bool qrPopupMenu::onMouseDown(qrEvent& event)
         focused_ = true;
         SetFocus(hwnd());
         redraw();
+    } else if (commandMenu_ && parent()) {
+        setFocus(parent());
     }
     setOff();
     return false;
@@ -698,8 +700,9 @@ bool qrPopupMenu::onKeyDown(qrEvent& event)
     const bool back = key == kNavigationKeyBase + VK_LEFT || key == kNavigationKeyBase + VK_UP;
     const bool forward = key == kNavigationKeyBase + VK_RIGHT || key == kNavigationKeyBase + VK_DOWN;
     // Only plain arrows step the menu: with Ctrl they are the window's keys (the timeline steps
-    // its current frame), never a choice of the next item.
-    if ((!back && !forward) || event.ctrl()) {
+    // its current frame), never a choice of the next item; a menu of commands never runs the next
+    // command.
+    if ((!back && !forward) || event.ctrl() || commandMenu_) {
         if (parent()) {
             setFocus(parent());
             parent()->onKeyDown(event);

@@ -1,6 +1,8 @@
 // The drop-down choice control: a rounded face showing the current item (or a caption) with an
 // up-and-down arrow glyph; a press opens a pop-up menu of the items (nested submenus,
 // separators, greyed items, a mark on the current item), and arrow keys step through them.
+// A menu of commands (its caption names the menu, never a choice) does not step: after its menu
+// closes the keyboard goes back to its window, whose keys the arrows are.
 #pragma once
 
 #include <string>
@@ -54,6 +56,7 @@ public:
     virtual void selectIndex(int index);
     virtual int value(int* secondValue = nullptr);
     virtual void setFocusAfterChoice(bool on);
+    void setCommandMenu(bool on) { commandMenu_ = on; }
     virtual void setCaption(const char* text, bool markCurrent, bool captionOnlyAtFirst);
     virtual void hideCurrentMark();
     virtual void setSpareFlag();
@@ -124,4 +127,5 @@ private:
     bool multiSelect_;
     std::vector<bool> checks_;
     bool anchorIsScreen_;
+    bool commandMenu_ = false;
 };

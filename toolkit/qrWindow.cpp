@@ -546,9 +546,17 @@ bool qrWindow::onKeyUp(qrEvent&)
 {
     return false;
 }
-bool qrWindow::onOtherMessage(qrEvent&)
+bool qrWindow::onOtherMessage(qrEvent& event)
 {
-    return true;
+    if (event.message() != WM_CLOSE || !onClose())
+        return true;
+    event.setResult(0);
+    return false;
+}
+
+bool qrWindow::onClose()
+{
+    return EndModalLoopOf(handle_);
 }
 
 int qrWindow::create()

@@ -81,7 +81,11 @@ public:
     virtual bool onMouseMove(qrEvent& event);
     virtual bool onKeyDown(qrEvent& event);
     virtual bool onKeyUp(qrEvent& event);
+    // WM_CLOSE (the close box) goes to onClose, which keeps the window when it answers true.
     virtual bool onOtherMessage(qrEvent& event);
+    // The close box: a window running a modal loop ends it, as a loop ended without the window's
+    // OK (its Cancel); true keeps the window (its owner deletes it), false lets it be destroyed.
+    virtual bool onClose();
     // Creates the Win32 window; 0 after success, the system error code after failure.
     virtual int create();
     virtual void makeResizable();

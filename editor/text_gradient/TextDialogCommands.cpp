@@ -118,7 +118,7 @@ void DimenTextDialog::cancel()
         block_->setMaxWidth(loadedMaxWidth_);
     okPressed_ = false;
     field_->release();
-    EndModalLoop();
+    EndModalLoopOf(hwnd());
 }
 
 void DimenTextDialog::fontChosen(int value)
@@ -264,7 +264,7 @@ void DimenTextDialog::ok()
         block_ = nullptr;
     if (block_ && objects.count() == 0)
         RecordUndoForTextEdit(undo);
-    EndModalLoop();
+    EndModalLoopOf(hwnd());
 }
 
 // ---- The opener -------------------------------------------------------------------------------

@@ -357,6 +357,7 @@ qrPopupMenu* DimenAnimWindow::commandMenu(qrWindow* parent, int id, int titleTex
         new (std::nothrow) qrPopupMenu(FrameXYWH(x, y, w, h), parent, id, largeFont, false, false, colour, false),
         id);
     menu->setCaption(TimelineText(titleText), false, false);
+    menu->setCommandMenu(true);
     return menu;
 }
 
@@ -454,15 +455,12 @@ bool DimenAnimWindow::onKeyUp(qrEvent&)
     return false;
 }
 
-bool DimenAnimWindow::onOtherMessage(qrEvent& event)
+bool DimenAnimWindow::onClose()
 {
-    if (event.message() != WM_CLOSE)
-        return qrPanel::onOtherMessage(event);
     stopPlayback();
     KeepAnimationWindowPlace(this);
     hide();
-    event.setResult(0);
-    return false;
+    return true;
 }
 
 void DimenAnimWindow::idle()

@@ -287,10 +287,16 @@ void CloseHostWindow(void* window, void* dc)
     delete w;
 }
 
+int DropUnusedAnswers(int readyOnly)
+{
+    return dmxwin::DropUnusedAnswers(readyOnly != 0);
+}
+
 const DmxToolHooks hooks = {
-    QueueScriptText, QueueScriptPath,          MessageBoxCount, LastBox,        Pending,
-    BoxNumber,       SetSetUpWindowScreenshot, LastDialog,      OpenHostWindow, HostWindowPixels,
-    CloseHostWindow, ScriptErrorCount,         ScriptErrorText, ScriptLine,     HookInstalled};
+    QueueScriptText,  QueueScriptPath,          MessageBoxCount, LastBox,        Pending,
+    BoxNumber,        SetSetUpWindowScreenshot, LastDialog,      OpenHostWindow, HostWindowPixels,
+    CloseHostWindow,  ScriptErrorCount,         ScriptErrorText, ScriptLine,     HookInstalled,
+    DropUnusedAnswers};
 
 }  // namespace
 

@@ -47,6 +47,11 @@ struct DmxToolHooks {
        call): the name of hook number index (0 = the first; its setter's name) into *name, then
        1 when it is installed now, 0 when it is not; -1 past the last. */
     int (*hookInstalled)(int index, const char** name);
+    /* Answers no dialog or menu took: each is dropped and becomes a mistake of the scripts naming
+       its line (readyOnly: only those whose lines before them have all been performed, as when
+       the window they were meant for has closed; else every one, as at the end of the run); the
+       number dropped. */
+    int (*dropUnusedAnswers)(int readyOnly);
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

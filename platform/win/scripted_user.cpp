@@ -2,6 +2,8 @@
 #include "platform/win/scripted_user.h"
 
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/win/win_internal.h"
 
@@ -55,6 +57,44 @@ bool AnswerReady(bool forMenu)
            (!forMenu || !Answers().front().answer.menuPath.empty());
 }
 }  // namespace internal
+
+namespace {
+
+// An answer as its script line reads, for the mistake that names it.
+std::string AnswerText(const DialogAnswer& answer)
+{
+    std::string text = "answer " + std::to_string(answer.button);
+    for (const std::string& item : answer.menuPath)
+        text += (&item == &answer.menuPath.front() ? " item \"" : " \"") + item + "\"";
+    if (!answer.filePath.empty())
+        text += " file \"" + answer.filePath + "\"";
+    return text;
+}
+
+}  // namespace
+
+int DropUnusedAnswers(bool readyOnly)
+{
+    std::vector<DialogAnswer> unused;
+    {
+        std::lock_guard<std::recursive_mutex> lock(internal::LayerLock());
+        auto& answers = Answers();
+        for (auto it = answers.begin(); it != answers.end();) {
+            if (readyOnly && it->after > internal::InputsTakenCount()) {
+                ++it;
+                continue;
+            }
+            unused.push_back(it->answer);
+            it = answers.erase(it);
+        }
+    }
+    for (const DialogAnswer& answer : unused) {
+        internal::SetScriptLine(answer.line);
+        internal::NoteScriptError(AnswerText(answer) + " was never used: no dialog, message box or menu took it",
+                                  false);
+    }
+    return static_cast<int>(unused.size());
+}
 
 std::size_t PendingAnswers()
 {

@@ -41,6 +41,11 @@ void QueueButton(int buttonId);
 bool TakeAnswer(DialogAnswer* answer);
 std::size_t PendingAnswers();
 void ClearAnswers();
+// Answers that no dialog or menu took are script mistakes: each is dropped and noted (naming its
+// script line, see ScriptErrors) without ending anything still running.  With readyOnly only the
+// answers whose input before them has all been performed go (the window they were meant for
+// has closed), else all of them (the script is over).  Answers the number dropped.
+int DropUnusedAnswers(bool readyOnly);
 
 // What the screen would show.
 struct CursorState {

@@ -498,6 +498,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
         EnableWindow(owner, TRUE);
     if (owner && internal::IsLiveWindow(owner))
         SetActiveWindow(owner);
+    internal::ForgetLastClick();
     return result;
 }
 

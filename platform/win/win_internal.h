@@ -36,8 +36,12 @@ bool ChooseOpenMenuItem(const std::vector<std::string>& texts);
 // Notes a mistake of the scripted user's script (with the line of the script being performed,
 // when known): kept for LastScriptError and ScriptErrors, printed on standard error, and, when
 // script errors end the input, the queued input and answers are dropped and the waiting loop
-// ends as when the input runs out.
-void NoteScriptError(const std::string& error);
+// ends as when the input runs out (unless endsInput is false: a mistake found after the fact).
+void NoteScriptError(const std::string& error, bool endsInput = true);
+// A modal dialog, message box or menu has run: the next press starts no double click with the
+// press before it (a person's click on its button came between, which an answer or a default
+// button pressed for the scripted user does not make).
+void ForgetLastClick();
 // The script line being performed (0: not from a script); an answer taken sets it to its own.
 void SetScriptLine(int line);
 // Inputs queued so far and inputs performed or dropped so far, counted since start-up.

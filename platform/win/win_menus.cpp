@@ -872,6 +872,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     const UINT_PTR chosen = tracker.chosen;
     for (auto it = tracker.open.rbegin(); it != tracker.open.rend(); ++it)
         CloseView(*it);
+    dmxwin::internal::ForgetLastClick();
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);
     if (chosen && owner)

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "platform/win/scripted_user.h"
+#include "platform/win/win_gdi.h"
 #include "platform/win/win_internal.h"
 #include "platform/win/win_system.h"
 #include "platform/win/win_window.h"
@@ -114,12 +115,35 @@ HWND MouseTarget(POINT* client)
     return target;
 }
 
+// What a mouse message at the cursor meets: HTCLIENT in the target's client area or while a
+// window holds the mouse, else the window's answer to WM_NCHITTEST (its frame: caption, close
+// box, border).
+LRESULT HitAtCursor(HWND target, const POINT& client)
+{
+    RECT inner;
+    GetClientRect(target, &inner);
+    if (GetCapture() || PtInRect(&inner, client))
+        return HTCLIENT;
+    return SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(Q().cursor.x, Q().cursor.y));
+}
+
+// A client mouse message, or off the client area its frame's counterpart (WM_NCMOUSEMOVE and the
+// like) with the hit code and the screen point.
+void PostMouse(HWND target, UINT message, const POINT& client, LRESULT hit)
+{
+    if (hit == HTCLIENT)
+        Post(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
+    else
+        Post(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+             MAKELPARAM(Q().cursor.x, Q().cursor.y));
+}
+
 void PostMouseMove()
 {
     POINT p;
     HWND target = MouseTarget(&p);
     if (target)
-        Post(target, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
+        PostMouse(target, WM_MOUSEMOVE, p, HitAtCursor(target, p));
 }
 
 // The window that gets key input: the focused window, else the active one, else the window
@@ -156,6 +180,7 @@ void Perform(const dmxwin::InputEvent& e)
         if (!target)
             break;
         UINT message;
+        LRESULT hit = HTCLIENT;
         const UINT base = button == 0 ? WM_LBUTTONDOWN : button == 1 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
         if (down) {
             // A press activates the window's top-level window, unless it never takes activation
@@ -168,10 +193,14 @@ void Perform(const dmxwin::InputEvent& e)
             message = base;
             const LastClick& last = q.lastClick;
             const DWORD now = GetTickCount();
+            hit = HitAtCursor(target, p);
             const bool dblclks = target->windowClass && (target->windowClass->info.style & CS_DBLCLKS);
-            if (dblclks && last.window == target && last.button == button &&
-                now - last.time <= GetDoubleClickTime() && std::abs(last.point.x - q.cursor.x) <= 2 &&
-                std::abs(last.point.y - q.cursor.y) <= 2) {
+            if (hit != HTCLIENT) {
+                // A press on the frame is no client click: it starts no double click.
+                q.lastClick = LastClick();
+            } else if (dblclks && last.window == target && last.button == button &&
+                       now - last.time <= GetDoubleClickTime() && std::abs(last.point.x - q.cursor.x) <= 2 &&
+                       std::abs(last.point.y - q.cursor.y) <= 2) {
                 message = base + 2;
                 q.lastClick = LastClick();
             } else {
@@ -182,8 +211,9 @@ void Perform(const dmxwin::InputEvent& e)
             }
         } else {
             message = base + 1;
+            hit = HitAtCursor(target, p);
         }
-        Post(target, message, MouseKeyFlags(), MAKELPARAM(p.x, p.y));
+        PostMouse(target, message, p, hit);
         break;
     }
     case K::KeyDown:
@@ -374,6 +404,11 @@ void ForgetWindowMessages(HWND window)
         Q().lastClick = LastClick();
 }
 
+void ForgetLastClick()
+{
+    Q().lastClick = LastClick();
+}
+
 void ForgetWindowTimers(HWND window)
 {
     auto& timers = Q().timers;
@@ -382,14 +417,14 @@ void ForgetWindowTimers(HWND window)
         timers.end());
 }
 
-void NoteScriptError(const std::string& error)
+void NoteScriptError(const std::string& error, bool endsInput)
 {
     Queue& q = Q();
     q.scriptError = (q.scriptLine > 0 ? "script line " + std::to_string(q.scriptLine) + ": " : std::string()) +
                     error;
     q.scriptErrors.push_back(q.scriptError);
     std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
-    if (q.errorsEndInput) {
+    if (q.errorsEndInput && endsInput) {
         // The rest of the script is not for the state the mistake left: it is dropped, and the
         // loop waiting for the user ends as when the input runs out.
         dmxwin::ClearInputs();

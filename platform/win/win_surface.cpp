@@ -50,10 +50,12 @@ void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active)
             Put(s, x, y + i, border > 1 ? face : dark);
         }
     }
-    if ((w->style & WS_CAPTION) != WS_CAPTION)
+    RECT caption, close;
+    const bool closeBox = dmxwin::internal::CaptionParts(w, &caption, &close);
+    if (caption.right <= caption.left)
         return;
-    const int captionTop = y + border, captionBottom = y + in.top;
-    const int left = x + border, right = x + width - border;
+    const int captionTop = y + caption.top, captionBottom = y + caption.bottom + 1;
+    const int left = x + caption.left, right = x + caption.right;
     const COLORREF bar = active ? RGB(10, 36, 106) : RGB(128, 128, 128);
     Box(s, left, captionTop, right, captionBottom - 1, bar);
     // The caption text, in a bold interface font, drawn through a temporary window-less DC.
@@ -95,10 +97,9 @@ void PaintFrame(dmxwin::internal::Surface& s, HWND w, int x, int y, bool active)
     if (dib)
         DeleteObject(dib);
     DeleteObject(font);
-    if (w->style & WS_SYSMENU) {
-        // The close box.
-        const int size = captionBottom - captionTop - 5;
-        const int bx = right - size - 3, by = captionTop + 2;
+    if (closeBox) {
+        const int size = close.right - close.left;
+        const int bx = x + close.left, by = y + close.top;
         Box(s, bx, by, bx + size, by + size, face);
         for (int i = 3; i < size - 3; ++i) {
             Put(s, bx + i, by + i, RGB(0, 0, 0));
@@ -128,6 +129,24 @@ void PaintChildFrames(dmxwin::internal::Surface& s, HWND parent)
 
 namespace dmxwin {
 namespace internal {
+
+bool CaptionParts(HWND w, RECT* caption, RECT* closeBox)
+{
+    *caption = RECT{0, 0, 0, 0};
+    *closeBox = RECT{0, 0, 0, 0};
+    if (!IsLiveWindow(w) || (w->style & WS_CAPTION) != WS_CAPTION)
+        return false;
+    const RECT in = FrameInsets(w->style, w->exStyle, false);
+    const int width = w->rect.right - w->rect.left;
+    // The bar ends one line above the client area.
+    *caption = RECT{in.left, in.left, width - in.right, in.top - 1};
+    if (!(w->style & WS_SYSMENU))
+        return false;
+    const int size = in.top - in.left - 5;
+    const int left = caption->right - size - 3, top = caption->top + 2;
+    *closeBox = RECT{left, top, left + size, top + size};
+    return true;
+}
 
 void PaintNonClient(HWND topLevel)
 {

@@ -592,12 +592,76 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
+namespace {
+
+// What the frame shows at a screen point: the client area, the close box, the rest of the
+// caption, the border, or nothing of this window.
+LRESULT FrameHit(HWND window, POINT screen)
+{
+    RECT outer;
+    GetWindowRect(window, &outer);
+    if (!PtInRect(&outer, screen))
+        return HTNOWHERE;
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    RECT inner;
+    GetClientRect(window, &inner);
+    if (PtInRect(&inner, client))
+        return HTCLIENT;
+    RECT caption, close;
+    const bool closeBox = dmxwin::internal::CaptionParts(window, &caption, &close);
+    const POINT at{screen.x - outer.left, screen.y - outer.top};
+    if (closeBox && PtInRect(&close, at))
+        return HTCLOSE;
+    return PtInRect(&caption, at) ? HTCAPTION : HTBORDER;
+}
+
+// A press on the close box holds the mouse until the release, as Win32's does; a release inside
+// the box asks the window to close (WM_SYSCOMMAND with SC_CLOSE, whose default is WM_CLOSE).
+void TrackCloseBox(HWND window)
+{
+    SetCapture(window);
+    bool released = false;
+    while (W(window) && GetCapture() == window) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(10);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP && msg.hwnd == window) {
+            released = true;
+            break;
+        }
+        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (W(window) && GetCapture() == window)
+        ReleaseCapture();
+    POINT at;
+    GetCursorPos(&at);
+    if (released && W(window) && FrameHit(window, at) == HTCLOSE)
+        Send(window, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(at.x, at.y));
+}
+
+}  // namespace
+
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!W(window))
         return 0;
     switch (message) {
     case WM_NCCREATE: return TRUE;
+    case WM_NCHITTEST: return FrameHit(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCLOSE)
+            TrackCloseBox(window);
+        return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)

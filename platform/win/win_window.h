@@ -35,8 +35,15 @@ typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 #define WM_NOTIFY 0x004E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
 #define WM_NCPAINT 0x0085
 #define WM_GETDLGCODE 0x0087
+// Mouse messages of the frame (non-client area): the client message's number - 0x0160.
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCMBUTTONDBLCLK 0x00A9
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -71,6 +78,13 @@ typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 
 #define SC_CLOSE 0xF060
 #define SC_KEYMENU 0xF100
+
+// WM_NCHITTEST answers.
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTBORDER 18
+#define HTCLOSE 20
 
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1

@@ -80,6 +80,9 @@ void ClientPlacement(HWND window, int* originX, int* originY, RECT* clip);
 // Non-client sizes of a style: left, top, right, bottom.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 void PaintNonClient(HWND topLevel);
+// The caption bar and its close box, in coordinates from the window rectangle's corner: false
+// when the window shows no close box (caption empty when it has no caption either).
+bool CaptionParts(HWND window, RECT* caption, RECT* closeBox);
 const std::vector<HWND>& TopLevelWindows();
 void EnsureSystemClasses();
 void ResetWindows();

@@ -2,6 +2,7 @@
 // empty scene a person makes a text, puts it on a new object track, adds a pose from the
 // "Object Animations" menu and steps the current frame with Ctrl+Left, Right, Up and Down, ten
 // frames with Shift, never before the start nor past the end; OK keeps the frame in the flat data.
+// Plain arrows after the choice run none of the menu's other commands.
 #include "DmxhostFolderTest.h"
 #include "TimelineScripts.h"
 
@@ -72,6 +73,28 @@ TEST_F(DmxhostTimelineKeys, CtrlArrowsAfterAnAddedPoseStepTheCurrentFrameWithinT
     std::string size;
     Shell("identify -format '%w' keys0.png", &size);
     EXPECT_FALSE(size.empty());
+}
+
+TEST_F(DmxhostTimelineKeys, PlainArrowsAfterACommandMenuChoiceLeaveThePosesAlone)
+{
+    // "Add Object Pose" from the Object Animations menu, then Right, Left, Up and Down: the menu
+    // of commands gave the keyboard back to the timeline, so no arrow ran the next item (its
+    // "Set As Starting Position" made the pose's action "PoseNone").
+    const std::string shot = "arrows_after_command_menu.png";
+    std::ofstream(dir + "/alone.txt") << std::string(kTextOnANewTrackWithAPose) + kSetUpOK;
+    std::ofstream(dir + "/arrows.txt") << std::string(kTextOnANewTrackWithAPose) +
+                                              "key press Right\nkey press Left\nkey press Up\nkey press Down\n"
+                                              "wait 200\nscreenshot \"" +
+                                              shot + "\"\n" + kSetUpOK;
+    std::string out;
+    ASSERT_EQ(Run(EmptySceneDialogArgs("alone.txt", "alone.flat"), &out), 0) << out;
+    ASSERT_EQ(Run(EmptySceneDialogArgs("arrows.txt", "arrows.flat"), &out), 0) << out;
+    const std::string alone = ReadPath(dir + "/alone.flat"), arrows = ReadPath(dir + "/arrows.flat");
+    ASSERT_NE(alone.find("actionType \"None\""), std::string::npos);
+    EXPECT_EQ(arrows, alone);
+    std::string size;
+    Shell("identify -format '%w' " + shot, &size);
+    EXPECT_EQ(size, "953");
 }
 
 }  // namespace

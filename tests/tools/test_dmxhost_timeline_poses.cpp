@@ -41,6 +41,8 @@ protected:
 // A drag of the selected text to the right in the viewer (22, 75 to 438, 396): above the
 // timeline, which covers the viewer from y 120 down.
 const char kDragRight[] = "down 100 100\nmove 150 100\nmove 200 100\nup 200 100\nwait 300\n";
+// The same drag lower down, where the timeline was before its close box hid it.
+const char kDragRightBelow[] = "down 100 250\nmove 150 250\nmove 200 250\nup 200 250\nwait 300\n";
 
 TEST_F(DmxhostTimelinePoses, AMoveInTheViewerAtTheSecondPoseMakesTheTransitionMove)
 {
@@ -75,15 +77,14 @@ TEST_F(DmxhostTimelinePoses, AMoveInTheViewerAtTheSecondPoseMakesTheTransitionMo
 TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlone)
 {
     // The other order: the time marker at 2 s past the only pose, the timeline closed (its close
-    // box), the drag, then the second pose. No pose is under the marker, so the drag is refused
-    // with the message (its OK answered) and undone; the pose at 0 s keeps the text where it was
-    // made.
+    // box), the drag where the timeline was, then the second pose. No pose is under the marker, so the drag is
+    // refused with the message (its OK answered) and undone; the pose at 0 s keeps the text where it was made.
     const char kCloseTimeline[] = "click 968 132\nwait 200\n";
     std::string out;
     // The warning box makes dmxhost's run end with status 1; the scene is kept all the same.
     EXPECT_EQ(MakeScene("order.txt",
                         std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s +
-                            "screenshot \"timeline_marker_past_pose.png\"\n" + kCloseTimeline + kDragRight +
+                            "screenshot \"timeline_marker_past_pose.png\"\n" + kCloseTimeline + kDragRightBelow +
                             "answer 1 screenshot \"message_refused.png\"\n" +
                             "screenshot \"setup_move_refused.png\"\n" + kOpenTimeline + "wait 200\n" +
                             kAddObjectPose + "screenshot \"timeline_pose_after_refusal.png\"\n" + kSetUpOK,
@@ -102,6 +103,26 @@ TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlo
         ASSERT_TRUE(Extent(dir + "/" + frame, &left, &right)) << frame;
         EXPECT_NEAR(left + right, 320, 10) << frame << ": " << left << " to " << right;
     }
+}
+
+TEST_F(DmxhostTimelinePoses, EveryRefusedDragShowsItsMessageAndTheNextPressIsAPressAgain)
+{
+    // The same refused drag again and again, each message answered by its line: the press after
+    // an answered box starts a new drag (no double click with the press before the box), and
+    // the OK at the end closes the window.
+    const int kDrags = 6;
+    std::string script = std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s + "click 968 132\nwait 200\n";
+    for (int i = 0; i < kDrags; ++i)
+        script += "down 100 250\nmove 150 250\nmove 200 250\nup 200 250\nanswer 1\n";
+    std::string out;
+    EXPECT_EQ(MakeScene("again.txt", script + kSetUpOK, "c.flat", &out), 1) << out;
+    int boxes = 0;
+    for (size_t at = out.find("message box \"Attention !\": \"Object positions"); at != std::string::npos;
+         at = out.find("message box \"Attention !\": \"Object positions", at + 1))
+        ++boxes;
+    EXPECT_EQ(boxes, kDrags) << out;
+    EXPECT_EQ(out.find("ran out"), std::string::npos) << out;
+    EXPECT_EQ(out.find("never used"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "command failed, showed an error message (an error box of the effect, a scene\n"
                       "reader's error or recovery warning) or rendered an empty scene, or a frame could\n"
                       "not be written, or a script made a mistake (a menu item, a button or a folder that\n"
-                      "is not there, named with its script line) or ran out with the set-up window open\n"
-                      "(without --screenshot) (the last line says which command reported what); 2 when\n"
+                      "is not there, an answer no dialog took, named with its script line) or ran out with\n"
+                      "the set-up window open (without --screenshot) (the last line says which command\n"
+                      "reported what); 2 when\n"
                       "nothing was run: a bad option, a --param name or value the effect does not take,\n"
                       "a file that cannot be read or an output folder that cannot be written.\n"
                       "\n"
@@ -135,8 +136,10 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  click 343 586\n"
                       "Keys: Ctrl+Z undo, Ctrl+Y redo, Ctrl+N a new scene, Ctrl+R render the frame, Delete\n"
                       "(\"key down Control\", \"key press N\", \"key up Control\"). Without OK or Cancel the\n"
-                      "window waits for the layer's idle limit (10 s) and closes as Cancel.  An answer line\n"
-                      "is taken by the next dialog that opens once the lines before it have been performed.\n";
+                      "window waits for the layer's idle limit (10 s) and closes as Cancel; its close box\n"
+                      "(click 753 40) is Cancel.  An answer line is taken by the next dialog that opens once\n"
+                      "the lines before it have been performed; an answer still unused when the set-up\n"
+                      "window closes, or at the end of the run, fails the run naming its line.\n";
 
 struct Step {
     std::string name;
@@ -837,14 +840,24 @@ int RunHost(int argc, char** argv)
         // The scripts' mistakes met by a step, and a set-up window the script left open: each
         // ends the run (the window closed as Cancel, so nothing of it was kept).
         int scriptErrorsSeen = 0;
-        auto checkScript = [&](const std::string& command, bool ranOut) {
+        auto reportScriptErrors = [&](const std::string& command, const std::string& after) {
             const int count = hooks && hooks->scriptErrorCount ? hooks->scriptErrorCount() : 0;
             const bool mistakes = count > scriptErrorsSeen;
             for (; scriptErrorsSeen < count; ++scriptErrorsSeen) {
                 const char* text = hooks->scriptError(scriptErrorsSeen);
-                fail(command, std::string("the script: ") + (text ? text : "a mistake") +
-                                  " (the set-up window closed as Cancel: nothing of it was kept)");
+                fail(command, std::string("the script: ") + (text ? text : "a mistake") + after);
             }
+            return mistakes;
+        };
+        // Answers no dialog took once the window they were meant for has closed (readyOnly), or
+        // at the end of the run: each names its line and ends the run.
+        auto checkAnswers = [&](const std::string& command, bool readyOnly) {
+            if (hooks && hooks->dropUnusedAnswers && hooks->dropUnusedAnswers(readyOnly ? 1 : 0) > 0)
+                reportScriptErrors(command, "");
+        };
+        auto checkScript = [&](const std::string& command, bool ranOut) {
+            const bool mistakes = reportScriptErrors(
+                command, " (the set-up window closed as Cancel: nothing of it was kept)");
             if (ranOut && !mistakes && screenshot.empty()) {
                 const int line = hooks && hooks->scriptLine ? hooks->scriptLine() : 0;
                 fail(command, "the script ran out" +
@@ -944,6 +957,7 @@ int RunHost(int argc, char** argv)
                     hooks->setDialogScreenshot(screenshot.c_str());
                 err = run("do dialog", PF_Cmd_DO_DIALOG);
                 checkScript("do dialog", ReportDialog(hooks, screenshot, out));
+                checkAnswers("do dialog", true);
                 if (err == 0 && !host.sequenceData())
                     fail("do dialog", "no instance to show the set-up window of");
             } else if (s.name == "event") {
@@ -979,6 +993,8 @@ int RunHost(int argc, char** argv)
                 const bool newDialog = shownAfter &&
                                        (!shownBefore || std::memcmp(before, after, sizeof before) != 0);
                 checkScript("event", newDialog && ReportDialog(hooks, screenshot, out));
+                if (newDialog)
+                    checkAnswers("event", true);
                 if (failed)
                     break;
                 if (k == lastEvent && !panelScreenshot.empty()) {
@@ -1030,6 +1046,8 @@ int RunHost(int argc, char** argv)
                 break;
             }
         }
+        if (!failed)
+            checkAnswers("the script", false);
         // A host closing the project sets down an instance it still holds,
         // also when a step above failed.
         if (host.sequenceData())

@@ -112,6 +112,91 @@ TEST_F(ScriptAnswers, AnAnswerGoesToTheNextDialogWhateverInputFollowsIt)
     }
 }
 
+TEST_F(ScriptAnswers, APressAfterAnAnsweredBoxIsAPressOfItsOwn)
+{
+    // A window that takes double clicks: the press after a box answered by its line (at once, on
+    // the virtual clock, at the same point) is no double click with the press that opened the
+    // box, so it opens the next box.
+    WNDCLASSA c{};
+    c.style = CS_DBLCLKS;
+    c.lpfnWndProc = OpenerProc;
+    c.lpszClassName = "ScriptAnswersDoubleClicks";
+    RegisterClassA(&c);
+    HWND doubles = CreateWindowExA(0, "ScriptAnswersDoubleClicks", "Opener", WS_POPUP | WS_VISIBLE, 500, 400, 100,
+                                   100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(doubles, nullptr);
+    std::string error;
+    ASSERT_TRUE(
+        dmxwin::QueueScript("click 550 450\nanswer 7\nclick 550 450\nanswer 7\nclick 550 450\nanswer 6\n", &error))
+        << error;
+    Pump();
+    EXPECT_EQ(boxesOpened, 3);
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+    DestroyWindow(doubles);
+}
+
+TEST_F(ScriptAnswers, AnAnswerNoDialogTookIsAMistakeNamingItsLine)
+{
+    // Once the lines before it have been performed, an answer no box took goes as the window it
+    // was meant for closes; at the end of the script every answer left goes.
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript("wait 100\nanswer 0 item \"No Such Item\"\n", &error)) << error;
+    EXPECT_EQ(dmxwin::DropUnusedAnswers(true), 0);
+    Pump();
+    EXPECT_EQ(dmxwin::DropUnusedAnswers(true), 1);
+    EXPECT_EQ(dmxwin::ScriptErrors().back(), "script line 2: answer 0 item \"No Such Item\" was never used: no "
+                                             "dialog, message box or menu took it");
+    ASSERT_TRUE(dmxwin::QueueScript("wait 100\nanswer 1 file \"a.obj\"\n", &error)) << error;
+    EXPECT_EQ(dmxwin::DropUnusedAnswers(false), 1);
+    EXPECT_EQ(dmxwin::ScriptErrors().back(),
+              "script line 2: answer 1 file \"a.obj\" was never used: no dialog, message box or menu took it");
+    EXPECT_EQ(dmxwin::PendingAnswers(), 0u);
+}
+
+TEST_F(ScriptAnswers, TheCloseBoxClosesTheWindowAndTheCaptionTakesNoClick)
+{
+    // The window at 0, 0 (400 x 300, a 4-pixel frame and a 19-pixel caption) answers its hit test
+    // as Win32 does; its close box is at 379, 6 to 393, 20.
+    struct Hit {
+        int x, y;
+        LRESULT code;
+    };
+    const Hit hits[] = {{386, 13, HTCLOSE}, {379, 6, HTCLOSE},    {200, 13, HTCAPTION},
+                        {2, 100, HTBORDER}, {200, 150, HTCLIENT}, {500, 100, HTNOWHERE}};
+    for (const Hit& h : hits)
+        EXPECT_EQ(SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(h.x, h.y)), h.code) << h.x << ", " << h.y;
+    // A click on the caption and a press on the box released off it: nothing happens.
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript("click 200 13\ndown 386 13\nup 300 13\nwait 100\n", &error)) << error;
+    Pump();
+    EXPECT_EQ(boxesOpened, 0);
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetCapture(), nullptr);
+    // A click on the box: WM_SYSCOMMAND with SC_CLOSE, WM_CLOSE, destroyed by default.
+    ASSERT_TRUE(dmxwin::QueueScript("click 386 13\nwait 100\n", &error)) << error;
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+    window = nullptr;
+}
+
+TEST_F(ScriptAnswers, TheCloseBoxOfADialogIsItsCancel)
+{
+    // The box's close box: Cancel of an OK and Cancel box, OK of a box with OK alone. The answer
+    // presses no button: its inspection clicks the close box (at 13 pixels from the box's top
+    // right corner, across and down).
+    for (const UINT type : {static_cast<UINT>(MB_OKCANCEL), static_cast<UINT>(MB_OK)}) {
+        dmxwin::DialogAnswer answer;
+        answer.inspect = [](HWND box) {
+            RECT r;
+            GetWindowRect(box, &r);
+            dmxwin::PerformInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseDown, r.right - 13, r.top + 13));
+            dmxwin::QueueInput(dmxwin::MouseAt(dmxwin::InputEvent::MouseUp, r.right - 13, r.top + 13));
+        };
+        dmxwin::QueueAnswer(answer);
+        EXPECT_EQ(MessageBoxA(window, "Go on?", "Question", type), type == MB_OK ? IDOK : IDCANCEL);
+    }
+}
+
 TEST_F(ScriptAnswers, InputBeforeAnAnswerIsPerformedFirstAndAWaitRunsOut)
 {
     // A box already open: the script's wait runs before the answer is taken.
