@@ -11,9 +11,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -77,6 +81,66 @@ TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
     const std::string again = ReadPath(dir + "/b.flat");
     EXPECT_EQ(again.size(), flat.size());
     EXPECT_TRUE(again == flat) << "b.flat differs from a.flat";
+}
+
+// The items a script's mistake lists as there: the quoted texts after "the items there:".
+std::vector<std::string> ListedItems(const std::string& said)
+{
+    std::vector<std::string> items;
+    const std::size_t there = said.find("the items there:");
+    if (there == std::string::npos)
+        return items;
+    const std::size_t end = said.find('\n', there);
+    for (std::size_t at = said.find('"', there); at < end; at = said.find('"', at + 1)) {
+        const std::size_t close = said.find('"', at + 1);
+        if (close >= end)
+            break;
+        items.push_back(said.substr(at + 1, close - at - 1));
+        at = close;
+    }
+    return items;
+}
+
+// Debian's fonts-liberation under one "Liberation" submenu: Sans and Serif (and Mono, Sans
+// Narrow) each have a "Bold", so the items are named after the submenu's title, none alike; the
+// script reaches Liberation Serif Bold by what the submenu shows, and the text is set in it.
+TEST_F(DmxhostTextDialog, TheLiberationSubmenuNamesEachFontApart)
+{
+    if (!std::ifstream("/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf") ||
+        !std::ifstream("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"))
+        GTEST_SKIP() << "fonts-liberation is not installed";
+    const std::string open = "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+                             "click 208 136\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    // A text that is not there makes the script's mistake list the submenu's items.
+    std::ofstream(dir + "/list.txt") << open << "choose \"Liberation\" \"No Such Style\"\n";
+    EXPECT_EQ(Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script list.txt dialog", &out), 1)
+        << out;
+    const std::vector<std::string> items = ListedItems(out);
+    EXPECT_GE(items.size(), 8u) << out;
+    const std::set<std::string> apart(items.begin(), items.end());
+    EXPECT_EQ(apart.size(), items.size()) << "two items of the submenu read alike: " << out;
+    for (const char* item : {"Sans", "Sans Bold", "Serif", "Serif Bold"})
+        EXPECT_TRUE(apart.count(item)) << item << "\n" << out;
+
+    const std::string shot = std::filesystem::absolute(dmxtest::ScreenshotFile("font_menu_liberation.png"));
+    std::ofstream(dir + "/serif.txt") << open << "answer 0 item \"Liberation\" \"Serif Bold\" screenshot \""
+                                      << shot
+                                      << "\"\nclick 300 300\ntype \"Hello\"\nwait 300\nclick 818 137\nwait 500\n"
+                                         "click 343 586\n";
+    ASSERT_EQ(
+        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script serif.txt dialog flatten a.flat",
+            &out),
+        0)
+        << out;
+    const std::string flat = ReadPath(dir + "/a.flat");
+    EXPECT_NE(flat.find("fontName \"Liberation Serif Bold\""), std::string::npos) << out;
+    EXPECT_NE(flat.find("LiberationSerif-Bold.ttf"), std::string::npos);
+    // The open submenu as the script saw it, beside the menu.
+    std::string size;
+    Shell("identify -format '%w %h' '" + shot.substr(0, shot.size() - 4) + "-submenu.png'", &size);
+    EXPECT_FALSE(size.empty()) << "the picture of the Liberation submenu";
 }
 
 TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)
