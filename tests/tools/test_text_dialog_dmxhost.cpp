@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,57 @@ TEST_F(DmxhostTextDialog, TheLiberationSubmenuNamesEachFontApart)
     std::string size;
     Shell("identify -format '%w %h' '" + shot.substr(0, shot.size() - 4) + "-submenu.png'", &size);
     EXPECT_FALSE(size.empty()) << "the picture of the Liberation submenu";
+}
+
+// A font whose file is not there (the fonts' folder named by SystemRoot, long, holds none): the
+// message box says the file is not found and names it, and the long path is broken over the
+// box's lines rather than running off its edge.
+TEST_F(DmxhostTextDialog, AFontFileThatIsNotThereIsToldWithItsWholePath)
+{
+    const std::string root = dir + "/" + std::string(100, 'r');
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    const std::string shot = std::filesystem::absolute(dmxtest::ScreenshotFile("font_file_not_found.png"));
+    std::ofstream(dir + "/missing.txt")
+        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+           "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\ntype \"Hello\"\nwait 300\n"
+           "click 818 137\nanswer 1 screenshot \""
+        << shot << "\"\nwait 500\nclick 343 586\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    EXPECT_EQ(Shell("SystemRoot='" + root + "' '" DMXHOST_PATH "' --quiet --project '" + data +
+                        "/text_dialog_empty.qrp' --script missing.txt dialog",
+                    &out),
+              1)
+        << out;
+    const std::string file = root + "/system32/truetype/dejavu/DejaVuSans-Bold.ttf";
+    EXPECT_NE(out.find("message box \"Attention !\": \"The font \"DejaVu Sans Bold\" cannot be read (file \"" +
+                       file + "\"): The font file is not found."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("holds no glyphs"), std::string::npos) << out;
+    // The text's lines in the box, between the caption and the button: the sentence before the
+    // path, the path over more than one line (it is three times as wide as the box), the rest.
+    std::string size, rows;
+    ASSERT_EQ(Shell("identify -format '%w %h' '" + shot + "'", &size), 0) << size;
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << size;
+    // Each row's mean grey level (the face colour is 232), one row a line.
+    Shell("convert '" + shot + "' -crop " + std::to_string(w - 30) + "x" + std::to_string(h - 80) +
+              "+15+30 +repage -colorspace gray -scale '1x!' -depth 8 txt:-",
+          &rows);
+    int lines = 0;
+    bool inLine = false;
+    std::istringstream listing(rows);
+    std::string row;
+    while (std::getline(listing, row)) {
+        const size_t open = row.find('(');
+        if (row.empty() || row[0] == '#' || open == std::string::npos)
+            continue;
+        const bool ink = std::atoi(row.c_str() + open + 1) < 225;
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    EXPECT_GE(lines, 4) << rows;
 }
 
 TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)
