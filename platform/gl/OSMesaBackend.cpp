@@ -2,10 +2,29 @@
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/gl/GLBackend.h"
 
 namespace dmxgl {
 namespace {
+
+// Mesa keeps the shaders it compiles in a cache folder, by default under the home folder of the
+// password file whatever HOME says.  Every file a run writes stays under HOME: unless the user
+// chose the place (Mesa's own variables, or XDG_CACHE_HOME, which Mesa follows), the cache goes
+// to HOME's cache folder, where the XDG rules put it.  Mesa reads the setting when it makes its
+// first context.
+void KeepShaderCacheUnderHome()
+{
+    for (const char* chosen : {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR", "XDG_CACHE_HOME"}) {
+        if (std::getenv(chosen))
+            return;
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        setenv("MESA_SHADER_CACHE_DIR", (std::string(home) + "/.cache").c_str(), 0);
+}
 
 struct MesaContext {
     OSMesaContext context = nullptr;
@@ -14,6 +33,8 @@ struct MesaContext {
 
 class OSMesaBackend : public GLBackend {
 public:
+    OSMesaBackend() { KeepShaderCacheUnderHome(); }
+
     void* createContext(int alphaBits, int depthBits) override
     {
         MesaContext* c = new MesaContext;

@@ -251,6 +251,8 @@ LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
             format |= DT_RIGHT;
         if (w->style & SS_NOPREFIX)
             format |= DT_NOPREFIX;
+        if (w->style & SS_EDITCONTROL)
+            format |= DT_EDITCONTROL;
         DrawTextA(dc, w->text.c_str(), -1, &r, format);
         SelectObject(dc, oldFont);
         EndPaint(w, &ps);

@@ -28,6 +28,7 @@
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
 #define SS_NOPREFIX 0x00000080L
+#define SS_EDITCONTROL 0x00002000L  // wraps as a multiline edit control: a long word is broken
 
 #define ES_LEFT 0x0000L
 #define ES_MULTILINE 0x0004L

@@ -281,6 +281,8 @@ HWND Build(const Template& t, HWND parent, DLGPROC proc, LPARAM param)
             cs |= ES_PASSWORD;
         if (c.has("NOPREFIX"))
             cs |= SS_NOPREFIX;
+        if (c.has("EDITCONTROL") && std::string(cls) == "Static")
+            cs |= SS_EDITCONTROL;
         HWND control = CreateWindowExA(0, cls, c.text.c_str(), cs, px(c.x), py(c.y), px(c.w), py(c.h), dialog,
                                        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), nullptr,
                                        nullptr);
@@ -749,7 +751,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     ReleaseDC(nullptr, screen);
     SelectObject(measure, font);
     RECT textRect{0, 0, 420, 0};
-    DrawTextA(measure, message.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    // A word too long for a line (a long path) is broken, as the label breaks it.
+    DrawTextA(measure, message.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
     DeleteDC(measure);
     DeleteObject(font);
     const int buttonW = 75, buttonH = 23, gap = 6, margin = 12;
@@ -766,7 +769,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     label.y = 16;
     label.w = width - 2 * margin;
     label.h = textH;
-    label.flags = {"NOPREFIX"};
+    label.flags = {"NOPREFIX", "EDITCONTROL"};
     t.controls.push_back(label);
     int x = (width - buttonsW) / 2;
     for (int id : state.buttons) {

@@ -7,7 +7,7 @@
 //   CAPTION "text"
 //   FONT points "face"
 //   CONTROL kind id "text" x y width height [TABSTOP] [GROUP] [BORDER] [HIDDEN] [DISABLED]
-//           [AUTOHSCROLL] [NUMBER] [PASSWORD] [NOPREFIX]
+//           [AUTOHSCROLL] [NUMBER] [PASSWORD] [NOPREFIX] [EDITCONTROL]
 // with kinds DEFPUSHBUTTON, PUSHBUTTON, CHECKBOX, AUTOCHECKBOX, RADIOBUTTON, AUTORADIOBUTTON,
 // GROUPBOX, LTEXT, CTEXT, RTEXT and EDITTEXT.  Lines starting with '#' are comments.
 #pragma once

@@ -212,6 +212,7 @@ DWORD GetSysColor(int index);
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+#define DT_EDITCONTROL 0x00002000  // with DT_WORDBREAK, a word wider than the line is broken
 #define DT_END_ELLIPSIS 0x00008000
 
 // ---- Device contexts --------------------------------------------------------------------

@@ -289,7 +289,25 @@ std::string StripPrefixes(const std::string& text)
     return out;
 }
 
-std::vector<std::string> WrapLines(HFONT font, const std::string& text, bool singleLine, bool wrap, int width)
+// The length of the longest start of text (at least one character) no wider than width.
+std::size_t FittingStart(HFONT font, const std::string& text, int width)
+{
+    std::size_t fits = 1, tooWide = text.size() + 1;
+    while (fits + 1 < tooWide) {
+        const std::size_t middle = (fits + tooWide) / 2;
+        if (Measure(font, text.substr(0, middle)) <= width)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return fits;
+}
+
+// The lines of a text: at its line breaks and, with wrap, between words where a line would grow
+// wider than width; with breakWords, a word wider than a line of its own is cut where it stops
+// fitting, as an edit control does.
+std::vector<std::string> WrapLines(HFONT font, const std::string& text, bool singleLine, bool wrap,
+                                   bool breakWords, int width)
 {
     std::vector<std::string> paragraphs;
     if (singleLine) {
@@ -337,6 +355,11 @@ std::vector<std::string> WrapLines(HFONT font, const std::string& text, bool sin
             } else {
                 line = candidate;
             }
+            while (breakWords && line.size() > 1 && Measure(font, line) > width) {
+                const std::size_t fits = FittingStart(font, line, width);
+                lines.push_back(line.substr(0, fits));
+                line.erase(0, fits);
+            }
             i = end + 1;
         }
         lines.push_back(line);
@@ -377,7 +400,8 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     Metrics(font, &lineHeight, nullptr, nullptr);
     const bool single = (format & DT_SINGLELINE) != 0;
     const int width = rect->right - rect->left;
-    std::vector<std::string> lines = WrapLines(font, s, single, (format & DT_WORDBREAK) != 0, width);
+    std::vector<std::string> lines = WrapLines(font, s, single, (format & DT_WORDBREAK) != 0,
+                                               (format & DT_EDITCONTROL) != 0, width);
     int widest = 0;
     for (const std::string& line : lines)
         widest = std::max(widest, Measure(font, line));

@@ -280,6 +280,7 @@ void Font::copyFrom(const Font& other)
     yMax = other.yMax;
     unitsPerEm = other.unitsPerEm;
     status_ = other.status_;
+    unread_ = other.unread_;
     damagedGlyphs_ = other.damagedGlyphs_;
     statusMessage_.clear();
     emAdvance_ = other.emAdvance_;
@@ -384,6 +385,12 @@ void Font::fail(const char* message)
 {
     status_ = 1;
     statusMessage_ = message ? message : "";
+}
+
+void Font::failUnread(const char* message)
+{
+    fail(message);
+    unread_ = true;
 }
 
 void Font::setName(const char* name)

@@ -78,6 +78,9 @@ public:
     const char* statusText() const;
     // Sets status 1 and the message (the readers report through it).
     void fail(const char* message);
+    // The same for a file that could not be read at all (not found, empty or unreadable).
+    void failUnread(const char* message);
+    bool unread() const { return unread_; }
     // Glyphs of a font that was read whose outlines are damaged (they stay empty).
     int damagedGlyphs() const { return damagedGlyphs_; }
     void noteDamagedGlyph() { ++damagedGlyphs_; }
@@ -128,6 +131,7 @@ private:
     int info1_ = 0, info2_ = 0;
     int encodingKind_ = 0;
     int status_ = 0;
+    bool unread_ = false;
     int damagedGlyphs_ = 0;
     std::string statusMessage_;
     qrqrArray<KernPair> kernPairs_;

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/BusyCursor.h"
 #include "core/File.h"
+#include "core/FilePath.h"
 #include "core/Registry.h"
 #include "core/qrString.h"
 #include "platform/win/win32.h"
@@ -405,20 +408,67 @@ void DimenTextManager::FontFamilyPrefix(const FontCatalogEntry* entry, char* out
     CopyText(out, name.c_str(), 256);
 }
 
+// What a display name says after a family's name: "Plain" when nothing, else the rest less one
+// leading blank or hyphen.
+static std::string StyleAfter(const char* displayName, const char* family)
+{
+    const size_t pl = std::strlen(family);
+    if (std::strlen(displayName) <= pl)
+        return "Plain";
+    const char* rest = displayName + pl;
+    if (*rest == ' ' || *rest == '-')
+        ++rest;
+    return rest;
+}
+
 void DimenTextManager::FontStyleName(const FontCatalogEntry* entry, char* out)
 {
     char prefix[256];
     FontFamilyPrefix(entry, prefix);
-    size_t pl = std::strlen(prefix);
-    size_t dl = std::strlen(entry->displayName);
-    if (dl <= pl) {
-        CopyText(out, "Plain", 256);
-        return;
+    CopyText(out, StyleAfter(entry->displayName, prefix).c_str(), 256);
+}
+
+// Adds more (k) to every name k that another name repeats; false when none repeats.
+static bool SetApartRepeats(std::vector<std::string>& names, const std::function<std::string(size_t)>& more)
+{
+    std::map<std::string, int> uses;
+    for (const std::string& name : names)
+        ++uses[name];
+    bool any = false;
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (uses[names[k]] > 1) {
+            names[k] += more(k);
+            any = true;
+        }
     }
-    const char* rest = entry->displayName + pl;
-    if (*rest == ' ' || *rest == '-')
-        ++rest;
-    CopyText(out, rest, 256);
+    return any;
+}
+
+// The items of the submenu of the count members from first, titled by the head's family: each
+// member's style name.  Where two would read alike (the title covers several families, as
+// "Liberation" does "Liberation Sans" and "Liberation Serif", both with a "Bold"), every item is
+// named after the title instead ("Sans Bold", "Serif Bold"); fonts still alike (one name in two
+// files) add their file's name, and then their place.
+static std::vector<std::string> SubmenuItems(qrqrArray<FontCatalogEntry*>& c, int first, int count,
+                                             const char* title)
+{
+    std::vector<std::string> names;
+    for (int j = 0; j < count; ++j) {
+        char style[256];
+        DimenTextManager::FontStyleName(c.item(first + j), style);
+        names.push_back(style);
+    }
+    if (!SetApartRepeats(names, [](size_t) { return std::string(); }))
+        return names;
+    for (int j = 0; j < count; ++j)
+        names[static_cast<size_t>(j)] = StyleAfter(c.item(first + j)->displayName, title);
+    SetApartRepeats(names, [&](size_t k) {
+        char file[260];
+        FilePath::fileName(c.item(first + static_cast<int>(k))->path, file, static_cast<int>(sizeof file));
+        return " (" + std::string(file) + ")";
+    });
+    SetApartRepeats(names, [](size_t k) { return " " + std::to_string(k + 1); });
+    return names;
 }
 
 static void GroupCatalogue()
@@ -497,12 +547,10 @@ void DimenTextManager::buildFontMenu(FontMenu* menu)
         char prefix[256];
         FontFamilyPrefix(e, prefix);
         menu->addSubmenu(prefix, sub);
+        const std::vector<std::string> items = SubmenuItems(c, i, n + 1, prefix);
         for (int j = 0; j <= n; ++j) {
-            FontCatalogEntry* member = c.item(i + j);
-            char style[256];
-            FontStyleName(member, style);
-            sub->addItem(style, i + j + 1);
-            member->menuId = i + j;
+            sub->addItem(items[static_cast<size_t>(j)].c_str(), i + j + 1);
+            c.item(i + j)->menuId = i + j;
         }
         i += n;
     }

@@ -27,8 +27,9 @@ public:
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 protected:
-    // Reads the whole file; false when it cannot be read or is empty.
-    static bool readFile(const char* path, std::vector<uint8_t>& data);
+    // Reads the whole file; false, the font failed with the reason, when it is not found, cannot
+    // be read or is empty.
+    bool readFile(const char* path, std::vector<uint8_t>& data);
 
     Font* font_;
 };

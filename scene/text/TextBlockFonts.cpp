@@ -27,15 +27,18 @@ void InsertCode(qrqrArray<unsigned short>& list, unsigned short code)
 void ReportFontFile(const Font& font, std::string* problems)
 {
     std::string why;
-    if (font.failed())
+    if (font.unread())
+        why = font.statusText();
+    else if (font.failed())
         why = std::string(font.statusText()) + " No character set in it has an outline.";
     else if (font.damagedGlyphs() > 0)
         why = std::to_string(font.damagedGlyphs()) +
               " of the glyphs the text uses are damaged: " + "those characters have no outline.";
     else
         return;
-    *problems += std::string(problems->empty() ? "" : "\r") + "The font \"" + font.name() +
-                 "\" is damaged (file \"" + font.filePath() + "\"): " + why;
+    *problems += std::string(problems->empty() ? "" : "\r") + "The font \"" + font.name() + "\"" +
+                 (font.unread() ? " cannot be read" : " is damaged") + " (file \"" + font.filePath() +
+                 "\"): " + why;
 }
 
 }  // namespace

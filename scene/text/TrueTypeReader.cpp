@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "core/BusyCursor.h"
 #include "core/File.h"
@@ -87,25 +88,28 @@ void FontFileReader::trace(const char* format, ...)
 bool FontFileReader::readFile(const char* path, std::vector<uint8_t>& data)
 {
     data.clear();
-    if (!path || !*path)
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0) {
+        font_->failUnread("The font file is not found.");
         return false;
+    }
     FilePath fp(path);
     File file(&fp);
-    if (file.openRead() != 0)
+    if (file.openRead() != 0) {
+        font_->failUnread("The font file cannot be read.");
         return false;
+    }
     int size = file.size();
-    if (size <= 0) {
-        file.close();
-        return false;
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        int got = file.read(data.data(), size);
+        data.resize(static_cast<size_t>(std::max(got, 0)));
     }
-    data.resize(static_cast<size_t>(size));
-    int got = file.read(data.data(), size);
     file.close();
-    if (got <= 0) {
-        data.clear();
+    if (data.empty()) {
+        font_->failUnread(size > 0 ? "The font file cannot be read." : "The font file is empty.");
         return false;
     }
-    data.resize(static_cast<size_t>(got));
     return true;
 }
 

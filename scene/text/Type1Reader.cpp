@@ -782,10 +782,8 @@ bool Type1Reader::segmentPass()
 
 void Type1Reader::load(const char* path, bool)
 {
-    if (!readFile(path, data_)) {
-        fail("Unable to open file for reading.");
+    if (!readFile(path, data_))
         return;
-    }
     while (more() && font_->failed() == 0 && fSegmentType != 2) {
         size_t before = pos_;
         bool ran = segmentPass();

@@ -211,6 +211,65 @@ TEST_F(DmxhostRender, DraftFramesThroughOpenGL)
     EXPECT_LT(above[0], above[2]);
 }
 
+// The files a traced run (strace's lines) made or tried to make, as absolute paths: the paths of
+// calls that create (an open with O_CREAT, creat, a mkdir that made a folder, a rename's both
+// ends); a relative path is taken in the folder the run ran in.
+std::vector<std::string> CreatedPaths(const std::string& trace, const std::string& folder)
+{
+    std::vector<std::string> paths;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const bool creates = line.find("O_CREAT") != std::string::npos ||
+                             line.find(" creat(") != std::string::npos ||
+                             ((line.find(" mkdir") != std::string::npos ||
+                               line.find(" rename") != std::string::npos) &&
+                              line.find(") = 0") != std::string::npos);
+        for (size_t at = line.find('"'); creates && at != std::string::npos; at = line.find('"', at + 1)) {
+            const size_t end = line.find('"', at + 1);
+            if (end == std::string::npos)
+                break;
+            const std::string path = line.substr(at + 1, end - at - 1);
+            paths.push_back(path[0] == '/' ? path : folder + "/" + path);
+            at = end;
+        }
+    }
+    return paths;
+}
+
+// A draft render opens Mesa's shader cache: under HOME's cache folder, not under the home folder
+// of the password file, so that every file the run makes is under HOME or the output's folder;
+// a place the user chose for the cache is kept.
+TEST_F(DmxhostRender, ADraftRenderWritesNothingOutsideHomeAndTheOutputFolder)
+{
+    std::string out;
+    if (Shell("strace -f -qq -e trace=openat true", &out) != 0)
+        GTEST_SKIP() << "strace cannot trace here: " << out;
+    home = dir + "/home";
+    ASSERT_EQ(Shell("mkdir -p home frames", &out), 0) << out;
+    const std::string traced = "env -u XDG_CACHE_HOME -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR "
+                               "-u MESA_SHADER_CACHE_DISABLE strace -f -qq -s 4096 "
+                               "-e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2 -o trace.txt ";
+    const std::string render = "'" DMXHOST_PATH "' --quiet --project '" + Demo() +
+                               "' render --quality draft --size 80x60 --out frames/d.png";
+    ASSERT_EQ(Shell(traced + render, &out), 0) << out;
+    std::string outside;
+    for (const std::string& path : CreatedPaths(ReadPath(dir + "/trace.txt"), dir)) {
+        if (path.compare(0, home.size() + 1, home + "/") != 0 &&
+            path.compare(0, dir.size() + 8, dir + "/frames/") != 0)
+            outside += path + "\n";
+    }
+    EXPECT_EQ(outside, "") << "made outside HOME and the output folder";
+    std::ifstream index(home + "/.cache/mesa_shader_cache/index");
+    EXPECT_TRUE(index.good()) << "the shader cache under HOME";
+
+    // The user's own place for the cache stays.
+    ASSERT_EQ(Shell("rm -rf home/.cache", &out), 0) << out;
+    ASSERT_EQ(Shell("MESA_SHADER_CACHE_DIR='" + dir + "/chosen' " + render, &out), 0) << out;
+    EXPECT_TRUE(std::ifstream(dir + "/chosen/mesa_shader_cache/index").good());
+    EXPECT_FALSE(std::ifstream(home + "/.cache/mesa_shader_cache/index").good());
+}
+
 TEST_F(DmxhostRender, TheDemoShowsTheBackgroundThroughTheHole)
 {
     std::string out;

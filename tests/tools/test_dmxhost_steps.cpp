@@ -287,11 +287,10 @@ TEST_F(DmxhostSteps, AFrameLargerThanTheMemoryTheProcessCanGetIsRefused)
 #endif
     std::string out;
     ASSERT_EQ(Run("--quiet --artwork examples/logo.ai setup flatten out/logo.flat", &out), 0) << out;
-    ASSERT_EQ(
-        Shell("tail -c +9 out/logo.flat | tr -d '\\000' | sed 's/^ MotionBlurPasses 1$/ MotionBlurPasses 5/' "
-              "> out/blur.qrp && grep -q 'MotionBlurPasses 5' out/blur.qrp",
-              &out),
-        0)
+    ASSERT_EQ(Shell("tail -c +9 out/logo.flat | head -c -1 | sed 's/^ MotionBlurPasses 1$/ MotionBlurPasses 5/' "
+                    "> out/blur.qrp && grep -q 'MotionBlurPasses 5' out/blur.qrp",
+                    &out),
+              0)
         << out;
     const std::string artwork = "--artwork examples/logo.ai setup render";
     const std::string blur =

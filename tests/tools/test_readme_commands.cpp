@@ -4,7 +4,8 @@
 // status 0 and every file it names as its output must be there, not empty and, for pictures,
 // not of one colour; the changes the README promises (the tumble turns the frame, the camera
 // parameters move it, motion blur smears, the shadows fall on the backdrop, the 3D text shows)
-// are checked between the files.  Each command writes its own files, and only under out/: the
+// are checked between the files, and the recipes that cut project text out of a flat file keep
+// a textured project readable.  Each command writes its own files, and only under out/: the
 // top folder a person runs them from stays as it was.
 #include "DmxhostFolderTest.h"
 
@@ -161,6 +162,22 @@ bool EndsWith(const std::string& s, const std::string& end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// The thumbnail an image file keeps in the project text: its keyword, its size and its JPEG
+// bytes (zero bytes among them); empty when the text holds none.
+std::string ThumbnailOf(const std::string& text)
+{
+    const std::string keyword = "JPEGBinaryThumbnail\n";
+    const size_t at = text.find(keyword);
+    if (at == std::string::npos)
+        return "";
+    const size_t sizeLine = at + keyword.size();
+    const size_t bytes = text.find('\n', sizeLine);
+    const long size = std::atol(text.c_str() + sizeLine);
+    if (bytes == std::string::npos || size <= 0)
+        return "";
+    return text.substr(at, bytes + 1 + static_cast<size_t>(size) - at);
+}
+
 class ReadmeCommands : public DmxhostFolderTest {
 protected:
     ReadmeCommands() : DmxhostFolderTest("dmxreadme") {}
@@ -305,6 +322,37 @@ TEST_F(ReadmeCommands, EveryCommandRunsAndMakesWhatItSays)
             EXPECT_GT(Covered(dir + "/" + p.file), p.share);
         }
     }
+
+    // The recipes that cut the project text out of a flat file, run on the texture-options
+    // recipe's flat instead, whose image map keeps its thumbnail in the text: each project reads
+    // back without a complaint, the thumbnail's bytes as they were.
+    ASSERT_TRUE(made.count("out/tex.flat")) << "no README command makes out/tex.flat";
+    const std::string thumbnail = ThumbnailOf(ReadPath(dir + "/out/tex.flat"));
+    ASSERT_FALSE(thumbnail.empty()) << "out/tex.flat holds no image map's thumbnail";
+    int cuts = 0;
+    for (const Command& c : commands) {
+        if (!StartsWith(c.text, "tail "))
+            continue;
+        SCOPED_TRACE("README line " + std::to_string(c.line) + ": " + c.text);
+        std::string text = c.text;
+        const size_t flat = text.find("out/logo.flat");
+        const std::vector<std::string> outputs = Outputs(Words(text), dir);
+        ASSERT_NE(flat, std::string::npos);
+        ASSERT_EQ(outputs.size(), 1u);
+        const std::string cut = "out/tex" + std::to_string(++cuts) + ".qrp";
+        text.replace(flat, 13, "out/tex.flat");
+        text.replace(text.rfind(outputs[0]), outputs[0].size(), cut);
+        std::string out;
+        ASSERT_EQ(Shell(text, &out), 0) << out;
+        EXPECT_EQ(
+            Shell("'" DMXHOST_PATH "' --quiet --project " + cut + " resetup flatten " + cut + ".flat setdown",
+                  &out),
+            0)
+            << out;
+        EXPECT_NE(ReadPath(dir + "/" + cut + ".flat").find(thumbnail), std::string::npos)
+            << "the thumbnail changed";
+    }
+    EXPECT_GE(cuts, 1) << "the README cuts no project text out of a flat file";
 }
 
 }  // namespace

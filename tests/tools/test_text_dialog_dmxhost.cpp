@@ -8,12 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -77,6 +84,117 @@ TEST_F(DmxhostTextDialog, AScriptTypesATextInTheChosenFontAndTheFrameShowsIt)
     const std::string again = ReadPath(dir + "/b.flat");
     EXPECT_EQ(again.size(), flat.size());
     EXPECT_TRUE(again == flat) << "b.flat differs from a.flat";
+}
+
+// The items a script's mistake lists as there: the quoted texts after "the items there:".
+std::vector<std::string> ListedItems(const std::string& said)
+{
+    std::vector<std::string> items;
+    const std::size_t there = said.find("the items there:");
+    if (there == std::string::npos)
+        return items;
+    const std::size_t end = said.find('\n', there);
+    for (std::size_t at = said.find('"', there); at < end; at = said.find('"', at + 1)) {
+        const std::size_t close = said.find('"', at + 1);
+        if (close >= end)
+            break;
+        items.push_back(said.substr(at + 1, close - at - 1));
+        at = close;
+    }
+    return items;
+}
+
+// Debian's fonts-liberation under one "Liberation" submenu: Sans and Serif (and Mono, Sans
+// Narrow) each have a "Bold", so the items are named after the submenu's title, none alike; the
+// script reaches Liberation Serif Bold by what the submenu shows, and the text is set in it.
+TEST_F(DmxhostTextDialog, TheLiberationSubmenuNamesEachFontApart)
+{
+    if (!std::ifstream("/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf") ||
+        !std::ifstream("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"))
+        GTEST_SKIP() << "fonts-liberation is not installed";
+    const std::string open = "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+                             "click 208 136\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    // A text that is not there makes the script's mistake list the submenu's items.
+    std::ofstream(dir + "/list.txt") << open << "choose \"Liberation\" \"No Such Style\"\n";
+    EXPECT_EQ(Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script list.txt dialog", &out), 1)
+        << out;
+    const std::vector<std::string> items = ListedItems(out);
+    EXPECT_GE(items.size(), 8u) << out;
+    const std::set<std::string> apart(items.begin(), items.end());
+    EXPECT_EQ(apart.size(), items.size()) << "two items of the submenu read alike: " << out;
+    for (const char* item : {"Sans", "Sans Bold", "Serif", "Serif Bold"})
+        EXPECT_TRUE(apart.count(item)) << item << "\n" << out;
+
+    const std::string shot = std::filesystem::absolute(dmxtest::ScreenshotFile("font_menu_liberation.png"));
+    std::ofstream(dir + "/serif.txt") << open << "answer 0 item \"Liberation\" \"Serif Bold\" screenshot \""
+                                      << shot
+                                      << "\"\nclick 300 300\ntype \"Hello\"\nwait 300\nclick 818 137\nwait 500\n"
+                                         "click 343 586\n";
+    ASSERT_EQ(
+        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script serif.txt dialog flatten a.flat",
+            &out),
+        0)
+        << out;
+    const std::string flat = ReadPath(dir + "/a.flat");
+    EXPECT_NE(flat.find("fontName \"Liberation Serif Bold\""), std::string::npos) << out;
+    EXPECT_NE(flat.find("LiberationSerif-Bold.ttf"), std::string::npos);
+    // The open submenu as the script saw it, beside the menu.
+    std::string size;
+    Shell("identify -format '%w %h' '" + shot.substr(0, shot.size() - 4) + "-submenu.png'", &size);
+    EXPECT_FALSE(size.empty()) << "the picture of the Liberation submenu";
+}
+
+// A font whose file is not there (the fonts' folder named by SystemRoot, long, holds none): the
+// message box says the file is not found and names it, and the long path is broken over the
+// box's lines rather than running off its edge.
+TEST_F(DmxhostTextDialog, AFontFileThatIsNotThereIsToldWithItsWholePath)
+{
+    const std::string root = dir + "/" + std::string(100, 'r');
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    const std::string shot = std::filesystem::absolute(dmxtest::ScreenshotFile("font_file_not_found.png"));
+    std::ofstream(dir + "/missing.txt")
+        << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
+           "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\ntype \"Hello\"\nwait 300\n"
+           "click 818 137\nanswer 1 screenshot \""
+        << shot << "\"\nwait 500\nclick 343 586\n";
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    EXPECT_EQ(Shell("SystemRoot='" + root + "' '" DMXHOST_PATH "' --quiet --project '" + data +
+                        "/text_dialog_empty.qrp' --script missing.txt dialog",
+                    &out),
+              1)
+        << out;
+    const std::string file = root + "/system32/truetype/dejavu/DejaVuSans-Bold.ttf";
+    EXPECT_NE(out.find("message box \"Attention !\": \"The font \"DejaVu Sans Bold\" cannot be read (file \"" +
+                       file + "\"): The font file is not found."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("holds no glyphs"), std::string::npos) << out;
+    // The text's lines in the box, between the caption and the button: the sentence before the
+    // path, the path over more than one line (it is three times as wide as the box), the rest.
+    std::string size, rows;
+    ASSERT_EQ(Shell("identify -format '%w %h' '" + shot + "'", &size), 0) << size;
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << size;
+    // Each row's mean grey level (the face colour is 232), one row a line.
+    Shell("convert '" + shot + "' -crop " + std::to_string(w - 30) + "x" + std::to_string(h - 80) +
+              "+15+30 +repage -colorspace gray -scale '1x!' -depth 8 txt:-",
+          &rows);
+    int lines = 0;
+    bool inLine = false;
+    std::istringstream listing(rows);
+    std::string row;
+    while (std::getline(listing, row)) {
+        const size_t open = row.find('(');
+        if (row.empty() || row[0] == '#' || open == std::string::npos)
+            continue;
+        const bool ink = std::atoi(row.c_str() + open + 1) < 225;
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    EXPECT_GE(lines, 4) << rows;
 }
 
 TEST_F(DmxhostTextDialog, TextMadeWithTheDefaultStyleHasSides)

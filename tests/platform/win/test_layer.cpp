@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -418,4 +419,69 @@ TEST_F(Layer, FontsTakeTheInstalledFaceTheyName)
         EXPECT_LT(m->tm.tmAveCharWidth, m->tm.tmMaxCharWidth);
         EXPECT_EQ(m->tm.tmHeight, m->tm.tmAscent + m->tm.tmDescent);
     }
+}
+
+// Word wrapping: a word wider than the rectangle stays whole on its line with DT_WORDBREAK alone
+// and is broken over as many lines as it needs with DT_EDITCONTROL, each line within the width.
+TEST_F(Layer, ALongWordIsBrokenOnlyAsAnEditControlBreaksIt)
+{
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0, 0, 0,
+                             "MS Sans Serif");
+    HGDIOBJ old = SelectObject(dc, font);
+    const std::string path = "/" + std::string(40, 'a') + "/" + std::string(60, 'b') + "/" + std::string(50, 'c');
+    const std::string text = "Read (file \"" + path + "\") now.";
+    SIZE word{0, 0};
+    GetTextExtentPoint32A(dc, path.c_str(), static_cast<int>(path.size()), &word);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    const int width = 200;
+    ASSERT_GT(word.cx, 3 * width);
+    auto lines = [&](UINT format) {
+        RECT r{0, 0, width, 0};
+        DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | format);
+        return static_cast<int>(r.bottom) / tm.tmHeight;
+    };
+    EXPECT_EQ(lines(DT_WORDBREAK), 3);
+    const int broken = lines(DT_WORDBREAK | DT_EDITCONTROL);
+    EXPECT_GE(broken, 1 + (word.cx + width - 1) / width);
+    EXPECT_LE(broken, 3 + word.cx / width);
+
+    // Drawn without clipping into a picture twice as wide, the broken lines leave it white beyond
+    // the width.
+    const int w = 2 * width, h = broken * tm.tmHeight;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP picture = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bits, nullptr);
+    HGDIOBJ oldPicture = SelectObject(memory, picture);
+    SelectObject(memory, font);
+    RECT all{0, 0, w, h};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT r{0, 0, width, h};
+    DrawTextA(memory, text.c_str(), -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_NOCLIP);
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    int inked = 0, beyond = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((p[y * w + x] & 0xFFFFFF) != 0xFFFFFF) {
+                ++inked;
+                beyond += x >= width ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(beyond, 0);
+    SelectObject(memory, oldPicture);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
 }

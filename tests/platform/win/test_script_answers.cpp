@@ -248,29 +248,30 @@ TEST_F(ScriptAnswers, AMistakeCanEndTheRestOfTheScript)
 
 TEST_F(ScriptAnswers, ChooseTakesThePathAPersonSeesAndListsWhatIsThere)
 {
-    // "Liberation" > "Liberation Serif" > "Bold", as the font menu groups a family's styles.
+    // Two submenus down to the command, "Fonts" > "Liberation" > "Serif Bold", the second as the
+    // font menu shows a family's styles.
     HMENU styles = CreatePopupMenu();
-    AppendMenuA(styles, MF_STRING, 21, "Regular");
-    AppendMenuA(styles, MF_STRING, 22, "Bold");
+    AppendMenuA(styles, MF_STRING, 21, "Sans Bold");
+    AppendMenuA(styles, MF_STRING, 22, "Serif Bold");
     HMENU families = CreatePopupMenu();
-    AppendMenuA(families, MF_POPUP, reinterpret_cast<UINT_PTR>(styles), "Liberation Serif");
+    AppendMenuA(families, MF_POPUP, reinterpret_cast<UINT_PTR>(styles), "Liberation");
     shownMenu = CreatePopupMenu();
-    AppendMenuA(shownMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(families), "Liberation");
+    AppendMenuA(shownMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(families), "Fonts");
     AppendMenuA(shownMenu, MF_STRING, 30, "DejaVu Sans");
     const std::string rightClick = "down right " + std::to_string(x) + " " + std::to_string(y) + "\nup right\n";
 
     std::string error;
-    ASSERT_TRUE(dmxwin::QueueScript(rightClick + "choose \"Liberation\" \"Liberation Serif\" \"Bold\"\n", &error))
+    ASSERT_TRUE(dmxwin::QueueScript(rightClick + "choose \"Fonts\" \"Liberation\" \"Serif Bold\"\n", &error))
         << error;
     Pump();
     EXPECT_TRUE(dmxwin::ScriptErrors().empty()) << dmxwin::LastScriptError();
 
-    ASSERT_TRUE(dmxwin::QueueScript(rightClick + "choose \"Liberation Serif\" \"Bold\"\n", &error)) << error;
+    ASSERT_TRUE(dmxwin::QueueScript(rightClick + "choose \"Liberation\" \"Serif Bold\"\n", &error)) << error;
     Pump();
     ASSERT_EQ(dmxwin::ScriptErrors().size(), 1u);
     const std::string said = dmxwin::ScriptErrors()[0];
     EXPECT_NE(said.find("script line 3"), std::string::npos) << said;
-    EXPECT_NE(said.find("\"Liberation\" (submenu), \"DejaVu Sans\""), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Fonts\" (submenu), \"DejaVu Sans\""), std::string::npos) << said;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The font catalogue on injected registry lists and on the machine's fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -174,6 +176,47 @@ TEST_F(InjectedCatalogue, MenuGroupsAFamily)
         EXPECT_EQ(again.items[i].text, menu.items[i].text);
         EXPECT_EQ(again.items[i].value, menu.items[i].value);
     }
+}
+
+// Families under one title ("Gamma" holds Gamma Mono, Gamma Sans and Gamma Serif, each with a
+// "Bold"): the items are named after the title, so none reads alike; fonts of one name in two
+// files add the file's name, and in one file their place.
+TEST(FontMenuItems, NoTwoItemsOfASubmenuReadAlike)
+{
+    SetFontRegistry(
+        {
+            {"Gamma Mono (TrueType)", "gm.ttf"},
+            {"Gamma Mono Bold (TrueType)", "gmb.ttf"},
+            {"Gamma Sans (TrueType)", "gsa.ttf"},
+            {"Gamma Sans Bold (TrueType)", "gsab.ttf"},
+            {"Gamma Serif (TrueType)", "gse.ttf"},
+            {"Gamma Serif Regular (TrueType)", "gser.ttf"},
+            {"Gamma Serif Bold (TrueType)", "gseb.ttf"},
+            {"Delta & Delta (TrueType)", "delta.ttc"},
+        },
+        {"Gamma Mono", "Gamma Sans", "Gamma Serif", "Delta"});
+    DimenTextManager::ClearCatalogue();
+    RecordingMenu menu;
+    DimenTextManager::buildFontMenu(&menu);
+    std::map<std::string, std::vector<std::string>> shown;
+    for (const auto& item : menu.items) {
+        ASSERT_NE(item.submenu, nullptr) << item.text;
+        for (const auto& style : item.submenu->items) {
+            shown[item.text].push_back(style.text);
+            // Each item chooses the font it names: the title and the item read its display name.
+            const std::string font = DimenTextManager::fontCatalog().item(style.value - 1)->displayName;
+            EXPECT_EQ(font.find(item.text), 0u) << font;
+            if (item.text == "Gamma") {
+                EXPECT_EQ((item.text + " " + style.text).find(font), 0u) << style.text;
+            }
+        }
+        std::sort(shown[item.text].begin(), shown[item.text].end());
+    }
+    EXPECT_EQ(shown["Gamma"], (std::vector<std::string>{"Mono", "Mono Bold", "Sans", "Sans Bold",
+                                                        "Serif (gse.ttf)", "Serif (gser.ttf)", "Serif Bold"}));
+    EXPECT_EQ(shown["Delta"], (std::vector<std::string>{"Plain (delta.ttc) 1", "Plain (delta.ttc) 2"}));
+    ResetFontRegistry();
+    DimenTextManager::ClearCatalogue();
 }
 
 TEST(InstalledCatalogue, HoldsTheSetupFonts)

@@ -365,7 +365,7 @@ TEST(Type1Reader, DamagedFilesFailCleanly)
         EXPECT_STREQ(font.statusText(), c.message);
     }
     Font missing(1, kFontType1, "", "/nonexistent/font.pfb", nullptr);
-    EXPECT_STREQ(missing.statusText(), "Unable to open file for reading.");
+    EXPECT_STREQ(missing.statusText(), "The font file is not found.");
 
     // Truncations and flipped bytes of real files end, loaded or failed.
     std::vector<std::string> sources;
