@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -32,6 +33,11 @@ protected:
             lines += text.substr(at, text.find('\n', at) - at) + "\n";
         return lines;
     }
+    // Where the test keeps a picture, as dmxhost (run in the test's folder) finds it.
+    static std::string Kept(const std::string& name)
+    {
+        return std::filesystem::absolute(dmxtest::ScreenshotFile(name)).string();
+    }
     // The width and height of a PNG.
     std::string Size(const std::string& png)
     {
@@ -51,8 +57,8 @@ const char kMoved[] = "translate 157.099695 0.000000 -90.701553";
 
 TEST_F(DmxhostCloseBoxes, TheTimelinesCloseBoxHidesItAndADragWhereItWasMovesTheObjects)
 {
-    const std::string open = dmxtest::ScreenshotFile("close_box_timeline_open.png");
-    const std::string closed = dmxtest::ScreenshotFile("close_box_timeline_closed.png");
+    const std::string open = Kept("close_box_timeline_open.png");
+    const std::string closed = Kept("close_box_timeline_closed.png");
     std::string out;
     ASSERT_EQ(RunDemo("timeline.txt",
                       std::string(kSelectAll) + kMoveTool + "key down Control\nkey press M\nkey up Control\n" +
@@ -77,7 +83,7 @@ TEST_F(DmxhostCloseBoxes, TheSetUpWindowsCloseBoxEndsTheRunAsCancel)
               0)
         << cancelled;
     const std::string afterCancel = Translates("out.flat");
-    const std::string shot = dmxtest::ScreenshotFile("close_box_setup_before_x.png");
+    const std::string shot = Kept("close_box_setup_before_x.png");
     ASSERT_EQ(
         RunDemo("x.txt",
                 std::string(kSelectAll) + kMoveTool + kDragObjects + "screenshot \"" + shot + "\"\nclick 753 40\n",
