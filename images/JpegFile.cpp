@@ -72,6 +72,7 @@ int decodeJpeg(RasterImage* image, const unsigned char* data, std::size_t size)
     cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
     setJpegSource(&cinfo, nullptr, data, size);
     jpeg_read_header(&cinfo, TRUE);
+    err.afterHeader = true;
 
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK ||
         !ImageBlockAllowed(cinfo.image_width, cinfo.image_height, 3) ||

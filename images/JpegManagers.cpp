@@ -15,8 +15,9 @@ extern "C" void jpegErrorExit(j_common_ptr cinfo)
 namespace {
 
 // The warnings after which some of the pixels are fill or wrong: the data ends early, a
-// marker or a bad code stands inside the entropy-coded data.
-bool IsDamageWarning(int code)
+// marker or a bad code stands inside the entropy-coded data, or stray bytes follow scan data
+// (the decoder lost its place in the data and left them unread).
+bool IsDamageWarning(int code, bool afterHeader)
 {
     switch (code) {
     case JWRN_ARITH_BAD_CODE:
@@ -24,23 +25,26 @@ bool IsDamageWarning(int code)
     case JWRN_HUFF_BAD_CODE:
     case JWRN_JPEG_EOF:
     case JWRN_MUST_RESYNC: return true;
+    case JWRN_EXTRANEOUS_DATA: return afterHeader;
     default: return false;
     }
 }
 
-// The warnings about the file's layout that spoil no pixel: stray bytes between two markers
-// (skipped), scan parameters the library takes as they are meant.
-bool IsHarmlessWarning(int code)
+// The warnings about the file's layout that spoil no pixel: scan parameters the library takes as
+// they are meant, and stray bytes between two markers of the header (skipped).
+bool IsHarmlessWarning(int code, bool afterHeader)
 {
-    return code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION;
+    return code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION ||
+           (code == JWRN_EXTRANEOUS_DATA && !afterHeader);
 }
 
 extern "C" void jpegEmitMessage(j_common_ptr cinfo, int level)
 {
     JpegErrorManager* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     const int code = cinfo->err->msg_code;
-    if (level < 0 && (IsDamageWarning(code) || IsHarmlessWarning(code))) {
-        if (IsDamageWarning(code))
+    const bool damage = IsDamageWarning(code, err->afterHeader);
+    if (level < 0 && (damage || IsHarmlessWarning(code, err->afterHeader))) {
+        if (damage)
             ++err->damage;
         ++cinfo->err->num_warnings;
         return;
@@ -56,6 +60,7 @@ jpeg_error_mgr* jpegInstallErrorManager(JpegErrorManager* err)
     jpeg_error_mgr* pub = jpeg_std_error(&err->pub);
     pub->error_exit = jpegErrorExit;
     err->damage = 0;
+    err->afterHeader = false;
     err->standardMessage = pub->emit_message;
     pub->emit_message = jpegEmitMessage;
     return pub;

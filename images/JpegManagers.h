@@ -27,6 +27,9 @@ struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     int damage = 0;
+    // Set by the decoder once jpeg_read_header has returned: stray bytes met
+    // from then on follow scan data, and count as damage.
+    bool afterHeader = false;
     void (*standardMessage)(j_common_ptr, int) = nullptr;
 };
 
@@ -37,8 +40,8 @@ extern "C" void jpegErrorExit(j_common_ptr cinfo);
 // Fills err with libjpeg's standard error manager and installs jpegErrorExit,
 // and a message output that counts the warnings of corrupt or missing data in
 // err->damage instead of printing them.  The warnings that spoil no pixel
-// (stray bytes before a marker, odd scan parameters) are neither counted nor
-// printed; other messages go out as before.
+// (stray bytes between the header's markers, odd scan parameters) are neither
+// counted nor printed; other messages go out as before.
 jpeg_error_mgr* jpegInstallErrorManager(JpegErrorManager* err);
 
 // Size of the working buffers of both managers.

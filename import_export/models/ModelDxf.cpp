@@ -310,8 +310,8 @@ void DxfReader::setColour(const std::string& value)
 int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
 {
     DxfLines lines(data);
-    bool inSection = false, inEntities = false;
-    size_t entitiesLine = 0;
+    bool inSection = false, inEntities = false, endOfFile = false;
+    size_t sectionLine = 0, entitiesLine = 0;
     std::string code, value;
     long codes = 0;
     while (lines.nextFilled(code)) {
@@ -327,8 +327,10 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
             break;
         const bool face = inEntities && inFace_;
         if (number == 0) {
+            endOfFile = endOfFile || value == "EOF";
             if (!inSection && value == "SECTION") {
                 inSection = true;
+                sectionLine = codeLine;
             } else if (inSection && value == "ENDSEC") {
                 if (inFace_)
                     commit();
@@ -347,7 +349,7 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
         } else if (number == 2) {
             if (inSection && value == "ENTITIES") {
                 inEntities = true;
-                entitiesLine = codeLine;
+                entitiesLine = sectionLine;
             }
         } else if (number == 8) {
             if (face)
@@ -372,9 +374,10 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                 setColour(value);
         }
     }
-    if (inEntities) {
+    if (inEntities && !endOfFile) {
         // The file is cut: the faces read whole are kept, the one it ends in is not (its last
-        // value may be cut too).
+        // value may be cut too).  A file with its end-of-file mark but no end to its section
+        // is damaged, and refused.
         const std::string end = Format("The file ends at byte %zu (line %zu), ", data.size(), lines.number());
         if (inFace_)
             import_.noteDamage(end + Format("inside the 3DFACE that starts on line %zu.", faceLine_), true);
@@ -385,7 +388,7 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                                true);
         return 0;
     }
-    if (received_ != 0 && received_ != 0xFFF)
+    if ((received_ != 0 && received_ != 0xFFF) || inEntities)
         return -1;
     return 0;
 }

@@ -1,5 +1,6 @@
 // DXF models: our files read back and by assimp and ezdxf, a file ezdxf
 // writes, the palette, layer and material names, damaged files.
+#include <algorithm>
 #include <sstream>
 
 #include "import_export/models/ModelCommon.h"
@@ -259,7 +260,8 @@ TEST_F(ModelDxf, LayersAndColourMaterials)
         {Entities(""), 0, 0},
         {"", 0, 0},
         {Entities("0\n3DFACE\n8\nA\n10\n1\n" + Face("")), -1, 0},  // a face still expects values
-        {"0\nSECTION\n2\nENTITIES\n" + Face("8\nA\n"), -1, 0},     // ENTITIES not closed
+        // ENTITIES not closed: the face the file ends in may be cut, and is not taken.
+        {"0\nSECTION\n2\nENTITIES\n" + Face("8\nA\n"), 0, 0},
         {Entities(Face("8\nA\n").substr(0, 40)), -1, 0},
         {Entities("999\ncomment\n" + Face("8\n\n5\nFF\n100\nAcDbFace\n")), 0, 1},
     };
@@ -314,22 +316,30 @@ TEST_F(ModelDxf, DamagedFilesNeverCrash)
         EXPECT_TRUE(result == 0 || (result == -1 && in.count() == 0));
     });
     // Known cuts: a file cut before the second face (no end of section, no end of file) or in
-    // the middle of its corners is refused whole, with nothing made; one cut only before its
-    // end-of-file line keeps both faces.
+    // the middle of its corners keeps the first face and notes where the file ends; one cut only
+    // before its end-of-file line keeps both faces, and is whole.
     const size_t second = good.find("0\n3DFACE\n8\nB");
     const size_t corner = good.find("22\n1\n", second);
     const size_t end = good.find("0\nEOF");
     ASSERT_TRUE(second != std::string::npos && corner != std::string::npos && end != std::string::npos);
+    auto lineAt = [&](size_t at) { return std::to_string(std::count(good.begin(), good.begin() + at, '\n') + 1); };
+    auto endsAt = [&](size_t cut) {
+        return "The file ends at byte " + std::to_string(cut) + " (line " + lineAt(cut - 1) + "), inside the ";
+    };
     const struct {
         size_t cut;
-        int result, objects;
-    } cuts[] = {{second, -1, 0}, {corner, -1, 0}, {end, 0, 2}};
+        int objects;
+        std::string note;
+    } cuts[] = {{second, 1, endsAt(second) + "ENTITIES section that starts on line 1, before its ENDSEC."},
+                {corner, 1, endsAt(corner) + "3DFACE that starts on line " + lineAt(second) + "."},
+                {end, 2, ""}};
     for (const auto& c : cuts) {
         SCOPED_TRACE(c.cut);
         ASSERT_TRUE(dmxtest::WriteFileText(bad, good.substr(0, c.cut)));
         ImportScene in;
-        EXPECT_EQ(read_dxf(bad.c_str(), in.parent(), in.created), c.result);
+        EXPECT_EQ(read_dxf(bad.c_str(), in.parent(), in.created), 0);
         EXPECT_EQ(in.count(), c.objects);
+        EXPECT_EQ(TakeModelReadNote(), c.note);
     }
 }
 
