@@ -458,9 +458,10 @@ bool Straight(const Vector2& a, const Vector2& v, const Vector2& c, double tol)
 // triangle lies within tol of the line through the other two.
 bool Fat(const Vector2& a, const Vector2& v, const Vector2& c, double sign, double tol)
 {
-    double longest = std::sqrt(std::max(
-        {Vector2::distanceSquared(a, v), Vector2::distanceSquared(v, c), Vector2::distanceSquared(c, a)}));
-    return Turn(a, v, c) * sign > tol * longest;
+    double turn = Turn(a, v, c) * sign;
+    double longest = std::max(
+        {Vector2::distanceSquared(a, v), Vector2::distanceSquared(v, c), Vector2::distanceSquared(c, a)});
+    return turn > 0.0 && turn * turn > tol * tol * longest;
 }
 
 // A closed loop of corners cut into ears in its own turning sense (sign).
@@ -964,18 +965,20 @@ bool SplitLoop(const std::vector<Vector2>& at, const std::vector<int>& corners, 
         if (!(std::fabs(sum - DoubledArea(p)) <= tol * Perimeter(p)))
             return false;
     }
-    std::vector<std::vector<int>> joined;
-    JoinConvexPieces2(p, triangles, maxCorners, joined);
-    for (const std::vector<int>& piece : joined) {
-        std::vector<int> out;
-        for (size_t k = 0; k < piece.size(); ++k) {
-            out.push_back(corners[static_cast<size_t>(piece[k])]);
-            auto it = sides.find(EdgeKey(piece[k], piece[(k + 1) % piece.size()]));
+    size_t first = pieces.size();
+    JoinConvexPieces2(p, triangles, maxCorners, pieces);
+    std::vector<int> out;
+    for (size_t k = first; k < pieces.size(); ++k) {
+        std::vector<int>& piece = pieces[k];
+        out.clear();
+        for (size_t j = 0; j < piece.size(); ++j) {
+            out.push_back(corners[static_cast<size_t>(piece[j])]);
+            auto it = sides.empty() ? sides.end() : sides.find(EdgeKey(piece[j], piece[(j + 1) % piece.size()]));
             if (it != sides.end())
                 for (int c : it->second)
                     out.push_back(corners[static_cast<size_t>(c)]);
         }
-        pieces.push_back(std::move(out));
+        piece.assign(out.begin(), out.end());
     }
     return true;
 }
