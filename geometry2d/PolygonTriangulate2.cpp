@@ -680,20 +680,17 @@ void ClipEars(const std::vector<Vector2>& p, double sign, std::vector<int>& tria
 // no triangle beyond it, or whose flip would turn a triangle over, stays.
 void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
 {
-    auto key = [](int a, int b) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-    };
     auto at = [&](int i) -> const Vector2& { return p[static_cast<size_t>(i)]; };
     size_t count = triangles.size() / 3;
     std::unordered_map<uint64_t, size_t> byEdge;  // directed edge -> its triangle
     for (size_t t = 0; t < count; ++t)
         for (size_t k = 0; k < 3; ++k)
-            byEdge[key(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3])] = t;
+            byEdge[EdgeKey(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3])] = t;
     auto set = [&](size_t t, int a, int b, int c) {
         int corners[3] = {a, b, c};
         for (size_t k = 0; k < 3; ++k) {
             triangles[3 * t + k] = corners[k];
-            byEdge[key(corners[k], corners[(k + 1) % 3])] = t;
+            byEdge[EdgeKey(corners[k], corners[(k + 1) % 3])] = t;
         }
     };
     // Each flip takes one sliver away and makes none that was not there
@@ -719,7 +716,7 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
         double along = (at(q) - at(r)).dot(d) / longest;
         if (!(along > 1e-9 && along < 1.0 - 1e-9))
             continue;
-        auto beyond = byEdge.find(key(pp, r));
+        auto beyond = byEdge.find(EdgeKey(pp, r));
         if (beyond == byEdge.end() || beyond->second == t)
             continue;
         size_t u = beyond->second;
@@ -729,8 +726,8 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
                 s = triangles[3 * u + m];
         if (s < 0 || !(Turn(at(q), at(r), at(s)) > 0.0) || !(Turn(at(pp), at(q), at(s)) > 0.0))
             continue;
-        byEdge.erase(key(r, pp));
-        byEdge.erase(key(pp, r));
+        byEdge.erase(EdgeKey(r, pp));
+        byEdge.erase(EdgeKey(pp, r));
         // The triangle beyond, pp -> r -> s, becomes q -> r -> s and
         // pp -> q -> s, which take over the sliver's edges q -> r and
         // pp -> q.
@@ -817,15 +814,12 @@ void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int
     std::vector<char> alive(halves, 1);
     std::vector<size_t> piece(halves / 3), size(halves / 3, 3);
     std::unordered_map<uint64_t, size_t> byEnds;
-    auto key = [](int a, int b) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-    };
     for (size_t t = 0; t < halves / 3; ++t) {
         piece[t] = t;
         for (size_t k = 0; k < 3; ++k) {
             nextHalf[3 * t + k] = 3 * t + (k + 1) % 3;
             prevHalf[3 * t + k] = 3 * t + (k + 2) % 3;
-            byEnds.emplace(key(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3]), 3 * t + k);
+            byEnds.emplace(EdgeKey(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3]), 3 * t + k);
         }
     }
     auto root = [&](size_t t) {
@@ -840,7 +834,7 @@ void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int
         int a = from(h), b = to(h);
         if (a > b || (a + 1) % n == b || (b + 1) % n == a)
             continue;  // each diagonal once; outline edges stay
-        auto found = byEnds.find(key(b, a));
+        auto found = byEnds.find(EdgeKey(b, a));
         if (found == byEnds.end() || !alive[found->second] || !alive[h])
             continue;
         size_t t = found->second;

@@ -247,8 +247,11 @@ TEST_F(DmxhostRender, ADraftRenderWritesNothingOutsideHomeAndTheOutputFolder)
         GTEST_SKIP() << "strace cannot trace here: " << out;
     home = dir + "/home";
     ASSERT_EQ(Shell("mkdir -p home frames", &out), 0) << out;
+    // The traced run leaves Mesa's cache to its defaults; a sanitizer build's leak check, which
+    // cannot stop a traced process's threads, stays off there.
     const std::string traced = "env -u XDG_CACHE_HOME -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR "
-                               "-u MESA_SHADER_CACHE_DISABLE strace -f -qq -s 4096 "
+                               "-u MESA_SHADER_CACHE_DISABLE ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+                               "strace -f -qq -s 4096 "
                                "-e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2 -o trace.txt ";
     const std::string render = "'" DMXHOST_PATH "' --quiet --project '" + Demo() +
                                "' render --quality draft --size 80x60 --out frames/d.png";
