@@ -472,6 +472,11 @@ double LightX::shadowLookup(const Vector3& point, const Vector3* normal)
         s = shadowMap_->litFractionOnPlane(column, row, plane);
     else
         s = shadowMap_->litFraction(column, row, depth);
+    // A kernel reaching past a perspective map's edge counts each cell there at an even share,
+    // more than a corner cell's own weight, which can take the sum a little past a whole shadow:
+    // no point is darker than fully shadowed.
+    if (s < 0.0)
+        s = 0.0;
     if (s < 1.0)
         s = 1.0 - (1.0 - s) * shadowDarkness_;
     return s;

@@ -85,7 +85,6 @@ public:
     bool onKeyUp(qrEvent& event) override;
     // The close box hides the window (playback stopped, its place and mode
     // kept by the scene manager); it stays linked to the tracks.
-    // The close box hides the window, keeping its place.
     bool onClose() override;
     void idle() override;
     virtual void initMembers();

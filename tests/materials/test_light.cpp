@@ -293,6 +293,9 @@ TEST(LightTest, ShadowFactorLookups)
     map.scale = 2.0;
     EXPECT_DOUBLE_EQ(sun->shadowFactor(Vector3(1, 0, -10)), 1.0 - 0.8);
     EXPECT_EQ(map.column, static_cast<int>(10 + 20 * 0.2 + 0.5));
+    // A kernel sum past a whole shadow shades as a whole shadow, never darker.
+    map.lit = -0.05;
+    EXPECT_DOUBLE_EQ(sun->shadowFactor(Vector3(1, 0, -10)), 1.0 - 0.8);
     sun->setShadowMap(nullptr);
 }
 
