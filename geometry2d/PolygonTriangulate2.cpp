@@ -3,6 +3,7 @@
 // join of triangles into convex pieces.
 #include "geometry2d/PolygonTriangulate2.h"
 
+#include "geometry2d/OutlineRegion2.h"
 #include "geometry2d/RegionLoops2.h"
 
 #include <algorithm>
@@ -493,8 +494,9 @@ public:
     }
 
     // Lays aside every corner on the straight way between its neighbours
-    // (the sign of the turn does not matter there).
-    void layAsideStraightCorners()
+    // (the sign of the turn does not matter there), but those marked in
+    // keep.
+    void layAsideStraightCorners(const std::vector<char>& keep = {})
     {
         std::vector<int> work;
         for (int v = 0; v < n_; ++v)
@@ -503,7 +505,7 @@ public:
         while (!work.empty() && remaining_ > 3) {
             int v = work.back();
             work.pop_back();
-            if (gone[static_cast<size_t>(v)] || !straight(v))
+            if (gone[static_cast<size_t>(v)] || (!keep.empty() && keep[static_cast<size_t>(v)]) || !straight(v))
                 continue;
             gone[static_cast<size_t>(v)] = 1;
             work.push_back(prev(v));
@@ -802,10 +804,12 @@ bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vec
     return true;
 }
 
-void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
-                       std::vector<std::vector<int>>& pieces)
+namespace {
+
+// JoinConvexPieces2 for triangles turning the way of sign.
+void JoinTurningPieces(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
+                       double sign, std::vector<std::vector<int>>& pieces)
 {
-    double sign = DoubledArea(points) < 0.0 ? -1.0 : 1.0;
     size_t halves = triangles.size() / 3 * 3;
     int n = static_cast<int>(points.size());
     // Half-edge k runs from corner triangles[k] to the next corner of its
@@ -867,242 +871,192 @@ void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int
     }
 }
 
+}  // namespace
+
+void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
+                       std::vector<std::vector<int>>& pieces)
+{
+    JoinTurningPieces(points, triangles, maxCorners, DoubledArea(points) < 0.0 ? -1.0 : 1.0, pieces);
+}
+
 namespace {
 
-double Perimeter(const std::vector<Vector2>& p)
-{
-    double sum = 0.0;
-    for (size_t i = 0; i < p.size(); ++i)
-        sum += Vector2::distance(p[i], p[(i + 1) % p.size()]);
-    return sum;
-}
-
-// True when the loop encloses more than a band tol wide along it would,
-// counter-clockwise.
-bool Encloses(const std::vector<Vector2>& p, double tol)
-{
-    return DoubledArea(p) > tol * Perimeter(p);
-}
-
-std::vector<Vector2> Gather(const std::vector<Vector2>& at, const std::vector<int>& corners)
-{
-    std::vector<Vector2> p;
-    for (int c : corners)
-        p.push_back(at[static_cast<size_t>(c)]);
-    return p;
-}
-
-// Each point's place: the lowest-numbered point within tol of it, or of a
-// point within tol of it, and so on.
-std::vector<int> Places(const std::vector<Vector2>& points, double tol)
-{
-    size_t n = points.size();
-    std::vector<int> place(n), order(n);
-    std::iota(place.begin(), place.end(), 0);
-    std::iota(order.begin(), order.end(), 0);
-    auto root = [&](int i) {
-        while (place[static_cast<size_t>(i)] != i)
-            i = place[static_cast<size_t>(i)] = place[static_cast<size_t>(place[static_cast<size_t>(i)])];
-        return i;
-    };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return points[a].x < points[b].x; });
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n && points[order[j]].x - points[order[i]].x <= tol; ++j)
-            if (Vector2::distanceSquared(points[order[i]], points[order[j]]) <= tol * tol) {
-                int a = root(order[i]), b = root(order[j]);
-                place[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+// The corners of a region's loops for the sweep: each corner a place of the
+// face, the corners laid aside on the edge after it, and the corner after
+// it along its loop.
+class RegionCorners {
+public:
+    // Takes the loops with the corners on straight ways laid aside.
+    RegionCorners(const OutlineRegion2& region, double straight)
+    {
+        // A place where loops touch stays a corner of each.
+        std::unordered_map<int, int> uses;
+        for (const std::vector<int>& loop : region.loops)
+            for (int id : loop)
+                ++uses[id];
+        std::vector<Vector2> q;
+        std::vector<char> keep;
+        for (const std::vector<int>& loop : region.loops) {
+            q.clear();
+            keep.clear();
+            for (int id : loop) {
+                q.push_back(region.grid[static_cast<size_t>(id)]);
+                keep.push_back(uses[id] > 1);
             }
-    for (size_t i = 0; i < n; ++i)
-        place[i] = root(static_cast<int>(i));
-    return place;
-}
+            EarLoop ear(q, 1.0, straight);
+            ear.layAsideStraightCorners(keep);
+            std::vector<int> left = ear.corners();
+            int base = static_cast<int>(at_.size()), size = static_cast<int>(left.size());
+            for (int r = 0; r < size; ++r) {
+                int c = left[static_cast<size_t>(r)];
+                at_.push_back(q[static_cast<size_t>(c)]);
+                id_.push_back(loop[static_cast<size_t>(c)]);
+                next_.push_back(base + (r + 1) % size);
+                aside_.emplace_back();
+                for (int a : ear.after(c))
+                    aside_.back().push_back(loop[static_cast<size_t>(a)]);
+            }
+        }
+    }
 
-// Splits one counter-clockwise loop of corners of `at` (corners at one place
-// have equal coordinates) into convex pieces with the corners laid aside on
-// their sides, appended to pieces in the corners' numbering.  The plane sweep
-// serves where every triangle it makes stands more than tol off its line;
-// ear clipping (with mayClip) where it does not.  False when the loop could
-// not be cut.
-bool SplitLoop(const std::vector<Vector2>& at, const std::vector<int>& corners, double tol, int maxCorners,
-               bool mayClip, std::vector<std::vector<int>>& pieces)
+    // Where loops pass one place more than once (touch at a corner), each
+    // edge leaving the place is joined to the edge that comes in next
+    // counter-clockwise round it (the region lies between them), and that
+    // corner is moved a hair into the region along the middle of the angle:
+    // the sweep meets loops that do not touch.  The places stay.
+    void separateTouchingLoops()
+    {
+        int n = static_cast<int>(at_.size());
+        std::vector<int> prev(static_cast<size_t>(n));
+        for (int v = 0; v < n; ++v)
+            prev[static_cast<size_t>(next(v))] = v;
+        std::unordered_map<int, std::vector<int>> byPlace;
+        for (int v = 0; v < n; ++v)
+            byPlace[id_[static_cast<size_t>(v)]].push_back(v);
+        std::vector<std::pair<double, int>> round;  // angle, corner (out) or ~corner (in)
+        for (const auto& place : byPlace) {
+            const std::vector<int>& corners = place.second;
+            if (corners.size() < 2)
+                continue;
+            round.clear();
+            for (int v : corners) {
+                round.emplace_back(angle(v, next(v)), v);
+                round.emplace_back(angle(v, prev[static_cast<size_t>(v)]), ~v);
+            }
+            std::sort(round.begin(), round.end());
+            std::vector<std::pair<int, int>> joins;  // corner, the corner its new edge comes from
+            for (size_t k = 0; k < round.size(); ++k) {
+                const auto& in = round[(k + 1) % round.size()];
+                if (round[k].second < 0)
+                    continue;
+                if (in.second >= 0)
+                    return;  // not a region's loops: left as they are
+                double wide = in.first - round[k].first;
+                if (wide <= 0.0)
+                    wide += 2.0 * M_PI;
+                joins.emplace_back(round[k].second, prev[static_cast<size_t>(~in.second)]);
+                moved_.emplace_back(round[k].second, round[k].first + 0.5 * wide);
+            }
+            for (const auto& j : joins)
+                next_[static_cast<size_t>(j.second)] = j.first;
+        }
+        for (const auto& m : moved_) {
+            Vector2& q = at_[static_cast<size_t>(m.first)];
+            q = q + Vector2(std::cos(m.second), std::sin(m.second)) * kHair;
+        }
+    }
+
+    // The loops one after the other as the sweep takes them: points and
+    // sizes, and order, the corner each point is.
+    void loops(std::vector<Vector2>& points, std::vector<int>& sizes, std::vector<int>& order) const
+    {
+        std::vector<char> seen(at_.size(), 0);
+        for (int v = 0; v < static_cast<int>(at_.size()); ++v) {
+            int size = 0;
+            for (int w = v; !seen[static_cast<size_t>(w)]; w = next(w), ++size) {
+                seen[static_cast<size_t>(w)] = 1;
+                points.push_back(at_[static_cast<size_t>(w)]);
+                order.push_back(w);
+            }
+            if (size > 0)
+                sizes.push_back(size);
+        }
+    }
+
+    int next(int v) const { return next_[static_cast<size_t>(v)]; }
+    int place(int v) const { return id_[static_cast<size_t>(v)]; }
+    const std::vector<int>& aside(int v) const { return aside_[static_cast<size_t>(v)]; }
+
+private:
+    // How far a corner where loops touch is moved, in grid steps (the
+    // nearest edge not through its place is a grid step or more away).
+    static constexpr double kHair = 1e-3;
+
+    double angle(int from, int to) const
+    {
+        Vector2 d = at_[static_cast<size_t>(to)] - at_[static_cast<size_t>(from)];
+        return std::atan2(d.y, d.x);
+    }
+
+    std::vector<Vector2> at_;
+    std::vector<int> id_, next_;
+    std::vector<std::vector<int>> aside_;
+    std::vector<std::pair<int, double>> moved_;
+};
+
+}  // namespace
+
+namespace {
+
+// SplitFaceOutline2 with the region found at the given tolerance.
+bool SplitRegion(const std::vector<Vector2>& points, double tolerance, int maxCorners, FaceSplit2& split)
 {
-    std::vector<Vector2> p = Gather(at, corners);
-    if (!Encloses(p, tol))
-        return true;  // no area: its places are met elsewhere or missed
-    EarLoop loop(p, 1.0, tol);
-    loop.layAsideStraightCorners();
-    std::vector<int> left = loop.corners();
-    std::vector<Vector2> reduced = Gather(p, left);
-    std::vector<int> found, triangles;
-    EdgeCorners sides;
-    MonotoneSweep sweep(reduced);
-    bool swept = sweep.triangulate(found);
-    for (size_t k = 0; swept && k < found.size(); k += 3)
-        swept = Fat(reduced[static_cast<size_t>(found[k])], reduced[static_cast<size_t>(found[k + 1])],
-                    reduced[static_cast<size_t>(found[k + 2])], 1.0, tol);
-    if (swept) {
-        for (int r : found)
-            triangles.push_back(left[static_cast<size_t>(r)]);
-        for (size_t r = 0; r < left.size(); ++r)
-            if (!loop.after(left[r]).empty())
-                sides[EdgeKey(left[r], left[(r + 1) % left.size()])] = loop.after(left[r]);
-    } else if (!mayClip || !loop.clip(false, triangles, &sides)) {
+    split = FaceSplit2();
+    OutlineRegion2 region;
+    if (!FindOutlineRegion2(points, tolerance, region) || region.loops.empty())
         return false;
-    } else {
-        // Ears of a loop that touches itself can lie over one another (or
-        // outside it) and still all turn its way: they must add up to its
-        // area.
-        double sum = 0.0;
-        for (size_t k = 0; k + 2 < triangles.size(); k += 3)
-            sum += Turn(p[static_cast<size_t>(triangles[k])], p[static_cast<size_t>(triangles[k + 1])],
-                        p[static_cast<size_t>(triangles[k + 2])]);
-        if (!(std::fabs(sum - DoubledArea(p)) <= tol * Perimeter(p)))
-            return false;
-    }
-    size_t first = pieces.size();
-    JoinConvexPieces2(p, triangles, maxCorners, pieces);
-    std::vector<int> out;
-    for (size_t k = first; k < pieces.size(); ++k) {
-        std::vector<int>& piece = pieces[k];
-        out.clear();
+    // Corners within the tolerance (or a grid step) of the straight way
+    // between their neighbours are laid aside onto the edge that joins them
+    // and come back on the sides of the pieces.
+    RegionCorners corners(region, tolerance * region.stepsPerUnit + 1.0);
+    corners.separateTouchingLoops();
+    std::vector<Vector2> p;
+    std::vector<int> sizes, order, found;
+    corners.loops(p, sizes, order);
+    MonotoneSweep sweep(p, sizes);
+    if (!sweep.triangulate(found))
+        return false;
+    FlipSlivers(p, found);
+    JoinTurningPieces(p, found, maxCorners, 1.0, split.pieces);
+    // The pieces turn the way the outline turns as a whole.
+    bool clockwise = DoubledArea(points) < 0.0;
+    for (std::vector<int>& piece : split.pieces) {
+        std::vector<int> out;
         for (size_t j = 0; j < piece.size(); ++j) {
-            out.push_back(corners[static_cast<size_t>(piece[j])]);
-            auto it = sides.empty() ? sides.end() : sides.find(EdgeKey(piece[j], piece[(j + 1) % piece.size()]));
-            if (it != sides.end())
-                for (int c : it->second)
-                    out.push_back(corners[static_cast<size_t>(c)]);
+            int v = order[static_cast<size_t>(piece[j])];
+            out.push_back(corners.place(v));
+            if (corners.next(v) == order[static_cast<size_t>(piece[(j + 1) % piece.size()])])
+                out.insert(out.end(), corners.aside(v).begin(), corners.aside(v).end());
         }
-        piece.assign(out.begin(), out.end());
+        if (clockwise)
+            std::reverse(out.begin(), out.end());
+        piece.swap(out);
     }
-    return true;
-}
-
-// The outline as loops that neither touch nor cross themselves: every corner
-// within tol of an edge it is not on splits that edge (it becomes a place the
-// outline passes twice), then each stretch that leaves a place and comes back
-// to it enclosing area of its own is a loop of its own (a stretch that
-// encloses none, or runs clockwise round a hole, stays).  A loop that goes
-// round the same places as one before it adds nothing.  Empty when the
-// outline crosses itself.
-std::vector<std::vector<int>> TouchingLoops(const std::vector<Vector2>& at, const std::vector<int>& place,
-                                            const std::vector<int>& chain, double tol)
-{
-    std::vector<int> split;
-    for (size_t e = 0; e < chain.size(); ++e) {
-        int a = chain[e], b = chain[(e + 1) % chain.size()];
-        std::vector<std::pair<double, int>> on;
-        Vector2 d = at[static_cast<size_t>(b)] - at[static_cast<size_t>(a)];
-        for (int w : chain) {
-            if (place[static_cast<size_t>(w)] != w || w == place[static_cast<size_t>(a)] ||
-                w == place[static_cast<size_t>(b)])
-                continue;
-            if (Straight(at[static_cast<size_t>(a)], at[static_cast<size_t>(w)], at[static_cast<size_t>(b)], tol))
-                on.emplace_back((at[static_cast<size_t>(w)] - at[static_cast<size_t>(a)]).dot(d), w);
-        }
-        std::sort(on.begin(), on.end());
-        split.push_back(a);
-        for (const auto& o : on)
-            split.push_back(o.second);
-    }
-    if (LoopsCross2({Gather(at, split)}))
-        return {};
-    // From the lowest corner, which lies on the outside of the outline.
-    size_t lowest = 0;
-    for (size_t k = 1; k < split.size(); ++k) {
-        const Vector2& q = at[static_cast<size_t>(split[k])];
-        const Vector2& l = at[static_cast<size_t>(split[lowest])];
-        if (q.y < l.y || (q.y == l.y && q.x < l.x))
-            lowest = k;
-    }
-    std::rotate(split.begin(), split.begin() + static_cast<long>(lowest), split.end());
-    std::vector<std::vector<int>> loops;
-    std::vector<int> stack;
-    std::unordered_map<int, size_t> onStack;  // place -> its last stack position
-    for (int c : split) {
-        auto found = onStack.find(place[static_cast<size_t>(c)]);
-        if (found != onStack.end()) {
-            std::vector<int> stretch(stack.begin() + static_cast<long>(found->second) + 1, stack.end());
-            stretch.push_back(c);
-            if (stretch.size() >= 3 && Encloses(Gather(at, stretch), tol)) {
-                for (size_t k = found->second + 1; k < stack.size(); ++k)
-                    if (onStack[place[static_cast<size_t>(stack[k])]] == k)
-                        onStack.erase(place[static_cast<size_t>(stack[k])]);
-                stack.resize(found->second + 1);
-                loops.push_back(std::move(stretch));
-                continue;
-            }
-        }
-        onStack[place[static_cast<size_t>(c)]] = stack.size();
-        stack.push_back(c);
-    }
-    loops.push_back(std::move(stack));
-    // The places of each loop from its lowest-numbered one, to find repeats.
-    auto round = [&](const std::vector<int>& loop) {
-        std::vector<int> r;
-        for (int c : loop)
-            r.push_back(place[static_cast<size_t>(c)]);
-        std::rotate(r.begin(), std::min_element(r.begin(), r.end()), r.end());
-        return r;
-    };
-    std::vector<std::vector<int>> distinct, rounds;
-    for (std::vector<int>& loop : loops) {
-        std::vector<int> r = round(loop);
-        if (std::find(rounds.begin(), rounds.end(), r) == rounds.end()) {
-            rounds.push_back(r);
-            distinct.push_back(std::move(loop));
-        }
-    }
-    return distinct;
+    split.added = region.crossings;
+    split.nearest = region.nearest;
+    return !split.pieces.empty();
 }
 
 }  // namespace
 
-bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners,
-                       std::vector<std::vector<int>>& pieces)
+bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners, FaceSplit2& split)
 {
+    // Where corners merged within the tolerance leave loops the sweep
+    // cannot take (parts thinner than it, meeting along a stretch), the
+    // region is found again with only the places the grid makes one.
     double tol = tolerance >= 0.0 && std::isfinite(tolerance) ? tolerance : 0.0;
-    size_t n = points.size();
-    if (n < 3 || !Usable(points))
-        return false;
-    std::vector<int> place = Places(points, tol);
-    std::vector<int> chain;
-    for (size_t i = 0; i < n; ++i)
-        if (chain.empty() || place[i] != place[static_cast<size_t>(chain.back())])
-            chain.push_back(static_cast<int>(i));
-    while (chain.size() > 1 &&
-           place[static_cast<size_t>(chain.front())] == place[static_cast<size_t>(chain.back())])
-        chain.pop_back();
-    // Each corner at its place, the outline turned counter-clockwise.
-    std::vector<Vector2> at;
-    for (size_t i = 0; i < n; ++i)
-        at.push_back(points[static_cast<size_t>(place[i])]);
-    if (chain.size() < 3)
-        return false;
-    double area = DoubledArea(Gather(at, chain));
-    if (!(std::fabs(area) > tol * Perimeter(Gather(at, chain))))
-        return false;
-    if (area < 0.0)
-        for (Vector2& q : at)
-            q.x = -q.x;
-    size_t first = pieces.size();
-    // The sweep where it serves the outline as it is; else the outline
-    // split where it touches itself, unless it crosses itself.
-    bool sound = SplitLoop(at, chain, tol, maxCorners, false, pieces);
-    if (!sound) {
-        pieces.resize(first);
-        std::vector<std::vector<int>> loops = TouchingLoops(at, place, chain, tol);
-        sound = !loops.empty();
-        for (size_t k = 0; k < loops.size() && sound; ++k)
-            sound = SplitLoop(at, loops[k], tol, maxCorners, true, pieces);
-    }
-    // No place of the outline may be missing from the pieces.
-    std::vector<char> met(n, 0);
-    for (size_t k = first; k < pieces.size(); ++k)
-        for (int c : pieces[k])
-            met[static_cast<size_t>(place[static_cast<size_t>(c)])] = 1;
-    for (int c : chain)
-        sound = sound && met[static_cast<size_t>(place[static_cast<size_t>(c)])];
-    if (!sound)
-        pieces.resize(first);
-    return sound;
+    if (SplitRegion(points, tol, maxCorners, split) || (tol > 0.0 && SplitRegion(points, 0.0, maxCorners, split)))
+        return true;
+    split = FaceSplit2();
+    return false;
 }

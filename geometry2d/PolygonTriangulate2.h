@@ -1,5 +1,5 @@
-// Splitting one outline in the plane into triangles and convex pieces made
-// of its own corners: no corner is added, none is used twice along a piece.
+// Splitting one outline in the plane into triangles and convex pieces of its
+// corners (and, for a face's outline, of the places where it crosses itself).
 #pragma once
 
 #include <vector>
@@ -35,18 +35,24 @@ bool TriangulateRegion2(const std::vector<std::vector<Vector2>>& loops, std::vec
 void JoinConvexPieces2(const std::vector<Vector2>& points, const std::vector<int>& triangles, int maxCorners,
                        std::vector<std::vector<int>>& pieces);
 
-// Splits the outline of a face, corners 0 .. n-1 in either orientation, into
-// convex pieces of its corners, appended to pieces, turning the way the
-// outline turns, that cover the area it encloses once.  Lengths within
-// tolerance count as none: corners that close are one place, a corner that
-// close to an edge lies on it.  The outline may touch itself: pass through
-// one place more than once (two shapes meeting at a corner, a hole or a slit
-// reached along a doubled edge, the same loop gone round again) or rest a
-// corner on an edge.  Every place of a corner is a corner of a piece; a
+// The convex pieces of a face's outline.  A piece lists corner numbers:
+// 0 .. n-1 are the outline's corners, n + k is added[k], a place where the
+// outline crosses itself, whose nearest corner of the outline is nearest[k].
+struct FaceSplit2 {
+    std::vector<std::vector<int>> pieces;
+    std::vector<Vector2> added;
+    std::vector<int> nearest;
+};
+
+// Splits the face whose outline is corners 0 .. n-1 into convex pieces of at
+// most maxCorners corners that cover the region the outline winds round
+// (see FindOutlineRegion2) exactly once, all turning the way the outline
+// turns as a whole (its signed area).  Lengths within tolerance count as
+// none: corners that close are one place, a corner that close to an edge of
+// the region lies on it.  Every place of a corner on the region's edges is
+// a corner of the pieces that meet there (never inside a piece's side); a
 // corner on the straight way between its neighbours is one on a piece's
-// side, never the middle of a piece whose corners lie on one line.  An
-// outline that crosses itself (two edges crossing in the middle of both),
-// has no area, or that could not be cut so, gives false and no piece: such a
-// face is kept as its corners draw it.
-bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners,
-                       std::vector<std::vector<int>>& pieces);
+// side, never the middle of a piece whose corners lie on one line.  Answers
+// false, and no piece, when the outline has no box, its coordinates are not
+// numbers, or it encloses nothing.
+bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners, FaceSplit2& split);

@@ -76,18 +76,25 @@ public:
     // corner on the line of its neighbours.
     bool convex(bool strict) const;
     // Appends the convex pieces of the projected polygon to target (see
-    // SplitFaceOutline2) and answers how many.  An outline that crosses
-    // itself, or could not be cut, gives none, or with wholeWhenUncut the
+    // SplitFaceOutline2), and a point for each place where its outline
+    // crosses itself, and answers how many pieces.  An outline that encloses
+    // nothing, or could not be cut, gives none, or with wholeWhenUncut the
     // whole loop as one piece and a note on the console.
     int appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool wholeWhenUncut);
 
 private:
+    // Corner k of the split: a corner of the polygon, or a place where its
+    // outline crosses itself (added to target as a point).
+    int pointOf(int k, const PolygonCopy& poly) const;
+    int cornerOf(int k) const;
+
     qrqrArray<Vector3> corners_{0, 10};
     qrqrArray<Vector2> flat_{0, 10};
+    Vector3 axisU_, axisV_, normal_;
     double tolerance_ = 0.0;
-    std::vector<int> v_, t_, n_;
+    std::vector<int> v_, t_, n_, addedPoints_;
     std::vector<Vector2> outline_;
-    std::vector<std::vector<int>> pieces_;
+    FaceSplit2 split_;
 };
 
 bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
@@ -111,6 +118,9 @@ bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
     Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y) ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))
                                                               : NormalizeVector3(Vector3(1, 0, 0).cross(normal));
     Vector3 axisV = NormalizeVector3(normal.cross(axisU));
+    axisU_ = axisU;
+    axisV_ = axisV;
+    normal_ = normal;
     flat_.clear();
     Vector2 low(0.0, 0.0), high(0.0, 0.0);
     for (int k = 0; k < poly.count; ++k) {
@@ -128,11 +138,21 @@ bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
 
 bool ConvexSplitter::convex(bool strict) const
 {
-    int count = flat_.count();
+    // Unless strict, a corner at the place of the one before it is that
+    // corner again: the turns are measured between the edges of length.
+    std::vector<Vector2> loop;
+    for (int k = 0; k < flat_.count(); ++k)
+        if (strict || loop.empty() || Vector2::distance(loop.back(), flat_.item(k)) > tolerance_)
+            loop.push_back(flat_.item(k));
+    while (!strict && loop.size() > 1 && Vector2::distance(loop.back(), loop.front()) <= tolerance_)
+        loop.pop_back();
+    size_t count = loop.size();
+    if (count < 3)
+        return !strict;
     double turning = 0.0;
-    for (int k = 0; k < count; ++k) {
-        Vector2 in = flat_.item((k + 1) % count) - flat_.item(k);
-        Vector2 out = flat_.item((k + 2) % count) - flat_.item((k + 1) % count);
+    for (size_t k = 0; k < count; ++k) {
+        Vector2 in = loop[(k + 1) % count] - loop[k];
+        Vector2 out = loop[(k + 2) % count] - loop[(k + 1) % count];
         double turn = in.cross(out);
         if (strict ? !(turn > 0.0) : turn < -1e-9 * std::sqrt(in.lengthSquared() * out.lengthSquared()))
             return false;
@@ -144,20 +164,30 @@ bool ConvexSplitter::convex(bool strict) const
     return turning < 3.0 * 3.14159265358979;
 }
 
+int ConvexSplitter::pointOf(int k, const PolygonCopy& poly) const
+{
+    return k < poly.count ? poly.vertices.item(k) : addedPoints_[static_cast<size_t>(k - poly.count)];
+}
+
+int ConvexSplitter::cornerOf(int k) const
+{
+    return k < flat_.count() ? k : split_.nearest[static_cast<size_t>(k - flat_.count())];
+}
+
 int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool wholeWhenUncut)
 {
     outline_.clear();
     for (int k = 0; k < poly.count; ++k)
         outline_.push_back(flat_.item(k));
-    pieces_.clear();
-    if (!SplitFaceOutline2(outline_, tolerance_, kMaxPieceCorners, pieces_)) {
+    std::vector<std::vector<int>>& pieces = split_.pieces;
+    if (!SplitFaceOutline2(outline_, tolerance_, kMaxPieceCorners, split_)) {
         if (!wholeWhenUncut)
             return 0;
         // The whole loop as one piece, less corners at the place of the
         // corner before them.
         std::printf("extractPolygon exception, extractLoop called.\n");
-        pieces_.emplace_back();
-        std::vector<int>& whole = pieces_.back();
+        pieces.emplace_back();
+        std::vector<int>& whole = pieces.back();
         for (int k = 0; k < poly.count; ++k)
             if (whole.empty() || Vector2::distanceSquared(flat_.item(whole.back()), flat_.item(k)) > 0.0)
                 whole.push_back(k);
@@ -167,24 +197,33 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
         if (whole.size() < 3)
             return 0;
     }
-    for (const std::vector<int>& piece : pieces_) {
+    // A place where the outline crosses itself becomes a point in the plane
+    // of the projection, as far off it as its nearest corner, with that
+    // corner's UV and normal.
+    addedPoints_.clear();
+    for (size_t k = 0; k < split_.added.size(); ++k) {
+        const Vector2& q = split_.added[k];
+        double height = (corners_.item(split_.nearest[k]) - corners_.item(0)).dot(normal_);
+        addedPoints_.push_back(target.addPoint(corners_.item(0) + axisU_ * q.x + axisV_ * q.y + normal_ * height));
+    }
+    for (const std::vector<int>& piece : pieces) {
         size_t kc = piece.size();
         v_.assign(kc, 0);
         t_.assign(kc, 0);
         n_.assign(kc, 0);
         for (size_t k = 0; k < kc; ++k) {
-            int id = piece[k];
-            v_[k] = poly.vertices.item(id);
+            int corner = cornerOf(piece[k]);
+            v_[k] = pointOf(piece[k], poly);
             if (poly.uvCount > 0)
-                t_[k] = poly.uvs.item(id);
+                t_[k] = poly.uvs.item(corner);
             if (poly.normalCount > 0)
-                n_[k] = poly.normals.item(id);
+                n_[k] = poly.normals.item(corner);
         }
         int m = static_cast<int>(kc);
         target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
                           poly.normalCount > 0 ? m : 0, n_.data(), poly.smoothingGroup);
     }
-    return static_cast<int>(pieces_.size());
+    return static_cast<int>(pieces.size());
 }
 
 void AddPolygonCopy(const PolygonCopy& poly, MeshBuilder& target)

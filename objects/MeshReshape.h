@@ -20,15 +20,14 @@ struct VertexTripleKey final : public ListItem {
 // convex faces; polygons without a plane are dropped.
 int extractPolygon(const MeshBuilder& source, MeshBuilder& target);
 
-// Replaces every face of the mesh that a fan from its first corner would
-// draw wrong (a concave face, one with a hole joined to its outline by a
-// doubled edge, one that touches itself) by convex faces of its own
-// corners that cover it once, in its place and with its part, smoothing
-// group and each corner's UV and normal (see SplitFaceOutline2).  Convex
-// faces, lines, point sets, faces without a plane and faces whose outline
-// crosses itself stay as they are (drawn as the fan from their first
-// corner).  Answers the number of faces split (0: the mesh is as it
-// was).
+// Replaces every face of the mesh that is not plainly convex (a fan from
+// its first corner would draw it wrong) by convex faces that cover the
+// region its outline winds round once (see SplitFaceOutline2), in its place
+// and with its part, smoothing group and each corner's UV and normal; where
+// the outline crosses itself a point is added, with the UV and normal of
+// the corner nearest to it.  Convex faces, lines, point sets, faces without
+// a plane and faces that enclose nothing stay as they are.  Answers the
+// number of faces split (0: the mesh is as it was).
 int SplitConcaveFaces(PolyMesh& mesh);
 
 // One vertex per distinct (point, UV, normal) corner of the faces of three

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,21 +201,21 @@ TEST(SplitConcaveFaces, BridgedHolesAndNotchesAreCutConvexAndTheRestStays)
     EXPECT_EQ(m.polygonCount(), n);
 }
 
-// Faces that touch themselves or have corners on a line through others, each split the way
-// a model reader splits it.  A row is a face in its own plane (places, and the face's corners
-// as place numbers, a place used twice where the outline passes it twice) with the area it
-// covers, or a face given in space as a reader met it.
-struct TouchingFace {
-    const char* name;
+// Faces that touch themselves, run over themselves, cross themselves or have corners on a line
+// through others, each split the way a model reader splits it.  A row is a face in its own plane
+// (places, and the face's corners as place numbers, a place used twice where the outline passes
+// it twice) with the area it covers, or a face given in space as a reader met it.
+struct OutlineFace {
+    std::string name;
     std::vector<Vector3> places;
     std::vector<int> corners;
-    double area;  // covered in the face's plane, at scale 1; 0: the outline's own area
+    double area;  // covered in the face's plane, at scale 1; 0: the outline's own area; -1: not given
     bool inPlane;
 };
 
-std::vector<TouchingFace> TouchingFaces()
+std::vector<OutlineFace> OutlineFaces()
 {
-    return {
+    std::vector<OutlineFace> rows = {
         {"two squares meeting at a corner",
          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 1, 0}},
          {0, 1, 2, 3, 4, 5, 2, 6},
@@ -233,7 +236,7 @@ std::vector<TouchingFace> TouchingFaces()
          {0, 1, 2, 3, 4},
          0.0,
          true},
-        {"a slit",
+        {"a slit (it encloses nothing: the square stays)",
          {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 0}, {0, 2, 0}},
          {0, 1, 2, 3, 4, 3, 5},
          4.0,
@@ -248,111 +251,161 @@ std::vector<TouchingFace> TouchingFaces()
          {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3},
          1.0,
          true},
-        {"notch tip on an edge, tilted as read",
-         {{91.653627493366315, 94.616215192836918, -63.236854835296974},
-          {91.280306760623802, 94.563637867245063, -61.785005237253777},
-          {89.51130783711011, 92.201730739514176, -62.325410204460262},
-          {90.506829791090155, 92.341936941092456, -66.197009132575459},
-          {92.275828714603847, 94.703844068823329, -65.656604165368975},
-          {91.902507981861334, 94.651266743231488, -64.204754567325779},
-          {90.009068814100132, 92.271833840303316, -64.261209668517864}},
-         {0, 1, 2, 3, 4, 5, 6},
-         0.0,
-         false},
-        {"corner on a straight edge, tilted as read",
-         {{4.4964348346056742, -5.3122307048315154, 12.288435374475382},
-          {8.2357393384226967, 1.2510771806739385, 16.153741497901528},
-          {-4.1184879520230808, -10.615346738469205, 11},
-          {5.0370614602002872, -11.726797831653551, 7.1346938765738539},
-          {2.0035651653943258, -9.6877692951684846, 9.711564625524618},
-          {3.25, -7.5, 11}},
-         {0, 1, 2, 3, 4, 5},
-         0.0,
-         false},
-        {"inward corner on a diagonal, tilted as read",
-         {{-3.5228007986229848, -12.024279349020388, 9.711564625524618},
-          {7.1219664971006225, -16.658061968582693, 2.6251700659100159},
-          {7.8553049700144255, -5.5529082884567469, 11},
-          {3.25, -7.5, 11},
-          {2.654312846599904, -6.091067389448817, 12.288435374475382}},
+        {"a pentagram",
+         {{1, 0, 0},
+          {-0.80901699437494745, 0.58778525229247314, 0},
+          {0.30901699437494745, -0.95105651629515353, 0},
+          {0.30901699437494745, 0.95105651629515353, 0},
+          {-0.80901699437494745, -0.58778525229247314, 0}},
          {0, 1, 2, 3, 4},
-         0.0,
-         false},
-        {"six corners, one inward on a diagonal, tilted as read",
-         {{3.25, -7.5, 11},
-          {2.952156423299952, -6.7955336947244085, 11.644217687237692},
-          {2.0586256931998084, -4.6821347788976331, 13.576870748950764},
-          {-4.4163315287231288, -9.9108804331936113, 11.644217687237692},
-          {7.1219664971006225, -16.658061968582693, 2.6251700659100159},
-          {7.8553049700144255, -5.5529082884567469, 11}},
-         {0, 1, 2, 3, 4, 5},
-         0.0,
-         false},
+         -1.0,
+         true},
+        {"a square and a smaller square inside it the other way round",
+         {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}},
+         {0, 1, 2, 3, 0, 4, 5, 6, 7, 4},
+         12.0,
+         true},
     };
+    // The outlines the fuzzing and generated faces found: an .obj holds one face (in the plane
+    // z = 0 or tilted as read), a .poly one outline of "id x y" lines (a repeated id is the same
+    // corner again).
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/split_faces";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file);
+        OutlineFace row{file.filename().string(), {}, {}, -1.0, true};
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            if (file.extension() == ".poly") {
+                int id = 0;
+                double x = 0, y = 0;
+                if (words >> id >> x >> y) {
+                    if (id >= static_cast<int>(row.places.size()))
+                        row.places.resize(static_cast<size_t>(id) + 1);
+                    row.places[static_cast<size_t>(id)] = Vector3(x, y, 0);
+                    row.corners.push_back(id);
+                }
+                continue;
+            }
+            std::string key;
+            words >> key;
+            if (key == "v") {
+                Vector3 p;
+                words >> p.x >> p.y >> p.z;
+                row.places.push_back(p);
+                row.inPlane = row.inPlane && p.z == 0.0;
+            } else if (key == "f") {
+                int k = 0;
+                while (words >> k)
+                    row.corners.push_back(k - 1);
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
-TEST(SplitConcaveFaces, FacesThatTouchThemselvesAreCoveredOnceInAnyPlaneAndAtAnySize)
+// How many times the closed outline goes round q, counter-clockwise counting +1.
+int Winding(const std::vector<Vector2>& outline, const Vector2& q)
+{
+    int w = 0;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const Vector2 &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        double side = (b - a).cross(q - a);
+        if (a.y <= q.y && b.y > q.y && side > 0)
+            ++w;
+        else if (a.y > q.y && b.y <= q.y && side < 0)
+            --w;
+    }
+    return w;
+}
+
+// The face of a row laid into a plane and split.
+struct SplitFace {
+    PolyMesh mesh;
+    std::vector<int> v, uv, normal;
+    Vector3 axis, e1, e2;
+    double scale = 1.0;
+
+    Vector2 flat(int point) const
+    {
+        Vector3 d = mesh.point(point) - mesh.point(v[0]);
+        return Vector2(d.dot(e1) / scale, d.dot(e2) / scale);
+    }
+};
+
+TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOnceInAnyPlaneAndAtAnySize)
 {
     // Planes: turned about x by the first angle, then about z by the second, and moved off the
     // origin (by as much as the face's size).
     const double planes[][2] = {
         {0, 0}, {0.7, 0.4}, {2.3, -1.1}, {1.5707963267948966, 0}, {0.9553166181245093, 0.7853981633974483}};
-    for (const TouchingFace& row : TouchingFaces()) {
+    std::vector<OutlineFace> rows = OutlineFaces();
+    ASSERT_GT(rows.size(), 30u);
+    for (const OutlineFace& row : rows) {
         for (const auto& plane : planes) {
             if (!row.inPlane && (plane[0] != 0 || plane[1] != 0))
                 continue;
             for (double scale : {1e-6, 1.0, 1e9}) {
                 for (bool reversed : {false, true}) {
-                    SCOPED_TRACE(std::string(row.name) + ", plane " + std::to_string(plane[0]) + " " +
+                    SCOPED_TRACE(row.name + ", plane " + std::to_string(plane[0]) + " " +
                                  std::to_string(plane[1]) + ", scale " + std::to_string(scale) +
                                  (reversed ? ", reversed" : ""));
                     double ca = std::cos(plane[0]), sa = std::sin(plane[0]);
                     double cb = std::cos(plane[1]), sb = std::sin(plane[1]);
                     bool moved = plane[0] != 0 || plane[1] != 0;
-                    PolyMesh m;
+                    SplitFace f;
+                    PolyMesh& m = f.mesh;
+                    f.scale = scale;
                     for (const Vector3& p : row.places) {
                         Vector3 q(p.x, ca * p.y - sa * p.z, sa * p.y + ca * p.z);
                         q = Vector3(cb * q.x - sb * q.y, sb * q.x + cb * q.y, q.z);
                         m.addPoint((q + (moved ? Vector3(3, -2, 5) : Vector3(0, 0, 0))) * scale);
                     }
-                    std::vector<int> v = row.corners;
+                    int places = m.pointCount();
+                    f.v = row.corners;
                     if (reversed)
-                        v.assign(row.corners.rbegin(), row.corners.rend());
+                        f.v.assign(row.corners.rbegin(), row.corners.rend());
                     // Corner k has UV k and normal n - 1 - k: a piece must carry each corner's own.
-                    int n = static_cast<int>(v.size());
-                    std::vector<int> uv(v.size()), normal(v.size());
+                    int n = static_cast<int>(f.v.size());
+                    f.uv.resize(f.v.size());
+                    f.normal.resize(f.v.size());
                     for (int k = 0; k < n; ++k) {
-                        uv[k] = m.addUV(Vector3(k, 0, 0));
-                        normal[k] = n - 1 - k;
+                        f.uv[k] = m.addUV(Vector3(k, 0, 0));
+                        f.normal[k] = n - 1 - k;
                         m.addNormal(Vector3(0, 0, 1));
                     }
-                    m.addPolygon(0, 3, n, v.data(), n, uv.data(), n, normal.data(), 5);
+                    m.addPolygon(0, 3, n, f.v.data(), n, f.uv.data(), n, f.normal.data(), 5);
 
                     // The face's plane (Newell's normal) and the outline seen along it.
                     Vector3 newell(0, 0, 0);
                     for (int k = 1; k + 1 < n; ++k)
-                        newell = newell + (m.point(v[k]) - m.point(v[0])).cross(m.point(v[k + 1]) - m.point(v[0]));
-                    Vector3 axis = NormalizeVector3(newell);
-                    Vector3 e1 = NormalizeVector3(std::fabs(axis.x) < 0.6 ? Vector3(1, 0, 0).cross(axis)
-                                                                          : Vector3(0, 1, 0).cross(axis));
-                    Vector3 e2 = axis.cross(e1);
-                    auto flat = [&](int point) {
-                        Vector3 d = m.point(point) - m.point(v[0]);
-                        return Vector2(d.dot(e1) / scale, d.dot(e2) / scale);
-                    };
+                        newell = newell +
+                                 (m.point(f.v[k]) - m.point(f.v[0])).cross(m.point(f.v[k + 1]) - m.point(f.v[0]));
+                    f.axis = NormalizeVector3(newell);
+                    f.e1 = NormalizeVector3(std::fabs(f.axis.x) < 0.6 ? Vector3(1, 0, 0).cross(f.axis)
+                                                                      : Vector3(0, 1, 0).cross(f.axis));
+                    f.e2 = f.axis.cross(f.e1);
                     std::vector<Vector2> outline;
-                    for (int c : v)
-                        outline.push_back(flat(c));
-                    double area = row.area;
-                    if (area == 0.0) {
-                        for (size_t k = 0; k < outline.size(); ++k)
-                            area += 0.5 * outline[k].cross(outline[(k + 1) % outline.size()]);
-                        area = std::fabs(area);
+                    for (int c : f.v)
+                        outline.push_back(f.flat(c));
+                    Vector2 low = outline[0], high = outline[0];
+                    for (const Vector2& q : outline) {
+                        low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+                        high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
                     }
+                    double size = std::max(high.x - low.x, high.y - low.y);
+                    double area = row.area;
+                    if (area == 0.0)
+                        area = 0.5 * std::fabs(LoopArea2(outline));
 
                     ASSERT_EQ(SplitConcaveFaces(m), 1);
                     double covered = 0.0;
-                    std::vector<bool> used(row.places.size(), false);
+                    std::vector<bool> used(static_cast<size_t>(places), false);
                     std::vector<std::vector<Vector2>> pieces;
                     for (int i = 0; i < m.polygonCount(); ++i) {
                         PolygonCopy piece;
@@ -365,70 +418,91 @@ TEST(SplitConcaveFaces, FacesThatTouchThemselvesAreCoveredOnceInAnyPlaneAndAtAny
                         Vector3 pieceNormal(0, 0, 0);
                         for (int k = 0; k < piece.count; ++k) {
                             int point = piece.vertices.item(k);
-                            used[static_cast<size_t>(point)] = true;
-                            corners.push_back(flat(point));
+                            corners.push_back(f.flat(point));
                             if (k + 2 < piece.count) {
                                 const Vector3& o = m.point(piece.vertices.item(0));
                                 pieceNormal = pieceNormal + (m.point(piece.vertices.item(k + 1)) - o)
                                                                 .cross(m.point(piece.vertices.item(k + 2)) - o);
                             }
-                            bool own = false;  // one of the face's corners, with its UV and normal
+                            // One of the face's corners with its UV and normal; a point added where
+                            // the outline crosses itself takes those of the corner nearest to it.
+                            double nearest = 1e300;
                             for (int c = 0; c < n; ++c)
-                                own = own || (v[c] == point && uv[c] == piece.uvs.item(k) &&
-                                              normal[c] == piece.normals.item(k));
+                                nearest = std::min(nearest, Vector3::distance(m.point(f.v[c]), m.point(point)));
+                            bool own = false;
+                            for (int c = 0; c < n; ++c)
+                                own = own ||
+                                      ((point < places ? f.v[c] == point
+                                                       : Vector3::distance(m.point(f.v[c]), m.point(point)) <=
+                                                             nearest * (1 + 1e-9)) &&
+                                       f.uv[c] == piece.uvs.item(k) && f.normal[c] == piece.normals.item(k));
                             EXPECT_TRUE(own)
                                 << "piece " << i << " corner " << k << " took another corner's UV or normal";
+                            if (point < places)
+                                used[static_cast<size_t>(point)] = true;
+                            else
+                                EXPECT_NEAR((m.point(point) - m.point(f.v[0])).dot(f.axis), 0.0,
+                                            1e-9 * size * scale)
+                                    << "an added point off the face's plane";
                         }
-                        EXPECT_GT(pieceNormal.dot(axis), 0.0) << "piece " << i << " is turned over";
+                        EXPECT_GT(pieceNormal.dot(f.axis), 0.0) << "piece " << i << " is turned over";
                         // Drawn as a fan from its first corner, no triangle turns over.
                         double pieceArea = 0.0;
                         for (int k = 1; k + 1 < piece.count; ++k) {
                             double t = 0.5 * (corners[k] - corners[0]).cross(corners[k + 1] - corners[0]);
-                            EXPECT_GE(t, -1e-9 * area) << "piece " << i;
+                            EXPECT_GE(t, -1e-9 * size * size) << "piece " << i;
                             pieceArea += t;
                         }
-                        EXPECT_GT(pieceArea, 1e-6 * area) << "piece " << i << " covers nothing";
+                        EXPECT_GT(pieceArea, 1e-6 * size * size) << "piece " << i << " covers nothing";
                         covered += pieceArea;
                         pieces.push_back(corners);
                     }
-                    EXPECT_NEAR(covered, area, 1e-7 * area);
-                    for (size_t p = 0; p < used.size(); ++p)
-                        EXPECT_TRUE(used[p]) << "the corner at place " << p << " is lost";
-                    // Points across the face: covered once inside the outline, not at all outside.
-                    Vector2 low = outline[0], high = outline[0];
-                    for (const Vector2& q : outline) {
-                        low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
-                        high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
+                    if (area > 0.0) {
+                        EXPECT_NEAR(covered, area, 1e-7 * area);
                     }
-                    for (int i = 0; i < 29; ++i)
-                        for (int j = 0; j < 29; ++j) {
-                            Vector2 q(low.x + (high.x - low.x) * (i + 0.3183) / 29,
-                                      low.y + (high.y - low.y) * (j + 0.5772) / 29);
+                    // Points across the face: covered once where the outline goes round them, not
+                    // at all elsewhere.
+                    auto winding = [&](const Vector2& q) { return Winding(outline, q); };
+                    for (int i = 0; i < 41; ++i)
+                        for (int j = 0; j < 41; ++j) {
+                            Vector2 q(low.x + (high.x - low.x) * (i + 0.3183) / 41,
+                                      low.y + (high.y - low.y) * (j + 0.5772) / 41);
                             int times = 0;
                             for (const std::vector<Vector2>& piece : pieces)
-                                times += WindingNumber2({piece}, q);
-                            ASSERT_EQ(times, WindingNumber2({outline}, q) != 0 ? 1 : 0)
-                                << "at " << q.x << " " << q.y;
+                                times += Winding(piece, q);
+                            ASSERT_EQ(times, winding(q) != 0 ? 1 : 0) << "at " << q.x << " " << q.y;
                         }
+                    // A place on the region's edge (points around it both in and out) is a corner of
+                    // the pieces there; no place lies inside a piece's side (a T-junction).
+                    for (int p = 0; p < places; ++p) {
+                        if (std::find(f.v.begin(), f.v.end(), p) == f.v.end())
+                            continue;
+                        Vector2 q = f.flat(p);
+                        int in = 0;
+                        for (int k = 0; k < 16; ++k) {
+                            double a = 6.283185307179586 * (k + 0.5) / 16;
+                            in += winding(q + Vector2(std::cos(a), std::sin(a)) * (1e-4 * size)) != 0;
+                        }
+                        bool met = false;  // a corner of a piece there (a point of it, or at its place)
+                        for (int other = 0; other < places && !met; ++other)
+                            met = used[static_cast<size_t>(other)] &&
+                                  Vector2::distance(f.flat(other), q) <= 1e-9 * size;
+                        if (in > 0 && in < 16) {
+                            EXPECT_TRUE(met) << "the corner at place " << p << " is lost";
+                        }
+                        for (const std::vector<Vector2>& piece : pieces)
+                            for (size_t k = 0; k < piece.size(); ++k) {
+                                const Vector2 &a = piece[k], &b = piece[(k + 1) % piece.size()];
+                                double along = (q - a).dot(b - a) / (b - a).lengthSquared();
+                                double off = std::fabs((b - a).cross(q - a)) / (b - a).length();
+                                EXPECT_FALSE(along > 1e-6 && along < 1 - 1e-6 && off < 1e-9 * size)
+                                    << "place " << p << " lies inside a piece's side";
+                            }
+                    }
                 }
             }
         }
     }
-}
-
-TEST(SplitConcaveFaces, AFaceWhoseOutlineCrossesItselfStaysAsItIs)
-{
-    // A pentagram: its edges cross in the middle of one another.
-    PolyMesh m;
-    std::vector<int> star;
-    for (int k = 0; k < 5; ++k) {
-        double a = 6.283185307179586 * 2 * k / 5;
-        star.push_back(m.addPoint(Vector3(std::cos(a), std::sin(a), 0.5 * std::cos(a))));
-    }
-    AddFace(m, star, 4);
-    EXPECT_EQ(SplitConcaveFaces(m), 0);
-    ASSERT_EQ(m.polygonCount(), 1);
-    EXPECT_EQ(Corners(m, 0), star);
 }
 
 TEST(MeshReshape, PolygonOfFiveThousandCorners)
