@@ -163,20 +163,35 @@ int PolyMesh::computeSmoothingGroups(double creaseAngle)
             f = parent[static_cast<size_t>(f)];
         return f;
     };
+    // The faces at each point, each once (a face that passes a point many
+    // times is joined to the others there once).
     size_t total = records.size();
-    for (size_t i = 0; i < total; ++i) {
-        for (size_t j = i + 1; j < total && records[j].point == records[i].point; ++j) {
-            int a = records[i].face, b = records[j].face;
-            if (faceNormal[static_cast<size_t>(a)].dot(faceNormal[static_cast<size_t>(b)]) < threshold)
-                continue;
-            int ra = root(a), rb = root(b);
-            if (ra == rb)
-                continue;
-            if (ra > rb)
-                parent[static_cast<size_t>(ra)] = rb;
-            else
-                parent[static_cast<size_t>(rb)] = ra;
+    std::vector<int> atPoint;
+    std::vector<size_t> seen(static_cast<size_t>(faces_.count()), total);
+    for (size_t i = 0; i < total;) {
+        atPoint.clear();
+        size_t end = i;
+        for (; end < total && records[end].point == records[i].point; ++end) {
+            size_t f = static_cast<size_t>(records[end].face);
+            if (seen[f] != i) {
+                seen[f] = i;
+                atPoint.push_back(records[end].face);
+            }
         }
+        for (size_t x = 0; x < atPoint.size(); ++x)
+            for (size_t y = x + 1; y < atPoint.size(); ++y) {
+                int a = atPoint[x], b = atPoint[y];
+                if (faceNormal[static_cast<size_t>(a)].dot(faceNormal[static_cast<size_t>(b)]) < threshold)
+                    continue;
+                int ra = root(a), rb = root(b);
+                if (ra == rb)
+                    continue;
+                if (ra > rb)
+                    parent[static_cast<size_t>(ra)] = rb;
+                else
+                    parent[static_cast<size_t>(rb)] = ra;
+            }
+        i = end;
     }
     for (int i = 0; i < faces_.count(); ++i)
         faces_.item(i).smoothingGroup = root(i);
