@@ -1,7 +1,8 @@
 // A model whose one face is two squares meeting at a corner (the outline passes that corner
 // twice), imported through the set-up window of an empty project and exported as OBJ: the
 // faces written cover the two squares once and nothing between them, and the viewer shows no
-// face over the gap.
+// face over the gap.  Faces with hairs, doubled edges, a corner given twice or a crossing come
+// back as pieces covering the region their outline winds round once.
 #include "DmxhostFolderTest.h"
 
 #include "tests/support/Screenshots.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,21 @@ const char kImportExport[] = "click 136 423\nclick 129 448\nchoose \"Import 3D M
                              "click 129 448\nchoose \"Export 3D Model...\"\n"
                              "answer 1 file \"back.obj\" filter 2\nwait 300\nclick 343 586\n";
 
+// How many times the closed outline (x and y of its points) goes round (x, y).
+int Winding(const std::vector<Point>& outline, double x, double y)
+{
+    int w = 0;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const Point &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        double side = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        if (a.y <= y && b.y > y && side > 0)
+            ++w;
+        else if (a.y > y && b.y <= y && side < 0)
+            --w;
+    }
+    return w;
+}
+
 TEST_F(DmxhostTouchingFace, TwoSquaresMeetingAtACornerAreWrittenBackAsTheTwoSquaresOnce)
 {
     // The squares from (-20, -20) to (0, 0) and from (0, 0) to (20, 20), one face.
@@ -123,3 +140,68 @@ TEST_F(DmxhostTouchingFace, TwoSquaresMeetingAtACornerAreWrittenBackAsTheTwoSqua
 }
 
 }  // namespace
+
+TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBackCoveringTheirRegionOnce)
+{
+    const std::string data = DMX_TEST_DATA;
+    for (const char* name : {"triangle-with-an-antenna.obj", "two-squares-joined-by-a-doubled-edge.obj",
+                             "piece-covers-area-outside-the-face.obj", "reflex-corner-given-twice.obj",
+                             "crossing-outline-split.obj"}) {
+        SCOPED_TRACE(name);
+        const std::string model = ReadPath(data + "/models/split_faces/" + name);
+        std::ofstream(dir + "/squares.obj") << model;
+        std::filesystem::remove(dir + "/back.obj");
+        std::ofstream(dir + "/import.txt") << kImportExport;
+        std::string out;
+        ASSERT_EQ(Run("--project '" + data + "/text_dialog_empty.qrp' --script import.txt dialog", &out), 0)
+            << out;
+        if (std::string(name) == "crossing-outline-split.obj")
+            std::filesystem::copy_file(dir + "/setup.png", dmxtest::ScreenshotFile("crossing_face_setup.png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        // The face as read, in the plane z = 0, and the pieces written: the importer moves the
+        // model (the points keep their order, points added after them).
+        ObjFaces read = ReadObj(model), back = ReadObj(ReadPath(dir + "/back.obj"));
+        ASSERT_EQ(read.faces.size(), 1u);
+        ASSERT_FALSE(back.faces.empty()) << ReadPath(dir + "/back.obj");
+        ASSERT_GE(back.points.size(), read.points.size());
+        Point shift = Minus(back.points[0], read.points[0]);
+        std::vector<Point> outline;
+        for (int c : read.faces[0]) {
+            const Point& p = read.points.at(static_cast<size_t>(c));
+            outline.push_back({p.x + shift.x, p.y + shift.y, 0.0});
+        }
+        for (size_t k = 0; k < read.points.size(); ++k)
+            ASSERT_NEAR(Length(Minus(Minus(back.points[k], read.points[k]), shift)), 0.0, 1e-5) << "point " << k;
+        double turn = 0.0;
+        for (size_t k = 0; k < outline.size(); ++k)
+            turn += Cross(outline[k], outline[(k + 1) % outline.size()]).z;
+        std::vector<std::vector<Point>> pieces;
+        for (const std::vector<int>& face : back.faces) {
+            std::vector<Point> piece;
+            double pieceTurn = 0.0;
+            for (int c : face)
+                piece.push_back(back.points.at(static_cast<size_t>(c)));
+            for (size_t k = 0; k < piece.size(); ++k)
+                pieceTurn += Cross(piece[k], piece[(k + 1) % piece.size()]).z;
+            EXPECT_GT(pieceTurn * turn, 0.0) << "a piece turned over";
+            pieces.push_back(piece);
+        }
+        // Points across the face: covered once where the outline goes round them, nowhere else.
+        Point low = outline[0], high = low;
+        for (const Point& p : outline) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), 0.0};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), 0.0};
+        }
+        int wrong = 0;
+        for (int i = 0; i < 53; ++i)
+            for (int j = 0; j < 53; ++j) {
+                double x = low.x + (high.x - low.x) * (i + 0.3183) / 53;
+                double y = low.y + (high.y - low.y) * (j + 0.5772) / 53;
+                int times = 0;
+                for (const std::vector<Point>& piece : pieces)
+                    times += std::abs(Winding(piece, x, y));
+                wrong += times != (Winding(outline, x, y) != 0 ? 1 : 0);
+            }
+        EXPECT_EQ(wrong, 0) << "points covered other than once inside, or at all outside";
+    }
+}
