@@ -261,7 +261,6 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         chain.pop_back();
 
     ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
     ClipperLib::PolyTree tree;
     try {
         for (const std::vector<int>& walk : NetWalks({chain})) {
