@@ -382,10 +382,11 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         for (int id : walk) {
             auto found = onStack.find(id);
             if (found != onStack.end()) {
-                std::vector<int> stretch(stack.begin() + static_cast<long>(found->second), stack.end());
-                for (size_t k = found->second; k < stack.size(); ++k)
+                size_t from = found->second;
+                std::vector<int> stretch(stack.begin() + static_cast<long>(from), stack.end());
+                for (size_t k = from; k < stack.size(); ++k)
                     onStack.erase(stack[k]);
-                stack.resize(found->second);
+                stack.resize(from);
                 if (enclosing(stretch))
                     region.loops.push_back(std::move(stretch));
             }
