@@ -1,5 +1,6 @@
 #include "geometry2d/RegionLoops2.h"
 #include "objects/MeshReshape.h"
+#include "tests/support/Outlines.h"
 #include "tests/objects/mesh/MeshFixtures.h"
 
 #include <gtest/gtest.h>
@@ -309,21 +310,6 @@ std::vector<OutlineFace> OutlineFaces()
     return rows;
 }
 
-// How many times the closed outline goes round q, counter-clockwise counting +1.
-int Winding(const std::vector<Vector2>& outline, const Vector2& q)
-{
-    int w = 0;
-    for (size_t k = 0; k < outline.size(); ++k) {
-        const Vector2 &a = outline[k], &b = outline[(k + 1) % outline.size()];
-        double side = (b - a).cross(q - a);
-        if (a.y <= q.y && b.y > q.y && side > 0)
-            ++w;
-        else if (a.y > q.y && b.y <= q.y && side < 0)
-            --w;
-    }
-    return w;
-}
-
 // The face of a row laid into a plane and split.
 struct SplitFace {
     PolyMesh mesh;
@@ -462,14 +448,14 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                     }
                     // Points across the face: covered once where the outline goes round them, not
                     // at all elsewhere.
-                    auto winding = [&](const Vector2& q) { return Winding(outline, q); };
+                    auto winding = [&](const Vector2& q) { return dmxtest::WindingCount(outline, q); };
                     for (int i = 0; i < 41; ++i)
                         for (int j = 0; j < 41; ++j) {
                             Vector2 q(low.x + (high.x - low.x) * (i + 0.3183) / 41,
                                       low.y + (high.y - low.y) * (j + 0.5772) / 41);
                             int times = 0;
                             for (const std::vector<Vector2>& piece : pieces)
-                                times += Winding(piece, q);
+                                times += dmxtest::WindingCount(piece, q);
                             ASSERT_EQ(times, winding(q) != 0 ? 1 : 0) << "at " << q.x << " " << q.y;
                         }
                     // A place on the region's edge (points around it both in and out) is a corner of

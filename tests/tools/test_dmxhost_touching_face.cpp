@@ -5,6 +5,7 @@
 // back as pieces covering the region their outline winds round once.
 #include "DmxhostFolderTest.h"
 
+#include "tests/support/Outlines.h"
 #include "tests/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -79,21 +80,6 @@ const char kImportExport[] = "click 136 423\nclick 129 448\nchoose \"Import 3D M
                              "click 129 448\nchoose \"Export 3D Model...\"\n"
                              "answer 1 file \"back.obj\" filter 2\nwait 300\nclick 343 586\n";
 
-// How many times the closed outline (x and y of its points) goes round (x, y).
-int Winding(const std::vector<Point>& outline, double x, double y)
-{
-    int w = 0;
-    for (size_t k = 0; k < outline.size(); ++k) {
-        const Point &a = outline[k], &b = outline[(k + 1) % outline.size()];
-        double side = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-        if (a.y <= y && b.y > y && side > 0)
-            ++w;
-        else if (a.y > y && b.y <= y && side < 0)
-            --w;
-    }
-    return w;
-}
-
 TEST_F(DmxhostTouchingFace, TwoSquaresMeetingAtACornerAreWrittenBackAsTheTwoSquaresOnce)
 {
     // The squares from (-20, -20) to (0, 0) and from (0, 0) to (20, 20), one face.
@@ -166,23 +152,26 @@ TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBack
         ASSERT_GE(back.points.size(), read.points.size());
         Point shift = Minus(back.points[0], read.points[0]);
         std::vector<Point> outline;
+        dmxtest::Outline flat;
         for (int c : read.faces[0]) {
             const Point& p = read.points.at(static_cast<size_t>(c));
             outline.push_back({p.x + shift.x, p.y + shift.y, 0.0});
+            flat.push_back(Vector2(p.x + shift.x, p.y + shift.y));
         }
         for (size_t k = 0; k < read.points.size(); ++k)
             ASSERT_NEAR(Length(Minus(Minus(back.points[k], read.points[k]), shift)), 0.0, 1e-5) << "point " << k;
         double turn = 0.0;
         for (size_t k = 0; k < outline.size(); ++k)
             turn += Cross(outline[k], outline[(k + 1) % outline.size()]).z;
-        std::vector<std::vector<Point>> pieces;
+        std::vector<dmxtest::Outline> pieces;
         for (const std::vector<int>& face : back.faces) {
-            std::vector<Point> piece;
-            double pieceTurn = 0.0;
+            dmxtest::Outline piece;
             for (int c : face)
-                piece.push_back(back.points.at(static_cast<size_t>(c)));
+                piece.push_back(
+                    Vector2(back.points.at(static_cast<size_t>(c)).x, back.points.at(static_cast<size_t>(c)).y));
+            double pieceTurn = 0.0;
             for (size_t k = 0; k < piece.size(); ++k)
-                pieceTurn += Cross(piece[k], piece[(k + 1) % piece.size()]).z;
+                pieceTurn += piece[k].cross(piece[(k + 1) % piece.size()]);
             EXPECT_GT(pieceTurn * turn, 0.0) << "a piece turned over";
             pieces.push_back(piece);
         }
@@ -198,9 +187,9 @@ TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBack
                 double x = low.x + (high.x - low.x) * (i + 0.3183) / 53;
                 double y = low.y + (high.y - low.y) * (j + 0.5772) / 53;
                 int times = 0;
-                for (const std::vector<Point>& piece : pieces)
-                    times += std::abs(Winding(piece, x, y));
-                wrong += times != (Winding(outline, x, y) != 0 ? 1 : 0);
+                for (const dmxtest::Outline& piece : pieces)
+                    times += std::abs(dmxtest::WindingCount(piece, Vector2(x, y)));
+                wrong += times != (dmxtest::WindingCount(flat, Vector2(x, y)) != 0 ? 1 : 0);
             }
         EXPECT_EQ(wrong, 0) << "points covered other than once inside, or at all outside";
     }

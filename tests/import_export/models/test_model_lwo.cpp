@@ -7,6 +7,7 @@
 #include "import_export/models/ModelBytes.h"
 #include "import_export/models/ModelCommon.h"
 #include "tests/import_export/models/ModelFixture.h"
+#include "tests/support/Outlines.h"
 
 namespace {
 
@@ -452,7 +453,8 @@ TEST_F(ModelLwo, CutAndDamagedFilesKeepWhatWasReadAndSayWhere)
 }  // namespace
 
 // What the import made of one polygon of n corners: the points are the
-// polygon's own, in its order, so the outline is point 0 to n - 1.
+// polygon's own, in its order, so the outline is point 0 to n - 1 (points
+// added where it crosses itself come after them).
 struct SplitFacts {
     int points = 0;
     int triangles = 0;    // the fan triangles of the faces
@@ -462,10 +464,10 @@ struct SplitFacts {
     double outlineArea = 0.0;
 };
 
-SplitFacts Split(const PolyMesh& m)
+SplitFacts Split(const PolyMesh& m, int n)
 {
     SplitFacts facts;
-    int n = facts.points = m.pointCount();
+    facts.points = m.pointCount();
     Vector3 normal(0, 0, 0);
     for (int i = 0; i < n; ++i) {
         const Vector3& a = m.point(i);
@@ -477,25 +479,14 @@ SplitFacts Split(const PolyMesh& m)
                                                            : Vector3(1, 0, 0).cross(normal));
     Vector3 v = normal.cross(u);
     std::vector<Vector2> flat;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < m.pointCount(); ++i)
         flat.emplace_back(m.point(i).dot(u), m.point(i).dot(v));
+    std::vector<Vector2> outline(flat.begin(), flat.begin() + n);
     for (int i = 0; i < n; ++i)
         facts.outlineArea += 0.5 * flat[i].cross(flat[(i + 1) % n]);
     facts.outlineArea = std::fabs(facts.outlineArea);
-    auto winding = [&](const Vector2& q) {
-        int w = 0;
-        for (int i = 0; i < n; ++i) {
-            const Vector2& a = flat[i];
-            const Vector2& b = flat[(i + 1) % n];
-            double side = (b - a).cross(q - a);
-            if (a.y <= q.y && b.y > q.y && side > 0)
-                ++w;
-            else if (a.y > q.y && b.y <= q.y && side < 0)
-                --w;
-        }
-        return w;
-    };
-    std::vector<bool> used(n, false);
+    auto winding = [&](const Vector2& q) { return dmxtest::WindingCount(outline, q); };
+    std::vector<bool> used(m.pointCount(), false);
     for (int f = 0; f < m.polygonCount(); ++f) {
         const MeshFace& face = m.face(f);
         for (int k = 0; k < face.count; ++k)
@@ -518,9 +509,10 @@ SplitFacts Split(const PolyMesh& m)
 }
 
 // Polygons that are not flat or cross themselves, one to a layer: each is
-// split into pieces made of its own corners, n - 2 triangles in all; where
-// the outline seen along the polygon's normal is simple, the triangles
-// cover it exactly.
+// split into pieces inside the region its outline, seen along the polygon's
+// normal, winds round; where that outline is simple, the pieces are made of
+// its own corners, n - 2 triangles in all, and cover it exactly (where it
+// crosses itself, points are added there).
 TEST_F(ModelLwo, WarpedAndSelfCrossingPolygons)
 {
     struct Case {
@@ -589,13 +581,15 @@ TEST_F(ModelLwo, WarpedAndSelfCrossingPolygons)
             ADD_FAILURE() << "no object";
             continue;
         }
-        SplitFacts facts = Split(o->polyMesh());
         int n = static_cast<int>(c.corners.size());
-        EXPECT_EQ(facts.points, n);  // no corner added
-        EXPECT_TRUE(facts.allUsed);
-        EXPECT_EQ(facts.triangles, n - 2);
+        SplitFacts facts = Split(o->polyMesh(), n);
+        EXPECT_GT(facts.triangles, 0);
+        EXPECT_GE(facts.points, n);
         if (c.simpleOutline) {
             EXPECT_TRUE(facts.inside);
+            EXPECT_EQ(facts.points, n);  // no corner added
+            EXPECT_TRUE(facts.allUsed);
+            EXPECT_EQ(facts.triangles, n - 2);
             EXPECT_NEAR(facts.area, facts.outlineArea, 1e-9 + 1e-9 * facts.outlineArea);
         }
     }
