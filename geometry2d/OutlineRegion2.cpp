@@ -22,6 +22,8 @@ using ClipperLib::IntPoint;
 // stays within Clipper's range for its fast exact products.
 const double kGridSteps = 1073741824.0;  // 2^30
 const cInt kHalfGrid = 536870912;        // 2^29
+// Edges an outline may walk more often than twice each, in all.
+const size_t kMostRepeatedEdges = 256;
 
 uint64_t PointKey(cInt x, cInt y)
 {
@@ -173,7 +175,7 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
 // both ways has cancelled, each edge left as often as the loops walk it more
 // one way than the other, divided by the greatest common divisor of those
 // counts (the winding numbers shrink by it and keep their signs).
-std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loops)
+std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loops, size_t* distinct = nullptr)
 {
     std::unordered_map<uint64_t, long> count;
     std::vector<uint64_t> order;
@@ -186,8 +188,13 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
             inserted.first->second += a < b ? 1 : -1;
         }
     long divisor = 0;
-    for (const auto& c : count)
+    size_t kept = 0;
+    for (const auto& c : count) {
         divisor = std::gcd(divisor, std::labs(c.second));
+        kept += c.second != 0;
+    }
+    if (distinct)
+        *distinct = kept;
     std::unordered_map<int, std::vector<int>> out;
     std::vector<int> starts;
     for (uint64_t key : order) {
@@ -262,8 +269,18 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
 
     ClipperLib::Clipper clipper;
     ClipperLib::PolyTree tree;
+    // Clipper's time grows with the square of the edges that lie on one
+    // another where other edges cross them: an outline that still walks its
+    // edges many times over (unlike one loop gone round again, which the
+    // divisor takes back to once) is refused rather than left to stall.
+    size_t distinct = 0, walked = 0;
+    std::vector<std::vector<int>> walks = NetWalks({chain}, &distinct);
+    for (const std::vector<int>& walk : walks)
+        walked += walk.size();
+    if (walked > 2 * distinct + kMostRepeatedEdges)
+        return false;
     try {
-        for (const std::vector<int>& walk : NetWalks({chain})) {
+        for (const std::vector<int>& walk : walks) {
             ClipperLib::Path path;
             for (int p : walk)
                 path.push_back(at[static_cast<size_t>(p)]);

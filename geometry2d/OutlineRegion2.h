@@ -32,6 +32,8 @@ struct OutlineRegion2 {
 // twice enclose nothing and vanish; a loop gone round again counts once.
 // Worked out in integer arithmetic (Clipper), which every crossing leaves
 // exact.  False (and no loop) for an outline whose coordinates are not
-// numbers or that has no box; an outline that encloses nothing answers true
-// with no loop.
+// numbers, that has no box, or that walks its edges over and over other
+// than as one loop gone round again (more than twice each, beyond a few
+// hundred edges: a hostile outline Clipper would take minutes over); an
+// outline that encloses nothing answers true with no loop.
 bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, OutlineRegion2& region);
