@@ -163,18 +163,19 @@ TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBack
         double turn = 0.0;
         for (size_t k = 0; k < outline.size(); ++k)
             turn += Cross(outline[k], outline[(k + 1) % outline.size()]).z;
+        // Each face as it is drawn: the fan of triangles from its first corner.
         std::vector<dmxtest::Outline> pieces;
-        for (const std::vector<int>& face : back.faces) {
-            dmxtest::Outline piece;
-            for (int c : face)
-                piece.push_back(
-                    Vector2(back.points.at(static_cast<size_t>(c)).x, back.points.at(static_cast<size_t>(c)).y));
-            double pieceTurn = 0.0;
-            for (size_t k = 0; k < piece.size(); ++k)
-                pieceTurn += piece[k].cross(piece[(k + 1) % piece.size()]);
-            EXPECT_GT(pieceTurn * turn, 0.0) << "a piece turned over";
-            pieces.push_back(piece);
-        }
+        for (const std::vector<int>& face : back.faces)
+            for (size_t k = 1; k + 1 < face.size(); ++k) {
+                dmxtest::Outline triangle;
+                for (size_t c : {size_t{0}, k, k + 1}) {
+                    const Point& p = back.points.at(static_cast<size_t>(face[c]));
+                    triangle.push_back(Vector2(p.x, p.y));
+                }
+                EXPECT_GE((triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]) * turn, 0.0)
+                    << "a triangle turned over";
+                pieces.push_back(triangle);
+            }
         // Points across the face: covered once where the outline goes round them, nowhere else.
         Point low = outline[0], high = low;
         for (const Point& p : outline) {
