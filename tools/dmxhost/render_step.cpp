@@ -874,20 +874,10 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
                 rgba[3] = argb[0];
             }
         };
-        // Written beside its place and moved there whole, so no half-written file is left under the name.
-        const std::string part = written + ".part";
-        bool wrote = false;
-        try {
-            wrote = WriteFrameImageAs(part, written, rows, &error);
-        } catch (const std::bad_alloc&) {
-            std::remove(part.c_str());
-            throw;
-        }
-        if (!wrote || std::rename(part.c_str(), written.c_str()) != 0) {
-            std::remove(part.c_str());
+        if (!WriteFrameFileWhole(written, rows, &error)) {
             std::fprintf(out, "\n");
             std::fflush(out);
-            fail(error.empty() ? "cannot write " + written + ": " + std::strerror(errno) : error);
+            fail(error);
             break;
         }
         std::fprintf(out, " -> %s\n", written.c_str());
