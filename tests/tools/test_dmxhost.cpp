@@ -180,7 +180,7 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
     std::ofstream(dir + "/hello.txt")
         << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
            "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
-           "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+           "type \"Hello\"\nwait 300\nclick 818 137\nanswer 1\nwait 500\nclick 343 586\n";
 
     struct Case {
         std::string args, message;

@@ -123,9 +123,9 @@ TEST_F(DmxhostSwatchLibraryFiles, ASaveThatCannotBeWrittenKeepsEveryFileAndSaysW
     SaveEveryKind();
     const std::map<std::string, FileState> before = Library();
     // A second lighting style, saved with files limited to 1 KiB (the limit's signal ignored, so
-    // that the write fails instead): the style's file is larger.
+    // that the write fails instead): the style's file is larger, and the box that says so is answered.
     const SwatchKindCase& styles = kKinds[3];
-    Write("again.txt", std::string(styles.save) + kOK);
+    Write("again.txt", std::string(styles.save) + "answer 1\n" + kOK);
     std::string said;
     const int code = Shell("trap '' XFSZ; ulimit -f 1; '" DMXHOST_PATH "' --quiet --project '" + Project() +
                                "' --script again.txt dialog",
