@@ -9,7 +9,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/TempFolder.h"
@@ -187,6 +189,28 @@ TEST(WholeFile, AWriteProtectedFileIsKeptUnlessTheSuperuserWrites)
     }
     EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
     EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"_Light Swatches.idx"});
+}
+
+// While a process holds a folder's lock, another process cannot take it; once it is let go, it can.
+TEST(WholeFile, AFolderLockHoldsOffOtherProcesses)
+{
+    dmxtest::TempFolder temp;
+    // The exit status of a process that tries to take the lock without waiting: 0 taken, 1 held.
+    auto tryFromAnotherProcess = [&]() {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = ::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY);
+            _exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno == EWOULDBLOCK ? 1 : 2);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    {
+        FolderLock lock(temp.path().c_str());
+        EXPECT_EQ(tryFromAnotherProcess(), 1);
+    }
+    EXPECT_EQ(tryFromAnotherProcess(), 0);
 }
 
 TEST(WholeFile, AnUnchangedWriteLeavesTheFileAndAChangedOneReplacesIt)
