@@ -18,6 +18,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/DocumentTexts.h"
+#include "document/ItemNames.h"
 #include "document/Locator.h"
 #include "document/Managers.h"
 #include "document/SwatchLibraryViews.h"
@@ -130,24 +131,52 @@ int PlacedCount(SwatchGrid<Swatch>* grid)
     return n;
 }
 
-// Writes the swatch's block as the whole file at the path (left alone when it holds those
-// bytes already): 0, or -1 with the reason in *error.
-int WriteSwatchFile(const FilePath& path, DimenSwatch* swatch, std::string* error)
+// The swatch's block as the bytes of its file at the path: false with the reason in *error.
+bool SwatchFileBytes(const FilePath& path, DimenSwatch* swatch, std::string* bytes, std::string* error)
 {
     WholeFile file(path);
     file.openWrite();
-    {
-        SceneFileStream stream(swatch);
-        if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0 || stream.flush() != 0) {
-            *error = std::string("Unable to write ") + path.cStr() + ": the swatch could not be written";
+    SceneFileStream stream(swatch);
+    if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0 || stream.flush() != 0) {
+        *error = std::string("Unable to write ") + path.cStr() + ": the swatch could not be written";
+        return false;
+    }
+    *bytes = file.bytes();
+    return true;
+}
+
+// Name clashes a new swatch's save gets past before it gives up.
+constexpr int kMaxNameClashes = 1000;
+
+// Writes the swatch's file: 0, or -1 with the reason in *error.  A swatch with a file of its own
+// replaces it (left alone when it holds those bytes already); a new one never replaces a file,
+// not even one another window saved a moment ago: on a clash it takes the next name that
+// neither its scene nor the folder holds, and tries again.
+int WriteSwatchFile(int kind, DimenSwatch* swatch, std::string* error)
+{
+    for (int clash = 0; clash < kMaxNameClashes; ++clash) {
+        FilePath path;
+        if (!SwatchNamePath(kind, swatch->name(), &path))
             return -1;
+        std::string bytes;
+        if (!SwatchFileBytes(path, swatch, &bytes, error))
+            return -1;
+        const WholeFileResult result = swatch->hasOwnFile() ? WriteFileWhole(path.cStr(), bytes, error)
+                                                            : WriteNewFileWhole(path.cStr(), bytes, error);
+        if (result == WholeFileResult::Failed)
+            return -1;
+        if (result != WholeFileResult::Taken) {
+            swatch->setHasOwnFile(true);
+            return 0;
         }
+        char next[256];
+        SuggestUniqueName(swatch->ownerScene(), swatch->name(), next, nullptr,
+                          [kind](const char* name) { return DimenSceneManager::swatchFileExists(kind, name); });
+        if (!swatch->rename(next))
+            break;
     }
-    if (file.commit() != 0) {
-        *error = file.error();
-        return -1;
-    }
-    return 0;
+    *error = std::string("Unable to write the swatch \"") + swatch->name() + "\": no free name was found";
+    return -1;
 }
 
 int WriteTextFile(const FilePath& path, const std::string& text, std::string* error)
@@ -176,45 +205,54 @@ void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
 
 // The saver of a kind: the index (placed swatches with an item, then the
 // names the index listed before whose files are still there), and the files
-// of those swatches (only single's when given; none when indexOnly).
+// of those swatches (only single's when given; none when indexOnly).  Windows
+// of other processes save into the same folder: the folder is locked from the
+// writing of the files to that of the index, so that each reads the index the
+// one before wrote.
 template <class Swatch>
 int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
 {
     const SwatchKindInfo& info = *SwatchKind(kind);
-    FilePath indexPath;
+    FilePath indexPath, folder;
     bool failed = !KindFile(info, info.indexName, &indexPath);
+    GetDocumentsSubfolder(folder, KindFolderSub(info).c_str(), nullptr, false);
     std::string error;
-    std::vector<std::string> listed, held;
-    for (int i = 0; !failed && grid && i < grid->count(); ++i) {
-        Swatch* s = grid->at(i);
-        held.push_back(s->name());
-        if (s->binRow() < 0 || !HasItem(s))
-            continue;
-        FilePath path;
-        if (!SwatchNamePath(kind, s->name(), &path)) {
-            failed = true;
-            continue;
+    {
+        FolderLock lock(folder.cStr());
+        std::vector<std::string> listed, held;
+        for (int i = 0; !failed && grid && i < grid->count(); ++i) {
+            Swatch* s = grid->at(i);
+            const bool placed = s->binRow() >= 0 && HasItem(s);
+            // Written first: a new swatch may take another name.
+            if (placed && !indexOnly && (!single || single == s) && WriteSwatchFile(kind, s, &error) != 0)
+                failed = true;
+            held.push_back(s->name());
+            if (!placed)
+                continue;
+            FilePath path;
+            if (!SwatchNamePath(kind, s->name(), &path)) {
+                failed = true;
+                continue;
+            }
+            listed.push_back(s->name());
         }
-        if (!indexOnly && (!single || single == s) && WriteSwatchFile(path, s, &error) != 0)
+        // A grid may hold less than its library: it is emptied with the document it belongs to and
+        // read again afterwards. A listed swatch that the grid does not hold stays listed while its
+        // file is there (deleting or renaming a swatch moves its file first); one the grid holds off
+        // the bin is not listed.
+        std::vector<std::string> before;
+        if (!failed)
+            ReadIndexFile(info, &before);
+        for (const std::string& name : before)
+            if (!ContainsName(held, name) && !ContainsName(listed, name) &&
+                DimenSceneManager::swatchFileExists(kind, name.c_str()))
+                listed.push_back(name);
+        std::string index;
+        for (const std::string& name : listed)
+            index += name + '\n';
+        if (!failed && WriteTextFile(indexPath, index, &error) != 0)
             failed = true;
-        listed.push_back(s->name());
     }
-    // A grid may hold less than its library: it is emptied with the document it belongs to and
-    // read again afterwards. A listed swatch that the grid does not hold stays listed while its
-    // file is there (deleting or renaming a swatch moves its file first); one the grid holds off
-    // the bin is not listed.
-    std::vector<std::string> before;
-    if (!failed)
-        ReadIndexFile(info, &before);
-    for (const std::string& name : before)
-        if (!ContainsName(held, name) && !ContainsName(listed, name) &&
-            DimenSceneManager::swatchFileExists(kind, name.c_str()))
-            listed.push_back(name);
-    std::string index;
-    for (const std::string& name : listed)
-        index += name + '\n';
-    if (!failed && WriteTextFile(indexPath, index, &error) != 0)
-        failed = true;
     if (!failed)
         return 0;
     std::string text = std::string("Unable to save the ") + info.title + " swatch library.";
@@ -248,6 +286,15 @@ int ReadSwatchFile(DimenSceneManager* manager, File* file, DimenSwatch* swatch)
             break;
     }
     return result;
+}
+
+// The grid's swatch of the name, read from its file: saved again, it replaces that file.
+template <class Swatch>
+void MarkFileOwner(SwatchGrid<Swatch>* grid, const std::string& name)
+{
+    for (int i = 0; i < grid->count(); ++i)
+        if (name == grid->at(i)->name())
+            grid->at(i)->setHasOwnFile(true);
 }
 
 // The steps every loader shares; for each name from the last to the first,
@@ -287,8 +334,10 @@ void LoadKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, in
         file.close();
         if (!loaded(scene.get(), temp.get()))
             TellUnableToLoad(manager, info, name);
-        else if (result == kSceneOk)
+        else if (result == kSceneOk) {
             apply(scene.get(), temp.get(), name.c_str());
+            MarkFileOwner(grid, name);
+        }
     }
     grid->pack();
     if (newCount)
@@ -556,6 +605,7 @@ int DimenSceneManager::deleteSwatchFile(int kind, DimenSwatch* swatch)
     FilePath path;
     if (!swatch || !SwatchNamePath(kind, swatch->name(), &path))
         return -1;
+    swatch->setHasOwnFile(false);
     return path.deleteFile();
 }
 
