@@ -98,12 +98,6 @@ public:
     // and renames the item.  True on success.
     virtual bool rename(char* newName);
 
-    // Whether the library folder holds a file this swatch was read from or written to: that file
-    // is replaced when the swatch is saved again; a swatch without one is saved under a name no
-    // file has.
-    bool hasOwnFile() const { return ownFile_; }
-    void setHasOwnFile(bool flag) { ownFile_ = flag; }
-
     int selectionState() const { return selection_ & 0xff; }
     int binRow() const { return row_; }
     int binColumn() const { return column_; }
@@ -200,7 +194,6 @@ private:
     int selection_;
     SwatchPlacer* placer_ = nullptr;
     bool listedByName_ = true;
-    bool ownFile_ = false;
     // Sides of the last "ThumbnailSize" line, kept so that a pixel key whose
     // bitmap was refused can read over its rows.
     int readWidth_ = 0;

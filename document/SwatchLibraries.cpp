@@ -148,11 +148,11 @@ bool SwatchFileBytes(const FilePath& path, DimenSwatch* swatch, std::string* byt
 // Name clashes a new swatch's save gets past before it gives up.
 constexpr int kMaxNameClashes = 1000;
 
-// Writes the swatch's file: 0, or -1 with the reason in *error.  A swatch with a file of its own
-// replaces it (left alone when it holds those bytes already); a new one never replaces a file,
-// not even one another window saved a moment ago: on a clash it takes the next name that
-// neither its scene nor the folder holds, and tries again.
-int WriteSwatchFile(int kind, DimenSwatch* swatch, std::string* error)
+// Writes the swatch's file: 0, or -1 with the reason in *error.  A file of the name that the
+// document read or wrote is replaced (left alone when it holds those bytes already); any other
+// is never replaced, not even one another window saved a moment ago: on a clash the swatch takes
+// the next name that neither its scene nor the folder holds, and tries again.
+int WriteSwatchFile(DimenSceneManager* manager, int kind, DimenSwatch* swatch, std::string* error)
 {
     for (int clash = 0; clash < kMaxNameClashes; ++clash) {
         FilePath path;
@@ -161,12 +161,13 @@ int WriteSwatchFile(int kind, DimenSwatch* swatch, std::string* error)
         std::string bytes;
         if (!SwatchFileBytes(path, swatch, &bytes, error))
             return -1;
-        const WholeFileResult result = swatch->hasOwnFile() ? WriteFileWhole(path.cStr(), bytes, error)
-                                                            : WriteNewFileWhole(path.cStr(), bytes, error);
+        const bool known = manager->knowsSwatchFile(kind, swatch->name());
+        const WholeFileResult result = known ? WriteFileWhole(path.cStr(), bytes, error)
+                                             : WriteNewFileWhole(path.cStr(), bytes, error);
         if (result == WholeFileResult::Failed)
             return -1;
         if (result != WholeFileResult::Taken) {
-            swatch->setHasOwnFile(true);
+            manager->noteSwatchFile(kind, swatch->name(), true);
             return 0;
         }
         char next[256];
@@ -224,7 +225,7 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
             Swatch* s = grid->at(i);
             const bool placed = s->binRow() >= 0 && HasItem(s);
             // Written first: a new swatch may take another name.
-            if (placed && !indexOnly && (!single || single == s) && WriteSwatchFile(kind, s, &error) != 0)
+            if (placed && !indexOnly && (!single || single == s) && WriteSwatchFile(manager, kind, s, &error) != 0)
                 failed = true;
             held.push_back(s->name());
             if (!placed)
@@ -288,15 +289,6 @@ int ReadSwatchFile(DimenSceneManager* manager, File* file, DimenSwatch* swatch)
     return result;
 }
 
-// The grid's swatch of the name, read from its file: saved again, it replaces that file.
-template <class Swatch>
-void MarkFileOwner(SwatchGrid<Swatch>* grid, const std::string& name)
-{
-    for (int i = 0; i < grid->count(); ++i)
-        if (name == grid->at(i)->name())
-            grid->at(i)->setHasOwnFile(true);
-}
-
 // The steps every loader shares; for each name from the last to the first,
 // the file is read into a temporary scene and swatch (made by makeTemp),
 // loaded(temp scene, temp swatch) says whether it gave an item, and apply
@@ -328,16 +320,15 @@ void LoadKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, in
         File file(path);
         if (file.openRead() != 0)
             continue;
+        manager->noteSwatchFile(kind, name, true);
         std::unique_ptr<SceneX> scene(new SceneX());
         std::unique_ptr<Swatch> temp(makeTemp(scene.get()));
         const int result = ReadSwatchFile(manager, &file, temp.get());
         file.close();
         if (!loaded(scene.get(), temp.get()))
             TellUnableToLoad(manager, info, name);
-        else if (result == kSceneOk) {
+        else if (result == kSceneOk)
             apply(scene.get(), temp.get(), name.c_str());
-            MarkFileOwner(grid, name);
-        }
     }
     grid->pack();
     if (newCount)
@@ -605,7 +596,7 @@ int DimenSceneManager::deleteSwatchFile(int kind, DimenSwatch* swatch)
     FilePath path;
     if (!swatch || !SwatchNamePath(kind, swatch->name(), &path))
         return -1;
-    swatch->setHasOwnFile(false);
+    noteSwatchFile(kind, swatch->name(), false);
     return path.deleteFile();
 }
 
@@ -614,7 +605,26 @@ int DimenSceneManager::renameSwatchFile(int kind, const char* oldName, const cha
     FilePath from, to;
     if (!SwatchNamePath(kind, oldName, &from) || !SwatchNamePath(kind, newName, &to))
         return -1;
-    return from.moveTo(to);
+    const int result = from.moveTo(to);
+    if (result == 0) {
+        noteSwatchFile(kind, oldName, false);
+        noteSwatchFile(kind, newName, true);
+    }
+    return result;
+}
+
+bool DimenSceneManager::knowsSwatchFile(int kind, const std::string& name) const
+{
+    auto files = knownSwatchFiles_.find(kind);
+    return files != knownSwatchFiles_.end() && files->second.count(name) > 0;
+}
+
+void DimenSceneManager::noteSwatchFile(int kind, const std::string& name, bool known)
+{
+    if (known)
+        knownSwatchFiles_[kind].insert(name);
+    else if (knownSwatchFiles_.count(kind))
+        knownSwatchFiles_[kind].erase(name);
 }
 
 bool DimenSceneManager::swatchFileExists(int kind, const char* name)

@@ -246,6 +246,27 @@ TEST_F(DmxhostSwatchLibraryFiles, SixWindowsSavingAtOnceEachKeepTheirLight)
     EXPECT_EQ(lights.listed, lights.names);
 }
 
+// A swatch saved again after an edit (the ball's material given a colour map, then saved to the
+// bin again in a later window) replaces its own file: the last save wins, and no new name is
+// taken.
+TEST_F(DmxhostSwatchLibraryFiles, AnEditedSwatchSavedAgainReplacesItsFile)
+{
+    const SwatchKindCase& material = kKinds[0];
+    std::string out;
+    ASSERT_EQ(Shell("mkdir maps && cp '" DMX_TEST_DATA "/swatches/red-64x73.jpg' maps/red.jpg", &out), 0) << out;
+    Write("save.txt", std::string(material.save) + kOK);
+    Session("save.txt", "dialog");
+    Write("edit.txt", DMX_EDIT_BALL_MATERIAL "click 595 310\nwait 300\ntype \"maps/red.jpg\"\nkey press Enter\n"
+                                             "wait 300\n" DMX_SAVE_MATERIAL +
+                          std::string(kOK));
+    Session("edit.txt", "dialog");
+    const std::string folder = KindFolder(material);
+    EXPECT_NE(ReadPath(folder + "/Demo Red.qrm").find(dir + "/maps/red.jpg"), std::string::npos);
+    EXPECT_EQ(ReadPath(folder + "/_Material Swatches.idx"), "Demo Red\n");
+    const std::map<std::string, FileState> files = Library();
+    EXPECT_EQ(files.count(folder + "/Demo Red.1.qrm"), 0u) << "the edit took a new name";
+}
+
 // An index its owner, an ordinary user, made read-only (the test runs dmxhost as "nobody" when it
 // runs as the superuser, for whom no mode forbids a write): a save over it leaves its bytes and
 // mode, the run names it and ends 1.
