@@ -9,12 +9,13 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const WholeFileCalls kSystemCalls = {::write, ::close, ::rename};
+const WholeFileCalls kSystemCalls = {::write, ::close, ::rename, ::fsync, ::link};
 const WholeFileCalls* g_calls = &kSystemCalls;
 
 // Characters of the old name kept in the new file's name (a folder entry holds 255).
@@ -136,6 +137,79 @@ std::string Target(const char* path)
     return target;
 }
 
+// The new file beside path, holding the bytes on the disk (synced) and closed, with the old
+// file's permissions and, where allowed, its owner when old is given: 0 with its name in *made,
+// or the error (nothing is left then).
+int WriteNewFile(const std::string& path, const struct stat* old, const void* data, std::size_t size,
+                 std::string* made)
+{
+    const int fd = CreateNewFile(path, made);
+    if (fd < 0)
+        return errno;
+    int code = 0;
+    if (old) {
+        if (fchmod(fd, old->st_mode & 07777) != 0)
+            code = errno;
+        if (!code && (old->st_uid != geteuid() || old->st_gid != getegid()) &&
+            fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Not ours to give away: the file stays ours.
+        }
+    }
+    if (!code)
+        code = WriteAll(fd, static_cast<const char*>(data), size);
+    // On the disk before it takes the name: after a power cut the name holds the old bytes or
+    // the new ones, never an empty file.
+    if (!code && g_calls->fsync(fd) != 0)
+        code = errno ? errno : EIO;
+    if (g_calls->close(fd) != 0 && !code)
+        code = errno ? errno : EIO;
+    if (code)
+        ::unlink(made->c_str());
+    return code;
+}
+
+// The folder's entry of a name just given, on the disk: 0, or the error.
+int SyncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = 0;
+    // A file system that cannot sync a folder (EINVAL) keeps its entries as it can.
+    if (g_calls->fsync(fd) != 0 && errno != EINVAL)
+        code = errno ? errno : EIO;
+    ::close(fd);
+    return code;
+}
+
+// Gives the new file the name: over the old file (replace), or only where no file is, EEXIST
+// otherwise; then syncs the folder.  The new file is removed when it did not take the name.
+int PutInPlace(const std::string& made, const std::string& path, bool replace)
+{
+    int code = 0;
+    if (replace) {
+        if (g_calls->rename(made.c_str(), path.c_str()) != 0)
+            code = errno ? errno : EIO;
+    } else if (g_calls->link(made.c_str(), path.c_str()) != 0) {
+        code = errno ? errno : EIO;
+        // A file system without hard links may still move a file to a name no file has.
+        if (code == EPERM || code == EOPNOTSUPP) {
+            if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+                return SyncFolderOf(path);
+            if (errno == EEXIST)
+                code = EEXIST;
+        }
+    }
+    // A link leaves the new file's own name behind.
+    if (code || !replace)
+        ::unlink(made.c_str());
+    if (code)
+        return code;
+    return SyncFolderOf(path);
+}
+
 }  // namespace
 
 void SetWholeFileCalls(const WholeFileCalls* calls)
@@ -143,50 +217,85 @@ void SetWholeFileCalls(const WholeFileCalls* calls)
     g_calls = calls ? calls : &kSystemCalls;
 }
 
+namespace {
+
+// The result of a failed write, with its message in *error (when given).
+WholeFileResult Failed(const std::string& path, int code, std::string* error)
+{
+    if (error)
+        *error = Failure(path, code);
+    return WholeFileResult::Failed;
+}
+
+// What a path and bytes asked to be written lack: 0, or the error.
+int RequestError(const std::string& path, const void* data, std::size_t size)
+{
+    if (path.empty())
+        return ENOENT;
+    return !data && size > 0 ? EINVAL : 0;
+}
+
+}  // namespace
+
 WholeFileResult WriteFileWhole(const char* path, const void* data, std::size_t size, std::string* error)
 {
     const std::string shown = path ? path : "";
-    auto fail = [&](int code) {
-        if (error)
-            *error = Failure(shown, code);
-        return WholeFileResult::Failed;
-    };
-    if (shown.empty())
-        return fail(ENOENT);
-    if (!data && size > 0)
-        return fail(EINVAL);
+    if (int code = RequestError(shown, data, size))
+        return Failed(shown, code, error);
     const std::string target = Target(path);
     OldFile old;
     if (int code = LookAtOld(target.c_str(), data, size, &old))
-        return fail(code);
+        return Failed(shown, code, error);
     if (old.same)
         return WholeFileResult::Unchanged;
-
+    // A file the person may not write stays as it is, though the folder would let a rename
+    // replace it (the superuser may write anything).
+    if (old.exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Failed(shown, errno, error);
     std::string made;
-    const int fd = CreateNewFile(target, &made);
-    if (fd < 0)
-        return fail(errno);
-    int code = 0;
-    if (old.exists) {
-        // Keeps the old file's permissions and, where allowed, its owner.
-        if (fchmod(fd, old.info.st_mode & 07777) != 0)
-            code = errno;
-        if (!code && (old.info.st_uid != geteuid() || old.info.st_gid != getegid()) &&
-            fchown(fd, old.info.st_uid, old.info.st_gid) != 0) {
-            // Not ours to give away: the file stays ours.
-        }
-    }
+    int code = WriteNewFile(target, old.exists ? &old.info : nullptr, data, size, &made);
     if (!code)
-        code = WriteAll(fd, static_cast<const char*>(data), size);
-    if (g_calls->close(fd) != 0 && !code)
-        code = errno ? errno : EIO;
-    if (!code && g_calls->rename(made.c_str(), target.c_str()) != 0)
-        code = errno ? errno : EIO;
-    if (code) {
-        ::unlink(made.c_str());
-        return fail(code);
+        code = PutInPlace(made, target, true);
+    return code ? Failed(shown, code, error) : WholeFileResult::Written;
+}
+
+WholeFileResult WriteNewFileWhole(const char* path, const void* data, std::size_t size, std::string* error)
+{
+    const std::string shown = path ? path : "";
+    if (int code = RequestError(shown, data, size))
+        return Failed(shown, code, error);
+    std::string made;
+    int code = WriteNewFile(shown, nullptr, data, size, &made);
+    if (!code)
+        code = PutInPlace(made, shown, false);
+    if (code == EEXIST)
+        return WholeFileResult::Taken;
+    return code ? Failed(shown, code, error) : WholeFileResult::Written;
+}
+
+// ---- FolderLock ------------------------------------------------------------------------------
+
+FolderLock::FolderLock(const char* folder)
+{
+    if (!folder || !folder[0])
+        return;
+    fd_ = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    int result;
+    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    return WholeFileResult::Written;
+    if (result != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    // Closing the folder releases the lock.
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 // ---- WholeFile -------------------------------------------------------------------------------

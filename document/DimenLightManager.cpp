@@ -46,7 +46,7 @@ bool IsBinCell(DimenSwatchBin* cell)
 
 // A swatch's file is named after its light: the name made a legal file
 // name, unique in the bin scene (and the other scene, when given) and among
-// the swatch files.
+// the swatch files as the folder holds them now.
 void SwatchFileName(SceneX* bin, SceneX* other, const char* lightName, char (&name)[256])
 {
     char legal[256];
@@ -55,9 +55,9 @@ void SwatchFileName(SceneX* bin, SceneX* other, const char* lightName, char (&na
     if (!legal[0])
         std::snprintf(legal, sizeof legal, "%s", "New Light.");
     std::snprintf(name, sizeof name, "%s", legal);
-    if (SceneNameExists(bin, name, false) || (other && SceneNameExists(other, name, false)) ||
-        SwatchNameFileExists(kNameLibraryLights, name))
-        SuggestUniqueName(bin, legal, name, other);
+    const auto fileTaken = [](const char* n) { return SwatchNameFileExists(kNameLibraryLights, n); };
+    if (SceneNameExists(bin, name, false) || (other && SceneNameExists(other, name, false)) || fileTaken(name))
+        SuggestUniqueName(bin, legal, name, other, fileTaken);
 }
 
 bool IsLegalFileName(const char* name)

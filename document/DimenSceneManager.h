@@ -6,6 +6,8 @@
 // project text.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/File.h"
@@ -208,6 +210,11 @@ public:
     int renameSwatchFile(int kind, const char* oldName, const char* newName);
     // True when the kind's file of that name opens for reading.
     static bool swatchFileExists(int kind, const char* name);
+    // Whether this document read or wrote the kind's swatch file of that name: saving a swatch of
+    // the name replaces such a file (the last save wins); any other file of the name (another
+    // window's, made after this document read the folder) is never replaced.
+    bool knowsSwatchFile(int kind, const std::string& name) const;
+    void noteSwatchFile(int kind, const std::string& name, bool known);
     // All four libraries (object styles, materials, lights, lighting styles),
     // then the scene's missing image files; relocated files are saved back.
     int loadSwatchLibraries(bool clearFirst);
@@ -252,6 +259,8 @@ private:
     int untitledCount_ = 0;
     SceneX* scene_ = nullptr;
     SceneX* lightBinScene_ = nullptr;
+    // The swatch files this document read or wrote, by kind.
+    std::map<int, std::set<std::string>> knownSwatchFiles_;
     DimenRenderView* renderView_ = nullptr;
     bool silent_ = false;
     bool optionsFramePending_ = false;

@@ -49,11 +49,12 @@ bool SceneNameExists(SceneX* scene, const char* name, bool caseSensitive)
     return scene->nameRegistry()->contains(name, caseSensitive);
 }
 
-void SuggestUniqueName(SceneX* scene, const char* base, char* out, SceneX* second)
+void SuggestUniqueName(SceneX* scene, const char* base, char* out, SceneX* second,
+                       const std::function<bool(const char*)>& alsoTaken)
 {
     CopyName(out, base);
     if (scene)
-        scene->makeUniqueNameInBoth(second, out);
+        scene->makeUniqueNameWhere(second, out, alsoTaken);
 }
 
 bool AskForNewName(const char* message, char* suggestion)

@@ -2,6 +2,8 @@
 // names of the object-set groups with the centring of their pivots.
 #pragma once
 
+#include <functional>
+
 class SceneX;
 class SceneItem;
 
@@ -30,8 +32,9 @@ bool ValidateNewItemName(char* name, int libraryKind);
 bool AskForNewName(const char* message, char* suggestion);
 // The base name (cut to 255 characters) made unique in the scene and the
 // second scene: ".1" added, or the number after a final '.' restarted at 1.
-// out holds 256 characters.
-void SuggestUniqueName(SceneX* scene, const char* base, char* out, SceneX* second);
+// out holds 256 characters.  Names alsoTaken answers true for are passed over too.
+void SuggestUniqueName(SceneX* scene, const char* base, char* out, SceneX* second,
+                       const std::function<bool(const char*)>& alsoTaken = nullptr);
 // Whether the name is registered in the scene (with or without an item).
 bool SceneNameExists(SceneX* scene, const char* name, bool caseSensitive);
 // Whether the swatch library of the kind holds the file for the name.

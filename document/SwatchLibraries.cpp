@@ -18,6 +18,7 @@
 #include "document/DimenSceneManager.h"
 #include "document/DocumentContext.h"
 #include "document/DocumentTexts.h"
+#include "document/ItemNames.h"
 #include "document/Locator.h"
 #include "document/Managers.h"
 #include "document/SwatchLibraryViews.h"
@@ -130,24 +131,53 @@ int PlacedCount(SwatchGrid<Swatch>* grid)
     return n;
 }
 
-// Writes the swatch's block as the whole file at the path (left alone when it holds those
-// bytes already): 0, or -1 with the reason in *error.
-int WriteSwatchFile(const FilePath& path, DimenSwatch* swatch, std::string* error)
+// The swatch's block as the bytes of its file at the path: false with the reason in *error.
+bool SwatchFileBytes(const FilePath& path, DimenSwatch* swatch, std::string* bytes, std::string* error)
 {
     WholeFile file(path);
     file.openWrite();
-    {
-        SceneFileStream stream(swatch);
-        if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0 || stream.flush() != 0) {
-            *error = std::string("Unable to write ") + path.cStr() + ": the swatch could not be written";
+    SceneFileStream stream(swatch);
+    if (stream.attachOutput(&file) != 0 || swatch->write(&stream) != 0 || stream.flush() != 0) {
+        *error = std::string("Unable to write ") + path.cStr() + ": the swatch could not be written";
+        return false;
+    }
+    *bytes = file.bytes();
+    return true;
+}
+
+// Name clashes a new swatch's save gets past before it gives up.
+constexpr int kMaxNameClashes = 1000;
+
+// Writes the swatch's file: 0, or -1 with the reason in *error.  A file of the name that the
+// document read or wrote is replaced (left alone when it holds those bytes already); any other
+// is never replaced, not even one another window saved a moment ago: on a clash the swatch takes
+// the next name that neither its scene nor the folder holds, and tries again.
+int WriteSwatchFile(DimenSceneManager* manager, int kind, DimenSwatch* swatch, std::string* error)
+{
+    for (int clash = 0; clash < kMaxNameClashes; ++clash) {
+        FilePath path;
+        if (!SwatchNamePath(kind, swatch->name(), &path))
             return -1;
+        std::string bytes;
+        if (!SwatchFileBytes(path, swatch, &bytes, error))
+            return -1;
+        const bool known = manager->knowsSwatchFile(kind, swatch->name());
+        const WholeFileResult result = known ? WriteFileWhole(path.cStr(), bytes, error)
+                                             : WriteNewFileWhole(path.cStr(), bytes, error);
+        if (result == WholeFileResult::Failed)
+            return -1;
+        if (result != WholeFileResult::Taken) {
+            manager->noteSwatchFile(kind, swatch->name(), true);
+            return 0;
         }
+        char next[256];
+        SuggestUniqueName(swatch->ownerScene(), swatch->name(), next, nullptr,
+                          [kind](const char* name) { return DimenSceneManager::swatchFileExists(kind, name); });
+        if (!swatch->rename(next))
+            break;
     }
-    if (file.commit() != 0) {
-        *error = file.error();
-        return -1;
-    }
-    return 0;
+    *error = std::string("Unable to write the swatch \"") + swatch->name() + "\": no free name was found";
+    return -1;
 }
 
 int WriteTextFile(const FilePath& path, const std::string& text, std::string* error)
@@ -176,45 +206,54 @@ void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
 
 // The saver of a kind: the index (placed swatches with an item, then the
 // names the index listed before whose files are still there), and the files
-// of those swatches (only single's when given; none when indexOnly).
+// of those swatches (only single's when given; none when indexOnly).  Windows
+// of other processes save into the same folder: the folder is locked from the
+// writing of the files to that of the index, so that each reads the index the
+// one before wrote.
 template <class Swatch>
 int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
 {
     const SwatchKindInfo& info = *SwatchKind(kind);
-    FilePath indexPath;
+    FilePath indexPath, folder;
     bool failed = !KindFile(info, info.indexName, &indexPath);
+    GetDocumentsSubfolder(folder, KindFolderSub(info).c_str(), nullptr, false);
     std::string error;
-    std::vector<std::string> listed, held;
-    for (int i = 0; !failed && grid && i < grid->count(); ++i) {
-        Swatch* s = grid->at(i);
-        held.push_back(s->name());
-        if (s->binRow() < 0 || !HasItem(s))
-            continue;
-        FilePath path;
-        if (!SwatchNamePath(kind, s->name(), &path)) {
-            failed = true;
-            continue;
+    {
+        FolderLock lock(folder.cStr());
+        std::vector<std::string> listed, held;
+        for (int i = 0; !failed && grid && i < grid->count(); ++i) {
+            Swatch* s = grid->at(i);
+            const bool placed = s->binRow() >= 0 && HasItem(s);
+            // Written first: a new swatch may take another name.
+            if (placed && !indexOnly && (!single || single == s) && WriteSwatchFile(manager, kind, s, &error) != 0)
+                failed = true;
+            held.push_back(s->name());
+            if (!placed)
+                continue;
+            FilePath path;
+            if (!SwatchNamePath(kind, s->name(), &path)) {
+                failed = true;
+                continue;
+            }
+            listed.push_back(s->name());
         }
-        if (!indexOnly && (!single || single == s) && WriteSwatchFile(path, s, &error) != 0)
+        // A grid may hold less than its library: it is emptied with the document it belongs to and
+        // read again afterwards. A listed swatch that the grid does not hold stays listed while its
+        // file is there (deleting or renaming a swatch moves its file first); one the grid holds off
+        // the bin is not listed.
+        std::vector<std::string> before;
+        if (!failed)
+            ReadIndexFile(info, &before);
+        for (const std::string& name : before)
+            if (!ContainsName(held, name) && !ContainsName(listed, name) &&
+                DimenSceneManager::swatchFileExists(kind, name.c_str()))
+                listed.push_back(name);
+        std::string index;
+        for (const std::string& name : listed)
+            index += name + '\n';
+        if (!failed && WriteTextFile(indexPath, index, &error) != 0)
             failed = true;
-        listed.push_back(s->name());
     }
-    // A grid may hold less than its library: it is emptied with the document it belongs to and
-    // read again afterwards. A listed swatch that the grid does not hold stays listed while its
-    // file is there (deleting or renaming a swatch moves its file first); one the grid holds off
-    // the bin is not listed.
-    std::vector<std::string> before;
-    if (!failed)
-        ReadIndexFile(info, &before);
-    for (const std::string& name : before)
-        if (!ContainsName(held, name) && !ContainsName(listed, name) &&
-            DimenSceneManager::swatchFileExists(kind, name.c_str()))
-            listed.push_back(name);
-    std::string index;
-    for (const std::string& name : listed)
-        index += name + '\n';
-    if (!failed && WriteTextFile(indexPath, index, &error) != 0)
-        failed = true;
     if (!failed)
         return 0;
     std::string text = std::string("Unable to save the ") + info.title + " swatch library.";
@@ -281,6 +320,7 @@ void LoadKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, in
         File file(path);
         if (file.openRead() != 0)
             continue;
+        manager->noteSwatchFile(kind, name, true);
         std::unique_ptr<SceneX> scene(new SceneX());
         std::unique_ptr<Swatch> temp(makeTemp(scene.get()));
         const int result = ReadSwatchFile(manager, &file, temp.get());
@@ -556,6 +596,7 @@ int DimenSceneManager::deleteSwatchFile(int kind, DimenSwatch* swatch)
     FilePath path;
     if (!swatch || !SwatchNamePath(kind, swatch->name(), &path))
         return -1;
+    noteSwatchFile(kind, swatch->name(), false);
     return path.deleteFile();
 }
 
@@ -564,7 +605,26 @@ int DimenSceneManager::renameSwatchFile(int kind, const char* oldName, const cha
     FilePath from, to;
     if (!SwatchNamePath(kind, oldName, &from) || !SwatchNamePath(kind, newName, &to))
         return -1;
-    return from.moveTo(to);
+    const int result = from.moveTo(to);
+    if (result == 0) {
+        noteSwatchFile(kind, oldName, false);
+        noteSwatchFile(kind, newName, true);
+    }
+    return result;
+}
+
+bool DimenSceneManager::knowsSwatchFile(int kind, const std::string& name) const
+{
+    auto files = knownSwatchFiles_.find(kind);
+    return files != knownSwatchFiles_.end() && files->second.count(name) > 0;
+}
+
+void DimenSceneManager::noteSwatchFile(int kind, const std::string& name, bool known)
+{
+    if (known)
+        knownSwatchFiles_[kind].insert(name);
+    else if (knownSwatchFiles_.count(kind))
+        knownSwatchFiles_[kind].erase(name);
 }
 
 bool DimenSceneManager::swatchFileExists(int kind, const char* name)

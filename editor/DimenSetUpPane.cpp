@@ -332,8 +332,11 @@ bool DimenSetUpPane::onPaint(qrEvent&)
 
 bool DimenSetUpPane::onDestroy(qrEvent&)
 {
-    if (ModalLoopRunning() && !ending_)
+    if (ModalLoopRunning() && !ending_) {
+        closing_ = SetUpCloser::Destroyed;
         sendEvent(kCommandOK, 0, kEventCommand);
+        closing_ = SetUpCloser::Button;
+    }
     return false;
 }
 
@@ -948,7 +951,9 @@ void DimenSetUpPane::testRender(bool redraw)
 
 bool DimenSetUpPane::onClose()
 {
+    closing_ = SetUpCloser::CloseBox;
     sendEvent(kCommandCancel, 0, kEventCommand);
+    closing_ = SetUpCloser::Button;
     return true;
 }
 
@@ -1006,6 +1011,7 @@ bool DimenSetUpPane::onCommand(qrEvent& event)
     case kCommandCancel:
         closedWithOK_ = false;
         ending_ = true;
+        closer_ = closing_;
         EndModalLoop();
         break;
     case kCommandRenderFrame:
@@ -1031,6 +1037,7 @@ bool DimenSetUpPane::onCommand(qrEvent& event)
         } else {
             closedWithOK_ = true;
             ending_ = true;
+            closer_ = closing_;
             EndModalLoop();
         }
         break;

@@ -51,6 +51,14 @@ enum {
     kCommandCtrlKeyLast = 11925
 };
 
+// What ended the set-up window's modal loop with OK or Cancel.
+enum class SetUpCloser {
+    None,      // the loop ended otherwise (the scripted input ran out, a quit)
+    Button,    // the OK or the Cancel button (or its command)
+    CloseBox,  // the caption's close box: Cancel
+    Destroyed  // the window destroyed while open: OK
+};
+
 // The accelerator table of the set-up window (its Ctrl keys).
 const int kSetUpAccelerators = 210;
 
@@ -101,6 +109,8 @@ public:
     bool closedWithOK() const { return closedWithOK_; }
     // True once OK or Cancel ended the modal loop (false when the loop ended otherwise).
     bool endedByCommand() const { return ending_; }
+    // What gave the OK or Cancel that ended the loop (None when the loop ended otherwise).
+    SetUpCloser closer() const { return ending_ ? closer_ : SetUpCloser::None; }
     // Frees the snapshot after OK; after Cancel reads the document back from it first.
     void finishCancelSnapshot();
     // Frees the snapshot without reading it back.
@@ -205,6 +215,9 @@ private:
     int badgeHeight_ = 0;
     bool built_ = false;
     bool ending_ = false;
+    // The Cancel or OK on its way is the close box's or the destruction's, not a button's.
+    SetUpCloser closing_ = SetUpCloser::Button;
+    SetUpCloser closer_ = SetUpCloser::None;
     // Every window the pane made, in the order made; deleted last-made first.
     qrqrArray<qrWindow*> made_;
 };

@@ -360,6 +360,18 @@ void RecordUnfinishedWindow(DimenSetUpPane* pane)
     std::snprintf(lastRecord.screenshotError, sizeof lastRecord.screenshotError, "%s", error.c_str());
 }
 
+// OK or Cancel closed the window: which, and by what.
+void RecordClosedWindow(DimenSetUpPane* pane)
+{
+    lastRecord.closedWithOK = pane->closedWithOK();
+    switch (pane->closer()) {
+    case SetUpCloser::Button: lastRecord.closedBy = 1; break;
+    case SetUpCloser::CloseBox: lastRecord.closedBy = 2; break;
+    case SetUpCloser::Destroyed: lastRecord.closedBy = 3; break;
+    case SetUpCloser::None: lastRecord.closedBy = 0; break;
+    }
+}
+
 // The steps of a run of the set-up window that are undone on every way out,
 // the failures included: each is noted as it is taken, and the close-down
 // undoes those taken.  Closed down after the modal loop, the window also
@@ -569,9 +581,12 @@ int EditorApp::runSetUpWindow()
     pane->show();
     SetFocus(pane->hwnd());
     RecordShownWindow(pane);
-    const int result = RunModalLoop(pane->hwnd(), pane->accelerators());
+    // Its place is told by its own record.
+    const int result = RunModalLoop(pane->hwnd(), pane->accelerators(), false);
     if (!pane->endedByCommand())
         RecordUnfinishedWindow(pane);
+    else
+        RecordClosedWindow(pane);
     if (sceneManager) {
         sceneManager->captureSwatchViews();
         sceneManager->writePrefs();

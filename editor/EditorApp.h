@@ -124,6 +124,10 @@ struct SetUpWindowRecord {
     int viewerX = 0, viewerY = 0, viewerWidth = 0, viewerHeight = 0;
     // The modal loop ended without OK or Cancel (the scripted input ran out): closed as Cancel.
     bool endedWithoutCommand = false;
+    // Else it closed with OK or Cancel, given by what: 1 the button, 2 the caption's close box
+    // (Cancel), 3 the window destroyed while open (OK).
+    bool closedWithOK = false;
+    int closedBy = 0;
     bool screenshotSaved = false;
     char screenshotError[256] = {0};
 };

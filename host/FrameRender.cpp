@@ -27,9 +27,13 @@
 //     opaque, masked or over the input layer.
 #include "host/FrameRender.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/System.h"
 #include "core/errors.h"
@@ -44,6 +48,10 @@
 #include "host/SequenceData.h"
 #include "images/ImageCache.h"
 #include "images/RasterImage.h"
+#include "materials/ImageFile.h"
+#include "materials/ImageMap.h"
+#include "materials/MaterialX.h"
+#include "objects/SceneObject.h"
 #include "render/AbortState.h"
 #include "render/AccumulationBuffer.h"
 #include "render/DimenRenderView.h"
@@ -405,6 +413,58 @@ bool FrameFitsInMemory(const FrameSetup& frame, const PF_LayerDef* output, bool 
     return false;
 }
 
+// Tells each image file that a map of the frame needs and that is marked missing: the maps
+// of the visible objects' materials that count as the materials' missing-map test counts
+// them.  One console line a file a frame, naming its first map and the file's whole path.
+void TellMissingMaps(SceneX* scene)
+{
+    if (!scene)
+        return;
+    std::vector<MaterialX*> materials;
+    auto add = [&](MaterialX* m) {
+        if (m && std::find(materials.begin(), materials.end(), m) == materials.end())
+            materials.push_back(m);
+    };
+    for (int i = 0; i < scene->objectCount(); ++i) {
+        SceneObject* object = dynamic_cast<SceneObject*>(scene->object(i));
+        if (!object || !object->isVisible())
+            continue;
+        for (bool front : {true, false}) {
+            if (!front && !object->useBackMaterials())
+                continue;
+            const int count = object->materialCount(front);
+            for (int slot = 0; slot < count; ++slot)
+                add(object->material(slot, front));
+            // Without materials of its own every face takes the default.
+            if (count == 0)
+                add(object->faceMaterial(0, front));
+        }
+    }
+    std::vector<std::string> told;
+    for (MaterialX* m : materials) {
+        std::vector<ImageMap*> maps;
+        m->collectMapsWithMissingFiles(&maps);
+        for (ImageMap* map : maps) {
+            ImageFile* file = map->imageFile();
+            std::string path = file->filePath();
+            // A path relative to the folder the host runs in is named whole (one from another
+            // system, with a drive or backslashes, as it is).
+            std::error_code error;
+            if (!path.empty() && path[0] != '/' && path.find_first_of(":\\") == std::string::npos) {
+                const std::filesystem::path whole = std::filesystem::absolute(path, error);
+                if (!error)
+                    path = whole.string();
+            }
+            if (std::find(told.begin(), told.end(), path) != told.end())
+                continue;
+            told.push_back(path);
+            std::printf("The image file \"%s\" of the map '%s' is missing: the map is left out of the render.\n",
+                        path.c_str(), map->name());
+        }
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 double RenderScale(int inputSize, int outputSize)
@@ -502,6 +562,7 @@ PF_Err RenderCommand(PF_InData* in, PF_OutData* out, PF_ParamDef* params[], PF_L
     // here (names only); a full frame's import of their pixels does it.
     PF_Err result = UpdateDimenWithParams(in, out, params, nullptr, frame.draft);
     UpdateTracksAtTime(in, in->current_time);
+    TellMissingMaps(CurrentScene());
     const double shutter = in->shutter_angle / 65536.0;
     const double phase = in->shutter_phase / 65536.0;
     const bool motionBlur = result == PF_Err_NONE && !frame.draft && shutter > 0 &&

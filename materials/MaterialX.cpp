@@ -600,7 +600,7 @@ bool MaterialX::visitCountedMapFiles(Visit visit)
         if (m.which == kColorMap && !hasMapFlag(MaterialAmbientFlag | MaterialDiffuseFlag))
             continue;
         ImageMap* map = mapAt(m.which);
-        if (visit(map ? map->imageFile() : nullptr))
+        if (visit(map, map ? map->imageFile() : nullptr))
             return true;
     }
     return false;
@@ -608,14 +608,23 @@ bool MaterialX::visitCountedMapFiles(Visit visit)
 
 bool MaterialX::hasMissingMaps()
 {
-    return visitCountedMapFiles([](ImageFile* file) { return !file || file->isMissing(); });
+    return visitCountedMapFiles([](ImageMap*, ImageFile* file) { return !file || file->isMissing(); });
 }
 
 void MaterialX::collectMissingImageFiles(qrqrArray<ImageFile*>* out)
 {
-    visitCountedMapFiles([out](ImageFile* file) {
+    visitCountedMapFiles([out](ImageMap*, ImageFile* file) {
         if (file && file->isMissing())
             out->append(file);
+        return false;
+    });
+}
+
+void MaterialX::collectMapsWithMissingFiles(std::vector<ImageMap*>* out)
+{
+    visitCountedMapFiles([out](ImageMap* map, ImageFile* file) {
+        if (file && file->isMissing())
+            out->push_back(map);
         return false;
     });
 }

@@ -4,6 +4,8 @@
 // reference to image maps of the same scene.
 #pragma once
 
+#include <vector>
+
 #include "core/Color.h"
 #include "scene/SceneItem.h"
 
@@ -179,6 +181,8 @@ public:
     bool hasMissingMaps();
     // Appends the image files of the maps in use that are marked missing.
     void collectMissingImageFiles(qrqrArray<ImageFile*>* out);
+    // Appends those maps themselves, in the same order (one entry a map).
+    void collectMapsWithMissingFiles(std::vector<ImageMap*>* out);
 
 private:
     enum { kColorMap = 0, kSpecularMap, kReflectionMap, kTransparencyMap, kBumpMap, kMapCount };
@@ -187,9 +191,9 @@ private:
     void setDefaults();
     void copySettings(const MaterialX& source);
     ImageMap* mapAt(int which);
-    // Hands visit the image file (null when none) of each map that counts in
-    // the missing-map checks, in their order, until visit answers true; then
-    // answers true.
+    // Hands visit each map that counts in the missing-map checks (null when
+    // not present) and its image file (null when none), in their order, until
+    // visit answers true; then answers true.
     template <class Visit>
     bool visitCountedMapFiles(Visit visit);
     void setMapRef(int which, const char* name, int flag);

@@ -5,6 +5,8 @@
 // and the selection, and reads and writes itself as a "SceneX" block.
 #pragma once
 
+#include <functional>
+
 #include "core/Registry.h"
 #include "core/UndoRing.h"
 #include "core/Vector.h"
@@ -31,6 +33,9 @@ public:
     virtual void setName(const char* text) = 0;
     virtual void makeUniqueNameInBoth(SceneBase* other, char* name);
     virtual void makeUniqueName(char* name);
+    // makeUniqueNameInBoth, also passing over the names alsoTaken answers true for (the files a
+    // name would give, for one).
+    void makeUniqueNameWhere(SceneBase* other, char* name, const std::function<bool(const char*)>& alsoTaken);
     virtual Root* root() { return nullptr; }
     virtual SceneItem* firstSelected();
     virtual void select(SceneItem* item) = 0;

@@ -55,6 +55,12 @@ void SceneBase::makeUniqueName(char* name)
 
 void SceneBase::makeUniqueNameInBoth(SceneBase* other, char* name)
 {
+    makeUniqueNameWhere(other, name, nullptr);
+}
+
+void SceneBase::makeUniqueNameWhere(SceneBase* other, char* name,
+                                    const std::function<bool(const char*)>& alsoTaken)
+{
     char work[256];
     size_t length = strnlen(name, 255);
     memcpy(work, name, length);
@@ -93,7 +99,7 @@ void SceneBase::makeUniqueNameInBoth(SceneBase* other, char* name)
         // The prefix holds at most 245 characters, so the number always fits.
         int written = snprintf(candidate, sizeof candidate, "%.245s%d", prefix, n);
         (void)written;
-        if (!Taken(mine, candidate) && !Taken(theirs, candidate))
+        if (!Taken(mine, candidate) && !Taken(theirs, candidate) && !(alsoTaken && alsoTaken(candidate)))
             break;
     }
     memcpy(name, candidate, strlen(candidate) + 1);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/qrqrArray.h"
+#include "platform/win/scripted_user.h"
 #include "toolkit/qrWindow.h"
 
 namespace {
@@ -83,11 +84,13 @@ void ApplyRepeatRule(DWORD* stamp)
 }
 
 // Runs the loop body until its record asks to end; answers the last message's first parameter.
-int RunLoop(HWND window, bool focus, HACCEL accelerators)
+int RunLoop(HWND window, bool focus, HACCEL accelerators, bool noted)
 {
     std::vector<HWND> disabled;
     ModalStack().append(window);
     EnableAllBut(window, false, &disabled);
+    if (noted && IsWindowVisible(window))
+        dmxwin::NoteDialogShown(window);
     if (focus)
         SetFocus(window);
     MSG msg;
@@ -146,13 +149,13 @@ int RunLoop(HWND window, bool focus, HACCEL accelerators)
 
 }  // namespace
 
-int RunModalLoop(HWND window, HACCEL accelerators)
+int RunModalLoop(HWND window, HACCEL accelerators, bool noted)
 {
-    return RunLoop(window, false, accelerators);
+    return RunLoop(window, false, accelerators, noted);
 }
 int RunModalLoopWithFocus(HWND window)
 {
-    return RunLoop(window, true, nullptr);
+    return RunLoop(window, true, nullptr, true);
 }
 
 bool TranslateModalAccelerator(HWND window, HACCEL accelerators, MSG* msg)

@@ -10,7 +10,9 @@ class qrWindow;
 // until EndModalLoop; answers the first parameter of the last message taken.  Key presses in the
 // window or any of its controls that match the accelerator table (when given) become the
 // table's commands, sent to the window, as the message loops of Windows programs make them.
-int RunModalLoop(HWND window, HACCEL accelerators = nullptr);
+// As the loop starts, a shown window is noted among the dialogs opened (where a script finds
+// it), unless noted is false: a main window whose place its caller tells itself.
+int RunModalLoop(HWND window, HACCEL accelerators = nullptr, bool noted = true);
 int RunModalLoopWithFocus(HWND window);
 // True when the message, meant for the window or one of its controls, matched the table and was
 // sent to the window as its command.

@@ -292,11 +292,81 @@ int DropUnusedAnswers(int readyOnly)
     return dmxwin::DropUnusedAnswers(readyOnly != 0);
 }
 
+int LastDialogClose(int* closedWithOK, int* closedBy)
+{
+    const SetUpWindowRecord& r = LastSetUpWindowRecord();
+    if (!r.shown)
+        return -1;
+    if (closedWithOK)
+        *closedWithOK = r.closedWithOK ? 1 : 0;
+    if (closedBy)
+        *closedBy = r.closedBy;
+    return 0;
+}
+
+int DialogsShown()
+{
+    return dmxwin::DialogsShown();
+}
+
+dmxwin::ShownDialog lastShown;
+
+int ShownDialogAt(int number, const char** kind, const char** title, int client[4], int closeBox[4])
+{
+    if (!dmxwin::ShownDialogNumber(number, &lastShown))
+        return -1;
+    if (kind)
+        *kind = lastShown.kind.c_str();
+    if (title)
+        *title = lastShown.title.c_str();
+    const RECT& c = lastShown.client;
+    const RECT& b = lastShown.closeBox;
+    const int values[8] = {c.left,
+                           c.top,
+                           c.right - c.left,
+                           c.bottom - c.top,
+                           b.left,
+                           b.top,
+                           lastShown.hasCloseBox ? b.right - b.left : 0,
+                           lastShown.hasCloseBox ? b.bottom - b.top : 0};
+    for (int k = 0; k < 4; ++k) {
+        if (client)
+            client[k] = values[k];
+        if (closeBox)
+            closeBox[k] = values[4 + k];
+    }
+    return 0;
+}
+
+void QuitWhenInputRunsOut(int on)
+{
+    dmxwin::SetQuitWhenInputRunsOut(on != 0);
+}
+
+int (*hostPictureWriter)(const char*, int, int, const unsigned char*, char*, int) = nullptr;
+
+bool WriteThroughHost(const std::string& path, int width, int height, const std::uint8_t* rgba, std::string* error)
+{
+    char reason[512] = {0};
+    if (hostPictureWriter(path.c_str(), width, height, rgba, reason, sizeof reason) == 0)
+        return true;
+    if (error)
+        *error = reason[0] ? reason : "cannot write " + path;
+    return false;
+}
+
+void SetPictureWriter(int (*write)(const char*, int, int, const unsigned char*, char*, int))
+{
+    hostPictureWriter = write;
+    dmxwin::SetPictureWriter(write ? WriteThroughHost : nullptr);
+}
+
 const DmxToolHooks hooks = {
-    QueueScriptText,  QueueScriptPath,          MessageBoxCount, LastBox,        Pending,
-    BoxNumber,        SetSetUpWindowScreenshot, LastDialog,      OpenHostWindow, HostWindowPixels,
-    CloseHostWindow,  ScriptErrorCount,         ScriptErrorText, ScriptLine,     HookInstalled,
-    DropUnusedAnswers};
+    QueueScriptText,   QueueScriptPath,          MessageBoxCount, LastBox,        Pending,
+    BoxNumber,         SetSetUpWindowScreenshot, LastDialog,      OpenHostWindow, HostWindowPixels,
+    CloseHostWindow,   ScriptErrorCount,         ScriptErrorText, ScriptLine,     HookInstalled,
+    DropUnusedAnswers, LastDialogClose,          DialogsShown,    ShownDialogAt,  QuitWhenInputRunsOut,
+    SetPictureWriter};
 
 }  // namespace
 

@@ -52,6 +52,24 @@ struct DmxToolHooks {
        the window they were meant for has closed; else every one, as at the end of the run); the
        number dropped. */
     int (*dropUnusedAnswers)(int readyOnly);
+    /* How the last set-up window closed when OK or Cancel ended it: *closedWithOK 1 for OK, 0 for
+       Cancel; *closedBy 1 its button, 2 the caption's close box (Cancel), 3 the window destroyed
+       while open (OK), 0 when it ended without OK or Cancel; 0, or -1 when none was shown. */
+    int (*lastDialogClose)(int* closedWithOK, int* closedBy);
+    /* The dialogs and message boxes opened so far (the set-up window not among them): their
+       number, and dialog number's (1 = the first, while among the latest 64) kind ("dialog",
+       "message box") and title, its client area on the screen (x, y, width, height) and its close
+       box (width 0: none); 0, or -1 when it is not kept.  The strings are kept until the next call. */
+    int (*dialogsShown)(void);
+    int (*shownDialog)(int number, const char** kind, const char** title, int client[4], int closeBox[4]);
+    /* On: once the scripted input has run out, the window waiting for more ends at once (as when
+       the idle limit is reached, without its wait or its error). */
+    void (*setQuitWhenInputRunsOut)(int on);
+    /* Every PNG of a window that the library saves (the scripts' screenshots and the set-up
+       window's) is handed to write: path, width, height, rows of r, g, b, a bytes top row first;
+       it answers 0, or -1 with the reason in error (capacity bytes).  Null: the library writes. */
+    void (*setPictureWriter)(int (*write)(const char* path, int width, int height, const unsigned char* rgba,
+                                          char* error, int capacity));
 };
 
 typedef const struct DmxToolHooks* (*DmxToolHooksFunc)(void);

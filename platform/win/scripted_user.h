@@ -1,12 +1,14 @@
 // The scripted user and the test hooks of our headless Win32 layer.
 //
 // Nobody sits in front of the screen: modal dialogs, message boxes and file dialogs take their
-// answers from a queue that tests (and the command-line host's script) fill.  With nothing
-// queued a dialog takes its default button (Cancel for file dialogs).  The layer also records
+// answers from a queue that tests (and the command-line host's script) fill.  A dialog takes its
+// default button (Cancel for file dialogs) only with nothing queued; a press or key of the script
+// that falls on a window an open dialog keeps disabled is a script error.  The layer also records
 // what a person would have seen (the current cursor, the last message box) so that tests can
 // check it, and it owns the clock behind GetTickCount and Sleep.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -73,9 +75,33 @@ void AnswerMessageBoxesUnseen(bool on);
 // Whether a box shown now would be answered unseen; the program's own alert dialogs follow it too.
 bool MessageBoxesAnsweredUnseen();
 MessageBoxRecord LastMessageBox();
+// A dialog, message box or other modal window as it opened, for a script that aims at it.
+struct ShownDialog {
+    std::string kind;  // "message box" or "dialog"
+    std::string title;
+    RECT client{0, 0, 0, 0};  // the client area on the screen
+    bool hasCloseBox = false;
+    RECT closeBox{0, 0, 0, 0};  // the caption's close box on the screen
+    int count = 0;              // dialogs and boxes shown so far
+};
+// Notes a modal window as it opens (the layer's dialogs and message boxes note themselves; a
+// program's own modal loops call it for their windows).
+void NoteDialogShown(HWND window);
+// The number of dialogs and boxes shown so far, and number's record (1 = the first) while it is
+// among the latest 64.
+int DialogsShown();
+bool ShownDialogNumber(int number, ShownDialog* out);
 // The box whose count is number (1 = the first shown), while it is among the latest 64.
 bool MessageBoxNumber(int number, MessageBoxRecord* out);
 int BeepCount();
+
+// Where the layer's PNGs of windows go (the script's screenshots, the answers' and menus'
+// screenshots, SaveWindowPNG): a writer set here is handed each picture as rows of r, g, b, a
+// bytes, top row first, and answers false with the reason when the file could not be written;
+// null (the start) lets the layer write the file itself.
+using PictureWriter = bool (*)(const std::string& path, int width, int height, const std::uint8_t* rgba,
+                               std::string* error);
+void SetPictureWriter(PictureWriter writer);
 
 // The clock behind GetTickCount and Sleep.  Virtual: Sleep advances it without waiting.
 void UseVirtualClock(bool on);
@@ -131,6 +157,10 @@ void SetScreenSize(int width, int height);
 // Once the scripted input has run out and the program has waited this long (layer clock) for
 // more, the waiting loop gets WM_QUIT with code -1 and the error below is set; 0 turns it off.
 void SetIdleLimit(DWORD ms);
+// On: once the scripted input has run out, the first loop that waits for more with nothing left
+// to do (no message posted, no window to paint) gets WM_QUIT with code -1 at once, without the
+// idle wait and without a script error (off at reset).
+void SetQuitWhenInputRunsOut(bool on);
 std::string LastScriptError();
 // Every script error since the last reset, each naming its script line when it came from one.
 std::vector<std::string> ScriptErrors();

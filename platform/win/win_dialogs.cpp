@@ -428,6 +428,8 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, int fallbackButton,
     if (disableOwner)
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
+    const bool box = dialog->dialogProc == reinterpret_cast<LONG_PTR>(&MessageBoxProc);
+    internal::NoteShownWindow(dialog, box ? "message box" : "dialog");
     int fallbacks = 0;
     internal::AnswerWaiter waiting;
     while (internal::IsLiveWindow(dialog) && !dialog->dialogEnded) {

@@ -16,6 +16,10 @@ std::recursive_mutex& LayerLock();
 
 void ResetCursorState();
 void ResetMessageBoxState();
+// Notes a modal window as it opens, of a kind ("message box", "dialog"); the kind a window was
+// noted with last ("window" when it never was).
+void NoteShownWindow(HWND window, const char* kind);
+std::string ShownKind(HWND window);
 bool MessageBoxesUnseen();
 void ResetClock();
 void ResetWindows();

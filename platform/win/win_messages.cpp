@@ -1,5 +1,6 @@
 // The message queue, timers, key and button states and the scripted user's input.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <deque>
 
@@ -49,7 +50,8 @@ struct Queue {
     std::string scriptError;
     std::vector<std::string> scriptErrors;  // every script error since the last reset
     bool errorsEndInput = false;
-    int scriptLine = 0;  // the script line being performed
+    bool quitWhenRunOut = false;  // the idle wait ends at once
+    int scriptLine = 0;           // the script line being performed
     std::size_t queuedCount = 0, takenCount = 0;
     std::vector<bool> answerWaiters;  // dialogs (false) and menus (true) waiting for an answer, innermost last
     std::u16string composition;
@@ -158,6 +160,53 @@ HWND KeyTarget()
     return target;
 }
 
+// What a modal window shows a person: its kind, its title and, for a box, its message (its
+// static texts), on one line.
+std::string ModalDescription(HWND front)
+{
+    std::string message;
+    for (HWND c : front->children) {
+        if (!Live(c) || !c->visible || !c->windowClass || c->text.empty())
+            continue;
+        std::string name = c->windowClass->name;
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name == "static")
+            message += (message.empty() ? "" : " ") + c->text;
+    }
+    for (char& ch : message)
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
+    std::string text = dmxwin::internal::ShownKind(front) + " \"" + front->text + "\"";
+    if (!message.empty())
+        text += " (\"" + message + "\")";
+    return text;
+}
+
+// A press or key of the script that falls on a window an open modal window (a message box, a
+// dialog) keeps disabled would go nowhere, and the box would take its default button once the
+// script ran out, long after: a mistake of the script, noted naming the box.  True when so.
+bool FallsOnDisabled(HWND at, const std::string& what)
+{
+    HWND top = dmxwin::internal::TopLevelOf(at);
+    if (!top || IsWindowEnabled(top))
+        return false;
+    HWND front = GetActiveWindow();
+    if (!front || front == top || !IsWindowEnabled(front) || !IsWindowVisible(front))
+        return false;
+    dmxwin::internal::NoteScriptError(what + " fell on \"" + top->text + "\", which the open " +
+                                      ModalDescription(front) +
+                                      " keeps disabled: it went nowhere (a box takes its default button by itself "
+                                      "only once the script has run out: answer it first, with an answer line or "
+                                      "a click on its buttons)");
+    return true;
+}
+
+bool IsModifierKey(int vk)
+{
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL;
+}
+
 void Perform(const dmxwin::InputEvent& e)
 {
     Queue& q = Q();
@@ -174,6 +223,12 @@ void Perform(const dmxwin::InputEvent& e)
         const int button = std::min(std::max(e.button, 0), 2);
         const int vk = button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
         const bool down = e.kind == K::MouseDown;
+        static const char* const kButtonNames[] = {"left", "right", "middle"};
+        HWND under = down && !GetCapture() ? WindowFromPoint(q.cursor) : nullptr;
+        if (under &&
+            FallsOnDisabled(under, std::string("the press of the ") + kButtonNames[button] + " button at " +
+                                       std::to_string(q.cursor.x) + ", " + std::to_string(q.cursor.y)))
+            break;
         q.keys[vk] = down;
         POINT p;
         HWND target = MouseTarget(&p);
@@ -220,6 +275,8 @@ void Perform(const dmxwin::InputEvent& e)
     case K::KeyUp: {
         const int vk = e.key & 0xff;
         const bool down = e.kind == K::KeyDown;
+        if (down && !IsModifierKey(vk) && KeyTarget() && FallsOnDisabled(KeyTarget(), "the key press"))
+            break;
         const bool wasDown = q.keys[vk];
         if (down && vk == VK_CAPITAL && !wasDown)
             q.toggled[vk] = !q.toggled[vk];
@@ -248,6 +305,8 @@ void Perform(const dmxwin::InputEvent& e)
     }
     case K::Char: {
         HWND target = KeyTarget();
+        if (target && FallsOnDisabled(target, "the typed character"))
+            break;
         if (target)
             Post(target, WM_CHAR, e.ch, 1);
         break;
@@ -479,6 +538,7 @@ void ResetMessages()
     q.scriptError.clear();
     q.scriptErrors.clear();
     q.errorsEndInput = false;
+    q.quitWhenRunOut = false;
     q.scriptLine = 0;
     q.takenCount = q.queuedCount;
     q.answerWaiters.clear();
@@ -561,6 +621,11 @@ void SetIdleLimit(DWORD ms)
 {
     Q().idleLimit = ms;
 }
+
+void SetQuitWhenInputRunsOut(bool on)
+{
+    Q().quitWhenRunOut = on;
+}
 std::string LastScriptError()
 {
     return Q().scriptError;
@@ -636,14 +701,19 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     // Timers and repaints do not count as the user, so a ticking timer cannot hide it.
     if (unfiltered && q.inputs.empty() && !q.waiting && q.idleLimit > 0) {
         const DWORD now = GetTickCount();
+        MSG paint;
+        // Asked to end at once: the loop went round once with nothing to do, nothing left to paint.
+        const bool settled = q.quitWhenRunOut && !PendingPaint(&paint, nullptr, 0, 0);
         if (!q.idleTiming) {
             q.idleTiming = true;
             q.idleSince = now;
-        } else if (now - q.idleSince > q.idleLimit) {
+        } else if (settled || now - q.idleSince > q.idleLimit) {
             q.idleTiming = false;
-            q.scriptError = "the scripted input ran out while the program waited for input (" +
-                            std::to_string(now - q.idleSince) + " ms idle); the waiting loop was ended";
-            std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
+            if (!settled) {
+                q.scriptError = "the scripted input ran out while the program waited for input (" +
+                                std::to_string(now - q.idleSince) + " ms idle); the waiting loop was ended";
+                std::fprintf(stderr, "dmxwin: %s\n", q.scriptError.c_str());
+            }
             MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(-1), 0, now, q.cursor};
             if (!(remove & PM_REMOVE))
                 Q().messages.push_front(quit);

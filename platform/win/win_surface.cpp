@@ -158,6 +158,17 @@ void PaintNonClient(HWND topLevel)
 
 }  // namespace internal
 
+namespace {
+
+PictureWriter pictureWriter = nullptr;
+
+}  // namespace
+
+void SetPictureWriter(PictureWriter writer)
+{
+    pictureWriter = writer;
+}
+
 bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut)
 {
     auto fail = [errorOut](const std::string& why) {
@@ -172,6 +183,18 @@ bool SaveWindowPNG(HWND window, const std::string& path, std::string* errorOut)
         return fail("the window has no pixels");
     UpdateWindow(top);
     internal::PaintNonClient(top);
+    if (pictureWriter) {
+        std::vector<std::uint8_t> rgba(top->surface.pixels.size() * 4);
+        for (std::size_t k = 0; k < top->surface.pixels.size(); ++k) {
+            const std::uint32_t p = top->surface.pixels[k];
+            rgba[k * 4] = static_cast<std::uint8_t>(p >> 16);
+            rgba[k * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+            rgba[k * 4 + 2] = static_cast<std::uint8_t>(p);
+            rgba[k * 4 + 3] = 255;
+        }
+        std::string error;
+        return pictureWriter(path, top->surface.width, top->surface.height, rgba.data(), &error) || fail(error);
+    }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return fail("cannot create " + path);

@@ -9,7 +9,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/TempFolder.h"
@@ -57,6 +59,41 @@ int FailingRename(const char*, const char*)
     errno = EXDEV;
     return -1;
 }
+int FailingSync(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// The calls in the order they were made, the syncs told apart by what they sync.
+std::vector<std::string> calls;
+ssize_t LoggedWrite(int fd, const void* data, std::size_t n)
+{
+    calls.push_back("write");
+    return ::write(fd, data, n);
+}
+int LoggedClose(int fd)
+{
+    calls.push_back("close");
+    return ::close(fd);
+}
+int LoggedRename(const char* from, const char* to)
+{
+    calls.push_back("rename");
+    return ::rename(from, to);
+}
+int LoggedSync(int fd)
+{
+    struct stat info {};
+    fstat(fd, &info);
+    calls.push_back(S_ISDIR(info.st_mode) ? "sync folder" : "sync file");
+    return ::fsync(fd);
+}
+int LoggedLink(const char* from, const char* to)
+{
+    calls.push_back("link");
+    return ::link(from, to);
+}
 
 // The calls replaced for one test.
 class WholeFileFault : public ::testing::Test {
@@ -74,10 +111,11 @@ struct FaultCase {
 TEST_F(WholeFileFault, AFailedWriteCloseOrRenameKeepsTheOldFileWholeAndLeavesNoNewFile)
 {
     const FaultCase cases[] = {
-        {"full disk", {FullDiskWrite, ::close, ::rename}, "No space left on device"},
-        {"short write", {ShortWrite, ::close, ::rename}, "No space left on device"},
-        {"close", {::write, FailingClose, ::rename}, "Input/output error"},
-        {"rename", {::write, ::close, FailingRename}, "Invalid cross-device link"},
+        {"full disk", {FullDiskWrite, ::close, ::rename, ::fsync, ::link}, "No space left on device"},
+        {"short write", {ShortWrite, ::close, ::rename, ::fsync, ::link}, "No space left on device"},
+        {"close", {::write, FailingClose, ::rename, ::fsync, ::link}, "Input/output error"},
+        {"rename", {::write, ::close, FailingRename, ::fsync, ::link}, "Invalid cross-device link"},
+        {"sync", {::write, ::close, ::rename, FailingSync, ::link}, "Input/output error"},
     };
     const std::string path = temp.file("library.idx");
     ASSERT_TRUE(dmxtest::WriteFileText(path, "Demo Red\nFrame Style\n"));
@@ -96,6 +134,83 @@ TEST_F(WholeFileFault, AFailedWriteCloseOrRenameKeepsTheOldFileWholeAndLeavesNoN
     SetWholeFileCalls(&cases[0].calls);
     EXPECT_EQ(WriteFileWhole(temp.file("new.qrm").c_str(), std::string("x")), WholeFileResult::Failed);
     EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"library.idx"});
+}
+
+// The new file's bytes are on the disk before it takes the name, and the folder's new entry
+// after: a power cut leaves the old file or the new one, never an empty one.
+TEST_F(WholeFileFault, TheNewFileIsSyncedBeforeItTakesTheNameAndTheFolderAfter)
+{
+    const WholeFileCalls logged = {LoggedWrite, LoggedClose, LoggedRename, LoggedSync, LoggedLink};
+    SetWholeFileCalls(&logged);
+    const std::string path = temp.file("Light 1.qrl");
+    ASSERT_TRUE(dmxtest::WriteFileText(path, "old"));
+    calls.clear();
+    EXPECT_EQ(WriteFileWhole(path.c_str(), std::string("new")), WholeFileResult::Written);
+    EXPECT_EQ(calls, (std::vector<std::string>{"write", "sync file", "close", "rename", "sync folder"}));
+    calls.clear();
+    EXPECT_EQ(WriteNewFileWhole(temp.file("Light 1.1.qrl").c_str(), std::string("new")), WholeFileResult::Written);
+    EXPECT_EQ(calls, (std::vector<std::string>{"write", "sync file", "close", "link", "sync folder"}));
+    EXPECT_EQ(dmxtest::ReadFileText(path), "new");
+    EXPECT_EQ(dmxtest::ReadFileText(temp.file("Light 1.1.qrl")), "new");
+}
+
+// A new file never takes a name a file has, even one made after the write began.
+TEST(WholeFile, ANewFileTakesOnlyAFreeName)
+{
+    dmxtest::TempFolder temp;
+    const std::string path = temp.file("Light 1.4.qrl");
+    std::string error;
+    EXPECT_EQ(WriteNewFileWhole(path.c_str(), std::string("white"), &error), WholeFileResult::Written) << error;
+    EXPECT_EQ(WriteNewFileWhole(path.c_str(), std::string("green"), &error), WholeFileResult::Taken);
+    EXPECT_EQ(dmxtest::ReadFileText(path), "white");
+    EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"Light 1.4.qrl"}) << "no new file is left";
+    EXPECT_EQ(WriteNewFileWhole(temp.file("gone/x.qrl").c_str(), std::string("x"), &error),
+              WholeFileResult::Failed);
+    EXPECT_EQ(error, "Unable to write " + temp.file("gone/x.qrl") + ": No such file or directory");
+}
+
+// A file whose mode forbids writing is left alone (the folder would let a rename replace it);
+// the superuser writes anything.
+TEST(WholeFile, AWriteProtectedFileIsKeptUnlessTheSuperuserWrites)
+{
+    dmxtest::TempFolder temp;
+    const std::string path = temp.file("_Light Swatches.idx");
+    ASSERT_TRUE(dmxtest::WriteFileText(path, "Light 1\n"));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    std::string error;
+    const WholeFileResult result = WriteFileWhole(path.c_str(), std::string("Light 1\nLight 1.1\n"), &error);
+    if (geteuid() == 0) {
+        EXPECT_EQ(result, WholeFileResult::Written);
+        EXPECT_EQ(dmxtest::ReadFileText(path), "Light 1\nLight 1.1\n");
+    } else {
+        EXPECT_EQ(result, WholeFileResult::Failed);
+        EXPECT_EQ(error, "Unable to write " + path + ": Permission denied");
+        EXPECT_EQ(dmxtest::ReadFileText(path), "Light 1\n");
+    }
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+    EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"_Light Swatches.idx"});
+}
+
+// While a process holds a folder's lock, another process cannot take it; once it is let go, it can.
+TEST(WholeFile, AFolderLockHoldsOffOtherProcesses)
+{
+    dmxtest::TempFolder temp;
+    // The exit status of a process that tries to take the lock without waiting: 0 taken, 1 held.
+    auto tryFromAnotherProcess = [&]() {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = ::open(temp.path().c_str(), O_RDONLY | O_DIRECTORY);
+            _exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno == EWOULDBLOCK ? 1 : 2);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    {
+        FolderLock lock(temp.path().c_str());
+        EXPECT_EQ(tryFromAnotherProcess(), 1);
+    }
+    EXPECT_EQ(tryFromAnotherProcess(), 0);
 }
 
 TEST(WholeFile, AnUnchangedWriteLeavesTheFileAndAChangedOneReplacesIt)

@@ -150,7 +150,7 @@ TEST(ImageFiles, AFailedSaveKeepsTheFileBefore)
                                                 errno = ENOSPC;
                                                 return -1;
                                             },
-                                            ::close, ::rename};
+                                            ::close, ::rename, ::fsync, ::link};
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         const std::string path = dir.file(w.name);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -180,7 +181,7 @@ TEST_F(Dmxhost, DamagedInputsEndWithAMessageAndStatus)
     std::ofstream(dir + "/hello.txt")
         << "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n"
            "click 208 136\nchoose \"DejaVu Sans\" \"Bold\"\nclick 300 300\n"
-           "type \"Hello\"\nwait 300\nclick 818 137\nwait 500\nclick 343 586\n";
+           "type \"Hello\"\nwait 300\nclick 818 137\nanswer 1\nwait 500\nclick 343 586\n";
 
     struct Case {
         std::string args, message;
@@ -369,6 +370,56 @@ TEST_F(Dmxhost, AJpegWithStrayBytesBeforeAMarkerRendersAsTheCleanFile)
     EXPECT_GT(Differing("map-damaged.failed.png", "map-base.png"), 0);
     for (const char* picture : {"input-stray.png", "map-stray.png"})
         KeepPicture(picture, std::string("dmxhost_jpeg_") + picture);
+}
+
+// A project whose colour map file is gone after it was kept: every frame of it fails, full or
+// draft, from the project, from its flat file and from the live instance after the panel's
+// events or the set-up window; the run names the map and the file's whole path once, writes each frame as
+// NAME.failed.png (the ball without its picture) and nothing under the name asked for.
+TEST_F(Dmxhost, AFrameWhoseMapFileIsMissingFailsAndNamesTheFile)
+{
+    std::string out;
+    ASSERT_EQ(Shell("convert -size 64x48 gradient:red-blue map.jpg", &out), 0) << out;
+    ASSERT_TRUE(WriteSphereWithColourMap("map.qrp", "map.jpg"));
+    ASSERT_EQ(Run("--quiet --project map.qrp render --size 64x48 --out with.png", &out), 0) << out;
+    ASSERT_EQ(Run("--quiet --project map.qrp event draw flatten map.flat", &out), 0) << out;
+    ASSERT_EQ(std::remove((dir + "/map.jpg").c_str()), 0);
+    const std::string told = "dmxhost: frame 0 was rendered without a map: The image file \"" + dir +
+                             "/map.jpg\" of the map 'map'";
+    const struct {
+        const char* label;
+        const char* steps;
+    } runs[] = {
+        {"project", "--project map.qrp render"},
+        {"project, draft", "--project map.qrp render --quality draft"},
+        {"flat", "--flat map.flat render"},
+        {"flat, draft", "--flat map.flat render --quality draft"},
+        {"live instance", "--project map.qrp event draw render"},
+        // The set-up window asks for the file first; Escape leaves it missing, OK keeps the window.
+        {"after the set-up window", "--project map.qrp --script locate.txt dialog render"},
+    };
+    std::ofstream(dir + "/locate.txt") << "key press Escape\nwait 300\nclick 343 586\n";
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.label);
+        EXPECT_EQ(Run(std::string("--quiet ") + r.steps + " --size 64x48 --frames 0-1 --out 'x%d.png'", &out), 1)
+            << out;
+        EXPECT_EQ(LinesWith(out, told), 1) << "told once for both frames: " << out;
+        EXPECT_EQ(LinesWith(out, "dmxhost: exit status 1: render reported \"frame 0 was rendered without a map:"),
+                  1)
+            << out;
+        for (const char* frame : {"x0", "x1"}) {
+            EXPECT_TRUE(std::filesystem::exists(dir + "/" + frame + ".failed.png")) << frame;
+            EXPECT_FALSE(std::filesystem::exists(dir + "/" + frame + ".png"))
+                << frame << " has the name asked for";
+        }
+        if (std::string(r.label) == "project")
+            KeepPicture("x0.failed.png", "dmxhost_missing_map_failed.png");
+        if (std::string(r.label).find("draft") == std::string::npos) {
+            EXPECT_GT(Differing("x0.failed.png", "with.png"), 0) << "the frame without the map";
+        }
+        for (const char* frame : {"x0.failed.png", "x1.failed.png"})
+            std::remove((dir + "/" + frame).c_str());
+    }
 }
 
 TEST_F(Dmxhost, EveryMessageBoxOfACommandInOrder)

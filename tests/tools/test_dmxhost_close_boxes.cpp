@@ -90,7 +90,14 @@ TEST_F(DmxhostCloseBoxes, TheSetUpWindowsCloseBoxEndsTheRunAsCancel)
                 "out.flat", &closed),
         0)
         << closed;
-    EXPECT_EQ(closed, cancelled);
+    // The same run, told apart only by what closed the window.
+    const std::string byButton = "set-up window closed: Cancel (its Cancel button)\n";
+    const std::string byBox = "set-up window closed: Cancel (its close box)\n";
+    const size_t button = cancelled.find(byButton), box = closed.find(byBox);
+    ASSERT_NE(button, std::string::npos) << cancelled;
+    ASSERT_NE(box, std::string::npos) << closed;
+    EXPECT_EQ(closed.substr(0, box) + closed.substr(box + byBox.size()),
+              cancelled.substr(0, button) + cancelled.substr(button + byButton.size()));
     EXPECT_EQ(closed.find("ran out"), std::string::npos) << closed;
     EXPECT_EQ(Translates("out.flat"), afterCancel);
     EXPECT_EQ(afterCancel.find(kMoved), std::string::npos) << afterCancel;

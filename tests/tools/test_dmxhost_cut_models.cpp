@@ -76,20 +76,27 @@ protected:
             KeepPicture("setup.png", "dmxhost_" + ext + "_cut_setup.png");
         }
     }
+
+    // Two cubes exported by the object page as Cinema 4D (the sixth file type), as two.c4d; its bytes.
+    std::string TwoCubesC4D()
+    {
+        std::string out;
+        EXPECT_EQ(Shell("cp '" DMX_TEST_DATA "/../../examples/cube.obj' cube.obj", &out), 0) << out;
+        Write("export.txt",
+              "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"cube.obj\"\n"
+              "wait 300\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"cube.obj\"\n"
+              "wait 300\nclick 129 448\nchoose \"Export 3D Model...\"\n"
+              "answer 1 file \"two.c4d\" filter 6\nwait 600\nclick 343 586\n");
+        EXPECT_EQ(Run("--quiet --project '" + Empty() + "' --script export.txt dialog", &out), 0) << out;
+        return ReadPath(dir + "/two.c4d");
+    }
 };
 
 TEST_F(DmxhostCutModels, ACutC4DFileBringsItsWholeObjectsAndSaysWhereItEnds)
 {
-    // Two cubes exported by the object page as Cinema 4D (the sixth file type).
-    std::string out;
-    ASSERT_EQ(Shell("cp '" DMX_TEST_DATA "/../../examples/cube.obj' cube.obj", &out), 0) << out;
-    Write("export.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"cube.obj\"\n"
-                        "wait 300\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"cube.obj\"\n"
-                        "wait 300\nclick 129 448\nchoose \"Export 3D Model...\"\n"
-                        "answer 1 file \"two.c4d\" filter 6\nwait 600\nclick 343 586\n");
-    ASSERT_EQ(Run("--quiet --project '" + Empty() + "' --script export.txt dialog", &out), 0) << out;
-    const std::string two = ReadPath(dir + "/two.c4d");
+    const std::string two = TwoCubesC4D();
     ASSERT_GT(two.size(), 1200u);
+    std::string out;
     ASSERT_EQ(Import("two.c4d", false, &out), 0) << out;
     ASSERT_EQ(ObjectsFrom("two.c4d"), 2);
 
@@ -101,6 +108,33 @@ TEST_F(DmxhostCutModels, ACutC4DFileBringsItsWholeObjectsAndSaysWhereItEnds)
                       "The file ends at byte " + std::to_string(c.size) +
                           ", inside the chunk 5020 that starts at byte ");
     }
+}
+
+TEST_F(DmxhostCutModels, AClickOnTheWindowUnderTheImportBoxEndsTheRunAtOnceNamingItsLineAndTheBox)
+{
+    // The import's box has no answer line: the OK click of line 5 falls on the set-up window, which
+    // the open box keeps disabled. The run ends there, without the idle wait and without blaming the
+    // script's end, naming the line and the box; where the box opened is printed.
+    const std::string two = TwoCubesC4D();
+    ASSERT_GT(two.size(), 1200u);
+    Write("cut.c4d", two.substr(0, 1000));
+    Write("lost.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"cut.c4d\"\n"
+                      "click 343 586\n");
+    std::string out;
+    EXPECT_EQ(Run("--quiet --project '" + Empty() + "' --script lost.txt dialog", &out), 1) << out;
+    EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"This C4D file could not be read whole."),
+              std::string::npos)
+        << out;
+    const std::string mistake =
+        "script line 5: the press of the left button at 343, 586 fell on \"3D Dimensiator Set-Up Window\", "
+        "which the open message box \"Attention !\" (\"This C4D file could not be read "
+        "whole.";
+    EXPECT_NE(out.find("the script: " + mistake), std::string::npos) << out;
+    EXPECT_EQ(out.find("ms idle"), std::string::npos) << "no idle wait: " << out;
+    EXPECT_EQ(out.find("ran out"), std::string::npos) << out;
+    EXPECT_NE(out.find("set-up window closed: Cancel (a mistake of the script ended it)"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  message box \"Attention !\" opened: client area at "), std::string::npos) << out;
 }
 
 TEST_F(DmxhostCutModels, ADxfFileCutInAFaceKeepsTheFacesBeforeAndSaysWhereItEnds)

@@ -63,7 +63,8 @@ TEST_F(DmxhostDialog, ADragTumblesTheCameraAndOKKeepsItForTheSetUpWindow)
     ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script tumble.txt dialog flatten after.flat", &out), 0)
         << out;
     EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
-    EXPECT_NE(out.find("set-up window: client area at 13, 51, 750 x 557; viewer at 22, 75, 416 x 321"),
+    EXPECT_NE(out.find("set-up window: client area at 13, 51, 750 x 557; viewer at 22, 75, 416 x 321\n"
+                       "  set-up window closed: OK (its OK button)\n"),
               std::string::npos)
         << out;
     const std::string flat = Read("after.flat");
@@ -121,6 +122,8 @@ TEST_F(DmxhostDialog, CancelAfterANewScenePutsTheProjectBack)
                   &out),
               0)
         << out;
+    EXPECT_NE(out.find("  set-up window closed: Cancel (its Cancel button)\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("closed: OK"), std::string::npos) << out;
     const std::string a = Read("a.flat"), b = Read("b.flat");
     ASSERT_FALSE(a.empty());
     // Only the window's placement, which closing stores, tells them apart.
@@ -167,20 +170,26 @@ TEST_F(DmxhostDialog, TheLensDialogAboutBoxAndPreferencesOpenFromTheWindow)
     EXPECT_NE(Read("small.flat").find("Lens-type \"#120\""), std::string::npos);
 }
 
-TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAndClosesAsCancel)
+TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAtOnceAndClosesAsCancel)
 {
-    Write("stop.txt", kTumble);
+    // The tumble, then the light mode (the L key): the window left open is pictured as soon as it
+    // waits for input, without the idle wait and without a complaint of the script's end.
+    Write("stop.txt", std::string(kTumble) + "key press L\nwait 300\n");
     std::string out;
     ASSERT_EQ(
         Run("--quiet --project '" + Demo() + "' --script stop.txt --screenshot left.png dialog flatten e.flat",
             &out),
         0)
         << out;
-    EXPECT_NE(out.find("the scripted input ran out while the set-up window was open: it closed as Cancel"),
+    EXPECT_NE(out.find("  set-up window closed: Cancel (the scripted input ran out)\n  wrote left.png\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("wrote left.png"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ms idle"), std::string::npos) << "no idle wait: " << out;
+    EXPECT_EQ(out.find("ran out after"), std::string::npos) << out;
     EXPECT_EQ(Identify(dir + "/left.png"), "758 584");
+    // The L key took effect before the picture: the light page's lighting viewer, black.
+    EXPECT_EQ(Pixel(dir + "/left.png", 85, 430), (std::vector<int>{0, 0, 0}));
+    KeepPicture("left.png", "dmxhost_screenshot_light_mode.png");
     // Cancelled: the current view keeps the demo's camera.
     EXPECT_NEAR(ValueAfter(Read("e.flat"), "##DimenCurrentCameraView##", "Tumble-left-right"), 30.0, 0.2);
 
@@ -194,6 +203,41 @@ TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAndClosesAsCancel)
     Write("bad.txt", "screenshot unquoted.png\n");
     EXPECT_EQ(Run("--project '" + Demo() + "' --script bad.txt dialog", &out), 2) << out;
     EXPECT_NE(out.find("screenshot needs one quoted PNG file"), std::string::npos) << out;
+}
+
+TEST_F(DmxhostDialog, AScreenshotThatCannotBeWrittenLeavesNoFileAndFailsTheRun)
+{
+    // A first run makes the home's files; then files are limited to 1 KiB (the limit's signal
+    // ignored, so that the write fails instead): the window's picture is larger. Neither the
+    // --screenshot nor a script's screenshot line leaves a file under its name or beside it.
+    Write("ok.txt", kOK);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script ok.txt dialog", &out), 0) << out;
+    struct Case {
+        const char* script;
+        const char* option;
+        const char* file;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"key press L\nwait 300\n", "--screenshot big.png", "big.png",
+         "--screenshot big.png was not written: cannot write big.png: File too large"},
+        {"screenshot \"shot.png\"\nclick 343 586\n", "", "shot.png",
+         "script line 1: screenshot \"shot.png\" was not saved: cannot write shot.png: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write("limited.txt", c.script);
+        EXPECT_EQ(Shell("trap '' XFSZ; ulimit -f 1; '" DMXHOST_PATH "' --quiet --project '" + Demo() +
+                            "' --script limited.txt " + c.option + " dialog",
+                        &out),
+                  1)
+            << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported"), std::string::npos) << out;
+        EXPECT_FALSE(std::ifstream(dir + "/" + c.file)) << "a file under the name";
+        EXPECT_FALSE(std::ifstream(dir + "/" + c.file + ".part")) << "a file beside it";
+    }
 }
 
 }  // namespace

@@ -521,12 +521,12 @@ TEST_F(DmxhostSteps, ScriptsAnswerDialogsOpenedByTheirClicksOnce)
     ASSERT_EQ(
         Run("--project tests/data/text_dialog_empty.qrp --script import.txt dialog flatten out/m.flat", &out), 0)
         << out;
-    EXPECT_EQ(out.find("closed as Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("set-up window closed: OK (its OK button)"), std::string::npos) << out;
     EXPECT_NE(ReadPath(dir + "/out/m.flat").find("cube.obj"), std::string::npos);
     // A model without objects: the message box's lines are printed as lines.
     Write("empty.obj", "# nothing\n");
     Write("import_empty.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
-                              "answer 1 file \"empty.obj\"\nclick 343 586\n");
+                              "answer 1 file \"empty.obj\"\nanswer 1\nclick 343 586\n");
     // The effect's message box fails the run, naming it.
     EXPECT_EQ(Run("--project tests/data/text_dialog_empty.qrp --script import_empty.txt dialog", &out), 1) << out;
     EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"No valid objects were found in this file."),

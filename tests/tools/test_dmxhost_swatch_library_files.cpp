@@ -10,9 +10,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +32,10 @@ struct FileState {
         return bytes == o.bytes && inode == o.inode && modified == o.modified;
     }
 };
+
+// A light's colour as its swatch file holds it: Light 1 of the demo, and the same made green.
+const char kWhite[] = "color 1.000000 1.000000 1.000000";
+const char kGreen[] = "color 0.200000 0.900000 0.200000";
 
 class DmxhostSwatchLibraryFiles : public DmxhostSwatchFolderTest {
 protected:
@@ -69,6 +79,33 @@ protected:
             closedir(d);
         }
         return files;
+    }
+    // The light swatch files: their names (without the extension), how many hold each of the
+    // two colours, and the names the index lists; names sorted.
+    struct LightFiles {
+        std::vector<std::string> names, listed;
+        std::map<std::string, int> colours{{kGreen, 0}, {kWhite, 0}};
+    };
+    LightFiles Lights()
+    {
+        LightFiles lights;
+        const std::string folder = KindFolder(kKinds[2]);
+        for (const auto& file : Library()) {
+            const std::string name = file.first.substr(folder.size() + 1);
+            if (file.first.compare(0, folder.size() + 1, folder + "/") != 0 || name[0] == '_')
+                continue;
+            EXPECT_EQ(name.substr(name.size() - 4), ".qrl") << name;
+            lights.names.push_back(name.substr(0, name.size() - 4));
+            for (auto& colour : lights.colours)
+                if (file.second.bytes.find(colour.first) != std::string::npos)
+                    ++colour.second;
+        }
+        std::istringstream index(ReadPath(folder + "/_Light Swatches.idx"));
+        for (std::string line; std::getline(index, line);)
+            lights.listed.push_back(line);
+        std::sort(lights.names.begin(), lights.names.end());
+        std::sort(lights.listed.begin(), lights.listed.end());
+        return lights;
     }
     std::string Render(const std::string& out, int* code)
     {
@@ -123,9 +160,9 @@ TEST_F(DmxhostSwatchLibraryFiles, ASaveThatCannotBeWrittenKeepsEveryFileAndSaysW
     SaveEveryKind();
     const std::map<std::string, FileState> before = Library();
     // A second lighting style, saved with files limited to 1 KiB (the limit's signal ignored, so
-    // that the write fails instead): the style's file is larger.
+    // that the write fails instead): the style's file is larger, and the box that says so is answered.
     const SwatchKindCase& styles = kKinds[3];
-    Write("again.txt", std::string(styles.save) + kOK);
+    Write("again.txt", std::string(styles.save) + "answer 1\n" + kOK);
     std::string said;
     const int code = Shell("trap '' XFSZ; ulimit -f 1; '" DMXHOST_PATH "' --quiet --project '" + Project() +
                                "' --script again.txt dialog",
@@ -144,6 +181,137 @@ TEST_F(DmxhostSwatchLibraryFiles, ASaveThatCannotBeWrittenKeepsEveryFileAndSaysW
     said = Render("later.png", &renderCode);
     EXPECT_EQ(renderCode, 0) << said;
     EXPECT_EQ(said.find("Unable to"), std::string::npos) << said;
+}
+
+// Two set-up windows open at once on one HOME that holds a saved light, each saving a light of
+// its own colour to the bin; the window that opened first saves last, so its bin was read before
+// the other's save.  Two rounds: every new swatch keeps its own file and colour, and the index
+// lists them all.
+TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsAtOnceEachKeepTheLightTheySaved)
+{
+    const SwatchKindCase& light = kKinds[2];
+    Write("first.txt", std::string(light.save) + kOK);
+    Session("first.txt", "dialog");
+    // The demo with Light 1 green.
+    std::string green = ReadPath(Project());
+    const size_t named = green.find("name \"Light 1\"");
+    ASSERT_NE(named, std::string::npos);
+    const size_t colour = green.find("color 1.000000 1.000000 1.000000 1.000000", named);
+    ASSERT_NE(colour, std::string::npos);
+    green.replace(colour, 41, std::string(kGreen) + " 1.000000");
+    Write("demo-green.qrp", green);
+    Write("now.txt", std::string(light.save) + kOK);
+    for (const char* round : {"1", "2"}) {
+        SCOPED_TRACE(std::string("round ") + round);
+        // The late window shows its light page (the picture says so), then waits while the other
+        // window opens and saves, and saves after it.
+        const std::string shown = std::string("late-shown-") + round + ".png";
+        Write("late.txt", "key press L\nwait 300\nclick 471 63\nwait 300\nscreenshot \"" + shown +
+                              "\"\nwait 4000\nclick 684 271\nchoose \"Save Light To Bin\"\nwait 300\n" + kOK);
+        Write("both.sh", "('" DMXHOST_PATH
+                         "' --quiet --project demo-green.qrp --script late.txt dialog > late.log "
+                         "2>&1; echo $? > late.rc) &\n"
+                         "for i in $(seq 1200); do [ -f " +
+                             shown +
+                             " ] && break; sleep 0.05; done\n"
+                             "'" DMXHOST_PATH "' --quiet " +
+                             Demo() + " --script now.txt dialog > now.log 2>&1; echo $? > now.rc\nwait\n");
+        std::string out;
+        ASSERT_EQ(Shell("sh both.sh", &out), 0) << out;
+        EXPECT_EQ(ReadPath(dir + "/late.rc"), "0\n") << ReadPath(dir + "/late.log");
+        EXPECT_EQ(ReadPath(dir + "/now.rc"), "0\n") << ReadPath(dir + "/now.log");
+    }
+    const LightFiles lights = Lights();
+    EXPECT_EQ(lights.names.size(), 5u) << "the light saved first and four new ones";
+    EXPECT_EQ(lights.colours.at(kGreen), 2);
+    EXPECT_EQ(lights.colours.at(kWhite), 3);
+    EXPECT_EQ(lights.listed, lights.names);
+}
+
+// Six windows saving a light at the same moment, each choosing the same name: every light keeps a
+// file of its own and a line in the index.
+TEST_F(DmxhostSwatchLibraryFiles, SixWindowsSavingAtOnceEachKeepTheirLight)
+{
+    Write("save.txt", std::string(kKinds[2].save) + kOK);
+    Write("six.sh", "for i in 1 2 3 4 5 6; do ('" DMXHOST_PATH "' --quiet " + Demo() +
+                        " --script save.txt dialog > s$i.log 2>&1; echo $? > s$i.rc) & done; wait\n");
+    std::string out;
+    ASSERT_EQ(Shell("sh six.sh", &out), 0) << out;
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(ReadPath(dir + "/s" + std::to_string(i) + ".rc"), "0\n")
+            << ReadPath(dir + "/s" + std::to_string(i) + ".log");
+    const LightFiles lights = Lights();
+    EXPECT_EQ(lights.names.size(), 6u);
+    EXPECT_EQ(lights.colours.at(kWhite), 6);
+    EXPECT_EQ(lights.listed, lights.names);
+}
+
+// A swatch saved again after an edit (the ball's material given a colour map, then saved to the
+// bin again in a later window) replaces its own file: the last save wins, and no new name is
+// taken.
+TEST_F(DmxhostSwatchLibraryFiles, AnEditedSwatchSavedAgainReplacesItsFile)
+{
+    const SwatchKindCase& material = kKinds[0];
+    std::string out;
+    ASSERT_EQ(Shell("mkdir maps && cp '" DMX_TEST_DATA "/swatches/red-64x73.jpg' maps/red.jpg", &out), 0) << out;
+    Write("save.txt", std::string(material.save) + kOK);
+    Session("save.txt", "dialog");
+    Write("edit.txt", DMX_EDIT_BALL_MATERIAL "click 595 310\nwait 300\ntype \"maps/red.jpg\"\nkey press Enter\n"
+                                             "wait 300\n" DMX_SAVE_MATERIAL +
+                          std::string(kOK));
+    Session("edit.txt", "dialog");
+    const std::string folder = KindFolder(material);
+    EXPECT_NE(ReadPath(folder + "/Demo Red.qrm").find(dir + "/maps/red.jpg"), std::string::npos);
+    EXPECT_EQ(ReadPath(folder + "/_Material Swatches.idx"), "Demo Red\n");
+    const std::map<std::string, FileState> files = Library();
+    EXPECT_EQ(files.count(folder + "/Demo Red.1.qrm"), 0u) << "the edit took a new name";
+}
+
+// An index its owner, an ordinary user, made read-only (the test runs dmxhost as "nobody" when it
+// runs as the superuser, for whom no mode forbids a write): a save over it leaves its bytes and
+// mode, the run names it and ends 1.
+TEST_F(DmxhostSwatchLibraryFiles, AWriteProtectedIndexIsKeptAndNamed)
+{
+    std::string user;  // what runs a command as an ordinary user
+    std::string out;
+    if (geteuid() == 0) {
+        user = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        // The folders from this process's own (the one that holds the temporary folder) down to
+        // the test's are made for their owner alone: others may pass through them now.
+        const char* temporary = std::getenv("TMPDIR");
+        const std::string own =
+            std::filesystem::path(temporary && *temporary ? temporary : "/tmp").parent_path().string();
+        for (std::filesystem::path p = dir; p.string().size() >= own.size() && p.string().rfind(own, 0) == 0;
+             p = p.parent_path()) {
+            struct stat info {};
+            if (stat(p.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
+                chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH);
+            if (p.string() == own)
+                break;
+        }
+        if (Shell("chown -R nobody:nogroup . && " + user + "test -x '" DMXHOST_PATH "' && " + user + "test -r '" +
+                      Project() + "' && " + user + "test -w '" + dir + "'",
+                  &out) != 0)
+            GTEST_SKIP() << "no ordinary user can run dmxhost here (setpriv to nobody, who must reach the "
+                            "build and own the test's folder): "
+                         << out;
+    }
+    const SwatchKindCase& light = kKinds[2];
+    Write("save.txt", std::string(light.save) + kOK);
+    const std::string run = user + "'" DMXHOST_PATH "' --quiet --project '" + Project() +
+                            "' --script save.txt dialog";
+    ASSERT_EQ(Shell(run, &out), 0) << out;
+    const std::string index = KindFolder(light) + "/_Light Swatches.idx";
+    const std::string before = ReadPath(index);
+    ASSERT_EQ(before, std::string(light.name) + "\n");
+    ASSERT_EQ(Shell(user + "chmod 0444 '" + index + "'", &out), 0) << out;
+
+    EXPECT_EQ(Shell(run, &out), 1) << out;
+    EXPECT_NE(out.find("Unable to write " + index + ": Permission denied"), std::string::npos) << out;
+    EXPECT_EQ(ReadPath(index), before);
+    struct stat info {};
+    ASSERT_EQ(stat(index.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(DmxhostTimelineCommands, AScriptEndingDuringPlaybackClosesTheWindowsAsCan
               0)
         << out;
     EXPECT_NE(out.find("do dialog: result 0"), std::string::npos) << out;
-    EXPECT_NE(out.find("closed as Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("set-up window closed: Cancel (the scripted input ran out)"), std::string::npos) << out;
     // Cancel: the scene's current frame is the project's.
     EXPECT_LE(AnimGlobalsValue(dmxtest::ReadFileText(dir + "/after.flat"), "currFrame"), 0);
 }

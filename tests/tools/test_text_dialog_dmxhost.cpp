@@ -304,4 +304,48 @@ TEST_F(DmxhostTextDialog, AnotherEdgeIsChosenThroughTheMarkedSubmenu)
     EXPECT_NE(flat.substr(style, end - style).find("perim \"Round Edges, Small\""), std::string::npos);
 }
 
+// Where the text dialog opens is printed as the set-up window's place is: its client area and its
+// close box. The picture of the dialog has the size of that client area and its frame, and a click
+// in the middle of the printed close box closes the dialog as Cancel (no text is made).
+TEST_F(DmxhostTextDialog, TheTextDialogsPlaceIsPrintedAndItsCloseBoxIsWhereItSays)
+{
+    const std::string data = DMX_TEST_DATA;
+    const std::string open = "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\n";
+    const std::string shot = std::filesystem::absolute(dmxtest::ScreenshotFile("text_dialog_placed.png"));
+    std::ofstream(dir + "/place.txt") << open << "screenshot \"" << shot
+                                      << "\"\nclick 818 137\nwait 500\nclick 343 586\n";
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script place.txt dialog", &out), 0)
+        << out;
+    const std::string said = "  dialog \"Create 3D Text\" opened: client area at ";
+    const size_t at = out.find(said);
+    ASSERT_NE(at, std::string::npos) << out;
+    int x = 0, y = 0, w = 0, h = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at + said.size(), "%d, %d, %d x %d; close box at %d, %d, %d x %d", &x, &y,
+                          &w, &h, &bx, &by, &bw, &bh),
+              8)
+        << out;
+    // The OK button the script clicked lies in the client area, the close box above it.
+    EXPECT_TRUE(818 >= x && 818 < x + w && 137 >= y && 137 < y + h) << out;
+    EXPECT_GT(bw, 0);
+    EXPECT_LT(by + bh, y);
+    std::string size;
+    Shell("identify -format '%w %h' '" + shot + "'", &size);
+    int pw = 0, ph = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &pw, &ph), 2) << size;
+    EXPECT_GE(pw, w);
+    EXPECT_GT(ph, h + (y - by));
+
+    std::ofstream(dir + "/close.txt") << open << "click " << bx + bw / 2 << " " << by + bh / 2
+                                      << "\nwait 500\nclick 343 586\n";
+    ASSERT_EQ(
+        Run("--quiet --project '" + data + "/text_dialog_empty.qrp' --script close.txt dialog flatten c.flat",
+            &out),
+        0)
+        << out;
+    EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "the click found the close box: " << out;
+    EXPECT_NE(out.find("set-up window closed: OK (its OK button)"), std::string::npos) << out;
+    EXPECT_EQ(ReadPath(dir + "/c.flat").find("TextBlock"), std::string::npos) << "the text dialog was cancelled";
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ const char kSyncLine[] = "\x01"
 const char kEmptyScene[] = "Scene contains 0 triangles.";
 const char kUnreadableFile[] = "The image file \"";
 const char kUnreadableWhy[] = "\" cannot be read: ";
+const char kMissingMap[] = "\" of the map '";
 
 // A console line a person should see without --verbose: a warning or an error.  Progress
 // chatter ("getting tile 87", "creating visibility tiles...") is shown with --verbose only.
@@ -248,7 +249,7 @@ void EffectConsole::pump()
             ++emptyCount;
         }
         if (line.compare(0, sizeof kUnreadableFile - 1, kUnreadableFile) == 0 &&
-            line.find(kUnreadableWhy) != std::string::npos) {
+            (line.find(kUnreadableWhy) != std::string::npos || line.find(kMissingMap) != std::string::npos)) {
             std::lock_guard<std::mutex> lock(pipeLock);
             unreadable.push_back(line);
             if (unreadableRestated)

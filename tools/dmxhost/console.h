@@ -53,7 +53,7 @@ public:
     // The number of "Scene contains 0 triangles." lines passed so far.
     int emptyScenes() const;
     // The effect's lines passed so far that say an input file it needed could not be read
-    // (an image map's file damaged or cut short).
+    // (an image map's file damaged or cut short, or not there).
     std::vector<std::string> unreadableFiles() const;
     // While on, those lines are only collected, not passed on: the render step tells them
     // itself, with the frame they left without its map.

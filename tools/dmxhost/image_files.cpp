@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "images/RasterImage.h"
 
@@ -113,7 +114,11 @@ bool WritePng(const std::string& path, const FrameRows& rows, std::string* error
         return false;
     }
     char text[kPngMessage] = "";
+    errno = 0;
     bool ok = WritePngRows(file, &rows, line.data(), text);
+    // libpng says only "Write Error" when the file refuses bytes: the system says why.
+    if (!ok && errno != 0)
+        std::snprintf(text, sizeof text, "%s", std::strerror(errno));
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         std::snprintf(text, sizeof text, "%s", std::strerror(errno));
@@ -172,16 +177,28 @@ bool ReadFrameImage(const std::string& path, FrameImage* out, std::string* error
     return true;
 }
 
-bool WriteFrameImage(const std::string& path, const FrameImage& f, std::string* error)
+bool WriteFrameFileWhole(const std::string& name, const FrameRows& rows, std::string* error)
 {
-    FrameRows rows;
-    rows.width = f.width;
-    rows.height = f.height;
-    rows.row = [&f](int y, unsigned char* out) {
-        const size_t bytes = static_cast<size_t>(f.width) * 4;
-        std::memcpy(out, &f.rgba[static_cast<size_t>(y) * bytes], bytes);
-    };
-    return WriteFrameImageAs(path, path, rows, error);
+    const std::string part = name + ".part";
+    error->clear();
+    bool wrote = false;
+    try {
+        wrote = WriteFrameImageAs(part, name, rows, error);
+    } catch (const std::bad_alloc&) {
+        std::remove(part.c_str());
+        throw;
+    }
+    if (wrote && std::rename(part.c_str(), name.c_str()) == 0)
+        return true;
+    const int reason = errno;
+    std::remove(part.c_str());
+    if (error->empty())
+        *error = "cannot write " + name + ": " + std::strerror(reason);
+    // The writers name the file they wrote: the one beside the name.
+    const size_t at = error->find(part);
+    if (at != std::string::npos)
+        error->replace(at, part.size(), name);
+    return false;
 }
 
 double FrameWriterMemory(const std::string& name, int width, int height)

@@ -45,8 +45,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
                       "  dialog           Do Dialog: the set-up window, run by the scripted user (--script,\n"
-                      "                   --answer); prints its result and where the window's client area\n"
-                      "                   and viewer were on the 1024 x 768 screen, so scripts can aim\n"
+                      "                   --answer); prints its result, where the window's client area\n"
+                      "                   and viewer were on the 1024 x 768 screen, so scripts can aim, and\n"
+                      "                   how it closed (\"set-up window closed: OK (its OK button)\")\n"
                       "  params           lists the parameters the effect declared for this host version\n"
                       "                   (index, name, kind, values, default): the names --param takes\n"
                       "  hooks            lists the hooks the effect installed for the whole process at its\n"
@@ -75,7 +76,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  --script FILE         a script of the scripted user (answers and input events); its\n"
                       "                        command screenshot \"FILE.png\" saves the active window then\n"
                       "  --screenshot FILE     a PNG of the set-up window as it is when the scripted input\n"
-                      "                        runs out while it is open (it then closes as Cancel)\n"
+                      "                        runs out while it is open, taken at once (it then closes as\n"
+                      "                        Cancel); written whole, or the run fails naming it\n"
                       "  --panel-screenshot FILE\n"
                       "                        a PNG of the effect-controls panel (319 x 260) after the last\n"
                       "                        event step\n"
@@ -100,16 +102,17 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "(without it the parameters keep their defaults, and a note says so; a damaged one\n"
                       "stops the run).  A render's --param values are put over them.\n"
                       "\n"
-                      "Results (each command's result, the message boxes it showed, the frames written)\n"
+                      "Results (each command's result, where each dialog and message box it showed opened\n"
+                      "and what each box said, the frames written)\n"
                       "go to standard output; the effect's console lines, the progress of long renders,\n"
                       "warnings and errors to standard error.\n"
                       "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
                       "command failed, showed an error message (an error box of the effect, a scene\n"
-                      "reader's error or recovery warning) or rendered an empty scene, or a frame could\n"
-                      "not be written, or a script made a mistake (a menu item, a button or a folder that\n"
-                      "is not there, an answer no dialog took, named with its script line) or ran out with\n"
-                      "the set-up window open (without --screenshot) (the last line says which command\n"
-                      "reported what); 2 when\n"
+                      "reader's error or recovery warning) or rendered an empty scene, or a frame or a\n"
+                      "screenshot could not be written, or a script made a mistake (a menu item, a button\n"
+                      "or a folder that is not there, an answer no dialog took, a click on a window an open\n"
+                      "box disables, named with its script line) or ran out with the set-up window open\n"
+                      "(without --screenshot) (the last line says which command reported what); 2 when\n"
                       "nothing was run: a bad option, a --param name or value the effect does not take,\n"
                       "a file that cannot be read or an output folder that cannot be written.\n"
                       "\n"
@@ -136,10 +139,13 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  click 343 586\n"
                       "Keys: Ctrl+Z undo, Ctrl+Y redo, Ctrl+N a new scene, Ctrl+R render the frame, Delete\n"
                       "(\"key down Control\", \"key press N\", \"key up Control\"). Without OK or Cancel the\n"
-                      "window waits for the layer's idle limit (10 s) and closes as Cancel; its close box\n"
-                      "(click 753 40) is Cancel.  An answer line is taken by the next dialog that opens once\n"
-                      "the lines before it have been performed; an answer still unused when the set-up\n"
-                      "window closes, or at the end of the run, fails the run naming its line.\n";
+                      "window waits for the layer's idle limit (10 s; with --screenshot it is pictured at\n"
+                      "once) and closes as Cancel; its close box (click 753 40) is Cancel.  An answer line is\n"
+                      "taken by the next dialog that opens once the lines before it have been performed; an\n"
+                      "answer still unused when the set-up window closes, or at the end of the run, fails\n"
+                      "the run naming its line.  A message box or dialog takes its default button by itself\n"
+                      "only when the script has run out: a click or key that falls on a window the open box\n"
+                      "disables fails the run at once, naming its line and the box.\n";
 
 struct Step {
     std::string name;
@@ -431,10 +437,35 @@ std::string SceneName(const std::string& artwork, const std::string& project, co
     return "the instance";
 }
 
-// Where the set-up window was, how it ended and whether its screenshot was saved; true when the
-// scripted input ran out while it was open.
-bool ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE* out)
+// What the last set-up window did: the scripted input ran out while it was open (it closed as
+// Cancel), and why its --screenshot could not be written.
+struct DialogReport {
+    bool ranOut = false;
+    std::string screenshotFailure;
+};
+
+// How the set-up window closed, in the words of its own line (see the README).
+std::string ClosedBy(const DmxToolHooks* hooks, bool unfinished, bool mistaken)
 {
+    if (unfinished)
+        return mistaken ? "Cancel (a mistake of the script ended it)" : "Cancel (the scripted input ran out)";
+    int ok = 0, by = 0;
+    if (!hooks->lastDialogClose || hooks->lastDialogClose(&ok, &by) != 0)
+        return "unknown";
+    std::string how = ok ? "OK" : "Cancel";
+    switch (by) {
+    case 1: return how + (ok ? " (its OK button)" : " (its Cancel button)");
+    case 2: return how + " (its close box)";
+    case 3: return how + " (the window was destroyed while open)";
+    default: return how;
+    }
+}
+
+// Where the set-up window was, how it closed and whether its screenshot was saved; mistaken: the
+// scripts made a mistake while it was open (which ends it).
+DialogReport ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, bool mistaken, FILE* out)
+{
+    DialogReport report;
     int r[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int unfinished = 0, saved = 0;
     const char* why = "";
@@ -443,22 +474,45 @@ bool ReportDialog(const DmxToolHooks* hooks, const std::string& screenshot, FILE
         if (!screenshot.empty())
             Say("dmxhost: warning: --screenshot saved nothing: the set-up window was not shown");
         std::fflush(out);
-        return false;
+        return report;
     }
     std::fprintf(out, "  set-up window: client area at %d, %d, %d x %d; viewer at %d, %d, %d x %d\n", r[0], r[1],
                  r[2], r[3], r[4], r[5], r[6], r[7]);
-    if (unfinished)
-        std::fprintf(out, "  the scripted input ran out while the set-up window was open: it closed as Cancel\n");
+    std::fprintf(out, "  set-up window closed: %s\n", ClosedBy(hooks, unfinished != 0, mistaken).c_str());
+    report.ranOut = unfinished && !mistaken;
     if (saved) {
         std::fprintf(out, "  wrote %s\n", screenshot.c_str());
+    } else if (!screenshot.empty() && unfinished) {
+        report.screenshotFailure = std::string("--screenshot ") + screenshot +
+                                   " was not written: " + (why && *why ? why : "the window could not be saved");
     } else if (!screenshot.empty()) {
-        std::string message = "--screenshot saved nothing: ";
-        message += unfinished ? std::string("the window could not be saved (") + (why ? why : "") + ")"
-                              : std::string("the set-up window was closed before the scripted input ran out");
-        Say("dmxhost: warning: " + message);
+        Say("dmxhost: warning: --screenshot saved nothing: the set-up window was closed before the scripted input "
+            "ran out");
     }
     std::fflush(out);
-    return unfinished != 0;
+    return report;
+}
+
+// The library's pictures of windows (the scripts' screenshots and --screenshot) are written as
+// frames are: whole, or nothing under their name.
+int WritePicture(const char* path, int width, int height, const unsigned char* rgba, char* error, int capacity)
+{
+    FrameRows rows;
+    rows.width = width;
+    rows.height = height;
+    rows.row = [rgba, width](int y, unsigned char* line) {
+        const size_t bytes = static_cast<size_t>(width) * 4;
+        std::memcpy(line, rgba + static_cast<size_t>(y) * bytes, bytes);
+    };
+    std::string reason;
+    try {
+        if (WriteFrameFileWhole(path, rows, &reason))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        reason = std::string("cannot write ") + path + ": out of memory";
+    }
+    std::snprintf(error, static_cast<size_t>(capacity), "%s", reason.c_str());
+    return -1;
 }
 
 // Makes the steps a host's: a step that needs an instance gets one made before it (a setup, or a
@@ -733,6 +787,11 @@ int RunHost(int argc, char** argv)
     if (!entry)
         return Refuse(libPath + " exports no \"main\"");
     const DmxToolHooks* hooks = hooksFunc ? hooksFunc() : nullptr;
+    if (hooks && hooks->setPictureWriter)
+        hooks->setPictureWriter(&WritePicture);
+    // A window the script leaves open is pictured at once, without the idle wait.
+    if (hooks && hooks->setQuitWhenInputRunsOut)
+        hooks->setQuitWhenInputRunsOut(screenshot.empty() ? 0 : 1);
 
     // The scripted user's answers, in order: the artwork first (the start-up offer).
     auto queue = [&](const std::string& text) {
@@ -779,6 +838,7 @@ int RunHost(int argc, char** argv)
         if (!startBytes.empty())
             host.setSequenceData(FakeHost::HandleFromBytes(startBytes));
         int boxes = hooks ? hooks->messageBoxCount() : 0;
+        int dialogsShown = hooks && hooks->dialogsShown ? hooks->dialogsShown() : 0;
         FILE* out = Results();
         // The effect-controls window, made for the first event step.
         PanelHost panelHost;
@@ -793,6 +853,22 @@ int RunHost(int argc, char** argv)
         // Every message box shown since the last look, in order; the effect's
         // error and warning boxes are titled "Attention !".
         auto reportBoxes = [&](const std::string& label) {
+            // Where each dialog and box opened, for scripts to aim at: as the set-up window's line.
+            const int shown = hooks && hooks->dialogsShown ? hooks->dialogsShown() : dialogsShown;
+            for (int n = dialogsShown + 1; n <= shown; ++n) {
+                const char* kind = "dialog";
+                const char* title = "";
+                int c[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+                if (hooks->shownDialog(n, &kind, &title, c, b) != 0)
+                    continue;
+                std::fprintf(out, "  %s \"%s\" opened: client area at %d, %d, %d x %d; ", kind,
+                             Printable(title).c_str(), c[0], c[1], c[2], c[3]);
+                if (b[2] > 0)
+                    std::fprintf(out, "close box at %d, %d, %d x %d\n", b[0], b[1], b[2], b[3]);
+                else
+                    std::fprintf(out, "no close box\n");
+            }
+            dialogsShown = shown;
             int count = hooks ? hooks->messageBoxCount() : boxes;
             for (int n = boxes + 1; n <= count; ++n) {
                 const char* text = "";
@@ -854,6 +930,16 @@ int RunHost(int argc, char** argv)
         auto checkAnswers = [&](const std::string& command, bool readyOnly) {
             if (hooks && hooks->dropUnusedAnswers && hooks->dropUnusedAnswers(readyOnly ? 1 : 0) > 0)
                 reportScriptErrors(command, "");
+        };
+        // The set-up window's report once it closed (none when not shown): the mistakes met while it
+        // was open, its place and how it closed, then a script that ran out with it open (without
+        // --screenshot) or a screenshot not written fail the run.
+        auto reportDialog = [&](const std::string& command) {
+            const int count = hooks && hooks->scriptErrorCount ? hooks->scriptErrorCount() : 0;
+            const DialogReport report = ReportDialog(hooks, screenshot, count > scriptErrorsSeen, out);
+            if (!report.screenshotFailure.empty())
+                fail(command, report.screenshotFailure);
+            return report.ranOut;
         };
         auto checkScript = [&](const std::string& command, bool ranOut) {
             const bool mistakes = reportScriptErrors(
@@ -956,7 +1042,7 @@ int RunHost(int argc, char** argv)
                 if (hooks && hooks->setDialogScreenshot)
                     hooks->setDialogScreenshot(screenshot.c_str());
                 err = run("do dialog", PF_Cmd_DO_DIALOG);
-                checkScript("do dialog", ReportDialog(hooks, screenshot, out));
+                checkScript("do dialog", reportDialog("do dialog"));
                 checkAnswers("do dialog", true);
                 if (err == 0 && !host.sequenceData())
                     fail("do dialog", "no instance to show the set-up window of");
@@ -992,20 +1078,20 @@ int RunHost(int argc, char** argv)
                                         hooks->lastDialog(after, &unfinished, &saved, &why) == 0;
                 const bool newDialog = shownAfter &&
                                        (!shownBefore || std::memcmp(before, after, sizeof before) != 0);
-                checkScript("event", newDialog && ReportDialog(hooks, screenshot, out));
+                checkScript("event", newDialog && reportDialog("event"));
                 if (newDialog)
                     checkAnswers("event", true);
                 if (failed)
                     break;
                 if (k == lastEvent && !panelScreenshot.empty()) {
-                    FrameImage shot;
-                    shot.width = kPanelWidth;
-                    shot.height = kPanelHeight;
-                    shot.rgba.resize(static_cast<size_t>(kPanelWidth) * kPanelHeight * 4);
+                    std::vector<unsigned char> shot(static_cast<size_t>(kPanelWidth) * kPanelHeight * 4);
+                    char reason[512] = "";
                     if (!hooks->hostWindowPixels ||
                         hooks->hostWindowPixels(hostWindow, host.eventArea[1], host.eventArea[0], kPanelWidth,
-                                                kPanelHeight, shot.rgba.data()) != 0 ||
-                        !WriteFrameImage(panelScreenshot, shot, &error)) {
+                                                kPanelHeight, shot.data()) != 0 ||
+                        WritePicture(panelScreenshot.c_str(), kPanelWidth, kPanelHeight, shot.data(), reason,
+                                     sizeof reason) != 0) {
+                        error = reason;
                         fail("event", error.empty() ? "the panel could not be saved" : error);
                         break;
                     }

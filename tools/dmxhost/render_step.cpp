@@ -76,7 +76,8 @@ const char kRenderUsage[] =
     "  with no triangles, or one the effect wrote nothing into, is not written and is\n"
     "  warned about; the exit status is then 1, as when a frame's result is not 0 or its\n"
     "  file cannot be written.  A frame rendered after the run has failed (a cut artwork\n"
-    "  file, an error box of the effect) is written as NAME.failed.EXT, never under the\n"
+    "  file, an error box of the effect, an image map whose file is missing or cannot be\n"
+    "  read, each file told once) is written as NAME.failed.EXT, never under the\n"
     "  requested name; files are written whole or not at all.\n";
 
 namespace {
@@ -785,6 +786,7 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
     // A file the effect could not read (an image map's) makes every frame after it a failed one.
     std::string problem = runProblem;
     size_t unreadableSeen = console.unreadableFiles().size();
+    std::vector<std::string> told;
     std::string firstPath;
     FramePath(o.outPattern, frames.empty() ? 0 : frames[0].first, &firstPath, &error);
     const double writerBytes = FrameWriterMemory(firstPath, o.width, o.height);
@@ -818,10 +820,14 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
         console.restateUnreadable(false);
         const std::vector<std::string> unreadable = console.unreadableFiles();
         for (; unreadableSeen < unreadable.size(); ++unreadableSeen) {
-            warn("frame " + std::to_string(fr.first) +
-                 " was rendered without a map: " + unreadable[unreadableSeen]);
+            const std::string& line = unreadable[unreadableSeen];
             if (problem.empty())
-                problem = unreadable[unreadableSeen];
+                problem = line;
+            // Each file is told once, at the first frame rendered without it.
+            if (std::find(told.begin(), told.end(), line) != told.end())
+                continue;
+            told.push_back(line);
+            warn("frame " + std::to_string(fr.first) + " was rendered without a map: " + line);
         }
         if (passes == 0 && err == 0) {
             passes = 1;  // a draft frame reports no progress: it is done when it returns
@@ -874,20 +880,10 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
                 rgba[3] = argb[0];
             }
         };
-        // Written beside its place and moved there whole, so no half-written file is left under the name.
-        const std::string part = written + ".part";
-        bool wrote = false;
-        try {
-            wrote = WriteFrameImageAs(part, written, rows, &error);
-        } catch (const std::bad_alloc&) {
-            std::remove(part.c_str());
-            throw;
-        }
-        if (!wrote || std::rename(part.c_str(), written.c_str()) != 0) {
-            std::remove(part.c_str());
+        if (!WriteFrameFileWhole(written, rows, &error)) {
             std::fprintf(out, "\n");
             std::fflush(out);
-            fail(error.empty() ? "cannot write " + written + ": " + std::strerror(errno) : error);
+            fail(error);
             break;
         }
         std::fprintf(out, " -> %s\n", written.c_str());

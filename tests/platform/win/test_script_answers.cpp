@@ -197,6 +197,37 @@ TEST_F(ScriptAnswers, TheCloseBoxOfADialogIsItsCancel)
     }
 }
 
+TEST_F(ScriptAnswers, APressOnTheWindowUnderAnOpenBoxIsAMistakeNamingTheBox)
+{
+    // The first click opens a box without an answer line; the second falls on the window the box
+    // keeps disabled: it goes nowhere and names its line and the box, which then takes its default
+    // button, the script having run out. The box's place was noted as it opened.
+    const int shownBefore = dmxwin::DialogsShown();
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript(Click() + Click(), &error)) << error;
+    Pump();
+    EXPECT_EQ(boxesOpened, 1);
+    EXPECT_EQ(dmxwin::LastMessageBox().answer, IDYES);
+    ASSERT_EQ(dmxwin::ScriptErrors().size(), 1u);
+    EXPECT_EQ(dmxwin::ScriptErrors()[0].rfind("script line 2: the press of the left button at " +
+                                                  std::to_string(x) + ", " + std::to_string(y) +
+                                                  " fell on \"Opener\", which the open message box \"Question\" "
+                                                  "(\"Go on?\") keeps disabled: it went nowhere",
+                                              0),
+              0u)
+        << dmxwin::ScriptErrors()[0];
+    ASSERT_EQ(dmxwin::DialogsShown(), shownBefore + 1);
+    dmxwin::ShownDialog box;
+    ASSERT_TRUE(dmxwin::ShownDialogNumber(shownBefore + 1, &box));
+    EXPECT_EQ(box.kind, "message box");
+    EXPECT_EQ(box.title, "Question");
+    // Centred on the 1024 x 768 screen, its close box in the caption above the client area.
+    EXPECT_NEAR((box.client.left + box.client.right) / 2, 512, 8);
+    EXPECT_TRUE(box.hasCloseBox);
+    EXPECT_LT(box.closeBox.bottom, box.client.top);
+    EXPECT_LE(box.closeBox.right, box.client.right + 4);
+}
+
 TEST_F(ScriptAnswers, InputBeforeAnAnswerIsPerformedFirstAndAWaitRunsOut)
 {
     // A box already open: the script's wait runs before the answer is taken.
