@@ -8,12 +8,21 @@
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 namespace {
 
-FILE* results = nullptr;
+// A stream whose bytes go out through PrintableText: the descriptor they are written to, and
+// the first bytes of a character whose last ones have not been written yet.
+struct EscapingStream {
+    int fd;
+    std::string held;
+};
+EscapingStream errStream{2, std::string()};
+EscapingStream resultsStream{1, std::string()};
+FILE* results = nullptr;  // over resultsStream once EscapeOutput has run
 
 // Standard error is shared by the reader thread and the render loop.
 std::mutex errLock;
@@ -63,15 +72,154 @@ bool Terminal()
     return tty;
 }
 
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The length of the valid UTF-8 character that starts at text[at] (2 to 4 bytes), or 0 when none
+// does there; cut: the bytes there start one that the text's end cuts short.
+size_t Utf8Length(const std::string& text, size_t at, bool* cut)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    // The second byte's range: no overlong forms, no surrogates, nothing past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if (at + k >= text.size()) {
+            if (cut)
+                *cut = true;
+            return 0;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[at + k]);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+std::string Escaped(const std::string& text, bool oneLine)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](char byte) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c < 0x80) {
+            const bool kept = (c >= 0x20 && c != 0x7F) || c == '\t' || (c == '\n' && !oneLine);
+            if (kept)
+                out += text[at];
+            else
+                escape(text[at]);
+            ++at;
+            continue;
+        }
+        const size_t length = Utf8Length(text, at, nullptr);
+        if (length == 0) {
+            escape(text[at++]);
+            continue;
+        }
+        // C1 controls (U+0080 to U+009F) are valid UTF-8, yet some terminals act on them.
+        const bool control = c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        for (size_t k = 0; k < length; ++k) {
+            if (control)
+                escape(text[at + k]);
+            else
+                out += text[at + k];
+        }
+        at += length;
+    }
+    return out;
+}
+
+// The write function of an escaping stream.  A character split between two writes is kept whole:
+// its first bytes wait for the rest.
+ssize_t WriteEscaped(void* cookie, const char* data, size_t size)
+{
+    EscapingStream* stream = static_cast<EscapingStream*>(cookie);
+    std::string bytes = stream->held;
+    bytes.append(data, size);
+    size_t keep = 0;
+    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const unsigned char c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (c < 0x80)
+            break;
+        if (c >= 0xC0) {
+            bool cut = false;
+            Utf8Length(bytes, bytes.size() - back, &cut);
+            keep = cut ? back : 0;
+            break;
+        }
+    }
+    stream->held = bytes.substr(bytes.size() - keep);
+    bytes.resize(bytes.size() - keep);
+    const std::string shown = PrintableText(bytes);
+    return WriteAll(stream->fd, shown.data(), shown.size()) ? static_cast<ssize_t>(size) : -1;
+}
+
+// At the end of the process: what a stream holds, and bytes still waiting for the rest of their
+// character (which never came), go out.
+void FinishStream(FILE* file, EscapingStream& stream)
+{
+    std::fflush(file);
+    flockfile(file);
+    const std::string shown = PrintableText(stream.held);
+    stream.held.clear();
+    funlockfile(file);
+    WriteAll(stream.fd, shown.data(), shown.size());
+}
+
+void FinishStreams()
+{
+    if (results)
+        FinishStream(results, resultsStream);
+    FinishStream(stderr, errStream);
+}
+
+// The progress line's own cursor controls, straight to standard error.
+void WriteControls(const char* controls)
+{
+    std::fflush(stderr);
+    WriteAll(2, controls, std::strlen(controls));
+}
+
 // Writes a line on standard error with the progress line out of its way (errLock held).
 void WriteLineLocked(const std::string& line)
 {
     if (progressOpen)
-        std::fputs("\r\033[K", stderr);
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
+        WriteControls("\r\033[K");
+    const std::string shown = PrintableLine(line) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     if (progressOpen)
-        std::fputs(progressText.c_str(), stderr);
+        std::fputs(PrintableLine(progressText).c_str(), stderr);
     std::fflush(stderr);
 }
 
@@ -121,6 +269,36 @@ std::string PlainWords(const std::string& message)
     return std::string();
 }
 
+std::string PrintableText(const std::string& text)
+{
+    return Escaped(text, false);
+}
+
+std::string PrintableLine(const std::string& text)
+{
+    return Escaped(text, true);
+}
+
+void EscapeOutput()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    cookie_io_functions_t io{};
+    io.write = WriteEscaped;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Standard error is the process's own stream: what the effect prints there itself goes
+    // through it too.  It stays unbuffered, as it was.
+    if (FILE* err = fopencookie(&errStream, "w", io)) {
+        std::setvbuf(err, nullptr, _IONBF, 0);
+        stderr = err;
+    }
+    results = fopencookie(&resultsStream, "w", io);
+    std::atexit(FinishStreams);
+}
+
 FILE* Results()
 {
     return results ? results : stdout;
@@ -143,10 +321,11 @@ void ProgressLine::show(const std::string& text)
     progressShown = now;
     progressText = text;
     if (Terminal()) {
-        std::fputs(("\r\033[K" + text).c_str(), stderr);
+        WriteControls("\r\033[K");
+        std::fputs(PrintableLine(text).c_str(), stderr);
         progressOpen = true;
     } else {
-        std::fputs((text + "\n").c_str(), stderr);
+        std::fputs((PrintableLine(text) + "\n").c_str(), stderr);
     }
     std::fflush(stderr);
 }
@@ -165,17 +344,15 @@ EffectConsole::EffectConsole(bool quiet, bool verbose)
 {
     consoleQuiet = quiet;
     consoleVerbose = verbose;
+    EscapeOutput();
     std::fflush(stdout);
+    std::fflush(Results());
     int fds[2];
     savedStdout_ = dup(1);
     if (savedStdout_ < 0 || pipe(fds) != 0)
         return;
-    results = fdopen(savedStdout_, "w");
-    if (!results) {
-        close(fds[0]);
-        close(fds[1]);
-        return;
-    }
+    // dmxhost's results go on to the original standard output.
+    resultsStream.fd = savedStdout_;
     dup2(fds[1], 1);
     close(fds[1]);
     readEnd_ = fds[0];
@@ -189,10 +366,13 @@ EffectConsole::~EffectConsole()
     if (readEnd_ < 0)
         return;
     std::fflush(stdout);
-    // Whatever the library prints while it unloads goes where its lines went.
+    // Whatever the library prints while it unloads goes where its lines went, through
+    // PrintableText as they did.
     int target = consoleQuiet ? open("/dev/null", O_WRONLY) : dup(2);
     dup2(target, 1);
     close(target);
+    if (!consoleQuiet)
+        stdout = stderr;
     reader_.join();
     close(readEnd_);
     std::fflush(results);
@@ -270,7 +450,7 @@ void EffectConsole::pump()
         pending.append(buffer, static_cast<size_t>(n));
         size_t start = 0;
         for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
-            pass(pending.substr(start, end - start));
+            pass(pending.substr(start, end - start - (end > start && pending[end - 1] == '\r' ? 1 : 0)));
         pending.erase(0, start);
         // A console line without its end is passed on once it grows long.
         if (pending.size() > 65536) {

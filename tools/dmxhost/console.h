@@ -7,6 +7,7 @@
 // While an EffectConsole is open, that output goes through a pipe that a
 // reader thread passes on to standard error, or drops when quiet; dmxhost's
 // results are written to the original standard output through Results().
+// Both streams show what lines quote of a file as printable text (EscapeOutput).
 #pragma once
 
 #include <cstdio>
@@ -14,14 +15,31 @@
 #include <vector>
 #include <thread>
 
-// dmxhost's results: the original standard output (stdout before a console opens).
+// Text as it may reach a terminal: each byte below 0x20 but the line break (LF) and the tab,
+// 0x7F, each C1 control character (U+0080 to U+009F) and each byte that is not part of valid
+// UTF-8 (a stray continuation byte, an overlong form, a surrogate, a code past U+10FFFF, a sequence
+// cut short) is written as \xHH, two uppercase hex digits ("\x1B" for ESC); everything else, valid
+// multibyte characters and the backslash itself among it, is kept as it is.
+std::string PrintableText(const std::string& text);
+// The same for text that is one line: a line break inside it is written as \x0A too.
+std::string PrintableLine(const std::string& text);
+
+// Makes dmxhost's two streams write every byte through PrintableText, so that no byte of a
+// damaged or hostile file that a line quotes reaches the terminal raw: standard error (dmxhost's
+// own lines through Say and fprintf, the effect's console lines it passes on, and whatever the
+// effect and its platform layer print there themselves) and Results().  Only the progress line's
+// own cursor controls bypass it.  Called once, first thing.
+void EscapeOutput();
+
+// dmxhost's results: the original standard output.
 FILE* Results();
 
 // A plain line to print beside an effect message a person cannot act on (a scene reader's
 // error naming a byte, an object left without its bevel); empty when there is none.
 std::string PlainWords(const std::string& message);
 
-// dmxhost's own message on standard error, ending the progress line first.
+// dmxhost's own message on standard error as one line (PrintableLine), ending the progress line
+// first.
 void Say(const std::string& line);
 
 // The one updating progress line on standard error (a terminal gets it

@@ -1153,12 +1153,13 @@ int RunHost(int argc, char** argv)
     if (problems.size() > 1)
         more = " (and " + std::to_string(problems.size() - 1) + " more above)";
     std::fprintf(stderr, "dmxhost: exit status 1: %s reported \"%s\"%s\n", problems[0].command.c_str(),
-                 problems[0].message.c_str(), more.c_str());
+                 PrintableLine(problems[0].message).c_str(), more.c_str());
     return 1;
 }
 
 int main(int argc, char** argv)
 {
+    EscapeOutput();
     try {
         return RunHost(argc, argv);
     } catch (const std::bad_alloc&) {
