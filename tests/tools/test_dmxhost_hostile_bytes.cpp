@@ -55,7 +55,8 @@ std::string FontNamed(const std::string& family)
     if (font.size() < 12)
         return std::string();
     auto u16 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(font[at]) << 8 | static_cast<unsigned char>(font[at + 1]));
+        return static_cast<uint32_t>(static_cast<unsigned char>(font[at]) << 8 |
+                                     static_cast<unsigned char>(font[at + 1]));
     };
     auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
     auto put16 = [](std::string& to, uint32_t v) {
@@ -132,8 +133,9 @@ TEST_F(DmxhostHostileBytes, QuotedFileBytesReachTheTerminalAsPrintableText)
     ASSERT_NE(cube.find("o cube"), std::string::npos);
     Write("model.obj", "mtllib model.mtl\ng " + kHostile + "\nusemtl red\n" + cube);
     Write("model.mtl", "newmtl red\nKd 1 0 0\nmap_Kd " + kHostile + ".png\n");
-    Write("import.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"model.obj\"\n"
-                        "wait 300\nclick 343 586\n");
+    Write("import.txt",
+          "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file \"model.obj\"\n"
+          "wait 300\nclick 343 586\n");
     // A font whose family name carries the bytes, damaged, chosen for a new text: the effect's box
     // names it.  It is installed for that run alone, over the system's font folder in a mount
     // namespace of its own, with the system's fonts beside it.
@@ -142,8 +144,10 @@ TEST_F(DmxhostHostileBytes, QuotedFileBytesReachTheTerminalAsPrintableText)
     Write("fonts/hostile/hostile.ttf", font);
     ASSERT_EQ(Shell("mkdir -p fonts/system", &out_), 0) << out_;
     Write("text.txt", "click 136 423\nclick 129 448\nchoose \"Create Text Object...\"\nwait 300\nclick 208 136\n"
-                      "choose \"" + kHostile + " Bold\"\nclick 300 300\ntype \"Hello\"\nwait 300\nclick 818 137\n"
-                      "answer 1\nwait 500\nclick 343 586\n");
+                      "choose \"" +
+                          kHostile +
+                          " Bold\"\nclick 300 300\ntype \"Hello\"\nwait 300\nclick 818 137\n"
+                          "answer 1\nwait 500\nclick 343 586\n");
     const bool canMount =
         Shell("unshare -m sh -c 'mount --bind /usr/share/fonts fonts/system && umount fonts/system'", &out_) == 0;
     // Artwork whose layer name carries the bytes, imported a layer an object: the layer names the
@@ -163,7 +167,8 @@ TEST_F(DmxhostHostileBytes, QuotedFileBytesReachTheTerminalAsPrintableText)
     } cases[] = {
         {"a project's command name", "--quiet --project esc.qrp render --size 32x24 --out x.png", 1,
          "dmxhost: exit status 1: sequence resetup reported \"Warning: Recovering from scene data error for "
-         "command <<" + kShown + ">> for class"},
+         "command <<" +
+             kShown + ">> for class"},
         {"the same with UTF-8 beside it", "--quiet --project mixed.qrp render --size 32x24 --out x.png", 1,
          "message box \"Attention !\": \"Warning: Recovering from scene data error for command <<" + kShown +
              "\xE2\x82\xAC\\xFF\\xC2\\x9B>>"},
@@ -174,8 +179,10 @@ TEST_F(DmxhostHostileBytes, QuotedFileBytesReachTheTerminalAsPrintableText)
         {"a model's texture (its group name is quoted nowhere)", empty + "--script import.txt dialog", 0,
          "Texture file not found: " + kShown + ".png\n"},
         {"a font's family name", empty + "--quiet --script text.txt dialog", 1,
-         "dmxhost: exit status 1: do dialog reported \"The font \"" + kShown + " Bold\" is damaged (file "
-         "\"/usr/share/fonts/hostile/hostile.ttf\")", true},
+         "dmxhost: exit status 1: do dialog reported \"The font \"" + kShown +
+             " Bold\" is damaged (file "
+             "\"/usr/share/fonts/hostile/hostile.ttf\")",
+         true},
         {"an artwork's layer name (quoted nowhere)",
          "--answer '1 file \"layers.ai\" check 1005 1' setup flatten layers.flat", 0, ""},
     };
@@ -193,7 +200,8 @@ TEST_F(DmxhostHostileBytes, QuotedFileBytesReachTheTerminalAsPrintableText)
             for (char ch : run)
                 quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
             command = "unshare -m sh -c 'mount --bind /usr/share/fonts fonts/system && "
-                      "mount --rbind fonts /usr/share/fonts && " + quoted + "'";
+                      "mount --rbind fonts /usr/share/fonts && " +
+                      quoted + "'";
         }
         std::string out;
         EXPECT_EQ(Shell(command, &out), c.status) << out;

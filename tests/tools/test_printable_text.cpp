@@ -25,8 +25,9 @@ TEST(PrintableText, ControlsAndBytesOutsideUtf8AreEscapedAndAllElseKept)
         {"valid multibyte characters are kept", "caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80 \xC2\xA0",
          "caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80 \xC2\xA0"},
         {"the highest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-        {"C1 controls (CSI, OSC)", "a\xC2\x9B"
-                                   "31m\xC2\x9D",
+        {"C1 controls (CSI, OSC)",
+         "a\xC2\x9B"
+         "31m\xC2\x9D",
          "a\\xC2\\x9B31m\\xC2\\x9D"},
         {"lone continuation bytes", "a\x80 b\xBF\xBF", "a\\x80 b\\xBF\\xBF"},
         {"Latin-1 text", "Caf\xE9 na\xEFve", "Caf\\xE9 na\\xEFve"},
@@ -37,8 +38,9 @@ TEST(PrintableText, ControlsAndBytesOutsideUtf8AreEscapedAndAllElseKept)
          "\\xF4\\x90\\x80\\x80 \\xF5\\x80\\x80\\x80 \\xFE\\xFF"},
         {"a sequence cut short by the end", "ab\xE2\x82", "ab\\xE2\\x82"},
         {"a four-byte sequence cut short by the end", "\xF0\x9F\x98", "\\xF0\\x9F\\x98"},
-        {"a sequence cut short by a plain byte", "\xE2\x82"
-                                                 "A\xC3",
+        {"a sequence cut short by a plain byte",
+         "\xE2\x82"
+         "A\xC3",
          "\\xE2\\x82A\\xC3"},
         {"a sequence cut short by another lead byte", "\xE2\xE2\x82\xAC", "\\xE2\xE2\x82\xAC"},
     };
