@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
@@ -40,7 +42,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   parameter values kept in FILE.params are read back first\n"
                       "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE and the\n"
                       "                   parameter values to FILE.params (needs a live instance: setup or\n"
-                      "                   resetup before it)\n"
+                      "                   resetup before it); after the run has failed, to NAME.failed.EXT\n"
+                      "                   and its .params instead, never to FILE\n"
                       "  setdown          Sequence Setdown\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
@@ -987,6 +990,8 @@ int RunHost(int argc, char** argv)
                 failed = true;
             }
         }
+        // The flat files this run wrote under another name than the one asked for (a failed run's).
+        std::map<std::string, std::string> writtenAs;
         for (size_t k = 0; !failed && k < steps.size(); ++k) {
             const Step& s = steps[k];
             PF_Err err = 0;
@@ -1009,12 +1014,18 @@ int RunHost(int argc, char** argv)
                 if (!s.note.empty())
                     std::fprintf(out, "(%s)\n", s.note.c_str());
                 if (!s.file.empty()) {
+                    // A flat file this run wrote after it had failed is taken up from where it went.
+                    const auto moved = writtenAs.find(s.file);
+                    const std::string from = moved == writtenAs.end() ? s.file : moved->second;
+                    if (from != s.file)
+                        std::fprintf(out, "(%s is taken up from %s, where the flatten above wrote it)\n",
+                                     s.file.c_str(), from.c_str());
                     std::string bytes;
-                    if (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)) {
+                    if (!ReadWholeFile(from, &bytes, &error) || !CheckFlat(bytes, from, &error)) {
                         fail("sequence resetup", error);
                         break;
                     }
-                    if (!takeUpParams(s.file))
+                    if (!takeUpParams(from))
                         break;
                     host.setSequenceData(FakeHost::HandleFromBytes(bytes));
                 }
@@ -1022,17 +1033,30 @@ int RunHost(int argc, char** argv)
             } else if (s.name == "flatten") {
                 err = run("sequence flatten", PF_Cmd_SEQUENCE_FLATTEN);
                 if (err == 0 && !s.file.empty()) {
-                    if (!WriteWholeFile(s.file, FakeHost::HandleBytes(host.sequenceData()), &error)) {
+                    // Once the run has failed (a step before, or the flatten itself, reported a
+                    // problem: a cut artwork, a damaged project, an error box), the flat data may
+                    // hold only part of the scene: it is kept under a name that says so, as a
+                    // frame is, never under the name asked for.
+                    const std::string written = problems.empty() ? s.file : FailedRunName(s.file);
+                    const std::string kept = KeptParamsPath(written);
+                    // The values first: a flat file under its name always has its values beside it.
+                    if (!WriteKeptParams(kept, written, host.params(), &error)) {
                         fail("sequence flatten", error);
                         break;
                     }
-                    std::fprintf(out, "  wrote %s\n", s.file.c_str());
-                    const std::string kept = KeptParamsPath(s.file);
-                    if (!WriteKeptParams(kept, s.file, host.params(), &error)) {
-                        fail("sequence flatten", error);
+                    if (!WriteWholeFile(written, FakeHost::HandleBytes(host.sequenceData()), &error)) {
+                        unlink(kept.c_str());
+                        fail("sequence flatten", error + " (nothing was kept: " + kept + " was removed)");
                         break;
                     }
+                    std::fprintf(out, "  wrote %s\n", written.c_str());
                     std::fprintf(out, "  wrote %s (the parameter values)\n", kept.c_str());
+                    std::fflush(out);
+                    if (written != s.file) {
+                        writtenAs[s.file] = written;
+                        Say("dmxhost: the flat data was written to " + written + " (its parameter values to " +
+                            kept + "), not " + s.file + ": the run had failed before it (as told above)");
+                    }
                 }
             } else if (s.name == "setdown") {
                 err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
