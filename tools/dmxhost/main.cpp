@@ -111,8 +111,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "warnings and errors to standard error.\n"
                       "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
                       "command failed, showed an error message (an error box of the effect, a scene\n"
-                      "reader's error or recovery warning) or rendered an empty scene, or a frame or a\n"
-                      "screenshot could not be written, or a script made a mistake (a menu item, a button\n"
+                      "reader's error or recovery warning) or rendered an empty scene, or a frame, a\n"
+                      "screenshot or a flat file could not be written (nothing is left under its name,\n"
+                      "under a file-size limit too), or a script made a mistake (a menu item, a button\n"
                       "or a folder that is not there, an answer no dialog took, a click on a window an open\n"
                       "box disables, named with its script line) or ran out with the set-up window open\n"
                       "(without --screenshot) (the last line says which command reported what); 2 when\n"
@@ -1183,6 +1184,10 @@ int RunHost(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) would end the process at the write that passes it, leaving a
+    // half-written NAME.part behind and saying nothing: with the signal ignored, that write fails
+    // with EFBIG instead, and the writer removes its part file and names the failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return RunHost(argc, argv);
     } catch (const std::bad_alloc&) {
