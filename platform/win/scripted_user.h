@@ -157,9 +157,9 @@ void SetScreenSize(int width, int height);
 // Once the scripted input has run out and the program has waited this long (layer clock) for
 // more, the waiting loop gets WM_QUIT with code -1 and the error below is set; 0 turns it off.
 void SetIdleLimit(DWORD ms);
-// On: once the scripted input has run out, the first loop that waits for more with nothing left
-// to do (no message posted, no window to paint) gets WM_QUIT with code -1 at once, without the
-// idle wait and without a script error (off at reset).
+// On: once the scripted input has run out, the first loop that waits for more with nothing left to do
+// (no message posted, no window to paint, no dialog or menu there with its answer ready) gets WM_QUIT
+// with code -1 at once, without the idle wait and without a script error (off at reset).
 void SetQuitWhenInputRunsOut(bool on);
 std::string LastScriptError();
 // Every script error since the last reset, each naming its script line when it came from one.

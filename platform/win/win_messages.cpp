@@ -702,8 +702,13 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     if (unfiltered && q.inputs.empty() && !q.waiting && q.idleLimit > 0) {
         const DWORD now = GetTickCount();
         MSG paint;
-        // Asked to end at once: the loop went round once with nothing to do, nothing left to paint.
-        const bool settled = q.quitWhenRunOut && !PendingPaint(&paint, nullptr, 0, 0);
+        // Asked to end at once: the loop went round once with nothing to do, nothing left to paint,
+        // and nothing the script started still pending: a dialog or menu that waits here with its
+        // answer ready (opened by the script's lines, as by a menu choice's command) takes it as
+        // soon as this call comes back empty.  (A command a menu choice posted is a message
+        // waiting, taken above.)
+        const bool answerDue = !q.answerWaiters.empty() && dmxwin::internal::AnswerReady(q.answerWaiters.back());
+        const bool settled = q.quitWhenRunOut && !answerDue && !PendingPaint(&paint, nullptr, 0, 0);
         if (!q.idleTiming) {
             q.idleTiming = true;
             q.idleSince = now;

@@ -104,8 +104,10 @@ TEST_F(Dmxhost, FailuresAreExplained)
     std::string junk = std::string("FLAT\x28\x00\x00\x00", 8) + "begin begin begin end end\n" +
                        std::string(6, '\0');
     std::ofstream(dir + "/junk.flat", std::ios::binary) << junk;
+    // The flatten after it keeps the new document under the failed run's name only.
     EXPECT_EQ(Run("resetup junk.flat flatten j.flat setdown", &out), 1) << out;
-    EXPECT_EQ(Read("j.flat").substr(0, 4), "FLAT");
+    EXPECT_EQ(Read("j.failed.flat").substr(0, 4), "FLAT");
+    EXPECT_FALSE(std::ifstream(dir + "/j.flat"));
     EXPECT_NE(out.find("dmxhost: exit status 1: sequence resetup reported"), std::string::npos) << out;
 }
 

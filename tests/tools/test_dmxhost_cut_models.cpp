@@ -30,7 +30,8 @@ protected:
         std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
     }
 
-    // Imports the model into the empty project and flattens the document to import.flat; the
+    // Imports the model into the empty project and flattens the document to import.flat (as
+    // import.failed.flat when the run fails); the
     // import box, when one is expected, is answered OK after its picture is saved as box.png, and
     // the set-up window's is saved as setup.png. The exit status and the output.
     int Import(const std::string& model, bool box, std::string* out)
@@ -39,13 +40,14 @@ protected:
                                 model + "\"\n" + (box ? "answer 1 screenshot \"box.png\"\n" : "") +
                                 "wait 300\nscreenshot \"setup.png\"\nclick 343 586\n");
         std::remove((dir + "/import.flat").c_str());
+        std::remove((dir + "/import.failed.flat").c_str());
         return Run("--quiet --project '" + Empty() + "' --script import.txt dialog flatten import.flat", out);
     }
 
-    // The number of objects of the flattened document read from the model.
-    int ObjectsFrom(const std::string& model)
+    // The number of objects of the flattened document (in the flat file named) read from the model.
+    int ObjectsFrom(const std::string& model, const std::string& flatName = "import.flat")
     {
-        const std::string flat = ReadPath(dir + "/import.flat");
+        const std::string flat = ReadPath(dir + "/" + flatName);
         int count = 0;
         for (size_t at = 0; (at = flat.find("/" + model + "\"", at)) != std::string::npos; ++at)
             ++count;
@@ -70,7 +72,8 @@ protected:
         EXPECT_NE(out.find(c.outcome), std::string::npos) << out;
         EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported \"" + start), std::string::npos) << out;
         EXPECT_EQ(out.find("wrong format"), std::string::npos) << out;
-        EXPECT_EQ(ObjectsFrom(cut), c.objects);
+        EXPECT_EQ(ObjectsFrom(cut, "import.failed.flat"), c.objects);
+        EXPECT_FALSE(std::ifstream(dir + "/import.flat")) << "a failed run's document under the asked name";
         if (c.objects > 0) {
             KeepPicture("box.png", "dmxhost_" + ext + "_cut_box.png");
             KeepPicture("setup.png", "dmxhost_" + ext + "_cut_setup.png");

@@ -205,36 +205,69 @@ TEST_F(DmxhostDialog, AScriptThatStopsLeavesItsScreenshotAtOnceAndClosesAsCancel
     EXPECT_NE(out.find("screenshot needs one quoted PNG file"), std::string::npos) << out;
 }
 
-TEST_F(DmxhostDialog, AScreenshotThatCannotBeWrittenLeavesNoFileAndFailsTheRun)
+TEST_F(DmxhostDialog, AScriptEndingWithADialogsAnswerIsPicturedAfterTheAnswerIsUsed)
 {
-    // A first run makes the home's files; then files are limited to 1 KiB (the limit's signal
-    // ignored, so that the write fails instead): the window's picture is larger. Neither the
-    // --screenshot nor a script's screenshot line leaves a file under its name or beside it.
+    // The object list's "New Object" menu, its import command, and the import dialog's answer as
+    // the script's last line: the window is pictured with the model in it, as it is when the
+    // script waits after the answer, and not as it is when the dialog is cancelled.
+    const std::string import = "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n";
+    const std::string cube = std::string(DMX_TEST_DATA) + "/../../examples/cube.obj";
+    Write("last.txt", import + "answer 1 file \"" + cube + "\"\n");
+    Write("waited.txt", import + "answer 1 file \"" + cube + "\"\nwait 300\n");
+    Write("cancelled.txt", import + "answer 2\n");
+    std::string out;
+    for (const char* name : {"last", "waited", "cancelled"}) {
+        SCOPED_TRACE(name);
+        const std::string n = name;
+        EXPECT_EQ(
+            Run("--quiet --project '" + Demo() + "' --script " + n + ".txt --screenshot " + n + ".png dialog",
+                &out),
+            0)
+            << out;
+        EXPECT_EQ(out.find("never used"), std::string::npos) << out;
+        EXPECT_NE(out.find("dialog \"Import file\" opened"), std::string::npos) << out;
+        EXPECT_NE(out.find("  wrote " + n + ".png"), std::string::npos) << out;
+    }
+    KeepPicture("last.png", "dmxhost_screenshot_after_last_answer.png");
+    KeepPicture("cancelled.png", "dmxhost_screenshot_import_cancelled.png");
+    EXPECT_EQ(Differing("last.png", "waited.png", 2.0), 0);
+    EXPECT_GT(Differing("last.png", "cancelled.png", 2.0), 1000);
+}
+
+TEST_F(DmxhostDialog, APictureThatCannotBeWrittenLeavesNoFileAndFailsTheRun)
+{
+    // A first run makes the home's files; then files are limited to 1 KiB, as a person's ulimit
+    // -f does (prlimit), with the limit's signal left as it is: each picture is larger. Neither the
+    // --screenshot, nor a script's screenshot line, nor a frame leaves a file under its name or
+    // beside it, and the run ends with its own failure naming the file, never killed by the signal.
     Write("ok.txt", kOK);
     std::string out;
     ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script ok.txt dialog", &out), 0) << out;
     struct Case {
         const char* script;
-        const char* option;
+        const char* steps;
         const char* file;
         const char* said;
+        const char* command;
     };
     const Case cases[] = {
-        {"key press L\nwait 300\n", "--screenshot big.png", "big.png",
-         "--screenshot big.png was not written: cannot write big.png: File too large"},
-        {"screenshot \"shot.png\"\nclick 343 586\n", "", "shot.png",
-         "script line 1: screenshot \"shot.png\" was not saved: cannot write shot.png: File too large"},
+        {"key press L\nwait 300\n", "--script limited.txt --screenshot big.png dialog", "big.png",
+         "--screenshot big.png was not written: cannot write big.png: File too large", "do dialog"},
+        {"screenshot \"shot.png\"\nclick 343 586\n", "--script limited.txt dialog", "shot.png",
+         "script line 1: screenshot \"shot.png\" was not saved: cannot write shot.png: File too large",
+         "do dialog"},
+        {"", "render --out f.png", "f.png", "cannot write f.png: File too large", "render"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Write("limited.txt", c.script);
-        EXPECT_EQ(Shell("trap '' XFSZ; ulimit -f 1; '" DMXHOST_PATH "' --quiet --project '" + Demo() +
-                            "' --script limited.txt " + c.option + " dialog",
-                        &out),
-                  1)
+        EXPECT_EQ(
+            Shell("prlimit --fsize=1024 '" DMXHOST_PATH "' --quiet --project '" + Demo() + "' " + c.steps, &out),
+            1)
             << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
-        EXPECT_NE(out.find("dmxhost: exit status 1: do dialog reported"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("dmxhost: exit status 1: ") + c.command + " reported"), std::string::npos)
+            << out;
         EXPECT_FALSE(std::ifstream(dir + "/" + c.file)) << "a file under the name";
         EXPECT_FALSE(std::ifstream(dir + "/" + c.file + ".part")) << "a file beside it";
     }

@@ -399,6 +399,58 @@ TEST_F(DmxhostSteps, AFailedRunLeavesNoPictureUnderTheRequestedName)
     EXPECT_NE(out.find("the project's scene text is damaged near byte"), std::string::npos) << out;
 }
 
+TEST_F(DmxhostSteps, AFailedRunKeepsItsFlatFileOnlyUnderANameThatSaysSo)
+{
+    // A cut artwork, a cut project and a project with damaged bytes: the flatten after the failed
+    // read writes its data and values as NAME.failed.flat (and its .params), never under the name.
+    const std::string logo = ReadPath(kSource + "/examples/logo.ai");
+    Write("cut.ai", logo.substr(0, logo.size() * 6 / 10));
+    const std::string demo = ReadPath(kSource + "/examples/demo.qrp");
+    Write("cut.qrp", demo.substr(0, 2300));
+    std::string damaged = demo;
+    const size_t at = damaged.find("name \"Red Ball\"");
+    ASSERT_NE(at, std::string::npos);
+    for (size_t k = at - 40; k < at; ++k)
+        damaged[k] = "\xff\xfe\x00\x01"[k % 4];
+    Write("damaged.qrp", damaged);
+    struct Case {
+        const char* args;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"--artwork cut.ai setup flatten out/a.flat", "out/a"},
+        {"--project cut.qrp resetup flatten out/x.flat", "out/x"},
+        {"--project damaged.qrp resetup flatten out/y.flat", "out/y"},
+    };
+    std::string out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string name = c.name;
+        EXPECT_EQ(Run(c.args, &out), 1) << out;
+        for (const char* left : {".flat", ".flat.params", ".flat.part", ".flat.params.part"})
+            EXPECT_FALSE(Exists(name + left)) << name + left << "\n" << out;
+        EXPECT_TRUE(Exists(name + ".failed.flat")) << out;
+        EXPECT_TRUE(Exists(name + ".failed.flat.params")) << out;
+        EXPECT_NE(out.find("not " + name + ".flat: the run had failed before it"), std::string::npos) << out;
+    }
+    // Taken up again in the same run, the flat data comes from where it went, and the frame
+    // rendered from it is a failed run's too.
+    EXPECT_EQ(
+        Run("--artwork cut.ai setup flatten out/b.flat resetup out/b.flat render --size 64x48 --out out/b.png",
+            &out),
+        1)
+        << out;
+    EXPECT_NE(out.find("out/b.flat is taken up from out/b.failed.flat"), std::string::npos) << out;
+    EXPECT_FALSE(Exists("out/b.flat"));
+    EXPECT_FALSE(Exists("out/b.png"));
+    EXPECT_TRUE(Exists("out/b.failed.png")) << out;
+    // A whole artwork keeps its name.
+    EXPECT_EQ(Run("--artwork examples/logo.ai setup flatten out/whole.flat", &out), 0) << out;
+    EXPECT_TRUE(Exists("out/whole.flat"));
+    EXPECT_TRUE(Exists("out/whole.flat.params"));
+    EXPECT_FALSE(Exists("out/whole.failed.flat"));
+}
+
 TEST_F(DmxhostSteps, AnObjectLeftWithoutItsBevelIsNamedInPlainWords)
 {
     // The demo's window style names a bevel profile the project does not hold.

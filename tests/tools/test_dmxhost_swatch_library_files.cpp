@@ -164,7 +164,7 @@ TEST_F(DmxhostSwatchLibraryFiles, ASaveThatCannotBeWrittenKeepsEveryFileAndSaysW
     const SwatchKindCase& styles = kKinds[3];
     Write("again.txt", std::string(styles.save) + "answer 1\n" + kOK);
     std::string said;
-    const int code = Shell("trap '' XFSZ; ulimit -f 1; '" DMXHOST_PATH "' --quiet --project '" + Project() +
+    const int code = Shell("prlimit --fsize=1024 '" DMXHOST_PATH "' --quiet --project '" + Project() +
                                "' --script again.txt dialog",
                            &said);
     EXPECT_NE(code, 0) << said;

@@ -81,7 +81,8 @@ TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlo
     // refused with the message (its OK answered) and undone; the pose at 0 s keeps the text where it was made.
     const char kCloseTimeline[] = "click 968 132\nwait 200\n";
     std::string out;
-    // The warning box makes dmxhost's run end with status 1; the scene is kept all the same.
+    // The warning box makes dmxhost's run end with status 1; the scene is kept all the same, under
+    // the failed run's name.
     EXPECT_EQ(MakeScene("order.txt",
                         std::string(kTextOnANewTrackWithAPose) + kTimeMarkerAt2s +
                             "screenshot \"timeline_marker_past_pose.png\"\n" + kCloseTimeline + kDragRightBelow +
@@ -95,7 +96,8 @@ TEST_F(DmxhostTimelinePoses, AMoveWhereNoPoseIsIsRefusedAndLeavesTheFirstPoseAlo
                        "want to change, then make adjustments.\""),
               std::string::npos)
         << out;
-    ASSERT_EQ(Run("--quiet --flat b.flat render --frames 0-60 --size 320x240 --out g%02d.png", &out), 0) << out;
+    ASSERT_EQ(Run("--quiet --flat b.failed.flat render --frames 0-60 --size 320x240 --out g%02d.png", &out), 0)
+        << out;
     // Every frame shows the text where it was made, in the middle of the frame: the drag went
     // into no pose.
     for (const char* frame : {"g00.png", "g30.png", "g60.png"}) {

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
@@ -40,7 +42,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   parameter values kept in FILE.params are read back first\n"
                       "  flatten [FILE]   Sequence Flatten; the flat data is written to FILE and the\n"
                       "                   parameter values to FILE.params (needs a live instance: setup or\n"
-                      "                   resetup before it)\n"
+                      "                   resetup before it); after the run has failed, to NAME.failed.EXT\n"
+                      "                   and its .params instead, never to FILE\n"
                       "  setdown          Sequence Setdown\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
@@ -76,8 +79,10 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "  --script FILE         a script of the scripted user (answers and input events); its\n"
                       "                        command screenshot \"FILE.png\" saves the active window then\n"
                       "  --screenshot FILE     a PNG of the set-up window as it is when the scripted input\n"
-                      "                        runs out while it is open, taken at once (it then closes as\n"
-                      "                        Cancel); written whole, or the run fails naming it\n"
+                      "                        runs out while it is open and nothing it started is pending\n"
+                      "                        (a dialog or menu its lines opened has taken its answer),\n"
+                      "                        taken at once (it then closes as Cancel); written whole, or\n"
+                      "                        the run fails naming it\n"
                       "  --panel-screenshot FILE\n"
                       "                        a PNG of the effect-controls panel (319 x 260) after the last\n"
                       "                        event step\n"
@@ -108,8 +113,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "warnings and errors to standard error.\n"
                       "Exit status: 0 when every command succeeded and showed no error message; 1 when a\n"
                       "command failed, showed an error message (an error box of the effect, a scene\n"
-                      "reader's error or recovery warning) or rendered an empty scene, or a frame or a\n"
-                      "screenshot could not be written, or a script made a mistake (a menu item, a button\n"
+                      "reader's error or recovery warning) or rendered an empty scene, or a frame, a\n"
+                      "screenshot or a flat file could not be written (nothing is left under its name,\n"
+                      "under a file-size limit too), or a script made a mistake (a menu item, a button\n"
                       "or a folder that is not there, an answer no dialog took, a click on a window an open\n"
                       "box disables, named with its script line) or ran out with the set-up window open\n"
                       "(without --screenshot) (the last line says which command reported what); 2 when\n"
@@ -987,6 +993,8 @@ int RunHost(int argc, char** argv)
                 failed = true;
             }
         }
+        // The flat files this run wrote under another name than the one asked for (a failed run's).
+        std::map<std::string, std::string> writtenAs;
         for (size_t k = 0; !failed && k < steps.size(); ++k) {
             const Step& s = steps[k];
             PF_Err err = 0;
@@ -1009,12 +1017,18 @@ int RunHost(int argc, char** argv)
                 if (!s.note.empty())
                     std::fprintf(out, "(%s)\n", s.note.c_str());
                 if (!s.file.empty()) {
+                    // A flat file this run wrote after it had failed is taken up from where it went.
+                    const auto moved = writtenAs.find(s.file);
+                    const std::string from = moved == writtenAs.end() ? s.file : moved->second;
+                    if (from != s.file)
+                        std::fprintf(out, "(%s is taken up from %s, where the flatten above wrote it)\n",
+                                     s.file.c_str(), from.c_str());
                     std::string bytes;
-                    if (!ReadWholeFile(s.file, &bytes, &error) || !CheckFlat(bytes, s.file, &error)) {
+                    if (!ReadWholeFile(from, &bytes, &error) || !CheckFlat(bytes, from, &error)) {
                         fail("sequence resetup", error);
                         break;
                     }
-                    if (!takeUpParams(s.file))
+                    if (!takeUpParams(from))
                         break;
                     host.setSequenceData(FakeHost::HandleFromBytes(bytes));
                 }
@@ -1022,17 +1036,30 @@ int RunHost(int argc, char** argv)
             } else if (s.name == "flatten") {
                 err = run("sequence flatten", PF_Cmd_SEQUENCE_FLATTEN);
                 if (err == 0 && !s.file.empty()) {
-                    if (!WriteWholeFile(s.file, FakeHost::HandleBytes(host.sequenceData()), &error)) {
+                    // Once the run has failed (a step before, or the flatten itself, reported a
+                    // problem: a cut artwork, a damaged project, an error box), the flat data may
+                    // hold only part of the scene: it is kept under a name that says so, as a
+                    // frame is, never under the name asked for.
+                    const std::string written = problems.empty() ? s.file : FailedRunName(s.file);
+                    const std::string kept = KeptParamsPath(written);
+                    // The values first: a flat file under its name always has its values beside it.
+                    if (!WriteKeptParams(kept, written, host.params(), &error)) {
                         fail("sequence flatten", error);
                         break;
                     }
-                    std::fprintf(out, "  wrote %s\n", s.file.c_str());
-                    const std::string kept = KeptParamsPath(s.file);
-                    if (!WriteKeptParams(kept, s.file, host.params(), &error)) {
-                        fail("sequence flatten", error);
+                    if (!WriteWholeFile(written, FakeHost::HandleBytes(host.sequenceData()), &error)) {
+                        unlink(kept.c_str());
+                        fail("sequence flatten", error + " (nothing was kept: " + kept + " was removed)");
                         break;
                     }
+                    std::fprintf(out, "  wrote %s\n", written.c_str());
                     std::fprintf(out, "  wrote %s (the parameter values)\n", kept.c_str());
+                    std::fflush(out);
+                    if (written != s.file) {
+                        writtenAs[s.file] = written;
+                        Say("dmxhost: the flat data was written to " + written + " (its parameter values to " +
+                            kept + "), not " + s.file + ": the run had failed before it (as told above)");
+                    }
                 }
             } else if (s.name == "setdown") {
                 err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
@@ -1160,6 +1187,10 @@ int RunHost(int argc, char** argv)
 int main(int argc, char** argv)
 {
     EscapeOutput();
+    // A file-size limit (ulimit -f) would end the process at the write that passes it, leaving a
+    // half-written NAME.part behind and saying nothing: with the signal ignored, that write fails
+    // with EFBIG instead, and the writer removes its part file and names the failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return RunHost(argc, argv);
     } catch (const std::bad_alloc&) {

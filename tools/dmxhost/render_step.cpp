@@ -862,11 +862,7 @@ void RenderFrames(FakeHost& host, const RenderOptions& o, EffectConsole& console
             continue;
         }
         // A frame of a run that already failed is kept under a name that says so.
-        std::string written = path;
-        if (!problem.empty()) {
-            const size_t dot = path.rfind('.');
-            written = path.substr(0, dot) + ".failed" + path.substr(dot);
-        }
+        const std::string written = problem.empty() ? path : FailedRunName(path);
         // The host's frame is written row by row from its A, R, G, B pixels.
         FrameRows rows;
         rows.width = o.width;

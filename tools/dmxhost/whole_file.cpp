@@ -44,3 +44,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 {
     return WriteFileWhole(path.c_str(), bytes, error) != WholeFileResult::Failed;
 }
+
+std::string FailedRunName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    // A dot in a folder's name, or the one that starts a hidden file's name, is no extension.
+    if (dot == std::string::npos || dot <= nameStart)
+        return path + ".failed";
+    return path.substr(0, dot) + ".failed" + path.substr(dot);
+}
