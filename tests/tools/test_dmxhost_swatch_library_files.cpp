@@ -427,9 +427,10 @@ TEST_F(DmxhostSwatchLibraryFiles, ASwatchThatCannotBeFiledLeavesTheFolderAsItWas
     }
 }
 
-// Two set-up windows save a light each to the bin while the test holds the light folder's lock:
-// both have made their swatch, of one name, and both saves wait for the lock (no file is written
-// while it is held).  Let go, each keeps its own light under a name of its own, and the index
+// Two set-up windows save a light each to the bin while the test holds the light folder's lock
+// (taken once both show their light page, which they keep five seconds before they save): both
+// have made their swatch, of one name, and both saves wait for the lock (no file is written while
+// it is held).  Let go, each keeps its own light under a name of its own, and the index
 // lists both.
 TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLockAndKeepBoth)
 {
@@ -447,21 +448,28 @@ TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLo
     green.replace(colour, 41, std::string(kGreen) + " 1.000000");
     Write("demo-green.qrp", green);
 
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << folder;
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    struct stat info {};
-    ASSERT_EQ(fstat(fd, &info), 0);
     std::string both;
     for (const std::string window : {"white", "green"}) {
         Write(window + ".txt", "key press L\nwait 300\nclick 471 63\nwait 300\nscreenshot \"" + window +
-                                   ".png\"\nclick 684 271\nchoose \"Save Light To Bin\"\nwait 300\n" + kOK);
+                                   ".png\"\nwait 5000\nclick 684 271\nchoose \"Save Light To Bin\"\nwait 300\n" +
+                                   kOK);
         both += "('" DMXHOST_PATH "' --quiet " + (window == "green" ? "--project demo-green.qrp" : Demo()) +
                 " --script " + window + ".txt dialog > " + window + ".log 2>&1; echo $? > " + window +
                 ".rc) > /dev/null 2>&1 < /dev/null &\n";
     }
     Write("both.sh", both);
     ASSERT_EQ(Shell("sh both.sh", &out), 0) << out;
+    // Both windows show their light page (their pictures are written) and wait five seconds
+    // before they save: the test takes the lock meanwhile.
+    for (int i = 0;
+         i < 2400 && !(std::filesystem::exists(dir + "/white.png") && std::filesystem::exists(dir + "/green.png"));
+         ++i)
+        usleep(50000);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << folder;
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    struct stat info {};
+    ASSERT_EQ(fstat(fd, &info), 0);
     // Both windows wait for the lock: two blocked requests for the folder in the kernel's list.
     const std::string inode = ":" + std::to_string(info.st_ino) + " ";
     int waiting = 0;
