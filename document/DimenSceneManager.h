@@ -191,9 +191,9 @@ public:
     // Kinds as SwatchLibraries.h numbers them.  The savers write the kind's
     // index and the files of its placed swatches (only single's when given,
     // none when indexOnly): 0, or -1 when a folder, the index or a file could
-    // not be written (then the files the save made are removed again, and one
-    // message tells it unless the same failure was told already; none while
-    // silent).
+    // not be written (then the files the save made are removed again and those
+    // it replaced get their bytes back, and one message tells it unless the
+    // library's failure was told already; none while silent).
     int saveMaterialSwatches(DimenSwatch* single, bool indexOnly);
     int saveObjectStyleSwatches(DimenSwatch* single, bool indexOnly);
     int saveLightSwatches(DimenSwatch* single, bool indexOnly);
@@ -217,9 +217,9 @@ public:
     // window's, made after this document read the folder) is never replaced.
     bool knowsSwatchFile(int kind, const std::string& name) const;
     void noteSwatchFile(int kind, const std::string& name, bool known);
-    // The outcome of a save of the kind's library: its failure's message, or "" when it
-    // succeeded.  True when the failure is to be told: it is not the one told for the kind
-    // since its last save that succeeded.
+    // The outcome of a save of the kind's library: its failure's message, or "" when it wrote
+    // the index anew.  True when the failure is to be told: no failure of the kind was told
+    // since a save of it last wrote its index.
     bool noteSwatchSaveFailure(int kind, const std::string& text);
     // All four libraries (object styles, materials, lights, lighting styles),
     // then the scene's missing image files; relocated files are saved back.
@@ -269,7 +269,7 @@ private:
     SceneX* lightBinScene_ = nullptr;
     // The swatch files this document read or wrote, by kind.
     std::map<int, std::set<std::string>> knownSwatchFiles_;
-    // The failure told for a kind's library since its last save that succeeded, by kind.
+    // The failure told for a kind's library since a save of it last wrote its index, by kind.
     std::map<int, std::string> swatchSaveFailures_;
     DimenRenderView* renderView_ = nullptr;
     bool silent_ = false;
