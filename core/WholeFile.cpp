@@ -168,20 +168,18 @@ int WriteNewFile(const std::string& path, const struct stat* old, const void* da
     return code;
 }
 
-// The folder's entry of a name just given, on the disk: 0, or the error.
-int SyncFolderOf(const std::string& path)
+// The folder's entry of a name just given, on the disk as far as the folder can be synced.  The
+// file has its name and its bytes by then: a folder that cannot be opened or synced does not undo
+// the write (the entry reaches the disk with the file system's own next write of the folder).
+void SyncFolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
-    int code = 0;
-    // A file system that cannot sync a folder (EINVAL) keeps its entries as it can.
-    if (g_calls->fsync(fd) != 0 && errno != EINVAL)
-        code = errno ? errno : EIO;
+        return;
+    g_calls->fsync(fd);
     ::close(fd);
-    return code;
 }
 
 // Gives the new file the name: over the old file (replace), or only where no file is, EEXIST
@@ -196,8 +194,10 @@ int PutInPlace(const std::string& made, const std::string& path, bool replace)
         code = errno ? errno : EIO;
         // A file system without hard links may still move a file to a name no file has.
         if (code == EPERM || code == EOPNOTSUPP) {
-            if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-                return SyncFolderOf(path);
+            if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+                SyncFolderOf(path);
+                return 0;
+            }
             if (errno == EEXIST)
                 code = EEXIST;
         }
@@ -207,7 +207,8 @@ int PutInPlace(const std::string& made, const std::string& path, bool replace)
         ::unlink(made.c_str());
     if (code)
         return code;
-    return SyncFolderOf(path);
+    SyncFolderOf(path);
+    return 0;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // opened for writing, so its inode and modification time stay). Otherwise the bytes go to a
 // new file in the same folder, which replaces the old one by a rename only after every byte
 // was written, synced to the disk and the new file closed without error; the folder is synced
-// after the rename. The new file keeps the old one's permissions, or gets those of any new file
+// after the rename (a folder that cannot be synced then does not fail the write: the file has
+// its name and bytes). The new file keeps the old one's permissions, or gets those of any new file
 // (the umask applies). A file the process may not write (its mode says so) is not replaced. On
 // any failure the new file is removed, the old one is as it was, and the error names the file
 // and the reason.

@@ -191,7 +191,9 @@ public:
     // Kinds as SwatchLibraries.h numbers them.  The savers write the kind's
     // index and the files of its placed swatches (only single's when given,
     // none when indexOnly): 0, or -1 when a folder, the index or a file could
-    // not be written (then one message, none while silent).
+    // not be written (then the files the save made are removed again and those
+    // it replaced get their bytes back, and one message tells it unless the
+    // library's failure was told already; none while silent).
     int saveMaterialSwatches(DimenSwatch* single, bool indexOnly);
     int saveObjectStyleSwatches(DimenSwatch* single, bool indexOnly);
     int saveLightSwatches(DimenSwatch* single, bool indexOnly);
@@ -215,6 +217,10 @@ public:
     // window's, made after this document read the folder) is never replaced.
     bool knowsSwatchFile(int kind, const std::string& name) const;
     void noteSwatchFile(int kind, const std::string& name, bool known);
+    // The outcome of a save of the kind's library: its failure's message, or "" when it wrote
+    // the index anew.  True when the failure is to be told: no failure of the kind was told
+    // since a save of it last wrote its index.
+    bool noteSwatchSaveFailure(int kind, const std::string& text);
     // All four libraries (object styles, materials, lights, lighting styles),
     // then the scene's missing image files; relocated files are saved back.
     int loadSwatchLibraries(bool clearFirst);
@@ -222,8 +228,10 @@ public:
     // asking for missing image files (a swatch keeps its missing-map mark), then the tabs' views
     // of them restored.
     void reloadSwatchLibrariesForSetUp();
-    // After a read: swatch files the libraries do not hold yet join them, and
-    // a message lists what was added.  Nothing while Shift is held.  0.
+    // After a read: swatch files the libraries do not hold yet join them (and,
+    // with the set-up window open, their indexes; a render writes nothing to
+    // the libraries), and a message lists what was added.  Nothing while Shift
+    // is held.  0.
     int discoverNewSwatches();
     // Empties the four grids; no file is touched.  0.
     int clearSwatchLibraries();
@@ -261,6 +269,8 @@ private:
     SceneX* lightBinScene_ = nullptr;
     // The swatch files this document read or wrote, by kind.
     std::map<int, std::set<std::string>> knownSwatchFiles_;
+    // The failure told for a kind's library since a save of it last wrote its index, by kind.
+    std::map<int, std::string> swatchSaveFailures_;
     DimenRenderView* renderView_ = nullptr;
     bool silent_ = false;
     bool optionsFramePending_ = false;

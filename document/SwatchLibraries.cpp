@@ -3,10 +3,12 @@
 // missing-texture prompt, and the set-up tabs' swatch views.
 #include "document/SwatchLibraries.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/BusyCursor.h"
 #include "core/File.h"
@@ -145,44 +147,74 @@ bool SwatchFileBytes(const FilePath& path, DimenSwatch* swatch, std::string* byt
     return true;
 }
 
-// Name clashes a new swatch's save gets past before it gives up.
-constexpr int kMaxNameClashes = 1000;
+// The file's bytes, at most max of them; false when it does not open.
+bool ReadFileBytes(const FilePath& path, long max, std::string* bytes)
+{
+    bytes->clear();
+    File file(path);
+    if (file.openRead() != 0)
+        return false;
+    char chunk[4096];
+    int n = 0;
+    while (static_cast<long>(bytes->size()) < max && (n = file.read(chunk, sizeof chunk)) > 0)
+        bytes->append(chunk, static_cast<size_t>(n));
+    file.close();
+    return true;
+}
+
+// The most of a swatch file that a save keeps to put back when the save fails.
+constexpr long kMaxKeptSwatchBytes = 64L << 20;
+
+// What a save changed in the kind folder: the files it made (by name), and the files it replaced
+// with their bytes before, so that a save that fails leaves the folder as it was.
+struct SwatchSaveChanges {
+    std::vector<std::string> made;
+    std::vector<std::pair<std::string, std::string>> replaced;
+};
 
 // Writes the swatch's file: 0, or -1 with the reason in *error.  A file of the name that the
-// document read or wrote is replaced (left alone when it holds those bytes already); any other
-// is never replaced, not even one another window saved a moment ago: on a clash the swatch takes
-// the next name that neither its scene nor the folder holds, and tries again.
-int WriteSwatchFile(DimenSceneManager* manager, int kind, DimenSwatch* swatch, std::string* error)
+// document read or wrote is replaced (left alone when it holds those bytes already); any other is
+// never replaced, not even one another window saved a moment ago: a new swatch whose name a file
+// has takes, before it is written, the next name that neither its scene nor the folder holds.
+// The caller holds the kind's folder lock, so that no other window's save takes that name
+// meanwhile.  What the write changed is added to *changes.
+int WriteSwatchFile(DimenSceneManager* manager, int kind, DimenSwatch* swatch, std::string* error,
+                    SwatchSaveChanges* changes)
 {
-    for (int clash = 0; clash < kMaxNameClashes; ++clash) {
-        FilePath path;
-        if (!SwatchNamePath(kind, swatch->name(), &path))
-            return -1;
-        std::string bytes;
-        if (!SwatchFileBytes(path, swatch, &bytes, error))
-            return -1;
-        const bool known = manager->knowsSwatchFile(kind, swatch->name());
-        const WholeFileResult result = known ? WriteFileWhole(path.cStr(), bytes, error)
-                                             : WriteNewFileWhole(path.cStr(), bytes, error);
-        if (result == WholeFileResult::Failed)
-            return -1;
-        if (result != WholeFileResult::Taken) {
-            manager->noteSwatchFile(kind, swatch->name(), true);
-            return 0;
-        }
+    bool known = manager->knowsSwatchFile(kind, swatch->name());
+    if (!known && DimenSceneManager::swatchFileExists(kind, swatch->name())) {
         char next[256];
         SuggestUniqueName(swatch->ownerScene(), swatch->name(), next, nullptr,
                           [kind](const char* name) { return DimenSceneManager::swatchFileExists(kind, name); });
-        if (!swatch->rename(next))
-            break;
+        if (!swatch->rename(next)) {
+            *error = std::string("Unable to write the swatch \"") + swatch->name() + "\": no free name was found";
+            return -1;
+        }
+        known = manager->knowsSwatchFile(kind, swatch->name());
     }
-    *error = std::string("Unable to write the swatch \"") + swatch->name() + "\": no free name was found";
-    return -1;
-}
-
-int WriteTextFile(const FilePath& path, const std::string& text, std::string* error)
-{
-    return WriteFileWhole(path.cStr(), text, error) == WholeFileResult::Failed ? -1 : 0;
+    FilePath path;
+    if (!SwatchNamePath(kind, swatch->name(), &path))
+        return -1;
+    std::string bytes, old;
+    if (!SwatchFileBytes(path, swatch, &bytes, error))
+        return -1;
+    const bool kept = known && ReadFileBytes(path, kMaxKeptSwatchBytes, &old) &&
+                      static_cast<long>(old.size()) < kMaxKeptSwatchBytes;
+    const WholeFileResult result = known ? WriteFileWhole(path.cStr(), bytes, error)
+                                         : WriteNewFileWhole(path.cStr(), bytes, error);
+    if (result == WholeFileResult::Failed)
+        return -1;
+    if (result == WholeFileResult::Taken) {
+        // A writer that does not take the lock made the file since the name was chosen.
+        *error = std::string("Unable to write ") + path.cStr() + ": " + std::strerror(EEXIST);
+        return -1;
+    }
+    if (!known)
+        changes->made.push_back(swatch->name());
+    else if (kept && result == WholeFileResult::Written)
+        changes->replaced.emplace_back(swatch->name(), old);
+    manager->noteSwatchFile(kind, swatch->name(), true);
+    return 0;
 }
 
 // Appends the names the kind's index file lists, in file order; a missing
@@ -190,26 +222,22 @@ int WriteTextFile(const FilePath& path, const std::string& text, std::string* er
 void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
 {
     FilePath indexPath;
-    if (!KindFile(info, info.indexName, &indexPath))
-        return;
-    File file(indexPath);
-    if (file.openRead() != 0)
-        return;
     std::string text;
-    char chunk[4096];
-    int n = 0;
-    while (static_cast<long>(text.size()) < kMaxIndexBytes && (n = file.read(chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<size_t>(n));
-    file.close();
-    ParseSwatchIndex(text.data(), text.size(), names);
+    if (KindFile(info, info.indexName, &indexPath) && ReadFileBytes(indexPath, kMaxIndexBytes, &text))
+        ParseSwatchIndex(text.data(), text.size(), names);
 }
 
 // The saver of a kind: the index (placed swatches with an item, then the
 // names the index listed before whose files are still there), and the files
 // of those swatches (only single's when given; none when indexOnly).  Windows
 // of other processes save into the same folder: the folder is locked from the
-// writing of the files to that of the index, so that each reads the index the
-// one before wrote.
+// choice of a new swatch's name to the writing of the index, so that each
+// reads the files and the index the one before wrote.  A save files its
+// swatches whole or leaves the folder as it was: when a file or the index
+// cannot be written, the files this save made are removed again and those it
+// replaced get their bytes back.  A library
+// that cannot be saved is told once: further failures of the kind, before one
+// of its saves writes the index anew, are not told again.
 template <class Swatch>
 int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
 {
@@ -218,14 +246,17 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     bool failed = !KindFile(info, info.indexName, &indexPath);
     GetDocumentsSubfolder(folder, KindFolderSub(info).c_str(), nullptr, false);
     std::string error;
+    WholeFileResult indexResult = WholeFileResult::Unchanged;
     {
         FolderLock lock(folder.cStr());
         std::vector<std::string> listed, held;
+        SwatchSaveChanges changes;
         for (int i = 0; !failed && grid && i < grid->count(); ++i) {
             Swatch* s = grid->at(i);
             const bool placed = s->binRow() >= 0 && HasItem(s);
             // Written first: a new swatch may take another name.
-            if (placed && !indexOnly && (!single || single == s) && WriteSwatchFile(manager, kind, s, &error) != 0)
+            if (placed && !indexOnly && (!single || single == s) &&
+                WriteSwatchFile(manager, kind, s, &error, &changes) != 0)
                 failed = true;
             held.push_back(s->name());
             if (!placed)
@@ -251,15 +282,33 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
         std::string index;
         for (const std::string& name : listed)
             index += name + '\n';
-        if (!failed && WriteTextFile(indexPath, index, &error) != 0)
+        if (!failed)
+            indexResult = WriteFileWhole(indexPath.cStr(), index, &error);
+        if (indexResult == WholeFileResult::Failed)
             failed = true;
+        // A failed save leaves the folder as it was.
+        for (const std::string& name : failed ? changes.made : std::vector<std::string>()) {
+            FilePath path;
+            if (SwatchNamePath(kind, name.c_str(), &path) && path.deleteFile() == 0)
+                manager->noteSwatchFile(kind, name, false);
+        }
+        for (const auto& file : failed ? changes.replaced : std::vector<std::pair<std::string, std::string>>()) {
+            FilePath path;
+            if (SwatchNamePath(kind, file.first.c_str(), &path))
+                WriteFileWhole(path.cStr(), file.second);
+        }
     }
-    if (!failed)
+    if (!failed) {
+        // An index written anew shows the library can be saved again; one left as it was does not.
+        if (indexResult == WholeFileResult::Written)
+            manager->noteSwatchSaveFailure(kind, "");
         return 0;
+    }
     std::string text = std::string("Unable to save the ") + info.title + " swatch library.";
     if (!error.empty())
         text += "\r\r" + error;
-    Tell(manager, text.c_str());
+    if (manager->noteSwatchSaveFailure(kind, text))
+        Tell(manager, text.c_str());
     return -1;
 }
 
@@ -613,6 +662,17 @@ int DimenSceneManager::renameSwatchFile(int kind, const char* oldName, const cha
     return result;
 }
 
+// A library that cannot be saved is told once: the first failure of the kind since a save of it
+// last wrote its index is kept, and later ones are not told.
+bool DimenSceneManager::noteSwatchSaveFailure(int kind, const std::string& text)
+{
+    if (text.empty()) {
+        swatchSaveFailures_.erase(kind);
+        return false;
+    }
+    return swatchSaveFailures_.emplace(kind, text).second;
+}
+
 bool DimenSceneManager::knowsSwatchFile(int kind, const std::string& name) const
 {
     auto files = knownSwatchFiles_.find(kind);
@@ -806,6 +866,9 @@ int DimenSceneManager::discoverNewSwatches()
     std::string text = "New swatches have been found and added:\r";
     BusyCursor cursor(true);
     bool anyLibrary = false, anyNew = false;
+    // The found files are filed in the index only where a person edits the libraries: with the
+    // set-up window open.  A render reads the libraries and writes nothing to them.
+    const bool file = SwatchViews() != nullptr;
     for (int kind = kNameLibraryMaterials; kind <= kNameLibraryLightingStyles; ++kind) {
         int added = 0;
         switch (kind) {
@@ -813,25 +876,29 @@ int DimenSceneManager::discoverNewSwatches()
             anyLibrary = anyLibrary || HasPlacedSwatch(MaterialGrid());
             loadMaterialSwatches(&added, false, true);
             cursor.step(1);
-            saveMaterialSwatches(nullptr, false);
+            if (file)
+                saveMaterialSwatches(nullptr, false);
             break;
         case kNameLibraryObjectStyles:
             anyLibrary = anyLibrary || HasPlacedSwatch(ObjectStyleGrid());
             loadObjectStyleSwatches(&added, false, true);
             cursor.step(1);
-            saveObjectStyleSwatches(nullptr, false);
+            if (file)
+                saveObjectStyleSwatches(nullptr, false);
             break;
         case kNameLibraryLights:
             anyLibrary = anyLibrary || HasPlacedSwatch(LightGrid());
             loadLightSwatches(&added, false, true);
             cursor.step(1);
-            saveLightSwatches(nullptr, false);
+            if (file)
+                saveLightSwatches(nullptr, false);
             break;
         default:
             anyLibrary = anyLibrary || HasPlacedSwatch(LightingStyleGrid());
             loadLightingStyleSwatches(&added, false, true);
             cursor.step(1);
-            saveLightingStyleSwatches(nullptr, false);
+            if (file)
+                saveLightingStyleSwatches(nullptr, false);
             break;
         }
         cursor.step(1);

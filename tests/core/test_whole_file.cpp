@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -152,6 +153,36 @@ TEST_F(WholeFileFault, TheNewFileIsSyncedBeforeItTakesTheNameAndTheFolderAfter)
     EXPECT_EQ(calls, (std::vector<std::string>{"write", "sync file", "close", "link", "sync folder"}));
     EXPECT_EQ(dmxtest::ReadFileText(path), "new");
     EXPECT_EQ(dmxtest::ReadFileText(temp.file("Light 1.1.qrl")), "new");
+}
+
+// A folder that cannot be synced once the file has its name does not undo the write: the file
+// holds the bytes under its name, and the write says so (a new file's writer would otherwise
+// take yet another name for it).
+int FailingFolderSync(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+TEST_F(WholeFileFault, AFolderThatCannotBeSyncedAfterTheNameIsGivenDoesNotFailTheWrite)
+{
+    const WholeFileCalls calls = {::write, ::close, ::rename, FailingFolderSync, ::link};
+    SetWholeFileCalls(&calls);
+    const std::string old = temp.file("_Light Swatches.idx"), made = temp.file("Light 1.1.qrl");
+    ASSERT_TRUE(dmxtest::WriteFileText(old, "Light 1\n"));
+    std::string error;
+    EXPECT_EQ(WriteFileWhole(old.c_str(), std::string("Light 1\nLight 1.1\n"), &error), WholeFileResult::Written)
+        << error;
+    EXPECT_EQ(WriteNewFileWhole(made.c_str(), std::string("light"), &error), WholeFileResult::Written) << error;
+    EXPECT_EQ(dmxtest::ReadFileText(old), "Light 1\nLight 1.1\n");
+    EXPECT_EQ(dmxtest::ReadFileText(made), "light");
+    std::vector<std::string> names = Names(temp.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Light 1.1.qrl", "_Light Swatches.idx"}));
 }
 
 // A new file never takes a name a file has, even one made after the write began.

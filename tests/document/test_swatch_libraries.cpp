@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,9 @@ TEST_F(SwatchLibrariesTest, DiscoveryAddsNewFilesRewritesTheLibraryAndSaysWhatCa
     EXPECT_EQ(10, materials.swatches().count());
     EXPECT_EQ(messages, MessageCount());
 
+    // With the set-up window open the found files are filed.
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
     manager->discoverNewSwatches();
     EXPECT_EQ(12, materials.swatches().count());
     ASSERT_EQ(messages + 1, MessageCount());
@@ -199,22 +203,66 @@ TEST_F(SwatchLibrariesTest, DiscoveryAddsNewFilesRewritesTheLibraryAndSaysWhatCa
     EXPECT_EQ(messages + 1, MessageCount());
 }
 
-TEST_F(SwatchLibrariesTest, ASaveThatCannotWriteFailsWithOneMessage)
+// A save whose index cannot be written leaves the folder as it was (the swatch files it made are
+// removed again) and says so once: the library's failures are not told again until a save of the
+// kind succeeds.
+TEST_F(SwatchLibrariesTest, ASaveThatCannotWriteTheIndexLeavesTheFolderAndSaysSoOnce)
 {
     for (const char* name : {"Gold", "Silver", "Copper"})
         PlacedMaterial(name, 0.5f, 0, materials.swatches().count());
     MakeKindFolder(kNameLibraryMaterials);
     // The index's place is taken by a folder.
-    ASSERT_EQ(0, mkdir(KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName).c_str(), 0777));
+    const std::string index = KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName);
+    ASSERT_EQ(0, mkdir(index.c_str(), 0777));
     const int messages = MessageCount();
     EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
     EXPECT_EQ(messages + 1, MessageCount());
-    EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.\r\rUnable to write " +
-                                                 KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName) +
-                                                 ": Is a directory");
+    const std::string told = "Unable to save the Material swatch library.\r\rUnable to write " + index +
+                             ": Is a directory";
+    EXPECT_EQ(dmxwin::LastMessageBox().text, told);
+    for (const char* name : {"Gold", "Silver", "Copper"})
+        EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, name)) << name << " was left";
+    EXPECT_EQ(-1, manager->saveMaterialSwatches(materials.swatches().at(0), false));
+    EXPECT_EQ(messages + 1, MessageCount()) << "the same failure told twice";
+    EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Gold"));
+
+    // Once a save succeeds, a later failure is told again; never while silent.
+    ASSERT_EQ(0, rmdir(index.c_str()));
+    ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "Gold\nSilver\nCopper\n");
+    ASSERT_EQ(0, std::remove(index.c_str()));
+    ASSERT_EQ(0, mkdir(index.c_str(), 0777));
+    EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
+    EXPECT_EQ(messages + 2, MessageCount());
+    EXPECT_EQ(dmxwin::LastMessageBox().text, told);
+    // The files the document wrote before stay: they are its own, not this save's.
+    EXPECT_TRUE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Silver"));
+    ASSERT_EQ(0, rmdir(index.c_str()));
+    ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    ASSERT_EQ(0, std::remove(index.c_str()));
+    ASSERT_EQ(0, mkdir(index.c_str(), 0777));
     manager->setSilent(true);
     EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
-    EXPECT_EQ(messages + 1, MessageCount());
+    EXPECT_EQ(messages + 2, MessageCount());
+}
+
+// A new swatch whose name files of other windows have takes the next name that neither its scene
+// nor the folder holds before its file is written; theirs stay as they were.
+TEST_F(SwatchLibrariesTest, ANewSwatchWhoseNameFilesHaveTakesTheNextFreeName)
+{
+    WriteMaterialFile("Gold", 0.1f);
+    WriteMaterialFile("Gold.1", 0.2f);
+    const std::string theirs = ReadFileText(KindFile(kNameLibraryMaterials, "Gold.qrm"));
+    DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
+    ASSERT_EQ(0, manager->saveMaterialSwatches(gold, false));
+    EXPECT_STREQ(gold->name(), "Gold.2");
+    EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "Gold.2\n");
+    EXPECT_EQ(ReadFileText(KindFile(kNameLibraryMaterials, "Gold.qrm")), theirs);
+    EXPECT_NE(ReadFileText(KindFile(kNameLibraryMaterials, "Gold.2.qrm")).find("\"Gold.2\""), std::string::npos);
+    // Saved again, it replaces its own file.
+    ASSERT_EQ(0, manager->saveMaterialSwatches(gold, false));
+    EXPECT_STREQ(gold->name(), "Gold.2");
+    EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Gold.3"));
 }
 
 TEST_F(SwatchLibrariesTest, FileServicesUseLegalFittingNamesOnly)
@@ -280,10 +328,11 @@ TEST_F(SwatchLibrariesTest, ReadingHostMemoryRunsDiscoveryThenEmptiesTheGrids)
     // Without a set-up pane the material swatches stay listed, off the bin.
     for (int i = 0; i < materials.swatches().count(); ++i)
         EXPECT_EQ(-1, materials.swatches().at(i)->binRow());
-    // Discovery filed the folder's swatches in the index.
-    EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "Silver\nGold\n");
-    for (int kind = 1; kind <= 4; ++kind)
-        EXPECT_TRUE(Exists(KindFile(kind, SwatchKind(kind)->indexName))) << kind;
+    // Without the set-up window (a render's read) discovery files nothing: the index is as the
+    // project's save wrote it, and the kinds without swatches got none.
+    EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "Silver\n");
+    for (int kind : {kNameLibraryLights, kNameLibraryLightingStyles})
+        EXPECT_FALSE(Exists(KindFile(kind, SwatchKind(kind)->indexName))) << kind;
 }
 
 TEST_F(SwatchLibrariesTest, RepairAsksAgainForEveryMissingImage)

@@ -29,10 +29,19 @@ protected:
 
     // Writes the sphere project with the image file (in the folder) as the colour map of its
     // ball's material; false when the project is not as expected.
-    bool WriteSphereWithColourMap(const std::string& project, const std::string& image)
+    // The ball's material gets the map; or, with onDefault, the scene's default material, and the
+    // ball has no material of its own (its faces take the default).
+    bool WriteSphereWithColourMap(const std::string& project, const std::string& image, bool onDefault = false)
     {
         std::string text = ReadPath(DMX_TEST_DATA "/host/sphere.qrp");
-        const size_t red = text.find("  begin MaterialX\n\n   name \"Demo Red\"");
+        if (onDefault) {
+            const size_t own = text.find("   material 0 \"Demo Red\"\n");
+            if (own == std::string::npos)
+                return false;
+            text.erase(own, 25);
+        }
+        const std::string material = onDefault ? "defaultMtl" : "Demo Red";
+        const size_t red = text.find("  begin MaterialX\n\n   name \"" + material + "\"");
         if (red == std::string::npos)
             return false;
         const std::string files = "  begin ImageFile\n   name \"mapFile\"\n   image \"" + dir + "/" + image +
@@ -422,6 +431,27 @@ TEST_F(Dmxhost, AFrameWhoseMapFileIsMissingFailsAndNamesTheFile)
         for (const char* frame : {"x0.failed.png", "x1.failed.png"})
             std::remove((dir + "/" + frame).c_str());
     }
+}
+
+// An object without materials of its own takes the scene's default material on every face: a map
+// of that material whose file is gone fails its frame too, naming the map and the file.
+TEST_F(Dmxhost, AFrameWhoseDefaultMaterialsMapFileIsMissingFails)
+{
+    std::string out;
+    ASSERT_EQ(Shell("convert -size 64x48 gradient:red-blue map.jpg", &out), 0) << out;
+    ASSERT_TRUE(WriteSphereWithColourMap("map.qrp", "map.jpg", true));
+    ASSERT_EQ(Run("--quiet --project map.qrp render --size 160x120 --out with.png", &out), 0) << out;
+    ASSERT_EQ(std::remove((dir + "/map.jpg").c_str()), 0);
+    EXPECT_EQ(Run("--quiet --project map.qrp render --size 160x120 --out x.png", &out), 1) << out;
+    EXPECT_EQ(LinesWith(out, "dmxhost: frame 0 was rendered without a map: The image file \"" + dir +
+                                 "/map.jpg\" of the map 'map'"),
+              1)
+        << out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/x.png"));
+    ASSERT_TRUE(std::filesystem::exists(dir + "/x.failed.png"));
+    EXPECT_GT(Differing("x.failed.png", "with.png"), 0) << "the frame without the map";
+    KeepPicture("with.png", "dmxhost_default_material_map.png");
+    KeepPicture("x.failed.png", "dmxhost_default_material_map_failed.png");
 }
 
 TEST_F(Dmxhost, EveryMessageBoxOfACommandInOrder)

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,48 @@ protected:
         std::string said;
         *code = Run("--quiet --project '" + Project() + "' render --size 64x48 --out " + out, &said);
         return said;
+    }
+    // What runs a command as an ordinary user, for whom a file's mode forbids a write: "" when the
+    // test is not the superuser, else setpriv to "nobody", who is given the test's folder; false
+    // with the reason when no ordinary user can run dmxhost here.
+    bool OrdinaryUser(std::string* user, std::string* why)
+    {
+        user->clear();
+        if (geteuid() != 0)
+            return true;
+        *user = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        // The folders from this process's own (the one that holds the temporary folder) down to
+        // the test's are made for their owner alone: others may pass through them now.
+        const char* temporary = std::getenv("TMPDIR");
+        const std::string own =
+            std::filesystem::path(temporary && *temporary ? temporary : "/tmp").parent_path().string();
+        for (std::filesystem::path p = dir; p.string().size() >= own.size() && p.string().rfind(own, 0) == 0;
+             p = p.parent_path()) {
+            struct stat info {};
+            if (stat(p.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
+                chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH);
+            if (p.string() == own)
+                break;
+        }
+        if (Shell("chown -R nobody:nogroup . && " + *user + "test -x '" DMXHOST_PATH "' && " + *user +
+                      "test -r '" + Project() + "' && " + *user + "test -w '" + dir + "'",
+                  why) == 0)
+            return true;
+        *why = "no ordinary user can run dmxhost here (setpriv to nobody, who must reach the build and own "
+               "the test's folder): " +
+               *why;
+        return false;
+    }
+    // The message boxes dmxhost tells of that say the light library could not be saved.
+    static int LightLibraryFailures(const std::string& out)
+    {
+        int n = 0;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("  message box ", 0) == 0 &&
+                line.find("Unable to save the Light swatch library.") != std::string::npos)
+                ++n;
+        return n;
     }
 };
 
@@ -267,51 +310,195 @@ TEST_F(DmxhostSwatchLibraryFiles, AnEditedSwatchSavedAgainReplacesItsFile)
     EXPECT_EQ(files.count(folder + "/Demo Red.1.qrm"), 0u) << "the edit took a new name";
 }
 
-// An index its owner, an ordinary user, made read-only (the test runs dmxhost as "nobody" when it
-// runs as the superuser, for whom no mode forbids a write): a save over it leaves its bytes and
-// mode, the run names it and ends 1.
-TEST_F(DmxhostSwatchLibraryFiles, AWriteProtectedIndexIsKeptAndNamed)
+// A swatch renamed in the material editor's name field, and the library saved again when the
+// window closes with OK: its file moved to the new name and is written there again; no file of
+// the old name, and none of a further name beside it.
+TEST_F(DmxhostSwatchLibraryFiles, ARenamedSwatchSavedAgainKeepsOneFileUnderItsNewName)
 {
-    std::string user;  // what runs a command as an ordinary user
-    std::string out;
-    if (geteuid() == 0) {
-        user = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-        // The folders from this process's own (the one that holds the temporary folder) down to
-        // the test's are made for their owner alone: others may pass through them now.
-        const char* temporary = std::getenv("TMPDIR");
-        const std::string own =
-            std::filesystem::path(temporary && *temporary ? temporary : "/tmp").parent_path().string();
-        for (std::filesystem::path p = dir; p.string().size() >= own.size() && p.string().rfind(own, 0) == 0;
-             p = p.parent_path()) {
-            struct stat info {};
-            if (stat(p.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
-                chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH);
-            if (p.string() == own)
-                break;
-        }
-        if (Shell("chown -R nobody:nogroup . && " + user + "test -x '" DMXHOST_PATH "' && " + user + "test -r '" +
-                      Project() + "' && " + user + "test -w '" + dir + "'",
-                  &out) != 0)
-            GTEST_SKIP() << "no ordinary user can run dmxhost here (setpriv to nobody, who must reach the "
-                            "build and own the test's folder): "
-                         << out;
-    }
-    const SwatchKindCase& light = kKinds[2];
-    Write("save.txt", std::string(light.save) + kOK);
-    const std::string run = user + "'" DMXHOST_PATH "' --quiet --project '" + Project() +
-                            "' --script save.txt dialog";
-    ASSERT_EQ(Shell(run, &out), 0) << out;
-    const std::string index = KindFolder(light) + "/_Light Swatches.idx";
-    const std::string before = ReadPath(index);
-    ASSERT_EQ(before, std::string(light.name) + "\n");
-    ASSERT_EQ(Shell(user + "chmod 0444 '" + index + "'", &out), 0) << out;
+    const SwatchKindCase& material = kKinds[0];
+    const std::string shot = std::filesystem::absolute(dmxtest::ScreenshotFile("swatch_renamed.png")).string();
+    Write("rename.txt", std::string(material.save) +
+                            "click 537 271\nkey press End\nkey press Backspace\nkey press Backspace\n"
+                            "key press Backspace\nkey press Backspace\nkey press Backspace\nkey press Backspace\n"
+                            "key press Backspace\nkey press Backspace\ntype \"Deep Red\"\nkey press Enter\n"
+                            "wait 300\nscreenshot \"" +
+                            shot + "\"\n" + kOK);
+    Session("rename.txt", "dialog");
+    const std::string folder = KindFolder(material);
+    std::vector<std::string> names;
+    for (const auto& file : Library())
+        if (file.first.rfind(folder + "/", 0) == 0)
+            names.push_back(file.first.substr(folder.size() + 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"Deep Red.qrm", "_Material Swatches.idx"}));
+    EXPECT_EQ(ReadPath(folder + "/_Material Swatches.idx"), "Deep Red\n");
+    EXPECT_NE(ReadPath(folder + "/Deep Red.qrm").find("\"Deep Red\""), std::string::npos);
+}
 
-    EXPECT_EQ(Shell(run, &out), 1) << out;
+// A library shared read-only (an ordinary user's light index made read-only; the test runs dmxhost
+// as "nobody" when it runs as the superuser, for whom no mode forbids a write) whose folder holds a
+// swatch file the index does not list: every render reads it, writes nothing and renders its frame
+// under its name; the set-up window tells once that the library cannot be saved, and its frame
+// renders too.
+TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
+{
+    std::string user, out;
+    if (!OrdinaryUser(&user, &out))
+        GTEST_SKIP() << out;
+    const SwatchKindCase& light = kKinds[2];
+    const std::string folder = KindFolder(light), index = folder + "/_Light Swatches.idx";
+    const std::string dmxhost = user + "'" DMXHOST_PATH "' --quiet --project '" + Project() + "' ";
+    Write("save.txt", std::string(light.save) + kOK);
+    ASSERT_EQ(Shell(dmxhost + "--script save.txt dialog", &out), 0) << out;
+    ASSERT_EQ(Shell(user + "cp '" + folder + "/Light 1.qrl' '" + folder + "/Studio Key.qrl' && " + user +
+                        "chmod 0444 '" + index + "'",
+                    &out),
+              0)
+        << out;
+    const std::map<std::string, FileState> before = Library(true);
+    for (const char* frame : {"b1", "b2"}) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(Shell(dmxhost + "render --size 160x120 --out " + frame + ".png", &out), 0) << out;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + frame + ".png")) << out;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + frame + ".failed.png"));
+        EXPECT_TRUE(Library() == before) << "a render wrote to the library";
+    }
+    KeepPicture("b1.png", "swatch_unfiled_library_render.png");
+    // The set-up window: one box says the light library cannot be saved (its opening files the
+    // swatch it found; the run ends 1 for the box), the window closes with OK, and the frame of
+    // the project it kept renders under its name.
+    Write("ok.txt", std::string("answer 1\nwait 300\n") + kOK);
+    EXPECT_EQ(Shell(dmxhost + "--script ok.txt dialog flatten kept.flat", &out), 1) << out;
+    EXPECT_EQ(LightLibraryFailures(out), 1) << out;
     EXPECT_NE(out.find("Unable to write " + index + ": Permission denied"), std::string::npos) << out;
-    EXPECT_EQ(ReadPath(index), before);
+    EXPECT_NE(out.find("set-up window closed: OK"), std::string::npos) << out;
+    ASSERT_EQ(Shell(user + "'" DMXHOST_PATH "' --quiet --flat kept.flat render --size 160x120 --out c.png", &out),
+              0)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/c.png")) << out;
+    const std::map<std::string, FileState> after = Library();
+    for (const auto& file : before)
+        if (file.first.rfind(folder + "/", 0) == 0) {
+            ASSERT_EQ(after.count(file.first), 1u) << file.first;
+            EXPECT_EQ(after.at(file.first).bytes, file.second.bytes) << file.first;
+        }
+    EXPECT_EQ(Lights().names, (std::vector<std::string>{"Light 1", "Studio Key"}));
+}
+
+// A light saved to the bin by an ordinary user into a library whose index, or whose folder, its
+// owner made read-only: the save files the swatch whole or not at all (no file is left beside the
+// index), one box says so (the script's one answer line closes it) naming the file it could not
+// write, and the index keeps its bytes and mode.  The window's picture after the box is kept.
+TEST_F(DmxhostSwatchLibraryFiles, ASwatchThatCannotBeFiledLeavesTheFolderAsItWasAndIsToldOnce)
+{
+    std::string user, out;
+    if (!OrdinaryUser(&user, &out))
+        GTEST_SKIP() << out;
+    const SwatchKindCase& light = kKinds[2];
+    const std::string folder = KindFolder(light), index = folder + "/_Light Swatches.idx";
+    const std::string dmxhost = user + "'" DMXHOST_PATH "' --quiet --project '" + Project() + "' --script ";
+    Write("save.txt", std::string(light.save) + kOK);
+    ASSERT_EQ(Shell(dmxhost + "save.txt dialog", &out), 0) << out;
+    ASSERT_EQ(ReadPath(index), std::string(light.name) + "\n");
+    const struct {
+        const char* label;
+        std::string path, mode, named;
+    } cases[] = {{"index", index, "0444", index}, {"folder", folder, "0555", folder + "/Light 1.1.qrl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Shell(user + "chmod " + c.mode + " '" + c.path + "'", &out), 0) << out;
+        const std::map<std::string, FileState> before = Library();
+        const std::string shot = std::string("unfiled-") + c.label + ".png";
+        Write("again.txt", std::string(light.save) + "answer 1\nwait 300\nscreenshot \"" + shot + "\"\n" + kOK);
+        EXPECT_EQ(Shell(dmxhost + "again.txt dialog", &out), 1) << out;
+        EXPECT_EQ(LightLibraryFailures(out), 1) << out;
+        EXPECT_NE(out.find("Unable to write " + c.named + ": Permission denied"), std::string::npos) << out;
+        EXPECT_EQ(out.find("never used"), std::string::npos) << out;
+        const std::map<std::string, FileState> after = Library();
+        EXPECT_EQ(after.size(), before.size()) << "a file was added or left behind";
+        for (const auto& file : before) {
+            ASSERT_EQ(after.count(file.first), 1u) << file.first;
+            EXPECT_EQ(after.at(file.first).bytes, file.second.bytes) << file.first;
+        }
+        struct stat info {};
+        ASSERT_EQ(stat(c.path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, static_cast<unsigned>(std::stoi(c.mode, nullptr, 8)));
+        KeepPicture(shot, "swatch_unfiled_" + std::string(c.label) + ".png");
+        ASSERT_EQ(chmod(c.path.c_str(), c.label == std::string("index") ? 0644 : 0755), 0);
+    }
+}
+
+// Two set-up windows save a light each to the bin while the test holds the light folder's lock
+// (taken once both show their light page, which they keep five seconds before they save): both
+// have made their swatch, of one name, and both saves wait for the lock (no file is written while
+// it is held).  Let go, each keeps its own light under a name of its own, and the index
+// lists both.
+TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLockAndKeepBoth)
+{
+    const SwatchKindCase& light = kKinds[2];
+    std::string out;
+    // The library's folders.
+    ASSERT_EQ(Run("--quiet " + Demo() + " render --size 64x48 --out first.png", &out), 0) << out;
+    const std::string folder = KindFolder(light);
+    // The demo with Light 1 green.
+    std::string green = ReadPath(Project());
+    const size_t named = green.find("name \"Light 1\"");
+    ASSERT_NE(named, std::string::npos);
+    const size_t colour = green.find("color 1.000000 1.000000 1.000000 1.000000", named);
+    ASSERT_NE(colour, std::string::npos);
+    green.replace(colour, 41, std::string(kGreen) + " 1.000000");
+    Write("demo-green.qrp", green);
+
+    std::string both;
+    for (const std::string window : {"white", "green"}) {
+        Write(window + ".txt", "key press L\nwait 300\nclick 471 63\nwait 300\nscreenshot \"" + window +
+                                   ".png\"\nwait 5000\nclick 684 271\nchoose \"Save Light To Bin\"\nwait 300\n" +
+                                   kOK);
+        both += "('" DMXHOST_PATH "' --quiet " + (window == "green" ? "--project demo-green.qrp" : Demo()) +
+                " --script " + window + ".txt dialog > " + window + ".log 2>&1; echo $? > " + window +
+                ".rc) > /dev/null 2>&1 < /dev/null &\n";
+    }
+    Write("both.sh", both);
+    ASSERT_EQ(Shell("sh both.sh", &out), 0) << out;
+    // Both windows show their light page (their pictures are written) and wait five seconds
+    // before they save: the test takes the lock meanwhile.
+    for (int i = 0;
+         i < 2400 && !(std::filesystem::exists(dir + "/white.png") && std::filesystem::exists(dir + "/green.png"));
+         ++i)
+        usleep(50000);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << folder;
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
     struct stat info {};
-    ASSERT_EQ(stat(index.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    ASSERT_EQ(fstat(fd, &info), 0);
+    // Both windows wait for the lock: two blocked requests for the folder in the kernel's list.
+    const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+    int waiting = 0;
+    bool written = false;
+    for (int i = 0; i < 2400 && waiting < 2 && !written; ++i) {
+        usleep(50000);
+        std::istringstream locks(ReadPath("/proc/locks"));
+        waiting = 0;
+        for (std::string line; std::getline(locks, line);)
+            if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+                ++waiting;
+        written = std::filesystem::exists(folder + "/Light 1.qrl");
+    }
+    EXPECT_EQ(waiting, 2) << ReadPath(dir + "/white.log") << ReadPath(dir + "/green.log");
+    EXPECT_FALSE(written || std::filesystem::exists(folder + "/Light 1.qrl"))
+        << "a save did not wait for the lock";
+    close(fd);
+    for (int i = 0;
+         i < 2400 && !(std::filesystem::exists(dir + "/white.rc") && std::filesystem::exists(dir + "/green.rc"));
+         ++i)
+        usleep(50000);
+    EXPECT_EQ(ReadPath(dir + "/white.rc"), "0\n") << ReadPath(dir + "/white.log");
+    EXPECT_EQ(ReadPath(dir + "/green.rc"), "0\n") << ReadPath(dir + "/green.log");
+    const LightFiles lights = Lights();
+    EXPECT_EQ(lights.names, (std::vector<std::string>{"Light 1", "Light 1.1"}));
+    EXPECT_EQ(lights.colours.at(kGreen), 1);
+    EXPECT_EQ(lights.colours.at(kWhite), 1);
+    EXPECT_EQ(lights.listed, lights.names);
+    KeepPicture("green.png", "swatch_two_windows_green.png");
 }
 
 }  // namespace
