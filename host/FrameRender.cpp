@@ -432,12 +432,15 @@ void TellMissingMaps(SceneX* scene)
         for (bool front : {true, false}) {
             if (!front && !object->useBackMaterials())
                 continue;
+            // A slot that names no material of the scene, and an object without slots, draw
+            // their faces with the default.
             const int count = object->materialCount(front);
-            for (int slot = 0; slot < count; ++slot)
-                add(object->material(slot, front));
-            // Without materials of its own every face takes the default.
+            for (int slot = 0; slot < count; ++slot) {
+                MaterialX* m = object->material(slot, front);
+                add(m ? m : object->fallbackMaterial());
+            }
             if (count == 0)
-                add(object->faceMaterial(0, front));
+                add(object->fallbackMaterial());
         }
     }
     std::vector<std::string> told;

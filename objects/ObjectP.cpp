@@ -237,14 +237,16 @@ int ObjectP::faceMaterialSlot(int face, bool)
     return face >= 0 && face < mesh_.polygonCount() ? mesh_.face(face).part : -1;
 }
 
+MaterialX* ObjectP::fallbackMaterial()
+{
+    return AsMaterial(owner()->findMaterial(DefaultMaterialName));
+}
+
 MaterialX* ObjectP::faceMaterial(int face, bool front)
 {
-    MaterialX* fallback = AsMaterial(owner()->findMaterial(DefaultMaterialName));
     qrqrArray<NameRef>& list = *materialList(front);
-    if (list.count() == 0)
-        return fallback;
-    MaterialX* m = material(faceMaterialSlot(face, front), front);
-    return m ? m : fallback;
+    MaterialX* m = list.count() == 0 ? nullptr : material(faceMaterialSlot(face, front), front);
+    return m ? m : fallbackMaterial();
 }
 
 bool ObjectP::hasTransparency(bool front)

@@ -431,14 +431,16 @@ int ObjectX::faceMaterialSlot(int face, bool)
     return face >= 0 && face < fullMesh_.polygonCount() ? fullMesh_.face(face).part : 0;
 }
 
+MaterialX* ObjectX::fallbackMaterial()
+{
+    return AsListedMaterial(owner()->findItem(kDefaultMaterial));
+}
+
 MaterialX* ObjectX::faceMaterial(int face, bool front)
 {
-    MaterialX* fallback = AsListedMaterial(owner()->findItem(kDefaultMaterial));
     ObjectXStyle* s = style();
-    if (!s || s->materialCount(front) == 0)
-        return fallback;
-    MaterialX* m = s->material(faceMaterialSlot(face, front), front);
-    return m ? m : fallback;
+    MaterialX* m = !s || s->materialCount(front) == 0 ? nullptr : s->material(faceMaterialSlot(face, front), front);
+    return m ? m : fallbackMaterial();
 }
 
 bool ObjectX::hasTransparency(bool ask)

@@ -126,6 +126,7 @@ public:
     NameRef* materialRef(int slot, bool front) override;
     MaterialX* material(int slot, bool front) override;
     MaterialX* faceMaterial(int face, bool front) override;
+    MaterialX* fallbackMaterial() override;
     int faceMaterialSlot(int face, bool front) override;
     bool hasTransparency(bool front) override;
     Box3 previewBounds() override;

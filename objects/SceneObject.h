@@ -110,6 +110,9 @@ public:
     virtual NameRef* materialRef(int slot, bool front) = 0;
     virtual MaterialX* material(int slot, bool front) = 0;
     virtual MaterialX* faceMaterial(int face, bool front) = 0;
+    // The material a face is drawn with when its slot names no material of the scene (or the
+    // object has no slots): the scene's default material.
+    virtual MaterialX* fallbackMaterial() = 0;
     virtual int faceMaterialSlot(int face, bool front) = 0;
     virtual bool hasTransparency(bool front) = 0;
     // The eight world corners of a view volume, in the corner order of Frustum.

@@ -28,17 +28,21 @@ protected:
     std::string Read(const std::string& name) { return ReadPath(dir + "/" + name); }
 
     // Writes the sphere project with the image file (in the folder) as the colour map of its
-    // ball's material; false when the project is not as expected.
-    // The ball's material gets the map; or, with onDefault, the scene's default material, and the
-    // ball has no material of its own (its faces take the default).
+    // ball's material (or, with onDefault, of the scene's default material, the ball having no
+    // material of its own); false when the project is not as expected.
     bool WriteSphereWithColourMap(const std::string& project, const std::string& image, bool onDefault = false)
     {
         std::string text = ReadPath(DMX_TEST_DATA "/host/sphere.qrp");
         if (onDefault) {
+            // No material of its own: each slot names a material the scene does not have, so
+            // every face is drawn with the scene's default material.
             const size_t own = text.find("   material 0 \"Demo Red\"\n");
             if (own == std::string::npos)
                 return false;
-            text.erase(own, 25);
+            std::string slots;
+            for (int slot = 0; slot < 6; ++slot)
+                slots += "   material " + std::to_string(slot) + " \"Gone\"\n";
+            text.replace(own, 25, slots);
         }
         const std::string material = onDefault ? "defaultMtl" : "Demo Red";
         const size_t red = text.find("  begin MaterialX\n\n   name \"" + material + "\"");
