@@ -279,6 +279,10 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         walked += walk.size();
     if (walked > 2 * distinct + kMostRepeatedEdges)
         return false;
+    // Every edge walked as often one way as the other: nothing is enclosed
+    // (and Clipper, given no edge, would answer failure).
+    if (walks.empty())
+        return true;
     try {
         for (const std::vector<int>& walk : walks) {
             ClipperLib::Path path;
