@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "bench/BenchTiming.h"
 #include "geometry2d/PolygonTriangulate2.h"
@@ -70,6 +72,13 @@ void BM_SplitComb(benchmark::State& state)
     Split(state, Comb);
 }
 
+// A point of the plane z = 0 turned 0.5 about x and 0.3 about z.
+Vector3 Tilted(double x, double y)
+{
+    double cy = std::cos(0.5) * y, z = std::sin(0.5) * y;
+    return Vector3(std::cos(0.3) * x - std::sin(0.3) * cy, std::sin(0.3) * x + std::cos(0.3) * cy, z);
+}
+
 // A unit square in a tilted plane gone round n / 4 times.
 void SquareGoneRound(PolyMesh& mesh, std::vector<int>& corners, int n)
 {
@@ -79,6 +88,54 @@ void SquareGoneRound(PolyMesh& mesh, std::vector<int>& corners, int n)
     mesh.addPoint(Vector3(2.952156423299952, -6.7955336947244085, 11.644217687237692));
     for (int k = 0; k < n; ++k)
         corners.push_back(k % 4);
+}
+
+// A star of n corners at random angles, each at a random distance from 0.2
+// to 1 from the middle, in a tilted plane.
+void RandomStar(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI), reach(0.2, 1.0);
+    std::vector<double> angles(static_cast<size_t>(n));
+    for (double& a : angles)
+        a = turn(random);
+    std::sort(angles.begin(), angles.end());
+    for (double a : angles) {
+        double r = reach(random);
+        corners.push_back(mesh.addPoint(Tilted(r * std::cos(a), r * std::sin(a))));
+    }
+}
+
+// A comb of n / 4 square teeth whose bases, and whose tops, lie on one line,
+// over a straight back, in a tilted plane.
+void CombOfTeeth(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    int teeth = n / 4;
+    corners.push_back(mesh.addPoint(Tilted(0, 0)));
+    corners.push_back(mesh.addPoint(Tilted(2 * teeth, 0)));
+    for (int i = teeth; i > 0; --i) {
+        double x = 2.0 * i;
+        corners.push_back(mesh.addPoint(Tilted(x - 1, 10)));
+        corners.push_back(mesh.addPoint(Tilted(x - 2, 10)));
+        if (i > 1) {
+            corners.push_back(mesh.addPoint(Tilted(x - 2, 1)));
+            corners.push_back(mesh.addPoint(Tilted(x - 3, 1)));
+        }
+    }
+}
+
+// A band wound three times round in a spiral: n / 2 corners out along its
+// outer side and n / 2 back along its inner one, in a tilted plane.
+void SpiralBand(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    int m = n / 2;
+    std::vector<int> inner;
+    for (int i = 0; i < m; ++i) {
+        double a = 6.0 * M_PI * i / m, r = 1.0 + a;
+        corners.push_back(mesh.addPoint(Tilted(r * std::cos(a), r * std::sin(a))));
+        inner.push_back(mesh.addPoint(Tilted((r - 0.6) * std::cos(a), (r - 0.6) * std::sin(a))));
+    }
+    corners.insert(corners.end(), inner.rbegin(), inner.rend());
 }
 
 // A star of n / 3 corners, each followed by a hair: out to a point beyond
@@ -95,6 +152,9 @@ void StarWithHairs(PolyMesh& mesh, std::vector<int>& corners, int n)
     }
 }
 
+// One face of the shape split, against the plane sweep of a simple star of
+// as many corners (n log n) in the same run: a ratio that stays put from
+// row to row is growth near n log n.
 void AgainstSweep(benchmark::State& state, void (*shape)(PolyMesh&, std::vector<int>&, int))
 {
     int n = static_cast<int>(state.range(0));
@@ -133,6 +193,18 @@ void BM_SquareGoneRoundAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, SquareGoneRound);
 }
+void BM_RandomStarAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, RandomStar);
+}
+void BM_CombAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, CombOfTeeth);
+}
+void BM_SpiralBandAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, SpiralBand);
+}
 void BM_HairsAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, StarWithHairs);
@@ -140,9 +212,12 @@ void BM_HairsAgainstSweep(benchmark::State& state)
 
 BENCHMARK(BM_SplitStar)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_SplitComb)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMicrosecond)->Complexity();
-// The square gone round 20,000 times has 80,000 corners.
-BENCHMARK(BM_SquareGoneRoundAgainstSweep)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HairsAgainstSweep)->Arg(9999)->Arg(79998)->Unit(benchmark::kMillisecond);
+// 1,024 to 65,536 corners (the hairs: a third of them the star's).
+BENCHMARK(BM_SquareGoneRoundAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomStarAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpiralBandAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HairsAgainstSweep)->Arg(1023)->Arg(4095)->Arg(16383)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +26,10 @@ const double kGridSteps = 1073741824.0;  // 2^30
 const cInt kHalfGrid = 536870912;        // 2^29
 // Edges an outline may walk more often than twice each, in all.
 const size_t kMostRepeatedEdges = 256;
+// Grid steps beyond the tolerance within which a crossing Clipper rounded is
+// the place it meets, and within which a place lies on a line.
+const double kSamePlaceSteps = 4.0;
+const double kOnLineSteps = 2.0;
 
 uint64_t PointKey(cInt x, cInt y)
 {
@@ -55,6 +61,7 @@ public:
             members_.push_back(c.second);
         }
         std::partial_sum(first_.begin(), first_.end(), first_.begin());
+        cellStamp_.assign(static_cast<size_t>(cells_ * cells_), 0);
     }
 
     // Calls visit(place) once for every place in the cells within reach
@@ -65,8 +72,13 @@ public:
         ++round_;
         double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
         double length = std::sqrt(dx * dx + dy * dy);
+        // Points along the segment no more than a cell apart: a place within
+        // reach of it lies within reach and half a cell's diagonal of one
+        // of them, in the cells round that point's own.
         cInt steps = static_cast<cInt>(std::ceil(length / static_cast<double>(size_))) + 1;
-        cInt wide = static_cast<cInt>(std::ceil(reach / static_cast<double>(size_))) + 1;
+        cInt wide = reach <= 0.25 * static_cast<double>(size_)
+                        ? 1
+                        : static_cast<cInt>(std::ceil(reach / static_cast<double>(size_))) + 1;
         for (cInt s = 0; s <= steps; ++s) {
             double t = static_cast<double>(s) / static_cast<double>(steps);
             cInt cx = column(static_cast<cInt>(static_cast<double>(a.X) + t * dx));
@@ -74,6 +86,9 @@ public:
             for (cInt x = std::max<cInt>(0, cx - wide); x <= std::min(cells_ - 1, cx + wide); ++x)
                 for (cInt y = std::max<cInt>(0, cy - wide); y <= std::min(cells_ - 1, cy + wide); ++y) {
                     size_t cell = static_cast<size_t>(x * cells_ + y);
+                    if (cellStamp_[cell] == round_)
+                        continue;
+                    cellStamp_[cell] = round_;
                     for (size_t k = first_[cell]; k < first_[cell + 1]; ++k) {
                         int p = members_[k];
                         if (stamp_[static_cast<size_t>(p)] != round_) {
@@ -122,7 +137,7 @@ private:
     cInt cells_ = 1, size_ = 1;
     std::vector<size_t> first_;
     std::vector<int> members_;
-    std::vector<unsigned> stamp_;
+    std::vector<unsigned> stamp_, cellStamp_;
     unsigned round_ = 0;
 };
 
@@ -234,6 +249,261 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
     return walks;
 }
 
+
+// Takes out of the loop (places on the grid at[id]) every crossing, numbered
+// from firstCrossing, that lies within onLine of the line through its
+// neighbours, and every place at the far end of a stretch the loop runs out
+// and back along one line (within onLine of the line through its neighbours,
+// not between them): the loop takes the straight way.  A loop left with
+// fewer than three places is emptied.
+void StraightenLoop(const std::vector<IntPoint>& at, int firstCrossing, double onLine, std::vector<int>& loop)
+{
+    int m = static_cast<int>(loop.size());
+    if (m < 3) {
+        loop.clear();
+        return;
+    }
+    std::vector<int> next(static_cast<size_t>(m)), prev(static_cast<size_t>(m));
+    for (int k = 0; k < m; ++k) {
+        next[static_cast<size_t>(k)] = (k + 1) % m;
+        prev[static_cast<size_t>(k)] = (k + m - 1) % m;
+    }
+    std::vector<char> gone(static_cast<size_t>(m), 0);
+    std::vector<int> work(static_cast<size_t>(m));
+    std::iota(work.begin(), work.end(), 0);
+    int left = m, start = 0;
+    auto unlink = [&](int k) {
+        int a = prev[static_cast<size_t>(k)], c = next[static_cast<size_t>(k)];
+        next[static_cast<size_t>(a)] = c;
+        prev[static_cast<size_t>(c)] = a;
+        gone[static_cast<size_t>(k)] = 1;
+        if (start == k)
+            start = c;
+        --left;
+        work.push_back(a);
+        work.push_back(c);
+    };
+    while (!work.empty() && left > 2) {
+        int k = work.back();
+        work.pop_back();
+        if (gone[static_cast<size_t>(k)])
+            continue;
+        int a = prev[static_cast<size_t>(k)], c = next[static_cast<size_t>(k)];
+        int id = loop[static_cast<size_t>(k)];
+        if (loop[static_cast<size_t>(a)] == loop[static_cast<size_t>(c)]) {
+            // Out to this place and straight back: a hair.
+            unlink(k);
+            unlink(c);
+            continue;
+        }
+        const IntPoint &pa = at[static_cast<size_t>(loop[static_cast<size_t>(a)])],
+                       &pv = at[static_cast<size_t>(id)],
+                       &pc = at[static_cast<size_t>(loop[static_cast<size_t>(c)])];
+        double dx = static_cast<double>(pc.X - pa.X), dy = static_cast<double>(pc.Y - pa.Y);
+        double vx = static_cast<double>(pv.X - pa.X), vy = static_cast<double>(pv.Y - pa.Y);
+        double length2 = dx * dx + dy * dy, along = vx * dx + vy * dy;
+        if (!(std::fabs(dx * vy - dy * vx) <= onLine * std::sqrt(length2)))
+            continue;
+        if (id >= firstCrossing || !(along > 0.0 && along < length2))
+            unlink(k);
+    }
+    std::vector<int> kept;
+    for (int k = start, count = 0; count < left && left > 2; k = next[static_cast<size_t>(k)], ++count)
+        kept.push_back(loop[static_cast<size_t>(k)]);
+    loop.swap(kept);
+}
+
+// Exact orientation of c against the line a -> b on the grid: positive when
+// c lies on its left.
+int Orientation(const IntPoint& a, const IntPoint& b, const IntPoint& c)
+{
+    __int128 d = static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
+// True when q, on the line through a and b, lies between them (ends
+// included).
+bool WithinSpan(const IntPoint& a, const IntPoint& b, const IntPoint& q)
+{
+    return std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= q.Y &&
+           q.Y <= std::max(a.Y, b.Y);
+}
+
+// True when the segments a-b and c-d have a point in common.
+bool SegmentsMeet(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d)
+{
+    int o1 = Orientation(a, b, c), o2 = Orientation(a, b, d), o3 = Orientation(c, d, a), o4 = Orientation(c, d, b);
+    if (o1 != o2 && o3 != o4 && o1 * o2 <= 0 && o3 * o4 <= 0)
+        return true;
+    return (o1 == 0 && WithinSpan(a, b, c)) || (o2 == 0 && WithinSpan(a, b, d)) ||
+           (o3 == 0 && WithinSpan(c, d, a)) || (o4 == 0 && WithinSpan(c, d, b));
+}
+
+// True when two of the places the walk passes lie within reach of one
+// another.
+bool PlacesNear(const std::vector<IntPoint>& at, const std::vector<int>& walk, double reach)
+{
+    cInt cell = static_cast<cInt>(std::ceil(std::min(std::max(reach, 1.0), static_cast<double>(kHalfGrid))));
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+    for (int p : walk) {
+        const IntPoint& q = at[static_cast<size_t>(p)];
+        cells[PointKey(q.X / cell, q.Y / cell)].push_back(p);
+    }
+    for (int p : walk) {
+        const IntPoint& q = at[static_cast<size_t>(p)];
+        for (cInt x = q.X / cell - 1; x <= q.X / cell + 1; ++x)
+            for (cInt y = q.Y / cell - 1; y <= q.Y / cell + 1; ++y) {
+                auto found = cells.find(PointKey(x, y));
+                if (found == cells.end())
+                    continue;
+                for (int other : found->second) {
+                    const IntPoint& o = at[static_cast<size_t>(other)];
+                    double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
+                    if (other != p && dx * dx + dy * dy <= reach * reach)
+                        return true;
+                }
+            }
+    }
+    return false;
+}
+
+// True when the closed walk through the places at[walk[0]], at[walk[1]], ...
+// is a simple loop: it passes no place twice, and no two of its edges meet
+// but neighbours at their common corner (exactly, on the grid).  A sweep from
+// the top down keeps the edges it crosses in their order along it and tests
+// only edges that come next to one another there (n log n).  With near set,
+// it also tells when a corner lies within `reach` across the sweep line of
+// an edge next to it there (not one of its own): every edge within reach
+// of a corner and no steeper than the diagonal is found so; the sweep from
+// left to right finds the others.
+bool IsSimpleWalk(const std::vector<IntPoint>& at, const std::vector<int>& walk, double reach = 0.0,
+                  bool* near = nullptr)
+{
+    size_t m = walk.size();
+    if (m < 3)
+        return false;
+    auto point = [&](size_t k) -> const IntPoint& { return at[static_cast<size_t>(walk[k % m])]; };
+    // The sweep meets the higher place first, of two as high the one further left.
+    auto before = [](const IntPoint& a, const IntPoint& b) { return a.Y != b.Y ? a.Y > b.Y : a.X < b.X; };
+    // Edge k runs from corner k to corner k + 1, from its upper end down.
+    std::vector<IntPoint> up(m), down(m);
+    for (size_t k = 0; k < m; ++k) {
+        bool forward = before(point(k), point(k + 1));
+        up[k] = forward ? point(k) : point(k + 1);
+        down[k] = forward ? point(k + 1) : point(k);
+    }
+    bool met = false;
+    // Of two edges that both cross the sweep line, the one left of the other
+    // there: seen from the edge that began higher, where the other begins
+    // (left of an edge running down is west).
+    struct LeftOf {
+        const std::vector<IntPoint>* up;
+        const std::vector<IntPoint>* down;
+        bool* met;
+        bool operator()(size_t a, size_t b) const
+        {
+            if (a == b)
+                return false;
+            const IntPoint &ua = (*up)[a], &ub = (*up)[b];
+            int o;
+            bool swapped = false;
+            if (ua == ub) {
+                o = Orientation(ub, (*down)[b], (*down)[a]);
+            } else if (ua.Y != ub.Y ? ua.Y < ub.Y : ua.X > ub.X) {
+                o = Orientation(ub, (*down)[b], ua);
+            } else {
+                o = Orientation(ua, (*down)[a], ub);
+                swapped = true;
+            }
+            if (o == 0)
+                *met = true;  // one lies on the other
+            return swapped ? o > 0 : o < 0;
+        }
+    };
+    std::set<size_t, LeftOf> status(LeftOf{&up, &down, &met});
+    std::vector<std::set<size_t, LeftOf>::iterator> where(m, status.end());
+    auto meet = [&](size_t a, size_t b) {
+        if ((a + 1) % m == b || (b + 1) % m == a) {
+            // Neighbours share a corner: they meet elsewhere only lying on
+            // one line and turning back.
+            size_t first = (a + 1) % m == b ? a : b;
+            const IntPoint &p = point(first), &q = point(first + 1), &r = point(first + 2);
+            return Orientation(p, q, r) == 0 &&
+                   static_cast<double>(q.X - p.X) * static_cast<double>(r.X - q.X) +
+                           static_cast<double>(q.Y - p.Y) * static_cast<double>(r.Y - q.Y) <
+                       0.0;
+        }
+        return SegmentsMeet(point(a), point(a + 1), point(b), point(b + 1));
+    };
+    // Whether corner v lies within reach, along the sweep line, of the
+    // edges on either side of its edge at it.
+    auto closeBy = [&](size_t v, std::set<size_t, LeftOf>::iterator it) {
+        if (!near || *near)
+            return;
+        const IntPoint& q = point(v);
+        auto across = [&](size_t f) {
+            if (f == v || f == (v + m - 1) % m)
+                return;
+            const IntPoint &a = up[f], &b = down[f];
+            double x = static_cast<double>(std::min(a.X, b.X));
+            if (a.Y != b.Y) {
+                double t = static_cast<double>(a.Y - q.Y) / static_cast<double>(a.Y - b.Y);
+                x = static_cast<double>(a.X) + std::min(1.0, std::max(0.0, t)) * static_cast<double>(b.X - a.X);
+            } else if (q.X > std::max(a.X, b.X)) {
+                x = static_cast<double>(std::max(a.X, b.X));
+            } else if (q.X > std::min(a.X, b.X)) {
+                x = static_cast<double>(q.X);
+            }
+            if (std::fabs(x - static_cast<double>(q.X)) <= reach)
+                *near = true;
+        };
+        if (it != status.begin())
+            across(*std::prev(it));
+        if (std::next(it) != status.end())
+            across(*std::next(it));
+    };
+    std::vector<size_t> order(m);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return before(point(a), point(b)); });
+    for (size_t k = 1; k < m; ++k)
+        if (point(order[k - 1]) == point(order[k]))
+            return false;  // a place passed twice
+    for (size_t v : order) {
+        // The edges that end here leave the sweep, the ones that begin here
+        // join it; each time, edges that come next to one another are tested.
+        const size_t edges[2] = {(v + m - 1) % m, v};
+        for (size_t e : edges) {
+            if (!(down[e] == point(v)))
+                continue;
+            auto it = where[e];
+            if (it == status.end())
+                return false;
+            auto after = std::next(it);
+            if (it != status.begin() && after != status.end() && meet(*std::prev(it), *after))
+                return false;
+            closeBy(v, it);
+            status.erase(it);
+            where[e] = status.end();
+        }
+        for (size_t e : edges) {
+            if (!(up[e] == point(v)))
+                continue;
+            auto inserted = status.insert(e);
+            if (met || !inserted.second)
+                return false;
+            auto it = inserted.first;
+            where[e] = it;
+            closeBy(v, it);
+            if ((it != status.begin() && meet(*std::prev(it), e)) ||
+                (std::next(it) != status.end() && meet(e, *std::next(it))))
+                return false;
+        }
+        if (met)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, OutlineRegion2& region)
@@ -267,8 +537,6 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     while (chain.size() > 1 && chain.front() == chain.back())
         chain.pop_back();
 
-    ClipperLib::Clipper clipper;
-    ClipperLib::PolyTree tree;
     // Clipper's time grows with the square of the edges that lie on one
     // another where other edges cross them: an outline that still walks its
     // edges many times over (unlike one loop gone round again, which the
@@ -279,21 +547,64 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         walked += walk.size();
     if (walked > 2 * distinct + kMostRepeatedEdges)
         return false;
-    try {
-        for (const std::vector<int>& walk : walks) {
-            ClipperLib::Path path;
-            for (int p : walk)
-                path.push_back(at[static_cast<size_t>(p)]);
-            clipper.AddPath(path, ClipperLib::ptSubject, true);
+    // Every edge walked as often one way as the other: nothing is enclosed
+    // (and Clipper, given no edge, would answer failure).
+    if (walks.empty())
+        return true;
+    // The outline of the region on the grid: one loop that neither crosses
+    // nor touches itself bounds it as it is (counter-clockwise); anything
+    // else is resolved by Clipper's union (whose sweep costs the square of
+    // the edges on a star-like outline).
+    double onLine = reach + kOnLineSteps;
+    ClipperLib::Paths paths;
+    if (walks.size() == 1 && IsSimpleWalk(at, walks[0])) {
+        std::vector<int>& loop = walks[0];
+        paths.emplace_back();
+        for (int p : loop)
+            paths.back().push_back(at[static_cast<size_t>(p)]);
+        if (ClipperLib::Area(paths.back()) < 0.0) {
+            std::reverse(paths.back().begin(), paths.back().end());
+            std::reverse(loop.begin(), loop.end());
         }
-        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+        // With no corner near another, nor near an edge but its own (within
+        // twice the distance a place may lie off a line, across either sweep
+        // line), the loop is the region's as it is.
+        bool near = PlacesNear(at, loop, 2.0 * onLine);
+        std::vector<IntPoint> turned(at);
+        for (IntPoint& q : turned)
+            q = IntPoint(q.Y, -q.X);
+        IsSimpleWalk(at, loop, 2.0 * onLine, &near);
+        IsSimpleWalk(turned, loop, 2.0 * onLine, &near);
+        if (!near) {
+            region.loops.push_back(loop);
+            for (const IntPoint& q : at)
+                region.grid.push_back(Vector2(static_cast<double>(q.X), static_cast<double>(q.Y)));
+            region.stepsPerUnit = scale;
+            return true;
+        }
+    } else {
+        ClipperLib::Clipper clipper;
+        ClipperLib::PolyTree tree;
+        try {
+            for (const std::vector<int>& walk : walks) {
+                ClipperLib::Path path;
+                for (int p : walk)
+                    path.push_back(at[static_cast<size_t>(p)]);
+                clipper.AddPath(path, ClipperLib::ptSubject, true);
+            }
+            if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+                return false;
+        } catch (const std::exception&) {
             return false;
-    } catch (const std::exception&) {
-        return false;
+        }
+        for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+            paths.push_back(node->Contour);
     }
 
     // The places, and each grid point of the answer as a place: a corner, or
-    // a crossing (new, unless a place lies within reach of it).
+    // a crossing (new, unless a place lies within a few grid steps of it:
+    // Clipper rounds each crossing of two edges on its own, a few steps off
+    // where they meet a corner).
     std::vector<int> places;
     std::unordered_map<uint64_t, int> byPoint;
     for (size_t i = 0; i < n; ++i)
@@ -301,21 +612,20 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
             places.push_back(static_cast<int>(i));
             byPoint.emplace(PointKey(at[i].X, at[i].Y), static_cast<int>(i));
         }
-    PlaceGrid grid(at, places);
+    PlaceGrid corners(at, places);
     std::vector<IntPoint> crossingAt;
-    // Crossings within reach of one another (Clipper rounds each crossing
-    // of two edges on its own) are one place.
-    cInt near = static_cast<cInt>(std::ceil(std::min(reach + 1.0, static_cast<double>(kHalfGrid))));
+    double same = reach + kSamePlaceSteps;
+    cInt near = static_cast<cInt>(std::ceil(std::min(same, static_cast<double>(kHalfGrid))));
     std::unordered_map<uint64_t, std::vector<int>> crossingCells;
     auto within = [&](const IntPoint& a, const IntPoint& b) {
         double dx = static_cast<double>(a.X - b.X), dy = static_cast<double>(a.Y - b.Y);
-        return dx * dx + dy * dy <= (reach + 1.0) * (reach + 1.0);
+        return dx * dx + dy * dy <= same * same;
     };
     auto placeOf = [&](const IntPoint& q) {
         auto found = byPoint.find(PointKey(q.X, q.Y));
         if (found != byPoint.end())
             return found->second;
-        int nearest = grid.nearest(q);
+        int nearest = corners.nearest(q);
         int id = within(at[static_cast<size_t>(nearest)], q) ? nearest : -1;
         for (cInt x = q.X / near - 1; x <= q.X / near + 1 && id < 0; ++x)
             for (cInt y = q.Y / near - 1; y <= q.Y / near + 1 && id < 0; ++y) {
@@ -336,13 +646,9 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         byPoint.emplace(PointKey(q.X, q.Y), id);
         return id;
     };
-    auto point = [&](int id) -> const IntPoint& {
-        return static_cast<size_t>(id) < n ? at[static_cast<size_t>(id)] : crossingAt[static_cast<size_t>(id) - n];
-    };
-    // A loop of the answer as places, with every place that lies within
-    // reach of one of its edges (and between its ends) put in as a corner.
-    auto asLoop = [&](const ClipperLib::Path& path) {
-        std::vector<int> ids, loop;
+    std::vector<std::vector<int>> loops;
+    for (const ClipperLib::Path& path : paths) {
+        std::vector<int> ids;
         for (const IntPoint& q : path) {
             int id = placeOf(q);
             if (ids.empty() || ids.back() != id)
@@ -350,29 +656,16 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         }
         while (ids.size() > 1 && ids.front() == ids.back())
             ids.pop_back();
-        std::vector<std::pair<double, int>> on;
-        for (size_t e = 0; e < ids.size(); ++e) {
-            int a = ids[e], b = ids[(e + 1) % ids.size()];
-            IntPoint pa = point(a), pb = point(b);
-            double dx = static_cast<double>(pb.X - pa.X), dy = static_cast<double>(pb.Y - pa.Y);
-            double length2 = dx * dx + dy * dy;
-            on.clear();
-            grid.alongSegment(pa, pb, reach + 1.0, [&](int p) {
-                if (p == a || p == b)
-                    return;
-                double px = static_cast<double>(at[static_cast<size_t>(p)].X - pa.X);
-                double py = static_cast<double>(at[static_cast<size_t>(p)].Y - pa.Y);
-                double along = px * dx + py * dy, off = std::fabs(dx * py - dy * px);
-                if (along > 0.0 && along < length2 && off <= (reach + 1.0) * std::sqrt(length2))
-                    on.emplace_back(along, p);
-            });
-            std::sort(on.begin(), on.end());
-            loop.push_back(a);
-            for (const auto& o : on)
-                loop.push_back(o.second);
-        }
-        return loop;
-    };
+        loops.push_back(std::move(ids));
+    }
+    std::vector<IntPoint> all(at);
+    all.insert(all.end(), crossingAt.begin(), crossingAt.end());
+    auto point = [&](int id) -> const IntPoint& { return all[static_cast<size_t>(id)]; };
+    // Where a loop runs on along one line through a crossing, or out and
+    // back along it (rounding makes both of edges that lie on one line), the
+    // crossing is no corner: the loop takes the straight way.  A corner of
+    // the outline at the end of such a stretch out and back goes too (it
+    // encloses nothing); one on the straight way stays.
     // A loop no wider than the reach (a sliver that rounding left between
     // edges on one line) encloses nothing.
     auto enclosing = [&](const std::vector<int>& loop) {
@@ -384,14 +677,57 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
                     static_cast<double>(b.X) * static_cast<double>(a.Y);
             perimeter += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
         }
-        return loop.size() >= 3 && std::fabs(area) > 2.0 * (reach + 1.0) * perimeter;
+        return loop.size() >= 3 && std::fabs(area) > 2.0 * onLine * perimeter;
     };
+    for (std::vector<int>& loop : loops) {
+        StraightenLoop(all, static_cast<int>(n), onLine, loop);
+        if (!enclosing(loop))
+            loop.clear();
+    }
+    // Every place a loop still uses, and every corner of the outline, that
+    // lies on a loop's edge (within the reach and a grid step or two,
+    // between its ends) is put in as a corner of that edge: loops that touch
+    // meet at a place of both, and edges that lie on one another meet at the
+    // same places.
+    std::vector<char> used(all.size(), 0);
+    for (int p : places)
+        used[static_cast<size_t>(p)] = 1;
+    for (const std::vector<int>& loop : loops)
+        for (int id : loop)
+            used[static_cast<size_t>(id)] = 1;
+    std::vector<int> usedPlaces;
+    for (size_t id = 0; id < all.size(); ++id)
+        if (used[id])
+            usedPlaces.push_back(static_cast<int>(id));
+    PlaceGrid grid(all, usedPlaces);
+    std::vector<std::pair<double, int>> on;
+    for (std::vector<int>& ids : loops) {
+        std::vector<int> loop;
+        for (size_t e = 0; e < ids.size(); ++e) {
+            int a = ids[e], b = ids[(e + 1) % ids.size()];
+            IntPoint pa = point(a), pb = point(b);
+            double dx = static_cast<double>(pb.X - pa.X), dy = static_cast<double>(pb.Y - pa.Y);
+            double length2 = dx * dx + dy * dy;
+            on.clear();
+            grid.alongSegment(pa, pb, onLine, [&](int p) {
+                if (p == a || p == b)
+                    return;
+                double px = static_cast<double>(point(p).X - pa.X);
+                double py = static_cast<double>(point(p).Y - pa.Y);
+                double along = px * dx + py * dy, off = std::fabs(dx * py - dy * px);
+                if (along > 0.0 && along < length2 && off <= onLine * std::sqrt(length2))
+                    on.emplace_back(along, p);
+            });
+            std::sort(on.begin(), on.end());
+            loop.push_back(a);
+            for (const auto& o : on)
+                loop.push_back(o.second);
+        }
+        ids.swap(loop);
+    }
     // Edges that the loops, with those corners, now walk both ways (a part
     // no wider than the reach) cancel, and a walk that passes a place twice
     // is cut there into loops that do not.
-    std::vector<std::vector<int>> loops;
-    for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
-        loops.push_back(asLoop(node->Contour));
     std::unordered_map<int, size_t> onStack;
     for (std::vector<int>& walk : NetWalks(loops)) {
         onStack.clear();

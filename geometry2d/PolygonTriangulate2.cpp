@@ -696,10 +696,17 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
         }
     };
     // Each flip takes one sliver away and makes none that was not there
-    // before unless the triangle beyond was nearly one too; the bound only
-    // guards against rounding going round in circles.
+    // before unless the triangle beyond was nearly one too; only the
+    // triangles a flip makes and their neighbours are looked at again.  The
+    // bound only guards
+    // against rounding going round in circles.
     size_t budget = 4 * count + 16;
-    for (size_t t = 0; t < count && budget > 0; ++t) {
+    std::vector<size_t> queue(count);
+    for (size_t t = 0; t < count; ++t)
+        queue[t] = count - 1 - t;
+    while (!queue.empty() && budget > 0) {
+        size_t t = queue.back();
+        queue.pop_back();
         int c[3] = {triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2]};
         // The longest edge runs from c[k+1] to c[k+2], across corner c[k].
         size_t k = 0;
@@ -736,7 +743,16 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
         set(t, q, r, s);
         set(u, pp, q, s);
         --budget;
-        t = static_cast<size_t>(-1);  // look again from the start
+        // The two new triangles, and those beyond their sides, whose flip
+        // may have waited on the triangle beyond.
+        for (size_t w : {t, u})
+            for (size_t m = 0; m < 3; ++m) {
+                auto side = byEdge.find(EdgeKey(triangles[3 * w + (m + 1) % 3], triangles[3 * w + m]));
+                if (side != byEdge.end())
+                    queue.push_back(side->second);
+            }
+        queue.push_back(u);
+        queue.push_back(t);
     }
 }
 
@@ -1028,6 +1044,21 @@ bool SplitRegion(const std::vector<Vector2>& points, double tolerance, int maxCo
         return false;
     FlipSlivers(p, found);
     JoinTurningPieces(p, found, maxCorners, 1.0, split.pieces);
+    // A piece whose corners all lie within a grid step of one line (a
+    // sliver no flip could take away) covers nothing: it is left out.
+    split.pieces.erase(
+        std::remove_if(split.pieces.begin(), split.pieces.end(),
+                       [&](const std::vector<int>& piece) {
+                           double area = 0.0, longest = 0.0;
+                           for (size_t j = 0; j < piece.size(); ++j) {
+                               const Vector2& a = p[static_cast<size_t>(piece[j])];
+                               const Vector2& b = p[static_cast<size_t>(piece[(j + 1) % piece.size()])];
+                               area += a.cross(b);
+                               longest = std::max(longest, Vector2::distance(a, b));
+                           }
+                           return !(area > longest);
+                       }),
+        split.pieces.end());
     // The pieces turn the way the outline turns as a whole.
     bool clockwise = DoubledArea(points) < 0.0;
     for (std::vector<int>& piece : split.pieces) {

@@ -1,5 +1,6 @@
 #include "objects/MeshReshape.h"
 
+#include "geometry2d/OutlineRegion2.h"
 #include "geometry2d/PolygonTriangulate2.h"
 #include "objects/OverlapPairs.h"
 
@@ -47,6 +48,47 @@ Vector3 WidestCornerNormal(const qrqrArray<Vector3>& corners)
                                                                                  : Vector3(0.0, 0.0, 0.0);
 }
 
+// The unit normal of the plane that fits the corners best (least squares,
+// about their mean): the plane of a face whose Newell sum cancels, which a
+// single corner's triangle gives only roughly when the face is not flat.
+// Zero when the corners lie on one line or are not numbers.
+Vector3 FittedNormal(const qrqrArray<Vector3>& corners)
+{
+    int n = corners.count();
+    Vector3 mean(0.0, 0.0, 0.0);
+    for (int k = 0; k < n; ++k)
+        mean = mean + (corners.item(k) - corners.item(0));
+    mean = mean * (1.0 / n);
+    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
+    for (int k = 0; k < n; ++k) {
+        Vector3 d = corners.item(k) - corners.item(0) - mean;
+        xx += d.x * d.x;
+        xy += d.x * d.y;
+        xz += d.x * d.z;
+        yy += d.y * d.y;
+        yz += d.y * d.z;
+        zz += d.z * d.z;
+    }
+    // The normal is the direction of least spread: of the three planes
+    // through two axes, the one whose spread is best conditioned gives it.
+    double dx = yy * zz - yz * yz, dy = xx * zz - xz * xz, dz = xx * yy - xy * xy;
+    double trace = xx + yy + zz;
+    double best = std::max({dx, dy, dz});
+    if (!(best > 1e-24 * trace * trace) || !std::isfinite(best))
+        return Vector3(0.0, 0.0, 0.0);
+    Vector3 normal = best == dx   ? Vector3(dx, xz * yz - xy * zz, xy * yz - xz * yy)
+                     : best == dy ? Vector3(xz * yz - xy * zz, dy, xy * xz - yz * xx)
+                                  : Vector3(xy * yz - xz * yy, xy * xz - yz * xx, dz);
+    return normal.lengthSquared() > 0.0 && std::isfinite(normal.lengthSquared()) ? NormalizeVector3(normal)
+                                                                                 : Vector3(0.0, 0.0, 0.0);
+}
+
+// True for a normal a face can be lit by: not zero, and numbers.
+bool UsableNormal(const Vector3& n)
+{
+    return n.lengthSquared() > 0.0 && std::isfinite(n.lengthSquared());
+}
+
 }  // namespace
 
 int VertexTripleKey::compare(const ListItem& other) const
@@ -76,9 +118,11 @@ public:
     // corner on the line of its neighbours.
     bool convex(bool strict) const;
     // Appends the convex pieces of the projected polygon to target (see
-    // SplitFaceOutline2), and a point for each place where its outline
-    // crosses itself, and answers how many pieces.  An outline that encloses
-    // nothing, or could not be cut, gives none, or with wholeWhenUncut the
+    // SplitFaceOutline2), each facing the way of the plane, and a point for
+    // each place where its outline crosses itself, and answers how many
+    // pieces.  A corner whose normal is zero, not numbers or missing takes
+    // the plane's.  An outline that encloses nothing gives none and answers
+    // -1; one that could not be cut gives none, or with wholeWhenUncut the
     // whole loop as one piece and a note on the console.
     int appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool wholeWhenUncut);
 
@@ -87,6 +131,8 @@ private:
     // outline crosses itself (added to target as a point).
     int pointOf(int k, const PolygonCopy& poly) const;
     int cornerOf(int k) const;
+    // Where corner k of the split lies in the plane.
+    Vector2 flatOf(int k) const;
 
     qrqrArray<Vector3> corners_{0, 10};
     qrqrArray<Vector2> flat_{0, 10};
@@ -100,20 +146,44 @@ private:
 bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
 {
     corners_.clear();
-    double magnitude = 0.0;
+    double magnitude = 0.0, extent = 0.0;
     for (int k = 0; k < poly.count; ++k) {
         const Vector3& q = source.point(poly.vertices.item(k));
         corners_.append(q);
         magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+        extent = std::max(extent, (q - corners_.item(0)).length());
     }
     // Newell's normal, summed from the first corner so that a face far from
     // the origin keeps the digits of its own size.
-    Vector3 normal(0.0, 0.0, 0.0);
+    Vector3 newell(0.0, 0.0, 0.0);
     for (int k = 1; k + 1 < poly.count; ++k)
-        normal = normal + (corners_.item(k) - corners_.item(0)).cross(corners_.item(k + 1) - corners_.item(0));
-    normal = normal.lengthSquared() > 0.0 && std::isfinite(normal.lengthSquared()) ? NormalizeVector3(normal)
-                                                                                   : WidestCornerNormal(corners_);
-    if (!(normal.lengthSquared() > 0.0))
+        newell = newell + (corners_.item(k) - corners_.item(0)).cross(corners_.item(k + 1) - corners_.item(0));
+    // Where the outline's area cancels (a twisted quad, a bow-tie, a figure
+    // eight of equal lobes) the sum is the rounding of its terms, at a
+    // random angle to the face: below a millionth of the face's size squared
+    // (or of what the rounding of its coordinates leaves) the plane comes
+    // from the corners themselves, facing the way the file's normals or,
+    // failing those, what is left of the sum point.
+    double noise = std::max(1e-6 * extent * extent,
+                            64.0 * poly.count * DBL_EPSILON * extent * (extent + magnitude));
+    Vector3 normal(0.0, 0.0, 0.0);
+    if (newell.length() > noise && std::isfinite(newell.lengthSquared())) {
+        normal = NormalizeVector3(newell);
+    } else {
+        normal = FittedNormal(corners_);
+        if (!UsableNormal(normal))
+            normal = WidestCornerNormal(corners_);
+        Vector3 given(0.0, 0.0, 0.0);
+        for (int k = 0; k < poly.normalCount; ++k) {
+            int i = poly.normals.item(k);
+            if (i >= 0 && i < source.normalCount() && UsableNormal(source.normal(i)))
+                given = given + NormalizeVector3(source.normal(i));
+        }
+        double side = given.dot(normal) != 0.0 ? given.dot(normal) : newell.dot(normal);
+        if (side < 0.0)
+            normal = normal * -1.0;
+    }
+    if (!UsableNormal(normal))
         return false;
     Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y) ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))
                                                               : NormalizeVector3(Vector3(1, 0, 0).cross(normal));
@@ -174,6 +244,11 @@ int ConvexSplitter::cornerOf(int k) const
     return k < flat_.count() ? k : split_.nearest[static_cast<size_t>(k - flat_.count())];
 }
 
+Vector2 ConvexSplitter::flatOf(int k) const
+{
+    return k < flat_.count() ? flat_.item(k) : split_.added[static_cast<size_t>(k - flat_.count())];
+}
+
 int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, bool wholeWhenUncut)
 {
     outline_.clear();
@@ -181,6 +256,10 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
         outline_.push_back(flat_.item(k));
     std::vector<std::vector<int>>& pieces = split_.pieces;
     if (!SplitFaceOutline2(outline_, tolerance_, kMaxPieceCorners, split_)) {
+        // Only hairs, doubled edges and loops walked back: nothing to draw.
+        OutlineRegion2 region;
+        if (FindOutlineRegion2(outline_, tolerance_, region) && region.loops.empty())
+            return -1;
         if (!wholeWhenUncut)
             return 0;
         // The whole loop as one piece, less corners at the place of the
@@ -206,7 +285,15 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
         double height = (corners_.item(split_.nearest[k]) - corners_.item(0)).dot(normal_);
         addedPoints_.push_back(target.addPoint(corners_.item(0) + axisU_ * q.x + axisV_ * q.y + normal_ * height));
     }
-    for (const std::vector<int>& piece : pieces) {
+    int planeNormal = -1;
+    for (std::vector<int>& piece : pieces) {
+        // The pieces turn the way the outline does, which for an outline
+        // whose area cancels is the way of its rounding.
+        double area = 0.0;
+        for (size_t k = 1; k + 1 < piece.size(); ++k)
+            area += (flatOf(piece[k]) - flatOf(piece[0])).cross(flatOf(piece[k + 1]) - flatOf(piece[0]));
+        if (area < 0.0)
+            std::reverse(piece.begin(), piece.end());
         size_t kc = piece.size();
         v_.assign(kc, 0);
         t_.assign(kc, 0);
@@ -216,8 +303,14 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
             v_[k] = pointOf(piece[k], poly);
             if (poly.uvCount > 0)
                 t_[k] = poly.uvs.item(corner);
-            if (poly.normalCount > 0)
+            if (poly.normalCount > 0) {
                 n_[k] = poly.normals.item(corner);
+                if (n_[k] < 0 || n_[k] >= target.normalCount() || !UsableNormal(target.normal(n_[k]))) {
+                    if (planeNormal < 0)
+                        planeNormal = target.addNormal(normal_);
+                    n_[k] = planeNormal;
+                }
+            }
         }
         int m = static_cast<int>(kc);
         target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
@@ -243,7 +336,7 @@ bool NeedsSplit(const MeshBuilder& mesh, const PolygonCopy& poly, ConvexSplitter
 
 }  // namespace
 
-int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
+int extractPolygon(const MeshBuilder& source, MeshBuilder& target, int* empty)
 {
     CopyVectors(source, target);
     PolygonCopy poly;
@@ -256,14 +349,14 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target)
         if (splitter.convex(true)) {
             poly.kind = MeshFaceKind;
             AddPolygonCopy(poly, target);
-        } else {
-            splitter.appendPieces(poly, target, true);
+        } else if (splitter.appendPieces(poly, target, true) < 0 && empty) {
+            ++*empty;
         }
     }
     return 0;
 }
 
-int SplitConcaveFaces(PolyMesh& mesh)
+int SplitConcaveFaces(PolyMesh& mesh, int* empty)
 {
     PolygonCopy poly;
     ConvexSplitter splitter;
@@ -281,9 +374,13 @@ int SplitConcaveFaces(PolyMesh& mesh)
     int count = 0;
     for (int i = 0; i < mesh.polygonCount(); ++i) {
         poly.read(mesh, i);
-        if (i >= first && NeedsSplit(mesh, poly, splitter) && splitter.appendPieces(poly, split, false) > 0)
+        int pieces = i >= first && NeedsSplit(mesh, poly, splitter) ? splitter.appendPieces(poly, split, false)
+                                                                    : 0;
+        if (pieces > 0)
             ++count;
-        else
+        else if (pieces < 0 && empty)
+            ++*empty;
+        else if (pieces == 0)
             AddPolygonCopy(poly, split);
     }
     mesh = split;

@@ -17,18 +17,24 @@ struct VertexTripleKey final : public ListItem {
 };
 
 // Splits every polygon that is not strictly convex in its own plane into
-// convex faces; polygons without a plane are dropped.
-int extractPolygon(const MeshBuilder& source, MeshBuilder& target);
+// convex faces; polygons without a plane are dropped, and so are those that
+// enclose nothing (counted in *empty when given).
+int extractPolygon(const MeshBuilder& source, MeshBuilder& target, int* empty = nullptr);
 
 // Replaces every face of the mesh that is not plainly convex (a fan from
 // its first corner would draw it wrong) by convex faces that cover the
 // region its outline winds round once (see SplitFaceOutline2), in its place
 // and with its part, smoothing group and each corner's UV and normal; where
 // the outline crosses itself a point is added, with the UV and normal of
-// the corner nearest to it.  Convex faces, lines, point sets, faces without
-// a plane and faces that enclose nothing stay as they are.  Answers the
-// number of faces split (0: the mesh is as it was).
-int SplitConcaveFaces(PolyMesh& mesh);
+// the corner nearest to it.  The face's plane is Newell's, or where the
+// outline's area cancels (a twisted quad, a bow-tie) the plane that fits its
+// corners best; the pieces face its way, and a corner whose normal is zero
+// takes the plane's.  A face whose edges all cancel (hairs, doubled edges, a
+// loop walked back) encloses nothing and is dropped, counted in *empty when
+// given.  Convex faces, lines, point sets and faces without a plane stay as
+// they are.  Answers the number of faces split (0 with nothing dropped: the
+// mesh is as it was).
+int SplitConcaveFaces(PolyMesh& mesh, int* empty = nullptr);
 
 // One vertex per distinct (point, UV, normal) corner of the faces of three
 // or more corners; the three target lists have equal lengths.
@@ -39,9 +45,9 @@ int unifyVertices(const MeshBuilder& source, MeshBuilder& target);
 int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance);
 
 // The names the importers and exporters use.
-inline int ExtractConvexPolygons(const MeshBuilder& s, MeshBuilder& t)
+inline int ExtractConvexPolygons(const MeshBuilder& s, MeshBuilder& t, int* empty = nullptr)
 {
-    return extractPolygon(s, t);
+    return extractPolygon(s, t, empty);
 }
 inline int UnifyCornerVertices(const MeshBuilder& s, MeshBuilder& t)
 {

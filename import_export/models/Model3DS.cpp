@@ -499,7 +499,7 @@ void Reader3DS::createObjects(double creaseAngle)
             ObjectP* object = import_.createObject(name, false, &origName);
             PolyMesh part;
             ExtractMeshPart(g->mesh, part, static_cast<int>(s));
-            ExtractConvexPolygons(part, object->polyMesh());
+            import_.extractConvex(part, object->polyMesh());
             if (s < itemNames_.size() && !fileNames_[s].empty())
                 object->setMaterial(0, itemNames_[s].c_str(), true);
             import_.finishObject(object, creaseAngle, PivotPlain);

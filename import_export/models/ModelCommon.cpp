@@ -163,13 +163,26 @@ ModelImport::~ModelImport()
     file = file.substr(file.rfind('/') + 1);
     if (!gReadNote.empty())
         std::printf("Model import warning: %s is read only in part. %s\n", file.c_str(), gReadNote.c_str());
-    if (dropped_ == 0)
-        return;
-    std::printf(
-        "Model import warning: %ld face%s of %s dropped: %s a point, normal or texture coordinate that is not a "
-        "number or lies past %g.\n",
-        dropped_, dropped_ == 1 ? "" : "s", file.c_str(), dropped_ == 1 ? "it uses" : "they use",
-        kLargestModelValue);
+    if (dropped_ > 0)
+        std::printf(
+            "Model import warning: %ld face%s of %s dropped: %s a point, normal or texture coordinate that is "
+            "not a number or lies past %g.\n",
+            dropped_, dropped_ == 1 ? "" : "s", file.c_str(), dropped_ == 1 ? "it uses" : "they use",
+            kLargestModelValue);
+    if (empty_ > 0)
+        std::printf("Model import warning: %d face%s of %s dropped: %s nothing (%s edges cancel out).\n", empty_,
+                    empty_ == 1 ? "" : "s", file.c_str(), empty_ == 1 ? "it encloses" : "they enclose",
+                    empty_ == 1 ? "its" : "their");
+}
+
+void ModelImport::splitFaces(PolyMesh& mesh)
+{
+    SplitConcaveFaces(mesh, &empty_);
+}
+
+void ModelImport::extractConvex(const PolyMesh& source, PolyMesh& target)
+{
+    ExtractConvexPolygons(source, target, &empty_);
 }
 
 std::string ModelImport::findFile(const std::string& name) const
@@ -237,13 +250,13 @@ bool ModelImport::finishObject(ObjectP* object, double creaseAngle, ImportPivot 
 {
     PolyMesh& mesh = object->polyMesh();
     dropUnusable(mesh);
+    // Faces are drawn as fans from their first corner: concave ones (and
+    // holes bridged into their outline) are cut into convex pieces.
+    splitFaces(mesh);
     if (mesh.polygonCount() == 0 || mesh.pointCount() == 0) {
         dropObject(object);
         return false;
     }
-    // Faces are drawn as fans from their first corner: concave ones (and
-    // holes bridged into their outline) are cut into convex pieces.
-    SplitConcaveFaces(mesh);
     if (smooth) {
         if (mesh.normalCount() > 0)
             object->setHardShadingAngle(-1.0, true);

@@ -50,8 +50,8 @@ int DropUnusableFaces(PolyMesh& mesh);
 class ModelImport {
 public:
     ModelImport(const char* path, SceneNode* parent, SceneItemList& created);
-    // Prints the one console line of the faces dropped for unusable values,
-    // when there were any.
+    // Prints the console lines of the faces dropped for unusable values and
+    // of those dropped for enclosing nothing, when there were any.
     ~ModelImport();
     ModelImport(const ModelImport&) = delete;
     ModelImport& operator=(const ModelImport&) = delete;
@@ -77,7 +77,15 @@ public:
     // Drops the mesh's faces that use unusable values (DropUnusableFaces),
     // counted for the console line.
     void dropUnusable(PolyMesh& mesh) { dropped_ += DropUnusableFaces(mesh); }
-    // Faces that use unusable values are dropped first (dropUnusable).
+    // Cuts the mesh's faces that are not plainly convex into convex pieces
+    // (SplitConcaveFaces); those that enclose nothing are dropped, counted
+    // for the console line.
+    void splitFaces(PolyMesh& mesh);
+    // Copies source into target with its polygons cut into convex pieces
+    // (ExtractConvexPolygons); likewise.
+    void extractConvex(const PolyMesh& source, PolyMesh& target);
+    // Faces that use unusable values are dropped first (dropUnusable), then
+    // the faces are split (splitFaces).
     // With smooth: normals present, the crease angle -1 applied; else the
     // normals smoothed at creaseAngle; then the faces grouped.  Always: the
     // object updated and its pivot set.  An object whose mesh has no polygon
@@ -101,6 +109,7 @@ private:
     SceneItemList& created_;
     int unnamed_ = 1;
     long dropped_ = 0;
+    int empty_ = 0;     // faces dropped for enclosing nothing
     bool cut_ = false;  // the note is of a cut chunk
 };
 

@@ -291,7 +291,7 @@ int read_fact(const char* path, SceneNode* parent, SceneItemList& created)
     for (int i = before; i < created.count(); ++i) {
         ObjectP* object = static_cast<ObjectP*>(created.item(i));
         import.dropUnusable(object->polyMesh());
-        SplitConcaveFaces(object->polyMesh());
+        import.splitFaces(object->polyMesh());
         object->updateMesh(1);
         object->setHardShadingAngle(object->polyMesh().normalCount() > 0 ? -1.0 : DefaultHardShadingAngle(), true);
     }

@@ -324,7 +324,7 @@ void LwoReader::createObjects(double creaseAngle)
             ObjectP* object = import_.createObject(g->fileName.empty() ? origName : g->name, false, &origName);
             PolyMesh part;
             ExtractMeshPart(g->mesh, part, static_cast<int>(s));
-            ExtractConvexPolygons(part, object->polyMesh());
+            import_.extractConvex(part, object->polyMesh());
             if (s < surfaces_.size() && !surfaces_[s].empty()) {
                 auto m = materials_.find(surfaces_[s]);
                 object->setMaterial(0, m != materials_.end() ? m->second.c_str() : surfaces_[s].c_str(), true);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -266,6 +267,35 @@ std::vector<OutlineFace> OutlineFaces()
          {0, 1, 2, 3, 0, 4, 5, 6, 7, 4},
          12.0,
          true},
+        // Outlines whose area cancels: Newell's sum leaves only rounding.
+        {"a rectangle with two corners swapped",
+         {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}},
+         {0, 1, 3, 2},
+         1.0,
+         true},
+        {"a bow-tie", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2, 3}, 2.0, true},
+        {"a figure eight of equal lobes",
+         {{0, 0, 0}, {1, -1, 0}, {3, 1, 0}, {4, 0, 0}, {3, -1, 0}, {1, 1, 0}},
+         {0, 1, 2, 3, 4, 5},
+         4.0,
+         true},
+        {"two lobes of equal area, either way round, meeting at a corner",
+         {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}, {0, -1, 0}, {4, -1, 0}},
+         {1, 3, 4, 0, 1, 2, 6, 5},
+         6.0,
+         true},
+        // Outlines that enclose nothing: every edge is walked both ways.
+        {"a triangle walked out and back", {{0, 0, 0}, {2, 0, 0}, {1, 2, 0}}, {0, 1, 2, 1}, 0.0, true},
+        {"a square followed by itself backwards",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         {0, 1, 2, 3, 0, 3, 2, 1},
+         0.0,
+         true},
+        {"a tree walked out and back",
+         {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {-1, -1, 0}, {2, 2, 0}},
+         {0, 1, 4, 1, 0, 2, 0, 3},
+         0.0,
+         true},
     };
     // The outlines the fuzzing and generated faces found: an .obj holds one face (in the plane
     // z = 0 or tilted as read), a .poly one outline of "id x y" lines (a repeated id is the same
@@ -310,6 +340,61 @@ std::vector<OutlineFace> OutlineFaces()
     return rows;
 }
 
+// True when every edge of the outline is walked as often one way as the other: it encloses
+// nothing.
+bool EdgesCancel(const std::vector<Vector3>& places, const std::vector<int>& corners)
+{
+    std::vector<std::pair<Vector3, Vector3>> edges;
+    for (size_t k = 0; k < corners.size(); ++k)
+        edges.emplace_back(places[corners[k]], places[corners[(k + 1) % corners.size()]]);
+    auto same = [](const Vector3& a, const Vector3& b) { return Vector3::distance(a, b) == 0.0; };
+    for (const auto& e : edges) {
+        int there = 0, back = 0;
+        for (const auto& o : edges) {
+            there += same(o.first, e.first) && same(o.second, e.second);
+            back += same(o.first, e.second) && same(o.second, e.first);
+        }
+        if (there != back && !same(e.first, e.second))
+            return false;
+    }
+    return true;
+}
+
+// The unit normal of the plane through the corners, from the corner farthest from the first and
+// the one farthest off the line between them (the faces are flat: any wide triangle of corners
+// spans their plane).
+Vector3 CornersPlane(const std::vector<Vector3>& corners)
+{
+    const Vector3& a = corners[0];
+    Vector3 b = a;
+    for (const Vector3& q : corners)
+        if (Vector3::distance(q, a) > Vector3::distance(b, a))
+            b = q;
+    Vector3 widest(0, 0, 0);
+    for (const Vector3& q : corners) {
+        Vector3 c = (b - a).cross(q - a);
+        if (c.length() > widest.length())
+            widest = c;
+    }
+    return NormalizeVector3(widest);
+}
+
+// Planes turned about x by the first angle, then about z by the second, and moved by the last
+// three numbers (times the face's size): the fixed kinds, then random tilts far off the origin.
+std::vector<std::vector<double>> FacePlanes()
+{
+    std::vector<std::vector<double>> planes = {{0, 0, 0, 0, 0},
+                                               {0.7, 0.4, 3, -2, 5},
+                                               {2.3, -1.1, 3, -2, 5},
+                                               {1.5707963267948966, 0, 3, -2, 5},
+                                               {0.9553166181245093, 0.7853981633974483, 3, -2, 5}};
+    std::mt19937_64 random(82);
+    std::uniform_real_distribution<double> angle(-3.14159265358979, 3.14159265358979), far(-1000, 1000);
+    for (int k = 0; k < 12; ++k)
+        planes.push_back({angle(random), angle(random), far(random), far(random), far(random)});
+    return planes;
+}
+
 // The face of a row laid into a plane and split.
 struct SplitFace {
     PolyMesh mesh;
@@ -326,15 +411,17 @@ struct SplitFace {
 
 TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOnceInAnyPlaneAndAtAnySize)
 {
-    // Planes: turned about x by the first angle, then about z by the second, and moved off the
-    // origin (by as much as the face's size).
-    const double planes[][2] = {
-        {0, 0}, {0.7, 0.4}, {2.3, -1.1}, {1.5707963267948966, 0}, {0.9553166181245093, 0.7853981633974483}};
+    const std::vector<std::vector<double>> planes = FacePlanes();
     std::vector<OutlineFace> rows = OutlineFaces();
-    ASSERT_GT(rows.size(), 30u);
+    ASSERT_GT(rows.size(), 40u);
     for (const OutlineFace& row : rows) {
-        for (const auto& plane : planes) {
-            if (!row.inPlane && (plane[0] != 0 || plane[1] != 0))
+        const bool empty = EdgesCancel(row.places, row.corners);
+        for (size_t kind = 0; kind < planes.size(); ++kind) {
+            const std::vector<double>& plane = planes[kind];
+            if (!row.inPlane && kind > 0)
+                continue;
+            // The random tilts take the small outlines.
+            if (kind >= 5 && row.corners.size() > 64)
                 continue;
             for (double scale : {1e-6, 1.0, 1e9}) {
                 for (bool reversed : {false, true}) {
@@ -343,36 +430,52 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                                  (reversed ? ", reversed" : ""));
                     double ca = std::cos(plane[0]), sa = std::sin(plane[0]);
                     double cb = std::cos(plane[1]), sb = std::sin(plane[1]);
-                    bool moved = plane[0] != 0 || plane[1] != 0;
+                    const Vector3 move(plane[2], plane[3], plane[4]);
                     SplitFace f;
                     PolyMesh& m = f.mesh;
                     f.scale = scale;
                     for (const Vector3& p : row.places) {
                         Vector3 q(p.x, ca * p.y - sa * p.z, sa * p.y + ca * p.z);
                         q = Vector3(cb * q.x - sb * q.y, sb * q.x + cb * q.y, q.z);
-                        m.addPoint((q + (moved ? Vector3(3, -2, 5) : Vector3(0, 0, 0))) * scale);
+                        m.addPoint((q + move) * scale);
                     }
                     int places = m.pointCount();
                     f.v = row.corners;
                     if (reversed)
                         f.v.assign(row.corners.rbegin(), row.corners.rend());
-                    // Corner k has UV k and normal n - 1 - k: a piece must carry each corner's own.
                     int n = static_cast<int>(f.v.size());
+
+                    // The face's plane from its corners (facing the way the outline turns, where
+                    // its area does not cancel) and the outline seen along it.
+                    std::vector<Vector3> cornerPoints;
+                    for (int c : f.v)
+                        cornerPoints.push_back(m.point(c));
+                    f.axis = CornersPlane(cornerPoints);
+                    Vector3 newell(0, 0, 0);
+                    for (int k = 1; k + 1 < n; ++k)
+                        newell = newell +
+                                 (cornerPoints[k] - cornerPoints[0]).cross(cornerPoints[k + 1] - cornerPoints[0]);
+                    const double extent = Vector3::distance(
+                        cornerPoints[0], *std::max_element(cornerPoints.begin(), cornerPoints.end(),
+                                                           [&](const Vector3& a, const Vector3& b) {
+                                                               return Vector3::distance(a, cornerPoints[0]) <
+                                                                      Vector3::distance(b, cornerPoints[0]);
+                                                           }));
+                    const bool balanced = newell.length() < 1e-6 * extent * extent;
+                    if (newell.dot(f.axis) < 0)
+                        f.axis = f.axis * -1.0;
+
+                    // Corner k has UV k and normal n - 1 - k: a piece must carry each corner's own.
+                    // Every third normal is zero, as a damaged file or a face's cancelling normal
+                    // gives it: a piece takes a usable one there.
                     f.uv.resize(f.v.size());
                     f.normal.resize(f.v.size());
                     for (int k = 0; k < n; ++k) {
                         f.uv[k] = m.addUV(Vector3(k, 0, 0));
                         f.normal[k] = n - 1 - k;
-                        m.addNormal(Vector3(0, 0, 1));
+                        m.addNormal((n - 1 - k) % 3 == 2 ? Vector3(0, 0, 0) : f.axis);
                     }
                     m.addPolygon(0, 3, n, f.v.data(), n, f.uv.data(), n, f.normal.data(), 5);
-
-                    // The face's plane (Newell's normal) and the outline seen along it.
-                    Vector3 newell(0, 0, 0);
-                    for (int k = 1; k + 1 < n; ++k)
-                        newell = newell +
-                                 (m.point(f.v[k]) - m.point(f.v[0])).cross(m.point(f.v[k + 1]) - m.point(f.v[0]));
-                    f.axis = NormalizeVector3(newell);
                     f.e1 = NormalizeVector3(std::fabs(f.axis.x) < 0.6 ? Vector3(1, 0, 0).cross(f.axis)
                                                                       : Vector3(0, 1, 0).cross(f.axis));
                     f.e2 = f.axis.cross(f.e1);
@@ -389,8 +492,17 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                     if (area == 0.0)
                         area = 0.5 * std::fabs(LoopArea2(outline));
 
-                    ASSERT_EQ(SplitConcaveFaces(m), 1);
+                    if (empty) {
+                        SplitConcaveFaces(m);
+                        EXPECT_EQ(m.polygonCount(), 0) << "a face that encloses nothing is kept";
+                        continue;
+                    }
+                    const int split = SplitConcaveFaces(m);
+                    EXPECT_EQ(split, 1) << "the face is left whole";
+                    if (split != 1)
+                        continue;
                     double covered = 0.0;
+                    double facing = 0.0;  // the way the first piece faces
                     std::vector<bool> used(static_cast<size_t>(places), false);
                     std::vector<std::vector<Vector2>> pieces;
                     for (int i = 0; i < m.polygonCount(); ++i) {
@@ -415,13 +527,18 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                             double nearest = 1e300;
                             for (int c = 0; c < n; ++c)
                                 nearest = std::min(nearest, Vector3::distance(m.point(f.v[c]), m.point(point)));
+                            // A corner whose own normal is zero takes a usable one.
                             bool own = false;
-                            for (int c = 0; c < n; ++c)
-                                own = own ||
-                                      ((point < places ? f.v[c] == point
-                                                       : Vector3::distance(m.point(f.v[c]), m.point(point)) <=
-                                                             nearest * (1 + 1e-9)) &&
-                                       f.uv[c] == piece.uvs.item(k) && f.normal[c] == piece.normals.item(k));
+                            for (int c = 0; c < n; ++c) {
+                                bool here = point < places ? f.v[c] == point
+                                                           : Vector3::distance(m.point(f.v[c]), m.point(point)) <=
+                                                                 nearest * (1 + 1e-6);
+                                bool normal = f.normal[c] == piece.normals.item(k) ||
+                                              m.normal(f.normal[c]).length() == 0.0;
+                                own = own || (here && f.uv[c] == piece.uvs.item(k) && normal);
+                            }
+                            EXPECT_GT(m.normal(piece.normals.item(k)).length(), 0.5)
+                                << "piece " << i << " corner " << k << " has no normal";
                             EXPECT_TRUE(own)
                                 << "piece " << i << " corner " << k << " took another corner's UV or normal";
                             if (point < places)
@@ -431,8 +548,13 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                                             1e-9 * size * scale)
                                     << "an added point off the face's plane";
                         }
-                        EXPECT_GT(pieceNormal.dot(f.axis), 0.0) << "piece " << i << " is turned over";
+                        // The pieces face the way the outline turns, or where its area cancels, one way.
+                        if (facing == 0.0)
+                            facing = balanced ? pieceNormal.dot(f.axis) : 1.0;
+                        EXPECT_GT(pieceNormal.dot(f.axis) * facing, 0.0) << "piece " << i << " is turned over";
                         // Drawn as a fan from its first corner, no triangle turns over.
+                        if (facing < 0.0)
+                            std::reverse(corners.begin(), corners.end());
                         double pieceArea = 0.0;
                         for (int k = 1; k + 1 < piece.count; ++k) {
                             double t = 0.5 * (corners[k] - corners[0]).cross(corners[k + 1] - corners[0]);

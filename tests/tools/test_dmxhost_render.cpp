@@ -621,4 +621,31 @@ TEST_F(DmxhostConcaveFaces, AProjectSavedWithAConcaveFaceShowsItsHole)
     EXPECT_NE(Pixel("ring-setup.png", 13 + box[0], 47 + box[1]), (std::vector<int>{139, 139, 139, 255}));
 }
 
+TEST_F(DmxhostConcaveFaces, AProjectSavedWithAFaceThatEnclosesNothingDrawsNothingOfIt)
+{
+    // A triangle walked out and back (every edge both ways) over the middle of the frame, and a
+    // small square beside it, as a project of an earlier version kept them.
+    std::string project = ReadPath(Data("text_dialog_empty.qrp"));
+    size_t at = project.find(" begin LightX");
+    ASSERT_NE(at, std::string::npos);
+    project.insert(project.rfind('\n', at) + 1,
+                   "  begin ObjectP\n   name \"Hairs\"\n   parent \"|DIMEN_GROUP1\"\n   primitiveType CUSTOM\n"
+                   "   material 0 \"defaultMtl\"\n   begin GeometryCmd\n"
+                   "    v -150 -150 0\n    v 150 -150 0\n    v 0 150 0\n"
+                   "    v 100 100 0\n    v 150 100 0\n    v 150 150 0\n    v 100 150 0\n"
+                   "    fn 4 0 0 1 2 1\n    fn 4 0 3 4 5 6\n   end GeometryCmd\n  end ObjectP\n");
+    Write("hairs.qrp", project);
+    std::string out;
+    ASSERT_EQ(Run("--quiet --project hairs.qrp render --size 320x240 --out hairs.png", &out), 0) << out;
+    KeepPicture("hairs.png", "face_enclosing_nothing_frame.png");
+    // The square shows; where the triangle lay, the background.
+    std::vector<int> box = Box("hairs.png");
+    ASSERT_EQ(box.size(), 4u) << "nothing drawn";
+    std::vector<int> square = Pixel("hairs.png", box[0], box[1]), middle = Pixel("hairs.png", 160, 120);
+    ASSERT_EQ(middle.size(), 4u);
+    EXPECT_NEAR(square[0], square[2], 10) << "the square is not there";
+    EXPECT_GT(middle[2], middle[0] + 40) << "the face that encloses nothing is drawn";
+    EXPECT_LT(box[2], 100) << "more than the square is drawn";
+}
+
 }  // namespace

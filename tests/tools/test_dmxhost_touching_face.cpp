@@ -2,7 +2,8 @@
 // twice), imported through the set-up window of an empty project and exported as OBJ: the
 // faces written cover the two squares once and nothing between them, and the viewer shows no
 // face over the gap.  Faces with hairs, doubled edges, a corner given twice or a crossing come
-// back as pieces covering the region their outline winds round once.
+// back as pieces covering the region their outline winds round once.  A twisted quad (its
+// area cancels) comes back in its own plane, lit, and a face that encloses nothing is gone.
 #include "DmxhostFolderTest.h"
 
 #include "tests/support/Outlines.h"
@@ -33,15 +34,19 @@ Point Cross(const Point& a, const Point& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+double Dot(const Point& a, const Point& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 double Length(const Point& a)
 {
     return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
-// The points and the faces (point numbers from 0) of an OBJ file.
+// The points, normals and faces (point and normal numbers from 0, -1 for none) of an OBJ file.
 struct ObjFaces {
-    std::vector<Point> points;
-    std::vector<std::vector<int>> faces;
+    std::vector<Point> points, normals;
+    std::vector<std::vector<int>> faces, faceNormals;
 };
 
 ObjFaces ReadObj(const std::string& text)
@@ -53,16 +58,20 @@ ObjFaces ReadObj(const std::string& text)
         std::istringstream in(line);
         std::string key;
         in >> key;
-        if (key == "v") {
+        if (key == "v" || key == "vn") {
             Point p;
             in >> p.x >> p.y >> p.z;
-            obj.points.push_back(p);
+            (key == "v" ? obj.points : obj.normals).push_back(p);
         } else if (key == "f") {
-            std::vector<int> face;
+            std::vector<int> face, normals;
             std::string corner;
-            while (in >> corner)
+            while (in >> corner) {
                 face.push_back(std::atoi(corner.c_str()) - 1);
+                size_t second = corner.find('/', corner.find('/') + 1);
+                normals.push_back(second == std::string::npos ? -1 : std::atoi(corner.c_str() + second + 1) - 1);
+            }
             obj.faces.push_back(face);
+            obj.faceNormals.push_back(normals);
         }
     }
     return obj;
@@ -194,4 +203,129 @@ TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBack
             }
         EXPECT_EQ(wrong, 0) << "points covered other than once inside, or at all outside";
     }
+}
+
+namespace {
+
+// Every corner of every face written has a normal that is not zero.
+void ExpectNormals(const ObjFaces& back)
+{
+    for (size_t i = 0; i < back.faces.size(); ++i)
+        for (int n : back.faceNormals[i]) {
+            ASSERT_TRUE(n >= 0 && static_cast<size_t>(n) < back.normals.size()) << "face " << i << " normal " << n;
+            EXPECT_GT(Length(back.normals[static_cast<size_t>(n)]), 0.5) << "face " << i << " has a zero normal";
+        }
+}
+
+}  // namespace
+
+TEST_F(DmxhostTouchingFace, ATwistedQuadInATiltedPlaneIsWrittenBackInItsPlaneAndAFaceThatEnclosesNothingIsGone)
+{
+    // A 40 x 20 rectangle given with two corners swapped (f 1 2 4 3), turned 0.5 rad about x and
+    // 0.3 about z, each corner with the plane's normal; beside it, 15 off that plane, a triangle
+    // walked out and back (f 5 6 7 6).
+    auto turned = [](double x, double y, double z) {
+        const double ca = std::cos(0.5), sa = std::sin(0.5), cb = std::cos(0.3), sb = std::sin(0.3);
+        Point q{x, ca * y - sa * z, sa * y + ca * z};
+        return Point{cb * q.x - sb * q.y, sb * q.x + cb * q.y, q.z};
+    };
+    const Point axis = turned(0, 0, 1), e1 = turned(1, 0, 0), e2 = turned(0, 1, 0);
+    const std::vector<Point> places = {turned(-20, -10, 0), turned(20, -10, 0),  turned(20, 10, 0),
+                                       turned(-20, 10, 0),  turned(-10, -5, 15), turned(10, -5, 15),
+                                       turned(0, 8, 15)};
+    std::ostringstream model;
+    model.precision(17);
+    for (const Point& p : places)
+        model << "v " << p.x << " " << p.y << " " << p.z << "\n";
+    model << "vn " << axis.x << " " << axis.y << " " << axis.z << "\n";
+    model << "f 1//1 2//1 4//1 3//1\nf 5//1 6//1 7//1 6//1\n";
+    std::ofstream(dir + "/squares.obj") << model.str();
+    std::ofstream(dir + "/import.txt") << kImportExport;
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    ASSERT_EQ(Run("--project '" + data + "/text_dialog_empty.qrp' --script import.txt dialog", &out), 0) << out;
+    KeepPicture("setup.png", "twisted_quad_tilted_setup.png");
+    EXPECT_NE(out.find("Model import warning: 1 face of squares.obj dropped: it encloses nothing (its edges "
+                       "cancel out)."),
+              std::string::npos)
+        << out;
+
+    // The importer moves the model, and the export writes the points in the order the faces use
+    // them: the move is the one that brings the quad's four corners onto points written.
+    ObjFaces back = ReadObj(ReadPath(dir + "/back.obj"));
+    ASSERT_FALSE(back.faces.empty()) << ReadPath(dir + "/back.obj");
+    auto written = [&](const Point& p) {
+        for (const Point& q : back.points)
+            if (Length(Minus(q, p)) < 1e-4)
+                return true;
+        return false;
+    };
+    Point shift{0, 0, 0};
+    bool moved = false;
+    for (size_t c = 0; c < 4 && !moved; ++c) {
+        shift = Minus(back.points[0], places[c]);
+        moved = true;
+        for (size_t k = 0; k < 4; ++k)
+            moved = moved && written(Point{places[k].x + shift.x, places[k].y + shift.y, places[k].z + shift.z});
+    }
+    ASSERT_TRUE(moved) << "the quad's corners are not written";
+    ExpectNormals(back);
+    // Every face lies in the quad's plane (the triangle walked back lies off it), and seen along
+    // the plane's normal its fan triangles turn one way and cover the quad's region once.
+    const Point origin{places[0].x + shift.x, places[0].y + shift.y, places[0].z + shift.z};
+    const dmxtest::Outline outline = {{-20, -10}, {20, -10}, {-20, 10}, {20, 10}};
+    std::vector<dmxtest::Outline> triangles;
+    double turning = 0.0;
+    for (const std::vector<int>& face : back.faces) {
+        dmxtest::Outline flat;
+        for (int c : face) {
+            Point d = Minus(back.points.at(static_cast<size_t>(c)), origin);
+            EXPECT_NEAR(Dot(d, axis), 0.0, 1e-4) << "a corner off the quad's plane";
+            flat.push_back(Vector2(Dot(d, e1) - 20, Dot(d, e2) - 10));
+        }
+        for (size_t k = 1; k + 1 < flat.size(); ++k) {
+            double t = (flat[k] - flat[0]).cross(flat[k + 1] - flat[0]);
+            if (turning == 0.0)
+                turning = t;
+            EXPECT_GT(t * turning, 0.0) << "a triangle turned over, or of no area";
+            triangles.push_back({flat[0], flat[k], flat[k + 1]});
+        }
+    }
+    int wrong = 0;
+    for (int i = 0; i < 53; ++i)
+        for (int j = 0; j < 53; ++j) {
+            Vector2 q(-20 + 40 * (i + 0.3183) / 53, -10 + 20 * (j + 0.5772) / 53);
+            int times = 0;
+            for (const dmxtest::Outline& triangle : triangles)
+                times += std::abs(dmxtest::WindingCount(triangle, q));
+            wrong += times != (dmxtest::WindingCount(outline, q) != 0 ? 1 : 0);
+        }
+    EXPECT_EQ(wrong, 0) << "points covered other than once inside, or at all outside";
+}
+
+TEST_F(DmxhostTouchingFace, AFlatTwistedQuadIsWrittenBackWithNormalsAndDrawnLit)
+{
+    // A 300 x 150 rectangle facing the camera, given with two corners swapped and the file's
+    // normal: two triangles meeting at its middle.
+    std::ofstream(dir + "/squares.obj") << "v -150 -75 0\nv 150 -75 0\nv 150 75 0\nv -150 75 0\nvn 0 0 1\n"
+                                           "f 1//1 2//1 4//1 3//1\n";
+    std::ofstream(dir + "/import.txt") << kImportExport;
+    const std::string data = DMX_TEST_DATA;
+    std::string out;
+    ASSERT_EQ(Run("--project '" + data +
+                      "/text_dialog_empty.qrp' --script import.txt dialog render --size 160x120 --out frame.png",
+                  &out),
+              0)
+        << out;
+    KeepPicture("setup.png", "twisted_quad_setup.png");
+    KeepPicture("frame.png", "twisted_quad_frame.png");
+    ObjFaces back = ReadObj(ReadPath(dir + "/back.obj"));
+    ASSERT_EQ(back.faces.size(), 2u) << ReadPath(dir + "/back.obj");
+    ExpectNormals(back);
+    // Both triangles lit grey in the frame (unlit, they were black); beside the middle, where
+    // the outline goes round nothing, the background.
+    const std::string frame = dir + "/frame.png";
+    EXPECT_TRUE(Grey(Pixel(frame, 81, 51))) << "the upper triangle";
+    EXPECT_TRUE(Grey(Pixel(frame, 81, 68))) << "the lower triangle";
+    EXPECT_FALSE(Grey(Pixel(frame, 62, 60))) << "a face beside the middle";
 }

@@ -595,6 +595,96 @@ TEST_F(ModelLwo, WarpedAndSelfCrossingPolygons)
     }
 }
 
+// A rectangle given with two corners swapped (its area cancels: Newell's sum is
+// only rounding) in a tilted plane is split in its own plane, its pieces
+// covering the two triangles its outline winds round once, all facing one way;
+// a polygon walked out and back along its edges encloses nothing and is
+// dropped with its layer.
+TEST_F(ModelLwo, TwistedQuadInATiltedPlaneAndAPolygonThatEnclosesNothing)
+{
+    const double ca = std::cos(0.5), sa = std::sin(0.5), cb = std::cos(0.3), sb = std::sin(0.3);
+    auto turned = [&](double x, double y) {
+        Vector3 q(x, ca * y, sa * y);
+        return Vector3(cb * q.x - sb * q.y, sb * q.x + cb * q.y, q.z) + Vector3(70, -30, 45);
+    };
+    const std::vector<Vector3> given = {turned(0, 0), turned(40, 0), turned(40, 20), turned(0, 20)};
+    const std::vector<Vector3> triangle = {{0, 0, 0}, {2, 0, 1}, {1, 2, 0}};
+    ByteWriter w;
+    Chunk(w, "FORM", [&] {
+        w.putBytes("LWO2", 4);
+        auto layer = [&](unsigned number, const char* name, const std::vector<Vector3>& points,
+                         const std::vector<unsigned>& face) {
+            Chunk(w, "LAYR", [&] {
+                w.put16BE(number);
+                w.put16BE(0);
+                w.putZeros(12);
+                S0(w, name);
+            });
+            Chunk(w, "PNTS", [&] {
+                for (const Vector3& q : points)
+                    for (double v : {q.x, q.y, q.z})
+                        w.putFloatBE(static_cast<float>(v));
+            });
+            Chunk(w, "POLS", [&] {
+                w.putBytes("FACE", 4);
+                w.put16BE(static_cast<unsigned>(face.size()));
+                for (unsigned k : face)
+                    w.put16BE(k);
+            });
+        };
+        layer(0, "Twisted", given, {0, 1, 3, 2});
+        layer(1, "Nothing", triangle, {0, 1, 2, 1});
+    });
+    std::string file = path("twisted.lwo");
+    ASSERT_TRUE(dmxtest::WriteFileBytes(file, w.bytes()));
+    ImportScene in;
+    ASSERT_EQ(read_lwo(file.c_str(), in.parent(), in.created, nullptr), 0);
+    EXPECT_EQ(in.count(), 1);
+    EXPECT_EQ(in.named("Nothing"), nullptr) << "a polygon that encloses nothing is kept";
+    ObjectP* o = in.named("Twisted");
+    ASSERT_NE(o, nullptr);
+    const PolyMesh& m = o->polyMesh();
+    // The import moves the model and turns it into our axes: the polygon's corners are its first
+    // points, in the polygon's order.
+    ASSERT_GE(m.pointCount(), 4);
+    const std::vector<Vector3> quad = {m.point(0), m.point(1), m.point(3), m.point(2)};
+    for (int k = 1; k < 4; ++k)
+        ASSERT_NEAR(Vector3::distance(quad[k], quad[0]), Vector3::distance(given[k], given[0]), 1e-4);
+    // The rectangle's plane from its diagonals, and the outline seen along it.
+    const Vector3 axis = NormalizeVector3((quad[2] - quad[0]).cross(quad[3] - quad[1]));
+    const Vector3 e1 = NormalizeVector3(quad[1] - quad[0]), e2 = axis.cross(e1);
+    auto flat = [&](const Vector3& p) { return Vector2((p - quad[0]).dot(e1), (p - quad[0]).dot(e2)); };
+    const dmxtest::Outline outline = {flat(quad[0]), flat(quad[1]), flat(quad[3]), flat(quad[2])};
+    ASSERT_GT(m.polygonCount(), 0);
+    std::vector<dmxtest::Outline> triangles;
+    double turning = 0.0;
+    for (int f = 0; f < m.polygonCount(); ++f) {
+        const MeshFace& face = m.face(f);
+        for (int k = 0; k < face.count; ++k)
+            EXPECT_NEAR((m.point(face.vertexIndices[k]) - quad[0]).dot(axis), 0.0, 1e-4)
+                << "a corner off the rectangle's plane";
+        for (int k = 1; k + 1 < face.count; ++k) {
+            dmxtest::Outline t = {flat(m.point(face.vertexIndices[0])), flat(m.point(face.vertexIndices[k])),
+                                  flat(m.point(face.vertexIndices[k + 1]))};
+            double area = (t[1] - t[0]).cross(t[2] - t[0]);
+            if (turning == 0.0)
+                turning = area;
+            EXPECT_GT(area * turning, 0.0) << "a triangle turned over, or of no area";
+            triangles.push_back(t);
+        }
+    }
+    int wrong = 0;
+    for (int i = 0; i < 41; ++i)
+        for (int j = 0; j < 41; ++j) {
+            Vector2 q(40 * (i + 0.3183) / 41, 20 * (j + 0.5772) / 41);
+            int times = 0;
+            for (const dmxtest::Outline& t : triangles)
+                times += std::abs(dmxtest::WindingCount(t, q));
+            wrong += times != (dmxtest::WindingCount(outline, q) != 0 ? 1 : 0);
+        }
+    EXPECT_EQ(wrong, 0) << "points covered other than once inside, or at all outside";
+}
+
 // An image the file names (a still in a CLIP) that is not found is named on
 // the console; the model comes in without it.
 TEST_F(ModelLwo, MissingImageIsNamed)

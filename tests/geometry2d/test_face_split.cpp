@@ -1,0 +1,211 @@
+// Faces split into convex pieces by the region their outline winds round:
+// outlines whose region touches itself, has a corner on an edge walked out
+// and back, or runs there and back along one line come out as pieces that
+// cover each point of the region once and nothing else, none of them without
+// area, no corner lying inside a piece's side; none is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry2d/PolygonTriangulate2.h"
+#include "tests/support/Outlines.h"
+
+namespace {
+
+using dmxtest::Outline;
+
+struct Corner3 {
+    double x, y, z;
+};
+using Face = std::vector<Corner3>;
+
+Corner3 Minus(const Corner3& a, const Corner3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Corner3 Cross(const Corner3& a, const Corner3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Corner3& a, const Corner3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Corner3 Unit(const Corner3& a)
+{
+    double l = std::sqrt(Dot(a, a));
+    return {a.x / l, a.y / l, a.z / l};
+}
+
+// A face given in 3D laid into its plane as the model readers lay it (along
+// Newell's normal summed from the first corner, measured from that corner),
+// with the tolerance they give it (a billionth of its size, and the
+// rounding of its coordinates).
+Outline Flattened(const Face& c, double& tolerance)
+{
+    Corner3 n{0, 0, 0};
+    double magnitude = 0.0;
+    for (size_t k = 0; k < c.size(); ++k) {
+        magnitude = std::max({magnitude, std::fabs(c[k].x), std::fabs(c[k].y), std::fabs(c[k].z)});
+        if (k >= 1 && k + 1 < c.size()) {
+            Corner3 t = Cross(Minus(c[k], c[0]), Minus(c[k + 1], c[0]));
+            n = {n.x + t.x, n.y + t.y, n.z + t.z};
+        }
+    }
+    n = Dot(n, n) > 0.0 ? Unit(n) : Corner3{0, 0, 1};  // a flat outline whose area cancels
+    Corner3 u = std::fabs(n.x) > std::fabs(n.y) ? Unit(Cross({0, 1, 0}, n)) : Unit(Cross({1, 0, 0}, n));
+    Corner3 v = Unit(Cross(n, u));
+    Outline out;
+    Vector2 low(0, 0), high(0, 0);
+    for (const Corner3& q : c) {
+        Corner3 d = Minus(q, c[0]);
+        out.emplace_back(Dot(d, u), Dot(d, v));
+        low = Vector2(std::min(low.x, out.back().x), std::min(low.y, out.back().y));
+        high = Vector2(std::max(high.x, out.back().x), std::max(high.y, out.back().y));
+    }
+    tolerance = 1e-9 * std::max(high.x - low.x, high.y - low.y) + 16.0 * DBL_EPSILON * magnitude;
+    return out;
+}
+
+Face Flat(const Outline& p)
+{
+    Face f;
+    for (const Vector2& q : p)
+        f.push_back({q.x, q.y, 0.0});
+    return f;
+}
+
+double Area2(const Outline& p)
+{
+    double a = 0.0;
+    for (size_t k = 0; k < p.size(); ++k)
+        a += p[k].cross(p[(k + 1) % p.size()]);
+    return a;
+}
+
+// What is wrong with the split of the face: "" when it covers each point of
+// its region once and nothing else, no piece is without area and no corner
+// lies inside a piece's side.
+std::string SplitFault(const Face& face)
+{
+    double tolerance = 0.0;
+    Outline outline = Flattened(face, tolerance);
+    Vector2 low = outline[0], high = outline[0];
+    for (const Vector2& q : outline) {
+        low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+        high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
+    }
+    double size = std::max(high.x - low.x, high.y - low.y);
+    FaceSplit2 split;
+    if (!SplitFaceOutline2(outline, tolerance, 256, split))
+        return "left whole";
+    auto at = [&](int k) {
+        return k < static_cast<int>(outline.size()) ? outline[static_cast<size_t>(k)]
+                                                    : split.added[static_cast<size_t>(k) - outline.size()];
+    };
+    std::vector<Outline> pieces;
+    for (const std::vector<int>& piece : split.pieces) {
+        Outline corners;
+        double longest = 0.0;
+        for (size_t k = 0; k < piece.size(); ++k) {
+            corners.push_back(at(piece[k]));
+            longest = std::max(longest, Vector2::distance(at(piece[k]), at(piece[(k + 1) % piece.size()])));
+        }
+        // Some corner stands off the line of the others by more than a billionth of the size.
+        if (!(std::fabs(Area2(corners)) > 1e-9 * size * longest))
+            return "a piece of no area";
+        pieces.push_back(corners);
+    }
+    // Points across the face: covered once where the outline goes round them, not at all elsewhere.
+    for (int i = 0; i < 41; ++i)
+        for (int j = 0; j < 41; ++j) {
+            Vector2 q(low.x + (high.x - low.x) * (i + 0.3183) / 41, low.y + (high.y - low.y) * (j + 0.5772) / 41);
+            int times = 0;
+            for (const Outline& piece : pieces)
+                times += std::abs(dmxtest::WindingCount(piece, q));
+            if (times != (dmxtest::WindingCount(outline, q) != 0 ? 1 : 0))
+                return "covered " + std::to_string(times) + " times at " + std::to_string(q.x) + " " +
+                       std::to_string(q.y);
+        }
+    for (const Vector2& q : outline)
+        for (const Outline& piece : pieces)
+            for (size_t k = 0; k < piece.size(); ++k) {
+                const Vector2 &a = piece[k], &b = piece[(k + 1) % piece.size()];
+                double along = (q - a).dot(b - a) / (b - a).lengthSquared();
+                double off = std::fabs((b - a).cross(q - a)) / (b - a).length();
+                if (along > 1e-6 && along < 1 - 1e-6 && off < 1e-9 * size)
+                    return "a corner inside a piece's side";
+            }
+    return "";
+}
+
+Face Scaled(const Face& f, double scale)
+{
+    Face out;
+    for (const Corner3& q : f)
+        out.push_back({q.x * scale, q.y * scale, q.z * scale});
+    return out;
+}
+
+TEST(SplitFaceOutline, OutlinesWhoseRegionTouchesOrRunsBackAlongALineAreCutOnceOver)
+{
+    struct Case {
+        std::string name;
+        Face face;
+    };
+    const std::vector<Case> cases = {
+        {"crossing, three loops touching", Flat({{3, 0}, {3, 1}, {0, 2}, {3, 2}, {2, 0}, {1, 3}, {0, 3}})},
+        {"balanced, a corner on an edge walked back", Flat({{5, 2}, {3, 1}, {-3, -1}, {-1, 0}, {-5, -2}})},
+        {"an edge's stretch walked back, tilted",
+         {{0, 0, 0},
+          {-33761977.883785561, -48303613.683579206, 0},
+          {35361159.992982432, -48683026.744229928, 15445473.604905492},
+          {46615152.62091095, -32581822.18303686, 15445473.604905492},
+          {37292122.096728764, -26065457.746429492, 12356378.883924395},
+          {26846313.466057979, -18764323.668196879, 8895262.6499180216},
+          {18646061.048364382, -13032728.873214746, 6178189.4419621974},
+          {34048131.310478263, -23798059.164243788, 11281514.354979096}}},
+    };
+    for (const Case& c : cases)
+        for (double scale : {1e-6, 1.0, 1e9}) {
+            EXPECT_EQ(SplitFault(Scaled(c.face, scale)), "") << c.name << ", scale " << scale;
+        }
+}
+
+// A trapezoid whose left side runs from its top corner down past a point,
+// back up, and on to its bottom corner (three corners on one line), started
+// at any corner, tilted at random, moved off the origin and sized from 1e-6
+// to 1e9: the rounding leaves those corners a hair off one line.
+TEST(SplitFaceOutline, SidesWalkedThereAndBackInTiltedPlanesAreCutOnceOver)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int faults = 0;
+    std::string first;
+    for (int face = 0; face < 3000; ++face) {
+        Outline p = {{0, 0}, {4, 0}, {3.5, 2}, {1, 2}};
+        double t1 = 0.2 + 0.6 * unit(random), t2 = t1 + (0.95 - t1) * unit(random), t3 = t1 * unit(random);
+        for (double t : {t1, t2, t3})
+            p.emplace_back(1 - t, 2 - 2 * t);
+        std::rotate(p.begin(), p.begin() + random() % p.size(), p.end());
+        double ax = 3 * unit(random), az = 3 * unit(random), scale = std::pow(10.0, -6 + 15 * unit(random));
+        Corner3 moved{3 * scale * unit(random), 3 * scale * unit(random), 3 * scale * unit(random)};
+        Face f;
+        for (const Vector2& q : p) {
+            double y = std::cos(ax) * q.y, z = std::sin(ax) * q.y;
+            f.push_back({(std::cos(az) * q.x - std::sin(az) * y) * scale + moved.x,
+                         (std::sin(az) * q.x + std::cos(az) * y) * scale + moved.y, z * scale + moved.z});
+        }
+        std::string fault = SplitFault(f);
+        if (!fault.empty() && faults++ == 0)
+            first = "face " + std::to_string(face) + ": " + fault;
+    }
+    EXPECT_EQ(faults, 0) << "the first: " << first;
+}
+
+}  // namespace
