@@ -439,7 +439,8 @@ MaterialX* ObjectX::fallbackMaterial()
 MaterialX* ObjectX::faceMaterial(int face, bool front)
 {
     ObjectXStyle* s = style();
-    MaterialX* m = !s || s->materialCount(front) == 0 ? nullptr : s->material(faceMaterialSlot(face, front), front);
+    MaterialX* m = !s || s->materialCount(front) == 0 ? nullptr
+                                                      : s->material(faceMaterialSlot(face, front), front);
     return m ? m : fallbackMaterial();
 }
 
