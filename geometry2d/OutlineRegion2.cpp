@@ -583,8 +583,10 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
             return true;
         }
     } else {
+        // Paths, not a tree of them: which loop lies in which is not
+        // needed, and Clipper works it out for a tree at the cost of the
+        // square of the loops its joins split off.
         ClipperLib::Clipper clipper;
-        ClipperLib::PolyTree tree;
         try {
             for (const std::vector<int>& walk : walks) {
                 ClipperLib::Path path;
@@ -592,13 +594,11 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
                     path.push_back(at[static_cast<size_t>(p)]);
                 clipper.AddPath(path, ClipperLib::ptSubject, true);
             }
-            if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+            if (!clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
                 return false;
         } catch (const std::exception&) {
             return false;
         }
-        for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
-            paths.push_back(node->Contour);
     }
 
     // The places, and each grid point of the answer as a place: a corner, or
