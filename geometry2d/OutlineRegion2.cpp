@@ -141,6 +141,37 @@ private:
     unsigned round_ = 0;
 };
 
+// Calls near(p, q) for each two places p and q of ids (p with itself too)
+// that lie within reach grid steps of one another, until it answers true;
+// answers whether it did.  Places are binned in cells of the reach, so that
+// each is measured only against those of the cells around its own.
+template <class Near>
+bool VisitNearPlaces(const std::vector<IntPoint>& at, const std::vector<int>& ids, double reach, Near near)
+{
+    cInt cell = static_cast<cInt>(std::ceil(std::min(std::max(reach, 1.0), static_cast<double>(kHalfGrid))));
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+    for (int p : ids) {
+        const IntPoint& q = at[static_cast<size_t>(p)];
+        cells[PointKey(q.X / cell, q.Y / cell)].push_back(p);
+    }
+    for (int p : ids) {
+        const IntPoint& q = at[static_cast<size_t>(p)];
+        for (cInt x = q.X / cell - 1; x <= q.X / cell + 1; ++x)
+            for (cInt y = q.Y / cell - 1; y <= q.Y / cell + 1; ++y) {
+                auto found = cells.find(PointKey(x, y));
+                if (found == cells.end())
+                    continue;
+                for (int other : found->second) {
+                    const IntPoint& o = at[static_cast<size_t>(other)];
+                    double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
+                    if (dx * dx + dy * dy <= reach * reach && near(p, other))
+                        return true;
+                }
+            }
+    }
+    return false;
+}
+
 // Each corner's place: the first corner at its grid point, merged with the
 // places within reach (grid steps) of it, the lowest-numbered standing for
 // them all.
@@ -158,29 +189,15 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
             i = place[static_cast<size_t>(i)] = place[static_cast<size_t>(place[static_cast<size_t>(i)])];
         return i;
     };
-    cInt cell = static_cast<cInt>(std::ceil(std::min(reach, static_cast<double>(kHalfGrid))));
-    std::unordered_map<uint64_t, std::vector<int>> cells;
-    for (const auto& f : first) {
-        const IntPoint& q = at[static_cast<size_t>(f.second)];
-        cells[PointKey(q.X / cell, q.Y / cell)].push_back(f.second);
-    }
-    for (const auto& f : first) {
-        const IntPoint& q = at[static_cast<size_t>(f.second)];
-        for (cInt x = q.X / cell - 1; x <= q.X / cell + 1; ++x)
-            for (cInt y = q.Y / cell - 1; y <= q.Y / cell + 1; ++y) {
-                auto found = cells.find(PointKey(x, y));
-                if (found == cells.end())
-                    continue;
-                for (int other : found->second) {
-                    const IntPoint& o = at[static_cast<size_t>(other)];
-                    double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
-                    if (dx * dx + dy * dy <= reach * reach) {
-                        int a = root(f.second), b = root(other);
-                        place[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-                    }
-                }
-            }
-    }
+    std::vector<int> places;
+    places.reserve(first.size());
+    for (const auto& f : first)
+        places.push_back(f.second);
+    VisitNearPlaces(at, places, reach, [&](int p, int other) {
+        int a = root(p), b = root(other);
+        place[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        return false;
+    });
     for (size_t i = 0; i < n; ++i)
         place[i] = root(static_cast<int>(i));
     return place;
@@ -343,28 +360,7 @@ bool SegmentsMeet(const IntPoint& a, const IntPoint& b, const IntPoint& c, const
 // another.
 bool PlacesNear(const std::vector<IntPoint>& at, const std::vector<int>& walk, double reach)
 {
-    cInt cell = static_cast<cInt>(std::ceil(std::min(std::max(reach, 1.0), static_cast<double>(kHalfGrid))));
-    std::unordered_map<uint64_t, std::vector<int>> cells;
-    for (int p : walk) {
-        const IntPoint& q = at[static_cast<size_t>(p)];
-        cells[PointKey(q.X / cell, q.Y / cell)].push_back(p);
-    }
-    for (int p : walk) {
-        const IntPoint& q = at[static_cast<size_t>(p)];
-        for (cInt x = q.X / cell - 1; x <= q.X / cell + 1; ++x)
-            for (cInt y = q.Y / cell - 1; y <= q.Y / cell + 1; ++y) {
-                auto found = cells.find(PointKey(x, y));
-                if (found == cells.end())
-                    continue;
-                for (int other : found->second) {
-                    const IntPoint& o = at[static_cast<size_t>(other)];
-                    double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
-                    if (other != p && dx * dx + dy * dy <= reach * reach)
-                        return true;
-                }
-            }
-    }
-    return false;
+    return VisitNearPlaces(at, walk, reach, [](int p, int other) { return other != p; });
 }
 
 // True when the closed walk through the places at[walk[0]], at[walk[1]], ...
