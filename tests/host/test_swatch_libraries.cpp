@@ -1,6 +1,7 @@
 // The user's swatch libraries as the host reaches them: a project taken up by
-// Sequence Setup, Flatten and Resetup finds the swatch files in the documents
-// folder, files them in their indexes, and leaves the grids empty.
+// Sequence Setup, Flatten and Resetup reads the swatch files in the documents
+// folder but writes nothing there (filing a swatch the index does not list
+// waits for the set-up window), and leaves the grids empty.
 #include "HostFixture.h"
 
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(HostSwatchLibraryTest, AProjectTakenUpByTheHostFilesTheUsersSwatches)
+TEST_F(HostSwatchLibraryTest, AProjectTakenUpByTheHostWritesNothingToTheUsersLibrary)
 {
     // A material swatch file the index does not list yet.
     MakeFolders(kNameLibraryMaterials);
@@ -47,6 +48,7 @@ TEST_F(HostSwatchLibraryTest, AProjectTakenUpByTheHostFilesTheUsersSwatches)
             dmxtest::WriteFileText(KindFolder(kNameLibraryMaterials) + "/Gold.qrm",
                                    dmxtest::WrittenText(&swatch, [&](SceneFileStream& s) { swatch.write(&s); })));
     }
+    const std::string gold = dmxtest::ReadFileText(KindFolder(kNameLibraryMaterials) + "/Gold.qrm");
     Start();
     ASSERT_EQ(SequenceSetupCall(), 0);
     ASSERT_EQ(host->call(PF_Cmd_SEQUENCE_FLATTEN), 0);
@@ -58,9 +60,9 @@ TEST_F(HostSwatchLibraryTest, AProjectTakenUpByTheHostFilesTheUsersSwatches)
 
     for (int kind = kNameLibraryMaterials; kind <= kNameLibraryLightingStyles; ++kind) {
         struct stat info;
-        EXPECT_EQ(0, stat((KindFolder(kind) + "/" + SwatchKind(kind)->indexName).c_str(), &info)) << kind;
+        EXPECT_NE(0, stat((KindFolder(kind) + "/" + SwatchKind(kind)->indexName).c_str(), &info)) << kind;
     }
-    EXPECT_EQ(dmxtest::ReadFileText(KindFolder(kNameLibraryMaterials) + "/_Material Swatches.idx"), "Gold\n");
+    EXPECT_EQ(dmxtest::ReadFileText(KindFolder(kNameLibraryMaterials) + "/Gold.qrm"), gold);
     ASSERT_NE(theApp(), nullptr);
     ASSERT_NE(theApp()->materialManager, nullptr);
     SwatchGrid<DimenMaterialStyle>& grid = theApp()->materialManager->swatches();
