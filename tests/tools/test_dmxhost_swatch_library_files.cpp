@@ -364,15 +364,16 @@ TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
     }
     KeepPicture("b1.png", "swatch_unfiled_library_render.png");
     // The set-up window: one box says the light library cannot be saved (its opening files the
-    // swatch it found; the run ends 1 for the box), the window closes with OK, and the frame of
-    // the project it kept renders under its name.
+    // swatch it found; the run ends 1 for the box, so its flat file is kept as kept.failed.flat),
+    // the window closes with OK, and the frame of the project it kept renders under its name.
     Write("ok.txt", std::string("answer 1\nwait 300\n") + kOK);
     EXPECT_EQ(Shell(dmxhost + "--script ok.txt dialog flatten kept.flat", &out), 1) << out;
     EXPECT_EQ(LightLibraryFailures(out), 1) << out;
     EXPECT_NE(out.find("Unable to write " + index + ": Permission denied"), std::string::npos) << out;
     EXPECT_NE(out.find("set-up window closed: OK"), std::string::npos) << out;
-    ASSERT_EQ(Shell(user + "'" DMXHOST_PATH "' --quiet --flat kept.flat render --size 160x120 --out c.png", &out),
-              0)
+    ASSERT_EQ(
+        Shell(user + "'" DMXHOST_PATH "' --quiet --flat kept.failed.flat render --size 160x120 --out c.png", &out),
+        0)
         << out;
     EXPECT_TRUE(std::filesystem::exists(dir + "/c.png")) << out;
     const std::map<std::string, FileState> after = Library();
