@@ -436,7 +436,7 @@ TEST_F(DmxhostSteps, AFailedRunKeepsItsFlatFileOnlyUnderANameThatSaysSo)
     // Taken up again in the same run, the flat data comes from where it went, and the frame
     // rendered from it is a failed run's too.
     EXPECT_EQ(
-        Run("--artwork cut.ai setup flatten out/b.flat resetup out/b.flat render --size 64x48 --out out/b.png",
+        Run("--artwork cut.ai setup flatten out/b.flat setdown resetup out/b.flat render --size 64x48 --out out/b.png",
             &out),
         1)
         << out;
