@@ -436,11 +436,16 @@ TEST_F(DmxhostSteps, AFailedRunKeepsItsFlatFileOnlyUnderANameThatSaysSo)
     // Taken up again in the same run, the flat data comes from where it went, and the frame
     // rendered from it is a failed run's too.
     EXPECT_EQ(
-        Run("--artwork cut.ai setup flatten out/b.flat setdown resetup out/b.flat render --size 64x48 --out out/b.png",
+        Run("--artwork cut.ai setup flatten out/b.flat resetup out/b.flat render --size 64x48 --out out/b.png",
             &out),
         1)
         << out;
     EXPECT_NE(out.find("out/b.flat is taken up from out/b.failed.flat"), std::string::npos) << out;
+    // The flattened instance is set down before its file is taken up (nothing of it is left over).
+    const size_t flattened = out.find("sequence flatten:");
+    const size_t setDown = out.find("sequence setdown:", flattened);
+    ASSERT_NE(setDown, std::string::npos) << out;
+    EXPECT_LT(setDown, out.find("sequence resetup:", flattened)) << out;
     EXPECT_FALSE(Exists("out/b.flat"));
     EXPECT_FALSE(Exists("out/b.png"));
     EXPECT_TRUE(Exists("out/b.failed.png")) << out;

@@ -44,7 +44,8 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "                   parameter values to FILE.params (needs a live instance: setup or\n"
                       "                   resetup before it); after the run has failed, to NAME.failed.EXT\n"
                       "                   and its .params instead, never to FILE\n"
-                      "  setdown          Sequence Setdown\n"
+                      "  setdown          Sequence Setdown (setup and resetup FILE set down the instance in\n"
+                      "                   hand first, as a host does when it opens another)\n"
                       "  about            About\n"
                       "  render           Render: frames into image files (see the render step below)\n"
                       "  dialog           Do Dialog: the set-up window, run by the scripted user (--script,\n"
@@ -998,6 +999,16 @@ int RunHost(int argc, char** argv)
         for (size_t k = 0; !failed && k < steps.size(); ++k) {
             const Step& s = steps[k];
             PF_Err err = 0;
+            // A host opening another instance first sets down the one it holds (live, or flat data
+            // it was given or a flatten left), as it does when it closes a project.
+            if ((s.name == "setup" || (s.name == "resetup" && !s.file.empty())) && host.sequenceData()) {
+                err = run("sequence setdown", PF_Cmd_SEQUENCE_SETDOWN);
+                if (err != 0) {
+                    fail(s.name, "the instance in hand could not be set down before another was made (" +
+                                     ResultInWords(err) + ")");
+                    break;
+                }
+            }
             if (s.name == "setup") {
                 err = run("sequence setup", PF_Cmd_SEQUENCE_SETUP);
                 if (err == 512 && artwork.empty() && answers.empty() && scripts.empty()) {
