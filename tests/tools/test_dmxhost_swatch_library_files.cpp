@@ -11,17 +11,44 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A number as the kernel's list of locks writes a device's major and minor: two hex digits at least.
+std::string Hex(unsigned number)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%02x", number);
+    return text;
+}
+
+// The processes whose flock requests for FILE ("major:minor:inode") wait in the kernel's list
+// LOCKS, each once: a waiter's line reads "N: -> FLOCK  ADVISORY  WRITE PID FILE 0 EOF".
+std::set<std::string> BlockedFlockers(const std::string& locks, const std::string& file)
+{
+    std::set<std::string> pids;
+    std::istringstream lines(locks);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string number, arrow, type, advisory, access, pid, where;
+        words >> number >> arrow >> type >> advisory >> access >> pid >> where;
+        if (arrow == "->" && type == "FLOCK" && where == file)
+            pids.insert(pid);
+    }
+    return pids;
+}
 
 // What a file of the library is: its bytes, its inode and its modification time.
 struct FileState {
@@ -471,20 +498,22 @@ TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLo
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
     struct stat info {};
     ASSERT_EQ(fstat(fd, &info), 0);
-    // Both windows wait for the lock: two blocked requests for the folder in the kernel's list.
-    const std::string inode = ":" + std::to_string(info.st_ino) + " ";
-    int waiting = 0;
+    // Both windows wait for the lock: blocked requests for this folder (its device and inode, as
+    // the kernel's list writes them) from two dmxhost processes.
+    const std::string file = Hex(major(info.st_dev)) + ":" + Hex(minor(info.st_dev)) + ":" +
+                             std::to_string(info.st_ino);
+    std::set<std::string> waiting;
     bool written = false;
-    for (int i = 0; i < 2400 && waiting < 2 && !written; ++i) {
+    std::string list;
+    for (int i = 0; i < 2400 && waiting.size() < 2 && !written; ++i) {
         usleep(50000);
-        std::istringstream locks(ReadPath("/proc/locks"));
-        waiting = 0;
-        for (std::string line; std::getline(locks, line);)
-            if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
-                ++waiting;
+        list = ReadPath("/proc/locks");
+        waiting = BlockedFlockers(list, file);
         written = std::filesystem::exists(folder + "/Light 1.qrl");
     }
-    EXPECT_EQ(waiting, 2) << ReadPath(dir + "/white.log") << ReadPath(dir + "/green.log");
+    EXPECT_EQ(waiting.size(), 2u) << list << ReadPath(dir + "/white.log") << ReadPath(dir + "/green.log");
+    for (const std::string& pid : waiting)
+        EXPECT_EQ(ReadPath("/proc/" + pid + "/comm"), "dmxhost\n") << pid;
     EXPECT_FALSE(written || std::filesystem::exists(folder + "/Light 1.qrl"))
         << "a save did not wait for the lock";
     close(fd);
