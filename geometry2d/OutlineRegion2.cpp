@@ -42,103 +42,155 @@ uint64_t PairKey(int a, int b)
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
 
-// The distinct places of the outline on a coarse grid of cells, each cell
-// listing the places in it: the places near an edge, or near a point, are
-// found in the cells along it.
-class PlaceGrid {
+// The distinct places of the outline in a tree of boxes: each node holds
+// the places of its box and halves them across the box's wider side, down
+// to a few.  The places near an edge, or nearest a point, are found in the
+// boxes that come near enough, in time that grows with the log of the places
+// and with those found, however the places bunch together (on a grid of
+// cells of one size, a cell can hold thousands of places along one line,
+// walked again for every edge passing by).
+class PlaceTree {
 public:
-    PlaceGrid(const std::vector<IntPoint>& at, const std::vector<int>& places) : at_(at), stamp_(at.size(), 0)
+    PlaceTree(const std::vector<IntPoint>& at, std::vector<int> places) : at_(at), places_(std::move(places))
     {
-        cells_ = std::max<cInt>(1, static_cast<cInt>(std::ceil(std::sqrt(static_cast<double>(places.size())))));
-        size_ = 2 * kHalfGrid / cells_ + 1;
-        std::vector<std::pair<size_t, int>> byCell;
-        for (int p : places)
-            byCell.emplace_back(cellOf(at[static_cast<size_t>(p)]), p);
-        std::sort(byCell.begin(), byCell.end());
-        first_.assign(static_cast<size_t>(cells_ * cells_) + 1, 0);
-        for (const auto& c : byCell) {
-            ++first_[c.first + 1];
-            members_.push_back(c.second);
-        }
-        std::partial_sum(first_.begin(), first_.end(), first_.begin());
-        cellStamp_.assign(static_cast<size_t>(cells_ * cells_), 0);
+        if (places_.empty())
+            return;
+        nodes_.resize(1);
+        build(0, 0, places_.size());
     }
 
-    // Calls visit(place) once for every place in the cells within reach
-    // (in grid steps) of the segment from a to b.
+    // Calls visit(place) once for every place whose box's node comes within
+    // reach (in grid steps) of the segment from a to b: every place within
+    // reach of it, and some a little further off.
     template <typename Visit>
-    void alongSegment(const IntPoint& a, const IntPoint& b, double reach, Visit visit)
+    void alongSegment(const IntPoint& a, const IntPoint& b, double reach, Visit visit) const
     {
-        ++round_;
-        double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
-        double length = std::sqrt(dx * dx + dy * dy);
-        // Points along the segment no more than a cell apart: a place within
-        // reach of it lies within reach and half a cell's diagonal of one
-        // of them, in the cells round that point's own.
-        cInt steps = static_cast<cInt>(std::ceil(length / static_cast<double>(size_))) + 1;
-        cInt wide = reach <= 0.25 * static_cast<double>(size_)
-                        ? 1
-                        : static_cast<cInt>(std::ceil(reach / static_cast<double>(size_))) + 1;
-        for (cInt s = 0; s <= steps; ++s) {
-            double t = static_cast<double>(s) / static_cast<double>(steps);
-            cInt cx = column(static_cast<cInt>(static_cast<double>(a.X) + t * dx));
-            cInt cy = column(static_cast<cInt>(static_cast<double>(a.Y) + t * dy));
-            for (cInt x = std::max<cInt>(0, cx - wide); x <= std::min(cells_ - 1, cx + wide); ++x)
-                for (cInt y = std::max<cInt>(0, cy - wide); y <= std::min(cells_ - 1, cy + wide); ++y) {
-                    size_t cell = static_cast<size_t>(x * cells_ + y);
-                    if (cellStamp_[cell] == round_)
-                        continue;
-                    cellStamp_[cell] = round_;
-                    for (size_t k = first_[cell]; k < first_[cell + 1]; ++k) {
-                        int p = members_[k];
-                        if (stamp_[static_cast<size_t>(p)] != round_) {
-                            stamp_[static_cast<size_t>(p)] = round_;
-                            visit(p);
-                        }
-                    }
-                }
+        if (nodes_.empty())
+            return;
+        const double ax = static_cast<double>(a.X), ay = static_cast<double>(a.Y);
+        const double dx = static_cast<double>(b.X) - ax, dy = static_cast<double>(b.Y) - ay;
+        std::vector<size_t> stack{0};
+        while (!stack.empty()) {
+            const Node& node = nodes_[stack.back()];
+            stack.pop_back();
+            if (!SegmentMeetsBox(ax, ay, dx, dy, node.lowX - reach, node.lowY - reach, node.highX + reach,
+                                 node.highY + reach))
+                continue;
+            if (node.left == 0) {
+                for (size_t k = node.first; k < node.last; ++k)
+                    visit(places_[k]);
+                continue;
+            }
+            stack.push_back(node.left);
+            stack.push_back(node.left + 1);
         }
     }
 
-    // The place nearest to q.
+    // The place nearest to q (of two as near, the lower-numbered).
     int nearest(const IntPoint& q) const
     {
-        cInt cx = column(q.X), cy = column(q.Y);
         int best = -1;
         double bestDistance = 0.0;
-        for (cInt ring = 0; ring <= cells_; ++ring) {
-            if (best >= 0 && static_cast<double>((ring - 1) * size_) > std::sqrt(bestDistance))
-                break;
-            for (cInt x = cx - ring; x <= cx + ring; ++x)
-                for (cInt y = cy - ring; y <= cy + ring; ++y) {
-                    if (x < 0 || y < 0 || x >= cells_ || y >= cells_ ||
-                        (std::abs(x - cx) != ring && std::abs(y - cy) != ring))
-                        continue;
-                    size_t cell = static_cast<size_t>(x * cells_ + y);
-                    for (size_t k = first_[cell]; k < first_[cell + 1]; ++k) {
-                        const IntPoint& p = at_[static_cast<size_t>(members_[k])];
-                        double ddx = static_cast<double>(p.X - q.X), ddy = static_cast<double>(p.Y - q.Y);
-                        double d = ddx * ddx + ddy * ddy;
-                        if (best < 0 || d < bestDistance) {
-                            best = members_[k];
-                            bestDistance = d;
-                        }
+        if (nodes_.empty())
+            return best;
+        const double qx = static_cast<double>(q.X), qy = static_cast<double>(q.Y);
+        std::vector<size_t> stack{0};
+        while (!stack.empty()) {
+            const Node& node = nodes_[stack.back()];
+            stack.pop_back();
+            double ox = std::max({node.lowX - qx, 0.0, qx - node.highX});
+            double oy = std::max({node.lowY - qy, 0.0, qy - node.highY});
+            if (best >= 0 && ox * ox + oy * oy > bestDistance)
+                continue;
+            if (node.left == 0) {
+                for (size_t k = node.first; k < node.last; ++k) {
+                    const IntPoint& p = at_[static_cast<size_t>(places_[k])];
+                    double px = static_cast<double>(p.X) - qx, py = static_cast<double>(p.Y) - qy;
+                    double d = px * px + py * py;
+                    if (best < 0 || d < bestDistance || (d == bestDistance && places_[k] < best)) {
+                        best = places_[k];
+                        bestDistance = d;
                     }
                 }
+                continue;
+            }
+            // The nearer half last, so that it is searched first.
+            const Node& left = nodes_[node.left];
+            bool leftNearer = node.acrossX ? qx <= left.highX : qy <= left.highY;
+            stack.push_back(leftNearer ? node.left + 1 : node.left);
+            stack.push_back(leftNearer ? node.left : node.left + 1);
         }
         return best;
     }
 
 private:
-    cInt column(cInt v) const { return std::min(cells_ - 1, std::max<cInt>(0, (v + kHalfGrid) / size_)); }
-    size_t cellOf(const IntPoint& p) const { return static_cast<size_t>(column(p.X) * cells_ + column(p.Y)); }
+    static constexpr size_t kLeafPlaces = 8;
+
+    struct Node {
+        double lowX = 0.0, lowY = 0.0, highX = 0.0, highY = 0.0;
+        size_t first = 0, last = 0;
+        size_t left = 0;  // its halves at left and left + 1; 0: a leaf
+        bool acrossX = false;
+    };
+
+    // Whether the segment from (ax, ay) along (dx, dy) meets the box (its
+    // part within each slab of the box, clipped in turn, is not empty).
+    static bool SegmentMeetsBox(double ax, double ay, double dx, double dy, double lowX, double lowY, double highX,
+                                double highY)
+    {
+        double from = 0.0, to = 1.0;
+        auto clip = [&](double start, double along, double low, double high) {
+            if (along == 0.0)
+                return start >= low && start <= high;
+            double t0 = (low - start) / along, t1 = (high - start) / along;
+            if (t0 > t1)
+                std::swap(t0, t1);
+            from = std::max(from, t0);
+            to = std::min(to, t1);
+            return from <= to;
+        };
+        return clip(ax, dx, lowX, highX) && clip(ay, dy, lowY, highY);
+    }
+
+    // Fills node `index` with the box of places_[first, last) and, where
+    // they are more than a few, makes its two halves after the nodes so far.
+    void build(size_t index, size_t first, size_t last)
+    {
+        Node node;
+        node.first = first;
+        node.last = last;
+        const IntPoint& p0 = at_[static_cast<size_t>(places_[first])];
+        node.lowX = node.highX = static_cast<double>(p0.X);
+        node.lowY = node.highY = static_cast<double>(p0.Y);
+        for (size_t k = first; k < last; ++k) {
+            const IntPoint& p = at_[static_cast<size_t>(places_[k])];
+            node.lowX = std::min(node.lowX, static_cast<double>(p.X));
+            node.highX = std::max(node.highX, static_cast<double>(p.X));
+            node.lowY = std::min(node.lowY, static_cast<double>(p.Y));
+            node.highY = std::max(node.highY, static_cast<double>(p.Y));
+        }
+        if (last - first > kLeafPlaces) {
+            const bool acrossX = node.highX - node.lowX >= node.highY - node.lowY;
+            node.acrossX = acrossX;
+            size_t middle = first + (last - first) / 2;
+            std::nth_element(places_.begin() + static_cast<long>(first),
+                             places_.begin() + static_cast<long>(middle),
+                             places_.begin() + static_cast<long>(last), [&](int a, int b) {
+                                 const IntPoint& pa = at_[static_cast<size_t>(a)];
+                                 const IntPoint& pb = at_[static_cast<size_t>(b)];
+                                 return acrossX ? pa.X < pb.X : pa.Y < pb.Y;
+                             });
+            node.left = nodes_.size();
+            nodes_.resize(nodes_.size() + 2);
+            build(node.left, first, middle);
+            build(node.left + 1, middle, last);
+        }
+        nodes_[index] = node;
+    }
 
     const std::vector<IntPoint>& at_;
-    cInt cells_ = 1, size_ = 1;
-    std::vector<size_t> first_;
-    std::vector<int> members_;
-    std::vector<unsigned> stamp_, cellStamp_;
-    unsigned round_ = 0;
+    std::vector<int> places_;
+    std::vector<Node> nodes_;
 };
 
 // Calls near(p, q) for each two places p and q of ids (p with itself too)
@@ -180,6 +232,7 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
     size_t n = at.size();
     std::vector<int> place(n);
     std::unordered_map<uint64_t, int> first;
+    first.reserve(n);
     for (size_t i = 0; i < n; ++i)
         place[i] = first.emplace(PointKey(at[i].X, at[i].Y), static_cast<int>(i)).first->second;
     if (!(reach >= 1.0))
@@ -603,12 +656,13 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // where they meet a corner).
     std::vector<int> places;
     std::unordered_map<uint64_t, int> byPoint;
+    byPoint.reserve(2 * n);
     for (size_t i = 0; i < n; ++i)
         if (place[i] == static_cast<int>(i)) {
             places.push_back(static_cast<int>(i));
             byPoint.emplace(PointKey(at[i].X, at[i].Y), static_cast<int>(i));
         }
-    PlaceGrid corners(at, places);
+    PlaceTree corners(at, places);
     std::vector<IntPoint> crossingAt;
     double same = reach + kSamePlaceSteps;
     cInt near = static_cast<cInt>(std::ceil(std::min(same, static_cast<double>(kHalfGrid))));
@@ -695,7 +749,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     for (size_t id = 0; id < all.size(); ++id)
         if (used[id])
             usedPlaces.push_back(static_cast<int>(id));
-    PlaceGrid grid(all, usedPlaces);
+    PlaceTree grid(all, usedPlaces);
     std::vector<std::pair<double, int>> on;
     for (std::vector<int>& ids : loops) {
         std::vector<int> loop;

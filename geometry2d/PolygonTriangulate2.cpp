@@ -685,6 +685,7 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
     auto at = [&](int i) -> const Vector2& { return p[static_cast<size_t>(i)]; };
     size_t count = triangles.size() / 3;
     std::unordered_map<uint64_t, size_t> byEdge;  // directed edge -> its triangle
+    byEdge.reserve(3 * count);
     for (size_t t = 0; t < count; ++t)
         for (size_t k = 0; k < 3; ++k)
             byEdge[EdgeKey(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3])] = t;
