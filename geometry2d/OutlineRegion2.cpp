@@ -201,10 +201,19 @@ template <class Near>
 bool VisitNearPlaces(const std::vector<IntPoint>& at, const std::vector<int>& ids, double reach, Near near)
 {
     cInt cell = static_cast<cInt>(std::ceil(std::min(std::max(reach, 1.0), static_cast<double>(kHalfGrid))));
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    // The places sorted by their cells, and each cell's run of them.
+    std::vector<std::pair<uint64_t, int>> byCell;
+    byCell.reserve(ids.size());
     for (int p : ids) {
         const IntPoint& q = at[static_cast<size_t>(p)];
-        cells[PointKey(q.X / cell, q.Y / cell)].push_back(p);
+        byCell.emplace_back(PointKey(q.X / cell, q.Y / cell), p);
+    }
+    std::sort(byCell.begin(), byCell.end());
+    std::unordered_map<uint64_t, std::pair<size_t, size_t>> cells;
+    cells.reserve(byCell.size());
+    for (size_t k = 0; k < byCell.size(); ++k) {
+        auto run = cells.emplace(byCell[k].first, std::make_pair(k, k)).first;
+        run->second.second = k + 1;
     }
     for (int p : ids) {
         const IntPoint& q = at[static_cast<size_t>(p)];
@@ -213,7 +222,8 @@ bool VisitNearPlaces(const std::vector<IntPoint>& at, const std::vector<int>& id
                 auto found = cells.find(PointKey(x, y));
                 if (found == cells.end())
                     continue;
-                for (int other : found->second) {
+                for (size_t k = found->second.first; k < found->second.second; ++k) {
+                    int other = byCell[k].second;
                     const IntPoint& o = at[static_cast<size_t>(other)];
                     double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
                     if (dx * dx + dy * dy <= reach * reach && near(p, other))
