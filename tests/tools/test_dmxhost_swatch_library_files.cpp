@@ -172,6 +172,27 @@ protected:
                *why;
         return false;
     }
+    // The light library of an ordinary user who has saved the demo's light to the bin once.
+    struct UserLights {
+        std::string user;     // what runs a command as that user
+        std::string dmxhost;  // dmxhost on the demo's project, as that user
+        std::string folder, index;
+    };
+    // False with the reason when there is no ordinary user to run as.
+    bool SaveLightAsUser(UserLights* lights, std::string* why)
+    {
+        if (!OrdinaryUser(&lights->user, why))
+            return false;
+        const SwatchKindCase& light = kKinds[2];
+        lights->folder = KindFolder(light);
+        lights->index = lights->folder + "/_Light Swatches.idx";
+        lights->dmxhost = lights->user + "'" DMXHOST_PATH "' --quiet --project '" + Project() + "' ";
+        Write("save.txt", std::string(light.save) + kOK);
+        std::string out;
+        EXPECT_EQ(Shell(lights->dmxhost + "--script save.txt dialog", &out), 0) << out;
+        EXPECT_EQ(ReadPath(lights->index), std::string(light.name) + "\n");
+        return true;
+    }
     // The message boxes dmxhost tells of that say the light library could not be saved.
     static int LightLibraryFailures(const std::string& out)
     {
@@ -368,14 +389,13 @@ TEST_F(DmxhostSwatchLibraryFiles, ARenamedSwatchSavedAgainKeepsOneFileUnderItsNe
 // renders too.
 TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
 {
-    std::string user, out;
-    if (!OrdinaryUser(&user, &out))
+    UserLights lights;
+    std::string out;
+    if (!SaveLightAsUser(&lights, &out))
         GTEST_SKIP() << out;
-    const SwatchKindCase& light = kKinds[2];
-    const std::string folder = KindFolder(light), index = folder + "/_Light Swatches.idx";
-    const std::string dmxhost = user + "'" DMXHOST_PATH "' --quiet --project '" + Project() + "' ";
-    Write("save.txt", std::string(light.save) + kOK);
-    ASSERT_EQ(Shell(dmxhost + "--script save.txt dialog", &out), 0) << out;
+    ASSERT_FALSE(HasFailure());
+    const std::string &user = lights.user, &dmxhost = lights.dmxhost, &folder = lights.folder,
+                      &index = lights.index;
     ASSERT_EQ(Shell(user + "cp '" + folder + "/Light 1.qrl' '" + folder + "/Studio Key.qrl' && " + user +
                         "chmod 0444 '" + index + "'",
                     &out),
@@ -418,15 +438,14 @@ TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
 // write, and the index keeps its bytes and mode.  The window's picture after the box is kept.
 TEST_F(DmxhostSwatchLibraryFiles, ASwatchThatCannotBeFiledLeavesTheFolderAsItWasAndIsToldOnce)
 {
-    std::string user, out;
-    if (!OrdinaryUser(&user, &out))
+    UserLights lights;
+    std::string out;
+    if (!SaveLightAsUser(&lights, &out))
         GTEST_SKIP() << out;
+    ASSERT_FALSE(HasFailure());
     const SwatchKindCase& light = kKinds[2];
-    const std::string folder = KindFolder(light), index = folder + "/_Light Swatches.idx";
-    const std::string dmxhost = user + "'" DMXHOST_PATH "' --quiet --project '" + Project() + "' --script ";
-    Write("save.txt", std::string(light.save) + kOK);
-    ASSERT_EQ(Shell(dmxhost + "save.txt dialog", &out), 0) << out;
-    ASSERT_EQ(ReadPath(index), std::string(light.name) + "\n");
+    const std::string &user = lights.user, &folder = lights.folder, &index = lights.index;
+    const std::string dmxhost = lights.dmxhost + "--script ";
     const struct {
         const char* label;
         std::string path, mode, named;
