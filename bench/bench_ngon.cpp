@@ -124,6 +124,14 @@ void CombOfTeeth(PolyMesh& mesh, std::vector<int>& corners, int n)
     }
 }
 
+// The comb above with its back run slantwise across the teeth: it crosses
+// itself at every tooth, and its region is found by Clipper's union.
+void CrossingComb(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    CombOfTeeth(mesh, corners, n);
+    mesh.setPoint(corners[0], Tilted(0, 6));
+}
+
 // A band wound three times round in a spiral: n / 2 corners out along its
 // outer side and n / 2 back along its inner one, in a tilted plane.
 void SpiralBand(PolyMesh& mesh, std::vector<int>& corners, int n)
@@ -201,6 +209,10 @@ void BM_CombAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, CombOfTeeth);
 }
+void BM_CrossingCombAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, CrossingComb);
+}
 void BM_SpiralBandAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, SpiralBand);
@@ -216,6 +228,7 @@ BENCHMARK(BM_SplitComb)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMi
 BENCHMARK(BM_SquareGoneRoundAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomStarAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossingCombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpiralBandAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HairsAgainstSweep)->Arg(1023)->Arg(4095)->Arg(16383)->Arg(65535)->Unit(benchmark::kMillisecond);
 

@@ -30,11 +30,23 @@ const size_t kMostRepeatedEdges = 256;
 // the place it meets, and within which a place lies on a line.
 const double kSamePlaceSteps = 4.0;
 const double kOnLineSteps = 2.0;
+// Corners of an outline that Clipper is given where they are; a larger one's
+// places are moved (Moved) first.
+const size_t kMostCornersUnmoved = 1024;
 
 uint64_t PointKey(cInt x, cInt y)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x + 2 * kHalfGrid)) << 32) |
            static_cast<uint32_t>(y + 2 * kHalfGrid);
+}
+
+// Place p at q moved by up to two grid steps across and up, the way a hash
+// of p says: no more than 2.9 steps in all, less than kSamePlaceSteps.
+IntPoint Moved(const IntPoint& q, int p)
+{
+    uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(p)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return IntPoint(q.X + static_cast<cInt>(h % 5) - 2, q.Y + static_cast<cInt>((h >> 8) % 5) - 2);
 }
 
 uint64_t PairKey(int a, int b)
@@ -616,6 +628,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // the edges on a star-like outline).
     double onLine = reach + kOnLineSteps;
     ClipperLib::Paths paths;
+    std::unordered_map<uint64_t, int> movedPlaces;  // where a place went to Clipper, when moved
     if (walks.size() == 1 && IsSimpleWalk(at, walks[0])) {
         std::vector<int>& loop = walks[0];
         paths.emplace_back();
@@ -645,12 +658,29 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         // Paths, not a tree of them: which loop lies in which is not
         // needed, and Clipper works it out for a tree at the cost of the
         // square of the loops its joins split off.
+        // Clipper joins the loops of its answer along edges that lie
+        // exactly on one line, testing a whole loop each time it splits one
+        // off: the square of the edges of a large comb.  The places of a
+        // large outline go to it moved a grid step or two, each its own way
+        // (the same way wherever the outline passes the place), so that
+        // hardly two of its edges lie on one line; a moved place that comes
+        // back is the place, and a crossing comes back within the few grid
+        // steps any crossing is looked for.
+        const bool move = walked > kMostCornersUnmoved;
         ClipperLib::Clipper clipper;
         try {
             for (const std::vector<int>& walk : walks) {
                 ClipperLib::Path path;
-                for (int p : walk)
-                    path.push_back(at[static_cast<size_t>(p)]);
+                for (int p : walk) {
+                    IntPoint q = at[static_cast<size_t>(p)];
+                    if (move) {
+                        q = Moved(q, p);
+                        auto taken = movedPlaces.emplace(PointKey(q.X, q.Y), p).first;
+                        if (taken->second != p)
+                            taken->second = -1;  // two places moved onto one point: neither is told by it
+                    }
+                    path.push_back(q);
+                }
                 clipper.AddPath(path, ClipperLib::ptSubject, true);
             }
             if (!clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
@@ -682,6 +712,9 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         return dx * dx + dy * dy <= same * same;
     };
     auto placeOf = [&](const IntPoint& q) {
+        auto moved = movedPlaces.find(PointKey(q.X, q.Y));
+        if (moved != movedPlaces.end() && moved->second >= 0)
+            return moved->second;
         auto found = byPoint.find(PointKey(q.X, q.Y));
         if (found != byPoint.end())
             return found->second;

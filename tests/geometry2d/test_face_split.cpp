@@ -208,4 +208,31 @@ TEST(SplitFaceOutline, SidesWalkedThereAndBackInTiltedPlanesAreCutOnceOver)
     EXPECT_EQ(faults, 0) << "the first: " << first;
 }
 
+// A comb of square teeth whose bases, and whose tops, lie on one line, with
+// its back run slantwise across the teeth (a large outline crossing itself
+// at every tooth, edges on one line, that goes through the union), of 1,200
+// and 4,000 corners, flat and tilted, at sizes 1e-6 to 1e9.
+TEST(SplitFaceOutline, LargeCombsCrossingThemselvesAreCutOnceOver)
+{
+    for (int teeth : {300, 1000}) {
+        Outline p = {{0, 6}, {2.0 * teeth, 0}};
+        for (int i = teeth; i > 0; --i) {
+            double x = 2.0 * i;
+            p.insert(p.end(), {{x - 1, 10}, {x - 2, 10}});
+            if (i > 1)
+                p.insert(p.end(), {{x - 2, 1}, {x - 3, 1}});
+        }
+        for (double tilt : {0.0, 0.5})
+            for (double scale : {1e-6, 1.0, 1e9}) {
+                Face f;
+                for (const Vector2& q : p) {
+                    double y = std::cos(tilt) * q.y, z = std::sin(tilt) * q.y;
+                    f.push_back({(std::cos(0.3) * q.x - std::sin(0.3) * y) * scale,
+                                 (std::sin(0.3) * q.x + std::cos(0.3) * y) * scale, z * scale});
+                }
+                EXPECT_EQ(SplitFault(f), "") << p.size() << " corners, tilt " << tilt << ", scale " << scale;
+            }
+    }
+}
+
 }  // namespace
