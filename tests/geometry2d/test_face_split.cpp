@@ -14,33 +14,14 @@
 
 #include "geometry2d/PolygonTriangulate2.h"
 #include "tests/support/Outlines.h"
+#include "tests/support/Space3.h"
 
 namespace {
 
 using dmxtest::Outline;
 
-struct Corner3 {
-    double x, y, z;
-};
+using Corner3 = dmxtest::Point3;
 using Face = std::vector<Corner3>;
-
-Corner3 Minus(const Corner3& a, const Corner3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Corner3 Cross(const Corner3& a, const Corner3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const Corner3& a, const Corner3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Corner3 Unit(const Corner3& a)
-{
-    double l = std::sqrt(Dot(a, a));
-    return {a.x / l, a.y / l, a.z / l};
-}
 
 // A face given in 3D laid into its plane as the model readers lay it (along
 // Newell's normal summed from the first corner, measured from that corner),

@@ -544,6 +544,20 @@ protected:
             return {};
         return {x + w / 2, y + h / 2, w, h};
     }
+    // Writes FILE: a project of an earlier version holding one custom object named NAME, with
+    // the default material, whose geometry is the lines GEOMETRY ("v X Y Z", "fn ...").
+    void WriteProjectWithObject(const std::string& file, const std::string& name, const std::string& geometry)
+    {
+        std::string project = ReadPath(Data("text_dialog_empty.qrp"));
+        size_t at = project.find(" begin LightX");
+        ASSERT_NE(at, std::string::npos);
+        project.insert(project.rfind('\n', at) + 1,
+                       "  begin ObjectP\n   name \"" + name +
+                           "\"\n   parent \"|DIMEN_GROUP1\"\n   primitiveType CUSTOM\n"
+                           "   material 0 \"defaultMtl\"\n   begin GeometryCmd\n" +
+                           geometry + "   end GeometryCmd\n  end ObjectP\n");
+        Write(file, project);
+    }
     // The shape's own colour at a tenth of its box from the left, its background at the centre.
     void ExpectOpenCentre(const std::string& file)
     {
@@ -596,16 +610,10 @@ TEST_F(DmxhostConcaveFaces, ARingAndAUImportedFromOBJShowTheirHoleAndNotch)
 TEST_F(DmxhostConcaveFaces, AProjectSavedWithAConcaveFaceShowsItsHole)
 {
     // The ring as a project of an earlier version kept it: one face of ten corners.
-    std::string project = ReadPath(Data("text_dialog_empty.qrp"));
-    size_t at = project.find(" begin LightX");
-    ASSERT_NE(at, std::string::npos);
-    project.insert(project.rfind('\n', at) + 1,
-                   "  begin ObjectP\n   name \"Ring\"\n   parent \"|DIMEN_GROUP1\"\n   primitiveType CUSTOM\n"
-                   "   material 0 \"defaultMtl\"\n   begin GeometryCmd\n"
-                   "    v -150 -150 0\n    v 150 -150 0\n    v 150 150 0\n    v -150 150 0\n"
-                   "    v -90 -90 0\n    v -90 90 0\n    v 90 90 0\n    v 90 -90 0\n"
-                   "    fn 10 0 0 1 2 3 0 4 5 6 7 4\n   end GeometryCmd\n  end ObjectP\n");
-    Write("ring.qrp", project);
+    WriteProjectWithObject("ring.qrp", "Ring",
+                           "    v -150 -150 0\n    v 150 -150 0\n    v 150 150 0\n    v -150 150 0\n"
+                           "    v -90 -90 0\n    v -90 90 0\n    v 90 90 0\n    v 90 -90 0\n"
+                           "    fn 10 0 0 1 2 3 0 4 5 6 7 4\n");
     Write("look.txt", "screenshot \"ring-setup.png\"\nclick 262 586\n");
     std::string out;
     ASSERT_EQ(Run("--quiet --project ring.qrp render --size 320x240 --out ring.png render --quality draft "
@@ -625,16 +633,10 @@ TEST_F(DmxhostConcaveFaces, AProjectSavedWithAFaceThatEnclosesNothingDrawsNothin
 {
     // A triangle walked out and back (every edge both ways) over the middle of the frame, and a
     // small square beside it, as a project of an earlier version kept them.
-    std::string project = ReadPath(Data("text_dialog_empty.qrp"));
-    size_t at = project.find(" begin LightX");
-    ASSERT_NE(at, std::string::npos);
-    project.insert(project.rfind('\n', at) + 1,
-                   "  begin ObjectP\n   name \"Hairs\"\n   parent \"|DIMEN_GROUP1\"\n   primitiveType CUSTOM\n"
-                   "   material 0 \"defaultMtl\"\n   begin GeometryCmd\n"
-                   "    v -150 -150 0\n    v 150 -150 0\n    v 0 150 0\n"
-                   "    v 100 100 0\n    v 150 100 0\n    v 150 150 0\n    v 100 150 0\n"
-                   "    fn 4 0 0 1 2 1\n    fn 4 0 3 4 5 6\n   end GeometryCmd\n  end ObjectP\n");
-    Write("hairs.qrp", project);
+    WriteProjectWithObject("hairs.qrp", "Hairs",
+                           "    v -150 -150 0\n    v 150 -150 0\n    v 0 150 0\n"
+                           "    v 100 100 0\n    v 150 100 0\n    v 150 150 0\n    v 100 150 0\n"
+                           "    fn 4 0 0 1 2 1\n    fn 4 0 3 4 5 6\n");
     std::string out;
     ASSERT_EQ(Run("--quiet --project hairs.qrp render --size 320x240 --out hairs.png", &out), 0) << out;
     KeepPicture("hairs.png", "face_enclosing_nothing_frame.png");

@@ -172,6 +172,17 @@ protected:
                *why;
         return false;
     }
+    // Writes demo-green.qrp: the demo with Light 1 green.
+    void WriteGreenDemo()
+    {
+        std::string green = ReadPath(Project());
+        const size_t named = green.find("name \"Light 1\"");
+        ASSERT_NE(named, std::string::npos);
+        const size_t colour = green.find("color 1.000000 1.000000 1.000000 1.000000", named);
+        ASSERT_NE(colour, std::string::npos);
+        green.replace(colour, 41, std::string(kGreen) + " 1.000000");
+        Write("demo-green.qrp", green);
+    }
     // The light library of an ordinary user who has saved the demo's light to the bin once.
     struct UserLights {
         std::string user;     // what runs a command as that user
@@ -283,14 +294,8 @@ TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsAtOnceEachKeepTheLightTheySaved)
     const SwatchKindCase& light = kKinds[2];
     Write("first.txt", std::string(light.save) + kOK);
     Session("first.txt", "dialog");
-    // The demo with Light 1 green.
-    std::string green = ReadPath(Project());
-    const size_t named = green.find("name \"Light 1\"");
-    ASSERT_NE(named, std::string::npos);
-    const size_t colour = green.find("color 1.000000 1.000000 1.000000 1.000000", named);
-    ASSERT_NE(colour, std::string::npos);
-    green.replace(colour, 41, std::string(kGreen) + " 1.000000");
-    Write("demo-green.qrp", green);
+    WriteGreenDemo();
+    ASSERT_FALSE(HasFailure());
     Write("now.txt", std::string(light.save) + kOK);
     for (const char* round : {"1", "2"}) {
         SCOPED_TRACE(std::string("round ") + round);
@@ -486,14 +491,8 @@ TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLo
     // The library's folders.
     ASSERT_EQ(Run("--quiet " + Demo() + " render --size 64x48 --out first.png", &out), 0) << out;
     const std::string folder = KindFolder(light);
-    // The demo with Light 1 green.
-    std::string green = ReadPath(Project());
-    const size_t named = green.find("name \"Light 1\"");
-    ASSERT_NE(named, std::string::npos);
-    const size_t colour = green.find("color 1.000000 1.000000 1.000000 1.000000", named);
-    ASSERT_NE(colour, std::string::npos);
-    green.replace(colour, 41, std::string(kGreen) + " 1.000000");
-    Write("demo-green.qrp", green);
+    WriteGreenDemo();
+    ASSERT_FALSE(HasFailure());
 
     std::string both;
     for (const std::string window : {"white", "green"}) {

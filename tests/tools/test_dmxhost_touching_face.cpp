@@ -8,6 +8,7 @@
 
 #include "tests/support/Outlines.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/Space3.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,7 @@
 
 namespace {
 
-struct Point {
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-
-Point Minus(const Point& a, const Point& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Point Cross(const Point& a, const Point& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const Point& a, const Point& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-double Length(const Point& a)
-{
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
+using Point = dmxtest::Point3;
 
 // The points, normals and faces (point and normal numbers from 0, -1 for none) of an OBJ file.
 struct ObjFaces {
