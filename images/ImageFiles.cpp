@@ -222,10 +222,23 @@ bool RasterImage::writableAsSgiOrTarga() const
     return width_ <= 65535 && height_ <= 65535;
 }
 
-int RasterImage::writeSGI(const char* path, double depthScale)
+int RasterImage::refuseWrite(const char* path, const char* reason, std::string* error)
+{
+    if (error)
+        *error = std::string("Unable to write ") + path + ": " + reason;
+    return -1;
+}
+
+namespace {
+const char kNotWritableKind[] = "the image has no pixels of a kind the file holds (8-bit RGB or RGBA, or depth, "
+                                "at most 65535 pixels a side)";
+const char kRowUnread[] = "a row of the image's pixels could not be read";
+}  // namespace
+
+int RasterImage::writeSGI(const char* path, double depthScale, std::string* error)
 {
     if (!writableAsSgiOrTarga())
-        return -1;
+        return refuseWrite(path, kNotWritableKind, error);
     int channels = kind_ == PIXEL_RGBA8 ? 4 : 3;
     unsigned char header[512];
     std::memset(header, 0, sizeof header);
@@ -250,7 +263,7 @@ int RasterImage::writeSGI(const char* path, double depthScale)
     for (int c = 0; c < channels; ++c) {
         for (int y = 0; y < height_; ++y) {
             if (pixels_->getRow(y, row.data()) != 0)
-                return -1;
+                return refuseWrite(path, kRowUnread, error);
             for (int x = 0; x < width_; ++x) {
                 const unsigned char* p = row.data() + static_cast<std::size_t>(x) * bpp;
                 if (kind_ == PIXEL_RECORD16) {
@@ -265,7 +278,7 @@ int RasterImage::writeSGI(const char* path, double depthScale)
             bytes.append(reinterpret_cast<const char*>(plane.data()), plane.size());
         }
     }
-    if (WriteFileWhole(path, bytes) == WholeFileResult::Failed)
+    if (WriteFileWhole(path, bytes, error) == WholeFileResult::Failed)
         return -1;
     if (sourcePath_[0] == '\0')
         setSourcePath(path);
@@ -384,12 +397,12 @@ int RasterImage::readTarga(const char* path)
     return 0;
 }
 
-int RasterImage::writeTarga(const char* path, double depthScale)
+int RasterImage::writeTarga(const char* path, double depthScale, std::string* error)
 {
     // Kind and size are checked before the file is touched, so a refused save
     // leaves an existing file as it was.
     if (!writableAsSgiOrTarga())
-        return -1;
+        return refuseWrite(path, kNotWritableKind, error);
     const int outBytes = kind_ == PIXEL_RGBA8 ? 4 : 3;
     unsigned char header[18];
     std::memset(header, 0, sizeof header);
@@ -408,7 +421,7 @@ int RasterImage::writeTarga(const char* path, double depthScale)
     // The last image row is stored first (the bytes as they are in memory).
     for (int y = height_ - 1; y >= 0; --y) {
         if (pixels_->getRow(y, row.data()) != 0)
-            return -1;
+            return refuseWrite(path, kRowUnread, error);
         const unsigned char* data = row.data();
         if (kind_ == PIXEL_RECORD16) {
             for (int x = 0; x < width_; ++x) {
@@ -423,5 +436,5 @@ int RasterImage::writeTarga(const char* path, double depthScale)
         }
         bytes.append(reinterpret_cast<const char*>(data), out.size());
     }
-    return WriteFileWhole(path, bytes) == WholeFileResult::Failed ? -1 : 0;
+    return WriteFileWhole(path, bytes, error) == WholeFileResult::Failed ? -1 : 0;
 }

@@ -215,13 +215,13 @@ int RasterImage::readJPEG(const char* path)
     return result;
 }
 
-int RasterImage::writeJPEG(const char* path, int quality)
+int RasterImage::writeJPEG(const char* path, int quality, std::string* error)
 {
     // Kind and size are checked before the file is touched.
     if (!pixels_ || (kind_ != PIXEL_RGB8 && kind_ != PIXEL_RGBA8))
-        return -1;
+        return refuseWrite(path, "the image has no pixels of a kind the file holds (8-bit RGB or RGBA)", error);
     std::vector<unsigned char> block;
     if (encodeJpeg(this, quality, &block) != 0)
-        return -1;
-    return WriteFileWhole(path, block.data(), block.size()) == WholeFileResult::Failed ? -1 : 0;
+        return refuseWrite(path, "the JPEG library could not compress the image", error);
+    return WriteFileWhole(path, block.data(), block.size(), error) == WholeFileResult::Failed ? -1 : 0;
 }

@@ -3,7 +3,10 @@
 // Row 0 is the bottom line of the picture.  Pixels live in a flat block or in
 // a TileStore paged to disk (see PixelBuffer).  Images throw only the
 // out-of-memory failure and eBaseErrorUnsupportedPixels; file readers and
-// writers answer 0 or -1.
+// writers answer 0 or -1.  A writer given an error text fills it when it
+// fails: "Unable to write PATH: REASON", the reason the system's (a full disk,
+// a file-size limit, a folder that may not be written) or what the image
+// lacks.
 //
 // Byte orders of the file writers: writeTarga and writeJPEG read RGB8/RGBA8
 // memory as B, G, R(, A), because their caller passes bitmap memory.  Row
@@ -14,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/Color.h"
 #include "core/FilePath.h"
@@ -143,11 +147,11 @@ public:
 
     // ---- Files
     int readSGI(const char* path);
-    int writeSGI(const char* path, double depthScale);
+    int writeSGI(const char* path, double depthScale, std::string* error = nullptr);
     int readTarga(const char* path);
-    int writeTarga(const char* path, double depthScale);
+    int writeTarga(const char* path, double depthScale, std::string* error = nullptr);
     int readJPEG(const char* path);
-    int writeJPEG(const char* path, int quality);
+    int writeJPEG(const char* path, int quality, std::string* error = nullptr);
 
     // ---- Conversions and compositing
     // A new image of the window (or of the whole image) that the caller deletes; null
@@ -224,6 +228,9 @@ private:
     // What the SGI and Targa writers take: 8-bit RGB, 8-bit RGBA or depth
     // records, at most 65535 pixels a side.
     bool writableAsSgiOrTarga() const;
+    // A writer's failure for a reason of its own: -1, with "Unable to write PATH: REASON" in
+    // error when given.
+    static int refuseWrite(const char* path, const char* reason, std::string* error);
     void copySkinRectangle(int bitmapResource, const unsigned char* tint, bool asARGB, int x, int y, int width,
                            int height);
 

@@ -132,19 +132,20 @@ TEST(ImageFiles, SgiWriteReadBack)
     EXPECT_TRUE(dmxtest::ReadFileBytes(dir.file("never.sgi")).empty());
 }
 
-// A save that fails part way (a full disk) leaves the picture saved before as it was.
-TEST(ImageFiles, AFailedSaveKeepsTheFileBefore)
+// A save that fails part way (a full disk) leaves the picture saved before as it was and says
+// the system's reason.
+TEST(ImageFiles, AFailedSaveKeepsTheFileBeforeAndSaysWhy)
 {
     dmxtest::TempFolder dir;
     RasterImage image(4, 3, PIXEL_RGBA8);
     struct Writer {
         const char* name;
-        int (*save)(RasterImage&, const char*);
+        int (*save)(RasterImage&, const char*, std::string*);
     };
     const Writer writers[] = {
-        {"old.tga", [](RasterImage& i, const char* p) { return i.writeTarga(p, 1.0); }},
-        {"old.rgba", [](RasterImage& i, const char* p) { return i.writeSGI(p, 0); }},
-        {"old.jpg", [](RasterImage& i, const char* p) { return i.writeJPEG(p, 90); }},
+        {"old.tga", [](RasterImage& i, const char* p, std::string* e) { return i.writeTarga(p, 1.0, e); }},
+        {"old.rgba", [](RasterImage& i, const char* p, std::string* e) { return i.writeSGI(p, 0, e); }},
+        {"old.jpg", [](RasterImage& i, const char* p, std::string* e) { return i.writeJPEG(p, 90, e); }},
     };
     static const WholeFileCalls fullDisk = {[](int, const void*, std::size_t) -> ssize_t {
                                                 errno = ENOSPC;
@@ -156,12 +157,21 @@ TEST(ImageFiles, AFailedSaveKeepsTheFileBefore)
         const std::string path = dir.file(w.name);
         ASSERT_TRUE(dmxtest::WriteFileBytes(path, {'k', 'e', 'p', 't'}));
         SetWholeFileCalls(&fullDisk);
-        const int result = w.save(image, path.c_str());
+        std::string error;
+        const int result = w.save(image, path.c_str(), &error);
         SetWholeFileCalls(nullptr);
         EXPECT_EQ(result, -1);
+        EXPECT_EQ(error, "Unable to write " + path + ": " + std::strerror(ENOSPC));
         EXPECT_EQ(dmxtest::ReadFileBytes(path), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));
-        ASSERT_EQ(w.save(image, path.c_str()), 0);
+        ASSERT_EQ(w.save(image, path.c_str(), nullptr), 0);
         EXPECT_GT(dmxtest::ReadFileBytes(path).size(), 4u);
+        // An image without pixels of a kind the file holds says so, and touches no file.
+        RasterImage argb(2, 2, PIXEL_ARGB8);
+        error.clear();
+        EXPECT_EQ(w.save(argb, path.c_str(), &error), -1);
+        EXPECT_EQ(error.rfind("Unable to write " + path + ": the image has no pixels of a kind the file holds", 0),
+                  0u)
+            << error;
     }
 }
 

@@ -238,8 +238,9 @@ TEST_F(DmxhostDialog, APictureThatCannotBeWrittenLeavesNoFileAndFailsTheRun)
 {
     // A first run makes the home's files; then files are limited to 1 KiB, as a person's ulimit
     // -f does (prlimit), with the limit's signal left as it is: each picture is larger. Neither the
-    // --screenshot, nor a script's screenshot line, nor a frame leaves a file under its name or
-    // beside it, and the run ends with its own failure naming the file, never killed by the signal.
+    // --screenshot, nor a script's screenshot line, nor a frame in any of the three formats leaves a
+    // file under its name or beside it, and the run ends with its own failure naming the file and
+    // the system's reason, never killed by the signal.
     Write("ok.txt", kOK);
     std::string out;
     ASSERT_EQ(Run("--quiet --project '" + Demo() + "' --script ok.txt dialog", &out), 0) << out;
@@ -257,6 +258,8 @@ TEST_F(DmxhostDialog, APictureThatCannotBeWrittenLeavesNoFileAndFailsTheRun)
          "script line 1: screenshot \"shot.png\" was not saved: cannot write shot.png: File too large",
          "do dialog"},
         {"", "render --out f.png", "f.png", "cannot write f.png: File too large", "render"},
+        {"", "render --out f.tga", "f.tga", "cannot write f.tga: File too large", "render"},
+        {"", "render --out f.jpg", "f.jpg", "cannot write f.jpg: File too large", "render"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

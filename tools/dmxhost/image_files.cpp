@@ -232,10 +232,14 @@ bool WriteFrameImageAs(const std::string& path, const std::string& name, const F
                 image->setPixelRGBA(x, y, bgra);
         }
     }
-    int rc = jpeg ? image->writeJPEG(path.c_str(), 90) : image->writeTarga(path.c_str(), 1.0);
-    if (rc != 0) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    std::string failure;
+    const int rc = jpeg ? image->writeJPEG(path.c_str(), 90, &failure)
+                        : image->writeTarga(path.c_str(), 1.0, &failure);
+    if (rc == 0)
+        return true;
+    // The writers say "Unable to write PATH: REASON"; frames say it as the PNG writer does.
+    const std::string said = "Unable to write " + path + ": ";
+    *error = "cannot write " + path + ": " +
+             (failure.compare(0, said.size(), said) == 0 ? failure.substr(said.size()) : failure);
+    return false;
 }
