@@ -59,4 +59,35 @@ TEST(PrintableText, OneLineEscapesItsLineBreaks)
     EXPECT_EQ(PrintableText("name \"a\nb\"\tc\r\n"), "name \"a\nb\"\tc\\x0D\n");
 }
 
+// A character split between two writes of a stream, at each of its bytes: none of it is shown
+// before its last byte comes, and then it is shown whole, as written.  One cut short for good (no
+// write brings its rest) is escaped at the end.
+TEST(PrintableText, ACharacterSplitBetweenTwoWritesIsShownWhole)
+{
+    const std::string characters[] = {"A", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    for (const std::string& character : characters) {
+        for (size_t at = 0; at <= character.size(); ++at) {
+            SCOPED_TRACE(std::to_string(character.size()) + "-byte character split after byte " +
+                         std::to_string(at));
+            PrintablePieces pieces;
+            const std::string first = "a" + character.substr(0, at);
+            const std::string second = character.substr(at) + "b";
+            const std::string shownFirst = pieces.take(first.data(), first.size());
+            EXPECT_EQ(shownFirst, at == character.size() ? first : "a");
+            const std::string shownSecond = pieces.take(second.data(), second.size());
+            EXPECT_EQ(shownFirst + shownSecond, "a" + character + "b");
+            EXPECT_EQ(pieces.finish(), "");
+        }
+        for (size_t at = 1; at < character.size(); ++at) {
+            SCOPED_TRACE(std::to_string(character.size()) + "-byte character cut after byte " +
+                         std::to_string(at));
+            PrintablePieces pieces;
+            const std::string cut = "a" + character.substr(0, at);
+            const std::string shown = pieces.take(cut.data(), cut.size());
+            EXPECT_EQ(shown + pieces.finish(), PrintableText(cut));
+            EXPECT_NE(PrintableText(cut).find("\\x"), std::string::npos) << "a cut character is escaped";
+        }
+    }
+}
+
 }  // namespace

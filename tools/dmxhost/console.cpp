@@ -15,13 +15,13 @@
 namespace {
 
 // A stream whose bytes go out through PrintableText: the descriptor they are written to, and
-// the first bytes of a character whose last ones have not been written yet.
+// the pieces written to it so far.
 struct EscapingStream {
     int fd;
-    std::string held;
+    PrintablePieces pieces;
 };
-EscapingStream errStream{2, std::string()};
-EscapingStream resultsStream{1, std::string()};
+EscapingStream errStream{2, PrintablePieces()};
+EscapingStream resultsStream{1, PrintablePieces()};
 FILE* results = nullptr;  // over resultsStream once EscapeOutput has run
 
 // Standard error is shared by the reader thread and the render loop.
@@ -160,28 +160,11 @@ std::string Escaped(const std::string& text, bool oneLine)
     return out;
 }
 
-// The write function of an escaping stream.  A character split between two writes is kept whole:
-// its first bytes wait for the rest.
+// The write function of an escaping stream.
 ssize_t WriteEscaped(void* cookie, const char* data, size_t size)
 {
     EscapingStream* stream = static_cast<EscapingStream*>(cookie);
-    std::string bytes = stream->held;
-    bytes.append(data, size);
-    size_t keep = 0;
-    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const unsigned char c = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if (c < 0x80)
-            break;
-        if (c >= 0xC0) {
-            bool cut = false;
-            Utf8Length(bytes, bytes.size() - back, &cut);
-            keep = cut ? back : 0;
-            break;
-        }
-    }
-    stream->held = bytes.substr(bytes.size() - keep);
-    bytes.resize(bytes.size() - keep);
-    const std::string shown = PrintableText(bytes);
+    const std::string shown = stream->pieces.take(data, size);
     return WriteAll(stream->fd, shown.data(), shown.size()) ? static_cast<ssize_t>(size) : -1;
 }
 
@@ -191,8 +174,7 @@ void FinishStream(FILE* file, EscapingStream& stream)
 {
     std::fflush(file);
     flockfile(file);
-    const std::string shown = PrintableText(stream.held);
-    stream.held.clear();
+    const std::string shown = stream.pieces.finish();
     funlockfile(file);
     WriteAll(stream.fd, shown.data(), shown.size());
 }
@@ -277,6 +259,36 @@ std::string PrintableText(const std::string& text)
 std::string PrintableLine(const std::string& text)
 {
     return Escaped(text, true);
+}
+
+std::string PrintablePieces::take(const char* data, size_t size)
+{
+    std::string bytes = held_;
+    bytes.append(data, size);
+    // The first bytes of a character that the piece's end cuts short wait for the rest: at most
+    // three, of a four-byte character.
+    size_t keep = 0;
+    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const unsigned char c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (c < 0x80)
+            break;
+        if (c >= 0xC0) {
+            bool cut = false;
+            Utf8Length(bytes, bytes.size() - back, &cut);
+            keep = cut ? back : 0;
+            break;
+        }
+    }
+    held_ = bytes.substr(bytes.size() - keep);
+    bytes.resize(bytes.size() - keep);
+    return PrintableText(bytes);
+}
+
+std::string PrintablePieces::finish()
+{
+    const std::string shown = PrintableText(held_);
+    held_.clear();
+    return shown;
 }
 
 void EscapeOutput()

@@ -24,6 +24,20 @@ std::string PrintableText(const std::string& text);
 // The same for text that is one line: a line break inside it is written as \x0A too.
 std::string PrintableLine(const std::string& text);
 
+// Text written in pieces (the writes of a stream), each shown as PrintableText as it comes.  A
+// character split between two pieces is kept whole: the first bytes of one that a piece's end
+// cuts short are held back and shown with the next piece.
+class PrintablePieces {
+public:
+    // What of the piece, after what was held back, may be shown now.
+    std::string take(const char* data, size_t size);
+    // At the end: what is still held back (a character whose rest never came), escaped.
+    std::string finish();
+
+private:
+    std::string held_;
+};
+
 // Makes dmxhost's two streams write every byte through PrintableText, so that no byte of a
 // damaged or hostile file that a line quotes reaches the terminal raw: standard error (dmxhost's
 // own lines through Say and fprintf, the effect's console lines it passes on, and whatever the
