@@ -183,11 +183,38 @@ std::string ModalDescription(HWND front)
     return text;
 }
 
+// The modal window (a message box, a dialog) that waits in front for the user, or null.
+HWND OpenModal()
+{
+    HWND front = GetActiveWindow();
+    if (!front || !IsWindowEnabled(front) || !IsWindowVisible(front) ||
+        dmxwin::internal::ShownKind(front) == "window")
+        return nullptr;
+    return front;
+}
+
+// What tells a script's mistake that it went nowhere, and what to do instead.
+const char kWentNowhere[] = ": it went nowhere (a box takes its default button by itself only once the script has "
+                            "run out: answer it first, with an answer line or a click on its buttons)";
+
 // A press or key of the script that falls on a window an open modal window (a message box, a
 // dialog) keeps disabled would go nowhere, and the box would take its default button once the
-// script ran out, long after: a mistake of the script, noted naming the box.  True when so.
+// script ran out, long after: a mistake of the script, noted naming the box.  So is a press where
+// no window is shown while a box is open: a box shown as a window opens comes before the window
+// does, so that the window's controls are not there yet.  True when so.
 bool FallsOnDisabled(HWND at, const std::string& what)
 {
+    if (!at) {
+        HWND front = OpenModal();
+        if (!front)
+            return false;
+        dmxwin::internal::NoteScriptError(what + " fell where no window is shown, while the open " +
+                                          ModalDescription(front) +
+                                          " waits for its answer (a window it is shown for may appear only "
+                                          "once it is answered)" +
+                                          kWentNowhere);
+        return true;
+    }
     HWND top = dmxwin::internal::TopLevelOf(at);
     if (!top || IsWindowEnabled(top))
         return false;
@@ -195,10 +222,7 @@ bool FallsOnDisabled(HWND at, const std::string& what)
     if (!front || front == top || !IsWindowEnabled(front) || !IsWindowVisible(front))
         return false;
     dmxwin::internal::NoteScriptError(what + " fell on \"" + top->text + "\", which the open " +
-                                      ModalDescription(front) +
-                                      " keeps disabled: it went nowhere (a box takes its default button by itself "
-                                      "only once the script has run out: answer it first, with an answer line or "
-                                      "a click on its buttons)");
+                                      ModalDescription(front) + " keeps disabled" + kWentNowhere);
     return true;
 }
 
@@ -224,10 +248,10 @@ void Perform(const dmxwin::InputEvent& e)
         const int vk = button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON;
         const bool down = e.kind == K::MouseDown;
         static const char* const kButtonNames[] = {"left", "right", "middle"};
-        HWND under = down && !GetCapture() ? WindowFromPoint(q.cursor) : nullptr;
-        if (under &&
-            FallsOnDisabled(under, std::string("the press of the ") + kButtonNames[button] + " button at " +
-                                       std::to_string(q.cursor.x) + ", " + std::to_string(q.cursor.y)))
+        if (down && !GetCapture() &&
+            FallsOnDisabled(WindowFromPoint(q.cursor), std::string("the press of the ") + kButtonNames[button] +
+                                                           " button at " + std::to_string(q.cursor.x) + ", " +
+                                                           std::to_string(q.cursor.y)))
             break;
         q.keys[vk] = down;
         POINT p;

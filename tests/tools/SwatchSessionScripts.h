@@ -2,6 +2,11 @@
 // show the bin again, and close the window, for the dmxhost tests of the swatch libraries.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -78,7 +83,8 @@ protected:
     {
         return dir + "/Documents/Quorvane/3D Dimensiator Kestrin/Quorvane Swatches/" + kind.folder;
     }
-    static std::string Demo() { return "--project '" + std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp'"; }
+    static std::string Project() { return std::string(DMX_TEST_DATA) + "/../../examples/demo.qrp"; }
+    static std::string Demo() { return "--project '" + Project() + "'"; }
     // The set-up window of the project (the demo unless another is given, as dmxhost's option)
     // run by the script, by the host's dialog command or by the panel's set-up button; what
     // dmxhost printed into output when given.
@@ -90,5 +96,57 @@ protected:
         EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "every scripted step found its target: " << out;
         if (output)
             *output = out;
+    }
+    // What runs a command as an ordinary user, for whom a file's mode forbids a write: "" when the
+    // test is not the superuser, else setpriv to "nobody", who is given the test's folder; false
+    // with the reason when no ordinary user can run dmxhost here.
+    bool OrdinaryUser(std::string* user, std::string* why)
+    {
+        user->clear();
+        if (geteuid() != 0)
+            return true;
+        *user = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        // The folders from this process's own (the one that holds the temporary folder) down to
+        // the test's are made for their owner alone: others may pass through them now.
+        const char* temporary = std::getenv("TMPDIR");
+        const std::string own =
+            std::filesystem::path(temporary && *temporary ? temporary : "/tmp").parent_path().string();
+        for (std::filesystem::path p = dir; p.string().size() >= own.size() && p.string().rfind(own, 0) == 0;
+             p = p.parent_path()) {
+            struct stat info {};
+            if (stat(p.c_str(), &info) == 0 && !(info.st_mode & S_IXOTH))
+                chmod(p.c_str(), (info.st_mode & 07777) | S_IXOTH);
+            if (p.string() == own)
+                break;
+        }
+        if (Shell("chown -R nobody:nogroup . && " + *user + "test -x '" DMXHOST_PATH "' && " + *user +
+                      "test -r '" + Project() + "' && " + *user + "test -w '" + dir + "'",
+                  why) == 0)
+            return true;
+        *why = "no ordinary user can run dmxhost here (setpriv to nobody, who must reach the build and own "
+               "the test's folder): " +
+               *why;
+        return false;
+    }
+    // The light library of an ordinary user who has saved the demo's light to the bin once.
+    struct UserLights {
+        std::string user;     // what runs a command as that user
+        std::string dmxhost;  // dmxhost on the demo's project, as that user
+        std::string folder, index;
+    };
+    // False with the reason when there is no ordinary user to run as.
+    bool SaveLightAsUser(UserLights* lights, std::string* why)
+    {
+        if (!OrdinaryUser(&lights->user, why))
+            return false;
+        const SwatchKindCase& light = kKinds[2];
+        lights->folder = KindFolder(light);
+        lights->index = lights->folder + "/_Light Swatches.idx";
+        lights->dmxhost = lights->user + "'" DMXHOST_PATH "' --quiet --project '" + Project() + "' ";
+        Write("save.txt", std::string(light.save) + kOK);
+        std::string out;
+        EXPECT_EQ(Shell(lights->dmxhost + "--script save.txt dialog", &out), 0) << out;
+        EXPECT_EQ(ReadPath(lights->index), std::string(light.name) + "\n");
+        return true;
     }
 };

@@ -228,6 +228,34 @@ TEST_F(ScriptAnswers, APressOnTheWindowUnderAnOpenBoxIsAMistakeNamingTheBox)
     EXPECT_LE(box.closeBox.right, box.client.right + 4);
 }
 
+TEST_F(ScriptAnswers, APressWhereNoWindowIsShownWhileABoxIsOpenIsAMistakeNamingTheBox)
+{
+    // A box shown as a window opens, before the window shows and before the script's first line
+    // runs: the script's first line clicks where the window will be.  The press goes nowhere and
+    // names its line and the box, which then takes its default button; the window, shown after
+    // the box, got nothing.
+    ShowWindow(window, SW_HIDE);
+    std::string error;
+    ASSERT_TRUE(dmxwin::QueueScript(Click(), &error)) << error;
+    EXPECT_EQ(MessageBoxA(nullptr, "Saved?", "Question", MB_YESNO), IDYES);
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    EXPECT_EQ(boxesOpened, 0);
+    ASSERT_EQ(dmxwin::ScriptErrors().size(), 1u);
+    EXPECT_EQ(dmxwin::ScriptErrors()[0].rfind("script line 1: the press of the left button at " +
+                                                  std::to_string(x) + ", " + std::to_string(y) +
+                                                  " fell where no window is shown, while the open message box "
+                                                  "\"Question\" (\"Saved?\") waits for its answer",
+                                              0),
+              0u)
+        << dmxwin::ScriptErrors()[0];
+    // With no box open, a press where no window is shown is no mistake: it goes nowhere, as a
+    // click on the bare screen does.
+    ASSERT_TRUE(dmxwin::QueueScript("click 1000 700\n", &error)) << error;
+    Pump();
+    EXPECT_EQ(dmxwin::ScriptErrors().size(), 1u);
+}
+
 TEST_F(ScriptAnswers, InputBeforeAnAnswerIsPerformedFirstAndAWaitRunsOut)
 {
     // A box already open: the script's wait runs before the answer is taken.
