@@ -3,7 +3,8 @@
 // Nobody sits in front of the screen: modal dialogs, message boxes and file dialogs take their
 // answers from a queue that tests (and the command-line host's script) fill.  A dialog takes its
 // default button (Cancel for file dialogs) only with nothing queued; a press or key of the script
-// that falls on a window an open dialog keeps disabled is a script error.  The layer also records
+// that falls on a window an open dialog keeps disabled, or a press where no window is shown while
+// one is open, is a script error.  The layer also records
 // what a person would have seen (the current cursor, the last message box) so that tests can
 // check it, and it owns the clock behind GetTickCount and Sleep.
 #pragma once

@@ -152,7 +152,9 @@ const char kUsage[] = "usage: dmxhost [options] step...\n"
                       "answer still unused when the set-up window closes, or at the end of the run, fails\n"
                       "the run naming its line.  A message box or dialog takes its default button by itself\n"
                       "only when the script has run out: a click or key that falls on a window the open box\n"
-                      "disables fails the run at once, naming its line and the box.\n";
+                      "disables, or a click where no window is shown while a box is open (a box shown as the\n"
+                      "window opens comes before the window), fails the run at once, naming its line and the\n"
+                      "box.\n";
 
 struct Step {
     std::string name;
