@@ -35,12 +35,17 @@ TEST_F(DmxhostBoxesAtOpening, AClickUnderTheBoxShownAsTheWindowOpensEndsTheRunAt
     Write("click.txt", kOK);
     EXPECT_EQ(Shell(lights.dmxhost + "--script click.txt dialog", &out), 1) << out;
     EXPECT_NE(out.find("  message box \"Attention !\" opened: client area at "), std::string::npos) << out;
+    // The mistake's line names the script line, the box's title and text (the file it could not
+    // write among it), and that the box waits for its answer.
     const std::string mistake =
         "dmxhost: the script: script line 1: the press of the left button at 343, 586 fell "
         "where no window is shown, while the open message box \"Attention !\" (\"Unable to "
-        "save the Light swatch library.  Unable to write " +
-        lights.index + ": Permission denied\") waits for its answer";
-    EXPECT_NE(out.find(mistake), std::string::npos) << out;
+        "save the Light swatch library.";
+    const size_t told = out.find(mistake);
+    ASSERT_NE(told, std::string::npos) << out;
+    const std::string line = out.substr(told, out.find('\n', told) - told);
+    EXPECT_NE(line.find("Unable to write " + lights.index + ": Permission denied"), std::string::npos) << line;
+    EXPECT_NE(line.find("\") waits for its answer"), std::string::npos) << line;
     EXPECT_NE(out.find("set-up window closed: Cancel (a mistake of the script ended it)"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("ms idle"), std::string::npos) << "no idle wait: " << out;
