@@ -45,6 +45,7 @@ const std::vector<Outline>& Outlines()
         {"balanced lobes",
          {{0, 0}, {3, 1}, {3, -1}, {0, 0}, {1, 3}, {-1, 3}, {0, 0}, {-3, -1}, {-3, 1}, {0, 0}, {-1, -3}, {1, -3}},
          true},
+        {"thin twisted quad", {{0, 0}, {4, 0}, {0, 1e-6}, {4, 1e-6}}, true},
         {"thin L", ThinL(1.5e-7), false},
         {"L", ThinL(0.5), false},
         {"clockwise comb", {{0, 0}, {0, 1}, {1, 1}, {1, 0.2}, {2, 0.2}, {2, 1}, {3, 1}, {3, 0}}, false},
@@ -192,7 +193,9 @@ TEST(FacePlane, AFacesPlaneIsItsCornersPlaneFacingItsWindingOrItsGivenSide)
                 Plane3 plane;
                 Vector3 side(given * space.n.x, given * space.n.y, given * space.n.z);
                 ASSERT_EQ(plane.setFromPolygon(corners.data(), n, side), 0) << Case(outline, space);
-                EXPECT_LT(DegreesOff(P(plane.normal), space.n), 1.0) << Case(outline, space);
+                // Far better than a degree: the corners lie in the plane but for the rounding
+                // of their places, however thin the face.
+                EXPECT_LT(DegreesOff(P(plane.normal), space.n), 1e-5) << Case(outline, space);
                 double want = outline.cancels ? given : Winding(outline.corners);
                 EXPECT_GT(Dot(P(plane.normal), space.n) * want, 0.0) << Case(outline, space) << " given " << given;
                 // The plane passes through the corners.
@@ -288,7 +291,7 @@ TEST_F(FacePlaneReaders, EveryReaderMakesNormalsInTheFacesPlane)
     for (const Format& format : formats)
         for (const Space& space : spaces)
             for (const Outline& outline : Outlines()) {
-                if (std::string(outline.name) == "thin L")
+                if (std::string(outline.name).compare(0, 5, "thin ") == 0)
                     continue;  // narrower than the digits some formats keep
                 const std::string what = std::string(format.name) + ": " + Case(outline, space);
                 SceneX scene("faces");
