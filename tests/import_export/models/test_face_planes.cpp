@@ -399,3 +399,37 @@ TEST_F(FacePlaneReaders, AFactObjectWhoseFacesAreAllDroppedIsGone)
 }
 
 }  // namespace
+
+namespace {
+
+// A face without normals is shaded by its own plane: both fan triangles of a twisted quad (which
+// turn opposite ways) get the one normal of the quad's plane.
+TEST_F(FacePlaneReaders, BothFanTrianglesOfATwistedQuadAreShadedByItsPlane)
+{
+    const Outline& quad = Outlines().front();
+    for (const Space& space : Spaces()) {
+        if (space.size < 1e-3 || space.size > 1e6)
+            continue;  // the shading works in the world's floats' digits
+        ObjectP* o = FaceObject(scene, quad, space, 4);
+        new MaterialX(&scene, "defaultMtl");
+        ASSERT_EQ(o->polyMesh().face(0).normalIndices, nullptr);
+        o->invalidate(WorldCacheStale);
+        Point3 first{0, 0, 0};
+        for (int fan = 0; fan < 2; ++fan) {
+            ShadeRequest request;
+            ShadeTriangle out;
+            request.fan = fan;
+            ASSERT_EQ(o->fillShadingTriangle(request, out), 0) << Case(quad, space);
+            Point3 n = P(out.normalBase);
+            ASSERT_GT(Length(n), 0.5) << Case(quad, space);
+            EXPECT_LT(DegreesOff(n, space.n), 1.0) << Case(quad, space) << " fan " << fan;
+            if (fan == 0)
+                first = n;
+            else
+                EXPECT_GT(Dot(first, n), 0.0) << Case(quad, space) << ": the fan triangles are lit from two sides";
+        }
+        scene.deleteItem(o);
+    }
+}
+
+}  // namespace
