@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct Reproducer {
     // corners `middle`), turning the same way.
     std::vector<std::vector<int>> lobes;
     int middle[2];
+    // Given with the plane's normal at every corner (the file's normals are replaced by normals
+    // the reader makes: they must be as right).
+    bool normals;
 };
 
 TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAsPlainFacesAre)
@@ -92,15 +96,24 @@ TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAs
     // third and fourth corners; the twisted quad (0,0) (4,0) (0,2) (4,2) at that of its second
     // and third.
     const std::vector<Reproducer> reproducers = {
-        {"eight-equal-lobes-tilted-normals-off.obj", {{-1, 0, 1, 2}, {-1, 3, 4, 5}}, {2, 3}},
-        {"twisted-quad-tilted-normals-off.obj", {{0, 1, -1}, {-1, 3, 2}}, {1, 2}},
+        {"eight-equal-lobes-tilted-normals-off.obj", {{-1, 0, 1, 2}, {-1, 3, 4, 5}}, {2, 3}, false},
+        {"twisted-quad-tilted-normals-off.obj", {{0, 1, -1}, {-1, 3, 2}}, {1, 2}, false},
+        {"twisted-quad-tilted-normals-off.obj", {{0, 1, -1}, {-1, 3, 2}}, {1, 2}, true},
     };
     for (const Reproducer& r : reproducers) {
-        SCOPED_TRACE(r.file);
-        const std::string model = ReadPath(data + "/models/face_normals/" + r.file);
+        SCOPED_TRACE(std::string(r.file) + (r.normals ? " with the plane's normals" : ""));
+        std::string model = ReadPath(data + "/models/face_normals/" + r.file);
+        if (r.normals) {
+            const Point3 n = PlaneOf(dmxtest::ReadObj(model).points);
+            std::ostringstream given;
+            given.precision(17);
+            given << "vn " << n.x << " " << n.y << " " << n.z << "\nf 1//1 2//1 3//1 4//1\n";
+            model = model.substr(0, model.find("\nf ") + 1) + given.str();
+        }
         std::ofstream(dir + "/face.obj") << model;
         ImportExportRender("frame.png");
-        const std::string stem = std::string(r.file).substr(0, std::string(r.file).size() - 4);
+        const std::string stem = std::string(r.file).substr(0, std::string(r.file).size() - 4) +
+                                 (r.normals ? "-with-normals" : "");
         KeepPicture("frame.png", "face_normals_" + stem + ".png");
 
         // The normals written for the pieces: each within a degree of the plane the test fits
