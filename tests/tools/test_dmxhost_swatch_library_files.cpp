@@ -1,7 +1,8 @@
 // The swatch library's files across dmxhost runs sharing one HOME that holds a saved material,
 // object style, light and lighting style: renders at once each read the library whole, a plain
 // render writes nothing to it, and a save that cannot be written leaves every file as it was and
-// says which file it could not write.
+// says which file it could not write: every refused save of a window is told, the opening's and
+// the close's too, and the opening lists a swatch file it found without writing it.
 #include "DmxhostFolderTest.h"
 #include "SwatchSessionScripts.h"
 
