@@ -23,9 +23,17 @@ struct Plane3 {
     int setFromNormalXYZ(double nx, double ny, double nz, double distance);
     // Normal (q - p) x (r - p), unit length; the plane passes through p.
     int setFromPoints(const Vector3& p, const Vector3& q, const Vector3& r);
-    // Newell's method over the points in order; the plane passes through
-    // their centroid. Fewer than 3 points or a zero sum is degenerate.
-    int setFromPolygon(const Vector3* points, int n);
+    // The plane of a face, its corners in order; it passes through their
+    // centroid.  The normal is Newell's sum (taken from the first corner, so
+    // that a face far from the origin keeps the digits of its own size),
+    // facing the way the outline winds.  Where that sum is no more than the
+    // rounding of its terms and of the corners' places (the face's area
+    // cancels: a twisted quad, a figure eight of equal lobes) it points
+    // nowhere in particular: the normal is then that of the plane that fits
+    // the corners best, facing the side of `facing` when that is not along
+    // the plane, else the side of what is left of the sum.  Fewer than 3
+    // points, or corners on one line, are degenerate.
+    int setFromPolygon(const Vector3* points, int n, const Vector3& facing = Vector3(0.0, 0.0, 0.0));
     int setFromPolygon(const qrqrArray<Vector3>& points);
 
 private:

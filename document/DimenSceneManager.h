@@ -190,10 +190,16 @@ public:
     // ---- Swatch libraries on disk (document/SwatchLibraries.cpp) ----
     // Kinds as SwatchLibraries.h numbers them.  The savers write the kind's
     // index and the files of its placed swatches (only single's when given,
-    // none when indexOnly): 0, or -1 when a folder, the index or a file could
-    // not be written (then the files the save made are removed again and those
-    // it replaced get their bytes back, and one message tells it unless the
-    // library's failure was told already; none while silent).
+    // none when indexOnly; a swatch still as its file was read is only listed,
+    // and a file is written only when its bytes change): 0, or -1 when a
+    // folder, the index or a file could not be written (then the files the
+    // save made are removed again and those it replaced get their bytes back;
+    // what could not be put back is named) or a deletion or renaming of the
+    // kind's files before it failed.  One message tells each failure of a save
+    // a person asked for; one of the window's own saves (discovery, the saves
+    // at its close and with the project) is told once per window and kind, and
+    // again when its text differs or it loses a swatch it was to file.  None
+    // while silent.
     int saveMaterialSwatches(DimenSwatch* single, bool indexOnly);
     int saveObjectStyleSwatches(DimenSwatch* single, bool indexOnly);
     int saveLightSwatches(DimenSwatch* single, bool indexOnly);
@@ -206,9 +212,12 @@ public:
     int loadLightSwatches(int* newCount, bool clearFirst, bool merge);
     int loadLightingStyleSwatches(int* newCount, bool clearFirst, bool merge);
     // The swatch's file goes (0, or -1 when it could not be deleted or the
-    // name names no file).
+    // name names no file).  The kind's folder is locked meanwhile, as a save
+    // locks it; a file that could not be deleted is told by the kind's next save.
     int deleteSwatchFile(int kind, DimenSwatch* swatch);
-    // Renames a swatch file, never over an existing one: 0, or -1.
+    // Renames a swatch file, never over an existing one, with the kind's folder
+    // locked: 0, or -1.  A file that is there and could not be renamed is told
+    // by the kind's next save; a missing one is no failure.
     int renameSwatchFile(int kind, const char* oldName, const char* newName);
     // True when the kind's file of that name opens for reading.
     static bool swatchFileExists(int kind, const char* name);
@@ -217,16 +226,46 @@ public:
     // window's, made after this document read the folder) is never replaced.
     bool knowsSwatchFile(int kind, const std::string& name) const;
     void noteSwatchFile(int kind, const std::string& name, bool known);
-    // The outcome of a save of the kind's library: its failure's message, or "" when it wrote
-    // the index anew.  True when the failure is to be told: no failure of the kind was told
-    // since a save of it last wrote its index.
-    bool noteSwatchSaveFailure(int kind, const std::string& text);
+    // The outcome of a save of the kind's library: its failure's message (without the swatches
+    // it lost, which losesWork says), or "" when it wrote the index anew.  True when the failure
+    // is to be told: always for a save a person asked for; for one of the window's own saves when
+    // it loses a swatch it was to file, or no failure of the kind was told in this window since a
+    // save of it last wrote its index, or the one told last differs (not for housekeeping).
+    bool noteSwatchSaveFailure(int kind, const std::string& text, bool losesWork);
+    // While one lives, the manager's saves are the window's own, not asked for by a person:
+    // discovery as it opens, the saves at its close and with the project; or, with housekeeping,
+    // a page's writing again of an index that its command's save wrote or refused, which tells a
+    // failure only when none of the kind was told in this window or it loses a swatch.
+    class OwnSwatchSaves {
+    public:
+        explicit OwnSwatchSaves(DimenSceneManager* manager, bool housekeeping = false)
+            : manager_(manager), kept_(manager->ownSwatchSaves_)
+        {
+            manager_->ownSwatchSaves_ = housekeeping ? kHousekeeping : kOwn;
+        }
+        ~OwnSwatchSaves() { manager_->ownSwatchSaves_ = kept_; }
+        OwnSwatchSaves(const OwnSwatchSaves&) = delete;
+        OwnSwatchSaves& operator=(const OwnSwatchSaves&) = delete;
+
+    private:
+        DimenSceneManager* manager_;
+        int kept_;
+    };
+    // A failure of a deletion or renaming of the kind's files, kept for its next save's message;
+    // takeSwatchFileFailures gives what was kept ("" for none) and forgets it.
+    void noteSwatchFileFailure(int kind, const std::string& text);
+    std::string takeSwatchFileFailures(int kind);
+    // What a swatch made from the kind's file by a load writes (its bytes as read): a save leaves
+    // the file of a swatch that still writes them alone.  Forgotten when the file is written,
+    // renamed or deleted.
+    void noteSwatchAsRead(int kind, const std::string& name, const std::string& bytes);
+    bool isSwatchAsRead(int kind, const std::string& name, const std::string& bytes) const;
     // All four libraries (object styles, materials, lights, lighting styles),
     // then the scene's missing image files; relocated files are saved back.
     int loadSwatchLibraries(bool clearFirst);
     // The four libraries read again into emptied grids, as the set-up window shows them, without
     // asking for missing image files (a swatch keeps its missing-map mark), then the tabs' views
-    // of them restored.
+    // of them restored.  A window opens with no save failure told yet.
     void reloadSwatchLibrariesForSetUp();
     // After a read: swatch files the libraries do not hold yet join them (and,
     // with the set-up window open, their indexes; a render writes nothing to
@@ -269,8 +308,16 @@ private:
     SceneX* lightBinScene_ = nullptr;
     // The swatch files this document read or wrote, by kind.
     std::map<int, std::set<std::string>> knownSwatchFiles_;
-    // The failure told for a kind's library since a save of it last wrote its index, by kind.
+    // The failure told last for a kind's library in this window, since a save of it last wrote
+    // its index, by kind.
     std::map<int, std::string> swatchSaveFailures_;
+    // Failures of deletions and renamings not told yet, by kind.
+    std::map<int, std::string> swatchFileFailures_;
+    // The bytes of the swatches as their files were read, by kind and name.
+    std::map<int, std::map<std::string, std::string>> swatchesAsRead_;
+    // Whose saves run: a person's, the window's own or its housekeeping (OwnSwatchSaves).
+    enum { kPersons = 0, kOwn = 1, kHousekeeping = 2 };
+    int ownSwatchSaves_ = kPersons;
     DimenRenderView* renderView_ = nullptr;
     bool silent_ = false;
     bool optionsFramePending_ = false;

@@ -147,59 +147,104 @@ bool SwatchFileBytes(const FilePath& path, DimenSwatch* swatch, std::string* byt
     return true;
 }
 
-// The file's bytes, at most max of them; false when it does not open.
-bool ReadFileBytes(const FilePath& path, long max, std::string* bytes)
+// The file's bytes, at most max of them; false when it does not open.  *error (when given) is
+// the errno of a failed opening or reading, else 0.
+bool ReadFileBytes(const FilePath& path, long max, std::string* bytes, int* error = nullptr)
 {
     bytes->clear();
     File file(path);
-    if (file.openRead() != 0)
-        return false;
+    errno = 0;
+    const bool opened = file.openRead() == 0;
     char chunk[4096];
     int n = 0;
-    while (static_cast<long>(bytes->size()) < max && (n = file.read(chunk, sizeof chunk)) > 0)
+    while (opened && static_cast<long>(bytes->size()) < max && (n = file.read(chunk, sizeof chunk)) > 0)
         bytes->append(chunk, static_cast<size_t>(n));
+    if (error)
+        *error = errno;
     file.close();
-    return true;
+    return opened;
 }
 
 // The most of a swatch file that a save keeps to put back when the save fails.
 constexpr long kMaxKeptSwatchBytes = 64L << 20;
 
-// What a save changed in the kind folder: the files it made (by name), and the files it replaced
-// with their bytes before, so that a save that fails leaves the folder as it was.
+// A file's bytes kept before a save replaces it: Kept, Missing (no file of the name), or NotKept
+// with the reason in *why.
+enum class KeptBytes { Kept, Missing, NotKept };
+KeptBytes KeepFileBytes(const FilePath& path, std::string* bytes, std::string* why)
+{
+    int error = 0;
+    if (!ReadFileBytes(path, kMaxKeptSwatchBytes, bytes, &error)) {
+        if (error == ENOENT)
+            return KeptBytes::Missing;
+        *why = error ? std::strerror(error) : "it is no file";
+        return KeptBytes::NotKept;
+    }
+    if (static_cast<long>(bytes->size()) >= kMaxKeptSwatchBytes || error != 0) {
+        *why = error ? std::strerror(error) : "it holds 64 MB or more";
+        return KeptBytes::NotKept;
+    }
+    return KeptBytes::Kept;
+}
+
+// What a save changed in the kind folder: the files it made (by name), the files it replaced
+// with their bytes before, and those it replaced whose bytes before it could not keep (the path
+// and why), so that a save that fails leaves the folder as it was or says where it is not; and
+// the swatches it was to file with new bytes, which a failure loses.
 struct SwatchSaveChanges {
     std::vector<std::string> made;
     std::vector<std::pair<std::string, std::string>> replaced;
+    std::vector<std::string> unkept;
+    std::vector<std::string> filing;
 };
 
-// Writes the swatch's file: 0, or -1 with the reason in *error.  A file of the name that the
-// document read or wrote is replaced (left alone when it holds those bytes already); any other is
-// never replaced, not even one another window saved a moment ago: a new swatch whose name a file
-// has takes, before it is written, the next name that neither its scene nor the folder holds.
-// The caller holds the kind's folder lock, so that no other window's save takes that name
-// meanwhile.  What the write changed is added to *changes.
+// Writes the swatch's file: 0, or -1 with the reason in *error.  A swatch that still writes the
+// bytes its file was read as is left alone.  A file of the name that the document read or wrote
+// is replaced (left alone when it holds those bytes already); any other is never replaced, not
+// even one another window saved a moment ago: a new swatch whose name a file has takes, before it
+// is written, the next name that neither its scene nor the folder holds.  The caller holds the
+// kind's folder lock, so that no other window's save takes that name meanwhile.  What the write
+// changed is added to *changes.  Without write (a failed save's further swatches) nothing is
+// written: the swatch joins changes->filing when it has new bytes to file.
 int WriteSwatchFile(DimenSceneManager* manager, int kind, DimenSwatch* swatch, std::string* error,
-                    SwatchSaveChanges* changes)
+                    SwatchSaveChanges* changes, bool write)
 {
+    std::string unused;
+    if (!write)
+        error = &unused;
+    // A swatch that cannot be filed is lost with the save.
+    auto unfiled = [&] {
+        changes->filing.push_back(swatch->name());
+        return -1;
+    };
     bool known = manager->knowsSwatchFile(kind, swatch->name());
-    if (!known && DimenSceneManager::swatchFileExists(kind, swatch->name())) {
+    if (write && !known && DimenSceneManager::swatchFileExists(kind, swatch->name())) {
         char next[256];
         SuggestUniqueName(swatch->ownerScene(), swatch->name(), next, nullptr,
                           [kind](const char* name) { return DimenSceneManager::swatchFileExists(kind, name); });
         if (!swatch->rename(next)) {
             *error = std::string("Unable to write the swatch \"") + swatch->name() + "\": no free name was found";
-            return -1;
+            return unfiled();
         }
         known = manager->knowsSwatchFile(kind, swatch->name());
     }
     FilePath path;
     if (!SwatchNamePath(kind, swatch->name(), &path))
-        return -1;
-    std::string bytes, old;
+        return unfiled();
+    std::string bytes, old, why;
     if (!SwatchFileBytes(path, swatch, &bytes, error))
-        return -1;
-    const bool kept = known && ReadFileBytes(path, kMaxKeptSwatchBytes, &old) &&
-                      static_cast<long>(old.size()) < kMaxKeptSwatchBytes;
+        return unfiled();
+    if (known && manager->isSwatchAsRead(kind, swatch->name(), bytes))
+        return 0;
+    // A known file that is gone meanwhile is made anew, as a new swatch's is.
+    const KeptBytes kept = known ? KeepFileBytes(path, &old, &why) : KeptBytes::Missing;
+    if (kept == KeptBytes::Missing)
+        known = false;
+    else if (kept == KeptBytes::Kept && old == bytes)
+        return 0;
+    changes->filing.push_back(swatch->name());
+    if (!write)
+        return 0;
     const WholeFileResult result = known ? WriteFileWhole(path.cStr(), bytes, error)
                                          : WriteNewFileWhole(path.cStr(), bytes, error);
     if (result == WholeFileResult::Failed)
@@ -211,10 +256,55 @@ int WriteSwatchFile(DimenSceneManager* manager, int kind, DimenSwatch* swatch, s
     }
     if (!known)
         changes->made.push_back(swatch->name());
-    else if (kept && result == WholeFileResult::Written)
+    else if (result == WholeFileResult::Written && kept == KeptBytes::Kept)
         changes->replaced.emplace_back(swatch->name(), old);
+    else if (result == WholeFileResult::Written)
+        changes->unkept.push_back(std::string(path.cStr()) + " (its bytes before could not be kept: " + why + ")");
     manager->noteSwatchFile(kind, swatch->name(), true);
     return 0;
+}
+
+// The reason of a WholeFile error about the path ("Unable to write PATH: REASON").
+std::string ReasonOf(const std::string& error, const FilePath& path)
+{
+    const std::string head = std::string("Unable to write ") + path.cStr() + ": ";
+    return error.compare(0, head.size(), head) == 0 ? error.substr(head.size()) : error;
+}
+
+// Undoes what a failed save changed: the files it made go again and those it replaced get their
+// bytes back.  Each file that stays as the save left it is added to *left, with why.
+void UndoSwatchSave(DimenSceneManager* manager, int kind, const SwatchSaveChanges& changes,
+                    std::vector<std::string>* left)
+{
+    for (const std::string& name : changes.made) {
+        FilePath path;
+        if (!SwatchNamePath(kind, name.c_str(), &path))
+            continue;
+        errno = 0;
+        if (path.deleteFile() == 0) {
+            manager->noteSwatchFile(kind, name, false);
+            continue;
+        }
+        left->push_back(std::string(path.cStr()) + " (made by this save; it could not be removed: " +
+                        (errno ? std::strerror(errno) : "it is no file") + ")");
+    }
+    for (const auto& file : changes.replaced) {
+        FilePath path;
+        std::string error;
+        if (SwatchNamePath(kind, file.first.c_str(), &path) &&
+            WriteFileWhole(path.cStr(), file.second, &error) == WholeFileResult::Failed)
+            left->push_back(std::string(path.cStr()) +
+                            " (its bytes before could not be put back: " + ReasonOf(error, path) + ")");
+    }
+    left->insert(left->end(), changes.unkept.begin(), changes.unkept.end());
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : between) + part;
+    return text;
 }
 
 // Appends the names the kind's index file lists, in file order; a missing
@@ -235,9 +325,9 @@ void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
 // reads the files and the index the one before wrote.  A save files its
 // swatches whole or leaves the folder as it was: when a file or the index
 // cannot be written, the files this save made are removed again and those it
-// replaced get their bytes back.  A library
-// that cannot be saved is told once: further failures of the kind, before one
-// of its saves writes the index anew, are not told again.
+// replaced get their bytes back; a file that could not be put back is named.
+// The message also tells the deletions and renamings of the kind that failed
+// since its last save.
 template <class Swatch>
 int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
 {
@@ -247,16 +337,18 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     GetDocumentsSubfolder(folder, KindFolderSub(info).c_str(), nullptr, false);
     std::string error;
     WholeFileResult indexResult = WholeFileResult::Unchanged;
+    SwatchSaveChanges changes;
+    std::vector<std::string> left;
     {
         FolderLock lock(folder.cStr());
         std::vector<std::string> listed, held;
-        SwatchSaveChanges changes;
-        for (int i = 0; !failed && grid && i < grid->count(); ++i) {
+        for (int i = 0; grid && i < grid->count(); ++i) {
             Swatch* s = grid->at(i);
             const bool placed = s->binRow() >= 0 && HasItem(s);
-            // Written first: a new swatch may take another name.
+            // Written first: a new swatch may take another name.  Once the save failed, the rest
+            // are only weighed: what they had to file is lost with it.
             if (placed && !indexOnly && (!single || single == s) &&
-                WriteSwatchFile(manager, kind, s, &error, &changes) != 0)
+                WriteSwatchFile(manager, kind, s, &error, &changes, !failed) != 0)
                 failed = true;
             held.push_back(s->name());
             if (!placed)
@@ -287,28 +379,29 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
         if (indexResult == WholeFileResult::Failed)
             failed = true;
         // A failed save leaves the folder as it was.
-        for (const std::string& name : failed ? changes.made : std::vector<std::string>()) {
-            FilePath path;
-            if (SwatchNamePath(kind, name.c_str(), &path) && path.deleteFile() == 0)
-                manager->noteSwatchFile(kind, name, false);
-        }
-        for (const auto& file : failed ? changes.replaced : std::vector<std::pair<std::string, std::string>>()) {
-            FilePath path;
-            if (SwatchNamePath(kind, file.first.c_str(), &path))
-                WriteFileWhole(path.cStr(), file.second);
-        }
+        if (failed)
+            UndoSwatchSave(manager, kind, changes, &left);
     }
-    if (!failed) {
+    const std::string fileFailures = manager->takeSwatchFileFailures(kind);
+    if (!failed && fileFailures.empty()) {
         // An index written anew shows the library can be saved again; one left as it was does not.
         if (indexResult == WholeFileResult::Written)
-            manager->noteSwatchSaveFailure(kind, "");
+            manager->noteSwatchSaveFailure(kind, "", false);
         return 0;
     }
     std::string text = std::string("Unable to save the ") + info.title + " swatch library.";
-    if (!error.empty())
+    if (!fileFailures.empty())
+        text += "\r\r" + fileFailures;
+    if (failed && !error.empty())
         text += "\r\r" + error;
-    if (manager->noteSwatchSaveFailure(kind, text))
+    if (!left.empty())
+        text += "\r\rThe folder is not as it was: " + Joined(left, "; ") + ".";
+    const bool loses = failed && !changes.filing.empty();
+    if (manager->noteSwatchSaveFailure(kind, text, loses)) {
+        if (loses)
+            text += "\r\rNot saved: " + Joined(changes.filing, ", ") + ".";
         Tell(manager, text.c_str());
+    }
     return -1;
 }
 
@@ -341,7 +434,8 @@ int ReadSwatchFile(DimenSceneManager* manager, File* file, DimenSwatch* swatch)
 // The steps every loader shares; for each name from the last to the first,
 // the file is read into a temporary scene and swatch (made by makeTemp),
 // loaded(temp scene, temp swatch) says whether it gave an item, and apply
-// merges it into the grid.
+// merges it into the grid, answering the swatch it made from the file (null
+// when it made none), whose bytes as read the manager keeps.
 template <class Swatch, class MakeTemp, class Loaded, class Apply>
 void LoadKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, int* newCount, MakeTemp makeTemp,
               Loaded loaded, Apply apply)
@@ -369,15 +463,21 @@ void LoadKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, in
         File file(path);
         if (file.openRead() != 0)
             continue;
-        manager->noteSwatchFile(kind, name, true);
+        // Noted once: noting it again would forget the bytes a swatch read from it writes.
+        if (!manager->knowsSwatchFile(kind, name))
+            manager->noteSwatchFile(kind, name, true);
         std::unique_ptr<SceneX> scene(new SceneX());
         std::unique_ptr<Swatch> temp(makeTemp(scene.get()));
         const int result = ReadSwatchFile(manager, &file, temp.get());
         file.close();
-        if (!loaded(scene.get(), temp.get()))
+        if (!loaded(scene.get(), temp.get())) {
             TellUnableToLoad(manager, info, name);
-        else if (result == kSceneOk)
-            apply(scene.get(), temp.get(), name.c_str());
+        } else if (result == kSceneOk) {
+            std::string bytes, error;
+            if (DimenSwatch* made = apply(scene.get(), temp.get(), name.c_str()))
+                if (SwatchFileBytes(path, made, &bytes, &error))
+                    manager->noteSwatchAsRead(kind, made->name(), bytes);
+        }
     }
     grid->pack();
     if (newCount)
@@ -395,17 +495,18 @@ void RenameUnique(SceneX* scene, SceneItem* item)
 
 // A swatch of the kind made in the target scene from the temporary swatch,
 // whose item (renamed to the list name) is copied with the copy mode; it is
-// moved to the front of the grid.
+// moved to the front of the grid.  The swatch, or null.
 template <class Swatch>
-void CreateSwatch(SceneX* target, SwatchGrid<Swatch>* grid, DimenSwatch* temp, SceneItem* loaded,
-                  const char* listName, int copyMode)
+Swatch* CreateSwatch(SceneX* target, SwatchGrid<Swatch>* grid, DimenSwatch* temp, SceneItem* loaded,
+                     const char* listName, int copyMode)
 {
     loaded->setName(listName);
     temp->setNameRef(loaded->nameRef(), nullptr);
     std::unique_ptr<Swatch> swatch(new Swatch(target, temp, listName, copyMode));
     if (!swatch->item())
-        return;
-    grid->moveToFront(swatch.release());
+        return nullptr;
+    grid->moveToFront(swatch.get());
+    return swatch.release();
 }
 
 struct MaterialItems {
@@ -447,10 +548,10 @@ SceneItem* FindEqualItem(SceneX* scene, SceneItem* item)
     return nullptr;
 }
 
-// The merge rules of materials and object styles.
+// The merge rules of materials and object styles; the swatch made, or null.
 template <class Items, class Swatch>
-void ApplyItemRules(SceneX* scene, SwatchGrid<Swatch>* grid, bool merge, DimenSwatch* temp, SceneItem* loaded,
-                    const char* listName)
+Swatch* ApplyItemRules(SceneX* scene, SwatchGrid<Swatch>* grid, bool merge, DimenSwatch* temp, SceneItem* loaded,
+                       const char* listName)
 {
     SceneItem* e = merge ? scene->findItem(listName) : nullptr;
     SceneItem* ek = e && std::strcmp(e->typeTag(), Items::tag()) == 0 ? e : nullptr;
@@ -458,21 +559,22 @@ void ApplyItemRules(SceneX* scene, SwatchGrid<Swatch>* grid, bool merge, DimenSw
     SceneItem* q = merge ? FindEqualItem<Items>(scene, loaded) : nullptr;
     Swatch* sq = q ? grid->findByName(q->nameRef()) : nullptr;
     const int copyMode = merge ? 2 : 1;
-    if (sq && sq->binRow() >= 0) {
-        grid->moveToFront(sq);
-    } else if (ek && Items::equal(loaded, ek)) {
-        if (se)
-            grid->moveToFront(se);
-        else
-            CreateSwatch(scene, grid, temp, loaded, listName, 1);
-    } else if (ek && sq) {
-        grid->moveToFront(sq);
-    } else if (e) {
-        RenameUnique(scene, e);
-        CreateSwatch(scene, grid, temp, loaded, listName, copyMode);
-    } else {
-        CreateSwatch(scene, grid, temp, loaded, listName, copyMode);
+    Swatch* moved = nullptr;
+    if (sq && sq->binRow() >= 0)
+        moved = sq;
+    else if (ek && Items::equal(loaded, ek) && !se)
+        return CreateSwatch(scene, grid, temp, loaded, listName, 1);
+    else if (ek && Items::equal(loaded, ek))
+        moved = se;
+    else if (ek && sq)
+        moved = sq;
+    if (moved) {
+        grid->moveToFront(moved);
+        return nullptr;
     }
+    if (e)
+        RenameUnique(scene, e);
+    return CreateSwatch(scene, grid, temp, loaded, listName, copyMode);
 }
 
 DocumentContext* Context()
@@ -640,37 +742,96 @@ int DimenSceneManager::saveLightingStyleSwatches(DimenSwatch* single, bool index
     return SaveKind(this, kNameLibraryLightingStyles, LightingStyleGrid(), single, indexOnly);
 }
 
+// The deletions and renamings of swatch files take the kind's folder lock, as its saves do.
 int DimenSceneManager::deleteSwatchFile(int kind, DimenSwatch* swatch)
 {
-    FilePath path;
-    if (!swatch || !SwatchNamePath(kind, swatch->name(), &path))
+    FilePath path, folder;
+    if (!swatch || !SwatchNamePath(kind, swatch->name(), &path) || !SwatchKindFolderPath(kind, &folder))
         return -1;
+    int result = 0, error = 0;
+    {
+        FolderLock lock(folder.cStr());
+        errno = 0;
+        result = path.deleteFile();
+        error = errno;
+    }
+    if (result != 0) {
+        noteSwatchFileFailure(kind, std::string("Unable to delete ") + path.cStr() + ": " +
+                                        (error ? std::strerror(error) : "it is no file"));
+        return -1;
+    }
     noteSwatchFile(kind, swatch->name(), false);
-    return path.deleteFile();
+    return 0;
 }
 
 int DimenSceneManager::renameSwatchFile(int kind, const char* oldName, const char* newName)
 {
-    FilePath from, to;
-    if (!SwatchNamePath(kind, oldName, &from) || !SwatchNamePath(kind, newName, &to))
+    FilePath from, to, folder;
+    if (!SwatchNamePath(kind, oldName, &from) || !SwatchNamePath(kind, newName, &to) ||
+        !SwatchKindFolderPath(kind, &folder))
         return -1;
-    const int result = from.moveTo(to);
+    int result = 0, error = 0;
+    {
+        FolderLock lock(folder.cStr());
+        errno = 0;
+        result = from.moveTo(to);
+        error = errno;
+    }
     if (result == 0) {
         noteSwatchFile(kind, oldName, false);
         noteSwatchFile(kind, newName, true);
+    } else if (error != ENOENT) {
+        // A swatch that has no file yet (its save failed) has nothing to move.
+        if (swatchFileExists(kind, newName))
+            error = EEXIST;
+        noteSwatchFileFailure(kind, std::string("Unable to rename ") + from.cStr() + " to " + newName +
+                                        SwatchKind(kind)->extension + ": " + std::strerror(error));
     }
     return result;
 }
 
-// A library that cannot be saved is told once: the first failure of the kind since a save of it
-// last wrote its index is kept, and later ones are not told.
-bool DimenSceneManager::noteSwatchSaveFailure(int kind, const std::string& text)
+bool DimenSceneManager::noteSwatchSaveFailure(int kind, const std::string& text, bool losesWork)
 {
     if (text.empty()) {
         swatchSaveFailures_.erase(kind);
         return false;
     }
-    return swatchSaveFailures_.emplace(kind, text).second;
+    auto told = swatchSaveFailures_.find(kind);
+    const bool tell = ownSwatchSaves_ == kPersons || losesWork || told == swatchSaveFailures_.end() ||
+                      (ownSwatchSaves_ == kOwn && told->second != text);
+    if (tell)
+        swatchSaveFailures_[kind] = text;
+    return tell;
+}
+
+void DimenSceneManager::noteSwatchFileFailure(int kind, const std::string& text)
+{
+    std::string& kept = swatchFileFailures_[kind];
+    kept += (kept.empty() ? "" : "\r") + text;
+}
+
+std::string DimenSceneManager::takeSwatchFileFailures(int kind)
+{
+    auto kept = swatchFileFailures_.find(kind);
+    if (kept == swatchFileFailures_.end())
+        return "";
+    std::string text = std::move(kept->second);
+    swatchFileFailures_.erase(kept);
+    return text;
+}
+
+void DimenSceneManager::noteSwatchAsRead(int kind, const std::string& name, const std::string& bytes)
+{
+    swatchesAsRead_[kind][name] = bytes;
+}
+
+bool DimenSceneManager::isSwatchAsRead(int kind, const std::string& name, const std::string& bytes) const
+{
+    auto files = swatchesAsRead_.find(kind);
+    if (files == swatchesAsRead_.end())
+        return false;
+    auto file = files->second.find(name);
+    return file != files->second.end() && file->second == bytes;
 }
 
 bool DimenSceneManager::knowsSwatchFile(int kind, const std::string& name) const
@@ -681,6 +842,9 @@ bool DimenSceneManager::knowsSwatchFile(int kind, const std::string& name) const
 
 void DimenSceneManager::noteSwatchFile(int kind, const std::string& name, bool known)
 {
+    // The file is written, renamed or deleted: it no longer holds what was read.
+    if (swatchesAsRead_.count(kind))
+        swatchesAsRead_[kind].erase(name);
     if (known)
         knownSwatchFiles_[kind].insert(name);
     else if (knownSwatchFiles_.count(kind))
@@ -701,6 +865,7 @@ bool DimenSceneManager::swatchFileExists(int kind, const char* name)
 
 int DimenSceneManager::saveMaterialAndStyleLibraries()
 {
+    OwnSwatchSaves own(this);
     BusyCursor cursor(true);
     int result = saveMaterialSwatches(nullptr, false);
     cursor.step(1);
@@ -711,6 +876,7 @@ int DimenSceneManager::saveMaterialAndStyleLibraries()
 
 int DimenSceneManager::saveAllSwatchLibraries()
 {
+    OwnSwatchSaves own(this);
     BusyCursor cursor(true);
     int result = 0;
     int (DimenSceneManager::*savers[])(DimenSwatch*, bool) = {
@@ -739,7 +905,7 @@ int DimenSceneManager::loadMaterialSwatches(int* newCount, bool clearFirst, bool
         this, kNameLibraryMaterials, grid, newCount, [](SceneX* s) { return new DimenMaterialStyle(s); },
         [](SceneX* s, DimenMaterialStyle*) { return s->materialCount() > 0; },
         [&](SceneX* s, DimenMaterialStyle* temp, const char* name) {
-            ApplyItemRules<MaterialItems>(scene, grid, merge, temp, s->material(0), name);
+            return ApplyItemRules<MaterialItems>(scene, grid, merge, temp, s->material(0), name);
         });
     if (SwatchTabViews* views = SwatchViews())
         views->refreshMaterialBin(true, true);
@@ -762,7 +928,7 @@ int DimenSceneManager::loadObjectStyleSwatches(int* newCount, bool clearFirst, b
         this, kNameLibraryObjectStyles, grid, newCount, [](SceneX* s) { return new DimenObjectStyle(s); },
         [](SceneX* s, DimenObjectStyle*) { return s->objectStyleCount() > 0; },
         [&](SceneX* s, DimenObjectStyle* temp, const char* name) {
-            ApplyItemRules<ObjectStyleItems>(scene, grid, merge, temp, s->objectStyle(0), name);
+            return ApplyItemRules<ObjectStyleItems>(scene, grid, merge, temp, s->objectStyle(0), name);
         });
     if (SwatchTabViews* views = SwatchViews())
         views->refreshStyleBin(true);
@@ -783,21 +949,20 @@ int DimenSceneManager::loadLightSwatches(int* newCount, bool clearFirst, bool me
     LoadKind(
         this, kNameLibraryLights, grid, newCount, [](SceneX* s) { return new DimenLightStyle(s); },
         [](SceneX* s, DimenLightStyle*) { return s->lightCount() > 0; },
-        [&](SceneX* s, DimenLightStyle* temp, const char* name) {
+        [&](SceneX* s, DimenLightStyle* temp, const char* name) -> DimenLightStyle* {
             SceneItem* loaded = s->light(0);
             SceneItem* e = merge ? bin->findItem(name) : nullptr;
             SceneItem* ek = e && std::strcmp(e->typeTag(), "LightX") == 0 ? e : nullptr;
             DimenLightStyle* se = ek ? grid->findByName(ek->nameRef()) : nullptr;
             if (ek && static_cast<LightX*>(loaded)->equals(static_cast<LightX*>(ek))) {
-                if (se)
-                    grid->moveToFront(se);
-                else
-                    CreateSwatch(bin, grid, temp, loaded, name, 1);
-                return;
+                if (!se)
+                    return CreateSwatch(bin, grid, temp, loaded, name, 1);
+                grid->moveToFront(se);
+                return nullptr;
             }
             if (e)
                 RenameUnique(bin, e);
-            CreateSwatch(bin, grid, temp, loaded, name, 2);
+            return CreateSwatch(bin, grid, temp, loaded, name, 2);
         });
     if (SwatchTabViews* views = SwatchViews())
         views->refreshLightBin(true);
@@ -816,7 +981,7 @@ int DimenSceneManager::loadLightingStyleSwatches(int* newCount, bool clearFirst,
         this, kNameLibraryLightingStyles, grid, newCount,
         [](SceneX* s) { return new DimenLightingStyle(s, nullptr); },
         [](SceneX*, DimenLightingStyle* temp) { return temp->scene() != nullptr; },
-        [&](SceneX*, DimenLightingStyle* temp, const char* name) {
+        [&](SceneX*, DimenLightingStyle* temp, const char* name) -> DimenLightingStyle* {
             SceneItem* e = merge ? scene->findItem(name) : nullptr;
             DimenLightingStyle* s = nullptr;
             for (int i = 0; i < grid->count() && !s; ++i)
@@ -826,10 +991,11 @@ int DimenSceneManager::loadLightingStyleSwatches(int* newCount, bool clearFirst,
                 RenameUnique(scene, e);
             if (s) {
                 grid->moveToFront(s);
-                return;
+                return nullptr;
             }
             std::unique_ptr<DimenLightingStyle> style(new DimenLightingStyle(scene, temp, name, 1));
-            grid->moveToFront(style.release());
+            grid->moveToFront(style.get());
+            return style.release();
         });
     if (SwatchTabViews* views = SwatchViews())
         views->refreshLightingStyleBin(true);
@@ -855,6 +1021,7 @@ void DimenSceneManager::reloadSwatchLibrariesForSetUp()
         ~Quiet() { manager->setSetUpShown(shown); }
     } quiet{this, setUpShown_};
     setUpShown_ = true;
+    swatchSaveFailures_.clear();
     loadSwatchLibraries(true);
     restoreSwatchViews();
 }
@@ -864,6 +1031,7 @@ int DimenSceneManager::discoverNewSwatches()
     if (IsShiftKeyDown())
         return 0;
     std::string text = "New swatches have been found and added:\r";
+    OwnSwatchSaves own(this);
     BusyCursor cursor(true);
     bool anyLibrary = false, anyNew = false;
     // The found files are filed in the index only where a person edits the libraries: with the

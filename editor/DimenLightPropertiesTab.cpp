@@ -70,10 +70,14 @@ void RequestPreviewRedraw()
         pane->previewController()->requestPreviewRedraw();
 }
 
+// The index written after every command of the page: housekeeping, whose failure is told only
+// when the window told none of the light library (a refused save the command asked for was told).
 void WriteLightIndex()
 {
-    if (DimenSceneManager* scenes = CurrentSceneManager())
+    if (DimenSceneManager* scenes = CurrentSceneManager()) {
+        DimenSceneManager::OwnSwatchSaves own(scenes, true);
         scenes->saveLightSwatches(nullptr, true);
+    }
 }
 
 int Channel16(float v)

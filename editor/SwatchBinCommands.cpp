@@ -33,8 +33,11 @@ void ClearSwatchLibraries(int libraries)
         c->materialManager->removeSwatches(false, true);
         if (views)
             views->refreshMaterialBin(true, false);
-        if (scenes)
+        // The manager wrote the index with the files' removal; writing it again is housekeeping.
+        if (scenes) {
+            DimenSceneManager::OwnSwatchSaves own(scenes, true);
             scenes->saveMaterialSwatches(nullptr, true);
+        }
     }
     if ((libraries & kClearLightLibrary) && c->lightManager) {
         // The light manager writes the index and refreshes its bin itself.
@@ -50,8 +53,11 @@ void ClearSwatchLibraries(int libraries)
         c->objectStyleManager->deleteAllSwatches();
         if (views)
             views->refreshStyleBin(true);
-        if (scenes)
+        // The manager wrote the index with the files' removal; writing it again is housekeeping.
+        if (scenes) {
+            DimenSceneManager::OwnSwatchSaves own(scenes, true);
             scenes->saveObjectStyleSwatches(nullptr, true);
+        }
     }
 }
 

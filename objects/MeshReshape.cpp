@@ -1,5 +1,6 @@
 #include "objects/MeshReshape.h"
 
+#include "core/Plane.h"
 #include "geometry2d/OutlineRegion2.h"
 #include "geometry2d/PolygonTriangulate2.h"
 #include "objects/OverlapPairs.h"
@@ -31,56 +32,6 @@ bool AllInRange(const qrqrArray<int>& list, int n, int limit)
         if (list.item(k) < 0 || list.item(k) >= limit)
             return false;
     return true;
-}
-
-// The unit normal of the widest fan triangle from the first corner: the
-// plane of a polygon whose halves cancel (a bow-tie), whose Newell normal
-// is zero.  Zero when every corner lies on one line.
-Vector3 WidestCornerNormal(const qrqrArray<Vector3>& corners)
-{
-    Vector3 widest(0.0, 0.0, 0.0);
-    for (int k = 1; k + 1 < corners.count(); ++k) {
-        Vector3 c = (corners.item(k) - corners.item(0)).cross(corners.item(k + 1) - corners.item(0));
-        if (c.lengthSquared() > widest.lengthSquared())
-            widest = c;
-    }
-    return widest.lengthSquared() > 0.0 && std::isfinite(widest.lengthSquared()) ? NormalizeVector3(widest)
-                                                                                 : Vector3(0.0, 0.0, 0.0);
-}
-
-// The unit normal of the plane that fits the corners best (least squares,
-// about their mean): the plane of a face whose Newell sum cancels, which a
-// single corner's triangle gives only roughly when the face is not flat.
-// Zero when the corners lie on one line or are not numbers.
-Vector3 FittedNormal(const qrqrArray<Vector3>& corners)
-{
-    int n = corners.count();
-    Vector3 mean(0.0, 0.0, 0.0);
-    for (int k = 0; k < n; ++k)
-        mean = mean + (corners.item(k) - corners.item(0));
-    mean = mean * (1.0 / n);
-    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
-    for (int k = 0; k < n; ++k) {
-        Vector3 d = corners.item(k) - corners.item(0) - mean;
-        xx += d.x * d.x;
-        xy += d.x * d.y;
-        xz += d.x * d.z;
-        yy += d.y * d.y;
-        yz += d.y * d.z;
-        zz += d.z * d.z;
-    }
-    // The normal is the direction of least spread: of the three planes
-    // through two axes, the one whose spread is best conditioned gives it.
-    double dx = yy * zz - yz * yz, dy = xx * zz - xz * xz, dz = xx * yy - xy * xy;
-    double trace = xx + yy + zz;
-    double best = std::max({dx, dy, dz});
-    if (!(best > 1e-24 * trace * trace) || !std::isfinite(best))
-        return Vector3(0.0, 0.0, 0.0);
-    Vector3 normal = best == dx   ? Vector3(dx, xz * yz - xy * zz, xy * yz - xz * yy)
-                     : best == dy ? Vector3(xz * yz - xy * zz, dy, xy * xz - yz * xx)
-                                  : Vector3(xy * yz - xz * yy, xy * xz - yz * xx, dz);
-    return normal.lengthSquared() > 0.0 && std::isfinite(normal.lengthSquared()) ? NormalizeVector3(normal)
-                                                                                 : Vector3(0.0, 0.0, 0.0);
 }
 
 // True for a normal a face can be lit by: not zero, and numbers.
@@ -146,43 +97,23 @@ private:
 bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
 {
     corners_.clear();
-    double magnitude = 0.0, extent = 0.0;
+    double magnitude = 0.0;
     for (int k = 0; k < poly.count; ++k) {
         const Vector3& q = source.point(poly.vertices.item(k));
         corners_.append(q);
         magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
-        extent = std::max(extent, (q - corners_.item(0)).length());
     }
-    // Newell's normal, summed from the first corner so that a face far from
-    // the origin keeps the digits of its own size.
-    Vector3 newell(0.0, 0.0, 0.0);
-    for (int k = 1; k + 1 < poly.count; ++k)
-        newell = newell + (corners_.item(k) - corners_.item(0)).cross(corners_.item(k + 1) - corners_.item(0));
-    // Where the outline's area cancels (a twisted quad, a bow-tie, a figure
-    // eight of equal lobes) the sum is the rounding of its terms, at a
-    // random angle to the face: below a millionth of the face's size squared
-    // (or of what the rounding of its coordinates leaves) the plane comes
-    // from the corners themselves, facing the way the file's normals or,
-    // failing those, what is left of the sum point.
-    double noise = std::max(1e-6 * extent * extent,
-                            64.0 * poly.count * DBL_EPSILON * extent * (extent + magnitude));
-    Vector3 normal(0.0, 0.0, 0.0);
-    if (newell.length() > noise && std::isfinite(newell.lengthSquared())) {
-        normal = NormalizeVector3(newell);
-    } else {
-        normal = FittedNormal(corners_);
-        if (!UsableNormal(normal))
-            normal = WidestCornerNormal(corners_);
-        Vector3 given(0.0, 0.0, 0.0);
-        for (int k = 0; k < poly.normalCount; ++k) {
-            int i = poly.normals.item(k);
-            if (i >= 0 && i < source.normalCount() && UsableNormal(source.normal(i)))
-                given = given + NormalizeVector3(source.normal(i));
-        }
-        double side = given.dot(normal) != 0.0 ? given.dot(normal) : newell.dot(normal);
-        if (side < 0.0)
-            normal = normal * -1.0;
+    // The face's own plane (see Plane3::setFromPolygon); where its area
+    // cancels, it faces the way the corners' normals point.
+    Vector3 given(0.0, 0.0, 0.0);
+    for (int k = 0; k < poly.normalCount; ++k) {
+        int i = poly.normals.item(k);
+        if (i >= 0 && i < source.normalCount() && UsableNormal(source.normal(i)))
+            given = given + NormalizeVector3(source.normal(i));
     }
+    Plane3 plane;
+    plane.setFromPolygon(corners_.count() > 0 ? &corners_.item(0) : nullptr, corners_.count(), given);
+    const Vector3& normal = plane.normal;
     if (!UsableNormal(normal))
         return false;
     Vector3 axisU = std::fabs(normal.x) > std::fabs(normal.y) ? NormalizeVector3(Vector3(0, 1, 0).cross(normal))

@@ -26,10 +26,11 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target, int* empty = 
 // region its outline winds round once (see SplitFaceOutline2), in its place
 // and with its part, smoothing group and each corner's UV and normal; where
 // the outline crosses itself a point is added, with the UV and normal of
-// the corner nearest to it.  The face's plane is Newell's, or where the
-// outline's area cancels (a twisted quad, a bow-tie) the plane that fits its
-// corners best; the pieces face its way, and a corner whose normal is zero
-// takes the plane's.  A face whose edges all cancel (hairs, doubled edges, a
+// the corner nearest to it.  The face's plane is the one of
+// Plane3::setFromPolygon (where the outline's area cancels, a twisted quad
+// or a bow-tie, the plane that fits its corners best, facing the way the
+// corners' normals point); the pieces face its way, and a corner whose
+// normal is zero takes the plane's.  A face whose edges all cancel (hairs, doubled edges, a
 // loop walked back) encloses nothing and is dropped, counted in *empty when
 // given.  Convex faces, lines, point sets and faces without a plane stay as
 // they are.  Answers the number of faces split (0 with nothing dropped: the

@@ -2,10 +2,32 @@
 // points and normals, per-triangle shading records and spherical UVs.
 #include "objects/ObjectP.h"
 
+#include "core/Plane.h"
 #include "materials/MaterialX.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// The normal a face without normals is lit by: its own plane's, of its
+// corners' places in the world (zero where a corner lies outside them).
+Vector3 WorldFaceNormal(const MeshFace& f, const qrqrArray<Vector3>& points)
+{
+    std::vector<Vector3> corners;
+    for (int k = 0; k < f.count; ++k) {
+        int v = f.vertexIndices[k];
+        if (v < 0 || v >= points.count())
+            return Vector3(0.0, 0.0, 0.0);
+        corners.push_back(points.item(v));
+    }
+    Plane3 plane;
+    plane.setFromPolygon(corners.data(), f.count);
+    return plane.normal;
+}
+
+}  // namespace
 
 int TangentFrame(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& uv0, const Vector3& uv1,
                  const Vector3& uv2, Vector3* tangent, Vector3* bitangent)
@@ -154,7 +176,7 @@ int ObjectP::fillShadingTriangle(ShadeRequest& request, ShadeTriangle& out)
         out.normalEdge1 = N1 - N2;
         out.normalBase = N2;
     } else {
-        Vector3 faceNormal = NormalizeVector3((P0 - P2).cross(P1 - P2));
+        Vector3 faceNormal = WorldFaceNormal(f, points);
         out.normalEdge0 = out.normalEdge1 = out.normalBase = faceNormal;
     }
     if (request.back != 0) {
@@ -253,7 +275,7 @@ int ObjectP::fillShadingSamples(ShadeSampleRecord& r, double a, double b, const 
         return p2 + (p0 - p2) * x + (p1 - p2) * y;
     };
     const Vector3 &P0 = points.item(v[0]), &P1 = points.item(v[1]), &P2 = points.item(v[2]);
-    Vector3 faceNormal = NormalizeVector3((P0 - P2).cross(P1 - P2));
+    Vector3 faceNormal = haveNormals ? Vector3(0.0, 0.0, 0.0) : WorldFaceNormal(f, points);
     auto normalAt = [&](double x, double y) {
         if (!haveNormals)
             return faceNormal;

@@ -223,8 +223,11 @@ void RenderVertexTable::addPiece(void* context, DicePolygon& piece)
     RenderVertexTable* table = static_cast<RenderVertexTable*>(context);
     Vector3 zero(0.0, 0.0, 0.0);
     Vector3 planeNormal = zero;
-    if (piece.normalCount == 0 && piece.count >= 3)
-        planeNormal = Plane3(piece.positions.item(0), piece.positions.item(1), piece.positions.item(2)).normal;
+    if (piece.normalCount == 0 && piece.count >= 3) {
+        Plane3 plane;
+        plane.setFromPolygon(&piece.positions.item(0), piece.count);
+        planeNormal = plane.normal;
+    }
     int first = table->indices.count();
     for (int k = 0; k < piece.count; ++k) {
         Vector3 uv = piece.uvCount ? piece.uvs.item(k) : zero;

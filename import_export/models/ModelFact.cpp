@@ -288,10 +288,18 @@ int read_fact(const char* path, SceneNode* parent, SceneItemList& created)
     const int before = created.count();
     FactReader reader(import, cursor);
     reader.read(ByteReader(data.data(), data.size()));
-    for (int i = before; i < created.count(); ++i) {
+    for (int i = before; i < created.count();) {
         ObjectP* object = static_cast<ObjectP*>(created.item(i));
+        const int faces = object->polyMesh().polygonCount();
         import.dropUnusable(object->polyMesh());
         import.splitFaces(object->polyMesh());
+        // An object whose faces were all dropped goes with them (a group
+        // that brought none stays).
+        if (faces > 0 && object->polyMesh().polygonCount() == 0) {
+            import.dropObject(object);
+            continue;
+        }
+        ++i;
         object->updateMesh(1);
         object->setHardShadingAngle(object->polyMesh().normalCount() > 0 ? -1.0 : DefaultHardShadingAngle(), true);
     }

@@ -182,6 +182,10 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     ModelImport import(path, parent, created);
     // Before the smoothing, which would spread a bad point's normal to its neighbours.
     import.dropUnusable(mesh);
+    // The normals made below, and those made in place of the file's, are
+    // those of the convex pieces' planes: a face whose area cancels has no
+    // normal of its own.
+    import.splitFaces(mesh);
     bool hadNormals = mesh.normalCount() > 0;
     if (!hadNormals)
         mesh.smoothNormals(DefaultHardShadingAngle(), false);

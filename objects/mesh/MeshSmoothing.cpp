@@ -23,6 +23,23 @@ double CreaseThreshold(double angle)
     return std::cos(angle * 0.01745329278);
 }
 
+// A normal for a face without a plane (its corners on one line, or all at
+// one place), which draws nothing but is written with its corners: across
+// its line, or up.
+Vector3 LineNormal(const Vector3* corners, int n)
+{
+    Vector3 along(0.0, 0.0, 0.0);
+    for (int k = 1; k < n; ++k)
+        if ((corners[k] - corners[0]).lengthSquared() > along.lengthSquared())
+            along = corners[k] - corners[0];
+    if (!(along.lengthSquared() > 0.0) || !std::isfinite(along.lengthSquared()))
+        return Vector3(0.0, 0.0, 1.0);
+    Vector3 axis = std::fabs(along.z) <= std::fabs(along.x) && std::fabs(along.z) <= std::fabs(along.y)
+                       ? Vector3(0.0, 0.0, 1.0)
+                       : Vector3(1.0, 0.0, 0.0);
+    return NormalizeVector3(along.cross(axis).cross(along));
+}
+
 }  // namespace
 
 class PolyMeshAccess {
@@ -42,7 +59,9 @@ public:
                 plane.setFromPolygon(nullptr, 0);
             else
                 plane.setFromPolygon(corners.data(), f.count);
-            normals[static_cast<size_t>(i)] = NormalizeVector3(plane.normal, nullptr);
+            normals[static_cast<size_t>(i)] = plane.normal.lengthSquared() > 0.0
+                                                  ? plane.normal
+                                                  : LineNormal(corners.data(), f.count);
         }
     }
 
@@ -139,7 +158,9 @@ int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
                 other.done = true;
             }
         }
-        normals_.append(sum);
+        // Faces smoothed whatever their angle may cancel: the corner then
+        // keeps its own face's normal.
+        normals_.append(sum.lengthSquared() > 1e-12 ? sum : seedNormal);
     }
     for (int i = 0; i < normals_.count(); ++i)
         normals_.item(i) = NormalizeVector3(normals_.item(i), nullptr);

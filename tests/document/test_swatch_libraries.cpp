@@ -6,10 +6,19 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "core/WholeFile.h"
 
 #include "document/Locator.h"
 #include "document/SwatchLibraries.h"
@@ -28,7 +37,16 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-class SwatchLibrariesTest : public SwatchLibraryTest {};
+class SwatchLibrariesTest : public SwatchLibraryTest {
+protected:
+    ~SwatchLibrariesTest() override { SetWholeFileCalls(nullptr); }
+};
+
+ssize_t FullDiskWrite(int, const void*, std::size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
 
 TEST_F(SwatchLibrariesTest, TheFolderWalkAddsOnlyExactSwatchFileNamesAfterTheIndex)
 {
@@ -204,9 +222,10 @@ TEST_F(SwatchLibrariesTest, DiscoveryAddsNewFilesRewritesTheLibraryAndSaysWhatCa
 }
 
 // A save whose index cannot be written leaves the folder as it was (the swatch files it made are
-// removed again) and says so once: the library's failures are not told again until a save of the
-// kind succeeds.
-TEST_F(SwatchLibrariesTest, ASaveThatCannotWriteTheIndexLeavesTheFolderAndSaysSoOnce)
+// removed again) and says so, naming the swatches it could not file. Every refused save a person
+// asks for is told; the window's own saves (here the save of all four libraries at its close) tell
+// a failure once, and again when it differs or loses a swatch.
+TEST_F(SwatchLibrariesTest, EveryRefusedSaveIsToldAndTheWindowsOwnOnceUnlessItDiffersOrLosesASwatch)
 {
     for (const char* name : {"Gold", "Silver", "Copper"})
         PlacedMaterial(name, 0.5f, 0, materials.swatches().count());
@@ -219,31 +238,202 @@ TEST_F(SwatchLibrariesTest, ASaveThatCannotWriteTheIndexLeavesTheFolderAndSaysSo
     EXPECT_EQ(messages + 1, MessageCount());
     const std::string told = "Unable to save the Material swatch library.\r\rUnable to write " + index +
                              ": Is a directory";
-    EXPECT_EQ(dmxwin::LastMessageBox().text, told);
+    EXPECT_EQ(dmxwin::LastMessageBox().text, told + "\r\rNot saved: Gold, Silver, Copper.");
     for (const char* name : {"Gold", "Silver", "Copper"})
         EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, name)) << name << " was left";
     EXPECT_EQ(-1, manager->saveMaterialSwatches(materials.swatches().at(0), false));
-    EXPECT_EQ(messages + 1, MessageCount()) << "the same failure told twice";
+    EXPECT_EQ(messages + 2, MessageCount()) << "a second refused save went untold";
+    EXPECT_EQ(dmxwin::LastMessageBox().text, told + "\r\rNot saved: Gold.");
     EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Gold"));
 
-    // Once a save succeeds, a later failure is told again; never while silent.
+    // Saved whole, then refused again with nothing to file: a person's save is told each time,
+    // the window's own save not again.
     ASSERT_EQ(0, rmdir(index.c_str()));
     ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
     EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "Gold\nSilver\nCopper\n");
     ASSERT_EQ(0, std::remove(index.c_str()));
     ASSERT_EQ(0, mkdir(index.c_str(), 0777));
-    EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
-    EXPECT_EQ(messages + 2, MessageCount());
+    EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, true));
+    EXPECT_EQ(messages + 3, MessageCount());
     EXPECT_EQ(dmxwin::LastMessageBox().text, told);
+    EXPECT_EQ(-1, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(messages + 3, MessageCount()) << "the window's own save told a failure told already";
     // The files the document wrote before stay: they are its own, not this save's.
     EXPECT_TRUE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Silver"));
+
+    // A failure that differs is told (the disk full as the index is written).
     ASSERT_EQ(0, rmdir(index.c_str()));
-    ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
-    ASSERT_EQ(0, std::remove(index.c_str()));
-    ASSERT_EQ(0, mkdir(index.c_str(), 0777));
+    static const WholeFileCalls fullDisk = {FullDiskWrite, ::close, ::rename, ::fsync, ::link};
+    SetWholeFileCalls(&fullDisk);
+    EXPECT_EQ(-1, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(messages + 4, MessageCount()) << "a failure that differs went untold";
+    EXPECT_NE(dmxwin::LastMessageBox().text.find(index + ": No space left on device"), std::string::npos);
+    EXPECT_EQ(-1, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(messages + 4, MessageCount());
+    // A swatch the person made that the window's own save would lose is told.
+    PlacedMaterial("Amber", 0.3f, 0, 3);
+    EXPECT_EQ(-1, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(messages + 5, MessageCount()) << "a swatch lost untold";
+    EXPECT_NE(dmxwin::LastMessageBox().text.find("\r\rNot saved: Amber."), std::string::npos);
+    EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Amber"));
+    // A new window tells its own saves' failures again; never while silent.
+    manager->reloadSwatchLibrariesForSetUp();
+    EXPECT_EQ(-1, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(messages + 6, MessageCount());
     manager->setSilent(true);
     EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, false));
-    EXPECT_EQ(messages + 2, MessageCount());
+    EXPECT_EQ(messages + 6, MessageCount());
+    SetWholeFileCalls(nullptr);
+}
+
+// The renames of the file of the swatch named Gold in the material folder fail from the second
+// on: a save replaces it, and the refused save's putting back of its bytes fails.
+int goldRenames = 0;
+int FailingSecondGoldRename(const char* from, const char* to)
+{
+    const std::string target = to;
+    if (target.size() >= 9 && target.compare(target.size() - 9, 9, "/Gold.qrm") == 0 && ++goldRenames > 1) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+// The undo of a refused save names each file it could not put back: one whose bytes before it
+// could not keep (64 MB or more), one whose bytes could not be written back; a file gone before
+// the save is removed again, and then the folder is as it was.
+TEST_F(SwatchLibrariesTest, TheUndoOfARefusedSaveNamesEachFileItCouldNotPutBack)
+{
+    DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
+    ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    const std::string file = KindFile(kNameLibraryMaterials, "Gold.qrm");
+    const std::string saved = ReadFileText(file);
+    const std::string index = KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName);
+    ASSERT_EQ(0, std::remove(index.c_str()));
+    ASSERT_EQ(0, mkdir(index.c_str(), 0777));
+    auto recolour = [&](float red) { static_cast<MaterialX*>(gold->item())->setDiffuse(ColorRGBA(red, 0, 0, 1)); };
+    const std::string notAsItWas = "\r\rThe folder is not as it was: " + file;
+
+    struct Case {
+        const char* label;
+        std::function<void()> before;
+        std::string said;  // after the path; "" when the folder is as it was
+        bool fileAfter;
+    } const cases[] = {
+        {"64 MB", [&] { ASSERT_EQ(0, truncate(file.c_str(), 64L << 20)); },
+         notAsItWas + " (its bytes before could not be kept: it holds 64 MB or more).", true},
+        {"put back fails",
+         [&] {
+             ASSERT_TRUE(WriteFileText(file, saved));
+             goldRenames = 0;
+             static const WholeFileCalls calls = {::write, ::close, FailingSecondGoldRename, ::fsync, ::link};
+             SetWholeFileCalls(&calls);
+         },
+         notAsItWas + " (its bytes before could not be put back: Input/output error).", true},
+        {"gone before", [&] { ASSERT_EQ(0, std::remove(file.c_str())); }, "", false},
+    };
+    float red = 0.1f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.before();
+        recolour(red += 0.1f);
+        const int messages = MessageCount();
+        EXPECT_EQ(-1, manager->saveMaterialSwatches(gold, false));
+        SetWholeFileCalls(nullptr);
+        ASSERT_EQ(messages + 1, MessageCount());
+        const std::string text = dmxwin::LastMessageBox().text;
+        const std::string start = "Unable to save the Material swatch library.\r\rUnable to write " + index +
+                                  ": Is a directory";
+        EXPECT_EQ(text, start + c.said + "\r\rNot saved: Gold.");
+        EXPECT_EQ(Exists(file), c.fileAfter);
+    }
+}
+
+// A deletion or renaming of a swatch file that fails is told by the kind's next save, in its one
+// box; both wait for the kind's folder lock as a save does.
+TEST_F(SwatchLibrariesTest, AFailedDeleteOrRenameIsToldByTheNextSaveAndBothTakeTheFolderLock)
+{
+    DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
+    PlacedMaterial("Silver", 0.7f, 0, 1);
+    ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    const int messages = MessageCount();
+    // A rename onto a file there fails; the index saved after it tells it.
+    EXPECT_EQ(-1, manager->renameSwatchFile(kNameLibraryMaterials, "Gold", "Silver"));
+    EXPECT_EQ(messages, MessageCount());
+    EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, true));
+    ASSERT_EQ(messages + 1, MessageCount());
+    const std::string gone = KindFile(kNameLibraryMaterials, "Gold.qrm");
+    EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.\r\rUnable to rename " +
+                                                 gone + " to Silver.qrm: File exists");
+    EXPECT_EQ(0, manager->saveMaterialSwatches(nullptr, true)) << "told twice";
+    // A swatch without a file has nothing to rename: no failure.
+    EXPECT_EQ(-1, manager->renameSwatchFile(kNameLibraryMaterials, "Lead", "Tin"));
+    EXPECT_EQ(0, manager->saveMaterialSwatches(nullptr, true));
+
+    // A file that is not a file cannot be deleted; with the index refused too, one box tells both.
+    const std::string index = KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName);
+    ASSERT_EQ(0, std::remove(gone.c_str()));
+    ASSERT_EQ(0, mkdir(gone.c_str(), 0777));
+    ASSERT_EQ(0, std::remove(index.c_str()));
+    ASSERT_EQ(0, mkdir(index.c_str(), 0777));
+    EXPECT_EQ(-1, manager->deleteSwatchFile(kNameLibraryMaterials, gold));
+    EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, true));
+    ASSERT_EQ(messages + 2, MessageCount());
+    EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.\r\rUnable to delete " +
+                                                 gone + ": it is no file\r\rUnable to write " + index +
+                                                 ": Is a directory");
+    ASSERT_EQ(0, rmdir(gone.c_str()));
+    ASSERT_EQ(0, rmdir(index.c_str()));
+
+    // Both wait while another holds the folder's lock.
+    const std::string silver = KindFile(kNameLibraryMaterials, "Silver.qrm");
+    for (const char* what : {"rename", "delete"}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(WriteFileText(silver, "x"));
+        int result = 1;
+        std::thread waiting;
+        {
+            FolderLock held(KindFolder(kNameLibraryMaterials).c_str());
+            waiting = std::thread([&] {
+                result = std::string(what) == "rename"
+                             ? manager->renameSwatchFile(kNameLibraryMaterials, "Silver", "Lead")
+                             : manager->deleteSwatchFile(kNameLibraryMaterials, materials.swatches().at(1));
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(Exists(silver)) << "it did not wait for the lock";
+        }
+        waiting.join();
+        EXPECT_EQ(0, result);
+        EXPECT_FALSE(Exists(silver));
+    }
+    EXPECT_TRUE(Exists(KindFile(kNameLibraryMaterials, "Lead.qrm")));
+}
+
+// A swatch read from its file and not changed since is only listed: its file, which writes another
+// name than the swatch's, keeps its bytes and time; once the swatch changes, the file is written.
+TEST_F(SwatchLibrariesTest, ASwatchStillAsItsFileWasReadIsListedNotRewritten)
+{
+    MakeKindFolder(kNameLibraryMaterials);
+    const std::string file = KindFile(kNameLibraryMaterials, "Studio.qrm");
+    const std::string text = MaterialSwatchText("Copper", 0.5f);
+    ASSERT_TRUE(WriteFileText(file, text));
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, file.c_str(), old, 0));
+    manager->loadMaterialSwatches(nullptr, true, false);
+    ASSERT_EQ(Cells(materials.swatches()), (std::vector<std::string>{"Studio@0,0"}));
+    FakeSwatchTabs tabs;
+    SetSwatchViews(&tabs);
+    manager->discoverNewSwatches();
+    EXPECT_EQ(0, manager->saveAllSwatchLibraries());
+    EXPECT_EQ(ReadIndex(kNameLibraryMaterials), "Studio\n");
+    struct stat info {};
+    ASSERT_EQ(0, stat(file.c_str(), &info));
+    EXPECT_EQ(ReadFileText(file), text);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000) << "the file was written";
+    static_cast<MaterialX*>(materials.swatches().at(0)->item())->setDiffuse(ColorRGBA(0.2f, 0.2f, 0.2f, 1));
+    EXPECT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    EXPECT_NE(ReadFileText(file), text);
+    EXPECT_NE(ReadFileText(file).find("\"Studio\""), std::string::npos);
 }
 
 // A new swatch whose name files of other windows have takes the next name that neither its scene
@@ -273,9 +463,10 @@ TEST_F(SwatchLibrariesTest, FileServicesUseLegalFittingNamesOnly)
     EXPECT_TRUE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Gold"));
     EXPECT_TRUE(SwatchNameFileExists(kNameLibraryMaterials, "Silver"));
     EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryObjectStyles, "Gold"));
-    // A rename onto an existing file fails and leaves both.
+    // A rename onto an existing file fails and leaves both (the next save tells it).
     EXPECT_EQ(-1, manager->renameSwatchFile(kNameLibraryMaterials, "Gold", "Silver"));
     EXPECT_TRUE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Gold"));
+    manager->takeSwatchFileFailures(kNameLibraryMaterials);
     EXPECT_EQ(0, manager->renameSwatchFile(kNameLibraryMaterials, "Gold", "Amber"));
     EXPECT_TRUE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Amber"));
     EXPECT_FALSE(DimenSceneManager::swatchFileExists(kNameLibraryMaterials, "Gold"));

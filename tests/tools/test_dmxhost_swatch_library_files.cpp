@@ -1,7 +1,8 @@
 // The swatch library's files across dmxhost runs sharing one HOME that holds a saved material,
 // object style, light and lighting style: renders at once each read the library whole, a plain
 // render writes nothing to it, and a save that cannot be written leaves every file as it was and
-// says which file it could not write.
+// says which file it could not write: every refused save of a window is told, the opening's and
+// the close's too, and the opening lists a swatch file it found without writing it.
 #include "DmxhostFolderTest.h"
 #include "SwatchSessionScripts.h"
 
@@ -336,8 +337,8 @@ TEST_F(DmxhostSwatchLibraryFiles, ARenamedSwatchSavedAgainKeepsOneFileUnderItsNe
 // A library shared read-only (an ordinary user's light index made read-only; the test runs dmxhost
 // as "nobody" when it runs as the superuser, for whom no mode forbids a write) whose folder holds a
 // swatch file the index does not list: every render reads it, writes nothing and renders its frame
-// under its name; the set-up window tells once that the library cannot be saved, and its frame
-// renders too.
+// under its name; the set-up window tells once that the library cannot be saved, writes none of
+// its files, and its frame renders too.
 TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
 {
     UserLights lights;
@@ -374,20 +375,27 @@ TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
         0)
         << out;
     EXPECT_TRUE(std::filesystem::exists(dir + "/c.png")) << out;
+    // The opening and the close only list the swatch file they found: every file of the folder
+    // keeps its bytes, inode and modification time.
     const std::map<std::string, FileState> after = Library();
     for (const auto& file : before)
         if (file.first.rfind(folder + "/", 0) == 0) {
             ASSERT_EQ(after.count(file.first), 1u) << file.first;
-            EXPECT_EQ(after.at(file.first).bytes, file.second.bytes) << file.first;
+            EXPECT_TRUE(after.at(file.first) == file.second) << file.first << " was written";
         }
     EXPECT_EQ(Lights().names, (std::vector<std::string>{"Light 1", "Studio Key"}));
 }
 
-// A light saved to the bin by an ordinary user into a library whose index, or whose folder, its
-// owner made read-only: the save files the swatch whole or not at all (no file is left beside the
-// index), one box says so (the script's one answer line closes it) naming the file it could not
-// write, and the index keeps its bytes and mode.  The window's picture after the box is kept.
-TEST_F(DmxhostSwatchLibraryFiles, ASwatchThatCannotBeFiledLeavesTheFolderAsItWasAndIsToldOnce)
+// The script lines that save the light page's light to the bin again.
+const char kSaveLightAgain[] = "click 684 271\nchoose \"Save Light To Bin\"\nwait 300\n";
+
+// Lights saved to the bin twice in one window by an ordinary user into a library whose index, or
+// whose folder, its owner made read-only: each save files its swatch whole or not at all (no file
+// is left beside the index) and its own box says so naming the file it could not write; the
+// close's save, which would lose both lights, says so too. Every box is answered by its own
+// script line (none is left unused), and the index keeps its bytes and mode. The boxes' pictures
+// are kept.
+TEST_F(DmxhostSwatchLibraryFiles, EveryRefusedSaveOfAWindowIsToldAndLeavesTheFolderAsItWas)
 {
     UserLights lights;
     std::string out;
@@ -405,24 +413,95 @@ TEST_F(DmxhostSwatchLibraryFiles, ASwatchThatCannotBeFiledLeavesTheFolderAsItWas
         SCOPED_TRACE(c.label);
         ASSERT_EQ(Shell(user + "chmod " + c.mode + " '" + c.path + "'", &out), 0) << out;
         const std::map<std::string, FileState> before = Library();
-        const std::string shot = std::string("unfiled-") + c.label + ".png";
-        Write("again.txt", std::string(light.save) + "answer 1\nwait 300\nscreenshot \"" + shot + "\"\n" + kOK);
+        const std::string shot = std::string("unfiled-") + c.label;
+        Write("again.txt", std::string(light.save) + "answer 1 screenshot \"" + shot + "-1.png\"\nwait 300\n" +
+                               kSaveLightAgain + "answer 1 screenshot \"" + shot + "-2.png\"\nwait 300\n" + kOK +
+                               "answer 1 screenshot \"" + shot + "-close.png\"\n");
         EXPECT_EQ(Shell(dmxhost + "again.txt dialog", &out), 1) << out;
-        EXPECT_EQ(LightLibraryFailures(out), 1) << out;
+        EXPECT_EQ(LightLibraryFailures(out), 3) << out;
         EXPECT_NE(out.find("Unable to write " + c.named + ": Permission denied"), std::string::npos) << out;
+        EXPECT_NE(out.find("Not saved: Light 1.1, Light 1.2."), std::string::npos) << "the close's box: " << out;
         EXPECT_EQ(out.find("never used"), std::string::npos) << out;
-        const std::map<std::string, FileState> after = Library();
-        EXPECT_EQ(after.size(), before.size()) << "a file was added or left behind";
-        for (const auto& file : before) {
-            ASSERT_EQ(after.count(file.first), 1u) << file.first;
-            EXPECT_EQ(after.at(file.first).bytes, file.second.bytes) << file.first;
-        }
+        EXPECT_NE(out.find("set-up window closed: OK"), std::string::npos) << out;
+        EXPECT_TRUE(Library() == before) << "a file was added, left behind or changed";
         struct stat info {};
         ASSERT_EQ(stat(c.path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, static_cast<unsigned>(std::stoi(c.mode, nullptr, 8)));
-        KeepPicture(shot, "swatch_unfiled_" + std::string(c.label) + ".png");
+        for (const char* box : {"-1", "-2", "-close"})
+            KeepPicture(shot + box + ".png", "swatch_refused_" + std::string(c.label) + box + ".png");
         ASSERT_EQ(chmod(c.path.c_str(), c.label == std::string("index") ? 0644 : 0755), 0);
     }
+}
+
+// A library whose index its owner made read-only and whose folder holds a swatch file the index
+// does not list: the window tells at its opening that the library cannot be saved, and a light
+// saved to the bin after that box is told at its save, and again at the close, whose save would
+// lose it; no file is left.
+TEST_F(DmxhostSwatchLibraryFiles, ARefusedSaveAfterTheBoxShownAtOpeningIsTold)
+{
+    UserLights lights;
+    std::string out;
+    if (!SaveLightAsUser(&lights, &out))
+        GTEST_SKIP() << out;
+    ASSERT_FALSE(HasFailure());
+    const std::string &user = lights.user, &folder = lights.folder, &index = lights.index;
+    ASSERT_EQ(Shell(user + "cp '" + folder + "/Light 1.qrl' '" + folder + "/Studio Key.qrl' && " + user +
+                        "chmod 0444 '" + index + "'",
+                    &out),
+              0)
+        << out;
+    const std::map<std::string, FileState> before = Library(true);
+    Write("after.txt", "answer 1 screenshot \"opening.png\"\nwait 300\n" + std::string(kKinds[2].save) +
+                           "answer 1 screenshot \"saved.png\"\nwait 300\n" + kOK +
+                           "answer 1 screenshot \"closed.png\"\n");
+    EXPECT_EQ(Shell(lights.dmxhost + "--script after.txt dialog", &out), 1) << out;
+    EXPECT_EQ(LightLibraryFailures(out), 3) << out;
+    EXPECT_EQ(out.find("never used"), std::string::npos) << out;
+    EXPECT_NE(out.find("Not saved: Light 1.1."), std::string::npos) << out;
+    EXPECT_TRUE(Library() == before) << "a file was added, left behind or changed";
+    for (const char* box : {"opening", "saved", "closed"})
+        KeepPicture(std::string(box) + ".png", std::string("swatch_refused_after_opening_") + box + ".png");
+}
+
+// The first save refused for the read-only index and told; then, while the window stays open,
+// another process makes the index writable and the folder read-only: the second save, refused for
+// the swatch file, is told with that reason, and the close's save too.
+TEST_F(DmxhostSwatchLibraryFiles, AFailureThatDiffersFromTheFirstIsTold)
+{
+    UserLights lights;
+    std::string out;
+    if (!SaveLightAsUser(&lights, &out))
+        GTEST_SKIP() << out;
+    ASSERT_FALSE(HasFailure());
+    const std::string &user = lights.user, &folder = lights.folder, &index = lights.index;
+    ASSERT_EQ(Shell(user + "chmod 0444 '" + index + "'", &out), 0) << out;
+    const std::map<std::string, FileState> before = Library();
+    Write("differs.txt",
+          std::string(kKinds[2].save) +
+              "answer 1 screenshot \"first.png\"\nwait 300\nscreenshot \"between.png\"\nwait 4000\n" +
+              kSaveLightAgain + "answer 1 screenshot \"second.png\"\nwait 300\n" + kOK +
+              "answer 1 screenshot \"close.png\"\n");
+    Write("differs.sh", "(" + lights.dmxhost +
+                            "--script differs.txt dialog > differs.log 2>&1; echo $? > differs.rc) > /dev/null "
+                            "2>&1 < /dev/null &\n");
+    ASSERT_EQ(Shell("sh differs.sh", &out), 0) << out;
+    for (int i = 0; i < 2400 && !std::filesystem::exists(dir + "/between.png"); ++i)
+        usleep(50000);
+    ASSERT_EQ(Shell(user + "chmod 0644 '" + index + "' && " + user + "chmod 0555 '" + folder + "'", &out), 0)
+        << out;
+    for (int i = 0; i < 2400 && !std::filesystem::exists(dir + "/differs.rc"); ++i)
+        usleep(50000);
+    out = ReadPath(dir + "/differs.log");
+    EXPECT_EQ(ReadPath(dir + "/differs.rc"), "1\n") << out;
+    EXPECT_EQ(LightLibraryFailures(out), 3) << out;
+    EXPECT_NE(out.find("Unable to write " + index + ": Permission denied"), std::string::npos) << out;
+    EXPECT_NE(out.find("Unable to write " + folder + "/Light 1.2.qrl: Permission denied"), std::string::npos)
+        << "the second save's reason: " << out;
+    EXPECT_EQ(out.find("never used"), std::string::npos) << out;
+    EXPECT_TRUE(Library() == before) << "a file was added, left behind or changed";
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    for (const char* box : {"first", "second", "close"})
+        KeepPicture(std::string(box) + ".png", std::string("swatch_refused_differs_") + box + ".png");
 }
 
 // Two set-up windows save a light each to the bin while the test holds the light folder's lock

@@ -5,6 +5,7 @@
 // back as pieces covering the region their outline winds round once.  A twisted quad (its
 // area cancels) comes back in its own plane, lit, and a face that encloses nothing is gone.
 #include "DmxhostFolderTest.h"
+#include "ObjFaces.h"
 
 #include "tests/support/Outlines.h"
 #include "tests/support/Screenshots.h"
@@ -24,40 +25,8 @@
 namespace {
 
 using Point = dmxtest::Point3;
-
-// The points, normals and faces (point and normal numbers from 0, -1 for none) of an OBJ file.
-struct ObjFaces {
-    std::vector<Point> points, normals;
-    std::vector<std::vector<int>> faces, faceNormals;
-};
-
-ObjFaces ReadObj(const std::string& text)
-{
-    ObjFaces obj;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
-        if (key == "v" || key == "vn") {
-            Point p;
-            in >> p.x >> p.y >> p.z;
-            (key == "v" ? obj.points : obj.normals).push_back(p);
-        } else if (key == "f") {
-            std::vector<int> face, normals;
-            std::string corner;
-            while (in >> corner) {
-                face.push_back(std::atoi(corner.c_str()) - 1);
-                size_t second = corner.find('/', corner.find('/') + 1);
-                normals.push_back(second == std::string::npos ? -1 : std::atoi(corner.c_str() + second + 1) - 1);
-            }
-            obj.faces.push_back(face);
-            obj.faceNormals.push_back(normals);
-        }
-    }
-    return obj;
-}
+using dmxtest::ObjFaces;
+using dmxtest::ReadObj;
 
 class DmxhostTouchingFace : public DmxhostFolderTest {
 protected:
@@ -135,13 +104,29 @@ TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBack
         if (std::string(name) == "crossing-outline-split.obj")
             std::filesystem::copy_file(dir + "/setup.png", dmxtest::ScreenshotFile("crossing_face_setup.png"),
                                        std::filesystem::copy_options::overwrite_existing);
-        // The face as read, in the plane z = 0, and the pieces written: the importer moves the
-        // model (the points keep their order, points added after them).
+        // The face as read, in the plane z = 0, and the pieces written.
         ObjFaces read = ReadObj(model), back = ReadObj(ReadPath(dir + "/back.obj"));
         ASSERT_EQ(read.faces.size(), 1u);
         ASSERT_FALSE(back.faces.empty()) << ReadPath(dir + "/back.obj");
-        ASSERT_GE(back.points.size(), read.points.size());
-        Point shift = Minus(back.points[0], read.points[0]);
+        // The importer moves the model: the move is the one that brings most of the face's
+        // corners onto points written (a corner no piece uses, an antenna's tip, is not written).
+        Point shift{0, 0, 0};
+        size_t most = 0;
+        for (size_t from = 0; from < read.points.size() * back.points.size(); ++from) {
+            Point s = Minus(back.points[from % back.points.size()], read.points[from / back.points.size()]);
+            size_t hits = 0;
+            for (const Point& p : read.points)
+                for (const Point& q : back.points)
+                    if (Length(Minus(Minus(q, p), s)) < 1e-5) {
+                        ++hits;
+                        break;
+                    }
+            if (hits > most) {
+                most = hits;
+                shift = s;
+            }
+        }
+        ASSERT_GE(most, 3u);
         std::vector<Point> outline;
         dmxtest::Outline flat;
         for (int c : read.faces[0]) {
@@ -149,8 +134,6 @@ TEST_F(DmxhostTouchingFace, FacesWithHairsDoubledEdgesAndCrossingsAreWrittenBack
             outline.push_back({p.x + shift.x, p.y + shift.y, 0.0});
             flat.push_back(Vector2(p.x + shift.x, p.y + shift.y));
         }
-        for (size_t k = 0; k < read.points.size(); ++k)
-            ASSERT_NEAR(Length(Minus(Minus(back.points[k], read.points[k]), shift)), 0.0, 1e-5) << "point " << k;
         double turn = 0.0;
         for (size_t k = 0; k < outline.size(); ++k)
             turn += Cross(outline[k], outline[(k + 1) % outline.size()]).z;
