@@ -584,8 +584,21 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                     }
                     double size = std::max(high.x - low.x, high.y - low.y);
                     double area = row.area;
+                    LoopSet2 region, edges;  // the region's loops, where the row gives no area
                     if (area == 0.0)
                         area = 0.5 * std::fabs(LoopArea2(outline));
+                    if (area < 0.0 && n <= 64) {
+                        // The parts it winds round either way, each found by the loops' own
+                        // resolution (not the face split's); for the small outlines.
+                        area = 0.0;
+                        std::vector<Vector2> back(outline.rbegin(), outline.rend());
+                        for (const std::vector<Vector2>* way : {&outline, &back}) {
+                            PositiveRegion2({*way}, region);
+                            for (const Loop2& loop : region)
+                                area += 0.5 * LoopArea2(loop);
+                            edges.insert(edges.end(), region.begin(), region.end());
+                        }
+                    }
 
                     if (empty) {
                         SplitConcaveFaces(m);
@@ -685,6 +698,24 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                             for (const std::vector<Vector2>& piece : pieces)
                                 times += dmxtest::WindingCount(piece, q);
                             ASSERT_EQ(times, winding(q) != 0 ? 1 : 0) << "at " << q.x << " " << q.y;
+                        }
+                    // Beside the middle of each edge of the region: covered once inside, not at all
+                    // outside (a part thinner than the samples' spacing is missed by none).
+                    for (const Loop2& loop : edges)
+                        for (size_t k = 0; k < loop.size(); ++k) {
+                            const Vector2 &a = loop[k], &b = loop[(k + 1) % loop.size()];
+                            double length = Vector2::distance(a, b);
+                            if (!(length > 1e-4 * size))
+                                continue;
+                            Vector2 left = Vector2(a.y - b.y, b.x - a.x) * (1e-6 * size / length);
+                            for (int side : {1, -1}) {
+                                Vector2 q = (a + b) * 0.5 + left * side;
+                                int times = 0;
+                                for (const std::vector<Vector2>& piece : pieces)
+                                    times += dmxtest::WindingCount(piece, q);
+                                EXPECT_EQ(times, winding(q) != 0 ? 1 : 0)
+                                    << "beside an edge of the region at " << q.x << " " << q.y;
+                            }
                         }
                     // A place on the region's edge (points around it both in and out) is a corner of
                     // the pieces there; no place lies inside a piece's side (a T-junction).
