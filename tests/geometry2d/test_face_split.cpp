@@ -214,9 +214,10 @@ TEST(SplitFaceOutline, LargeCombsCrossingThemselvesAreCutOnceOver)
     }
 }
 
-// A notch whose tip stands off the bottom side by less than the tolerance, among enough corners
-// that the places near the tip lie apart from those of the bottom side: the tip lies on that side,
-// a corner of the pieces there and inside none of their sides.
+// A notch whose tip stands off the bottom side by two grid steps and a half (within the reach of
+// the tolerance and the steps a place may lie off a line), among enough corners that the places
+// near the tip lie apart from those of the bottom side: the tip lies on that side, a corner of the
+// pieces there and inside none of their sides.
 TEST(SplitFaceOutline, ACornerWithinTheToleranceOfAnEdgeFarFromOtherCornersLiesOnIt)
 {
     Outline p = {{0, 0}, {4, 0}, {4, 3}};
@@ -224,14 +225,14 @@ TEST(SplitFaceOutline, ACornerWithinTheToleranceOfAnEdgeFarFromOtherCornersLiesO
         double x = 4.0 - 0.1 * k;
         p.emplace_back(x, 3.0);
         if (k == 20)
-            p.emplace_back(x - 0.05, 0.4e-9 * 4.0);  // the tip, 0.4 of the tolerance off the side
+            p.emplace_back(x - 0.05, 2.5 * 4.0 / 1073741824.0);  // the tip, 2.5 grid steps off the side
     }
     p.emplace_back(0, 3);
     for (double scale : {1e-6, 1.0, 1e9}) {
         Outline q;
         for (const Vector2& c : p)
             q.push_back(c * scale);
-        EXPECT_EQ(SplitFault(Flat(q), 1e-9), "") << "scale " << scale;
+        EXPECT_EQ(SplitFault(Flat(q), 3e-9), "") << "scale " << scale;
     }
 }
 
