@@ -205,6 +205,36 @@ private:
     std::vector<Node> nodes_;
 };
 
+// Puts into the closed walk ids (places at[id]) every place of the tree
+// that lies within onLine grid steps of one of its edges, between the
+// edge's ends, as a corner of that edge in its order along it.
+void PutPlacesOnEdges(const std::vector<IntPoint>& at, const PlaceTree& tree, double onLine, std::vector<int>& ids)
+{
+    std::vector<std::pair<double, int>> on;
+    std::vector<int> loop;
+    for (size_t e = 0; e < ids.size(); ++e) {
+        int a = ids[e], b = ids[(e + 1) % ids.size()];
+        const IntPoint &pa = at[static_cast<size_t>(a)], &pb = at[static_cast<size_t>(b)];
+        double dx = static_cast<double>(pb.X - pa.X), dy = static_cast<double>(pb.Y - pa.Y);
+        double length2 = dx * dx + dy * dy;
+        on.clear();
+        tree.alongSegment(pa, pb, onLine, [&](int p) {
+            if (p == a || p == b)
+                return;
+            double px = static_cast<double>(at[static_cast<size_t>(p)].X - pa.X);
+            double py = static_cast<double>(at[static_cast<size_t>(p)].Y - pa.Y);
+            double along = px * dx + py * dy, off = std::fabs(dx * py - dy * px);
+            if (along > 0.0 && along < length2 && off <= onLine * std::sqrt(length2))
+                on.emplace_back(along, p);
+        });
+        std::sort(on.begin(), on.end());
+        loop.push_back(a);
+        for (const auto& o : on)
+            loop.push_back(o.second);
+    }
+    ids.swap(loop);
+}
+
 // Calls near(p, q) for each two places p and q of ids (p with itself too)
 // that lie within reach grid steps of one another, until it answers true;
 // answers whether it did.  Places are binned in cells of the reach, so that
@@ -607,6 +637,20 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
             chain.push_back(place[i]);
     while (chain.size() > 1 && chain.front() == chain.back())
         chain.pop_back();
+    // A place lying on an edge of the outline (a T-junction, an edge that
+    // runs on along another or back over it) becomes a corner of that edge:
+    // stretches the outline walks both ways then cancel below, and Clipper,
+    // which resolves edges lying on one another poorly, is given none where
+    // they meet at such places.
+    double onLine = reach + kOnLineSteps;
+    {
+        std::vector<int> distinctPlaces;
+        for (size_t i = 0; i < n; ++i)
+            if (place[i] == static_cast<int>(i))
+                distinctPlaces.push_back(static_cast<int>(i));
+        PlaceTree placeTree(at, distinctPlaces);
+        PutPlacesOnEdges(at, placeTree, onLine, chain);
+    }
 
     // Clipper's time grows with the square of the edges that lie on one
     // another where other edges cross them: an outline that still walks its
@@ -626,7 +670,6 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // nor touches itself bounds it as it is (counter-clockwise); anything
     // else is resolved by Clipper's union (whose sweep costs the square of
     // the edges on a star-like outline).
-    double onLine = reach + kOnLineSteps;
     ClipperLib::Paths paths;
     std::unordered_map<uint64_t, int> movedPlaces;  // where a place went to Clipper, when moved
     if (walks.size() == 1 && IsSimpleWalk(at, walks[0])) {
@@ -668,6 +711,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         // steps any crossing is looked for.
         const bool move = walked > kMostCornersUnmoved;
         ClipperLib::Clipper clipper;
+        bool added = false;
         try {
             for (const std::vector<int>& walk : walks) {
                 ClipperLib::Path path;
@@ -681,8 +725,12 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
                     }
                     path.push_back(q);
                 }
-                clipper.AddPath(path, ClipperLib::ptSubject, true);
+                added = clipper.AddPath(path, ClipperLib::ptSubject, true) || added;
             }
+            // Clipper takes no path whose places lie on one line, and
+            // answers failure when it has none: such walks enclose nothing.
+            if (!added)
+                return true;
             if (!clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
                 return false;
         } catch (const std::exception&) {
@@ -793,31 +841,8 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         if (used[id])
             usedPlaces.push_back(static_cast<int>(id));
     PlaceTree grid(all, usedPlaces);
-    std::vector<std::pair<double, int>> on;
-    for (std::vector<int>& ids : loops) {
-        std::vector<int> loop;
-        for (size_t e = 0; e < ids.size(); ++e) {
-            int a = ids[e], b = ids[(e + 1) % ids.size()];
-            IntPoint pa = point(a), pb = point(b);
-            double dx = static_cast<double>(pb.X - pa.X), dy = static_cast<double>(pb.Y - pa.Y);
-            double length2 = dx * dx + dy * dy;
-            on.clear();
-            grid.alongSegment(pa, pb, onLine, [&](int p) {
-                if (p == a || p == b)
-                    return;
-                double px = static_cast<double>(point(p).X - pa.X);
-                double py = static_cast<double>(point(p).Y - pa.Y);
-                double along = px * dx + py * dy, off = std::fabs(dx * py - dy * px);
-                if (along > 0.0 && along < length2 && off <= onLine * std::sqrt(length2))
-                    on.emplace_back(along, p);
-            });
-            std::sort(on.begin(), on.end());
-            loop.push_back(a);
-            for (const auto& o : on)
-                loop.push_back(o.second);
-        }
-        ids.swap(loop);
-    }
+    for (std::vector<int>& ids : loops)
+        PutPlacesOnEdges(all, grid, onLine, ids);
     // Edges that the loops, with those corners, now walk both ways (a part
     // no wider than the reach) cancel, and a walk that passes a place twice
     // is cut there into loops that do not.

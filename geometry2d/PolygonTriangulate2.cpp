@@ -1025,6 +1025,110 @@ private:
 
 namespace {
 
+// Every piece keeps its area, however thin (the long thin triangles that
+// tile a thin strip stand less than a grid step off their longest sides):
+// only a piece whose corners lie on one line on the grid (all within half a
+// grid step of the line of its longest side, or of no area on it) is left
+// out, its corners that
+// stand between the ends of one of its sides put into the side of the piece
+// beyond it (so that no corner lies inside a piece's side).  Pieces list
+// the sweep's points, each the corner corners.place(order[.]) of the
+// outline's points (a crossing after them).
+void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector<int>& order,
+                           const RegionCorners& corners, const OutlineRegion2& region,
+                           std::vector<std::vector<int>>& pieces)
+{
+    auto at = [&](int k) -> const Vector2& {
+        size_t id = static_cast<size_t>(corners.place(order[static_cast<size_t>(k)]));
+        return id < points.size() ? points[id] : region.crossings[id - points.size()];
+    };
+    auto grid = [&](int k) -> const Vector2& {
+        return region.grid[static_cast<size_t>(corners.place(order[static_cast<size_t>(k)]))];
+    };
+    const double halfStep = 0.5 / region.stepsPerUnit;
+    std::vector<char> flat(pieces.size(), 0);
+    std::unordered_map<uint64_t, size_t> byEdge;  // a side -> the piece that has it
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::vector<int>& piece = pieces[i];
+        // The grid's places are whole numbers below 2^31: their products
+        // are exact in 128 bits.
+        __int128 onGrid = 0;
+        size_t longest = 0;
+        for (size_t j = 0; j < piece.size(); ++j) {
+            int a = piece[j], b = piece[(j + 1) % piece.size()];
+            const Vector2 &ga = grid(a), &gb = grid(b);
+            onGrid += static_cast<__int128>(static_cast<int64_t>(ga.x)) * static_cast<int64_t>(gb.y) -
+                      static_cast<__int128>(static_cast<int64_t>(gb.x)) * static_cast<int64_t>(ga.y);
+            if (Vector2::distanceSquared(at(a), at(b)) >
+                Vector2::distanceSquared(at(piece[longest]), at(piece[(longest + 1) % piece.size()])))
+                longest = j;
+            byEdge[EdgeKey(a, b)] = i;
+        }
+        const Vector2 &a = at(piece[longest]), &b = at(piece[(longest + 1) % piece.size()]);
+        bool near = true;
+        for (int k : piece)
+            near = near && NearLine(a, b, at(k), halfStep);
+        flat[i] = onGrid == 0 || near;
+    }
+    // Flat pieces side by side become one, along the side they share.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        for (size_t j = 0; flat[i] && j < pieces[i].size(); ++j) {
+            std::vector<int>& piece = pieces[i];
+            int x = piece[j], y = piece[(j + 1) % piece.size()];
+            auto beyond = byEdge.find(EdgeKey(y, x));
+            if (beyond == byEdge.end() || beyond->second == i || !flat[beyond->second])
+                continue;
+            std::vector<int>& other = pieces[beyond->second];
+            size_t m = static_cast<size_t>(std::find(other.begin(), other.end(), y) - other.begin());
+            std::vector<int> joined(piece.begin(), piece.begin() + static_cast<long>(j) + 1);
+            for (size_t k = 2; k < other.size(); ++k) {
+                int c = other[(m + k) % other.size()];
+                joined.push_back(c);
+                byEdge[EdgeKey(c, other[(m + k + 1) % other.size()])] = i;
+            }
+            byEdge[EdgeKey(other[(m + 1) % other.size()], other[(m + 2) % other.size()])] = i;
+            joined.insert(joined.end(), piece.begin() + static_cast<long>(j) + 1, piece.end());
+            byEdge.erase(EdgeKey(x, y));
+            byEdge.erase(EdgeKey(y, x));
+            flat[beyond->second] = 0;
+            other.clear();
+            piece.swap(joined);
+            j = static_cast<size_t>(-1);  // round the joined piece again
+        }
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!flat[i])
+            continue;
+        const std::vector<int>& piece = pieces[i];
+        for (size_t j = 0; j < piece.size(); ++j) {
+            int x = piece[j], y = piece[(j + 1) % piece.size()];
+            auto beyond = byEdge.find(EdgeKey(y, x));
+            if (beyond == byEdge.end() || flat[beyond->second])
+                continue;
+            // The piece's corners between y and x, in their order from y.
+            const Vector2 &from = at(y), to = at(x);
+            Vector2 d = to - from;
+            std::vector<std::pair<double, int>> between;
+            for (int k : piece) {
+                double along = (at(k) - from).dot(d);
+                if (along > 0.0 && along < d.lengthSquared())
+                    between.emplace_back(along, k);
+            }
+            std::sort(between.begin(), between.end());
+            std::vector<int>& other = pieces[beyond->second];
+            auto where = std::find(other.begin(), other.end(), y) - other.begin() + 1;
+            for (auto b = between.rbegin(); b != between.rend(); ++b)
+                if (std::find(other.begin(), other.end(), b->second) == other.end())
+                    other.insert(other.begin() + where, b->second);
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!flat[i] && !pieces[i].empty())
+            pieces[kept++].swap(pieces[i]);
+    pieces.resize(kept);
+}
+
 // SplitFaceOutline2 with the region found at the given tolerance.
 bool SplitRegion(const std::vector<Vector2>& points, double tolerance, int maxCorners, FaceSplit2& split)
 {
@@ -1045,21 +1149,7 @@ bool SplitRegion(const std::vector<Vector2>& points, double tolerance, int maxCo
         return false;
     FlipSlivers(p, found);
     JoinTurningPieces(p, found, maxCorners, 1.0, split.pieces);
-    // A piece whose corners all lie within a grid step of one line (a
-    // sliver no flip could take away) covers nothing: it is left out.
-    split.pieces.erase(
-        std::remove_if(split.pieces.begin(), split.pieces.end(),
-                       [&](const std::vector<int>& piece) {
-                           double area = 0.0, longest = 0.0;
-                           for (size_t j = 0; j < piece.size(); ++j) {
-                               const Vector2& a = p[static_cast<size_t>(piece[j])];
-                               const Vector2& b = p[static_cast<size_t>(piece[(j + 1) % piece.size()])];
-                               area += a.cross(b);
-                               longest = std::max(longest, Vector2::distance(a, b));
-                           }
-                           return !(area > longest);
-                       }),
-        split.pieces.end());
+    LeaveOutPiecesOnALine(points, order, corners, region, split.pieces);
     // The pieces turn the way the outline turns as a whole.
     bool clockwise = DoubledArea(points) < 0.0;
     for (std::vector<int>& piece : split.pieces) {

@@ -71,8 +71,9 @@ double Area2(const Outline& p)
 
 // What is wrong with the split of the face: "" when it covers each point of
 // its region once and nothing else, no piece is without area and no corner
-// lies inside a piece's side.
-std::string SplitFault(const Face& face)
+// lies inside a piece's side (within onSide of the face's size: the rounding
+// of its coordinates).
+std::string SplitFault(const Face& face, double onSide = 1e-10)
 {
     double tolerance = 0.0;
     Outline outline = Flattened(face, tolerance);
@@ -92,13 +93,10 @@ std::string SplitFault(const Face& face)
     std::vector<Outline> pieces;
     for (const std::vector<int>& piece : split.pieces) {
         Outline corners;
-        double longest = 0.0;
-        for (size_t k = 0; k < piece.size(); ++k) {
+        for (size_t k = 0; k < piece.size(); ++k)
             corners.push_back(at(piece[k]));
-            longest = std::max(longest, Vector2::distance(at(piece[k]), at(piece[(k + 1) % piece.size()])));
-        }
-        // Some corner stands off the line of the others by more than a billionth of the size.
-        if (!(std::fabs(Area2(corners)) > 1e-9 * size * longest))
+        // However thin (the long thin triangles that tile a thin strip), a piece has area.
+        if (!(std::fabs(Area2(corners)) > 0.0))
             return "a piece of no area";
         pieces.push_back(corners);
     }
@@ -119,7 +117,7 @@ std::string SplitFault(const Face& face)
                 const Vector2 &a = piece[k], &b = piece[(k + 1) % piece.size()];
                 double along = (q - a).dot(b - a) / (b - a).lengthSquared();
                 double off = std::fabs((b - a).cross(q - a)) / (b - a).length();
-                if (along > 1e-6 && along < 1 - 1e-6 && off < 1e-9 * size)
+                if (along > 1e-6 && along < 1 - 1e-6 && off < onSide * size)
                     return "a corner inside a piece's side";
             }
     return "";
@@ -213,6 +211,28 @@ TEST(SplitFaceOutline, LargeCombsCrossingThemselvesAreCutOnceOver)
                 }
                 EXPECT_EQ(SplitFault(f), "") << p.size() << " corners, tilt " << tilt << ", scale " << scale;
             }
+    }
+}
+
+// A notch whose tip stands off the bottom side by two grid steps and a half (within the reach of
+// the tolerance and the steps a place may lie off a line), among enough corners that the places
+// near the tip lie apart from those of the bottom side: the tip lies on that side, a corner of the
+// pieces there and inside none of their sides.
+TEST(SplitFaceOutline, ACornerWithinTheToleranceOfAnEdgeFarFromOtherCornersLiesOnIt)
+{
+    Outline p = {{0, 0}, {4, 0}, {4, 3}};
+    for (int k = 1; k < 40; ++k) {
+        double x = 4.0 - 0.1 * k;
+        p.emplace_back(x, 3.0);
+        if (k == 20)
+            p.emplace_back(x - 0.05, 2.5 * 4.0 / 1073741824.0);  // the tip, 2.5 grid steps off the side
+    }
+    p.emplace_back(0, 3);
+    for (double scale : {1e-6, 1.0, 1e9}) {
+        Outline q;
+        for (const Vector2& c : p)
+            q.push_back(c * scale);
+        EXPECT_EQ(SplitFault(Flat(q), 3e-9), "") << "scale " << scale;
     }
 }
 

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <random>
 #include <fstream>
 #include <sstream>
@@ -215,6 +219,81 @@ struct OutlineFace {
     bool inPlane;
 };
 
+// The places of a closed outline, one corner each.
+OutlineFace Outline2(const std::string& name, const std::vector<Vector2>& corners, double area)
+{
+    OutlineFace row{name, {}, {}, area, true};
+    for (const Vector2& q : corners) {
+        row.corners.push_back(static_cast<int>(row.places.size()));
+        row.places.emplace_back(q.x, q.y, 0.0);
+    }
+    return row;
+}
+
+// Each edge of the outline from corner k cut at cuts(k) places between its ends.
+std::vector<Vector2> CutEdges(const std::vector<Vector2>& outline, const std::function<int(size_t)>& cuts)
+{
+    std::vector<Vector2> out;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const Vector2 &a = outline[k], &b = outline[(k + 1) % outline.size()];
+        int m = cuts(k) + 1;
+        for (int j = 0; j < m; ++j)
+            out.push_back(a + (b - a) * (static_cast<double>(j) / m));
+    }
+    return out;
+}
+
+// A strip 1 tall and 2 teeth wide for each tooth, with teeth of the given width 9 tall on it:
+// 4 teeth + 2 corners.
+std::vector<Vector2> Comb(int teeth, double width)
+{
+    std::vector<Vector2> p = {{0, 0}, {2.0 * teeth * width, 0}};
+    for (int i = teeth - 1; i >= 0; --i)
+        p.insert(p.end(), {{(2.0 * i + 2) * width, 10},
+                           {(2.0 * i + 1) * width, 10},
+                           {(2.0 * i + 1) * width, 1},
+                           {2.0 * i * width, 1}});
+    return p;
+}
+
+// Generated outlines of a kind the face split must take whole: lobes of equal area either way
+// round (a balanced outline), thin strips and Ls whose sides are cut into many corners, combs
+// with wide teeth.
+std::vector<OutlineFace> GeneratedFaces()
+{
+    std::vector<OutlineFace> rows;
+    std::mt19937_64 random(87);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 4; ++k) {
+        // A convex lobe right of the origin, then its mirror image walked in the same order.
+        std::vector<Vector2> lobe = {{0, 0}};
+        int m = 3 + k;
+        for (int j = 0; j < m; ++j) {
+            double a = -1.2 + 2.4 * (j + 0.2 + 0.6 * unit(random)) / m;
+            lobe.emplace_back(1.5 + std::cos(a), std::sin(a));
+        }
+        std::vector<Vector2> p = lobe;
+        p.push_back({0, 0});  // the origin again, between the lobes
+        for (size_t j = 1; j < lobe.size(); ++j)
+            p.emplace_back(-lobe[j].x, lobe[j].y);
+        rows.push_back(Outline2("generated: balanced lobes of " + std::to_string(m + 1) + " corners", p,
+                                std::fabs(LoopArea2(lobe))));
+    }
+    for (double thin : {1e-3, 1e-5}) {
+        // (Bent a little inwards at the middle of its bottom: a convex face is not split.)
+        std::vector<Vector2> strip = CutEdges({{0, 0}, {0.5, 0.3 * thin}, {1, 0}, {1, thin}, {0, thin}},
+                                              [](size_t k) { return k == 3  ? 12
+                                                                    : k < 2 ? 5
+                                                                            : 0; });
+        rows.push_back(Outline2("generated: a strip " + std::to_string(thin) + " tall, sides cut", strip, 0.0));
+        std::vector<Vector2> l = CutEdges({{0, 0}, {1, 0}, {1, thin}, {thin, thin}, {thin, 1}, {0, 1}},
+                                          [](size_t k) { return k == 0 || k == 4 ? 9 : 0; });
+        rows.push_back(Outline2("generated: an L with arms " + std::to_string(thin) + " wide", l, 0.0));
+    }
+    rows.push_back(Outline2("generated: a comb of 4 teeth 1e6 wide", Comb(4, 1e6), 0.0));
+    return rows;
+}
+
 std::vector<OutlineFace> OutlineFaces()
 {
     std::vector<OutlineFace> rows = {
@@ -297,6 +376,8 @@ std::vector<OutlineFace> OutlineFaces()
          0.0,
          true},
     };
+    for (OutlineFace& row : GeneratedFaces())
+        rows.push_back(std::move(row));
     // The outlines the fuzzing and generated faces found: an .obj holds one face (in the plane
     // z = 0 or tilted as read), a .poly one outline of "id x y" lines (a repeated id is the same
     // corner again).
@@ -401,6 +482,9 @@ struct SplitFace {
     std::vector<int> v, uv, normal;
     Vector3 axis, e1, e2;
     double scale = 1.0;
+    int places = 0;         // the row's places; points after them are added by the split
+    bool balanced = false;  // Newell's sum is below a millionth of the extent squared
+    bool thin = false;      // balanced, yet the sum is more than rounding: a thin face
 
     Vector2 flat(int point) const
     {
@@ -409,13 +493,70 @@ struct SplitFace {
     }
 };
 
+// Lays the face of a row into a plane (turned about x by plane[0], then about z by plane[1], moved
+// by plane[2..4]) at a scale, its corners in their order or reversed, as one polygon of f.mesh.
+void LayFace(const OutlineFace& row, const std::vector<double>& plane, double scale, bool reversed, SplitFace& f)
+{
+    double ca = std::cos(plane[0]), sa = std::sin(plane[0]);
+    double cb = std::cos(plane[1]), sb = std::sin(plane[1]);
+    const Vector3 move(plane[2], plane[3], plane[4]);
+    PolyMesh& m = f.mesh;
+    f.scale = scale;
+    for (const Vector3& p : row.places) {
+        Vector3 q(p.x, ca * p.y - sa * p.z, sa * p.y + ca * p.z);
+        q = Vector3(cb * q.x - sb * q.y, sb * q.x + cb * q.y, q.z);
+        m.addPoint((q + move) * scale);
+    }
+    f.places = m.pointCount();
+    f.v = row.corners;
+    if (reversed)
+        f.v.assign(row.corners.rbegin(), row.corners.rend());
+    int n = static_cast<int>(f.v.size());
+
+    // The face's plane from its corners (facing the way the outline turns, where
+    // its area does not cancel) and the outline seen along it.
+    std::vector<Vector3> cornerPoints;
+    for (int c : f.v)
+        cornerPoints.push_back(m.point(c));
+    f.axis = CornersPlane(cornerPoints);
+    Vector3 newell(0, 0, 0);
+    for (int k = 1; k + 1 < n; ++k)
+        newell = newell + (cornerPoints[k] - cornerPoints[0]).cross(cornerPoints[k + 1] - cornerPoints[0]);
+    const double extent = Vector3::distance(
+        cornerPoints[0],
+        *std::max_element(cornerPoints.begin(), cornerPoints.end(), [&](const Vector3& a, const Vector3& b) {
+            return Vector3::distance(a, cornerPoints[0]) < Vector3::distance(b, cornerPoints[0]);
+        }));
+    f.balanced = newell.length() < 1e-6 * extent * extent;
+    f.thin = f.balanced && newell.length() > 1e-12 * extent * extent;
+    if (newell.dot(f.axis) < 0)
+        f.axis = f.axis * -1.0;
+
+    // Corner k has UV k and normal n - 1 - k: a piece must carry each corner's own.
+    // Every third normal is zero, as a damaged file or a face's cancelling normal
+    // gives it: a piece takes a usable one there.
+    f.uv.resize(f.v.size());
+    f.normal.resize(f.v.size());
+    for (int k = 0; k < n; ++k) {
+        f.uv[k] = m.addUV(Vector3(k, 0, 0));
+        f.normal[k] = n - 1 - k;
+        m.addNormal((n - 1 - k) % 3 == 2 ? Vector3(0, 0, 0) : f.axis);
+    }
+    m.addPolygon(0, 3, n, f.v.data(), n, f.uv.data(), n, f.normal.data(), 5);
+    f.e1 = NormalizeVector3(std::fabs(f.axis.x) < 0.6 ? Vector3(1, 0, 0).cross(f.axis)
+                                                      : Vector3(0, 1, 0).cross(f.axis));
+    f.e2 = f.axis.cross(f.e1);
+}
+
 TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOnceInAnyPlaneAndAtAnySize)
 {
     const std::vector<std::vector<double>> planes = FacePlanes();
     std::vector<OutlineFace> rows = OutlineFaces();
     ASSERT_GT(rows.size(), 40u);
     for (const OutlineFace& row : rows) {
-        const bool empty = EdgesCancel(row.places, row.corners);
+        // (A file's name says so where its edges cancel only in its plane.)
+        const bool empty = EdgesCancel(row.places, row.corners) ||
+                           row.name.find("encloses-nothing") != std::string::npos;
         for (size_t kind = 0; kind < planes.size(); ++kind) {
             const std::vector<double>& plane = planes[kind];
             if (!row.inPlane && kind > 0)
@@ -428,57 +569,11 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                     SCOPED_TRACE(row.name + ", plane " + std::to_string(plane[0]) + " " +
                                  std::to_string(plane[1]) + ", scale " + std::to_string(scale) +
                                  (reversed ? ", reversed" : ""));
-                    double ca = std::cos(plane[0]), sa = std::sin(plane[0]);
-                    double cb = std::cos(plane[1]), sb = std::sin(plane[1]);
-                    const Vector3 move(plane[2], plane[3], plane[4]);
                     SplitFace f;
+                    LayFace(row, plane, scale, reversed, f);
                     PolyMesh& m = f.mesh;
-                    f.scale = scale;
-                    for (const Vector3& p : row.places) {
-                        Vector3 q(p.x, ca * p.y - sa * p.z, sa * p.y + ca * p.z);
-                        q = Vector3(cb * q.x - sb * q.y, sb * q.x + cb * q.y, q.z);
-                        m.addPoint((q + move) * scale);
-                    }
-                    int places = m.pointCount();
-                    f.v = row.corners;
-                    if (reversed)
-                        f.v.assign(row.corners.rbegin(), row.corners.rend());
-                    int n = static_cast<int>(f.v.size());
-
-                    // The face's plane from its corners (facing the way the outline turns, where
-                    // its area does not cancel) and the outline seen along it.
-                    std::vector<Vector3> cornerPoints;
-                    for (int c : f.v)
-                        cornerPoints.push_back(m.point(c));
-                    f.axis = CornersPlane(cornerPoints);
-                    Vector3 newell(0, 0, 0);
-                    for (int k = 1; k + 1 < n; ++k)
-                        newell = newell +
-                                 (cornerPoints[k] - cornerPoints[0]).cross(cornerPoints[k + 1] - cornerPoints[0]);
-                    const double extent = Vector3::distance(
-                        cornerPoints[0], *std::max_element(cornerPoints.begin(), cornerPoints.end(),
-                                                           [&](const Vector3& a, const Vector3& b) {
-                                                               return Vector3::distance(a, cornerPoints[0]) <
-                                                                      Vector3::distance(b, cornerPoints[0]);
-                                                           }));
-                    const bool balanced = newell.length() < 1e-6 * extent * extent;
-                    if (newell.dot(f.axis) < 0)
-                        f.axis = f.axis * -1.0;
-
-                    // Corner k has UV k and normal n - 1 - k: a piece must carry each corner's own.
-                    // Every third normal is zero, as a damaged file or a face's cancelling normal
-                    // gives it: a piece takes a usable one there.
-                    f.uv.resize(f.v.size());
-                    f.normal.resize(f.v.size());
-                    for (int k = 0; k < n; ++k) {
-                        f.uv[k] = m.addUV(Vector3(k, 0, 0));
-                        f.normal[k] = n - 1 - k;
-                        m.addNormal((n - 1 - k) % 3 == 2 ? Vector3(0, 0, 0) : f.axis);
-                    }
-                    m.addPolygon(0, 3, n, f.v.data(), n, f.uv.data(), n, f.normal.data(), 5);
-                    f.e1 = NormalizeVector3(std::fabs(f.axis.x) < 0.6 ? Vector3(1, 0, 0).cross(f.axis)
-                                                                      : Vector3(0, 1, 0).cross(f.axis));
-                    f.e2 = f.axis.cross(f.e1);
+                    const int places = f.places, n = static_cast<int>(f.v.size());
+                    const bool balanced = f.balanced;
                     std::vector<Vector2> outline;
                     for (int c : f.v)
                         outline.push_back(f.flat(c));
@@ -489,8 +584,21 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                     }
                     double size = std::max(high.x - low.x, high.y - low.y);
                     double area = row.area;
+                    LoopSet2 region, edges;  // the region's loops, where the row gives no area
                     if (area == 0.0)
                         area = 0.5 * std::fabs(LoopArea2(outline));
+                    if (area < 0.0 && n <= 64) {
+                        // The parts it winds round either way, each found by the loops' own
+                        // resolution (not the face split's); for the small outlines.
+                        area = 0.0;
+                        std::vector<Vector2> back(outline.rbegin(), outline.rend());
+                        for (const std::vector<Vector2>* way : {&outline, &back}) {
+                            PositiveRegion2({*way}, region);
+                            for (const Loop2& loop : region)
+                                area += 0.5 * LoopArea2(loop);
+                            edges.insert(edges.end(), region.begin(), region.end());
+                        }
+                    }
 
                     if (empty) {
                         SplitConcaveFaces(m);
@@ -539,6 +647,15 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                             }
                             EXPECT_GT(m.normal(piece.normals.item(k)).length(), 0.5)
                                 << "piece " << i << " corner " << k << " has no normal";
+                            // Within a degree of the face's plane, either way (the facing is checked
+                            // below by the piece's own turn).  (Not yet for a face thinner than a
+                            // millionth of its extent squared, which the split takes as one whose
+                            // area cancels: it is given a fitted plane.)
+                            if (!f.thin) {
+                                EXPECT_GE(std::fabs(NormalizeVector3(m.normal(piece.normals.item(k))).dot(f.axis)),
+                                          std::cos(1.0 * M_PI / 180.0))
+                                    << "piece " << i << " corner " << k << " has a normal off the face's plane";
+                            }
                             EXPECT_TRUE(own)
                                 << "piece " << i << " corner " << k << " took another corner's UV or normal";
                             if (point < places)
@@ -561,7 +678,9 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                             EXPECT_GE(t, -1e-9 * size * size) << "piece " << i;
                             pieceArea += t;
                         }
-                        EXPECT_GT(pieceArea, 1e-6 * size * size) << "piece " << i << " covers nothing";
+                        // However thin, a piece has area (the pieces of a thin strip are long thin
+                        // triangles).
+                        EXPECT_GT(pieceArea, 0.0) << "piece " << i << " covers nothing";
                         covered += pieceArea;
                         pieces.push_back(corners);
                     }
@@ -579,6 +698,24 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                             for (const std::vector<Vector2>& piece : pieces)
                                 times += dmxtest::WindingCount(piece, q);
                             ASSERT_EQ(times, winding(q) != 0 ? 1 : 0) << "at " << q.x << " " << q.y;
+                        }
+                    // Beside the middle of each edge of the region: covered once inside, not at all
+                    // outside (a part thinner than the samples' spacing is missed by none).
+                    for (const Loop2& loop : edges)
+                        for (size_t k = 0; k < loop.size(); ++k) {
+                            const Vector2 &a = loop[k], &b = loop[(k + 1) % loop.size()];
+                            double length = Vector2::distance(a, b);
+                            if (!(length > 1e-4 * size))
+                                continue;
+                            Vector2 left = Vector2(a.y - b.y, b.x - a.x) * (1e-6 * size / length);
+                            for (int side : {1, -1}) {
+                                Vector2 q = (a + b) * 0.5 + left * side;
+                                int times = 0;
+                                for (const std::vector<Vector2>& piece : pieces)
+                                    times += dmxtest::WindingCount(piece, q);
+                                EXPECT_EQ(times, winding(q) != 0 ? 1 : 0)
+                                    << "beside an edge of the region at " << q.x << " " << q.y;
+                            }
                         }
                     // A place on the region's edge (points around it both in and out) is a corner of
                     // the pieces there; no place lies inside a piece's side (a T-junction).
@@ -603,11 +740,168 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                                 const Vector2 &a = piece[k], &b = piece[(k + 1) % piece.size()];
                                 double along = (q - a).dot(b - a) / (b - a).lengthSquared();
                                 double off = std::fabs((b - a).cross(q - a)) / (b - a).length();
-                                EXPECT_FALSE(along > 1e-6 && along < 1 - 1e-6 && off < 1e-9 * size)
+                                EXPECT_FALSE(along > 1e-6 && along < 1 - 1e-6 && off < 1e-10 * size)
                                     << "place " << p << " lies inside a piece's side";
                             }
                     }
                 }
+            }
+        }
+    }
+}
+
+// Large outlines, flat and tilted far off the origin, at sizes 1e-6 to 1e9: combs of wide and of unit
+// teeth up to 70,000 corners, and outlines of more than 1,024 edges (whose places are moved a grid
+// step or two for the union) with a stretch of edge shared by two loops, loops touching at a
+// corner, a hole and a T-junction.  Checked in the plane the test fits: the pieces' areas add up to
+// the region's within a ten-millionth of it, cover sampled points of the region once and none
+// outside it, turn the outline's way, use normals within a degree of the plane; every corner on the
+// region's edge is a corner of a piece, and a piece's side that no other piece shares has no corner
+// inside it (the pieces meet side to side: no T-junction).
+TEST(SplitConcaveFaces, LargeOutlinesAreCutWholeKeepingEveryCorner)
+{
+    struct Large {
+        OutlineFace row;
+        std::function<bool(const Vector2&)> inside;  // a corner off the region's edge
+        bool everyTilt;
+    };
+    auto none = [](const Vector2&) { return false; };
+    auto cut = [](const std::vector<Vector2>& p) {
+        return CutEdges(p, [](size_t k) { return 150 + 7 * static_cast<int>(k); });
+    };
+    std::vector<Large> rows = {
+        {Outline2("a comb of 1,024 teeth 1e5 wide", Comb(1024, 1e5), 1024 * 11 * 1e5), none, true},
+        {Outline2("a comb of 17,499 unit teeth", Comb(17499, 1.0), 17499 * 11.0), none, false},
+        {Outline2("two squares sharing a side, cut",
+                  cut({{0, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}), 2.0),
+         [](const Vector2& q) { return q.x == 0.0 && q.y > 0.0 && q.y < 1.0; }, true},
+        {Outline2("two squares touching at a corner, cut",
+                  cut({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}), 2.0),
+         none, true},
+        {Outline2("a square with a hole joined by a doubled edge, cut",
+                  cut({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}), 12.0),
+         [](const Vector2& q) { return q.x == q.y && q.x > 0.0 && q.x < 1.0; }, true},
+        {Outline2("a notch whose tip rests on the opposite side, cut",
+                  cut({{0, 0}, {4, 0}, {4, 3}, {2.5, 3}, {2, 0}, {1.5, 3}, {0, 3}}), 10.5),
+         none, true},
+    };
+    const std::vector<std::vector<double>> planes = FacePlanes();
+    std::mt19937_64 random(88);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const Large& large : rows) {
+        const OutlineFace& row = large.row;
+        ASSERT_GT(row.corners.size(), 1024u) << row.name;
+        for (size_t kind : {size_t{0}, size_t{1}, size_t{6}, size_t{9}}) {
+            for (double scale : {1e-6, 1.0, 1e9}) {
+                if (!large.everyTilt && (kind > 1 || scale == 1.0))
+                    continue;
+                SCOPED_TRACE(row.name + ", plane " + std::to_string(kind) + ", scale " + std::to_string(scale));
+                SplitFace f;
+                LayFace(row, planes[kind], scale, false, f);
+                PolyMesh& m = f.mesh;
+                std::vector<Vector2> outline;
+                for (int c : f.v)
+                    outline.push_back(f.flat(c));
+                Vector2 low = outline[0], high = outline[0];
+                for (const Vector2& q : outline) {
+                    low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+                    high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
+                }
+                const double size = std::max(high.x - low.x, high.y - low.y);
+                const double area = row.area > 0.0 ? row.area : 0.5 * std::fabs(LoopArea2(outline));
+                ASSERT_EQ(SplitConcaveFaces(m), 1);
+                double covered = 0.0;
+                std::vector<std::vector<Vector2>> pieces;
+                std::vector<std::pair<Vector2, Vector2>> boxes;
+                std::set<std::tuple<double, double, double>> usedPlaces;
+                std::map<std::pair<int, int>, int> sides;  // a piece's side -> how often
+                int turned = 0, offPlane = 0, noArea = 0;
+                for (int i = 0; i < m.polygonCount(); ++i) {
+                    PolygonCopy piece;
+                    piece.read(m, i);
+                    std::vector<Vector2> corners;
+                    Vector2 pl(1e300, 1e300), ph(-1e300, -1e300);
+                    for (int k = 0; k < piece.count; ++k) {
+                        int point = piece.vertices.item(k);
+                        corners.push_back(f.flat(point));
+                        pl = Vector2(std::min(pl.x, corners.back().x), std::min(pl.y, corners.back().y));
+                        ph = Vector2(std::max(ph.x, corners.back().x), std::max(ph.y, corners.back().y));
+                        const Vector3& at = m.point(point);
+                        usedPlaces.insert({at.x, at.y, at.z});
+                        ++sides[{point, piece.vertices.item((k + 1) % piece.count)}];
+                        Vector3 normal = NormalizeVector3(m.normal(piece.normals.item(k)));
+                        offPlane += !f.thin && !(normal.dot(f.axis) >= std::cos(1.0 * M_PI / 180.0));
+                    }
+                    double pieceArea = 0.0;
+                    for (int k = 1; k + 1 < piece.count; ++k) {
+                        double t = 0.5 * (corners[k] - corners[0]).cross(corners[k + 1] - corners[0]);
+                        turned += t < -1e-9 * size * size;
+                        pieceArea += t;
+                    }
+                    noArea += !(pieceArea > 0.0);
+                    covered += pieceArea;
+                    pieces.push_back(corners);
+                    boxes.emplace_back(pl, ph);
+                }
+                EXPECT_EQ(turned, 0) << "pieces turned over";
+                EXPECT_EQ(offPlane, 0) << "normals more than a degree off the plane or facing away";
+                EXPECT_EQ(noArea, 0) << "pieces with no area";
+                EXPECT_NEAR(covered, area, 1e-7 * area);
+                // Sampled points: covered once inside the outline, not at all outside.
+                int wrong = 0;
+                for (int s = 0; s < 200; ++s) {
+                    Vector2 q(low.x + (high.x - low.x) * unit(random), low.y + (high.y - low.y) * unit(random));
+                    int times = 0;
+                    for (size_t i = 0; i < pieces.size(); ++i)
+                        if (q.x >= boxes[i].first.x && q.x <= boxes[i].second.x && q.y >= boxes[i].first.y &&
+                            q.y <= boxes[i].second.y)
+                            times += dmxtest::WindingCount(pieces[i], q);
+                    wrong += times != (dmxtest::WindingCount(outline, q) != 0 ? 1 : 0);
+                }
+                EXPECT_EQ(wrong, 0) << "sampled points covered other than once inside, never outside";
+                // Every corner on the region's edge is a piece's corner (at its place).
+                int lost = 0;
+                for (size_t k = 0; k < row.places.size(); ++k) {
+                    const Vector3& at = m.point(static_cast<int>(k));
+                    lost += !large.inside(Vector2(row.places[k].x, row.places[k].y)) &&
+                            !usedPlaces.count({at.x, at.y, at.z});
+                }
+                EXPECT_EQ(lost, 0) << "corners lost";
+                // A side no other piece shares lies on the region's edge: no corner inside it.  The
+                // corners are binned in cells about as many as they are; each such side looks at the
+                // cells along it.
+                const double cell = std::max(std::sqrt((high.x - low.x) * (high.y - low.y) / outline.size()),
+                                             1e-3 * size);
+                std::map<std::pair<long, long>, std::vector<Vector2>> cells;
+                auto cellOf = [&](const Vector2& q) {
+                    return std::make_pair(static_cast<long>(std::floor((q.x - low.x) / cell)),
+                                          static_cast<long>(std::floor((q.y - low.y) / cell)));
+                };
+                for (const Vector2& q : outline)
+                    cells[cellOf(q)].push_back(q);
+                int inSide = 0;
+                for (const auto& side : sides) {
+                    if (sides.count({side.first.second, side.first.first}))
+                        continue;
+                    Vector2 a = f.flat(side.first.first), b = f.flat(side.first.second);
+                    int steps = static_cast<int>(std::ceil(2.0 * Vector2::distance(a, b) / cell)) + 1;
+                    std::set<std::pair<long, long>> seen;
+                    for (int j = 0; j <= steps; ++j) {
+                        auto c = cellOf(a + (b - a) * (static_cast<double>(j) / steps));
+                        for (long dx = -1; dx <= 1; ++dx)
+                            for (long dy = -1; dy <= 1; ++dy) {
+                                auto found = cells.find({c.first + dx, c.second + dy});
+                                if (found == cells.end() || !seen.insert(found->first).second)
+                                    continue;
+                                for (const Vector2& q : found->second) {
+                                    double along = (q - a).dot(b - a) / (b - a).lengthSquared();
+                                    double off = std::fabs((b - a).cross(q - a)) / (b - a).length();
+                                    inSide += along > 1e-6 && along < 1 - 1e-6 && off < 1e-10 * size;
+                                }
+                            }
+                    }
+                }
+                EXPECT_EQ(inSide, 0) << "corners inside a side on the region's edge";
             }
         }
     }
