@@ -484,7 +484,6 @@ struct SplitFace {
     double scale = 1.0;
     int places = 0;         // the row's places; points after them are added by the split
     bool balanced = false;  // Newell's sum is below a millionth of the extent squared
-    bool thin = false;      // balanced, yet the sum is more than rounding: a thin face
 
     Vector2 flat(int point) const
     {
@@ -528,7 +527,6 @@ void LayFace(const OutlineFace& row, const std::vector<double>& plane, double sc
             return Vector3::distance(a, cornerPoints[0]) < Vector3::distance(b, cornerPoints[0]);
         }));
     f.balanced = newell.length() < 1e-6 * extent * extent;
-    f.thin = f.balanced && newell.length() > 1e-12 * extent * extent;
     if (newell.dot(f.axis) < 0)
         f.axis = f.axis * -1.0;
 
@@ -648,14 +646,10 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                             EXPECT_GT(m.normal(piece.normals.item(k)).length(), 0.5)
                                 << "piece " << i << " corner " << k << " has no normal";
                             // Within a degree of the face's plane, either way (the facing is checked
-                            // below by the piece's own turn).  (Not yet for a face thinner than a
-                            // millionth of its extent squared, which the split takes as one whose
-                            // area cancels: it is given a fitted plane.)
-                            if (!f.thin) {
-                                EXPECT_GE(std::fabs(NormalizeVector3(m.normal(piece.normals.item(k))).dot(f.axis)),
-                                          std::cos(1.0 * M_PI / 180.0))
-                                    << "piece " << i << " corner " << k << " has a normal off the face's plane";
-                            }
+                            // below by the piece's own turn).
+                            EXPECT_GE(std::fabs(NormalizeVector3(m.normal(piece.normals.item(k))).dot(f.axis)),
+                                      std::cos(1.0 * M_PI / 180.0))
+                                << "piece " << i << " corner " << k << " has a normal off the face's plane";
                             EXPECT_TRUE(own)
                                 << "piece " << i << " corner " << k << " took another corner's UV or normal";
                             if (point < places)
@@ -830,7 +824,7 @@ TEST(SplitConcaveFaces, LargeOutlinesAreCutWholeKeepingEveryCorner)
                         usedPlaces.insert({at.x, at.y, at.z});
                         ++sides[{point, piece.vertices.item((k + 1) % piece.count)}];
                         Vector3 normal = NormalizeVector3(m.normal(piece.normals.item(k)));
-                        offPlane += !f.thin && !(normal.dot(f.axis) >= std::cos(1.0 * M_PI / 180.0));
+                        offPlane += !(normal.dot(f.axis) >= std::cos(1.0 * M_PI / 180.0));
                     }
                     double pieceArea = 0.0;
                     for (int k = 1; k + 1 < piece.count; ++k) {
