@@ -1078,7 +1078,9 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
             auto beyond = byEdge.find(EdgeKey(y, x));
             if (beyond == byEdge.end() || beyond->second == i || !flat[beyond->second])
                 continue;
-            std::vector<int>& other = pieces[beyond->second];
+            // The map changes below: the piece beyond is kept by its number.
+            const size_t o = beyond->second;
+            std::vector<int>& other = pieces[o];
             size_t m = static_cast<size_t>(std::find(other.begin(), other.end(), y) - other.begin());
             std::vector<int> joined(piece.begin(), piece.begin() + static_cast<long>(j) + 1);
             for (size_t k = 2; k < other.size(); ++k) {
@@ -1090,7 +1092,7 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
             joined.insert(joined.end(), piece.begin() + static_cast<long>(j) + 1, piece.end());
             byEdge.erase(EdgeKey(x, y));
             byEdge.erase(EdgeKey(y, x));
-            flat[beyond->second] = 0;
+            flat[o] = 0;
             other.clear();
             piece.swap(joined);
             j = static_cast<size_t>(-1);  // round the joined piece again
