@@ -809,8 +809,9 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // encloses nothing); one on the straight way stays.
     // A loop no wider than the reach (a sliver that rounding left between
     // edges on one line) encloses nothing; one with a corner of the outline
-    // further off the line through its neighbours, between them, does (a
-    // thin triangle whose mean width is a quarter of its height).
+    // further off the line through its neighbours, between them, does (for
+    // a thin triangle the area over the perimeter is a quarter of its
+    // height: a corner well off the edge across would be lost).
     auto enclosing = [&](const std::vector<int>& loop) {
         double area = 0.0, perimeter = 0.0;
         bool cornerOff = false;
