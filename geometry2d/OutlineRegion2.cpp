@@ -808,17 +808,29 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // the outline at the end of such a stretch out and back goes too (it
     // encloses nothing); one on the straight way stays.
     // A loop no wider than the reach (a sliver that rounding left between
-    // edges on one line) encloses nothing.
+    // edges on one line) encloses nothing; one with a corner of the outline
+    // further off the line through its neighbours, between them, does (for
+    // a thin triangle the area over the perimeter is a quarter of its
+    // height: a corner well off the edge across would be lost).
     auto enclosing = [&](const std::vector<int>& loop) {
         double area = 0.0, perimeter = 0.0;
+        bool cornerOff = false;
         for (size_t k = 0; k < loop.size(); ++k) {
             const IntPoint& a = point(loop[k]);
             const IntPoint& b = point(loop[(k + 1) % loop.size()]);
             area += static_cast<double>(a.X) * static_cast<double>(b.Y) -
                     static_cast<double>(b.X) * static_cast<double>(a.Y);
             perimeter += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+            if (loop[(k + 1) % loop.size()] < static_cast<int>(n) && loop.size() >= 3) {
+                const IntPoint& c = point(loop[(k + 2) % loop.size()]);
+                double dx = static_cast<double>(c.X - a.X), dy = static_cast<double>(c.Y - a.Y);
+                double vx = static_cast<double>(b.X - a.X), vy = static_cast<double>(b.Y - a.Y);
+                double length2 = dx * dx + dy * dy, along = vx * dx + vy * dy;
+                cornerOff = cornerOff || (along > 0.0 && along < length2 &&
+                                          std::fabs(dx * vy - dy * vx) > 2.0 * onLine * std::sqrt(length2));
+            }
         }
-        return loop.size() >= 3 && std::fabs(area) > 2.0 * onLine * perimeter;
+        return loop.size() >= 3 && (std::fabs(area) > 2.0 * onLine * perimeter || cornerOff);
     };
     for (std::vector<int>& loop : loops) {
         StraightenLoop(all, static_cast<int>(n), onLine, loop);
