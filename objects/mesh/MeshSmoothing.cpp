@@ -16,6 +16,10 @@ struct CornerRecord {
     bool done;
 };
 
+// Unit normals this close face one way (within about a millionth of a
+// radian).
+constexpr double kSameDirection = 1.0 - 1e-12;
+
 double CreaseThreshold(double angle)
 {
     if (angle < 0.0)
@@ -179,15 +183,27 @@ int PolyMesh::computeSmoothingGroups(double creaseAngle)
         parent[static_cast<size_t>(i)] = i;
         faces_.item(i).smoothingGroup = -1;
     }
+    // Each step of a search for a root halves the way there, so that the
+    // thousands of pieces of one large face make no long chain.
     auto root = [&parent](int f) {
-        while (parent[static_cast<size_t>(f)] != f)
-            f = parent[static_cast<size_t>(f)];
+        while (parent[static_cast<size_t>(f)] != f) {
+            int up = parent[static_cast<size_t>(parent[static_cast<size_t>(f)])];
+            parent[static_cast<size_t>(f)] = up;
+            f = up;
+        }
         return f;
+    };
+    auto join = [&](int a, int b) {
+        int ra = root(a), rb = root(b);
+        if (ra > rb)
+            parent[static_cast<size_t>(ra)] = rb;
+        else if (rb > ra)
+            parent[static_cast<size_t>(rb)] = ra;
     };
     // The faces at each point, each once (a face that passes a point many
     // times is joined to the others there once).
     size_t total = records.size();
-    std::vector<int> atPoint;
+    std::vector<int> atPoint, directions;
     std::vector<size_t> seen(static_cast<size_t>(faces_.count()), total);
     for (size_t i = 0; i < total;) {
         atPoint.clear();
@@ -199,19 +215,27 @@ int PolyMesh::computeSmoothingGroups(double creaseAngle)
                 atPoint.push_back(records[end].face);
             }
         }
-        for (size_t x = 0; x < atPoint.size(); ++x)
-            for (size_t y = x + 1; y < atPoint.size(); ++y) {
-                int a = atPoint[x], b = atPoint[y];
-                if (faceNormal[static_cast<size_t>(a)].dot(faceNormal[static_cast<size_t>(b)]) < threshold)
-                    continue;
-                int ra = root(a), rb = root(b);
-                if (ra == rb)
-                    continue;
-                if (ra > rb)
-                    parent[static_cast<size_t>(ra)] = rb;
-                else
-                    parent[static_cast<size_t>(rb)] = ra;
+        // A face facing the way of one met before at the point (the pieces
+        // of one face, thousands around a corner of a large one) joins that
+        // one's group and is measured against no other: only faces of
+        // other directions are measured against one another.
+        directions.clear();
+        for (int a : atPoint) {
+            const Vector3& na = faceNormal[static_cast<size_t>(a)];
+            bool same = false;
+            for (size_t d = 0; d < directions.size() && !same; ++d) {
+                double dot = na.dot(faceNormal[static_cast<size_t>(directions[d])]);
+                same = dot >= kSameDirection && dot >= threshold;
+                if (same)
+                    join(a, directions[d]);
             }
+            if (same)
+                continue;
+            for (int b : directions)
+                if (na.dot(faceNormal[static_cast<size_t>(b)]) >= threshold)
+                    join(a, b);
+            directions.push_back(a);
+        }
         i = end;
     }
     for (int i = 0; i < faces_.count(); ++i)
