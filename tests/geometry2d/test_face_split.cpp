@@ -215,24 +215,33 @@ TEST(SplitFaceOutline, LargeCombsCrossingThemselvesAreCutOnceOver)
 }
 
 // A notch whose tip stands off the bottom side by two grid steps and a half (within the reach of
-// the tolerance and the steps a place may lie off a line), among enough corners that the places
-// near the tip lie apart from those of the bottom side: the tip lies on that side, a corner of the
-// pieces there and inside none of their sides.
+// the tolerance and the steps a place may lie off a line), its sides cut into corners bunched
+// towards the tip among enough corners along the top that the places near the tip lie apart from
+// those of the bottom side (in boxes the side passes by, not through): the tip lies on that side,
+// a corner of the pieces there and inside none of their sides.
 TEST(SplitFaceOutline, ACornerWithinTheToleranceOfAnEdgeFarFromOtherCornersLiesOnIt)
 {
-    Outline p = {{0, 0}, {4, 0}, {4, 3}};
-    for (int k = 1; k < 40; ++k) {
-        double x = 4.0 - 0.1 * k;
-        p.emplace_back(x, 3.0);
-        if (k == 20)
-            p.emplace_back(x - 0.05, 2.5 * 4.0 / 1073741824.0);  // the tip, 2.5 grid steps off the side
-    }
-    p.emplace_back(0, 3);
-    for (double scale : {1e-6, 1.0, 1e9}) {
-        Outline q;
-        for (const Vector2& c : p)
-            q.push_back(c * scale);
-        EXPECT_EQ(SplitFault(Flat(q), 3e-9), "") << "scale " << scale;
+    const Vector2 tip(1.95, 2.5 * 4.0 / 1073741824.0);  // 2.5 grid steps off the side
+    for (int bunched : {0, 12}) {
+        Outline p = {{0, 0}, {4, 0}, {4, 3}};
+        for (int k = 1; k < 40; ++k) {
+            Vector2 top(4.0 - 0.1 * k, 3.0);
+            p.push_back(top);
+            if (k != 20)
+                continue;
+            for (int j = 1; j <= bunched; ++j)
+                p.push_back(tip + (top - tip) * std::ldexp(1.0, -j));
+            p.push_back(tip);
+            for (int j = bunched; j >= 1; --j)
+                p.push_back(tip + (Vector2(top.x - 0.1, 3.0) - tip) * std::ldexp(1.0, -j));
+        }
+        p.emplace_back(0, 3);
+        for (double scale : {1e-6, 1.0, 1e9}) {
+            Outline q;
+            for (const Vector2& c : p)
+                q.push_back(c * scale);
+            EXPECT_EQ(SplitFault(Flat(q), 3e-9), "") << bunched << " corners on each side, scale " << scale;
+        }
     }
 }
 
