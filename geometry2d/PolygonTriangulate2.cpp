@@ -1095,7 +1095,9 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
             flat[o] = 0;
             other.clear();
             piece.swap(joined);
-            j = static_cast<size_t>(-1);  // round the joined piece again
+            // The sides before j are as they were (none had a flat piece
+            // beyond): the walk goes on from the first side taken over.
+            --j;
         }
     }
     for (size_t i = 0; i < pieces.size(); ++i) {
