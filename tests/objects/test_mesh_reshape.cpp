@@ -490,6 +490,20 @@ struct SplitFace {
         Vector3 d = mesh.point(point) - mesh.point(v[0]);
         return Vector2(d.dot(e1) / scale, d.dot(e2) / scale);
     }
+
+    // The outline seen along the face's plane, its box, and the box's larger side.
+    double flatOutline(std::vector<Vector2>& outline, Vector2& low, Vector2& high) const
+    {
+        outline.clear();
+        for (int c : v)
+            outline.push_back(flat(c));
+        low = high = outline[0];
+        for (const Vector2& q : outline) {
+            low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+            high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
+        }
+        return std::max(high.x - low.x, high.y - low.y);
+    }
 };
 
 // Lays the face of a row into a plane (turned about x by plane[0], then about z by plane[1], moved
@@ -573,14 +587,8 @@ TEST(SplitConcaveFaces, EveryFaceIsCutIntoConvexPiecesCoveringItsNonZeroRegionOn
                     const int places = f.places, n = static_cast<int>(f.v.size());
                     const bool balanced = f.balanced;
                     std::vector<Vector2> outline;
-                    for (int c : f.v)
-                        outline.push_back(f.flat(c));
-                    Vector2 low = outline[0], high = outline[0];
-                    for (const Vector2& q : outline) {
-                        low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
-                        high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
-                    }
-                    double size = std::max(high.x - low.x, high.y - low.y);
+                    Vector2 low, high;
+                    const double size = f.flatOutline(outline, low, high);
                     double area = row.area;
                     LoopSet2 region, edges;  // the region's loops, where the row gives no area
                     if (area == 0.0)
@@ -794,14 +802,8 @@ TEST(SplitConcaveFaces, LargeOutlinesAreCutWholeKeepingEveryCorner)
                 LayFace(row, planes[kind], scale, false, f);
                 PolyMesh& m = f.mesh;
                 std::vector<Vector2> outline;
-                for (int c : f.v)
-                    outline.push_back(f.flat(c));
-                Vector2 low = outline[0], high = outline[0];
-                for (const Vector2& q : outline) {
-                    low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
-                    high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
-                }
-                const double size = std::max(high.x - low.x, high.y - low.y);
+                Vector2 low, high;
+                const double size = f.flatOutline(outline, low, high);
                 const double area = row.area > 0.0 ? row.area : 0.5 * std::fabs(LoopArea2(outline));
                 ASSERT_EQ(SplitConcaveFaces(m), 1);
                 double covered = 0.0;
