@@ -7,6 +7,7 @@
 #include "geometry2d/RegionLoops2.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -1104,19 +1105,55 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
         if (!flat[i])
             continue;
         const std::vector<int>& piece = pieces[i];
+        // The piece's corners by where they lie along the line of its
+        // longest side (u), and how far off it they lie at most: a side's
+        // corners between its ends are looked for among those whose place
+        // along u lies within reach of the side's, not among all.
+        Vector2 u(0.0, 0.0);
+        for (size_t j = 0; j < piece.size(); ++j) {
+            Vector2 e = at(piece[(j + 1) % piece.size()]) - at(piece[j]);
+            if (e.lengthSquared() > u.lengthSquared())
+                u = e;
+        }
+        const double uLength = u.length();
+        if (uLength > 0.0)
+            u = u * (1.0 / uLength);
+        const Vector2 origin = at(piece[0]);
+        std::vector<std::pair<double, int>> byPlace;
+        double off = 0.0, span = 0.0;
+        for (int k : piece) {
+            Vector2 q = at(k) - origin;
+            byPlace.emplace_back(q.dot(u), k);
+            off = std::max(off, std::fabs(u.cross(q)));
+            span = std::max(span, std::fabs(q.dot(u)));
+        }
+        std::sort(byPlace.begin(), byPlace.end());
+        std::vector<std::pair<double, int>> between;
         for (size_t j = 0; j < piece.size(); ++j) {
             int x = piece[j], y = piece[(j + 1) % piece.size()];
             auto beyond = byEdge.find(EdgeKey(y, x));
             if (beyond == byEdge.end() || flat[beyond->second])
                 continue;
             // The piece's corners between y and x, in their order from y.
+            // With the side d = du u + dw w and a corner b across u from
+            // y (|b| <= 2 off), its way along d is a du + b dw for its way a
+            // along u: between 0 and |d|^2 only where a lies within
+            // (dw^2 + 2 off |dw|) / |du| beyond the side's ends along u.
             const Vector2 &from = at(y), to = at(x);
             Vector2 d = to - from;
-            std::vector<std::pair<double, int>> between;
-            for (int k : piece) {
-                double along = (at(k) - from).dot(d);
+            const double du = d.dot(u), dw = u.cross(d), start = (from - origin).dot(u);
+            const double reach = (dw * dw + 2.0 * off * std::fabs(dw)) / std::fabs(du) + 1e-9 * (span + uLength);
+            auto first = byPlace.begin(), last = byPlace.end();
+            if (std::isfinite(reach) && std::fabs(du) > 0.0) {
+                const double low = std::min(start, start + du) - reach, high = std::max(start, start + du) + reach;
+                first = std::lower_bound(byPlace.begin(), byPlace.end(), std::make_pair(low, INT_MIN));
+                last = std::upper_bound(first, byPlace.end(), std::make_pair(high, INT_MAX));
+            }
+            between.clear();
+            for (auto c = first; c != last; ++c) {
+                double along = (at(c->second) - from).dot(d);
                 if (along > 0.0 && along < d.lengthSquared())
-                    between.emplace_back(along, k);
+                    between.emplace_back(along, c->second);
             }
             std::sort(between.begin(), between.end());
             std::vector<int>& other = pieces[beyond->second];
