@@ -132,6 +132,20 @@ void CrossingComb(PolyMesh& mesh, std::vector<int>& corners, int n)
     mesh.setPoint(corners[0], Tilted(0, 6));
 }
 
+// The comb above with the two corners of a gap near its far end moved onto
+// the teeth's base line, one far out past that end and the next back near
+// the start: the outline crosses teeth on its way out and back and runs the
+// length of the base line the way the gaps' bottoms go, walking each of them
+// twice.
+void CombRunAlongAgain(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    CombOfTeeth(mesh, corners, n);
+    int teeth = n / 4;
+    size_t gap = 4 + 4 * static_cast<size_t>(teeth / 64);
+    mesh.setPoint(corners[gap], Tilted(20.0 * teeth, 1));
+    mesh.setPoint(corners[gap + 1], Tilted(0.13 * teeth, 1));
+}
+
 // A band wound three times round in a spiral: n / 2 corners out along its
 // outer side and n / 2 back along its inner one, in a tilted plane.
 void SpiralBand(PolyMesh& mesh, std::vector<int>& corners, int n)
@@ -213,6 +227,10 @@ void BM_CrossingCombAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, CrossingComb);
 }
+void BM_CombRunAlongAgainAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, CombRunAlongAgain);
+}
 void BM_SpiralBandAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, SpiralBand);
@@ -229,6 +247,7 @@ BENCHMARK(BM_SquareGoneRoundAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536
 BENCHMARK(BM_RandomStarAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossingCombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombRunAlongAgainAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpiralBandAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HairsAgainstSweep)->Arg(1023)->Arg(4095)->Arg(16383)->Arg(65535)->Unit(benchmark::kMillisecond);
 

@@ -40,11 +40,13 @@ uint64_t PointKey(cInt x, cInt y)
            static_cast<uint32_t>(y + 2 * kHalfGrid);
 }
 
-// Place p at q moved by up to two grid steps across and up, the way a hash
-// of p says: no more than 2.9 steps in all, less than kSamePlaceSteps.
-IntPoint Moved(const IntPoint& q, int p)
+// Place p at q, on the outline's pass-th pass through it, moved by up to
+// two grid steps across and up, the way a hash of both says: no more than
+// 2.9 steps in all, less than kSamePlaceSteps.
+IntPoint Moved(const IntPoint& q, int p, int pass)
 {
-    uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(p)) * 0x9E3779B97F4A7C15ull;
+    uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(p)) | static_cast<uint64_t>(pass) << 32) *
+                 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
     return IntPoint(q.X + static_cast<cInt>(h % 5) - 2, q.Y + static_cast<cInt>((h >> 8) % 5) - 2);
 }
@@ -704,12 +706,15 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         // Clipper joins the loops of its answer along edges that lie
         // exactly on one line, testing a whole loop each time it splits one
         // off: the square of the edges of a large comb.  The places of a
-        // large outline go to it moved a grid step or two, each its own way
-        // (the same way wherever the outline passes the place), so that
-        // hardly two of its edges lie on one line; a moved place that comes
-        // back is the place, and a crossing comes back within the few grid
-        // steps any crossing is looked for.
+        // large outline go to it moved a grid step or two, each pass of the
+        // outline through a place its own way, so that hardly two of its
+        // edges lie on one line, not even an edge the outline walks twice
+        // the same way (a stretch of edges run along again took seconds
+        // when both went the same way); a moved place that comes back is the
+        // place, and a crossing comes back within the few grid steps any
+        // crossing is looked for.
         const bool move = walked > kMostCornersUnmoved;
+        std::unordered_map<int, int> passes;
         ClipperLib::Clipper clipper;
         bool added = false;
         try {
@@ -718,7 +723,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
                 for (int p : walk) {
                     IntPoint q = at[static_cast<size_t>(p)];
                     if (move) {
-                        q = Moved(q, p);
+                        q = Moved(q, p, passes[p]++);
                         auto taken = movedPlaces.emplace(PointKey(q.X, q.Y), p).first;
                         if (taken->second != p)
                             taken->second = -1;  // two places moved onto one point: neither is told by it
