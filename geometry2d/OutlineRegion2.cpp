@@ -6,13 +6,14 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include "core/KeyTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <numeric>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -83,7 +84,8 @@ public:
             return;
         const double ax = static_cast<double>(a.X), ay = static_cast<double>(a.Y);
         const double dx = static_cast<double>(b.X) - ax, dy = static_cast<double>(b.Y) - ay;
-        std::vector<size_t> stack{0};
+        std::vector<size_t>& stack = stack_;
+        stack.assign(1, 0);
         while (!stack.empty()) {
             const Node& node = nodes_[stack.back()];
             stack.pop_back();
@@ -108,7 +110,8 @@ public:
         if (nodes_.empty())
             return best;
         const double qx = static_cast<double>(q.X), qy = static_cast<double>(q.Y);
-        std::vector<size_t> stack{0};
+        std::vector<size_t>& stack = stack_;
+        stack.assign(1, 0);
         while (!stack.empty()) {
             const Node& node = nodes_[stack.back()];
             stack.pop_back();
@@ -205,6 +208,7 @@ private:
     const std::vector<IntPoint>& at_;
     std::vector<int> places_;
     std::vector<Node> nodes_;
+    mutable std::vector<size_t> stack_;  // the nodes a search has yet to look at
 };
 
 // Puts into the closed walk ids (places at[id]) every place of the tree
@@ -253,20 +257,17 @@ bool VisitNearPlaces(const std::vector<IntPoint>& at, const std::vector<int>& id
         byCell.emplace_back(PointKey(q.X / cell, q.Y / cell), p);
     }
     std::sort(byCell.begin(), byCell.end());
-    std::unordered_map<uint64_t, std::pair<size_t, size_t>> cells;
-    cells.reserve(byCell.size());
-    for (size_t k = 0; k < byCell.size(); ++k) {
-        auto run = cells.emplace(byCell[k].first, std::make_pair(k, k)).first;
-        run->second.second = k + 1;
-    }
+    KeyTable<std::pair<size_t, size_t>> cells(byCell.size());
+    for (size_t k = 0; k < byCell.size(); ++k)
+        cells.emplace(byCell[k].first, std::make_pair(k, k)).first->second = k + 1;
     for (int p : ids) {
         const IntPoint& q = at[static_cast<size_t>(p)];
         for (cInt x = q.X / cell - 1; x <= q.X / cell + 1; ++x)
             for (cInt y = q.Y / cell - 1; y <= q.Y / cell + 1; ++y) {
-                auto found = cells.find(PointKey(x, y));
-                if (found == cells.end())
+                const std::pair<size_t, size_t>* found = cells.find(PointKey(x, y));
+                if (!found)
                     continue;
-                for (size_t k = found->second.first; k < found->second.second; ++k) {
+                for (size_t k = found->first; k < found->second; ++k) {
                     int other = byCell[k].second;
                     const IntPoint& o = at[static_cast<size_t>(other)];
                     double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
@@ -285,10 +286,9 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
 {
     size_t n = at.size();
     std::vector<int> place(n);
-    std::unordered_map<uint64_t, int> first;
-    first.reserve(n);
+    KeyTable<int> first(n);
     for (size_t i = 0; i < n; ++i)
-        place[i] = first.emplace(PointKey(at[i].X, at[i].Y), static_cast<int>(i)).first->second;
+        place[i] = *first.emplace(PointKey(at[i].X, at[i].Y), static_cast<int>(i)).first;
     if (!(reach >= 1.0))
         return place;
     auto root = [&](int i) {
@@ -298,8 +298,7 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
     };
     std::vector<int> places;
     places.reserve(first.size());
-    for (const auto& f : first)
-        places.push_back(f.second);
+    first.forEach([&](uint64_t, int p) { places.push_back(p); });
     VisitNearPlaces(at, places, reach, [&](int p, int other) {
         int a = root(p), b = root(other);
         place[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
@@ -316,59 +315,86 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
 // counts (the winding numbers shrink by it and keep their signs).
 std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loops, size_t* distinct = nullptr)
 {
-    std::unordered_map<uint64_t, long> count;
+    KeyTable<long> count;
     std::vector<uint64_t> order;
     for (const std::vector<int>& chain : loops)
         for (size_t e = 0; e < chain.size(); ++e) {
             int a = chain[e], b = chain[(e + 1) % chain.size()];
-            auto inserted = count.emplace(PairKey(std::min(a, b), std::max(a, b)), 0);
+            uint64_t key = PairKey(std::min(a, b), std::max(a, b));
+            auto inserted = count.emplace(key, 0);
             if (inserted.second)
-                order.push_back(inserted.first->first);
-            inserted.first->second += a < b ? 1 : -1;
+                order.push_back(key);
+            *inserted.first += a < b ? 1 : -1;
         }
     long divisor = 0;
     size_t kept = 0;
-    for (const auto& c : count) {
-        divisor = std::gcd(divisor, std::labs(c.second));
-        kept += c.second != 0;
+    for (uint64_t key : order) {
+        long m = *count.find(key);
+        divisor = std::gcd(divisor, std::labs(m));
+        kept += m != 0;
     }
     if (distinct)
         *distinct = kept;
-    std::unordered_map<int, std::vector<int>> out;
+    // The edges out of each place, in the order they were first walked:
+    // places numbered in the order their first edge out comes (starts),
+    // their edges' far ends in runs of `to`, taken from each run's end.
     std::vector<int> starts;
+    KeyTable<size_t> number;  // place -> its index in starts
+    std::vector<size_t> runEnd;
+    std::vector<std::pair<size_t, int>> edges;  // (index of the near end, far end) per edge walked
     for (uint64_t key : order) {
-        long m = count[key];
+        long m = *count.find(key);
         if (m == 0)
             continue;
         int a = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffffu);
         if (m < 0)
             std::swap(a, b);
-        std::vector<int>& list = out[a];
-        if (list.empty())
+        auto added = number.emplace(static_cast<uint64_t>(static_cast<uint32_t>(a)), starts.size());
+        if (added.second) {
             starts.push_back(a);
-        for (long k = 0; k < std::labs(m) / divisor; ++k)
-            list.push_back(b);
+            runEnd.push_back(0);
+        }
+        for (long k = 0; k < std::labs(m) / divisor; ++k) {
+            edges.emplace_back(*added.first, b);
+            ++runEnd[*added.first];
+        }
     }
+    for (size_t i = 1; i < runEnd.size(); ++i)
+        runEnd[i] += runEnd[i - 1];
+    std::vector<int> to(edges.size());
+    {
+        std::vector<size_t> fill(runEnd.size(), 0);
+        for (size_t i = 1; i < runEnd.size(); ++i)
+            fill[i] = runEnd[i - 1];
+        for (const auto& e : edges)
+            to[fill[e.first]++] = e.second;
+    }
+    auto runOf = [&](size_t i) { return i == 0 ? size_t{0} : runEnd[i - 1]; };
+    std::vector<size_t> left(runEnd.size());  // edges of each run not yet walked: the first left[i]
+    for (size_t i = 0; i < runEnd.size(); ++i)
+        left[i] = runEnd[i] - runOf(i);
     // Hierholzer's walk: every edge once, in closed walks.
     std::vector<std::vector<int>> walks;
-    for (int start : starts) {
-        if (out[start].empty())
+    std::vector<int> stack, walk;
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (left[s] == 0)
             continue;
-        std::vector<int> stack{start}, walk;
+        stack.assign(1, starts[s]);
+        walk.clear();
         while (!stack.empty()) {
-            std::vector<int>& next = out[stack.back()];
-            if (next.empty()) {
+            const size_t* i = number.find(static_cast<uint64_t>(static_cast<uint32_t>(stack.back())));
+            if (!i || left[*i] == 0) {
                 walk.push_back(stack.back());
                 stack.pop_back();
             } else {
-                stack.push_back(next.back());
-                next.pop_back();
+                --left[*i];
+                stack.push_back(to[runOf(*i) + left[*i]]);
             }
         }
         walk.pop_back();  // the start again
         std::reverse(walk.begin(), walk.end());
         if (walk.size() >= 3)
-            walks.push_back(std::move(walk));
+            walks.push_back(walk);
     }
     return walks;
 }
@@ -673,7 +699,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // else is resolved by Clipper's union (whose sweep costs the square of
     // the edges on a star-like outline).
     ClipperLib::Paths paths;
-    std::unordered_map<uint64_t, int> movedPlaces;  // where a place went to Clipper, when moved
+    KeyTable<int> movedPlaces;  // where a place went to Clipper, when moved
     if (walks.size() == 1 && IsSimpleWalk(at, walks[0])) {
         std::vector<int>& loop = walks[0];
         paths.emplace_back();
@@ -714,7 +740,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
         // place, and a crossing comes back within the few grid steps any
         // crossing is looked for.
         const bool move = walked > kMostCornersUnmoved;
-        std::unordered_map<int, int> passes;
+        std::vector<int> passes(move ? n : 0, 0);
         ClipperLib::Clipper clipper;
         bool added = false;
         try {
@@ -723,10 +749,10 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
                 for (int p : walk) {
                     IntPoint q = at[static_cast<size_t>(p)];
                     if (move) {
-                        q = Moved(q, p, passes[p]++);
-                        auto taken = movedPlaces.emplace(PointKey(q.X, q.Y), p).first;
-                        if (taken->second != p)
-                            taken->second = -1;  // two places moved onto one point: neither is told by it
+                        q = Moved(q, p, passes[static_cast<size_t>(p)]++);
+                        int* taken = movedPlaces.emplace(PointKey(q.X, q.Y), p).first;
+                        if (*taken != p)
+                            *taken = -1;  // two places moved onto one point: neither is told by it
                     }
                     path.push_back(q);
                 }
@@ -748,8 +774,7 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // Clipper rounds each crossing of two edges on its own, a few steps off
     // where they meet a corner).
     std::vector<int> places;
-    std::unordered_map<uint64_t, int> byPoint;
-    byPoint.reserve(2 * n);
+    KeyTable<int> byPoint(2 * n);
     for (size_t i = 0; i < n; ++i)
         if (place[i] == static_cast<int>(i)) {
             places.push_back(static_cast<int>(i));
@@ -759,25 +784,25 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     std::vector<IntPoint> crossingAt;
     double same = reach + kSamePlaceSteps;
     cInt near = static_cast<cInt>(std::ceil(std::min(same, static_cast<double>(kHalfGrid))));
-    std::unordered_map<uint64_t, std::vector<int>> crossingCells;
+    KeyTable<std::vector<int>> crossingCells;
     auto within = [&](const IntPoint& a, const IntPoint& b) {
         double dx = static_cast<double>(a.X - b.X), dy = static_cast<double>(a.Y - b.Y);
         return dx * dx + dy * dy <= same * same;
     };
     auto placeOf = [&](const IntPoint& q) {
-        auto moved = movedPlaces.find(PointKey(q.X, q.Y));
-        if (moved != movedPlaces.end() && moved->second >= 0)
-            return moved->second;
-        auto found = byPoint.find(PointKey(q.X, q.Y));
-        if (found != byPoint.end())
-            return found->second;
+        const int* moved = movedPlaces.find(PointKey(q.X, q.Y));
+        if (moved && *moved >= 0)
+            return *moved;
+        const int* found = byPoint.find(PointKey(q.X, q.Y));
+        if (found)
+            return *found;
         int nearest = corners.nearest(q);
         int id = within(at[static_cast<size_t>(nearest)], q) ? nearest : -1;
         for (cInt x = q.X / near - 1; x <= q.X / near + 1 && id < 0; ++x)
             for (cInt y = q.Y / near - 1; y <= q.Y / near + 1 && id < 0; ++y) {
-                auto cell = crossingCells.find(PointKey(x, y));
-                if (cell != crossingCells.end())
-                    for (int c : cell->second)
+                const std::vector<int>* cell = crossingCells.find(PointKey(x, y));
+                if (cell)
+                    for (int c : *cell)
                         if (id < 0 && within(crossingAt[static_cast<size_t>(c)], q))
                             id = static_cast<int>(n) + c;
             }
@@ -863,24 +888,25 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
     // Edges that the loops, with those corners, now walk both ways (a part
     // no wider than the reach) cancel, and a walk that passes a place twice
     // is cut there into loops that do not.
-    std::unordered_map<int, size_t> onStack;
+    const size_t kOffStack = SIZE_MAX;
+    std::vector<size_t> onStack(all.size(), kOffStack);  // where each place is on the stack
     for (std::vector<int>& walk : NetWalks(loops)) {
-        onStack.clear();
         std::vector<int> stack;
         for (int id : walk) {
-            auto found = onStack.find(id);
-            if (found != onStack.end()) {
-                size_t from = found->second;
+            size_t from = onStack[static_cast<size_t>(id)];
+            if (from != kOffStack) {
                 std::vector<int> stretch(stack.begin() + static_cast<long>(from), stack.end());
                 for (size_t k = from; k < stack.size(); ++k)
-                    onStack.erase(stack[k]);
+                    onStack[static_cast<size_t>(stack[k])] = kOffStack;
                 stack.resize(from);
                 if (enclosing(stretch))
                     region.loops.push_back(std::move(stretch));
             }
-            onStack[id] = stack.size();
+            onStack[static_cast<size_t>(id)] = stack.size();
             stack.push_back(id);
         }
+        for (int id : stack)
+            onStack[static_cast<size_t>(id)] = kOffStack;
         if (enclosing(stack))
             region.loops.push_back(std::move(stack));
     }

@@ -6,6 +6,8 @@
 #include "geometry2d/OutlineRegion2.h"
 #include "geometry2d/RegionLoops2.h"
 
+#include "core/KeyTable.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -685,8 +687,7 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
 {
     auto at = [&](int i) -> const Vector2& { return p[static_cast<size_t>(i)]; };
     size_t count = triangles.size() / 3;
-    std::unordered_map<uint64_t, size_t> byEdge;  // directed edge -> its triangle
-    byEdge.reserve(3 * count);
+    KeyTable<size_t> byEdge(3 * count);  // directed edge -> its triangle
     for (size_t t = 0; t < count; ++t)
         for (size_t k = 0; k < 3; ++k)
             byEdge[EdgeKey(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3])] = t;
@@ -727,10 +728,10 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
         double along = (at(q) - at(r)).dot(d) / longest;
         if (!(along > 1e-9 && along < 1.0 - 1e-9))
             continue;
-        auto beyond = byEdge.find(EdgeKey(pp, r));
-        if (beyond == byEdge.end() || beyond->second == t)
+        const size_t* beyond = byEdge.find(EdgeKey(pp, r));
+        if (!beyond || *beyond == t)
             continue;
-        size_t u = beyond->second;
+        size_t u = *beyond;
         int s = -1;
         for (size_t m = 0; m < 3; ++m)
             if (triangles[3 * u + m] != pp && triangles[3 * u + m] != r)
@@ -749,9 +750,9 @@ void FlipSlivers(const std::vector<Vector2>& p, std::vector<int>& triangles)
         // may have waited on the triangle beyond.
         for (size_t w : {t, u})
             for (size_t m = 0; m < 3; ++m) {
-                auto side = byEdge.find(EdgeKey(triangles[3 * w + (m + 1) % 3], triangles[3 * w + m]));
-                if (side != byEdge.end())
-                    queue.push_back(side->second);
+                const size_t* side = byEdge.find(EdgeKey(triangles[3 * w + (m + 1) % 3], triangles[3 * w + m]));
+                if (side)
+                    queue.push_back(*side);
             }
         queue.push_back(u);
         queue.push_back(t);
@@ -835,7 +836,7 @@ void JoinTurningPieces(const std::vector<Vector2>& points, const std::vector<int
     std::vector<size_t> nextHalf(halves), prevHalf(halves);
     std::vector<char> alive(halves, 1);
     std::vector<size_t> piece(halves / 3), size(halves / 3, 3);
-    std::unordered_map<uint64_t, size_t> byEnds;
+    KeyTable<size_t> byEnds(halves);
     for (size_t t = 0; t < halves / 3; ++t) {
         piece[t] = t;
         for (size_t k = 0; k < 3; ++k) {
@@ -856,10 +857,10 @@ void JoinTurningPieces(const std::vector<Vector2>& points, const std::vector<int
         int a = from(h), b = to(h);
         if (a > b || (a + 1) % n == b || (b + 1) % n == a)
             continue;  // each diagonal once; outline edges stay
-        auto found = byEnds.find(EdgeKey(b, a));
-        if (found == byEnds.end() || !alive[found->second] || !alive[h])
+        const size_t* found = byEnds.find(EdgeKey(b, a));
+        if (!found || !alive[*found] || !alive[h])
             continue;
-        size_t t = found->second;
+        size_t t = *found;
         size_t ph = root(h / 3), pt = root(t / 3);
         if (ph == pt || size[ph] + size[pt] - 2 > static_cast<size_t>(maxCorners))
             continue;
@@ -1048,7 +1049,7 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
     };
     const double halfStep = 0.5 / region.stepsPerUnit;
     std::vector<char> flat(pieces.size(), 0);
-    std::unordered_map<uint64_t, size_t> byEdge;  // a side -> the piece that has it
+    KeyTable<size_t> byEdge;  // a side -> the piece that has it
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::vector<int>& piece = pieces[i];
         // The grid's places are whole numbers below 2^31: their products
@@ -1076,11 +1077,11 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
         for (size_t j = 0; flat[i] && j < pieces[i].size(); ++j) {
             std::vector<int>& piece = pieces[i];
             int x = piece[j], y = piece[(j + 1) % piece.size()];
-            auto beyond = byEdge.find(EdgeKey(y, x));
-            if (beyond == byEdge.end() || beyond->second == i || !flat[beyond->second])
+            const size_t* beyond = byEdge.find(EdgeKey(y, x));
+            if (!beyond || *beyond == i || !flat[*beyond])
                 continue;
-            // The map changes below: the piece beyond is kept by its number.
-            const size_t o = beyond->second;
+            // The table changes below: the piece beyond is kept by its number.
+            const size_t o = *beyond;
             std::vector<int>& other = pieces[o];
             size_t m = static_cast<size_t>(std::find(other.begin(), other.end(), y) - other.begin());
             std::vector<int> joined(piece.begin(), piece.begin() + static_cast<long>(j) + 1);
@@ -1131,8 +1132,8 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
         std::vector<std::pair<double, int>> between;
         for (size_t j = 0; j < piece.size(); ++j) {
             int x = piece[j], y = piece[(j + 1) % piece.size()];
-            auto beyond = byEdge.find(EdgeKey(y, x));
-            if (beyond == byEdge.end() || flat[beyond->second])
+            const size_t* beyond = byEdge.find(EdgeKey(y, x));
+            if (!beyond || flat[*beyond])
                 continue;
             // The piece's corners between y and x, in their order from y.
             // With the side d = du u + dw w and a corner b across u from
@@ -1156,7 +1157,7 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
                     between.emplace_back(along, c->second);
             }
             std::sort(between.begin(), between.end());
-            std::vector<int>& other = pieces[beyond->second];
+            std::vector<int>& other = pieces[*beyond];
             auto where = std::find(other.begin(), other.end(), y) - other.begin() + 1;
             for (auto b = between.rbegin(); b != between.rend(); ++b)
                 if (std::find(other.begin(), other.end(), b->second) == other.end())
