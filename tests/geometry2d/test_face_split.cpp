@@ -9,9 +9,11 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "geometry2d/OutlineRegion2.h"
 #include "geometry2d/PolygonTriangulate2.h"
 #include "tests/support/Outlines.h"
 #include "tests/support/Space3.h"
@@ -212,6 +214,39 @@ TEST(SplitFaceOutline, LargeCombsCrossingThemselvesAreCutOnceOver)
                 EXPECT_EQ(SplitFault(f), "") << p.size() << " corners, tilt " << tilt << ", scale " << scale;
             }
     }
+}
+
+// A comb of 2,000 corners crossing itself whose every tooth has a second
+// corner three grid steps beside its outer top corner, found at no
+// tolerance: its places go to Clipper moved up to two steps each, so that a
+// moved corner may lie nearer its neighbour than itself, and each corner
+// Clipper answers is the corner it was made from.  (A crossing found on the
+// moved edges can lie two steps off the tooth's side, and a corner beside it
+// is then within the steps taken for rounding: a few in a hundred go; told
+// by the nearest place alone, more than one in ten did.)
+TEST(OutlineRegion, CornersAFewGridStepsApartComeBackFromTheMovedPlaces)
+{
+    const int teeth = 400;
+    const double step = 2.0 * teeth / 1073741824.0;
+    Outline p = {{0, 6}, {2.0 * teeth, 0}};
+    std::vector<int> beside;  // the tooth corners three steps apart
+    for (int i = teeth; i > 0; --i) {
+        double x = 2.0 * i;
+        beside.push_back(static_cast<int>(p.size()));
+        beside.push_back(static_cast<int>(p.size()) + 1);
+        p.insert(p.end(), {{x - 1, 10}, {x - 1 - 3 * step, 10}, {x - 2, 10}});
+        if (i > 1)
+            p.insert(p.end(), {{x - 2, 1}, {x - 3, 1}});
+    }
+    OutlineRegion2 region;
+    ASSERT_TRUE(FindOutlineRegion2(p, 0.0, region));
+    std::set<int> corners;
+    for (const std::vector<int>& loop : region.loops)
+        corners.insert(loop.begin(), loop.end());
+    size_t kept = 0;
+    for (int c : beside)
+        kept += corners.count(c);
+    EXPECT_GE(kept, beside.size() * 97 / 100) << kept << " of " << beside.size();
 }
 
 // A notch whose tip stands off the bottom side by two grid steps and a half (within the reach of
