@@ -32,7 +32,11 @@ public:
         size_t slot = slotOf(key);
         return used_[slot] ? &values_[slot] : nullptr;
     }
-    const Value* find(uint64_t key) const { return const_cast<KeyTable*>(this)->find(key); }
+    const Value* find(uint64_t key) const
+    {
+        size_t slot = slotOf(key);
+        return used_[slot] ? &values_[slot] : nullptr;
+    }
 
     // The value of key, added as `value` when the key is new; whether it was.
     std::pair<Value*, bool> emplace(uint64_t key, const Value& value)

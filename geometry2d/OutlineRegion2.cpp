@@ -337,10 +337,11 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
         *distinct = kept;
     // The edges out of each place, in the order they were first walked:
     // places numbered in the order their first edge out comes (starts),
-    // their edges' far ends in runs of `to`, taken from each run's end.
+    // the far ends of place i's edges at to[runStart[i]] on, taken from the
+    // last of the left[i] not yet walked.
     std::vector<int> starts;
     KeyTable<size_t> number;  // place -> its index in starts
-    std::vector<size_t> runEnd;
+    std::vector<size_t> left;
     std::vector<std::pair<size_t, int>> edges;  // (index of the near end, far end) per edge walked
     for (uint64_t key : order) {
         long m = *count.find(key);
@@ -352,27 +353,22 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
         auto added = number.emplace(static_cast<uint64_t>(static_cast<uint32_t>(a)), starts.size());
         if (added.second) {
             starts.push_back(a);
-            runEnd.push_back(0);
+            left.push_back(0);
         }
         for (long k = 0; k < std::labs(m) / divisor; ++k) {
             edges.emplace_back(*added.first, b);
-            ++runEnd[*added.first];
+            ++left[*added.first];
         }
     }
-    for (size_t i = 1; i < runEnd.size(); ++i)
-        runEnd[i] += runEnd[i - 1];
+    std::vector<size_t> runStart(left.size() + 1, 0);
+    for (size_t i = 0; i < left.size(); ++i)
+        runStart[i + 1] = runStart[i] + left[i];
     std::vector<int> to(edges.size());
     {
-        std::vector<size_t> fill(runEnd.size(), 0);
-        for (size_t i = 1; i < runEnd.size(); ++i)
-            fill[i] = runEnd[i - 1];
+        std::vector<size_t> fill(runStart.begin(), runStart.end() - 1);
         for (const auto& e : edges)
             to[fill[e.first]++] = e.second;
     }
-    auto runOf = [&](size_t i) { return i == 0 ? size_t{0} : runEnd[i - 1]; };
-    std::vector<size_t> left(runEnd.size());  // edges of each run not yet walked: the first left[i]
-    for (size_t i = 0; i < runEnd.size(); ++i)
-        left[i] = runEnd[i] - runOf(i);
     // Hierholzer's walk: every edge once, in closed walks.
     std::vector<std::vector<int>> walks;
     std::vector<int> stack, walk;
@@ -388,7 +384,7 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
                 stack.pop_back();
             } else {
                 --left[*i];
-                stack.push_back(to[runOf(*i) + left[*i]]);
+                stack.push_back(to[runStart[*i] + left[*i]]);
             }
         }
         walk.pop_back();  // the start again
