@@ -106,22 +106,48 @@ void RandomStar(PolyMesh& mesh, std::vector<int>& corners, int n)
     }
 }
 
-// A comb of n / 4 square teeth whose bases, and whose tops, lie on one line,
-// over a straight back, in a tilted plane.
-void CombOfTeeth(PolyMesh& mesh, std::vector<int>& corners, int n)
+// A comb of n / 4 teeth, each as wide as the gaps between them, whose bases,
+// and whose tops, lie on one line, over a straight back, in a tilted plane.
+void CombOfWideTeeth(PolyMesh& mesh, std::vector<int>& corners, int n, double width)
 {
     int teeth = n / 4;
     corners.push_back(mesh.addPoint(Tilted(0, 0)));
-    corners.push_back(mesh.addPoint(Tilted(2 * teeth, 0)));
+    corners.push_back(mesh.addPoint(Tilted(2 * width * teeth, 0)));
     for (int i = teeth; i > 0; --i) {
-        double x = 2.0 * i;
-        corners.push_back(mesh.addPoint(Tilted(x - 1, 10)));
-        corners.push_back(mesh.addPoint(Tilted(x - 2, 10)));
+        double x = 2.0 * width * i;
+        corners.push_back(mesh.addPoint(Tilted(x - width, 10)));
+        corners.push_back(mesh.addPoint(Tilted(x - 2 * width, 10)));
         if (i > 1) {
-            corners.push_back(mesh.addPoint(Tilted(x - 2, 1)));
-            corners.push_back(mesh.addPoint(Tilted(x - 3, 1)));
+            corners.push_back(mesh.addPoint(Tilted(x - 2 * width, 1)));
+            corners.push_back(mesh.addPoint(Tilted(x - 3 * width, 1)));
         }
     }
+}
+
+// The comb above with square teeth.
+void CombOfTeeth(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    CombOfWideTeeth(mesh, corners, n, 1.0);
+}
+
+// The comb above with teeth 100 wide and 9 tall: the long tops of many teeth
+// lie on one line, and the sweep's pieces between them have no area.
+void CombOf100WideTeeth(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    CombOfWideTeeth(mesh, corners, n, 100.0);
+}
+
+// A strip n / 2 long and 1 tall whose bottom side is cut into n corners
+// exactly on its line, with a notch in its top (so that it is concave), in a
+// tilted plane: the corners along the side are laid aside one onto the next.
+void StraightSide(PolyMesh& mesh, std::vector<int>& corners, int n)
+{
+    double length = n / 2.0;
+    for (int k = 0; k < n; ++k)
+        corners.push_back(mesh.addPoint(Tilted(length * k / n, 0)));
+    for (const Vector2& q : {Vector2(length, 0), Vector2(length, 1), Vector2(length / 2 + 1, 1),
+                             Vector2(length / 2, 0.5), Vector2(length / 2 - 1, 1), Vector2(0, 1)})
+        corners.push_back(mesh.addPoint(Tilted(q.x, q.y)));
 }
 
 // The comb above with its back run slantwise across the teeth: it crosses
@@ -239,6 +265,14 @@ void BM_HairsAgainstSweep(benchmark::State& state)
 {
     AgainstSweep(state, StarWithHairs);
 }
+void BM_WideCombAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, CombOf100WideTeeth);
+}
+void BM_StraightSideAgainstSweep(benchmark::State& state)
+{
+    AgainstSweep(state, StraightSide);
+}
 
 BENCHMARK(BM_SplitStar)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_SplitComb)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMicrosecond)->Complexity();
@@ -250,6 +284,9 @@ BENCHMARK(BM_CrossingCombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->
 BENCHMARK(BM_CombRunAlongAgainAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpiralBandAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HairsAgainstSweep)->Arg(1023)->Arg(4095)->Arg(16383)->Arg(65535)->Unit(benchmark::kMillisecond);
+// 16,384 to 262,144 corners: long runs of corners on one line.
+BENCHMARK(BM_WideCombAgainstSweep)->RangeMultiplier(4)->Range(16384, 262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StraightSideAgainstSweep)->RangeMultiplier(4)->Range(16384, 262144)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
