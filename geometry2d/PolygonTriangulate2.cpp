@@ -487,7 +487,9 @@ public:
           tol_(tol),
           next_(p.size()),
           prev_(p.size()),
-          after_(p.size())
+          asideFirst_(p.size(), -1),
+          asideLast_(p.size(), -1),
+          asideNext_(p.size(), -1)
     {
         for (int i = 0; i < n_; ++i) {
             next_[static_cast<size_t>(i)] = (i + 1) % n_;
@@ -525,8 +527,15 @@ public:
             left.push_back(v);
         return left;
     }
-    // The corners laid aside on the edge from corner v to the next one.
-    const std::vector<int>& after(int v) const { return after_[static_cast<size_t>(v)]; }
+    // The corners laid aside on the edge from corner v to the next one, in
+    // their order from v.
+    std::vector<int> after(int v) const
+    {
+        std::vector<int> list;
+        for (int a = asideFirst_[static_cast<size_t>(v)]; a >= 0; a = asideNext_[static_cast<size_t>(a)])
+            list.push_back(a);
+        return list;
+    }
 
     // Cuts the loop into ears, appending the triangles.  With sides, corners
     // that the cutting leaves on a straight way are laid aside too, and the
@@ -550,12 +559,20 @@ private:
             cur_ = c;
         --remaining_;
     }
+    // The edge before v takes v and the corners laid aside after it, in a
+    // time that does not grow with them (a long straight side lays its
+    // corners aside one onto the next).
     void layAside(int v)
     {
-        std::vector<int>& onEdge = after_[static_cast<size_t>(prev(v))];
-        onEdge.push_back(v);
-        const std::vector<int>& beyond = after_[static_cast<size_t>(v)];
-        onEdge.insert(onEdge.end(), beyond.begin(), beyond.end());
+        const size_t self = static_cast<size_t>(v), before = static_cast<size_t>(prev(v));
+        asideNext_[self] = asideFirst_[self];
+        const int last = asideLast_[self] >= 0 ? asideLast_[self] : v;
+        if (asideFirst_[before] < 0)
+            asideFirst_[before] = v;
+        else
+            asideNext_[static_cast<size_t>(asideLast_[before])] = v;
+        asideLast_[before] = last;
+        asideFirst_[self] = asideLast_[self] = -1;
         unlink(v);
     }
     bool fat(int a, int v, int c) const;
@@ -566,7 +583,10 @@ private:
     int n_;
     double sign_, tol_;
     std::vector<int> next_, prev_;
-    std::vector<std::vector<int>> after_;
+    // The corners laid aside on the edge after each corner, as a list linked
+    // through the laid aside corners (each is laid aside once): its first
+    // and last corner (-1 for none) and the one after each.
+    std::vector<int> asideFirst_, asideLast_, asideNext_;
     int remaining_ = 0;
     int cur_ = 0;
     long budget_ = kEarTestBudget;
@@ -625,10 +645,9 @@ void EarLoop::emit(int a, int v, int c, bool last, std::vector<int>& triangles, 
     if (!sides)
         return;
     for (int x : last ? std::vector<int>{a, v, c} : std::vector<int>{a, v}) {
-        std::vector<int>& onEdge = after_[static_cast<size_t>(x)];
-        if (!onEdge.empty())
-            (*sides)[EdgeKey(x, next(x))] = onEdge;
-        onEdge.clear();
+        if (asideFirst_[static_cast<size_t>(x)] >= 0)
+            (*sides)[EdgeKey(x, next(x))] = after(x);
+        asideFirst_[static_cast<size_t>(x)] = asideLast_[static_cast<size_t>(x)] = -1;
     }
 }
 
