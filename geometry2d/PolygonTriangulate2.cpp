@@ -1046,29 +1046,47 @@ private:
 
 namespace {
 
-// Every piece keeps its area, however thin (the long thin triangles that
-// tile a thin strip stand less than a grid step off their longest sides):
-// only a piece whose corners lie on one line on the grid (all within half a
-// grid step of the line of its longest side, or of no area on it) is left
-// out, its corners that
-// stand between the ends of one of its sides put into the side of the piece
-// beyond it (so that no corner lies inside a piece's side).  Pieces list
-// the sweep's points, each the corner corners.place(order[.]) of the
-// outline's points (a crossing after them).
-void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector<int>& order,
-                           const RegionCorners& corners, const OutlineRegion2& region,
-                           std::vector<std::vector<int>>& pieces)
+// The corners of the sweep's pieces as places: piece corner k is the corner
+// corners.place(order[k]) of the outline's points (a crossing after them).
+class PiecePlaces {
+public:
+    PiecePlaces(const std::vector<Vector2>& points, const std::vector<int>& order, const RegionCorners& corners,
+                const OutlineRegion2& region)
+        : points_(points), order_(order), corners_(corners), region_(region)
+    {
+    }
+    // Where corner k lies in the outline's coordinates, and on the grid.
+    const Vector2& at(int k) const
+    {
+        size_t id = place(k);
+        return id < points_.size() ? points_[id] : region_.crossings[id - points_.size()];
+    }
+    const Vector2& grid(int k) const { return region_.grid[place(k)]; }
+    // Half a grid step in the outline's coordinates.
+    double halfStep() const { return 0.5 / region_.stepsPerUnit; }
+
+private:
+    size_t place(int k) const { return static_cast<size_t>(corners_.place(order_[static_cast<size_t>(k)])); }
+
+    const std::vector<Vector2>& points_;
+    const std::vector<int>& order_;
+    const RegionCorners& corners_;
+    const OutlineRegion2& region_;
+};
+
+// A side of a piece: the piece, and where the side starts in it.
+struct PieceSide {
+    size_t piece = 0;
+    size_t at = 0;
+};
+
+// Which pieces lie on one line on the grid: all their corners within half a
+// grid step of the line of their longest side, or no area on the grid.
+// Tables every side of every piece by its directed ends.
+std::vector<char> FindFlatPieces(const PiecePlaces& places, const std::vector<std::vector<int>>& pieces,
+                                 KeyTable<PieceSide>& bySide)
 {
-    auto at = [&](int k) -> const Vector2& {
-        size_t id = static_cast<size_t>(corners.place(order[static_cast<size_t>(k)]));
-        return id < points.size() ? points[id] : region.crossings[id - points.size()];
-    };
-    auto grid = [&](int k) -> const Vector2& {
-        return region.grid[static_cast<size_t>(corners.place(order[static_cast<size_t>(k)]))];
-    };
-    const double halfStep = 0.5 / region.stepsPerUnit;
     std::vector<char> flat(pieces.size(), 0);
-    KeyTable<size_t> byEdge;  // a side -> the piece that has it
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::vector<int>& piece = pieces[i];
         // The grid's places are whole numbers below 2^31: their products
@@ -1077,112 +1095,220 @@ void LeaveOutPiecesOnALine(const std::vector<Vector2>& points, const std::vector
         size_t longest = 0;
         for (size_t j = 0; j < piece.size(); ++j) {
             int a = piece[j], b = piece[(j + 1) % piece.size()];
-            const Vector2 &ga = grid(a), &gb = grid(b);
+            const Vector2 &ga = places.grid(a), &gb = places.grid(b);
             onGrid += static_cast<__int128>(static_cast<int64_t>(ga.x)) * static_cast<int64_t>(gb.y) -
                       static_cast<__int128>(static_cast<int64_t>(gb.x)) * static_cast<int64_t>(ga.y);
-            if (Vector2::distanceSquared(at(a), at(b)) >
-                Vector2::distanceSquared(at(piece[longest]), at(piece[(longest + 1) % piece.size()])))
+            if (Vector2::distanceSquared(places.at(a), places.at(b)) >
+                Vector2::distanceSquared(places.at(piece[longest]),
+                                         places.at(piece[(longest + 1) % piece.size()])))
                 longest = j;
-            byEdge[EdgeKey(a, b)] = i;
+            bySide[EdgeKey(a, b)] = PieceSide{i, j};
         }
-        const Vector2 &a = at(piece[longest]), &b = at(piece[(longest + 1) % piece.size()]);
+        const Vector2 &a = places.at(piece[longest]), &b = places.at(piece[(longest + 1) % piece.size()]);
         bool near = true;
         for (int k : piece)
-            near = near && NearLine(a, b, at(k), halfStep);
+            near = near && NearLine(a, b, places.at(k), places.halfStep());
         flat[i] = onGrid == 0 || near;
     }
-    // Flat pieces side by side become one, along the side they share.
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        for (size_t j = 0; flat[i] && j < pieces[i].size(); ++j) {
-            std::vector<int>& piece = pieces[i];
-            int x = piece[j], y = piece[(j + 1) % piece.size()];
-            const size_t* beyond = byEdge.find(EdgeKey(y, x));
-            if (!beyond || *beyond == i || !flat[*beyond])
-                continue;
-            // The table changes below: the piece beyond is kept by its number.
-            const size_t o = *beyond;
-            std::vector<int>& other = pieces[o];
-            size_t m = static_cast<size_t>(std::find(other.begin(), other.end(), y) - other.begin());
-            std::vector<int> joined(piece.begin(), piece.begin() + static_cast<long>(j) + 1);
-            for (size_t k = 2; k < other.size(); ++k) {
-                int c = other[(m + k) % other.size()];
-                joined.push_back(c);
-                byEdge[EdgeKey(c, other[(m + k + 1) % other.size()])] = i;
-            }
-            byEdge[EdgeKey(other[(m + 1) % other.size()], other[(m + 2) % other.size()])] = i;
-            joined.insert(joined.end(), piece.begin() + static_cast<long>(j) + 1, piece.end());
-            byEdge.erase(EdgeKey(x, y));
-            byEdge.erase(EdgeKey(y, x));
-            flat[o] = 0;
-            other.clear();
-            piece.swap(joined);
-            // The sides before j are as they were (none had a flat piece
-            // beyond): the walk goes on from the first side taken over.
-            --j;
+    return flat;
+}
+
+// The flat pieces that lie side by side, each group joined into one piece
+// along the sides they share (where the sides shared close a ring, one pair
+// of them stays in the joined piece, walked both ways).
+std::vector<std::vector<int>> JoinFlatPieces(const std::vector<std::vector<int>>& pieces,
+                                             const std::vector<char>& flat, const KeyTable<PieceSide>& bySide)
+{
+    // Every side of every piece numbered, from where each piece's begin;
+    // the corner each starts at and the side after it in its piece.
+    std::vector<size_t> first(pieces.size() + 1, 0);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        first[i + 1] = first[i] + pieces[i].size();
+    const size_t sides = first.back();
+    std::vector<int> from(sides);
+    std::vector<size_t> after(sides);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = 0; j < pieces[i].size(); ++j) {
+            from[first[i] + j] = pieces[i][j];
+            after[first[i] + j] = first[i] + (j + 1) % pieces[i].size();
         }
-    }
+    // The sides taken out, each with the side it shared (none: kKept).
+    const size_t kKept = SIZE_MAX;
+    std::vector<size_t> shared(sides, kKept);
+    std::vector<size_t> group(pieces.size());
+    std::iota(group.begin(), group.end(), 0);
+    auto root = [&](size_t i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!flat[i])
             continue;
-        const std::vector<int>& piece = pieces[i];
+        for (size_t s = first[i]; s < first[i + 1]; ++s) {
+            const PieceSide* beyond = bySide.find(EdgeKey(from[after[s]], from[s]));
+            if (!beyond || !flat[beyond->piece])
+                continue;
+            size_t t = first[beyond->piece] + beyond->at, a = root(i), b = root(beyond->piece);
+            if (a == b || shared[s] != kKept || shared[t] != kKept)
+                continue;
+            group[b] = a;
+            shared[s] = t;
+            shared[t] = s;
+        }
+    }
+    // Each group's outline: from a side kept, on past the sides taken out
+    // (from one into the side after the one it shared).
+    std::vector<std::vector<int>> joined;
+    std::vector<char> seen(sides, 0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!flat[i])
+            continue;
+        for (size_t s = first[i]; s < first[i + 1]; ++s) {
+            if (seen[s] || shared[s] != kKept)
+                continue;
+            std::vector<int> piece;
+            for (size_t k = s; !seen[k];) {
+                seen[k] = 1;
+                piece.push_back(from[k]);
+                k = after[k];
+                // Only sides taken out lie between two kept ones: fewer
+                // than there are sides.
+                for (size_t steps = 0; shared[k] != kKept && steps < sides; ++steps)
+                    k = after[shared[k]];
+            }
+            joined.push_back(std::move(piece));
+        }
+    }
+    return joined;
+}
+
+// The corners of the flat pieces that stand between the ends of one of their
+// sides, put into the side of the piece beyond it (not flat), in their order
+// along it; a corner the piece has already is not put in again.
+void PutFlatCornersOnSides(const PiecePlaces& places, const std::vector<std::vector<int>>& flatPieces,
+                           const std::vector<char>& flat, const KeyTable<PieceSide>& bySide,
+                           std::vector<std::vector<int>>& pieces)
+{
+    // The corners put after the corner at `at` of a piece: put[first ..
+    // first + count).
+    struct Insertion {
+        size_t piece, at, first, count;
+    };
+    std::vector<Insertion> insertions;
+    std::vector<int> put;
+    KeyTable<char> inPiece;  // a piece and a corner it has
+    std::vector<char> tabled(pieces.size(), 0);
+    std::vector<std::pair<double, int>> byPlace, between;
+    for (const std::vector<int>& piece : flatPieces) {
         // The piece's corners by where they lie along the line of its
         // longest side (u), and how far off it they lie at most: a side's
         // corners between its ends are looked for among those whose place
         // along u lies within reach of the side's, not among all.
         Vector2 u(0.0, 0.0);
         for (size_t j = 0; j < piece.size(); ++j) {
-            Vector2 e = at(piece[(j + 1) % piece.size()]) - at(piece[j]);
+            Vector2 e = places.at(piece[(j + 1) % piece.size()]) - places.at(piece[j]);
             if (e.lengthSquared() > u.lengthSquared())
                 u = e;
         }
         const double uLength = u.length();
         if (uLength > 0.0)
             u = u * (1.0 / uLength);
-        const Vector2 origin = at(piece[0]);
-        std::vector<std::pair<double, int>> byPlace;
+        const Vector2 origin = places.at(piece[0]);
+        byPlace.clear();
         double off = 0.0, span = 0.0;
         for (int k : piece) {
-            Vector2 q = at(k) - origin;
+            Vector2 q = places.at(k) - origin;
             byPlace.emplace_back(q.dot(u), k);
             off = std::max(off, std::fabs(u.cross(q)));
             span = std::max(span, std::fabs(q.dot(u)));
         }
         std::sort(byPlace.begin(), byPlace.end());
-        std::vector<std::pair<double, int>> between;
         for (size_t j = 0; j < piece.size(); ++j) {
             int x = piece[j], y = piece[(j + 1) % piece.size()];
-            const size_t* beyond = byEdge.find(EdgeKey(y, x));
-            if (!beyond || flat[*beyond])
+            const PieceSide* beyond = bySide.find(EdgeKey(y, x));
+            if (!beyond || flat[beyond->piece])
                 continue;
             // The piece's corners between y and x, in their order from y.
             // With the side d = du u + dw w and a corner b across u from
             // y (|b| <= 2 off), its way along d is a du + b dw for its way a
             // along u: between 0 and |d|^2 only where a lies within
             // (dw^2 + 2 off |dw|) / |du| beyond the side's ends along u.
-            const Vector2 &from = at(y), to = at(x);
+            const Vector2 &from = places.at(y), to = places.at(x);
             Vector2 d = to - from;
             const double du = d.dot(u), dw = u.cross(d), start = (from - origin).dot(u);
             const double reach = (dw * dw + 2.0 * off * std::fabs(dw)) / std::fabs(du) + 1e-9 * (span + uLength);
-            auto first = byPlace.begin(), last = byPlace.end();
+            auto low = byPlace.begin(), high = byPlace.end();
             if (std::isfinite(reach) && std::fabs(du) > 0.0) {
-                const double low = std::min(start, start + du) - reach, high = std::max(start, start + du) + reach;
-                first = std::lower_bound(byPlace.begin(), byPlace.end(), std::make_pair(low, INT_MIN));
-                last = std::upper_bound(first, byPlace.end(), std::make_pair(high, INT_MAX));
+                low = std::lower_bound(byPlace.begin(), byPlace.end(),
+                                       std::make_pair(std::min(start, start + du) - reach, INT_MIN));
+                high = std::upper_bound(low, byPlace.end(),
+                                        std::make_pair(std::max(start, start + du) + reach, INT_MAX));
             }
             between.clear();
-            for (auto c = first; c != last; ++c) {
-                double along = (at(c->second) - from).dot(d);
+            for (auto c = low; c != high; ++c) {
+                double along = (places.at(c->second) - from).dot(d);
                 if (along > 0.0 && along < d.lengthSquared())
                     between.emplace_back(along, c->second);
             }
+            if (between.empty())
+                continue;
             std::sort(between.begin(), between.end());
-            std::vector<int>& other = pieces[*beyond];
-            auto where = std::find(other.begin(), other.end(), y) - other.begin() + 1;
-            for (auto b = between.rbegin(); b != between.rend(); ++b)
-                if (std::find(other.begin(), other.end(), b->second) == other.end())
-                    other.insert(other.begin() + where, b->second);
+            const size_t o = beyond->piece;
+            if (!tabled[o]) {
+                tabled[o] = 1;
+                for (int c : pieces[o])
+                    inPiece[EdgeKey(static_cast<int>(o), c)] = 1;
+            }
+            Insertion insertion{o, beyond->at, put.size(), 0};
+            for (const auto& b : between)
+                if (inPiece.emplace(EdgeKey(static_cast<int>(o), b.second), 1).second) {
+                    put.push_back(b.second);
+                    ++insertion.count;
+                }
+            if (insertion.count > 0)
+                insertions.push_back(insertion);
         }
     }
+    // Each piece rebuilt once; of the corners put after one corner, those
+    // put last come first (each went in right after it).
+    std::sort(insertions.begin(), insertions.end(), [](const Insertion& a, const Insertion& b) {
+        if (a.piece != b.piece)
+            return a.piece < b.piece;
+        return a.at != b.at ? a.at < b.at : a.first > b.first;
+    });
+    std::vector<int> out;
+    for (size_t r = 0; r < insertions.size();) {
+        std::vector<int>& piece = pieces[insertions[r].piece];
+        const size_t o = insertions[r].piece;
+        out.clear();
+        for (size_t j = 0; j < piece.size(); ++j) {
+            out.push_back(piece[j]);
+            for (; r < insertions.size() && insertions[r].piece == o && insertions[r].at == j; ++r) {
+                auto begin = put.begin() + static_cast<long>(insertions[r].first);
+                out.insert(out.end(), begin, begin + static_cast<long>(insertions[r].count));
+            }
+        }
+        piece.swap(out);
+    }
+}
+
+// Every piece keeps its area, however thin (the long thin triangles that
+// tile a thin strip stand less than a grid step off their longest sides):
+// only a piece whose corners lie on one line on the grid (all within half a
+// grid step of the line of its longest side, or of no area on it) is left
+// out, its corners that stand between the ends of one of its sides put into
+// the side of the piece beyond it (so that no corner lies inside a piece's
+// side).  Flat pieces side by side are taken as one, so that a corner
+// reaches the piece beyond across any number of them.
+void LeaveOutPiecesOnALine(const PiecePlaces& places, std::vector<std::vector<int>>& pieces)
+{
+    size_t sides = 0;
+    for (const std::vector<int>& piece : pieces)
+        sides += piece.size();
+    KeyTable<PieceSide> bySide(sides);
+    const std::vector<char> flat = FindFlatPieces(places, pieces, bySide);
+    PutFlatCornersOnSides(places, JoinFlatPieces(pieces, flat, bySide), flat, bySide, pieces);
     size_t kept = 0;
     for (size_t i = 0; i < pieces.size(); ++i)
         if (!flat[i] && !pieces[i].empty())
@@ -1210,7 +1336,7 @@ bool SplitRegion(const std::vector<Vector2>& points, double tolerance, int maxCo
         return false;
     FlipSlivers(p, found);
     JoinTurningPieces(p, found, maxCorners, 1.0, split.pieces);
-    LeaveOutPiecesOnALine(points, order, corners, region, split.pieces);
+    LeaveOutPiecesOnALine(PiecePlaces(points, order, corners, region), split.pieces);
     // The pieces turn the way the outline turns as a whole.
     bool clockwise = DoubledArea(points) < 0.0;
     for (std::vector<int>& piece : split.pieces) {
