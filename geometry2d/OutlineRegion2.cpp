@@ -249,7 +249,7 @@ template <class Near>
 bool VisitNearPlaces(const std::vector<IntPoint>& at, const std::vector<int>& ids, double reach, Near near)
 {
     cInt cell = static_cast<cInt>(std::ceil(std::min(std::max(reach, 1.0), static_cast<double>(kHalfGrid))));
-    // The places sorted by their cells, and each cell's run of them.
+    // The places sorted by their cells (by column, then up it).
     std::vector<std::pair<uint64_t, int>> byCell;
     byCell.reserve(ids.size());
     for (int p : ids) {
@@ -257,24 +257,26 @@ bool VisitNearPlaces(const std::vector<IntPoint>& at, const std::vector<int>& id
         byCell.emplace_back(PointKey(q.X / cell, q.Y / cell), p);
     }
     std::sort(byCell.begin(), byCell.end());
-    KeyTable<std::pair<size_t, size_t>> cells(byCell.size());
-    for (size_t k = 0; k < byCell.size(); ++k)
-        cells.emplace(byCell[k].first, std::make_pair(k, k)).first->second = k + 1;
-    for (int p : ids) {
+    // Taken in that order, the places of the three cells up each of the
+    // columns around a place's own begin no earlier than they did for the
+    // place before it: each column's run is found from where the last began.
+    size_t from[3] = {0, 0, 0};
+    for (const auto& entry : byCell) {
+        const int p = entry.second;
         const IntPoint& q = at[static_cast<size_t>(p)];
-        for (cInt x = q.X / cell - 1; x <= q.X / cell + 1; ++x)
-            for (cInt y = q.Y / cell - 1; y <= q.Y / cell + 1; ++y) {
-                const std::pair<size_t, size_t>* found = cells.find(PointKey(x, y));
-                if (!found)
-                    continue;
-                for (size_t k = found->first; k < found->second; ++k) {
-                    int other = byCell[k].second;
-                    const IntPoint& o = at[static_cast<size_t>(other)];
-                    double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
-                    if (dx * dx + dy * dy <= reach * reach && near(p, other))
-                        return true;
-                }
+        for (size_t c = 0; c < 3; ++c) {
+            const cInt x = q.X / cell - 1 + static_cast<cInt>(c);
+            const uint64_t low = PointKey(x, q.Y / cell - 1), high = PointKey(x, q.Y / cell + 1);
+            while (from[c] < byCell.size() && byCell[from[c]].first < low)
+                ++from[c];
+            for (size_t k = from[c]; k < byCell.size() && byCell[k].first <= high; ++k) {
+                int other = byCell[k].second;
+                const IntPoint& o = at[static_cast<size_t>(other)];
+                double dx = static_cast<double>(o.X - q.X), dy = static_cast<double>(o.Y - q.Y);
+                if (dx * dx + dy * dy <= reach * reach && near(p, other))
+                    return true;
             }
+        }
     }
     return false;
 }
@@ -315,8 +317,15 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
 // counts (the winding numbers shrink by it and keep their signs).
 std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loops, size_t* distinct = nullptr)
 {
-    KeyTable<long> count;
+    size_t walked = 0, places = 0;
+    for (const std::vector<int>& chain : loops) {
+        walked += chain.size();
+        for (int p : chain)
+            places = std::max(places, static_cast<size_t>(p) + 1);
+    }
+    KeyTable<long> count(walked);
     std::vector<uint64_t> order;
+    order.reserve(walked);
     for (const std::vector<int>& chain : loops)
         for (size_t e = 0; e < chain.size(); ++e) {
             int a = chain[e], b = chain[(e + 1) % chain.size()];
@@ -340,7 +349,8 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
     // the far ends of place i's edges at to[runStart[i]] on, taken from the
     // last of the left[i] not yet walked.
     std::vector<int> starts;
-    KeyTable<size_t> number;  // place -> its index in starts
+    const size_t kNone = SIZE_MAX;
+    std::vector<size_t> number(places, kNone);  // place (numbered from 0) -> its index in starts
     std::vector<size_t> left;
     std::vector<std::pair<size_t, int>> edges;  // (index of the near end, far end) per edge walked
     for (uint64_t key : order) {
@@ -350,14 +360,15 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
         int a = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffffu);
         if (m < 0)
             std::swap(a, b);
-        auto added = number.emplace(static_cast<uint64_t>(static_cast<uint32_t>(a)), starts.size());
-        if (added.second) {
+        size_t& i = number[static_cast<size_t>(a)];
+        if (i == kNone) {
+            i = starts.size();
             starts.push_back(a);
             left.push_back(0);
         }
         for (long k = 0; k < std::labs(m) / divisor; ++k) {
-            edges.emplace_back(*added.first, b);
-            ++left[*added.first];
+            edges.emplace_back(i, b);
+            ++left[i];
         }
     }
     std::vector<size_t> runStart(left.size() + 1, 0);
@@ -378,13 +389,13 @@ std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loop
         stack.assign(1, starts[s]);
         walk.clear();
         while (!stack.empty()) {
-            const size_t* i = number.find(static_cast<uint64_t>(static_cast<uint32_t>(stack.back())));
-            if (!i || left[*i] == 0) {
+            const size_t i = number[static_cast<size_t>(stack.back())];
+            if (i == kNone || left[i] == 0) {
                 walk.push_back(stack.back());
                 stack.pop_back();
             } else {
-                --left[*i];
-                stack.push_back(to[runStart[*i] + left[*i]]);
+                --left[i];
+                stack.push_back(to[runStart[i] + left[i]]);
             }
         }
         walk.pop_back();  // the start again
