@@ -18,7 +18,7 @@ struct OutlineRegion2 {
     // The loops round the region: outer loops counter-clockwise on the
     // grid, holes clockwise; no loop crosses another or itself or passes a
     // place twice, and a corner of the outline lying on a loop's edge
-    // (within the tolerance) is a corner of that loop.
+    // (within the tolerance and two grid steps) is a corner of that loop.
     std::vector<std::vector<int>> loops;
     // The places where the outline crosses itself, in its coordinates, and
     // for each the corner of the outline nearest to it.
@@ -27,8 +27,13 @@ struct OutlineRegion2 {
 };
 
 // The region of the closed outline of corners 0 .. n-1.  Corners within
-// tolerance of one another are one place; a corner within tolerance of an
-// edge of the region lies on it.  Hairs, doubled edges and corners given
+// tolerance of one another are one place; a corner within the tolerance and
+// two grid steps more of an edge of the region (measured between the places
+// rounded to the grid, each by up to half a step across and up) lies on it,
+// so that a part of the region thinner than that vanishes: at a tolerance of
+// 1e-9 of the box's longer side, as the model readers give, about 3.07 grid
+// steps or 2.9e-9 of that side (a strip 3.0 steps wide at the foot of a comb
+// is lost, one 3.2 steps wide kept).  Hairs, doubled edges and corners given
 // twice enclose nothing and vanish; a loop gone round again counts once.
 // Worked out in integer arithmetic (Clipper), which every crossing leaves
 // exact.  False (and no loop) for an outline whose coordinates are not

@@ -49,10 +49,11 @@ struct FaceSplit2 {
 // (see FindOutlineRegion2) exactly once, all turning the way the outline
 // turns as a whole (its signed area).  Lengths within tolerance count as
 // none: corners that close are one place, a corner that close to an edge of
-// the region lies on it.  Every place of a corner on the region's edges is
-// a corner of the pieces that meet there (never inside a piece's side); a
-// corner on the straight way between its neighbours is one on a piece's
-// side, never the middle of a piece whose corners lie on one line.  Answers
-// false, and no piece, when the outline has no box, its coordinates are not
-// numbers, or it encloses nothing.
+// the region, and two grid steps more, lies on it (see FindOutlineRegion2).
+// Every place of a corner on the region's edges is a corner of the pieces
+// that meet there (never inside a piece's side); a corner on the straight
+// way between its neighbours is one on a piece's side, never the middle of a
+// piece whose corners lie on one line.  Answers false, and no piece, when
+// the outline has no box, its coordinates are not numbers, or it encloses
+// nothing.
 bool SplitFaceOutline2(const std::vector<Vector2>& points, double tolerance, int maxCorners, FaceSplit2& split);

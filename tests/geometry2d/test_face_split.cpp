@@ -280,4 +280,43 @@ TEST(SplitFaceOutline, ACornerWithinTheToleranceOfAnEdgeFarFromOtherCornersLiesO
     }
 }
 
+
+// The bound a corner lies on an edge within, stated by FindOutlineRegion2: the tolerance the
+// model readers give (1e-9 of the size) and two grid steps more, about 3.07 of the 2^30 steps
+// across.  A comb of 200 teeth on a strip thinner than that loses the strip's area (its two sides
+// fall on one another); on a strip a little wider the pieces keep the whole face.
+TEST(SplitFaceOutline, AStripThinnerThanTheOnEdgeBoundVanishesAndOneWiderStays)
+{
+    const int teeth = 200;
+    const double width = 1e6, size = 2 * width * teeth, step = size / 1073741824.0;
+    for (double steps : {2.9, 3.0, 3.2, 3.5}) {
+        const double h = steps * step;
+        Outline p = {{0, 0}, {size, 0}};
+        for (int i = teeth; i > 0; --i) {
+            double x = 2 * width * i;
+            p.insert(p.end(), {{x - width, 9 + h}, {x - 2 * width, 9 + h}});
+            if (i > 1)
+                p.insert(p.end(), {{x - 2 * width, h}, {x - 3 * width, h}});
+        }
+        double tolerance = 0.0;
+        Outline flat = Flattened(Flat(p), tolerance);
+        FaceSplit2 split;
+        ASSERT_TRUE(SplitFaceOutline2(flat, tolerance, 256, split)) << steps;
+        double area = 0.0;
+        for (const std::vector<int>& piece : split.pieces) {
+            Outline corners;
+            for (int k : piece)
+                corners.push_back(k < static_cast<int>(flat.size())
+                                      ? flat[static_cast<size_t>(k)]
+                                      : split.added[static_cast<size_t>(k) - flat.size()]);
+            area += std::fabs(Area2(corners));
+        }
+        const double lost = (std::fabs(Area2(flat)) - area) / (2.0 * h * size);
+        if (steps < 3.07)
+            EXPECT_NEAR(lost, 1.0, 0.01) << steps << " grid steps";
+        else
+            EXPECT_NEAR(lost, 0.0, 1e-6) << steps << " grid steps";
+    }
+}
+
 }  // namespace
