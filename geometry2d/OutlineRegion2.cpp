@@ -767,6 +767,11 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
             }
             // Clipper takes no path whose places lie on one line, and
             // answers failure when it has none: such walks enclose nothing.
+            // A guard that no test reaches: a place on an edge was made a
+            // corner of it above and the edges walked both ways cancelled,
+            // so walks on one line are gone before here, but the places of
+            // a large outline go to Clipper moved, and those of a walk only
+            // a few grid steps across might be moved onto one line.
             if (!added)
                 return true;
             if (!clipper.Execute(ClipperLib::ctUnion, paths, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
