@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/File.h"
 #include "materials/Camera.h"
@@ -214,10 +215,13 @@ public:
     // The swatch's file goes (0, or -1 when it could not be deleted or the
     // name names no file).  The kind's folder is locked meanwhile, as a save
     // locks it; a file that could not be deleted is told by the kind's next save.
+    // That save lists the library without the file, and puts the file back
+    // (its bytes are kept first) when it cannot write the index.
     int deleteSwatchFile(int kind, DimenSwatch* swatch);
     // Renames a swatch file, never over an existing one, with the kind's folder
     // locked: 0, or -1.  A file that is there and could not be renamed is told
-    // by the kind's next save; a missing one is no failure.
+    // by the kind's next save; a missing one is no failure.  That save renames
+    // the file back when it cannot write the index.
     int renameSwatchFile(int kind, const char* oldName, const char* newName);
     // True when the kind's file of that name opens for reading.
     static bool swatchFileExists(int kind, const char* name);
@@ -255,6 +259,16 @@ public:
     // takeSwatchFileFailures gives what was kept ("" for none) and forgets it.
     void noteSwatchFileFailure(int kind, const std::string& text);
     std::string takeSwatchFileFailures(int kind);
+    // A deletion or renaming of one of the kind's files since its last save, which that save
+    // undoes when it cannot write the index: the name the file had, the name it was given (""
+    // when deleted), a deleted file's bytes (or why they could not be kept), and whether the file
+    // went at all (one that did not is named as not deleted or renamed by the save's message).
+    struct SwatchFileMove {
+        std::string from, to, bytes, unkept;
+        bool done = false;
+    };
+    void noteSwatchFileMove(int kind, SwatchFileMove move);
+    std::vector<SwatchFileMove> takeSwatchFileMoves(int kind);
     // What a swatch made from the kind's file by a load writes (its bytes as read): a save leaves
     // the file of a swatch that still writes them alone.  Forgotten when the file is written,
     // renamed or deleted.
@@ -313,6 +327,8 @@ private:
     std::map<int, std::string> swatchSaveFailures_;
     // Failures of deletions and renamings not told yet, by kind.
     std::map<int, std::string> swatchFileFailures_;
+    // Deletions and renamings since the kind's last save, by kind.
+    std::map<int, std::vector<SwatchFileMove>> swatchFileMoves_;
     // The bytes of the swatches as their files were read, by kind and name.
     std::map<int, std::map<std::string, std::string>> swatchesAsRead_;
     // Whose saves run: a person's, the window's own or its housekeeping (OwnSwatchSaves).

@@ -307,6 +307,60 @@ std::string Joined(const std::vector<std::string>& parts, const char* between)
     return text;
 }
 
+// The names of the swatches whose deletion or renaming a save's message says did not take place:
+// a file that did not go, or one a failed save put back.
+struct SwatchMovesNotDone {
+    std::vector<std::string> deleted, renamed;
+    void add(const DimenSceneManager::SwatchFileMove& move)
+    {
+        if (move.to.empty())
+            deleted.push_back(move.from);
+        else
+            renamed.push_back(move.from + " (to " + move.to + ")");
+    }
+};
+
+// Puts back, latest first, the files deleted or renamed since the kind's last save, which a
+// failed save does not list as they are now.  Each file that stays as its deletion or renaming
+// left it is added to *left, with why.
+void UndoSwatchMoves(DimenSceneManager* manager, int kind,
+                     const std::vector<DimenSceneManager::SwatchFileMove>& moves, SwatchMovesNotDone* notDone,
+                     std::vector<std::string>* left)
+{
+    for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
+        FilePath from, to;
+        if (!move->done || !SwatchNamePath(kind, move->from.c_str(), &from))
+            continue;
+        std::string why;
+        if (move->to.empty() && !move->unkept.empty()) {
+            why = "its bytes could not be kept: " + move->unkept;
+        } else if (move->to.empty()) {
+            std::string error;
+            const WholeFileResult put = WriteNewFileWhole(from.cStr(), move->bytes, &error);
+            if (put == WholeFileResult::Taken)
+                why = std::strerror(EEXIST);
+            else if (put == WholeFileResult::Failed)
+                why = ReasonOf(error, from);
+        } else {
+            errno = 0;
+            if (!SwatchNamePath(kind, move->to.c_str(), &to) || to.moveTo(from) != 0)
+                why = errno ? std::strerror(errno) : "the name fits no file";
+        }
+        if (!why.empty()) {
+            left->push_back(move->to.empty()
+                                ? std::string(from.cStr()) + " (deleted; it could not be put back: " + why + ")"
+                                : std::string(to.cStr()) + " (renamed from " + move->from +
+                                      SwatchKind(kind)->extension + "; it could not be renamed back: " + why +
+                                      ")");
+            continue;
+        }
+        if (!move->to.empty())
+            manager->noteSwatchFile(kind, move->to, false);
+        manager->noteSwatchFile(kind, move->from, true);
+        notDone->add(*move);
+    }
+}
+
 // Appends the names the kind's index file lists, in file order; a missing
 // index adds none.
 void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
@@ -326,8 +380,9 @@ void ReadIndexFile(const SwatchKindInfo& info, std::vector<std::string>* names)
 // swatches whole or leaves the folder as it was: when a file or the index
 // cannot be written, the files this save made are removed again and those it
 // replaced get their bytes back; a file that could not be put back is named.
-// The message also tells the deletions and renamings of the kind that failed
-// since its last save.
+// So do the deletions and renamings of the kind's files since its last save:
+// a failed save puts their files back and names their swatches as not deleted
+// or not renamed, as it names those whose deletion or renaming itself failed.
 template <class Swatch>
 int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, DimenSwatch* single, bool indexOnly)
 {
@@ -339,6 +394,11 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     WholeFileResult indexResult = WholeFileResult::Unchanged;
     SwatchSaveChanges changes;
     std::vector<std::string> left;
+    const std::vector<DimenSceneManager::SwatchFileMove> moves = manager->takeSwatchFileMoves(kind);
+    SwatchMovesNotDone notDone;
+    for (const auto& move : moves)
+        if (!move.done)
+            notDone.add(move);
     {
         FolderLock lock(folder.cStr());
         std::vector<std::string> listed, held;
@@ -378,9 +438,11 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
             indexResult = WriteFileWhole(indexPath.cStr(), index, &error);
         if (indexResult == WholeFileResult::Failed)
             failed = true;
-        // A failed save leaves the folder as it was.
-        if (failed)
+        // A failed save leaves the folder as it was, the files deleted or renamed before it too.
+        if (failed) {
             UndoSwatchSave(manager, kind, changes, &left);
+            UndoSwatchMoves(manager, kind, moves, &notDone, &left);
+        }
     }
     const std::string fileFailures = manager->takeSwatchFileFailures(kind);
     if (!failed && fileFailures.empty()) {
@@ -397,9 +459,15 @@ int SaveKind(DimenSceneManager* manager, int kind, SwatchGrid<Swatch>* grid, Dim
     if (!left.empty())
         text += "\r\rThe folder is not as it was: " + Joined(left, "; ") + ".";
     const bool loses = failed && !changes.filing.empty();
-    if (manager->noteSwatchSaveFailure(kind, text, loses)) {
+    // A deletion or renaming that did not take place is told as a lost save is.
+    if (manager->noteSwatchSaveFailure(kind, text,
+                                       loses || !notDone.deleted.empty() || !notDone.renamed.empty())) {
         if (loses)
             text += "\r\rNot saved: " + Joined(changes.filing, ", ") + ".";
+        if (!notDone.deleted.empty())
+            text += "\r\rNot deleted: " + Joined(notDone.deleted, ", ") + ".";
+        if (!notDone.renamed.empty())
+            text += "\r\rNot renamed: " + Joined(notDone.renamed, ", ") + ".";
         Tell(manager, text.c_str());
     }
     return -1;
@@ -749,17 +817,25 @@ int DimenSceneManager::deleteSwatchFile(int kind, DimenSwatch* swatch)
     if (!swatch || !SwatchNamePath(kind, swatch->name(), &path) || !SwatchKindFolderPath(kind, &folder))
         return -1;
     int result = 0, error = 0;
+    SwatchFileMove move;
+    move.from = swatch->name();
     {
         FolderLock lock(folder.cStr());
+        // Kept so that a save that cannot list the library without the file puts it back.
+        const KeptBytes kept = KeepFileBytes(path, &move.bytes, &move.unkept);
         errno = 0;
         result = path.deleteFile();
         error = errno;
+        move.done = result == 0 && kept != KeptBytes::Missing;
     }
     if (result != 0) {
         noteSwatchFileFailure(kind, std::string("Unable to delete ") + path.cStr() + ": " +
                                         (error ? std::strerror(error) : "it is no file"));
+        noteSwatchFileMove(kind, std::move(move));
         return -1;
     }
+    if (move.done)
+        noteSwatchFileMove(kind, std::move(move));
     noteSwatchFile(kind, swatch->name(), false);
     return 0;
 }
@@ -787,7 +863,30 @@ int DimenSceneManager::renameSwatchFile(int kind, const char* oldName, const cha
         noteSwatchFileFailure(kind, std::string("Unable to rename ") + from.cStr() + " to " + newName +
                                         SwatchKind(kind)->extension + ": " + std::strerror(error));
     }
+    if (result == 0 || error != ENOENT) {
+        SwatchFileMove move;
+        move.from = oldName;
+        move.to = newName;
+        move.done = result == 0;
+        noteSwatchFileMove(kind, std::move(move));
+    }
     return result;
+}
+
+void DimenSceneManager::noteSwatchFileMove(int kind, SwatchFileMove move)
+{
+    swatchFileMoves_[kind].push_back(std::move(move));
+}
+
+std::vector<DimenSceneManager::SwatchFileMove> DimenSceneManager::takeSwatchFileMoves(int kind)
+{
+    std::vector<SwatchFileMove> moves;
+    auto kept = swatchFileMoves_.find(kind);
+    if (kept != swatchFileMoves_.end()) {
+        moves = std::move(kept->second);
+        swatchFileMoves_.erase(kept);
+    }
+    return moves;
 }
 
 bool DimenSceneManager::noteSwatchSaveFailure(int kind, const std::string& text, bool losesWork)

@@ -120,6 +120,11 @@ SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, con
         case kNameLibraryLightingStyles: scenes->saveLightingStyleSwatches(nullptr, true); break;
         default: break;
         }
+        // A renaming the library did not take (its file could not be renamed, or was renamed
+        // back by the save that could not list it) leaves the swatch its old name too.
+        if (DimenSceneManager::swatchFileExists(libraryKind, oldName) &&
+            !DimenSceneManager::swatchFileExists(libraryKind, swatch->name()) && swatch->rename(oldName))
+            return kSwatchNameNotTaken;
     }
     return kSwatchRenamed;
 }

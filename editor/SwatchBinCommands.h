@@ -34,11 +34,12 @@ bool WriteChosenLibrary(int fileType, const char* prompt, const std::function<vo
 enum SwatchRenameResult {
     kSwatchNameUnchanged = 0,  // an empty text or the swatch's own name
     kSwatchNameRefused = -1,   // the name check gave up on the typed name
-    kSwatchNameNotTaken = -2,  // the swatch would not take the checked name
+    kSwatchNameNotTaken = -2,  // the swatch, or its library's folder, would not take the checked name
     kSwatchRenamed = 1,
 };
 // Renames a swatch of a library kind (kNameLibrary...) to a typed name (at most 255 characters
 // are read): the name check first, then the swatch takes the name, and only then does its file
 // in the kind's folder follow and the kind's index get written again, so that file and swatch
-// keep one name.
+// keep one name: when the file keeps its old name (it could not be renamed, or the save that
+// could not write the index renamed it back), the swatch takes its old name again.
 SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, const char* typed);

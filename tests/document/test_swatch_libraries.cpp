@@ -350,7 +350,7 @@ TEST_F(SwatchLibrariesTest, TheUndoOfARefusedSaveNamesEachFileItCouldNotPutBack)
 }
 
 // A deletion or renaming of a swatch file that fails is told by the kind's next save, in its one
-// box; both wait for the kind's folder lock as a save does.
+// box naming the swatch; both wait for the kind's folder lock as a save does.
 TEST_F(SwatchLibrariesTest, AFailedDeleteOrRenameIsToldByTheNextSaveAndBothTakeTheFolderLock)
 {
     DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
@@ -364,7 +364,8 @@ TEST_F(SwatchLibrariesTest, AFailedDeleteOrRenameIsToldByTheNextSaveAndBothTakeT
     ASSERT_EQ(messages + 1, MessageCount());
     const std::string gone = KindFile(kNameLibraryMaterials, "Gold.qrm");
     EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.\r\rUnable to rename " +
-                                                 gone + " to Silver.qrm: File exists");
+                                                 gone +
+                                                 " to Silver.qrm: File exists\r\rNot renamed: Gold (to Silver).");
     EXPECT_EQ(0, manager->saveMaterialSwatches(nullptr, true)) << "told twice";
     // A swatch without a file has nothing to rename: no failure.
     EXPECT_EQ(-1, manager->renameSwatchFile(kNameLibraryMaterials, "Lead", "Tin"));
@@ -381,7 +382,7 @@ TEST_F(SwatchLibrariesTest, AFailedDeleteOrRenameIsToldByTheNextSaveAndBothTakeT
     ASSERT_EQ(messages + 2, MessageCount());
     EXPECT_EQ(dmxwin::LastMessageBox().text, "Unable to save the Material swatch library.\r\rUnable to delete " +
                                                  gone + ": it is no file\r\rUnable to write " + index +
-                                                 ": Is a directory");
+                                                 ": Is a directory\r\rNot deleted: Gold.");
     ASSERT_EQ(0, rmdir(gone.c_str()));
     ASSERT_EQ(0, rmdir(index.c_str()));
 
@@ -407,6 +408,59 @@ TEST_F(SwatchLibrariesTest, AFailedDeleteOrRenameIsToldByTheNextSaveAndBothTakeT
         EXPECT_FALSE(Exists(silver));
     }
     EXPECT_TRUE(Exists(KindFile(kNameLibraryMaterials, "Lead.qrm")));
+}
+
+// A deletion or renaming of a swatch file that the save after it cannot list (its index refused)
+// is undone by that save: the file is put back with its bytes, or renamed back, and the box names
+// the swatch.  Where the old name was taken meanwhile, the box says what became of the file.
+TEST_F(SwatchLibrariesTest, ARefusedIndexPutsBackWhatADeletionOrRenamingChangedOrSaysWhatWasDone)
+{
+    DimenMaterialStyle* gold = PlacedMaterial("Gold", 0.9f, 0, 0);
+    ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    const std::string file = KindFile(kNameLibraryMaterials, "Gold.qrm");
+    const std::string amber = KindFile(kNameLibraryMaterials, "Amber.qrm");
+    const std::string index = KindFile(kNameLibraryMaterials, SwatchKind(1)->indexName);
+    const std::string bytes = ReadFileText(file);
+    const struct {
+        const char* label;
+        bool rename, taken;
+        std::string said;
+    } cases[] = {
+        {"delete", false, false, "\r\rNot deleted: Gold."},
+        {"rename", true, false, "\r\rNot renamed: Gold (to Amber)."},
+        {"delete, the name taken", false, true,
+         "The folder is not as it was: " + file + " (deleted; it could not be put back: "},
+        {"rename, the old name taken", true, true,
+         "The folder is not as it was: " + amber +
+             " (renamed from Gold.qrm; it could not be renamed back: File exists)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(0, std::remove(index.c_str()));
+        ASSERT_EQ(0, mkdir(index.c_str(), 0777));
+        EXPECT_EQ(0, c.rename ? manager->renameSwatchFile(kNameLibraryMaterials, "Gold", "Amber")
+                              : manager->deleteSwatchFile(kNameLibraryMaterials, gold));
+        EXPECT_FALSE(Exists(file));
+        if (c.taken) {
+            ASSERT_EQ(0, mkdir(file.c_str(), 0777));
+        }
+        const int messages = MessageCount();
+        EXPECT_EQ(-1, manager->saveMaterialSwatches(nullptr, true));
+        ASSERT_EQ(messages + 1, MessageCount());
+        const std::string text = dmxwin::LastMessageBox().text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(text.find("Not deleted") == std::string::npos && text.find("Not renamed") == std::string::npos,
+                  c.taken)
+            << text;
+        if (c.taken) {
+            ASSERT_EQ(0, rmdir(file.c_str()));
+            ASSERT_TRUE(c.rename ? std::rename(amber.c_str(), file.c_str()) == 0 : WriteFileText(file, bytes));
+        }
+        EXPECT_EQ(ReadFileText(file), bytes);
+        EXPECT_FALSE(Exists(amber));
+        ASSERT_EQ(0, rmdir(index.c_str()));
+        ASSERT_EQ(0, manager->saveMaterialSwatches(nullptr, false));
+    }
 }
 
 // A swatch read from its file and not changed since is only listed: its file, which writes another

@@ -151,14 +151,15 @@ protected:
         green.replace(colour, 41, std::string(kGreen) + " 1.000000");
         Write("demo-green.qrp", green);
     }
-    // The message boxes dmxhost tells of that say the light library could not be saved.
-    static int LightLibraryFailures(const std::string& out)
+    // The message boxes dmxhost tells of that say the library of the kind (its title in messages)
+    // could not be saved.
+    static int LibraryFailures(const std::string& out, const std::string& title = "Light")
     {
         int n = 0;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("  message box ", 0) == 0 &&
-                line.find("Unable to save the Light swatch library.") != std::string::npos)
+                line.find("\": \"Unable to save the " + title + " swatch library.") != std::string::npos)
                 ++n;
         return n;
     }
@@ -310,6 +311,31 @@ TEST_F(DmxhostSwatchLibraryFiles, AnEditedSwatchSavedAgainReplacesItsFile)
     EXPECT_EQ(files.count(folder + "/Demo Red.1.qrm"), 0u) << "the edit took a new name";
 }
 
+// A lighting style saved with a description, then, in a later window, described anew (its file
+// saved) and described back as its file was read (saved again): the file holds what was typed
+// last, not the edit before it.
+TEST_F(DmxhostSwatchLibraryFiles, ASwatchEditedBackToItsFileAsReadKeepsTheLastEdit)
+{
+    const SwatchKindCase& style = kKinds[3];
+    // The description field of the first style: its text replaced, committed by a click on the
+    // name field above it (which saves the style's file).
+    auto describe = [](const std::string& text) {
+        return "click 658 120\nkey down Control\nkey press A\nkey up Control\ntype \"" + text +
+               "\"\nclick 658 82\nwait 300\n";
+    };
+    Write("save.txt", std::string(style.save) + describe("Warm light") + kOK);
+    Session("save.txt", "dialog");
+    const std::string file = KindFolder(style) + "/" + style.name + style.extension;
+    ASSERT_NE(ReadPath(file).find("Description \"Warm light\""), std::string::npos);
+    Write("again.txt", std::string(DMX_LIGHTING_STYLES) + describe("Cold light") + describe("Warm light") +
+                           "screenshot \"described.png\"\n" + kOK);
+    Session("again.txt", "dialog");
+    const std::string bytes = ReadPath(file);
+    EXPECT_NE(bytes.find("Description \"Warm light\""), std::string::npos) << "the edit before the last was kept";
+    EXPECT_EQ(bytes.find("Cold light"), std::string::npos);
+    KeepPicture("described.png", "swatch_described_back.png");
+}
+
 // A swatch renamed in the material editor's name field, and the library saved again when the
 // window closes with OK: its file moved to the new name and is written there again; no file of
 // the old name, and none of a further name beside it.
@@ -367,7 +393,7 @@ TEST_F(DmxhostSwatchLibraryFiles, ALibraryThatCannotBeFiledLetsEveryFrameRender)
     // the window closes with OK, and the frame of the project it kept renders under its name.
     Write("ok.txt", std::string("answer 1\nwait 300\n") + kOK);
     EXPECT_EQ(Shell(dmxhost + "--script ok.txt dialog flatten kept.flat", &out), 1) << out;
-    EXPECT_EQ(LightLibraryFailures(out), 1) << out;
+    EXPECT_EQ(LibraryFailures(out), 1) << out;
     EXPECT_NE(out.find("Unable to write " + index + ": Permission denied"), std::string::npos) << out;
     EXPECT_NE(out.find("set-up window closed: OK"), std::string::npos) << out;
     ASSERT_EQ(
@@ -418,7 +444,7 @@ TEST_F(DmxhostSwatchLibraryFiles, EveryRefusedSaveOfAWindowIsToldAndLeavesTheFol
                                kSaveLightAgain + "answer 1 screenshot \"" + shot + "-2.png\"\nwait 300\n" + kOK +
                                "answer 1 screenshot \"" + shot + "-close.png\"\n");
         EXPECT_EQ(Shell(dmxhost + "again.txt dialog", &out), 1) << out;
-        EXPECT_EQ(LightLibraryFailures(out), 3) << out;
+        EXPECT_EQ(LibraryFailures(out), 3) << out;
         EXPECT_NE(out.find("Unable to write " + c.named + ": Permission denied"), std::string::npos) << out;
         EXPECT_NE(out.find("Not saved: Light 1.1, Light 1.2."), std::string::npos) << "the close's box: " << out;
         EXPECT_EQ(out.find("never used"), std::string::npos) << out;
@@ -430,6 +456,77 @@ TEST_F(DmxhostSwatchLibraryFiles, EveryRefusedSaveOfAWindowIsToldAndLeavesTheFol
         for (const char* box : {"-1", "-2", "-close"})
             KeepPicture(shot + box + ".png", "swatch_refused_" + std::string(c.label) + box + ".png");
         ASSERT_EQ(chmod(c.path.c_str(), c.label == std::string("index") ? 0644 : 0755), 0);
+    }
+}
+
+// The files of the four kind folders whose bytes differ between two looks at them, each with
+// what became of it ("gone", "added" or "changed").
+std::vector<std::string> ChangedFiles(const std::map<std::string, FileState>& before,
+                                      const std::map<std::string, FileState>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& file : before) {
+        auto now = after.find(file.first);
+        if (now == after.end())
+            changed.push_back(file.first + " gone");
+        else if (now->second.bytes != file.second.bytes)
+            changed.push_back(file.first + " changed");
+    }
+    for (const auto& file : after)
+        if (!before.count(file.first))
+            changed.push_back(file.first + " added");
+    return changed;
+}
+
+// An ordinary user's light and lighting style in the bins, the index of their library or its
+// folder made read-only by its owner: deleting the light and renaming the lighting style in place
+// are refused by their library, so each leaves the folder byte for byte as it was (the file not
+// deleted or renamed, or put back) and its box names the swatch; the close tells nothing more.
+// The boxes' pictures and the lighting styles page after the refused renaming are kept.
+TEST_F(DmxhostSwatchLibraryFiles, ARefusedDeletionOrRenamingLeavesTheFolderAsItWasAndNamesTheSwatch)
+{
+    UserLights lights;
+    std::string out;
+    if (!SaveLightAsUser(&lights, &out))
+        GTEST_SKIP() << out;
+    ASSERT_FALSE(HasFailure());
+    const SwatchKindCase &light = kKinds[2], &style = kKinds[3];
+    Write("style.txt", std::string(style.save) + kOK);
+    ASSERT_EQ(Shell(lights.dmxhost + "--script style.txt dialog", &out), 0) << out;
+    const std::string styles = KindFolder(style);
+    ASSERT_EQ(ReadPath(styles + "/_Lighting Style Swatches.idx"), std::string(style.name) + "\n");
+    const std::string rename = std::string(DMX_LIGHTING_STYLES) +
+                               "click 658 82\nkey down Control\nkey press A\nkey up Control\ntype \"Warm\"\n"
+                               "key press Enter\nwait 300\n";
+    const struct {
+        const char* label;
+        std::string title, script, path, mode, told;
+    } cases[] = {
+        {"delete-index", "Light", light.remove, lights.index, "0444", "Not deleted: Light 1."},
+        {"delete-folder", "Light", light.remove, lights.folder, "0555", "Not deleted: Light 1."},
+        {"rename-index", "Lighting Style", rename, styles + "/_Lighting Style Swatches.idx", "0444",
+         "Not renamed: New Lighting Style.1 (to Warm)."},
+        {"rename-folder", "Lighting Style", rename, styles, "0555",
+         "Not renamed: New Lighting Style.1 (to Warm)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Shell(lights.user + "chmod " + c.mode + " '" + c.path + "'", &out), 0) << out;
+        const std::map<std::string, FileState> before = Library();
+        const std::string shot = std::string("refused-") + c.label;
+        Write("refused.txt", c.script + "answer 1 screenshot \"" + shot + ".png\"\nwait 300\nscreenshot \"" +
+                                 shot + "-after.png\"\n" + kOK);
+        EXPECT_EQ(Shell(lights.dmxhost + "--script refused.txt dialog", &out), 1) << out;
+        EXPECT_EQ(LibraryFailures(out, c.title), 1) << out;
+        EXPECT_NE(out.find(c.told), std::string::npos) << out;
+        EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;
+        EXPECT_EQ(out.find("never used"), std::string::npos) << out;
+        EXPECT_NE(out.find("set-up window closed: OK"), std::string::npos) << out;
+        EXPECT_EQ(ChangedFiles(before, Library()), std::vector<std::string>{});
+        KeepPicture(shot + ".png", "swatch_" + shot + ".png");
+        if (c.title != "Light")
+            KeepPicture(shot + "-after.png", "swatch_" + shot + "-after.png");
+        ASSERT_EQ(chmod(c.path.c_str(), c.mode == "0444" ? 0644 : 0755), 0);
     }
 }
 
@@ -455,7 +552,7 @@ TEST_F(DmxhostSwatchLibraryFiles, ARefusedSaveAfterTheBoxShownAtOpeningIsTold)
                            "answer 1 screenshot \"saved.png\"\nwait 300\n" + kOK +
                            "answer 1 screenshot \"closed.png\"\n");
     EXPECT_EQ(Shell(lights.dmxhost + "--script after.txt dialog", &out), 1) << out;
-    EXPECT_EQ(LightLibraryFailures(out), 3) << out;
+    EXPECT_EQ(LibraryFailures(out), 3) << out;
     EXPECT_EQ(out.find("never used"), std::string::npos) << out;
     EXPECT_NE(out.find("Not saved: Light 1.1."), std::string::npos) << out;
     EXPECT_TRUE(Library() == before) << "a file was added, left behind or changed";
@@ -493,7 +590,7 @@ TEST_F(DmxhostSwatchLibraryFiles, AFailureThatDiffersFromTheFirstIsTold)
         usleep(50000);
     out = ReadPath(dir + "/differs.log");
     EXPECT_EQ(ReadPath(dir + "/differs.rc"), "1\n") << out;
-    EXPECT_EQ(LightLibraryFailures(out), 3) << out;
+    EXPECT_EQ(LibraryFailures(out), 3) << out;
     EXPECT_NE(out.find("Unable to write " + index + ": Permission denied"), std::string::npos) << out;
     EXPECT_NE(out.find("Unable to write " + folder + "/Light 1.2.qrl: Permission denied"), std::string::npos)
         << "the second save's reason: " << out;
