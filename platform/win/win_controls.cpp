@@ -571,6 +571,8 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CHAR: {
         const unsigned c = static_cast<unsigned>(wParam);
+        if (c == 1)
+            return EditProc(w, EM_SETSEL, 0, -1);
         if (c == 3)
             return EditProc(w, WM_COPY, 0, 0);
         if (c == 24)
