@@ -1,7 +1,12 @@
 // A table from 64-bit keys to values, kept in flat arrays (open addressing,
 // each key at the first free slot from its hashed one): no allocation per
 // entry, for the geometry that looks up tens of thousands of edges and grid
-// points.  Values must be default-constructible and copyable.
+// points.  Values must be default-constructible and movable.
+//
+// A pointer or reference that find, emplace or operator[] hands out stays
+// good until the next call that adds a key (emplace, operator[], reserve),
+// which may move every entry, or the next erase, which may move the entries
+// after the one taken out: use it before then, or look the key up again.
 #pragma once
 
 #include <cstddef>
@@ -39,13 +44,16 @@ public:
     }
 
     // The value of key, added as `value` when the key is new; whether it was.
+    // A key already there is found without growing the table.
     std::pair<Value*, bool> emplace(uint64_t key, const Value& value)
     {
-        if (2 * (count_ + 1) > keys_.size())
-            rehash(2 * keys_.size());
         size_t slot = slotOf(key);
         if (used_[slot])
             return {&values_[slot], false};
+        if (2 * (count_ + 1) > keys_.size()) {
+            rehash(2 * keys_.size());
+            slot = slotOf(key);
+        }
         used_[slot] = 1;
         keys_[slot] = key;
         values_[slot] = value;
@@ -72,7 +80,7 @@ public:
             if (stays)
                 continue;
             keys_[hole] = keys_[next];
-            values_[hole] = values_[next];
+            values_[hole] = std::move(values_[next]);
             hole = next;
         }
         used_[hole] = 0;
@@ -119,7 +127,7 @@ private:
                 size_t to = slotOf(keys[slot]);
                 used_[to] = 1;
                 keys_[to] = keys[slot];
-                values_[to] = values[slot];
+                values_[to] = std::move(values[slot]);
             }
     }
 

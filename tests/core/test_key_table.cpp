@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "core/KeyTable.h"
 
@@ -68,6 +69,42 @@ TEST(KeyTable, OperatorAddsADefaultValueOnce)
     EXPECT_EQ(*table.find(7), 5);
     EXPECT_EQ(*table.find(~uint64_t{0}), -1);
     EXPECT_EQ(table.find(8), nullptr);
+}
+
+// Growing moves the values (a vector keeps its buffer), and a key already in the table is
+// found without growing it, so that its value stays where it was.
+TEST(KeyTable, GrowingMovesValuesAndAKnownKeyDoesNotGrowIt)
+{
+    KeyTable<std::vector<int>> table;
+    table[1] = std::vector<int>(1000, 7);
+    const int* buffer = table.find(1)->data();
+    for (uint64_t key = 2; key < 200; ++key)
+        table[key].push_back(static_cast<int>(key));
+    ASSERT_NE(table.find(1), nullptr);
+    EXPECT_EQ(table.find(1)->data(), buffer) << "the value was copied when the table grew";
+    EXPECT_EQ(table.find(1)->size(), 1000u);
+
+    // Fill up to the edge at which one more key grows the table.
+    KeyTable<int> full;
+    uint64_t key = 0;
+    while (true) {
+        const int* before = full.find(0);
+        full.emplace(key, static_cast<int>(key));
+        if (key > 0 && full.find(0) != before)
+            break;  // this key grew it: the table is now just past an edge
+        ++key;
+    }
+    // Add keys until the next one would grow it again, then emplace known keys.
+    for (;;) {
+        const int* before = full.find(0);
+        auto again = full.emplace(0, -1);
+        ASSERT_FALSE(again.second);
+        ASSERT_EQ(again.first, before) << "a known key grew the table";
+        ASSERT_EQ(*again.first, 0);
+        full.emplace(++key, 1);
+        if (full.find(0) != before)
+            break;
+    }
 }
 
 }  // namespace
