@@ -109,6 +109,65 @@ Vector3 FittedNormal(const Vector3* points, int n, double scale, double roundnes
     return NormalizeVector3(Vector3(v[0][least], v[1][least], v[2][least]));
 }
 
+// The trust a face's Newell sum earns from its corners (see Plane3::setFromPolygon).
+enum class SumTrust {
+    Rounding,  // what the rounding of the corners' places can make: the face has no winding
+    Winding,   // the face has area: it faces the way its outline winds, in its fitted plane
+    Normal,    // the sum's direction is the face's normal
+};
+
+// The spread of the corners along a unit axis: how far apart the two planes across it lie that
+// hold them all between them.
+double SpreadAlong(const Vector3* points, int n, const Vector3& axis)
+{
+    double low = 0.0, high = 0.0;
+    for (int k = 1; k < n; ++k) {
+        double h = axis.dot(points[k] - points[0]);
+        low = std::min(low, h);
+        high = std::max(high, h);
+    }
+    return high - low;
+}
+
+// How far off their plane a file's rounding can spread a face's corners, across a plane of
+// unit normal `axis`: C's %.6g (six significant digits, as many programs write) moves each
+// coordinate by up to 5e-6 of its size, %.6f (six decimals, as this program's OBJ writer) by up
+// to 5e-7, and a float (3DS, LightWave) by far less; two corners moved apart spread twice that.
+constexpr double kSixDigits = 5e-6;
+constexpr double kSixDecimals = 5e-7;
+
+double RoundingSpread(const Vector3* points, int n, const Vector3& axis)
+{
+    Vector3 largest(0.0, 0.0, 0.0);
+    for (int k = 0; k < n; ++k)
+        largest = Vector3(std::max(largest.x, std::fabs(points[k].x)), std::max(largest.y, std::fabs(points[k].y)),
+                          std::max(largest.z, std::fabs(points[k].z)));
+    return 2.0 * (std::fabs(axis.x) * (kSixDigits * largest.x + kSixDecimals) +
+                  std::fabs(axis.y) * (kSixDigits * largest.y + kSixDecimals) +
+                  std::fabs(axis.z) * (kSixDigits * largest.z + kSixDecimals));
+}
+
+// Corners within h / 2 of a plane turn a face's sum S out of that plane's normal by exactly
+// the sum over the corners of their heights times (next corner - previous corner) across the
+// normal: at most h P for a face of perimeter P.  So a sum longer than kSumWithinADegree h P
+// lies within a degree of the plane's normal (1 / 64 radian).  Where h is no more than a
+// file's rounding can make (`rounding`), the sum is only rounding when it is no longer than
+// kSumOfRounding h P, what places rounded by about h can make along the normal and across it
+// together; between the two the face has area, but the rounding may turn its sum by more than
+// a degree.  A face spread further is warped: its sum is its normal, as it is for any other
+// face, unless the sum is within what its own arithmetic can make (`computed`).
+constexpr double kSumWithinADegree = 64.0;
+constexpr double kSumOfRounding = 4.0;
+
+SumTrust JudgeSum(double length, double spread, double rounding, double perimeter, double computed)
+{
+    if (!(length > computed))
+        return SumTrust::Rounding;
+    if (spread > rounding || length > kSumWithinADegree * spread * perimeter)
+        return SumTrust::Normal;
+    return length > kSumOfRounding * spread * perimeter ? SumTrust::Winding : SumTrust::Rounding;
+}
+
 }  // namespace
 
 int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing)
@@ -127,52 +186,38 @@ int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing)
     }
     if (!std::isfinite(sum.lengthSquared() + perimeter + magnitude) || extent == 0.0)
         return setDegenerate();
-    // The sum is rounding alone when it lies within what the rounding of
-    // its terms can make, or when it points off the plane of a face whose
-    // corners lie in one plane but for the rounding of their places (a
-    // millionth of their size and distance from the origin, as files keep
-    // them).  Corners at most h off a plane turn the sum of a face of
-    // perimeter P at most 2 h P out of line with the plane's normal, so a
-    // sum S longer than 128 h P lies within a degree of it: the corners'
-    // spread along the sum itself is that h but for a sum already off the
-    // plane.  Only where that does not settle the matter is the plane
-    // fitted: the sum of a warped face, of a thin one, and one within a
-    // degree of the fitted plane's normal is the face's; any other is
-    // rounding.
-    double length = sum.length();
-    double rounding = 64.0 * n * DBL_EPSILON * extent * (extent + magnitude);
-    auto spreadAlong = [points, n](const Vector3& axis) {
-        double low = 0.0, high = 0.0;
-        for (int k = 1; k < n; ++k) {
-            double h = axis.dot(points[k] - points[0]);
-            low = std::min(low, h);
-            high = std::max(high, h);
-        }
-        return high - low;
-    };
-    bool winds = length > rounding && length > 64.0 * spreadAlong(sum * (1.0 / length)) * perimeter;
-    Vector3 unit(0.0, 0.0, 0.0);
-    if (!winds) {
-        Vector3 fitted = FittedNormal(points, n, extent, 64.0 * DBL_EPSILON * (1.0 + magnitude / extent));
-        double spread = fitted.lengthSquared() > 0.0 ? spreadAlong(fitted) : 0.0;
-        // With corners on one line, as far as the fit can tell, the sum
-        // (where it is more than rounding) is all there is.
-        winds = length > rounding &&
-                (fitted.lengthSquared() == 0.0 || spread > 1e-6 * (extent + magnitude) ||
-                 std::fabs(fitted.dot(sum)) >= 0.99984769515639 * length || length > 64.0 * spread * perimeter);
-        unit = fitted;
-    }
-    if (winds) {
-        unit = sum * (1.0 / length);
-    } else {
-        if (unit.lengthSquared() == 0.0)
+    // What the rounding of the sum's own arithmetic can make.
+    const double length = sum.length();
+    const double computed = 64.0 * n * DBL_EPSILON * extent * (extent + magnitude);
+    // Corners that lie across the sum no further apart than it allows lie in its plane: the
+    // sum is the normal, and no fit is needed.
+    if (length > computed && length > kSumWithinADegree * SpreadAlong(points, n, sum * (1.0 / length)) * perimeter)
+        return setThrough(points, n, sum * (1.0 / length));
+    const Vector3 fitted = FittedNormal(points, n, extent, 64.0 * DBL_EPSILON * (1.0 + magnitude / extent));
+    if (fitted.lengthSquared() == 0.0) {
+        // Corners on one line, as far as the fit can tell: the sum, where it is more than its
+        // own rounding, is all there is.
+        if (!(length > computed))
             return setDegenerate();
-        double side = facing.dot(unit);
-        if (side == 0.0 || !std::isfinite(side))
-            side = sum.dot(unit);
-        if (side < 0.0)
-            unit = unit * -1.0;
+        return setThrough(points, n, sum * (1.0 / length));
     }
+    double side = sum.dot(fitted);
+    switch (
+        JudgeSum(length, SpreadAlong(points, n, fitted), RoundingSpread(points, n, fitted), perimeter, computed)) {
+    case SumTrust::Normal: return setThrough(points, n, sum * (1.0 / length));
+    case SumTrust::Winding: break;
+    case SumTrust::Rounding:
+        // The face's area cancels (a twisted quad, a figure eight of equal lobes): it faces
+        // where it is told to, else the side of what is left of the sum.
+        if (facing.dot(fitted) != 0.0 && std::isfinite(facing.dot(fitted)))
+            side = facing.dot(fitted);
+        break;
+    }
+    return setThrough(points, n, side < 0.0 ? fitted * -1.0 : fitted);
+}
+
+int Plane3::setThrough(const Vector3* points, int n, const Vector3& unit)
+{
     normal = unit;
     Vector3 total(0.0, 0.0, 0.0);
     for (int i = 0; i < n; ++i)

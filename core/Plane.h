@@ -26,16 +26,21 @@ struct Plane3 {
     // The plane of a face, its corners in order; it passes through their
     // centroid.  The normal is Newell's sum (taken from the first corner, so
     // that a face far from the origin keeps the digits of its own size),
-    // facing the way the outline winds.  Where that sum is no more than the
-    // rounding of its terms and of the corners' places (the face's area
-    // cancels: a twisted quad, a figure eight of equal lobes) it points
-    // nowhere in particular: the normal is then that of the plane that fits
-    // the corners best, facing the side of `facing` when that is not along
-    // the plane, else the side of what is left of the sum.  Fewer than 3
-    // points, or corners on one line, are degenerate.
+    // facing the way the outline winds: for a face whose corners lie in one
+    // plane, and for a warped one (its corners spread off their plane further
+    // than a file's six digits or decimals can put them).  Where the corners'
+    // spread is no more than such rounding and the sum is not so long that
+    // the spread cannot turn it by a degree, the normal is that of the plane
+    // that fits the corners best: facing the way the outline winds where the
+    // sum is more than the spread can make, else (the area cancels: a
+    // twisted quad, a figure eight of equal lobes) the side of `facing` when
+    // that is not along the plane, else the side of what is left of the sum.
+    // Fewer than 3 points, or corners on one line, are degenerate.
     int setFromPolygon(const Vector3* points, int n, const Vector3& facing = Vector3(0.0, 0.0, 0.0));
     int setFromPolygon(const qrqrArray<Vector3>& points);
 
 private:
     int setDegenerate();
+    // The plane of the unit normal through the corners' centroid.
+    int setThrough(const Vector3* points, int n, const Vector3& unit);
 };

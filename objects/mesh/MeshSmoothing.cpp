@@ -27,6 +27,33 @@ double CreaseThreshold(double angle)
     return std::cos(angle * 0.01745329278);
 }
 
+// A face draws nothing when its corners lie on one line but for the rounding of their places as
+// files keep them (six significant digits, six decimals, floats): all within kLineWidth of its
+// size and distance from the origin of the line through its first corner and the corner
+// farthest from it.  A triangle with two corners at one place, or with a point written in the
+// middle of an edge, is one.
+constexpr double kLineWidth = 1e-5;
+
+bool OnOneLine(const Vector3* corners, int n)
+{
+    Vector3 along(0.0, 0.0, 0.0);
+    double magnitude = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const Vector3& p = corners[k];
+        magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        if ((p - corners[0]).lengthSquared() > along.lengthSquared())
+            along = p - corners[0];
+    }
+    double extent = along.length();
+    if (!(extent > 0.0) || !std::isfinite(extent + magnitude))
+        return true;
+    Vector3 unit = along * (1.0 / extent);
+    double width = 0.0;
+    for (int k = 1; k < n; ++k)
+        width = std::max(width, (corners[k] - corners[0]).cross(unit).length());
+    return width <= kLineWidth * (extent + magnitude);
+}
+
 // A normal for a face without a plane (its corners on one line, or all at
 // one place), which draws nothing but is written with its corners: across
 // its line, or up.
@@ -48,9 +75,13 @@ Vector3 LineNormal(const Vector3* corners, int n)
 
 class PolyMeshAccess {
 public:
-    static void faceNormals(const PolyMesh& mesh, std::vector<Vector3>& normals)
+    // Every face's normal, and whether it draws anything: a face that does not (its corners on
+    // one line, see OnOneLine) keeps a normal of its own, its plane's or one across its line,
+    // but takes no part in its neighbours' smoothing or smoothing groups.
+    static void faceNormals(const PolyMesh& mesh, std::vector<Vector3>& normals, std::vector<char>& draws)
     {
         normals.resize(static_cast<size_t>(mesh.faces_.count()));
+        draws.resize(normals.size());
         std::vector<Vector3> corners;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
             // The plane of PolyMesh::polygonPlane, without a list per face.
@@ -63,9 +94,9 @@ public:
                 plane.setFromPolygon(nullptr, 0);
             else
                 plane.setFromPolygon(corners.data(), f.count);
-            normals[static_cast<size_t>(i)] = plane.normal.lengthSquared() > 0.0
-                                                  ? plane.normal
-                                                  : LineNormal(corners.data(), f.count);
+            const bool planar = plane.normal.lengthSquared() > 0.0;
+            normals[static_cast<size_t>(i)] = planar ? plane.normal : LineNormal(corners.data(), f.count);
+            draws[static_cast<size_t>(i)] = planar && !OnOneLine(corners.data(), f.count);
         }
     }
 
@@ -137,7 +168,8 @@ int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
             f.normalIndices[k] = -1;
     }
     std::vector<Vector3> faceNormal;
-    PolyMeshAccess::faceNormals(*this, faceNormal);
+    std::vector<char> draws;
+    PolyMeshAccess::faceNormals(*this, faceNormal, draws);
     std::vector<CornerRecord> records;
     PolyMeshAccess::cornerRecords(*this, records);
     normals_.clear();
@@ -147,17 +179,22 @@ int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
         if (seed.done)
             continue;
         const Vector3& seedNormal = faceNormal[static_cast<size_t>(seed.face)];
-        Vector3 sum = seedNormal;
+        const bool seedDraws = draws[static_cast<size_t>(seed.face)] != 0;
+        Vector3 sum = seedDraws ? seedNormal : Vector3(0.0, 0.0, 0.0);
         int k = normals_.count();
         faces_.item(seed.face).normalIndices[seed.corner] = k;
         seed.done = true;
-        for (size_t j = i + 1; j < total && records[j].point == seed.point; ++j) {
+        // A face that draws nothing keeps its own normal, or where every corner of the point is
+        // to share one, shares it without adding to it.
+        for (size_t j = i + 1; j < total && records[j].point == seed.point && (seedDraws || smoothAll); ++j) {
             CornerRecord& other = records[j];
-            if (other.done)
+            const bool otherDraws = draws[static_cast<size_t>(other.face)] != 0;
+            if (other.done || (!otherDraws && !smoothAll))
                 continue;
             const Vector3& otherNormal = faceNormal[static_cast<size_t>(other.face)];
             if (smoothAll || seedNormal.dot(otherNormal) >= threshold) {
-                sum = sum + otherNormal;
+                if (otherDraws)
+                    sum = sum + otherNormal;
                 faces_.item(other.face).normalIndices[other.corner] = k;
                 other.done = true;
             }
@@ -175,7 +212,8 @@ int PolyMesh::computeSmoothingGroups(double creaseAngle)
 {
     double threshold = CreaseThreshold(creaseAngle);
     std::vector<Vector3> faceNormal;
-    PolyMeshAccess::faceNormals(*this, faceNormal);
+    std::vector<char> draws;
+    PolyMeshAccess::faceNormals(*this, faceNormal, draws);
     std::vector<CornerRecord> records;
     PolyMeshAccess::cornerRecords(*this, records);
     std::vector<int> parent(static_cast<size_t>(faces_.count()));
@@ -210,7 +248,7 @@ int PolyMesh::computeSmoothingGroups(double creaseAngle)
         size_t end = i;
         for (; end < total && records[end].point == records[i].point; ++end) {
             size_t f = static_cast<size_t>(records[end].face);
-            if (seen[f] != i) {
+            if (seen[f] != i && draws[f]) {
                 seen[f] = i;
                 atPoint.push_back(records[end].face);
             }

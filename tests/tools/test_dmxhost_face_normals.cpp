@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ struct Reproducer {
     // Given with the plane's normal at every corner (the file's normals are replaced by normals
     // the reader makes: they must be as right).
     bool normals;
+    // The least number of pixels the faces cover in the frame: the faces 0.16 units across lie
+    // within the camera's near side (see the README's limits) and are checked in the file alone.
+    long covers = 2000;
 };
 
 TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAsPlainFacesAre)
@@ -95,10 +99,25 @@ TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAs
     // The eight (1,1) (2,0) (1,-1) (-1,1) (-2,0) (-1,-1) crosses itself at the middle of its
     // third and fourth corners; the twisted quad (0,0) (4,0) (0,2) (4,2) at that of its second
     // and third.
+    // The same faces written as other programs write them: six significant digits 500 to 2,000
+    // units off the origin, and six decimals 0.16 units across near it.
+    const std::vector<std::vector<int>> eight = {{-1, 0, 1, 2}, {-1, 3, 4, 5}}, quad = {{0, 1, -1}, {-1, 3, 2}};
     const std::vector<Reproducer> reproducers = {
-        {"eight-equal-lobes-tilted-normals-off.obj", {{-1, 0, 1, 2}, {-1, 3, 4, 5}}, {2, 3}, false},
-        {"twisted-quad-tilted-normals-off.obj", {{0, 1, -1}, {-1, 3, 2}}, {1, 2}, false},
-        {"twisted-quad-tilted-normals-off.obj", {{0, 1, -1}, {-1, 3, 2}}, {1, 2}, true},
+        {"eight-equal-lobes-tilted-normals-off.obj", eight, {2, 3}, false},
+        {"twisted-quad-tilted-normals-off.obj", quad, {1, 2}, false},
+        {"twisted-quad-tilted-normals-off.obj", quad, {1, 2}, true},
+        {"eight-6-digits-far-from-origin-normals-12-degrees-off-crossing-off-plane.obj",
+         eight,
+         {2, 3},
+         false,
+         300},
+        {"eight-6-digits-normals-89-degrees-off.obj", eight, {2, 3}, false, 300},
+        {"eight-6-digits-corners-off-plane-normals-27-degrees-off.obj", eight, {2, 3}, false, 300},
+        {"eight-6-decimals-small-near-origin-normals-53-degrees-off.obj", eight, {2, 3}, false, 0},
+        {"eight-6-decimals-small-near-origin-pieces-facing-both-ways.obj", eight, {2, 3}, false, 0},
+        {"twisted-quad-6-digits-normals-44-degrees-off.obj", quad, {1, 2}, false, 300},
+        {"twisted-quad-6-digits-normals-42-degrees-off.obj", quad, {1, 2}, false, 300},
+        {"twisted-quad-6-decimals-small-near-origin-normals-45-degrees-off.obj", quad, {1, 2}, false, 0},
     };
     for (const Reproducer& r : reproducers) {
         SCOPED_TRACE(std::string(r.file) + (r.normals ? " with the plane's normals" : ""));
@@ -121,7 +140,19 @@ TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAs
         dmxtest::ObjFaces read = dmxtest::ReadObj(model), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
         ASSERT_FALSE(back.faces.empty()) << ReadPath(dir + "/back.obj");
         const Point3 plane = PlaneOf(read.points);
-        double facing = 0.0;
+        double facing = 0.0, size = 0.0;
+        for (const Point3& a : read.points)
+            for (const Point3& b : read.points)
+                size = std::max(size, Length(Minus(a, b)));
+        // Every corner, the crossing too, lies in one plane parallel to the file's (the import
+        // may move the model) but for the digits of the file.
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const std::vector<int>& face : back.faces)
+            for (int c : face) {
+                low = std::min(low, Dot(back.points.at(static_cast<size_t>(c)), plane));
+                high = std::max(high, Dot(back.points.at(static_cast<size_t>(c)), plane));
+            }
+        EXPECT_LE(high - low, 1e-3 * size) << "the pieces' corners lie off one plane";
         for (size_t i = 0; i < back.faces.size(); ++i) {
             const std::vector<int>& face = back.faces[i];
             Point3 turn{0, 0, 0};
@@ -178,8 +209,104 @@ TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAs
         Shell("convert plain.png -alpha off -fuzz 3% -fill black -opaque \"$(convert plain.png -format "
               "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
               &covered);
-        EXPECT_GT(std::atol(covered.c_str()), 2000) << "the faces hardly show: " << covered;
+        EXPECT_GE(std::atol(covered.c_str()), r.covers) << "the faces hardly show: " << covered;
         EXPECT_LE(Differing("frame.png", "plain.png", 3.0), 40) << "the faces are drawn unlike plain faces";
+    }
+}
+
+// The corner normals an exported OBJ gives each face, keyed by the face's corner places (as
+// written) and the corner's place.
+std::map<std::string, Point3> CornerNormals(const dmxtest::ObjFaces& obj)
+{
+    auto place = [&obj](int c) {
+        const Point3& p = obj.points.at(static_cast<size_t>(c));
+        std::ostringstream s;
+        s << p.x << " " << p.y << " " << p.z;
+        return s.str();
+    };
+    std::map<std::string, Point3> normals;
+    for (size_t i = 0; i < obj.faces.size(); ++i) {
+        std::vector<std::string> corners;
+        for (int c : obj.faces[i])
+            corners.push_back(place(c));
+        std::vector<std::string> sorted = corners;
+        std::sort(sorted.begin(), sorted.end());
+        std::string face;
+        for (const std::string& c : sorted)
+            face += c + ";";
+        for (size_t k = 0; k < corners.size(); ++k) {
+            int n = obj.faceNormals[i][k];
+            if (n >= 0 && static_cast<size_t>(n) < obj.normals.size())
+                normals[face + "@" + corners[k]] = obj.normals[static_cast<size_t>(n)];
+        }
+    }
+    return normals;
+}
+
+// An ellipsoid of 288 faces, and the same with 40 triangles more that draw nothing (two corners
+// at one place, or in a copy a point written in the middle of an edge, as six decimals keep it),
+// each with and without the surface's normals in the file: imported and exported, every corner
+// of the real faces has the same normal within half a degree with or without those triangles.
+TEST_F(DmxhostFaceNormals, FacesThatDrawNothingTiltNoNeighboursNormal)
+{
+    const std::string data = DMX_TEST_DATA;
+    const std::string folder = data + "/models/face_normals/";
+    struct Pair {
+        const char* with;
+        const char* without;
+        bool middles;  // the triangles' doubled corner moved to the middle of their other two
+    };
+    const Pair pairs[] = {
+        {"ellipsoid-with-40-faces-on-a-line.obj", "ellipsoid-without-them.obj", false},
+        {"ellipsoid-with-40-faces-on-a-line-file-normals.obj", "ellipsoid-without-them-file-normals.obj", false},
+        {"ellipsoid-with-40-faces-on-a-line.obj", "ellipsoid-without-them.obj", true},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.with) + (pair.middles ? ", doubled corners moved to the middle" : ""));
+        std::string without = ReadPath(folder + pair.without);
+        std::ofstream(dir + "/face.obj") << without;
+        ImportExportRender("without.png");
+        const std::map<std::string, Point3> plain = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
+        ASSERT_GT(plain.size(), 800u);
+
+        std::string with = ReadPath(folder + pair.with);
+        if (pair.middles) {
+            // The points past those of the ellipsoid are each the doubled corner of one triangle.
+            const size_t own = dmxtest::ReadObj(without).points.size();
+            dmxtest::ObjFaces read = dmxtest::ReadObj(with);
+            for (const std::vector<int>& face : read.faces) {
+                if (face.size() != 3 || static_cast<size_t>(face[1]) < own)
+                    continue;
+                read.points[static_cast<size_t>(face[1])] = Half(read.points.at(static_cast<size_t>(face[0])),
+                                                                 read.points.at(static_cast<size_t>(face[2])));
+            }
+            std::ostringstream text;
+            char line[128];
+            for (const Point3& p : read.points) {
+                std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", p.x, p.y, p.z);
+                text << line;
+            }
+            text << with.substr(with.find("\nf ") + 1);
+            with = text.str();
+        }
+        std::ofstream(dir + "/face.obj") << with;
+        ImportExportRender("with.png");
+        const std::map<std::string, Point3> kept = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
+        int differing = 0;
+        double worst = 0.0;
+        for (const auto& [corner, normal] : plain) {
+            auto other = kept.find(corner);
+            ASSERT_NE(other, kept.end()) << "a corner of a real face is gone: " << corner;
+            double degrees = std::acos(std::min(1.0, Dot(dmxtest::Unit(normal), dmxtest::Unit(other->second)))) *
+                             57.29577951308232;
+            worst = std::max(worst, degrees);
+            differing += degrees > 0.5 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "corner normals of real faces turned, by up to " << worst << " degrees";
+        // The frames are the same but where the triangles' own corners are drawn.
+        EXPECT_LE(Differing("with.png", "without.png", 3.0), 40) << "the triangles change the frame";
+        KeepPicture("with.png",
+                    std::string("face_normals_") + (pair.middles ? "middles-" : "") + pair.with + ".png");
     }
 }
 

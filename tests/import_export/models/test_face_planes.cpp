@@ -6,7 +6,11 @@
 // one way: the way the outline winds, or for a face whose area cancels the way its file's
 // normals point.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -152,6 +156,12 @@ void ExpectFacesInPlane(const PolyMesh& mesh, const Space& space, double facing,
                              Minus(P(mesh.point(f.vertexIndices[k + 1])), first));
             sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
         }
+        // Every corner, the places added where the outline crosses itself too, lies in the
+        // plane but for the rounding its file gave it.
+        for (int k = 0; k < f.count; ++k)
+            EXPECT_LE(std::fabs(Dot(Minus(P(mesh.point(f.vertexIndices[k])), space.origin), space.n)),
+                      1e-3 * space.size)
+                << what << ": piece " << i << " corner " << k << " off the plane";
         double side = Dot(sum, space.n) > 0.0 ? 1.0 : -1.0;
         if (way == 0.0)
             way = side;
@@ -177,6 +187,92 @@ std::string Case(const Outline& outline, const Space& space)
     s << outline.name << " at size " << space.size << " normal (" << space.n.x << ", " << space.n.y << ", "
       << space.n.z << ")";
     return s.str();
+}
+
+// How a file keeps a corner's places: as C's %.6g (six significant digits, as many programs
+// write), %.6f (six decimals, as this program's OBJ writer) or as floats (3DS, LightWave).
+struct Keeping {
+    const char* name;
+    double (*keep)(double);
+    double size;      // the space's size: the outlines are four sizes across
+    double distance;  // how far from the origin the face is moved, at most
+};
+
+double Printed(const char* format, double x)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, x);
+    return std::strtod(text, nullptr);
+}
+
+const std::vector<Keeping>& Keepings()
+{
+    static const std::vector<Keeping> keepings = {
+        {"six significant digits", [](double x) { return Printed("%.6g", x); }, 50.0, 2000.0},
+        {"six decimals", [](double x) { return Printed("%.6f", x); }, 0.04, 0.1},
+        {"floats far off", [](double x) { return static_cast<double>(static_cast<float>(x)); }, 50.0, 2000.0},
+        {"floats", [](double x) { return static_cast<double>(static_cast<float>(x)); }, 0.04, 0.1},
+    };
+    return keepings;
+}
+
+// Random tilted planes moved up to `distance` off the origin (at least a quarter of it).
+std::vector<Space> TiltedSpaces(double size, double distance, int count, unsigned seed)
+{
+    std::vector<Space> spaces;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> angle(-3.0, 3.0), offset(-1.0, 1.0);
+    for (int k = 0; k < count; ++k) {
+        double a = angle(random), b = angle(random);
+        Point3 origin{offset(random), offset(random), offset(random)};
+        double far = distance * (0.25 + 0.75 * std::fabs(offset(random))) / std::max(1e-9, Length(origin));
+        origin = {origin.x * far, origin.y * far, origin.z * far};
+        spaces.push_back(
+            {origin, Turned(a, b, {1, 0, 0}), Turned(a, b, {0, 1, 0}), Turned(a, b, {0, 0, 1}), size});
+    }
+    return spaces;
+}
+
+// The faces whose area cancels, the L and the comb, their corners kept as files keep them in
+// thirty random tilted planes each: the face's plane lies within a degree of the plane they were
+// laid in, facing its winding where it has area; split and smoothed as the readers do, every
+// piece, corner and normal lies in that plane, all facing one way.
+TEST(FacePlane, FacesWhosePlacesAFileRoundedLieInTheirPlane)
+{
+    for (const Keeping& keeping : Keepings())
+        for (const Space& space : TiltedSpaces(keeping.size, keeping.distance, 30, 5077))
+            for (const Outline& outline : Outlines()) {
+                if (std::string(outline.name).compare(0, 5, "thin ") == 0)
+                    continue;  // narrower than the digits kept
+                const std::string what = std::string(keeping.name) + ": " + Case(outline, space);
+                PolyMesh mesh;
+                std::vector<Vector3> corners;
+                std::vector<int> numbers;
+                for (const Flat& f : outline.corners) {
+                    Point3 p = space.at(f);
+                    corners.emplace_back(keeping.keep(p.x), keeping.keep(p.y), keeping.keep(p.z));
+                    numbers.push_back(mesh.addPoint(corners.back()));
+                }
+                const int n = static_cast<int>(corners.size());
+                // A face with area faces its winding whatever side it is given; one whose area
+                // cancels has only the rounding of its places left in its sum, which may point
+                // either way.
+                for (double given : {1.0, -1.0}) {
+                    Plane3 plane;
+                    Vector3 side(given * space.n.x, given * space.n.y, given * space.n.z);
+                    ASSERT_EQ(plane.setFromPolygon(corners.data(), n, side), 0) << what;
+                    EXPECT_LT(DegreesOff(P(plane.normal), space.n), 1.0) << what;
+                    if (!outline.cancels) {
+                        EXPECT_GT(Dot(P(plane.normal), space.n) * Winding(outline.corners), 0.0)
+                            << what << " given " << given;
+                    }
+                }
+                mesh.addPolygon(MeshFaceKind, 0, n, numbers.data(), 0, nullptr, 0, nullptr, -1);
+                SplitConcaveFaces(mesh);
+                mesh.smoothNormals(-1.0, false);
+                ExpectFacesInPlane(mesh, space, outline.cancels ? 0.0 : Winding(outline.corners),
+                                   "split and smoothed, " + what);
+            }
 }
 
 TEST(FacePlane, AFacesPlaneIsItsCornersPlaneFacingItsWindingOrItsGivenSide)
@@ -246,21 +342,17 @@ ObjectP* FaceObject(SceneX& scene, const Outline& outline, const Space& space, s
     return o;
 }
 
-class FacePlaneReaders : public ModelTest {};
-
-// Each reader that makes normals (OBJ, 3DS, LightWave, DXF, C4D, FACT), reading the faces
-// whose area cancels and the L as the writers of its format wrote them (the twisted quad whole
-// where the format's faces may have four corners): its pieces face one way, and the normals it
-// makes for every piece lie within a degree of the face's plane and face the piece's way.
-TEST_F(FacePlaneReaders, EveryReaderMakesNormalsInTheFacesPlane)
+struct Format {
+    const char* name;
+    size_t most;  // corners a face of the format may have
+    std::function<int(const char*, qrqrArray<SceneObject*>)> write;
+    std::function<int(const char*, ImportScene&)> read;
+};
+// Each format whose reader makes normals (OBJ, 3DS, LightWave, DXF, C4D, FACT), with its
+// writer and reader.
+const std::vector<Format>& Formats()
 {
-    struct Format {
-        const char* name;
-        size_t most;  // corners a face of the format may have
-        std::function<int(const char*, qrqrArray<SceneObject*>)> write;
-        std::function<int(const char*, ImportScene&)> read;
-    };
-    const std::vector<Format> formats = {
+    static const std::vector<Format> formats = {
         {"obj", 1000, [](const char* p, qrqrArray<SceneObject*> o) { return write_obj(p, o, 1, true, "\n"); },
          [](const char* p, ImportScene& in) { return read_obj(p, in.parent(), in.created); }},
         {"3ds", 3, [](const char* p, qrqrArray<SceneObject*> o) { return write_3ds(p, o, 30.0, false, 1); },
@@ -274,9 +366,21 @@ TEST_F(FacePlaneReaders, EveryReaderMakesNormalsInTheFacesPlane)
         {"fac", 4, [](const char* p, qrqrArray<SceneObject*> o) { return write_fact(p, o, 1); },
          [](const char* p, ImportScene& in) { return read_fact(p, in.parent(), in.created); }},
     };
+    return formats;
+}
+
+class FacePlaneReaders : public ModelTest {};
+
+// Each reader that makes normals (OBJ, 3DS, LightWave, DXF, C4D, FACT), reading the faces
+// whose area cancels and the L as the writers of its format wrote them (the twisted quad whole
+// where the format's faces may have four corners): its pieces face one way, and the normals it
+// makes for every piece lie within a degree of the face's plane and face the piece's way.
+TEST_F(FacePlaneReaders, EveryReaderMakesNormalsInTheFacesPlane)
+{
+    const std::vector<Format>& formats = Formats();
     // The shared plane of the reproducers: turned 37 degrees about x and 23 about z, moved by
     // 1000, faces 50 across; and one more.
-    const std::vector<Space> spaces = {
+    std::vector<Space> spaces = {
         {{1000, 1000, 1000},
          Turned(0.6458, 0.4014, {1, 0, 0}),
          Turned(0.6458, 0.4014, {0, 1, 0}),
@@ -288,6 +392,11 @@ TEST_F(FacePlaneReaders, EveryReaderMakesNormalsInTheFacesPlane)
          Turned(-1.2, 2.5, {0, 0, 1}),
          10.0},
     };
+    // And as other programs place them: faces 200 across 500 to 2,000 units off the origin,
+    // and 0.16 across near it, which the formats' digits and floats round.
+    for (const Keeping& keeping : {Keepings()[0], Keepings()[1]})
+        for (const Space& space : TiltedSpaces(keeping.size, keeping.distance, 3, 6343))
+            spaces.push_back(space);
     for (const Format& format : formats)
         for (const Space& space : spaces)
             for (const Outline& outline : Outlines()) {
@@ -373,6 +482,65 @@ TEST_F(FacePlaneReaders, NoFaceIsWrittenWithAZeroNormal)
         }
     }
     EXPECT_EQ(faces, 4);
+}
+
+// The ellipsoid with and without its 40 triangles that draw nothing (two corners at one place),
+// as each format writes and reads it: the corners of the real faces have the same normals.
+TEST_F(FacePlaneReaders, EveryReaderLetsFacesThatDrawNothingTiltNoNormal)
+{
+    auto normalsOf = [this](const char* file, const Format& format) {
+        std::map<std::string, Point3> normals;
+        ImportScene model, back;
+        const std::string source = std::string(DMX_TEST_DATA) + "/models/face_normals/" + file;
+        const std::string written = path(std::string("ellipsoid.") + format.name);
+        testing::internal::CaptureStdout();
+        const bool read = read_obj(source.c_str(), model.parent(), model.created) == 0 && model.count() == 1;
+        qrqrArray<SceneObject*> objects(0, 10);
+        if (read)
+            objects.append(model.object(0));
+        const bool ok = read && format.write(written.c_str(), objects) == 0 &&
+                        format.read(written.c_str(), back) == 0 && back.count() == 1;
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ok) << format.name << ": " << file;
+        if (!ok)
+            return normals;
+        const PolyMesh& mesh = back.object(0)->polyMesh();
+        auto place = [](const Vector3& p) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%.3f %.3f %.3f;", p.x, p.y, p.z);
+            return std::string(text);
+        };
+        for (int i = 0; i < mesh.polygonCount(); ++i) {
+            const MeshFace& f = mesh.face(i);
+            if (!f.normalIndices)
+                continue;
+            std::vector<std::string> corners;
+            for (int k = 0; k < f.count; ++k)
+                corners.push_back(place(mesh.point(f.vertexIndices[k])));
+            std::vector<std::string> sorted = corners;
+            std::sort(sorted.begin(), sorted.end());
+            std::string face;
+            for (const std::string& c : sorted)
+                face += c;
+            for (int k = 0; k < f.count; ++k)
+                normals[face + "@" + corners[static_cast<size_t>(k)]] = P(mesh.normal(f.normalIndices[k]));
+        }
+        return normals;
+    };
+    for (const Format& format : Formats()) {
+        const std::map<std::string, Point3> plain = normalsOf("ellipsoid-without-them.obj", format);
+        const std::map<std::string, Point3> kept = normalsOf("ellipsoid-with-40-faces-on-a-line.obj", format);
+        ASSERT_GT(plain.size(), 800u) << format.name;
+        int differing = 0;
+        for (const auto& [corner, normal] : plain) {
+            auto other = kept.find(corner);
+            ASSERT_NE(other, kept.end()) << format.name << ": a corner of a real face is gone: " << corner;
+            const double turned = std::acos(
+                std::min(1.0, Dot(dmxtest::Unit(normal), dmxtest::Unit(other->second))));
+            differing += turned * 57.29577951308232 > 0.5 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << format.name << ": corner normals of real faces turned";
+    }
 }
 
 // A FACT object whose faces are all dropped (here each encloses nothing) is dropped with them,
