@@ -1,6 +1,7 @@
-// A model far larger than the cameras' far clip (10,000 units) reaches: imported as it is, the
-// window and the frame show only the background; brought in the README's way (the import's
-// Scale, then "Fit All" from the camera page's "Views..." menu), the frame shows it.
+// A model far larger than the cameras' far clip (10,000 units) reaches, or smaller than their
+// near clip lets them see: imported as it is, the window and the frame show only the background;
+// brought in the README's way (the import's Scale, then "Fit All" from the camera page's
+// "Views..." menu), the frame shows it.
 #include "DmxhostFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,42 @@ TEST_F(DmxhostLargeModels, ASquareOf40000UnitsScaledAtImportAndFittedShowsInTheF
     EXPECT_EQ(GreyPoints("fitted.png", 240, 400, 160, 320), 25);
     // The window's viewer (22, 75, 416 x 321 on the screen; 9, 28 less in the picture).
     EXPECT_GE(GreyPoints("fitted-window.png", 130, 300, 90, 250), 20);
+}
+
+// The README's scripts that bring a model in past the cameras' clips (the import dialog's Scale
+// typed into its field, then "Fit All"), run as they stand from a folder that holds their models:
+// a face 0.04 units across and a square 40,000 units a side.  Imported as it is, the face leaves
+// the frame without a triangle (the run ends 1); brought in by its script, the window and the
+// frame show it across their middle, and so they show the square.
+TEST_F(DmxhostLargeModels, TheReadmeScriptsBringASmallAndALargeModelIntoTheFrame)
+{
+    std::string out;
+    ASSERT_EQ(Shell("mkdir examples out", &out), 0) << out;
+    Write("examples/small_face.obj", "v 0 0 0\nv 0.04 0 0\nv 0.04 0.02 0\nv 0 0.02 0\nf 1 2 3 4\n");
+    Write("examples/large_square.obj", "o square\nv -20000 -20000 0\nv 20000 -20000 0\nv 20000 20000 0\n"
+                                       "v -20000 20000 0\nf 1 2 3 4\n");
+    Write("as-is.txt", "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\nanswer 1 file "
+                       "\"examples/small_face.obj\"\nwait 300\nclick 343 586\n");
+    const std::string render = " event draw event open-setup event update-camera render --out ";
+    EXPECT_EQ(Run("--quiet --project '" + Empty() + "' --script as-is.txt" + render + "as-is.png", &out), 1)
+        << out;
+    EXPECT_NE(out.find("has no triangles"), std::string::npos) << out;
+    for (const char* size : {"small", "large"}) {
+        SCOPED_TRACE(size);
+        const std::string name = std::string(size) + "_model";
+        ASSERT_EQ(Run("--quiet --project '" + Empty() + "' --script '" DMX_TEST_DATA "/../../examples/import_" +
+                          name + ".txt'" + render + name + ".png",
+                      &out),
+                  0)
+            << out;
+        EXPECT_EQ(out.find("dmxwin:"), std::string::npos) << "every scripted step found its target: " << out;
+        EXPECT_EQ(GreyPoints(name + ".png", 240, 400, 160, 320), 25);
+        // The window's viewer (22, 75, 416 x 321 on the screen; 9, 28 less in the picture), where
+        // the selected model's red axes cross its face.
+        EXPECT_GE(GreyPoints("out/" + name + "_setup.png", 130, 300, 90, 250), 18);
+        KeepPicture(name + ".png", "dmxhost_readme_" + name + ".png");
+        KeepPicture("out/" + name + "_setup.png", "dmxhost_readme_" + name + "_window.png");
+    }
 }
 
 }  // namespace
