@@ -1119,7 +1119,7 @@ std::vector<char> FindFlatPieces(const PiecePlaces& places, const std::vector<st
 std::vector<std::vector<int>> JoinFlatPieces(const std::vector<std::vector<int>>& pieces,
                                              const std::vector<char>& flat, const KeyTable<PieceSide>& bySide)
 {
-    // Every side of every piece numbered, from where each piece's begin;
+    // Every side of every piece numbered, each piece's sides in a run;
     // the corner each starts at and the side after it in its piece.
     std::vector<size_t> first(pieces.size() + 1, 0);
     for (size_t i = 0; i < pieces.size(); ++i)
