@@ -112,7 +112,7 @@ SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, con
         return kSwatchNameNotTaken;
     DocumentContext* c = CurrentDocument();
     if (DimenSceneManager* scenes = c ? c->sceneManager : nullptr) {
-        scenes->renameSwatchFile(libraryKind, oldName, swatch->name());
+        const bool moved = scenes->renameSwatchFile(libraryKind, oldName, swatch->name()) == 0;
         switch (libraryKind) {
         case kNameLibraryMaterials: scenes->saveMaterialSwatches(nullptr, true); break;
         case kNameLibraryObjectStyles: scenes->saveObjectStyleSwatches(nullptr, true); break;
@@ -123,7 +123,8 @@ SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, con
         // A renaming the library did not take (its file could not be renamed, or was renamed
         // back by the save that could not list it) leaves the swatch its old name too.
         if (DimenSceneManager::swatchFileExists(libraryKind, oldName) &&
-            !DimenSceneManager::swatchFileExists(libraryKind, swatch->name()) && swatch->rename(oldName))
+            (!moved || !DimenSceneManager::swatchFileExists(libraryKind, swatch->name())) &&
+            swatch->rename(oldName))
             return kSwatchNameNotTaken;
     }
     return kSwatchRenamed;
