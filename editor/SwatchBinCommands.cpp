@@ -112,7 +112,12 @@ SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, con
         return kSwatchNameNotTaken;
     DocumentContext* c = CurrentDocument();
     if (DimenSceneManager* scenes = c ? c->sceneManager : nullptr) {
+        // A renaming the library does not take (its file could not be renamed, or is renamed back
+        // by the save that cannot list it) leaves the swatch its old name too; one refused at
+        // once takes it back before the save, so that the index lists the name the file has.
         const bool moved = scenes->renameSwatchFile(libraryKind, oldName, swatch->name()) == 0;
+        const bool refused = !moved && DimenSceneManager::swatchFileExists(libraryKind, oldName) &&
+                             swatch->rename(oldName);
         switch (libraryKind) {
         case kNameLibraryMaterials: scenes->saveMaterialSwatches(nullptr, true); break;
         case kNameLibraryObjectStyles: scenes->saveObjectStyleSwatches(nullptr, true); break;
@@ -120,11 +125,9 @@ SwatchRenameResult RenameSwatchAndFile(DimenSwatch* swatch, int libraryKind, con
         case kNameLibraryLightingStyles: scenes->saveLightingStyleSwatches(nullptr, true); break;
         default: break;
         }
-        // A renaming the library did not take (its file could not be renamed, or was renamed
-        // back by the save that could not list it) leaves the swatch its old name too.
-        if (DimenSceneManager::swatchFileExists(libraryKind, oldName) &&
-            (!moved || !DimenSceneManager::swatchFileExists(libraryKind, swatch->name())) &&
-            swatch->rename(oldName))
+        if (refused ||
+            (moved && DimenSceneManager::swatchFileExists(libraryKind, oldName) &&
+             !DimenSceneManager::swatchFileExists(libraryKind, swatch->name()) && swatch->rename(oldName)))
             return kSwatchNameNotTaken;
     }
     return kSwatchRenamed;
