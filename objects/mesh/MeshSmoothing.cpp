@@ -34,16 +34,24 @@ double CreaseThreshold(double angle)
 // middle of an edge, is one.
 constexpr double kLineWidth = 1e-5;
 
-bool OnOneLine(const Vector3* corners, int n)
+// The way from a face's first corner to the corner farthest from it: the line its corners lie
+// on, when they do.
+Vector3 LongestFromFirst(const Vector3* corners, int n)
 {
     Vector3 along(0.0, 0.0, 0.0);
+    for (int k = 1; k < n; ++k)
+        if ((corners[k] - corners[0]).lengthSquared() > along.lengthSquared())
+            along = corners[k] - corners[0];
+    return along;
+}
+
+bool OnOneLine(const Vector3* corners, int n)
+{
     double magnitude = 0.0;
-    for (int k = 0; k < n; ++k) {
-        const Vector3& p = corners[k];
-        magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-        if ((p - corners[0]).lengthSquared() > along.lengthSquared())
-            along = p - corners[0];
-    }
+    for (int k = 0; k < n; ++k)
+        magnitude = std::max(
+            {magnitude, std::fabs(corners[k].x), std::fabs(corners[k].y), std::fabs(corners[k].z)});
+    const Vector3 along = LongestFromFirst(corners, n);
     double extent = along.length();
     if (!(extent > 0.0) || !std::isfinite(extent + magnitude))
         return true;
@@ -59,10 +67,7 @@ bool OnOneLine(const Vector3* corners, int n)
 // its line, or up.
 Vector3 LineNormal(const Vector3* corners, int n)
 {
-    Vector3 along(0.0, 0.0, 0.0);
-    for (int k = 1; k < n; ++k)
-        if ((corners[k] - corners[0]).lengthSquared() > along.lengthSquared())
-            along = corners[k] - corners[0];
+    const Vector3 along = LongestFromFirst(corners, n);
     if (!(along.lengthSquared() > 0.0) || !std::isfinite(along.lengthSquared()))
         return Vector3(0.0, 0.0, 1.0);
     Vector3 axis = std::fabs(along.z) <= std::fabs(along.x) && std::fabs(along.z) <= std::fabs(along.y)
