@@ -109,6 +109,10 @@ Vector3 FittedNormal(const Vector3* points, int n, double scale, double roundnes
     return NormalizeVector3(Vector3(v[0][least], v[1][least], v[2][least]));
 }
 
+// What this program's own arithmetic can make of a number's digits: a face's sum, a fit or a
+// width is taken as nothing where it is no more than this many steps of a double of its size.
+constexpr double kOwnArithmetic = 64.0 * DBL_EPSILON;
+
 // The trust a face's Newell sum earns from its corners (see Plane3::setFromPolygon).
 enum class SumTrust {
     Rounding,  // what the rounding of the corners' places can make: the face has no winding
@@ -129,48 +133,103 @@ double SpreadAlong(const Vector3* points, int n, const Vector3& axis)
     return high - low;
 }
 
-// How far off their plane a file's rounding can spread a face's corners, across a plane of
-// unit normal `axis`: C's %.6g (six significant digits, as many programs write) moves each
-// coordinate by up to 5e-6 of its size, %.6f (six decimals, as this program's OBJ writer) by up
-// to 5e-7, and a float (3DS, LightWave) by far less; two corners moved apart spread twice that.
-constexpr double kSixDigits = 5e-6;
-constexpr double kSixDecimals = 5e-7;
-
-double RoundingSpread(const Vector3* points, int n, const Vector3& axis)
+// How far apart across a plane of unit normal `axis` the rounding of the places can put two
+// corners that lie in it: each coordinate moved by up to the keeping's step at the largest size
+// the face has on that axis, and by what this program's arithmetic made of the places (computed
+// here, converted from text, or moved and turned on the way in, which mixes the axes: at the
+// largest size on any axis), two corners moved apart twice that.  The keeping's step is each
+// axis's own: a face far off along x keeps its digits across y and z.
+double RoundingSpread(const Vector3* points, int n, const Vector3& axis, const PlaceRounding& rounding)
 {
     Vector3 largest(0.0, 0.0, 0.0);
     for (int k = 0; k < n; ++k)
         largest = Vector3(std::max(largest.x, std::fabs(points[k].x)), std::max(largest.y, std::fabs(points[k].y)),
                           std::max(largest.z, std::fabs(points[k].z)));
-    return 2.0 * (std::fabs(axis.x) * (kSixDigits * largest.x + kSixDecimals) +
-                  std::fabs(axis.y) * (kSixDigits * largest.y + kSixDecimals) +
-                  std::fabs(axis.z) * (kSixDigits * largest.z + kSixDecimals));
+    const double arithmetic = kOwnArithmetic * std::max({largest.x, largest.y, largest.z});
+    auto moved = [&](double size) { return rounding.step(size) + arithmetic; };
+    return 2.0 * (std::fabs(axis.x) * moved(largest.x) + std::fabs(axis.y) * moved(largest.y) +
+                  std::fabs(axis.z) * moved(largest.z));
 }
+
+// The plane the corners fit is tilted by the same rounding that spread them: seen across it,
+// corners that lie in one plane but for the rounding spread up to twice as far as across that
+// plane.
+constexpr double kAcrossTheFit = 2.0;
 
 // Corners within h / 2 of a plane turn a face's sum S out of that plane's normal by exactly
 // the sum over the corners of their heights times (next corner - previous corner) across the
 // normal: at most h P for a face of perimeter P.  So a sum longer than kSumWithinADegree h P
-// lies within a degree of the plane's normal (1 / 64 radian).  Where h is no more than a
-// file's rounding can make (`rounding`), the sum is only rounding when it is no longer than
+// lies within a degree of the plane's normal (1 / 64 radian).  Where h is no more than the
+// rounding of the places can make, the sum is only rounding when it is no longer than
 // kSumOfRounding h P, what places rounded by about h can make along the normal and across it
 // together; between the two the face has area, but the rounding may turn its sum by more than
 // a degree.  A face spread further is warped: its sum is its normal, as it is for any other
-// face, unless the sum is within what its own arithmetic can make (`computed`).
+// face, unless the sum is within what its own arithmetic can make.
 constexpr double kSumWithinADegree = 64.0;
 constexpr double kSumOfRounding = 4.0;
 
-SumTrust JudgeSum(double length, double spread, double rounding, double perimeter, double computed)
+// What a face's sum is measured against.
+struct SumMeasure {
+    double length;     // of the sum
+    double computed;   // what the sum's own arithmetic can make
+    double perimeter;  // of the face
+    double spread;     // of the corners across the plane they fit
+    double rounding;   // what the rounding of their places can spread them across it
+};
+
+SumTrust JudgeSum(const SumMeasure& m)
 {
-    if (!(length > computed))
+    if (!(m.length > m.computed))
         return SumTrust::Rounding;
-    if (spread > rounding || length > kSumWithinADegree * spread * perimeter)
+    if (m.spread > kAcrossTheFit * m.rounding || m.length > kSumWithinADegree * m.spread * m.perimeter)
         return SumTrust::Normal;
-    return length > kSumOfRounding * spread * perimeter ? SumTrust::Winding : SumTrust::Rounding;
+    return m.length > kSumOfRounding * m.spread * m.perimeter ? SumTrust::Winding : SumTrust::Rounding;
 }
+
+// The line through the first corner and the farthest one moves by up to what the rounding moves
+// each of them, so a corner that lies on the line but for the rounding lies up to twice what the
+// rounding spreads two corners off it.
+constexpr double kOffTheLine = 2.0;
 
 }  // namespace
 
-int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing)
+Vector3 LineOfCorners(const Vector3* corners, int n)
+{
+    Vector3 along(0.0, 0.0, 0.0);
+    for (int k = 1; k < n; ++k)
+        if ((corners[k] - corners[0]).lengthSquared() > along.lengthSquared())
+            along = corners[k] - corners[0];
+    return along;
+}
+
+bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding)
+{
+    if (!corners || n < 3)
+        return true;
+    double magnitude = 0.0;
+    for (int k = 0; k < n; ++k)
+        magnitude = std::max(
+            {magnitude, std::fabs(corners[k].x), std::fabs(corners[k].y), std::fabs(corners[k].z)});
+    const Vector3 along = LineOfCorners(corners, n);
+    const double extent = along.length();
+    if (!(extent > 0.0) || !std::isfinite(extent + magnitude))
+        return true;
+    const Vector3 unit = along * (1.0 / extent);
+    // The corner farthest off the line, and the way it lies off it.
+    Vector3 widest(0.0, 0.0, 0.0);
+    for (int k = 1; k < n; ++k) {
+        const Vector3 d = corners[k] - corners[0];
+        const Vector3 off = d - unit * unit.dot(d);
+        if (off.lengthSquared() > widest.lengthSquared())
+            widest = off;
+    }
+    const double width = widest.length();
+    if (!(width > kOwnArithmetic * (extent + magnitude)))
+        return true;
+    return width <= kOffTheLine * RoundingSpread(corners, n, widest * (1.0 / width), rounding);
+}
+
+int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding)
 {
     if (!points || n < 3)
         return setDegenerate();
@@ -186,14 +245,13 @@ int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing)
     }
     if (!std::isfinite(sum.lengthSquared() + perimeter + magnitude) || extent == 0.0)
         return setDegenerate();
-    // What the rounding of the sum's own arithmetic can make.
     const double length = sum.length();
-    const double computed = 64.0 * n * DBL_EPSILON * extent * (extent + magnitude);
+    const double computed = kOwnArithmetic * n * extent * (extent + magnitude);
     // Corners that lie across the sum no further apart than it allows lie in its plane: the
     // sum is the normal, and no fit is needed.
     if (length > computed && length > kSumWithinADegree * SpreadAlong(points, n, sum * (1.0 / length)) * perimeter)
         return setThrough(points, n, sum * (1.0 / length));
-    const Vector3 fitted = FittedNormal(points, n, extent, 64.0 * DBL_EPSILON * (1.0 + magnitude / extent));
+    const Vector3 fitted = FittedNormal(points, n, extent, kOwnArithmetic * (1.0 + magnitude / extent));
     if (fitted.lengthSquared() == 0.0) {
         // Corners on one line, as far as the fit can tell: the sum, where it is more than its
         // own rounding, is all there is.
@@ -202,8 +260,9 @@ int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing)
         return setThrough(points, n, sum * (1.0 / length));
     }
     double side = sum.dot(fitted);
-    switch (
-        JudgeSum(length, SpreadAlong(points, n, fitted), RoundingSpread(points, n, fitted), perimeter, computed)) {
+    const SumMeasure measure{length, computed, perimeter, SpreadAlong(points, n, fitted),
+                             RoundingSpread(points, n, fitted, rounding)};
+    switch (JudgeSum(measure)) {
     case SumTrust::Normal: return setThrough(points, n, sum * (1.0 / length));
     case SumTrust::Winding: break;
     case SumTrust::Rounding:
@@ -226,10 +285,10 @@ int Plane3::setThrough(const Vector3* points, int n, const Vector3& unit)
     return 0;
 }
 
-int Plane3::setFromPolygon(const qrqrArray<Vector3>& points)
+int Plane3::setFromPolygon(const qrqrArray<Vector3>& points, const PlaceRounding& rounding)
 {
     int n = points.count();
     if (n < 3)
         return setDegenerate();
-    return setFromPolygon(&points.item(0), n);
+    return setFromPolygon(&points.item(0), n, Vector3(0.0, 0.0, 0.0), rounding);
 }

@@ -2,6 +2,7 @@
 // the points x of the plane. A degenerate plane has normal (0, 0, 0) and d 0.
 #pragma once
 
+#include "core/PlaceRounding.h"
 #include "core/Vector.h"
 #include "core/qrqrArray.h"
 
@@ -28,19 +29,30 @@ struct Plane3 {
     // that a face far from the origin keeps the digits of its own size),
     // facing the way the outline winds: for a face whose corners lie in one
     // plane, and for a warped one (its corners spread off their plane further
-    // than a file's six digits or decimals can put them).  Where the corners'
-    // spread is no more than such rounding and the sum is not so long that
-    // the spread cannot turn it by a degree, the normal is that of the plane
-    // that fits the corners best: facing the way the outline winds where the
-    // sum is more than the spread can make, else (the area cancels: a
-    // twisted quad, a figure eight of equal lobes) the side of `facing` when
+    // than `rounding`, the keeping of their places, can put them).  Where the
+    // corners' spread is no more than that rounding and the sum is not so
+    // long that the spread cannot turn it by a degree, the normal is that of
+    // the plane that fits the corners best: facing the way the outline winds
+    // where the sum is more than the spread can make, else (the area cancels:
+    // a twisted quad, a figure eight of equal lobes) the side of `facing` when
     // that is not along the plane, else the side of what is left of the sum.
     // Fewer than 3 points, or corners on one line, are degenerate.
-    int setFromPolygon(const Vector3* points, int n, const Vector3& facing = Vector3(0.0, 0.0, 0.0));
-    int setFromPolygon(const qrqrArray<Vector3>& points);
+    int setFromPolygon(const Vector3* points, int n, const Vector3& facing = Vector3(0.0, 0.0, 0.0),
+                       const PlaceRounding& rounding = PlaceRounding());
+    int setFromPolygon(const qrqrArray<Vector3>& points, const PlaceRounding& rounding = PlaceRounding());
 
 private:
     int setDegenerate();
     // The plane of the unit normal through the corners' centroid.
     int setThrough(const Vector3* points, int n, const Vector3& unit);
 };
+
+// The way from a face's first corner to the corner farthest from it: the line its corners lie
+// on, when they do.
+Vector3 LineOfCorners(const Vector3* corners, int n);
+
+// True when a face draws nothing: its corners lie on one line but for what the rounding of their
+// places (their keeping, `rounding`) and of this arithmetic can make, or all at one place.  A
+// triangle with two corners at one place, or with a point written in the middle of an edge, is
+// one; a face of places kept exactly draws whenever it has any width.
+bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding);

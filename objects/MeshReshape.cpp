@@ -15,6 +15,7 @@ namespace {
 
 void CopyVectors(const MeshBuilder& source, MeshBuilder& target)
 {
+    TakePlaceRounding(source, target);
     for (int i = 0; i < source.pointCount(); ++i)
         target.addPoint(source.point(i));
     for (int i = 0; i < source.uvCount(); ++i)
@@ -112,7 +113,8 @@ bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
             given = given + NormalizeVector3(source.normal(i));
     }
     Plane3 plane;
-    plane.setFromPolygon(corners_.count() > 0 ? &corners_.item(0) : nullptr, corners_.count(), given);
+    plane.setFromPolygon(corners_.count() > 0 ? &corners_.item(0) : nullptr, corners_.count(), given,
+                         source.placeRounding());
     const Vector3& normal = plane.normal;
     if (!UsableNormal(normal))
         return false;
@@ -217,6 +219,10 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
         addedPoints_.push_back(target.addPoint(corners_.item(0) + axisU_ * q.x + axisV_ * q.y + normal_ * height));
     }
     int planeNormal = -1;
+    // Every piece lies in the face's plane: smoothed and drawn by it, not by the plane its own
+    // few corners would give (a thin piece of rounded places would tilt by their rounding).
+    PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target);
+    const int facePlane = mesh ? mesh->addFacePlane(normal_) : -1;
     for (std::vector<int>& piece : pieces) {
         // The pieces turn the way the outline does, which for an outline
         // whose area cancels is the way of its rounding.
@@ -244,8 +250,10 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
             }
         }
         int m = static_cast<int>(kc);
-        target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
-                          poly.normalCount > 0 ? m : 0, n_.data(), poly.smoothingGroup);
+        int added = target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
+                                      poly.normalCount > 0 ? m : 0, n_.data(), poly.smoothingGroup);
+        if (mesh && added >= 0 && added < mesh->polygonCount())
+            mesh->face(added).plane = facePlane;
     }
     return static_cast<int>(pieces.size());
 }
@@ -303,16 +311,19 @@ int SplitConcaveFaces(PolyMesh& mesh, int* empty)
     CopyVectors(mesh, split);
     split.reserveFaces(mesh.polygonCount());
     int count = 0;
+    std::vector<int> planeMap;
     for (int i = 0; i < mesh.polygonCount(); ++i) {
         poly.read(mesh, i);
         int pieces = i >= first && NeedsSplit(mesh, poly, splitter) ? splitter.appendPieces(poly, split, false)
                                                                     : 0;
-        if (pieces > 0)
+        if (pieces > 0) {
             ++count;
-        else if (pieces < 0 && empty)
+        } else if (pieces < 0 && empty) {
             ++*empty;
-        else if (pieces == 0)
+        } else if (pieces == 0) {
             AddPolygonCopy(poly, split);
+            split.takeFacePlane(split.polygonCount() - 1, mesh, i, planeMap);
+        }
     }
     mesh = split;
     return count;
@@ -365,6 +376,7 @@ int unifyVertices(const MeshBuilder& source, MeshBuilder& target)
 
 int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
 {
+    TakePlaceRounding(source, target);
     int n = source.pointCount();
     qrqrArray<Interval> spans(n, 10);
     for (int i = 0; i < n; ++i)

@@ -100,6 +100,7 @@ PrimitiveDivisions DivisionsForFlatness(double f)
 int ObjectP::buildPrimitiveMesh(int quality)
 {
     mesh_.clear();
+    mesh_.setPlaceRounding(PlaceRounding::Exact());  // computed here, not read from a file
     worldPoints_.setGrowBy(100);
     worldNormals_.setGrowBy(100);
     uvTangents_.setGrowBy(100);

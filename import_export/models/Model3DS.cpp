@@ -153,6 +153,7 @@ void Reader3DS::readObject(ByteReader body)
         if (++gChunksRead % 50 == 0)
             cursor_.step(1);
         auto g = std::make_unique<Group3DS>();
+        g->mesh.setPlaceRounding(PlaceRounding::Floats());  // the file's places are floats
         g->fileName = name;
         g->name = name.empty() ? name : UniqueSceneName(import_.scene(), name, true);
         groups_.push_back(std::move(g));

@@ -384,6 +384,7 @@ bool ReaderC4D::next(ByteReader& list, ChunkC4D& c)
 void ReaderC4D::readObject(ByteReader body)
 {
     PolyMesh mesh;
+    mesh.setPlaceRounding(PlaceRounding::Floats());  // the file's places are floats
     std::string name;
     Vector3 position, rows[3], origin, scale(1, 1, 1), rotation;
     uint32_t material = 0;

@@ -103,6 +103,7 @@ int DropUnusableFaces(PolyMesh& mesh)
         return usable;
     };
     PolyMesh kept;
+    TakePlaceRounding(mesh, kept);
     for (int i = 0; i < mesh.pointCount(); ++i)
         if (points[static_cast<size_t>(i)] >= 0)
             kept.addPoint(mesh.point(i));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/BusyCursor.h"
+#include "core/PlaceRounding.h"
 #include "import_export/models/ModelBytes.h"
 #include "import_export/models/ModelCommon.h"
 #include "import_export/models/ModelFormats.h"
@@ -251,6 +252,7 @@ private:
     std::unordered_map<std::string, int> layerIndex_;
     std::vector<std::string> layerMaterials_;                    // per layer, empty for none
     std::unordered_map<std::string, std::string> materialKeys_;  // lookup text to the first entry
+    DecimalKeeping keeping_;                                     // of the corners' places
     Vector3 corners_[4];
     unsigned received_ = 0;  // bits of the twelve coordinate values met
     bool inFace_ = false;
@@ -359,7 +361,9 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
             if (face) {
                 const int k = static_cast<int>(number % 10), axis = static_cast<int>(number / 10) - 1;
                 // A value that is not a number, or too large, drops its face later.
-                double v = std::strtod(SkipBlanks(value).c_str(), nullptr);
+                const std::string digits = SkipBlanks(value);
+                keeping_.see(digits.data(), digits.data() + digits.find_last_not_of(" \t") + 1);
+                double v = std::strtod(digits.c_str(), nullptr);
                 Vector3& c = corners_[k];
                 if (axis == 0)
                     c.x = v;
@@ -395,6 +399,7 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
 
 void DxfReader::createObjects()
 {
+    mesh_.setPlaceRounding(keeping_.rounding());
     import_.dropUnusable(mesh_);  // before the welding
     for (size_t l = 0; l < layers_.size(); ++l) {
         ObjectP* object = import_.createObject(layers_[l]);

@@ -124,6 +124,9 @@ void FactReader::new_group()
     std::snprintf(unique, sizeof unique, "%s", name.c_str());
     import_.scene()->makeUniqueName(unique);
     ObjectP* object = import_.createObject(unique, false, &name);
+    // Doubles and extended reals keep the places as exactly as this program does; a group of
+    // float places ("CORD") is kept as floats.
+    object->polyMesh().setPlaceRounding(PlaceRounding::Exact());
     groups_.push_back({object, 0});
 }
 
@@ -254,6 +257,8 @@ void FactReader::read(ByteReader file)
         } else if (std::strcmp(id, "GATR") == 0) {
             readAttributes(body.sub(58));
         } else if (std::strcmp(id, "CORD") == 0 || std::strcmp(id, "NVRT") == 0 || std::strcmp(id, "TVRT") == 0) {
+            if (id[0] == 'C')
+                mesh.setPlaceRounding(PlaceRounding::Floats());
             while (body.left() >= 12) {
                 double x = body.floatBE(), y = body.floatBE(), z = body.floatBE();
                 if (id[0] == 'C')

@@ -47,6 +47,8 @@ void PutS0(ByteWriter& w, const std::string& s)
 
 // One layer (or "LWOB" point list) being read.
 struct LwoGroup {
+    LwoGroup() { mesh.setPlaceRounding(PlaceRounding::Floats()); }  // the file's places are floats
+
     PolyMesh mesh;
     std::string name = "LWO group";  // made unique in the scene
     std::string fileName = "LWO group";

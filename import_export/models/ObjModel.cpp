@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/BusyCursor.h"
+#include "core/PlaceRounding.h"
 #include "import_export/models/ModelBytes.h"
 #include "import_export/models/ModelCommon.h"
 #include "import_export/models/ModelFormats.h"
@@ -45,6 +46,14 @@ private:
 double Number(const std::vector<ObjSpan>& tokens, size_t i)
 {
     return i < tokens.size() ? ObjSpanToDouble(tokens[i]) : 0.0;
+}
+
+// A place's number, noting the digits it was written with.
+double Place(const std::vector<ObjSpan>& tokens, size_t i, DecimalKeeping& keeping)
+{
+    if (i < tokens.size())
+        keeping.see(tokens[i].begin, tokens[i].end);
+    return Number(tokens, i);
 }
 
 // n > 0 counts from 1; otherwise from the end of what was read.
@@ -136,13 +145,14 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     };
     std::vector<ObjSpan> t, corners, fields;
     std::vector<std::string> libraries;  // material libraries named
+    DecimalKeeping keeping;
     while (nextLine(line)) {
         SplitObjTokens(line.begin, line.end, t);
         if (t.empty())
             continue;
         const ObjSpan& key = t[0];
         if (key.is("v")) {
-            mesh.addPoint(Vector3(Number(t, 1), Number(t, 2), Number(t, 3)));
+            mesh.addPoint(Vector3(Place(t, 1, keeping), Place(t, 2, keeping), Place(t, 3, keeping)));
         } else if (key.is("vt")) {
             mesh.addUV(Vector3(Number(t, 1), Number(t, 2), t.size() > 3 ? Number(t, 3) : 0.0));
         } else if (key.is("vn")) {
@@ -179,6 +189,7 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
             current = static_cast<int>(k);
         }
     }
+    mesh.setPlaceRounding(keeping.rounding());
     ModelImport import(path, parent, created);
     // Before the smoothing, which would spread a bad point's normal to its neighbours.
     import.dropUnusable(mesh);

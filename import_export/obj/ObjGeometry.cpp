@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlaceRounding.h"
 #include "import_export/obj/ObjText.h"
 
 namespace {
@@ -311,12 +312,20 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
     LineReader reader(file.get());
     std::string line;
     std::vector<ObjSpan> tokens, fields;
+    // The digits the places are written with, for a mesh they are the first points of (and
+    // not moved on the way in).
+    PolyMesh* own = dynamic_cast<PolyMesh*>(&mesh);
+    if (own && (own->pointCount() > 0 || transform))
+        own = nullptr;
+    DecimalKeeping keeping;
     while (reader.next(line)) {
         SplitObjTokens(line.data(), line.data() + line.size(), tokens);
         if (tokens.empty())
             continue;
         const ObjSpan& key = tokens[0];
         if (key.is("v")) {
+            for (size_t k = 1; k < 4 && k < tokens.size(); ++k)
+                keeping.see(tokens[k].begin, tokens[k].end);
             Vector3 p(ToDouble(tokens, 1), ToDouble(tokens, 2), ToDouble(tokens, 3));
             if (transform)
                 p = transform->transformPoint(p);
@@ -343,6 +352,8 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
             cursor->setSmoothing(tokens.size() > 1 ? ClampToInt(ToInteger(tokens[1])) : 0);
         }
     }
+    if (own)
+        own->setPlaceRounding(keeping.rounding());
     // A folder opens but cannot be read.
     return std::ferror(file.get()) ? -1 : 0;
 }

@@ -7,6 +7,8 @@
 #include "core/Plane.h"
 #include "core/Matrix4.h"
 
+#include <vector>
+
 // Element kinds of a polygon record.
 enum MeshElementKind { MeshFaceKind = 0, MeshLineKind = 1, MeshPointsKind = 2 };
 
@@ -34,6 +36,10 @@ public:
     // Hands out the polygon's own lists (null where absent) without copying.
     virtual void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV,
                                 const int** uvs, int* nNormals, const int** normals, int* smoothingGroup) const;
+
+    // How far the rounding of the file they came from can have moved the points (see
+    // PlaceRounding): the default says nothing of them.
+    virtual const PlaceRounding& placeRounding() const;
 
     // The one program-wide zero vector the defaults hand out.
     static const Vector3& zeroVector();
@@ -74,6 +80,10 @@ struct MeshFace {
     int* uvIndices = nullptr;
     int* normalIndices = nullptr;
     double depth = -1.0;
+    // For a convex piece of a face that was split: the number of the face's plane in the
+    // mesh's list of such planes (PolyMesh::facePlane), which every piece of it shares; -1 for
+    // a face that is its own.
+    int plane = -1;
 };
 
 // The store of all index lists of one mesh: lists are carved out of large
@@ -131,6 +141,7 @@ public:
     int setUV(int i, const Vector3& v);
     int setUVIndices(MeshFace& face, int n, const int* indices);
     Box3 polygonBounds(int i) const;
+    // The plane of polygon i: a piece of a split face lies in the face's plane.
     Plane3 polygonPlane(int i) const;
     Vector3 polygonNormal(int i) const;
     int isPolygonDegenerate(int i, double tolerance) const;
@@ -150,6 +161,21 @@ public:
     void setGrowthSteps(int pointStep, int uvStep, int normalStep, int faceStep);
     IndexPool& indexPool() { return pool_; }
 
+    // The keeping of the points' places, as their reader found it (a new mesh: unstated).
+    const PlaceRounding& placeRounding() const override { return rounding_; }
+    void setPlaceRounding(const PlaceRounding& rounding) { rounding_ = rounding; }
+
+    // The planes of split faces, each a unit normal that the pieces of one face share: a piece
+    // is drawn and smoothed as lying in its face's plane, not in the plane its own few corners
+    // (rounded as the file kept them) would give it.
+    int addFacePlane(const Vector3& unitNormal) { return planes_.append(unitNormal); }
+    // Polygon i's face plane, or null when it is its own face.
+    const Vector3* facePlane(int i) const;
+    // Gives polygon `face` the face plane polygon `fromFace` of `from` has, if any: each of
+    // from's planes is added once, `planeMap` numbering them here (kept by the caller from
+    // polygon to polygon of one copy).
+    void takeFacePlane(int face, const PolyMesh& from, int fromFace, std::vector<int>& planeMap);
+
     // Smoothing and ordering in place.
     int smoothNormals(double creaseAngle, bool smoothAll);
     int computeSmoothingGroups(double creaseAngle);
@@ -161,6 +187,8 @@ private:
     qrqrArray<Vector3> normals_{0, 100};
     qrqrArray<Vector3> uvs_{0, 100};
     qrqrArray<MeshFace> faces_{0, 20};
+    qrqrArray<Vector3> planes_{0, 16};
+    PlaceRounding rounding_;
 
     friend class PolyMeshAccess;
 };
@@ -188,6 +216,10 @@ private:
     qrqrArray<int> uvs_{0, 10};
     qrqrArray<int> normals_{0, 10};
 };
+
+// A mesh made from another's points keeps the keeping of their places: the target, a PolyMesh
+// that holds no points yet, takes the source's.
+void TakePlaceRounding(const MeshBuilder& source, MeshBuilder& target);
 
 // Copying operations over two builders.
 int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides);

@@ -27,47 +27,12 @@ double CreaseThreshold(double angle)
     return std::cos(angle * 0.01745329278);
 }
 
-// A face draws nothing when its corners lie on one line but for the rounding of their places as
-// files keep them (six significant digits, six decimals, floats): all within kLineWidth of its
-// size and distance from the origin of the line through its first corner and the corner
-// farthest from it.  A triangle with two corners at one place, or with a point written in the
-// middle of an edge, is one.
-constexpr double kLineWidth = 1e-5;
-
-// The way from a face's first corner to the corner farthest from it: the line its corners lie
-// on, when they do.
-Vector3 LongestFromFirst(const Vector3* corners, int n)
-{
-    Vector3 along(0.0, 0.0, 0.0);
-    for (int k = 1; k < n; ++k)
-        if ((corners[k] - corners[0]).lengthSquared() > along.lengthSquared())
-            along = corners[k] - corners[0];
-    return along;
-}
-
-bool OnOneLine(const Vector3* corners, int n)
-{
-    double magnitude = 0.0;
-    for (int k = 0; k < n; ++k)
-        magnitude = std::max(
-            {magnitude, std::fabs(corners[k].x), std::fabs(corners[k].y), std::fabs(corners[k].z)});
-    const Vector3 along = LongestFromFirst(corners, n);
-    double extent = along.length();
-    if (!(extent > 0.0) || !std::isfinite(extent + magnitude))
-        return true;
-    Vector3 unit = along * (1.0 / extent);
-    double width = 0.0;
-    for (int k = 1; k < n; ++k)
-        width = std::max(width, (corners[k] - corners[0]).cross(unit).length());
-    return width <= kLineWidth * (extent + magnitude);
-}
-
 // A normal for a face without a plane (its corners on one line, or all at
 // one place), which draws nothing but is written with its corners: across
 // its line, or up.
 Vector3 LineNormal(const Vector3* corners, int n)
 {
-    const Vector3 along = LongestFromFirst(corners, n);
+    const Vector3 along = LineOfCorners(corners, n);
     if (!(along.lengthSquared() > 0.0) || !std::isfinite(along.lengthSquared()))
         return Vector3(0.0, 0.0, 1.0);
     Vector3 axis = std::fabs(along.z) <= std::fabs(along.x) && std::fabs(along.z) <= std::fabs(along.y)
@@ -81,12 +46,14 @@ Vector3 LineNormal(const Vector3* corners, int n)
 class PolyMeshAccess {
 public:
     // Every face's normal, and whether it draws anything: a face that does not (its corners on
-    // one line, see OnOneLine) keeps a normal of its own, its plane's or one across its line,
-    // but takes no part in its neighbours' smoothing or smoothing groups.
+    // one line but for the rounding of their places, see OnOneLine) keeps a normal of its own,
+    // its plane's or one across its line, but takes no part in its neighbours' smoothing or
+    // smoothing groups.  A piece of a split face has its face's plane.
     static void faceNormals(const PolyMesh& mesh, std::vector<Vector3>& normals, std::vector<char>& draws)
     {
         normals.resize(static_cast<size_t>(mesh.faces_.count()));
         draws.resize(normals.size());
+        const PlaceRounding& rounding = mesh.placeRounding();
         std::vector<Vector3> corners;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
             // The plane of PolyMesh::polygonPlane, without a list per face.
@@ -95,13 +62,13 @@ public:
             for (int k = 0; k < f.count; ++k)
                 corners[static_cast<size_t>(k)] = mesh.points_.at(f.vertexIndices[k]);
             Plane3 plane;
-            if (f.count < 3)
-                plane.setFromPolygon(nullptr, 0);
-            else
-                plane.setFromPolygon(corners.data(), f.count);
+            if (const Vector3* shared = mesh.facePlane(i))
+                plane.normal = *shared;
+            else if (f.count >= 3)
+                plane.setFromPolygon(corners.data(), f.count, Vector3(0.0, 0.0, 0.0), rounding);
             const bool planar = plane.normal.lengthSquared() > 0.0;
             normals[static_cast<size_t>(i)] = planar ? plane.normal : LineNormal(corners.data(), f.count);
-            draws[static_cast<size_t>(i)] = planar && !OnOneLine(corners.data(), f.count);
+            draws[static_cast<size_t>(i)] = planar && !OnOneLine(corners.data(), f.count, rounding);
         }
     }
 
@@ -361,6 +328,12 @@ int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)
 
 int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
 {
+    // The part's points keep the keeping of their file (a target that holds none yet), and its
+    // pieces of split faces their faces' planes.
+    TakePlaceRounding(source, target);
+    PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target);
+    const PolyMesh* from = dynamic_cast<const PolyMesh*>(&source);
+    std::vector<int> planeMap;
     std::vector<int> pointMap(static_cast<size_t>(source.pointCount()), -1);
     std::vector<int> uvMap(static_cast<size_t>(source.uvCount()), -1);
     std::vector<int> normalMap(static_cast<size_t>(source.normalCount()), -1);
@@ -395,7 +368,7 @@ int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
         for (int k = 0; k < nNormals; ++k)
             use(normalMap, pn[k], [&](int x) { return target.addNormal(source.normal(x)); });
     }
-    if (PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target))
+    if (mesh)
         mesh->reserveFaces(mesh->polygonCount() + faces);
     auto remap = [](const std::vector<int>& map, int index) {
         return index >= 0 && static_cast<size_t>(index) < map.size() ? map[static_cast<size_t>(index)] : -1;
@@ -414,7 +387,9 @@ int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
             t[static_cast<size_t>(k)] = remap(uvMap, pt[k]);
         for (int k = 0; k < nNormals; ++k)
             m[static_cast<size_t>(k)] = remap(normalMap, pn[k]);
-        target.addPolygon(kind, 0, n, v.data(), nUV, t.data(), nNormals, m.data(), group);
+        int added = target.addPolygon(kind, 0, n, v.data(), nUV, t.data(), nNormals, m.data(), group);
+        if (mesh && from)
+            mesh->takeFacePlane(added, *from, i, planeMap);
     }
     return 0;
 }

@@ -14,6 +14,18 @@ const Vector3& MeshBuilder::zeroVector()
     return zero;
 }
 
+const PlaceRounding& MeshBuilder::placeRounding() const
+{
+    static const PlaceRounding unstated;
+    return unstated;
+}
+
+void TakePlaceRounding(const MeshBuilder& source, MeshBuilder& target)
+{
+    if (PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target); mesh && mesh->pointCount() == 0)
+        mesh->setPlaceRounding(source.placeRounding());
+}
+
 int MeshBuilder::addPoint(const Vector3&)
 {
     return -1;
@@ -319,6 +331,9 @@ int PolyMesh::copyFrom(const PolyMesh& source)
     if (&source == this)
         return faces_.count();
     clear();
+    rounding_ = source.rounding_;
+    for (int i = 0; i < source.planes_.count(); ++i)
+        planes_.append(source.planes_.item(i));
     for (int i = 0; i < source.points_.count(); ++i)
         points_.append(source.points_.item(i));
     for (int i = 0; i < source.uvs_.count(); ++i)
@@ -329,8 +344,9 @@ int PolyMesh::copyFrom(const PolyMesh& source)
         faces_.setGrowBy(source.faces_.count());
     for (int i = 0; i < source.faces_.count(); ++i) {
         const MeshFace& f = source.faces_.item(i);
-        addPolygon(f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0, f.uvIndices,
-                   f.normalIndices ? f.count : 0, f.normalIndices, f.smoothingGroup);
+        int added = addPolygon(f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0, f.uvIndices,
+                               f.normalIndices ? f.count : 0, f.normalIndices, f.smoothingGroup);
+        faces_.item(added).plane = f.plane;
     }
     return faces_.count();
 }
@@ -341,6 +357,7 @@ void PolyMesh::clear()
     normals_.clear();
     uvs_.clear();
     faces_.clear();
+    planes_.clear();
     pool_.reset();
     setVectorSteps(100);
     faces_.setGrowBy(20);
@@ -384,8 +401,34 @@ Plane3 PolyMesh::polygonPlane(int i) const
     for (int k = 0; k < f.count; ++k)
         corners.append(points_.at(f.vertexIndices[k]));
     Plane3 plane;
-    plane.setFromPolygon(corners);
+    if (const Vector3* shared = facePlane(i)) {
+        Vector3 total(0.0, 0.0, 0.0);
+        for (int k = 0; k < corners.count(); ++k)
+            total = total + corners.item(k);
+        plane.setFromNormal(*shared, corners.count() > 0 ? -shared->dot(total * (1.0 / corners.count())) : 0.0);
+    } else {
+        plane.setFromPolygon(corners, rounding_);
+    }
     return plane;
+}
+
+const Vector3* PolyMesh::facePlane(int i) const
+{
+    int plane = faces_.at(i).plane;
+    return plane >= 0 && plane < planes_.count() ? &planes_.item(plane) : nullptr;
+}
+
+void PolyMesh::takeFacePlane(int face, const PolyMesh& from, int fromFace, std::vector<int>& planeMap)
+{
+    const Vector3* plane = from.facePlane(fromFace);
+    if (!plane || face < 0 || face >= faces_.count())
+        return;
+    size_t shared = static_cast<size_t>(from.faces_.at(fromFace).plane);
+    if (planeMap.size() <= shared)
+        planeMap.resize(shared + 1, -1);
+    if (planeMap[shared] < 0)
+        planeMap[shared] = addFacePlane(*plane);
+    faces_.item(face).plane = planeMap[shared];
 }
 
 Vector3 PolyMesh::polygonNormal(int i) const

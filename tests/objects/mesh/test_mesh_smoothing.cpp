@@ -83,6 +83,30 @@ TEST(SmoothingGroups, SidesOfACubeAndAFlatGrid)
         EXPECT_EQ(grid.face(i).smoothingGroup, 0);
 }
 
+// Faces at right angles (z = 0 and x = 0) meet at a sliver whose plane lies halfway between them
+// and whose corners are on one line but for the rounding its keeping allows: it draws nothing, so
+// it joins neither to its neighbours' smoothing groups (which a 60 degree crease keeps apart)
+// nor tilts their normals.  Kept exactly, the same sliver is a face of its own and joins them.
+TEST(SmoothingGroups, AFaceThatDrawsNothingJoinsNoFacesTogether)
+{
+    const double width = 1e-8;
+    for (const PlaceRounding& rounding : {PlaceRounding(), PlaceRounding::Exact()}) {
+        PolyMesh m;
+        m.setPlaceRounding(rounding);
+        for (const Vector3& p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1),
+                                 Vector3(0, 2, 0), Vector3(-width, 1, width)})
+            m.addPoint(p);
+        const int floor = AddFace(m, {0, 1, 2}), wall = AddFace(m, {0, 2, 3}), sliver = AddFace(m, {0, 4, 5});
+        ASSERT_GT(m.polygonNormal(sliver).dot(NormalizeVector3(Vector3(1, 0, 1))), 0.9999);
+        m.computeSmoothingGroups(60.0);
+        m.smoothNormals(60.0, false);
+        const bool exact = rounding.exact();
+        EXPECT_EQ(m.face(floor).smoothingGroup == m.face(wall).smoothingGroup, exact) << exact;
+        const Vector3 atFloor = m.normal(m.face(floor).normalIndices[0]);
+        EXPECT_EQ(atFloor.dot(Vector3(0, 0, 1)) > 0.999999, !exact) << exact;
+    }
+}
+
 TEST(SortFacesByDepth, DeeperFirstWithCachedDepths)
 {
     PolyMesh m;

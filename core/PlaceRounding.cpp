@@ -1,0 +1,98 @@
+#include "core/PlaceRounding.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The exponent of the leading digit of a positive finite number in the radix: the e with
+// radix^e <= magnitude < radix^(e + 1).
+int LeadingExponent(double magnitude, int radix)
+{
+    if (radix == 2) {
+        int e = 0;
+        std::frexp(magnitude, &e);
+        return e - 1;
+    }
+    int e = static_cast<int>(std::floor(std::log10(magnitude)));
+    // log10 may land a hair to either side of a power of ten.
+    if (std::pow(10.0, e) > magnitude)
+        --e;
+    else if (std::pow(10.0, e + 1) <= magnitude)
+        ++e;
+    return e;
+}
+
+}  // namespace
+
+double PlaceRounding::step(double magnitude) const
+{
+    magnitude = std::fabs(magnitude);
+    if (!std::isfinite(magnitude))
+        return 0.0;
+    double half = 0.0;
+    if (significant_ > 0 && magnitude > 0.0)
+        half = 0.5 * std::pow(static_cast<double>(radix_), LeadingExponent(magnitude, radix_) - significant_ + 1);
+    if (decimals_ != kNoDecimals)
+        half = std::max(half, 0.5 * std::pow(10.0, -decimals_));
+    return std::isfinite(half) ? half : DBL_MAX;
+}
+
+void DecimalKeeping::see(const char* begin, const char* end)
+{
+    const char* p = begin;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    int digits = 0, leading = -1, afterPoint = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (*p != '0' && leading < 0)
+                leading = digits;
+            digits = std::min(digits + 1, 100000);
+            afterPoint += point ? 1 : 0;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return;
+    long exponent = 0;
+    bool scaled = false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        bool negative = false;
+        if (q < end && (*q == '+' || *q == '-'))
+            negative = *q++ == '-';
+        if (q == end || *q < '0' || *q > '9')
+            return;
+        for (; q < end && *q >= '0' && *q <= '9'; ++q)
+            exponent = std::min(exponent * 10 + (*q - '0'), 100000L);
+        exponent = negative ? -exponent : exponent;
+        scaled = true;
+        p = q;
+    }
+    if (p != end)
+        return;
+    fraction_ = fraction_ || point || scaled;
+    if (leading >= 0)
+        significant_ = std::max(significant_, digits - leading);
+    // Clamped so that half a step stays a finite number at any size.
+    decimals_ = std::max(decimals_, static_cast<int>(std::clamp(afterPoint - exponent, -300L, 400L)));
+}
+
+void DecimalKeeping::see(const char* text)
+{
+    see(text, text + std::strlen(text));
+}
+
+PlaceRounding DecimalKeeping::rounding() const
+{
+    if (!fraction_)
+        return PlaceRounding::Exact();
+    return PlaceRounding::Digits(std::clamp(significant_, kFewestDigits, 400), decimals_);
+}
