@@ -578,8 +578,11 @@ TEST_F(DmxhostSwatchLibraryFiles, AFailureThatDiffersFromTheFirstIsTold)
               "answer 1 screenshot \"first.png\"\nwait 300\nscreenshot \"between.png\"\nwait 4000\n" +
               kSaveLightAgain + "answer 1 screenshot \"second.png\"\nwait 300\n" + kOK +
               "answer 1 screenshot \"close.png\"\n");
+    // The status goes under another name first and is moved to its own whole: the shell makes
+    // the file before echo writes it, and a test waiting for the name could read it empty.
     Write("differs.sh", "(" + lights.dmxhost +
-                            "--script differs.txt dialog > differs.log 2>&1; echo $? > differs.rc) > /dev/null "
+                            "--script differs.txt dialog > differs.log 2>&1; echo $? > differs.part; "
+                            "mv differs.part differs.rc) > /dev/null "
                             "2>&1 < /dev/null &\n");
     ASSERT_EQ(Shell("sh differs.sh", &out), 0) << out;
     for (int i = 0; i < 2400 && !std::filesystem::exists(dir + "/between.png"); ++i)
@@ -616,6 +619,8 @@ TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLo
     WriteGreenDemo();
     ASSERT_FALSE(HasFailure());
 
+    // Each status is moved to its name whole (as in AFailureThatDiffersFromTheFirstIsTold: the
+    // shell makes a file before echo writes it).
     std::string both;
     for (const std::string window : {"white", "green"}) {
         Write(window + ".txt", "key press L\nwait 300\nclick 471 63\nwait 300\nscreenshot \"" + window +
@@ -623,7 +628,7 @@ TEST_F(DmxhostSwatchLibraryFiles, TwoWindowsThatMadeTheirLightWaitForTheFolderLo
                                    kOK);
         both += "('" DMXHOST_PATH "' --quiet " + (window == "green" ? "--project demo-green.qrp" : Demo()) +
                 " --script " + window + ".txt dialog > " + window + ".log 2>&1; echo $? > " + window +
-                ".rc) > /dev/null 2>&1 < /dev/null &\n";
+                ".part; mv " + window + ".part " + window + ".rc) > /dev/null 2>&1 < /dev/null &\n";
     }
     Write("both.sh", both);
     ASSERT_EQ(Shell("sh both.sh", &out), 0) << out;
