@@ -159,12 +159,15 @@ constexpr double kAcrossTheFit = 2.0;
 // Corners within h / 2 of a plane turn a face's sum S out of that plane's normal by exactly
 // the sum over the corners of their heights times (next corner - previous corner) across the
 // normal: at most h P for a face of perimeter P.  So a sum longer than kSumWithinADegree h P
-// lies within a degree of the plane's normal (1 / 64 radian).  Where h is no more than the
-// rounding of the places can make, the sum is only rounding when it is no longer than
-// kSumOfRounding h P, what places rounded by about h can make along the normal and across it
-// together; between the two the face has area, but the rounding may turn its sum by more than
-// a degree.  A face spread further is warped: its sum is its normal, as it is for any other
-// face, unless the sum is within what its own arithmetic can make.
+// lies within a degree of the plane's normal (1 / 64 radian): such a face needs no fit.  Where
+// h is no more than the rounding of the places can make, the face's plane is the one its
+// corners fit (a sum within a degree is still turned by up to a degree, and a point added
+// where the outline crosses itself is lifted off the plane by that turn), and the sum tells
+// only its facing: it is only rounding when it is no longer than kSumOfRounding h P, what
+// places rounded by about h can make along the normal and across it together; longer, the
+// face has area and faces the way it winds.  A face spread further is warped: its sum is its
+// normal, as it is for any other face, unless the sum is within what its own arithmetic can
+// make.
 constexpr double kSumWithinADegree = 64.0;
 constexpr double kSumOfRounding = 4.0;
 
@@ -181,7 +184,7 @@ SumTrust JudgeSum(const SumMeasure& m)
 {
     if (!(m.length > m.computed))
         return SumTrust::Rounding;
-    if (m.spread > kAcrossTheFit * m.rounding || m.length > kSumWithinADegree * m.spread * m.perimeter)
+    if (m.spread > kAcrossTheFit * m.rounding)
         return SumTrust::Normal;
     return m.length > kSumOfRounding * m.spread * m.perimeter ? SumTrust::Winding : SumTrust::Rounding;
 }

@@ -28,18 +28,27 @@ protected:
     DmxhostFaceNormals() : DmxhostFolderTest("dmxnormals") {}
 
     // Imports face.obj into an empty project's set-up window, exports it as back.obj and
-    // renders the frame into `frame`.
-    void ImportExportRender(const std::string& frame)
+    // renders the frame into `frame`.  With `fit`, the import dialog's Scale is set to that
+    // percentage and the camera fits the model ("Fit All" of the camera page) before the export,
+    // and the panel's update-camera button gives the frame that view.
+    void ImportExportRender(const std::string& frame, const char* fit = nullptr)
     {
-        std::ofstream(dir + "/import.txt") << "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
-                                              "answer 1 file \"face.obj\"\nwait 300\n"
-                                              "click 129 448\nchoose \"Export 3D Model...\"\n"
-                                              "answer 1 file \"back.obj\" filter 2\nwait 300\nclick 343 586\n";
+        std::string scale, view, steps;
+        if (fit) {
+            scale = std::string("click 515 408\nkey down Control\nkey press A\nkey up Control\ntype \"") + fit +
+                    "\"\n";
+            view = "click 86 423\nwait 300\nclick 135 469\nchoose \"Fit All\"\nwait 300\nclick 136 423\n";
+            steps = "event draw event open-setup event update-camera ";
+        }
+        std::ofstream(dir + "/import.txt") << "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n" +
+                                                  scale + "answer 1 file \"face.obj\"\nwait 300\n" + view +
+                                                  "click 129 448\nchoose \"Export 3D Model...\"\n"
+                                                  "answer 1 file \"back.obj\" filter 2\nwait 300\nclick 343 586\n";
         std::filesystem::remove(dir + "/back.obj");
         const std::string data = DMX_TEST_DATA;
         std::string out;
-        ASSERT_EQ(Run("--project '" + data + "/text_dialog_empty.qrp' --script import.txt dialog render --size " +
-                          "640x480 --out " + frame,
+        ASSERT_EQ(Run("--project '" + data + "/text_dialog_empty.qrp' --script import.txt " +
+                          (fit ? steps : std::string("dialog ")) + "render --size 640x480 --out " + frame,
                       &out),
                   0)
             << out;
@@ -308,6 +317,219 @@ TEST_F(DmxhostFaceNormals, FacesThatDrawNothingTiltNoNeighboursNormal)
         KeepPicture("with.png",
                     std::string("face_normals_") + (pair.middles ? "middles-" : "") + pair.with + ".png");
     }
+}
+
+}  // namespace
+
+namespace {
+
+using dmxtest::ObjFaces;
+
+// The angle in degrees between two directions.
+double Between(const Point3& a, const Point3& b)
+{
+    return std::acos(std::max(-1.0, std::min(1.0, Dot(dmxtest::Unit(a), dmxtest::Unit(b))))) * 57.29577951308232;
+}
+
+// How two exports' corner normals of the same faces compare: how many differ by more than half a
+// degree, and by how much at worst.
+struct NormalsCompared {
+    int differing = 0;
+    double worst = 0.0;
+    void add(const Point3& a, const Point3& b)
+    {
+        const double degrees = Between(a, b);
+        worst = std::max(worst, degrees);
+        differing += degrees > 0.5 ? 1 : 0;
+    }
+};
+
+// The pieces of faces read back lie in the plane of normal `plane` within 1e-3 of `size`, turn
+// within a degree of it (unless `ownTurns` is false: a thin piece's few corners, rounded, may
+// turn further off), all one way, and every normal a piece uses lies within a degree of it and
+// points the piece's way.
+void ExpectPiecesInPlane(const ObjFaces& back, const Point3& plane, double size, const std::string& what,
+                         bool ownTurns = true)
+{
+    ASSERT_FALSE(back.faces.empty()) << what;
+    double low = HUGE_VAL, high = -HUGE_VAL, facing = 0.0;
+    for (size_t i = 0; i < back.faces.size(); ++i) {
+        const std::vector<int>& face = back.faces[i];
+        Point3 turn{0, 0, 0};
+        const Point3& first = back.points.at(static_cast<size_t>(face[0]));
+        for (size_t k = 0; k < face.size(); ++k) {
+            const Point3& p = back.points.at(static_cast<size_t>(face[k]));
+            low = std::min(low, Dot(p, plane));
+            high = std::max(high, Dot(p, plane));
+            if (k >= 1 && k + 1 < face.size())
+                turn = Sum(turn,
+                           Cross(Minus(p, first), Minus(back.points.at(static_cast<size_t>(face[k + 1])), first)));
+        }
+        if (ownTurns) {
+            EXPECT_LT(DegreesOff(turn, plane), 1.0) << what << ": piece " << i;
+        }
+        if (facing == 0.0)
+            facing = Dot(turn, plane) > 0.0 ? 1.0 : -1.0;
+        EXPECT_GT(Dot(turn, plane) * facing, 0.0) << what << ": piece " << i << " faces the other way";
+        for (int n : back.faceNormals[i]) {
+            ASSERT_TRUE(n >= 0 && static_cast<size_t>(n) < back.normals.size()) << what << ": piece " << i;
+            const Point3& normal = back.normals[static_cast<size_t>(n)];
+            EXPECT_LT(DegreesOff(normal, plane), 1.0) << what << ": piece " << i;
+            EXPECT_GT(Dot(normal, plane) * Dot(turn, plane), 0.0) << what << ": piece " << i << " lit from behind";
+        }
+    }
+    EXPECT_LE(high - low, 1e-3 * size) << what << ": the pieces' corners lie off one plane";
+}
+
+double SizeOf(const std::vector<Point3>& points)
+{
+    double size = 0.0;
+    for (const Point3& a : points)
+        for (const Point3& b : points)
+            size = std::max(size, Length(Minus(a, b)));
+    return size;
+}
+
+// A twisted quad written with four decimals and an eight of equal lobes written with five
+// significant digits (both with the plane's normals, as their program wrote them), and a star of
+// six significant digits far off the origin whose split leaves a thin piece: every piece and every
+// normal lies in the face's plane, and the twist and the eight draw as the same lobes written as
+// plain faces do.
+TEST_F(DmxhostFaceNormals, FacesOfFilesKeepingFewerDigitsLieInTheirPlaneAndDrawAsPlainFaces)
+{
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
+    for (const char* stem : {"four-decimals-twist-09", "five-digits-eight-19"}) {
+        SCOPED_TRACE(stem);
+        const std::string model = ReadPath(folder + stem + ".obj");
+        std::ofstream(dir + "/face.obj") << model;
+        ImportExportRender("frame.png", "100");
+        const ObjFaces read = dmxtest::ReadObj(model);
+        ExpectPiecesInPlane(dmxtest::ReadObj(ReadPath(dir + "/back.obj")), PlaneOf(read.points),
+                            SizeOf(read.points), stem);
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + stem + "-plain-lobes.obj");
+        ImportExportRender("plain.png", "100");
+        KeepPicture("frame.png", std::string("face_normals_") + stem + ".png");
+        KeepPicture("plain.png", std::string("face_normals_") + stem + "_plain.png");
+        std::string covered;
+        Shell("convert plain.png -alpha off -fuzz 3% -fill black -opaque \"$(convert plain.png -format "
+              "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
+              &covered);
+        EXPECT_GE(std::atol(covered.c_str()), 2000) << "the faces hardly show: " << covered;
+        EXPECT_LE(Differing("frame.png", "plain.png", 3.0), 40) << "the faces are drawn unlike plain faces";
+    }
+    const char* star = "star-6-digits-far-thin-piece-takes-its-own-plane";
+    const std::string model = ReadPath(folder + star + ".obj");
+    std::ofstream(dir + "/face.obj") << model;
+    ImportExportRender("frame.png");
+    const ObjFaces read = dmxtest::ReadObj(model), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+    EXPECT_GE(back.faces.size(), 2u) << "the star is split into pieces";
+    ExpectPiecesInPlane(back, PlaneOf(read.points), SizeOf(read.points), star, false);
+}
+
+// Faces that draw nothing, at every size and distance the files' digits keep: an ellipsoid 0.6
+// across written with four decimals with 40 triangles on a line (a corner doubled, or a point in
+// the middle of an edge), and one 0.07 across written with six decimals with one triangle whose
+// corners lie on a line but for that rounding (seen at 10000 % and fitted, where its flank shows
+// it): the real faces' corner normals are those of the same model without them.  A pipe written
+// with six decimals is smoothed alike at the origin and 80,000 units off it (both seen fitted),
+// and a gentle bump of whole-number places a million units off is smoothed by each face's own
+// plane.
+TEST_F(DmxhostFaceNormals, FacesDrawOrNotByTheirFilesDigitsAtEverySizeAndDistance)
+{
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
+    struct Pair {
+        const char* with;
+        const char* without;
+        const char* fit;  // the import's scale, the model then fitted in the frame
+    };
+    const Pair pairs[] = {
+        {"four-decimals-ellipsoid-0.6-across-with-40-faces-on-a-line.obj",
+         "four-decimals-ellipsoid-0.6-across-without-them.obj", "100"},
+        {"six-decimals-ellipsoid-0.07-across-one-face-on-a-line-but-for-rounding.obj",
+         "six-decimals-ellipsoid-0.07-across-without-it.obj", "10000"},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.with);
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.without);
+        ImportExportRender("without.png", pair.fit);
+        const std::map<std::string, Point3> plain = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
+        ASSERT_GT(plain.size(), 300u);
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.with);
+        ImportExportRender("with.png", pair.fit);
+        const std::map<std::string, Point3> kept = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
+        NormalsCompared compared;
+        for (const auto& [corner, normal] : plain) {
+            auto other = kept.find(corner);
+            ASSERT_NE(other, kept.end()) << "a corner of a real face is gone: " << corner;
+            compared.add(normal, other->second);
+        }
+        EXPECT_EQ(compared.differing, 0) << "corner normals of real faces turned, by up to " << compared.worst;
+        EXPECT_LE(Differing("with.png", "without.png", 3.0), 40) << "the faces on a line change the frame";
+        KeepPicture("with.png", std::string("face_normals_") + pair.with + ".png");
+    }
+
+    // The pipe: both come in moved to the middle of the scene, at the same places.
+    std::vector<std::map<std::string, Point3>> pipes;
+    for (const char* file :
+         {"pipe-six-decimals-at-the-origin.obj", "pipe-six-decimals-80000-off-the-origin.obj"}) {
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + file);
+        ImportExportRender(pipes.empty() ? "origin.png" : "far.png", "100");
+        pipes.push_back(CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj"))));
+    }
+    ASSERT_EQ(pipes[0].size(), 192u);
+    NormalsCompared pipe;
+    for (const auto& [corner, normal] : pipes[0]) {
+        auto other = pipes[1].find(corner);
+        ASSERT_NE(other, pipes[1].end()) << "the far pipe has no corner " << corner;
+        pipe.add(normal, other->second);
+    }
+    EXPECT_EQ(pipe.differing, 0) << "the pipe far off is shaded unlike the one at the origin, by up to "
+                                 << pipe.worst;
+    EXPECT_LE(Differing("origin.png", "far.png", 3.0), 400) << "the pipes' frames differ";
+    KeepPicture("origin.png", "face_normals_pipe_at_the_origin.png");
+    KeepPicture("far.png", "face_normals_pipe_80000_off.png");
+
+    // The bump: 9 x 9 places 4 apart, heights 0 to 2, two triangles a cell, a million off.
+    std::ostringstream bump;
+    const int side = 9;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            const int height = (i > 1 && i < 7 && j > 1 && j < 7 ? 1 : 0) +
+                               (i > 3 && i < 5 && j > 3 && j < 5 ? 1 : 0);
+            bump << "v " << 1000000 + 4 * i << " " << 1000000 + 4 * j << " " << 1000000 + height << "\n";
+        }
+    std::vector<std::vector<int>> triangles;
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            const int a = j * side + i, b = a + 1, c = a + side + 1, d = a + side;
+            triangles.push_back({a, b, c});
+            triangles.push_back({a, c, d});
+        }
+    for (const std::vector<int>& t : triangles)
+        bump << "f " << t[0] + 1 << " " << t[1] + 1 << " " << t[2] + 1 << "\n";
+    std::ofstream(dir + "/face.obj") << bump.str();
+    ImportExportRender("bump.png", "100");
+    KeepPicture("bump.png", "face_normals_whole_number_bump.png");
+    // Each place's normal: the mean of the planes of the faces around it (all within the crease),
+    // as the file read back places them (moved to the middle of the scene).
+    const ObjFaces back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+    ASSERT_EQ(back.faces.size(), triangles.size());
+    std::vector<Point3> expected(back.points.size(), Point3{0, 0, 0});
+    for (const std::vector<int>& t : back.faces) {
+        ASSERT_EQ(t.size(), 3u);
+        const Point3& a = back.points.at(static_cast<size_t>(t[0]));
+        const Point3 n = dmxtest::Unit(Cross(Minus(back.points.at(static_cast<size_t>(t[1])), a),
+                                             Minus(back.points.at(static_cast<size_t>(t[2])), a)));
+        for (int c : t)
+            expected[static_cast<size_t>(c)] = Sum(expected[static_cast<size_t>(c)], n);
+    }
+    NormalsCompared smoothed;
+    for (size_t i = 0; i < back.faces.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+            smoothed.add(back.normals.at(static_cast<size_t>(back.faceNormals[i][k])),
+                         expected[static_cast<size_t>(back.faces[i][k])]);
+    EXPECT_EQ(smoothed.differing, 0) << "whole-number places smoothed unlike their faces' planes, by up to "
+                                     << smoothed.worst;
 }
 
 }  // namespace
