@@ -226,3 +226,58 @@ TEST(PlaceRounding, EachAxisAllowsTheRoundingOfItsOwnSizes)
     ASSERT_EQ(plane.setFromPolygon(rounded, 4, Vector3(0, 0, 1), PlaceRounding::Digits(6, 6)), 0);
     EXPECT_GT(plane.normal.z, 0.9999);
 }
+
+// Faces whose area cancels, their places rounded as files keep them, take the side their file's
+// normals give, either way: the sum the rounding leaves them points either way, and is only
+// rounding.  (Where the rounding moved the corners along the plane far more than across it, the
+// lobes' areas may differ by more than the corners' spread can make: such a face faces the way
+// of that difference; no more than a few in a hundred.)
+TEST(PlaceRounding, ARoundedFaceWhoseAreaCancelsFacesTheWayItsFileSays)
+{
+    const std::vector<std::vector<double>> outlines = {
+        {1, 1, 2, 0, 1, -1, -1, 1, -2, 0, -1, -1},  // a figure eight of equal lobes
+        {0, 0, 4, 0, 0, 2, 4, 2},                   // a twisted quad
+    };
+    std::mt19937 random(6121);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int faces = 0, told = 0;
+    for (const char* format : {"%.4f", "%.5g", "%.6g", "%.6f", "float"})
+        for (double size : {1.0, 50.0})
+            for (int k = 0; k < 40; ++k) {
+                const Vector3 n = NormalizeVector3(Vector3(unit(random), unit(random), unit(random)));
+                const Vector3 u = NormalizeVector3(n.cross(Vector3(unit(random), unit(random), unit(random))));
+                const Vector3 v = n.cross(u),
+                              origin = Vector3(unit(random), unit(random), unit(random)) * (10 * size);
+                for (const std::vector<double>& outline : outlines) {
+                    DecimalKeeping learned;
+                    std::vector<Vector3> corners;
+                    for (size_t c = 0; c + 1 < outline.size(); c += 2) {
+                        const Vector3 p = origin + (u * outline[c] + v * outline[c + 1]) * (size / 4);
+                        double xyz[3] = {p.x, p.y, p.z};
+                        for (double& x : xyz) {
+                            if (std::string(format) == "float") {
+                                x = static_cast<float>(x);
+                                continue;
+                            }
+                            const std::string text = Printed(format, x);
+                            learned.see(text.c_str());
+                            x = std::strtod(text.c_str(), nullptr);
+                        }
+                        corners.emplace_back(xyz[0], xyz[1], xyz[2]);
+                    }
+                    const PlaceRounding rounding = std::string(format) == "float" ? PlaceRounding::Floats()
+                                                                                  : learned.rounding();
+                    for (double side : {1.0, -1.0}) {
+                        Plane3 plane;
+                        ASSERT_EQ(plane.setFromPolygon(corners.data(), static_cast<int>(corners.size()), n * side,
+                                                       rounding),
+                                  0);
+                        EXPECT_GT(std::fabs(plane.normal.dot(n)), 0.9998) << format;
+                        ++faces;
+                        told += plane.normal.dot(n) * side > 0.0 ? 1 : 0;
+                    }
+                }
+            }
+    EXPECT_GE(told, faces * 95 / 100) << told << " of " << faces << " faces take the side their file gives";
+    std::printf("%d of %d rounded faces whose area cancels take the side their file gives\n", told, faces);
+}
