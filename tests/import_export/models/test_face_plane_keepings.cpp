@@ -17,21 +17,16 @@
 #include <vector>
 
 #include "tests/import_export/models/ModelFixture.h"
+#include "tests/import_export/models/FaceOutlines.h"
 #include "tests/support/Space3.h"
 
 namespace {
 
+using dmxtest::Flat;
+using Outline = dmxtest::FlatOutline;
+using dmxtest::P;
 using dmxtest::Point3;
-
-struct Flat {
-    double x, y;
-};
-
-struct Outline {
-    const char* name;
-    std::vector<Flat> corners;  // about four units across
-    bool cancels;               // its area cancels: it has no winding of its own
-};
+using dmxtest::Winding;
 
 const std::vector<Outline>& Outlines()
 {
@@ -42,17 +37,6 @@ const std::vector<Outline>& Outlines()
         {"clockwise L", {{0, 0}, {0, 4}, {1.5, 4}, {1.5, 1.5}, {4, 1.5}, {4, 0}}, false},
     };
     return outlines;
-}
-
-// The outline's own turning in its plane: +1 counter-clockwise, -1 clockwise.
-double Winding(const std::vector<Flat>& corners)
-{
-    double area = 0.0;
-    for (size_t k = 0; k < corners.size(); ++k) {
-        const Flat &a = corners[k], &b = corners[(k + 1) % corners.size()];
-        area += a.x * b.y - a.y * b.x;
-    }
-    return area > 0.0 ? 1.0 : -1.0;
 }
 
 // A plane of the test's own: its origin, two unit axes in it and its normal (u x v); outlines are
@@ -137,11 +121,6 @@ double DegreesOffTheLine(const Point3& direction, const Point3& normal)
 {
     const double d = Degrees(direction, normal);
     return std::min(d, 180.0 - d);
-}
-
-Point3 P(const Vector3& v)
-{
-    return {v.x, v.y, v.z};
 }
 
 // What went wrong in one row of the table.

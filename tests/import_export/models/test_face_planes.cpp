@@ -19,21 +19,16 @@
 #include "core/Plane.h"
 #include "import_export/models/ModelCommon.h"
 #include "tests/import_export/models/ModelFixture.h"
+#include "tests/import_export/models/FaceOutlines.h"
 #include "tests/support/Space3.h"
 
 namespace {
 
+using dmxtest::Flat;
+using Outline = dmxtest::FlatOutline;
+using dmxtest::P;
 using dmxtest::Point3;
-
-struct Flat {
-    double x, y;
-};
-
-struct Outline {
-    const char* name;
-    std::vector<Flat> corners;
-    bool cancels;  // its area cancels: no winding of its own
-};
+using dmxtest::Winding;
 
 // The L 2 x 2 whose arms are w wide, counter-clockwise.
 std::vector<Flat> ThinL(double w)
@@ -93,27 +88,11 @@ std::vector<Space> Spaces()
     return spaces;
 }
 
-Point3 P(const Vector3& v)
-{
-    return {v.x, v.y, v.z};
-}
-
 // The angle in degrees between a direction and the line of the plane's normal.
 double DegreesOff(const Point3& direction, const Point3& normal)
 {
     double c = std::fabs(Dot(dmxtest::Unit(direction), normal));
     return std::acos(std::min(1.0, c)) * 57.29577951308232;
-}
-
-// The outline's own turning in its plane: +1 counter-clockwise, -1 clockwise.
-double Winding(const std::vector<Flat>& corners)
-{
-    double area = 0.0;
-    for (size_t k = 0; k < corners.size(); ++k) {
-        const Flat &a = corners[k], &b = corners[(k + 1) % corners.size()];
-        area += a.x * b.y - a.y * b.x;
-    }
-    return area > 0.0 ? 1.0 : -1.0;
 }
 
 // A mesh of the one face laid into the space, with one normal per corner when given.
