@@ -4,9 +4,9 @@
 //
 //   text numbers    the digits the file wrote: fixed decimals (%.4f, %.6f), significant digits
 //                   (%.5g, %.6g), or whole numbers only (exact); DecimalKeeping reads it off
-//   floats          a float's own step (3DS, LightWave, Cinema 4D)
-//   exact           numbers this program computes (artwork, primitives), or a file's own
-//                   extended reals: nothing but the arithmetic's own rounding
+//   floats          a float's own step (3DS, LightWave, Cinema 4D, FACT's float places)
+//   exact           numbers this program computes (primitives), whole numbers, or FACT's
+//                   doubles and extended reals: nothing but the arithmetic's own rounding
 //   unstated        a mesh no reader described: the wider of six significant digits and six
 //                   decimals, the keepings most programs write
 #pragma once

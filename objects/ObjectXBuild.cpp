@@ -338,6 +338,7 @@ int ObjectX::finishEmpty(int quality, ObjectXStyle* s)
 int ObjectX::rebuild(int quality)
 {
     fullMesh_.clear();
+    fullMesh_.setPlaceRounding(PlaceRounding::Exact());  // computed here, not read from a file
     worldPoints_.setGrowBy(100);
     worldNormals_.setGrowBy(100);
     uvTangents_.setGrowBy(100);
@@ -364,6 +365,7 @@ int ObjectX::rebuild(int quality)
             if (meshingOn_)
                 capShape.cutByGrid(tx, ty, 0.0, 0.0, 0);
             capMesh_.clear();
+            capMesh_.setPlaceRounding(PlaceRounding::Exact());
             extractCap(capShape, depth, capMesh_);
         }
         fullMesh_.copyFrom(capMesh_);
