@@ -276,8 +276,12 @@ void BM_StraightSideAgainstSweep(benchmark::State& state)
 
 BENCHMARK(BM_SplitStar)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_SplitComb)->RangeMultiplier(2)->Range(8, 4096)->Unit(benchmark::kMicrosecond)->Complexity();
+// 1,024 to 262,144 corners: the square walks its four edges over and over;
+// what it tables grows with the edges it has, not with those it walks, and
+// the ratio stays put or falls from row to row (its n against the sweep's
+// n log n).
+BENCHMARK(BM_SquareGoneRoundAgainstSweep)->RangeMultiplier(4)->Range(1024, 262144)->Unit(benchmark::kMillisecond);
 // 1,024 to 65,536 corners (the hairs: a third of them the star's).
-BENCHMARK(BM_SquareGoneRoundAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomStarAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossingCombAgainstSweep)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond);

@@ -317,15 +317,15 @@ std::vector<int> MergePlaces(const std::vector<IntPoint>& at, double reach)
 // counts (the winding numbers shrink by it and keep their signs).
 std::vector<std::vector<int>> NetWalks(const std::vector<std::vector<int>>& loops, size_t* distinct = nullptr)
 {
-    size_t walked = 0, places = 0;
-    for (const std::vector<int>& chain : loops) {
-        walked += chain.size();
+    size_t places = 0;
+    for (const std::vector<int>& chain : loops)
         for (int p : chain)
             places = std::max(places, static_cast<size_t>(p) + 1);
-    }
-    KeyTable<long> count(walked);
+    // The count of each edge, and the edges in the order first walked: both
+    // grow with the distinct edges, not with the edges walked (a loop gone
+    // round many times walks a few edges over and over).
+    KeyTable<long> count;
     std::vector<uint64_t> order;
-    order.reserve(walked);
     for (const std::vector<int>& chain : loops)
         for (size_t e = 0; e < chain.size(); ++e) {
             int a = chain[e], b = chain[(e + 1) % chain.size()];

@@ -1,8 +1,9 @@
 // Faces split into convex pieces by the region their outline winds round:
 // outlines whose region touches itself, has a corner on an edge walked out
-// and back, or runs there and back along one line come out as pieces that
-// cover each point of the region once and nothing else, none of them without
-// area, no corner lying inside a piece's side; none is refused.
+// and back, or runs there and back along one line, outlines with runs of
+// corners on one line and thin strips come out as convex pieces that cover
+// each point of the region once and nothing else, none of them without area,
+// no corner lying inside a piece's side; none is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,19 @@ Outline Flattened(const Face& c, double& tolerance)
     return out;
 }
 
+// The outline in the plane z = 0 turned ax about x and then az about z,
+// scaled and moved.
+Face InPlane(const Outline& p, double ax, double az, double scale = 1.0, Corner3 moved = {0, 0, 0})
+{
+    Face f;
+    for (const Vector2& q : p) {
+        double y = std::cos(ax) * q.y, z = std::sin(ax) * q.y;
+        f.push_back({(std::cos(az) * q.x - std::sin(az) * y) * scale + moved.x,
+                     (std::sin(az) * q.x + std::cos(az) * y) * scale + moved.y, z * scale + moved.z});
+    }
+    return f;
+}
+
 Face Flat(const Outline& p)
 {
     Face f;
@@ -71,11 +86,33 @@ double Area2(const Outline& p)
     return a;
 }
 
+// The pieces of the split with their corners where they lie: the outline's
+// corners and the places it crosses itself.
+std::vector<Outline> PieceCorners(const Outline& outline, const FaceSplit2& split)
+{
+    std::vector<Outline> pieces;
+    for (const std::vector<int>& piece : split.pieces) {
+        Outline corners;
+        for (int k : piece)
+            corners.push_back(k < static_cast<int>(outline.size())
+                                  ? outline[static_cast<size_t>(k)]
+                                  : split.added[static_cast<size_t>(k) - outline.size()]);
+        pieces.push_back(corners);
+    }
+    return pieces;
+}
+
 // What is wrong with the split of the face: "" when it covers each point of
-// its region once and nothing else, no piece is without area and no corner
-// lies inside a piece's side (within onSide of the face's size: the rounding
-// of its coordinates).
-std::string SplitFault(const Face& face, double onSide = 1e-10)
+// its region once and nothing else, every piece is convex and has area, and
+// no corner lies inside a piece's side (within onSide of the face's size: the
+// rounding of its coordinates).  A corner within the tolerance and a grid
+// step of the region (2^30 across) of the straight way between its
+// neighbours is one on a side, and two such corners side by side may lie off
+// the line on either side of it: a piece's corner may turn back by twice
+// that.  The region of a simple outline (crossing and touching itself
+// nowhere) is all it goes round: the pieces' areas then add up to the
+// outline's own.
+std::string SplitFault(const Face& face, double onSide = 1e-10, bool simple = false)
 {
     double tolerance = 0.0;
     Outline outline = Flattened(face, tolerance);
@@ -88,19 +125,28 @@ std::string SplitFault(const Face& face, double onSide = 1e-10)
     FaceSplit2 split;
     if (!SplitFaceOutline2(outline, tolerance, 256, split))
         return "left whole";
-    auto at = [&](int k) {
-        return k < static_cast<int>(outline.size()) ? outline[static_cast<size_t>(k)]
-                                                    : split.added[static_cast<size_t>(k) - outline.size()];
-    };
-    std::vector<Outline> pieces;
-    for (const std::vector<int>& piece : split.pieces) {
-        Outline corners;
-        for (size_t k = 0; k < piece.size(); ++k)
-            corners.push_back(at(piece[k]));
+    const std::vector<Outline> pieces = PieceCorners(outline, split);
+    const double turnBack = 2.0 * (tolerance + size / 1073741824.0);
+    double area = 0.0;
+    for (const Outline& piece : pieces) {
         // However thin (the long thin triangles that tile a thin strip), a piece has area.
-        if (!(std::fabs(Area2(corners)) > 0.0))
+        const double a = Area2(piece);
+        if (!(std::fabs(a) > 0.0))
             return "a piece of no area";
-        pieces.push_back(corners);
+        area += std::fabs(a);
+        for (size_t k = 0; k < piece.size(); ++k) {
+            const Vector2 &p = piece[k], &q = piece[(k + 1) % piece.size()], &r = piece[(k + 2) % piece.size()];
+            if ((q - p).cross(r - q) * (a > 0.0 ? 1.0 : -1.0) < -turnBack * (r - p).length())
+                return "a piece turning back at a corner";
+        }
+    }
+    if (simple) {
+        const double off = area / std::fabs(Area2(outline)) - 1.0;
+        if (!(std::fabs(off) <= 1e-9)) {
+            std::ostringstream text;
+            text << "the pieces' area off the outline's by " << off << " of it";
+            return text.str();
+        }
     }
     // Points across the face: covered once where the outline goes round them, not at all elsewhere.
     for (int i = 0; i < 41; ++i)
@@ -176,13 +222,7 @@ TEST(SplitFaceOutline, SidesWalkedThereAndBackInTiltedPlanesAreCutOnceOver)
         std::rotate(p.begin(), p.begin() + random() % p.size(), p.end());
         double ax = 3 * unit(random), az = 3 * unit(random), scale = std::pow(10.0, -6 + 15 * unit(random));
         Corner3 moved{3 * scale * unit(random), 3 * scale * unit(random), 3 * scale * unit(random)};
-        Face f;
-        for (const Vector2& q : p) {
-            double y = std::cos(ax) * q.y, z = std::sin(ax) * q.y;
-            f.push_back({(std::cos(az) * q.x - std::sin(az) * y) * scale + moved.x,
-                         (std::sin(az) * q.x + std::cos(az) * y) * scale + moved.y, z * scale + moved.z});
-        }
-        std::string fault = SplitFault(f);
+        std::string fault = SplitFault(InPlane(p, ax, az, scale, moved));
         if (!fault.empty() && faults++ == 0)
             first = "face " + std::to_string(face) + ": " + fault;
     }
@@ -205,13 +245,8 @@ TEST(SplitFaceOutline, LargeCombsCrossingThemselvesAreCutOnceOver)
         }
         for (double tilt : {0.0, 0.5})
             for (double scale : {1e-6, 1.0, 1e9}) {
-                Face f;
-                for (const Vector2& q : p) {
-                    double y = std::cos(tilt) * q.y, z = std::sin(tilt) * q.y;
-                    f.push_back({(std::cos(0.3) * q.x - std::sin(0.3) * y) * scale,
-                                 (std::sin(0.3) * q.x + std::cos(0.3) * y) * scale, z * scale});
-                }
-                EXPECT_EQ(SplitFault(f), "") << p.size() << " corners, tilt " << tilt << ", scale " << scale;
+                EXPECT_EQ(SplitFault(InPlane(p, tilt, 0.3, scale)), "")
+                    << p.size() << " corners, tilt " << tilt << ", scale " << scale;
             }
     }
 }
@@ -303,20 +338,140 @@ TEST(SplitFaceOutline, AStripThinnerThanTheOnEdgeBoundVanishesAndOneWiderStays)
         FaceSplit2 split;
         ASSERT_TRUE(SplitFaceOutline2(flat, tolerance, 256, split)) << steps;
         double area = 0.0;
-        for (const std::vector<int>& piece : split.pieces) {
-            Outline corners;
-            for (int k : piece)
-                corners.push_back(k < static_cast<int>(flat.size())
-                                      ? flat[static_cast<size_t>(k)]
-                                      : split.added[static_cast<size_t>(k) - flat.size()]);
-            area += std::fabs(Area2(corners));
-        }
+        for (const Outline& piece : PieceCorners(flat, split))
+            area += std::fabs(Area2(piece));
         const double lost = (std::fabs(Area2(flat)) - area) / (2.0 * h * size);
         if (steps < 3.07)
             EXPECT_NEAR(lost, 1.0, 0.01) << steps << " grid steps";
         else
             EXPECT_NEAR(lost, 0.0, 1e-6) << steps << " grid steps";
     }
+}
+
+// The closed outline through the corners, the side from each corner to the
+// next cut into as many parts as that corner says, the cuts bunched towards
+// its start (apart unevenly, as a model's corners lie).
+Outline CutSides(const std::vector<std::pair<Vector2, int>>& corners)
+{
+    Outline out;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const Vector2 &a = corners[k].first, &b = corners[(k + 1) % corners.size()].first;
+        const int parts = corners[k].second;
+        for (int j = 0; j < parts; ++j)
+            out.push_back(a + (b - a) * (static_cast<double>(j * (j + 1)) / (parts * (parts + 1))));
+    }
+    return out;
+}
+
+// The outline with each corner moved by up to `steps` grid steps (of the
+// 2^30 across its box) across and up, the way the sines of its number say.
+Outline Jittered(const Outline& p, double steps)
+{
+    Vector2 low = p[0], high = p[0];
+    for (const Vector2& q : p) {
+        low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+        high = Vector2(std::max(high.x, q.x), std::max(high.y, q.y));
+    }
+    const double reach = steps * std::max(high.x - low.x, high.y - low.y) / 1073741824.0;
+    Outline out;
+    for (size_t k = 0; k < p.size(); ++k)
+        out.push_back(p[k] + Vector2(std::sin(2.3 * k), std::sin(1.7 * k + 1)) * reach);
+    return out;
+}
+
+// Outlines with runs of corners on one line (sides cut into many corners, a
+// comb whose back, teeth and gaps are cut, a notched strip, an L), started at
+// every corner, walked both ways, flat and tilted, their corners on the line
+// or up to 1.8 grid steps off it (within what counts as on it): the corners
+// of a run are laid aside one onto the next in an order that depends on
+// where the walk starts and on which corners are straight before their
+// neighbours go (a run through the first corner is laid aside from both of
+// its ends, onto corners that have some laid aside already), and each comes
+// back as a corner of the piece whose side runs past it.
+TEST(SplitFaceOutline, EveryCornerOfAStraightRunIsACornerOfThePieceAlongIt)
+{
+    struct Case {
+        std::string name;
+        Outline outline;
+    };
+    // Three teeth, the gaps between them on one line.
+    const std::vector<std::pair<Vector2, int>> comb = {{{0, 0}, 9}, {{9, 0}, 3}, {{9, 3}, 2}, {{8, 3}, 3},
+                                                       {{8, 1}, 2}, {{6, 1}, 3}, {{6, 3}, 2}, {{5, 3}, 3},
+                                                       {{5, 1}, 2}, {{3, 1}, 3}, {{3, 3}, 3}, {{0, 3}, 3}};
+    const std::vector<Case> cases = {
+        {"a notched strip, its bottom cut into 12",
+         CutSides(
+             {{{0, 0}, 12}, {{12, 0}, 1}, {{12, 2}, 4}, {{7, 2}, 3}, {{6, 0.8}, 3}, {{5, 2}, 4}, {{0, 2}, 1}})},
+        {"an L, every side cut into 3 to 6",
+         CutSides({{{0, 0}, 6}, {{6, 0}, 3}, {{6, 2}, 4}, {{2, 2}, 5}, {{2, 6}, 3}, {{0, 6}, 6}})},
+        {"a comb, its back cut into 9, its teeth and gaps into 2 and 3", CutSides(comb)},
+        {"a square, each side cut into 5", CutSides({{{0, 0}, 5}, {{4, 0}, 5}, {{4, 4}, 5}, {{0, 4}, 5}})},
+    };
+    for (const Case& c : cases)
+        for (double off : {0.0, 1.8})
+            for (size_t start = 0; start < c.outline.size(); ++start)
+                for (bool backwards : {false, true})
+                    for (double tilt : {0.0, 0.7}) {
+                        Outline p = Jittered(c.outline, off);
+                        std::rotate(p.begin(), p.begin() + static_cast<long>(start), p.end());
+                        if (backwards)
+                            std::reverse(p.begin(), p.end());
+                        EXPECT_EQ(SplitFault(InPlane(p, tilt, 0.4), 3e-9, true), "")
+                            << c.name << ", " << off << " grid steps off, from corner " << start
+                            << (backwards ? " backwards" : "") << ", tilt " << tilt;
+                    }
+}
+
+// A strip `length` long and `strip` grid steps tall (of the 2^30 steps
+// across it) with teeth 3 tall standing on it, each from and to the places
+// along it given.
+Outline TeethOnAStrip(double length, double strip, const std::vector<std::pair<double, double>>& teeth)
+{
+    const double h = strip * length / 1073741824.0;
+    Outline p = {{0, 0}, {length, 0}, {length, h}};
+    for (auto tooth = teeth.rbegin(); tooth != teeth.rend(); ++tooth)
+        p.insert(p.end(), {{tooth->second, h}, {tooth->second, h + 3}, {tooth->first, h + 3}, {tooth->first, h}});
+    p.emplace_back(0, h);
+    return p;
+}
+
+// `count` teeth 1 wide, a step apart, the first from 1 to 2.
+std::vector<std::pair<double, double>> EvenTeeth(int count)
+{
+    std::vector<std::pair<double, double>> teeth;
+    for (int i = 1; i <= count; ++i)
+        teeth.emplace_back(2.0 * i - 1, 2.0 * i);
+    return teeth;
+}
+
+// Strips a few grid steps tall with teeth standing on them, turned in their
+// plane and walked both ways: the sweep cuts the strip into long triangles,
+// some with all their corners on one line (the teeth's feet), which are left
+// out.  Those side by side are taken as one, and each of their corners that
+// stands between the ends of a side they share with a piece kept goes into
+// that side: the pieces kept cover the strip and the teeth, convex, with no
+// corner inside a side.
+TEST(SplitFaceOutline, PiecesOnALineAlongAThinStripGiveTheirCornersToThePiecesBeside)
+{
+    struct Case {
+        std::string name;
+        Outline outline;
+    };
+    const std::vector<Case> cases = {
+        {"8 teeth on a strip 4 grid steps tall", TeethOnAStrip(17, 4, EvenTeeth(8))},
+        {"20 teeth on a strip 10 grid steps tall", TeethOnAStrip(41, 10, EvenTeeth(20))},
+        {"6 teeth of uneven widths and gaps on a strip 5 grid steps tall",
+         TeethOnAStrip(20, 5, {{0.6, 1.1}, {2.9, 5.9}, {7.4, 8.9}, {9.8, 10.8}, {12.4, 14.4}, {15.6, 19.2}})},
+    };
+    for (const Case& c : cases)
+        for (double turn : {0.0, 0.5})
+            for (bool backwards : {false, true}) {
+                Outline p(c.outline);
+                if (backwards)
+                    std::reverse(p.begin(), p.end());
+                EXPECT_EQ(SplitFault(InPlane(p, 0.0, turn), 1e-10, true), "")
+                    << c.name << ", turned " << turn << (backwards ? ", backwards" : "");
+            }
 }
 
 }  // namespace
