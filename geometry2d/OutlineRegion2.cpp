@@ -27,6 +27,19 @@ const double kGridSteps = 1073741824.0;  // 2^30
 const cInt kHalfGrid = 536870912;        // 2^29
 // Edges an outline may walk more often than twice each, in all.
 const size_t kMostRepeatedEdges = 256;
+
+// The most corners a walk of n corners may have once the places on its
+// edges are put in.  Where edges only meet (T-junctions, a comb's teeth
+// along a thin strip's other side) each place lies on an edge or two, and
+// the walk grows by no more than its places; more is an outline that lies
+// on itself over and over (one squeezed onto a line, its long edges each
+// passing every place), whose corners would grow with the square of its
+// edges: it is refused, as one that walks its edges many times over is.
+size_t MostCornersPut(size_t n)
+{
+    return 4 * n + kMostRepeatedEdges;
+}
+
 // Grid steps beyond the tolerance within which a crossing Clipper rounded is
 // the place it meets, and within which a place lies on a line.
 const double kSamePlaceSteps = 4.0;
@@ -213,8 +226,11 @@ private:
 
 // Puts into the closed walk ids (places at[id]) every place of the tree
 // that lies within onLine grid steps of one of its edges, between the
-// edge's ends, as a corner of that edge in its order along it.
-void PutPlacesOnEdges(const std::vector<IntPoint>& at, const PlaceTree& tree, double onLine, std::vector<int>& ids)
+// edge's ends, as a corner of that edge in its order along it.  Answers
+// false, leaving ids as they were, where the walk would then have more
+// than `most` corners.
+bool PutPlacesOnEdges(const std::vector<IntPoint>& at, const PlaceTree& tree, double onLine, size_t most,
+                      std::vector<int>& ids)
 {
     std::vector<std::pair<double, int>> on;
     std::vector<int> loop;
@@ -233,12 +249,15 @@ void PutPlacesOnEdges(const std::vector<IntPoint>& at, const PlaceTree& tree, do
             if (along > 0.0 && along < length2 && off <= onLine * std::sqrt(length2))
                 on.emplace_back(along, p);
         });
+        if (loop.size() + 1 + on.size() + (ids.size() - e - 1) > most)
+            return false;
         std::sort(on.begin(), on.end());
         loop.push_back(a);
         for (const auto& o : on)
             loop.push_back(o.second);
     }
     ids.swap(loop);
+    return true;
 }
 
 // Calls near(p, q) for each two places p and q of ids (p with itself too)
@@ -684,7 +703,8 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
             if (place[i] == static_cast<int>(i))
                 distinctPlaces.push_back(static_cast<int>(i));
         PlaceTree placeTree(at, distinctPlaces);
-        PutPlacesOnEdges(at, placeTree, onLine, chain);
+        if (!PutPlacesOnEdges(at, placeTree, onLine, MostCornersPut(chain.size()), chain))
+            return false;
     }
 
     // Clipper's time grows with the square of the edges that lie on one
@@ -896,7 +916,8 @@ bool FindOutlineRegion2(const std::vector<Vector2>& points, double tolerance, Ou
             usedPlaces.push_back(static_cast<int>(id));
     PlaceTree grid(all, usedPlaces);
     for (std::vector<int>& ids : loops)
-        PutPlacesOnEdges(all, grid, onLine, ids);
+        if (!PutPlacesOnEdges(all, grid, onLine, MostCornersPut(ids.size()), ids))
+            return false;
     // Edges that the loops, with those corners, now walk both ways (a part
     // no wider than the reach) cancel, and a walk that passes a place twice
     // is cut there into loops that do not.

@@ -3,7 +3,8 @@
 // and back, or runs there and back along one line, outlines with runs of
 // corners on one line and thin strips come out as convex pieces that cover
 // each point of the region once and nothing else, none of them without area,
-// no corner lying inside a piece's side; none is refused.
+// no corner lying inside a piece's side; none is refused but an outline
+// squeezed onto a line that lies on itself over and over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -472,6 +473,35 @@ TEST(SplitFaceOutline, PiecesOnALineAlongAThinStripGiveTheirCornersToThePiecesBe
                 EXPECT_EQ(SplitFault(InPlane(p, 0.0, turn), 1e-10, true), "")
                     << c.name << ", turned " << turn << (backwards ? ", backwards" : "");
             }
+}
+
+}  // namespace
+
+namespace {
+
+// A star of 16,000 corners whose spikes lie over one another all round, one corner lifted
+// thousands of times the star's size off its plane: laid into the plane of Newell's normal, which
+// that corner tilts up on end, the star is squeezed onto a line a few hundred grid steps thick, and
+// its long edges each pass within a grid step or two of thousands of its places.  Put in as
+// corners of those edges, they would grow the outline eighty-fold (and with the square of its
+// corners on a line): such an outline lies on itself over and over and is refused, where the same
+// star unlifted is cut into pieces.
+TEST(OutlineRegion, AnOutlineSqueezedOntoALineLyingOnItselfOverAndOverIsRefused)
+{
+    std::mt19937 random(16000);
+    std::uniform_real_distribution<double> reach(0.2, 1.0);
+    Face star;
+    const int corners = 16000;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2.0 * M_PI * k / corners, r = reach(random);
+        star.push_back({r * std::cos(angle), r * std::sin(angle), 0.0});
+    }
+    double tolerance = 0.0;
+    OutlineRegion2 region;
+    EXPECT_TRUE(FindOutlineRegion2(Flattened(star, tolerance), tolerance, region));
+    EXPECT_FALSE(region.loops.empty());
+    star[12175].z = 9230.0;
+    EXPECT_FALSE(FindOutlineRegion2(Flattened(star, tolerance), tolerance, region));
 }
 
 }  // namespace
