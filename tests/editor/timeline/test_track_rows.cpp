@@ -275,6 +275,8 @@ TEST_F(TrackRowsTest, HeaderHeldBelowTheLastRowScrollsEvery200ms)
 {
     DimenTrackHeader* h = Header(0);
     const POINT p = At(h, 20, 10);
+    // Long after any move an earlier test made over a header: the first move here is acted on.
+    dmxwin::AdvanceClock(1000);
     MouseMove(p.x, p.y);
     MouseDown(p.x, p.y);
     const POINT below = At(h, 20, 100);
