@@ -27,17 +27,35 @@ int LeadingExponent(double magnitude, int radix)
 
 }  // namespace
 
+namespace {
+
+// Half the step between neighbouring numbers of `significant` digits in the radix at a size.
+double SignificantStep(double magnitude, int radix, int significant)
+{
+    if (significant <= 0 || !(magnitude > 0.0))
+        return 0.0;
+    return 0.5 * std::pow(static_cast<double>(radix), LeadingExponent(magnitude, radix) - significant + 1);
+}
+
+}  // namespace
+
 double PlaceRounding::step(double magnitude) const
 {
     magnitude = std::fabs(magnitude);
     if (!std::isfinite(magnitude))
         return 0.0;
-    double half = 0.0;
-    if (significant_ > 0 && magnitude > 0.0)
-        half = 0.5 * std::pow(static_cast<double>(radix_), LeadingExponent(magnitude, radix_) - significant_ + 1);
+    double half = SignificantStep(magnitude, radix_, significant_);
     if (decimals_ != kNoDecimals)
         half = std::max(half, 0.5 * std::pow(10.0, -decimals_));
+    // A text file's places were most often held as floats before they were printed.
+    if (text_ != Text::No)
+        half = std::max(half, SignificantStep(magnitude, 2, kFloatDigits));
     return std::isfinite(half) ? half : DBL_MAX;
+}
+
+double PlaceRounding::widthStep(double magnitude) const
+{
+    return text_ == Text::Whole ? 0.0 : step(magnitude);
 }
 
 void DecimalKeeping::see(const char* begin, const char* end)
@@ -90,9 +108,16 @@ void DecimalKeeping::see(const char* text)
     see(text, text + std::strlen(text));
 }
 
+void DecimalKeeping::take(const DecimalKeeping& other)
+{
+    fraction_ = fraction_ || other.fraction_;
+    significant_ = std::max(significant_, other.significant_);
+    decimals_ = std::max(decimals_, other.decimals_);
+}
+
 PlaceRounding DecimalKeeping::rounding() const
 {
     if (!fraction_)
-        return PlaceRounding::Exact();
+        return PlaceRounding::WholeNumbers();
     return PlaceRounding::Digits(std::clamp(significant_, kFewestDigits, 400), decimals_);
 }

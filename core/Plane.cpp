@@ -138,15 +138,17 @@ double SpreadAlong(const Vector3* points, int n, const Vector3& axis)
 // the face has on that axis, and by what this program's arithmetic made of the places (computed
 // here, converted from text, or moved and turned on the way in, which mixes the axes: at the
 // largest size on any axis), two corners moved apart twice that.  The keeping's step is each
-// axis's own: a face far off along x keeps its digits across y and z.
-double RoundingSpread(const Vector3* points, int n, const Vector3& axis, const PlaceRounding& rounding)
+// axis's own: a face far off along x keeps its digits across y and z.  `step` is the keeping's
+// step for a plane (PlaceRounding::step) or for a width (PlaceRounding::widthStep).
+double RoundingSpread(const Vector3* points, int n, const Vector3& axis, const PlaceRounding& rounding,
+                      double (PlaceRounding::*step)(double) const)
 {
     Vector3 largest(0.0, 0.0, 0.0);
     for (int k = 0; k < n; ++k)
         largest = Vector3(std::max(largest.x, std::fabs(points[k].x)), std::max(largest.y, std::fabs(points[k].y)),
                           std::max(largest.z, std::fabs(points[k].z)));
     const double arithmetic = kOwnArithmetic * std::max({largest.x, largest.y, largest.z});
-    auto moved = [&](double size) { return rounding.step(size) + arithmetic; };
+    auto moved = [&](double size) { return (rounding.*step)(size) + arithmetic; };
     return 2.0 * (std::fabs(axis.x) * moved(largest.x) + std::fabs(axis.y) * moved(largest.y) +
                   std::fabs(axis.z) * moved(largest.z));
 }
@@ -229,7 +231,8 @@ bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding)
     const double width = widest.length();
     if (!(width > kOwnArithmetic * (extent + magnitude)))
         return true;
-    return width <= kOffTheLine * RoundingSpread(corners, n, widest * (1.0 / width), rounding);
+    return width <= kOffTheLine * RoundingSpread(corners, n, widest * (1.0 / width), rounding,
+                                                 &PlaceRounding::widthStep);
 }
 
 int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding)
@@ -264,7 +267,7 @@ int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, 
     }
     double side = sum.dot(fitted);
     const SumMeasure measure{length, computed, perimeter, SpreadAlong(points, n, fitted),
-                             RoundingSpread(points, n, fitted, rounding)};
+                             RoundingSpread(points, n, fitted, rounding, &PlaceRounding::step)};
     switch (JudgeSum(measure)) {
     case SumTrust::Normal: return setThrough(points, n, sum * (1.0 / length));
     case SumTrust::Winding: break;

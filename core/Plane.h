@@ -13,8 +13,8 @@ struct Plane3 {
     Plane3() = default;
     // The plane through three points (result code dropped).
     Plane3(const Vector3& p, const Vector3& q, const Vector3& r) { setFromPoints(p, q, r); }
-    // The plane of a polygon by Newell's method (result code dropped).
-    explicit Plane3(const qrqrArray<Vector3>& points) { setFromPolygon(points); }
+    // The plane of a polygon of places kept as `rounding` says (result code dropped).
+    Plane3(const qrqrArray<Vector3>& points, const PlaceRounding& rounding) { setFromPolygon(points, rounding); }
 
     // Each setter answers 0 when the plane was set and -1 when the input was
     // degenerate; the plane is then normal (0, 0, 0) with d = 0.
@@ -37,9 +37,8 @@ struct Plane3 {
     // a twisted quad, a figure eight of equal lobes) the side of `facing` when
     // that is not along the plane, else the side of what is left of the sum.
     // Fewer than 3 points, or corners on one line, are degenerate.
-    int setFromPolygon(const Vector3* points, int n, const Vector3& facing = Vector3(0.0, 0.0, 0.0),
-                       const PlaceRounding& rounding = PlaceRounding());
-    int setFromPolygon(const qrqrArray<Vector3>& points, const PlaceRounding& rounding = PlaceRounding());
+    int setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding);
+    int setFromPolygon(const qrqrArray<Vector3>& points, const PlaceRounding& rounding);
 
 private:
     int setDegenerate();

@@ -15,7 +15,6 @@ namespace {
 
 void CopyVectors(const MeshBuilder& source, MeshBuilder& target)
 {
-    TakePlaceRounding(source, target);
     for (int i = 0; i < source.pointCount(); ++i)
         target.addPoint(source.point(i));
     for (int i = 0; i < source.uvCount(); ++i)
@@ -90,7 +89,7 @@ private:
     qrqrArray<Vector2> flat_{0, 10};
     Vector3 axisU_, axisV_, normal_;
     double tolerance_ = 0.0;
-    std::vector<int> v_, t_, n_, addedPoints_;
+    std::vector<int> addedPoints_;
     std::vector<Vector2> outline_;
     FaceSplit2 split_;
 };
@@ -112,9 +111,13 @@ bool ConvexSplitter::project(const MeshBuilder& source, const PolygonCopy& poly)
         if (i >= 0 && i < source.normalCount() && UsableNormal(source.normal(i)))
             given = given + NormalizeVector3(source.normal(i));
     }
+    // A piece of a face split before lies in that face's plane.
     Plane3 plane;
-    plane.setFromPolygon(corners_.count() > 0 ? &corners_.item(0) : nullptr, corners_.count(), given,
-                         source.placeRounding());
+    if (poly.traits.hasPlane())
+        plane.normal = poly.traits.plane;
+    else
+        plane.setFromPolygon(corners_.count() > 0 ? &corners_.item(0) : nullptr, corners_.count(), given,
+                             poly.traits.rounding);
     const Vector3& normal = plane.normal;
     if (!UsableNormal(normal))
         return false;
@@ -193,11 +196,12 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
         OutlineRegion2 region;
         if (FindOutlineRegion2(outline_, tolerance_, region) && region.loops.empty())
             return -1;
+        // The face is handed out whole: as one piece here, or as it was by the caller.
+        std::printf("extractPolygon exception, extractLoop called.\n");
         if (!wholeWhenUncut)
             return 0;
         // The whole loop as one piece, less corners at the place of the
         // corner before them.
-        std::printf("extractPolygon exception, extractLoop called.\n");
         pieces.emplace_back();
         std::vector<int>& whole = pieces.back();
         for (int k = 0; k < poly.count; ++k)
@@ -221,47 +225,45 @@ int ConvexSplitter::appendPieces(const PolygonCopy& poly, MeshBuilder& target, b
     int planeNormal = -1;
     // Every piece lies in the face's plane: smoothed and drawn by it, not by the plane its own
     // few corners would give (a thin piece of rounded places would tilt by their rounding).
-    PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target);
-    const int facePlane = mesh ? mesh->addFacePlane(normal_) : -1;
-    for (std::vector<int>& piece : pieces) {
+    PolygonCopy piece;
+    piece.kind = MeshFaceKind;
+    piece.part = poly.part;
+    piece.smoothingGroup = poly.smoothingGroup;
+    piece.traits = poly.traits;
+    piece.traits.plane = normal_;
+    for (std::vector<int>& corners : pieces) {
         // The pieces turn the way the outline does, which for an outline
         // whose area cancels is the way of its rounding.
         double area = 0.0;
-        for (size_t k = 1; k + 1 < piece.size(); ++k)
-            area += (flatOf(piece[k]) - flatOf(piece[0])).cross(flatOf(piece[k + 1]) - flatOf(piece[0]));
+        for (size_t k = 1; k + 1 < corners.size(); ++k)
+            area += (flatOf(corners[k]) - flatOf(corners[0])).cross(flatOf(corners[k + 1]) - flatOf(corners[0]));
         if (area < 0.0)
-            std::reverse(piece.begin(), piece.end());
-        size_t kc = piece.size();
-        v_.assign(kc, 0);
-        t_.assign(kc, 0);
-        n_.assign(kc, 0);
-        for (size_t k = 0; k < kc; ++k) {
-            int corner = cornerOf(piece[k]);
-            v_[k] = pointOf(piece[k], poly);
-            if (poly.uvCount > 0)
-                t_[k] = poly.uvs.item(corner);
-            if (poly.normalCount > 0) {
-                n_[k] = poly.normals.item(corner);
-                if (n_[k] < 0 || n_[k] >= target.normalCount() || !UsableNormal(target.normal(n_[k]))) {
+            std::reverse(corners.begin(), corners.end());
+        const int m = static_cast<int>(corners.size());
+        piece.count = m;
+        piece.uvCount = poly.uvCount > 0 ? m : 0;
+        piece.normalCount = poly.normalCount > 0 ? m : 0;
+        piece.vertices.setCount(m);
+        piece.uvs.setCount(piece.uvCount);
+        piece.normals.setCount(piece.normalCount);
+        for (int k = 0; k < m; ++k) {
+            const int at = corners[static_cast<size_t>(k)], corner = cornerOf(at);
+            piece.vertices.item(k) = pointOf(at, poly);
+            if (piece.uvCount > 0)
+                piece.uvs.item(k) = poly.uvs.item(corner);
+            if (piece.normalCount > 0) {
+                int normal = poly.normals.item(corner);
+                if (normal < 0 || normal >= target.normalCount() || !UsableNormal(target.normal(normal))) {
                     if (planeNormal < 0)
                         planeNormal = target.addNormal(normal_);
-                    n_[k] = planeNormal;
+                    normal = planeNormal;
                 }
+                piece.normals.item(k) = normal;
             }
         }
-        int m = static_cast<int>(kc);
-        int added = target.addPolygon(0, poly.part, m, v_.data(), poly.uvCount > 0 ? m : 0, t_.data(),
-                                      poly.normalCount > 0 ? m : 0, n_.data(), poly.smoothingGroup);
-        if (mesh && added >= 0 && added < mesh->polygonCount())
-            mesh->face(added).plane = facePlane;
+        piece.addTo(target);
     }
     return static_cast<int>(pieces.size());
-}
-
-void AddPolygonCopy(const PolygonCopy& poly, MeshBuilder& target)
-{
-    target.addPolygon(poly.kind, poly.part, poly.count, poly.vertices.data(), poly.uvCount, poly.uvs.data(),
-                      poly.normalCount, poly.normals.data(), poly.smoothingGroup);
 }
 
 // True when polygon poly of mesh is a face that a fan from its first corner
@@ -287,7 +289,7 @@ int extractPolygon(const MeshBuilder& source, MeshBuilder& target, int* empty)
         poly.smoothingGroup = -1;
         if (splitter.convex(true)) {
             poly.kind = MeshFaceKind;
-            AddPolygonCopy(poly, target);
+            poly.addTo(target);
         } else if (splitter.appendPieces(poly, target, true) < 0 && empty) {
             ++*empty;
         }
@@ -311,7 +313,6 @@ int SplitConcaveFaces(PolyMesh& mesh, int* empty)
     CopyVectors(mesh, split);
     split.reserveFaces(mesh.polygonCount());
     int count = 0;
-    std::vector<int> planeMap;
     for (int i = 0; i < mesh.polygonCount(); ++i) {
         poly.read(mesh, i);
         int pieces = i >= first && NeedsSplit(mesh, poly, splitter) ? splitter.appendPieces(poly, split, false)
@@ -321,8 +322,7 @@ int SplitConcaveFaces(PolyMesh& mesh, int* empty)
         } else if (pieces < 0 && empty) {
             ++*empty;
         } else if (pieces == 0) {
-            AddPolygonCopy(poly, split);
-            split.takeFacePlane(split.polygonCount() - 1, mesh, i, planeMap);
+            poly.addTo(split);
         }
     }
     mesh = split;
@@ -368,15 +368,14 @@ int unifyVertices(const MeshBuilder& source, MeshBuilder& target)
         corners.assign(static_cast<size_t>(poly.count), 0);
         for (int k = 0; k < poly.count; ++k)
             corners[static_cast<size_t>(k)] = map.at(next++);
-        target.addPolygon(0, poly.part, poly.count, corners.data(), poly.count, corners.data(), poly.count,
-                          corners.data(), -1);
+        AddPolygonLike(source, i, target, 0, poly.part, poly.count, corners.data(), poly.count, corners.data(),
+                       poly.count, corners.data(), -1);
     }
     return 0;
 }
 
 int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
 {
-    TakePlaceRounding(source, target);
     int n = source.pointCount();
     qrqrArray<Interval> spans(n, 10);
     for (int i = 0; i < n; ++i)
@@ -403,25 +402,34 @@ int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
         target.addNormal(source.normal(i));
 
     PolygonCopy poly;
-    PolygonBuilder builder(target, 0);
+    std::vector<int> welded;  // a polygon's points, welded
     for (int i = 0; i < source.polygonCount(); ++i) {
         poly.read(source, i);
-        builder.reset();
-        builder.setPart(poly.part);
+        poly.kind = MeshFaceKind;
+        poly.smoothingGroup = -1;
+        // The corners kept, moved down in place: a corner at the point of the one before it
+        // goes.
+        int kept = 0;
         if (AllInRange(poly.vertices, poly.count, n)) {
+            welded.resize(static_cast<size_t>(poly.count));
+            for (int k = 0; k < poly.count; ++k)
+                welded[static_cast<size_t>(k)] = newIndex[static_cast<size_t>(poly.vertices.item(k))];
             for (int k = 0; k < poly.count; ++k) {
-                int prev = k == 0 ? poly.count - 1 : k - 1;
-                int here = newIndex[static_cast<size_t>(poly.vertices.item(k))];
-                if (poly.count > 1 && here == newIndex[static_cast<size_t>(poly.vertices.item(prev))])
+                const int here = welded[static_cast<size_t>(k)];
+                if (poly.count > 1 && here == welded[static_cast<size_t>(k == 0 ? poly.count - 1 : k - 1)])
                     continue;
-                builder.addVertex(here);
+                poly.vertices.item(kept) = here;
                 if (poly.uvCount)
-                    builder.addUV(poly.uvs.item(k));
+                    poly.uvs.item(kept) = poly.uvs.item(k);
                 if (poly.normalCount)
-                    builder.addNormal(poly.normals.item(k));
+                    poly.normals.item(kept) = poly.normals.item(k);
+                ++kept;
             }
         }
-        builder.emit();
+        poly.count = kept;
+        poly.uvCount = poly.uvCount ? kept : 0;
+        poly.normalCount = poly.normalCount ? kept : 0;
+        poly.addTo(target);
     }
     return 0;
 }

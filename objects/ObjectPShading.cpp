@@ -12,7 +12,8 @@
 namespace {
 
 // The normal a face without normals is lit by: its own plane's, of its
-// corners' places in the world (zero where a corner lies outside them).
+// corners' places in the world (zero where a corner lies outside them),
+// judged by the keeping of its places.
 Vector3 WorldFaceNormal(const MeshFace& f, const qrqrArray<Vector3>& points)
 {
     std::vector<Vector3> corners;
@@ -23,7 +24,7 @@ Vector3 WorldFaceNormal(const MeshFace& f, const qrqrArray<Vector3>& points)
         corners.push_back(points.item(v));
     }
     Plane3 plane;
-    plane.setFromPolygon(corners.data(), f.count);
+    plane.setFromPolygon(corners.data(), f.count, Vector3(0.0, 0.0, 0.0), f.rounding);
     return plane.normal;
 }
 

@@ -224,8 +224,12 @@ void RenderVertexTable::addPiece(void* context, DicePolygon& piece)
     Vector3 zero(0.0, 0.0, 0.0);
     Vector3 planeNormal = zero;
     if (piece.normalCount == 0 && piece.count >= 3) {
+        // A piece of a split face lies in that face's plane.
         Plane3 plane;
-        plane.setFromPolygon(&piece.positions.item(0), piece.count);
+        if (piece.traits.hasPlane())
+            plane.normal = piece.traits.plane;
+        else
+            plane.setFromPolygon(&piece.positions.item(0), piece.count, zero, piece.traits.rounding);
         planeNormal = plane.normal;
     }
     int first = table->indices.count();
@@ -249,6 +253,7 @@ bool FillDicePolygon(const PolyMesh& mesh, int i, DicePolygon& p, bool cartoon, 
     const MeshFace& f = mesh.face(i);
     bool facing = false;
     p.part = f.part;
+    p.traits = mesh.faceTraits(i);
     p.resize(f.count);
     p.uvCount = f.uvIndices ? f.count : 0;
     p.normalCount = f.normalIndices ? f.count : 0;
@@ -396,6 +401,7 @@ void dicePolygon(int axis, DicePolygon& polygon, const Vector3& s, const Vector3
         double slabLo = static_cast<double>(j) * size + o.component(axis);
         double slabHi = slabLo + size;
         piece.part = polygon.part;
+        piece.traits = polygon.traits;
         piece.resize(0);
         piece.uvCount = polygon.uvCount ? 1 : 0;
         piece.normalCount = polygon.normalCount ? 1 : 0;
@@ -444,8 +450,9 @@ void AddPieceToMesh(void* context, DicePolygon& piece)
         if (piece.normalCount)
             m[static_cast<size_t>(k)] = target.addNormal(piece.normals.item(k));
     }
-    target.addPolygon(0, piece.part, piece.count, v.data(), piece.uvCount, t.data(), piece.normalCount, m.data(),
-                      -1);
+    const int added = target.addPolygon(0, piece.part, piece.count, v.data(), piece.uvCount, t.data(),
+                                        piece.normalCount, m.data(), -1);
+    target.setFaceTraits(added, piece.traits);
 }
 
 }  // namespace

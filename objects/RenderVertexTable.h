@@ -29,6 +29,7 @@ struct DicePolygon {
     qrqrArray<Vector3> positions{0, 16};
     qrqrArray<Vector3> uvs{0, 16};
     qrqrArray<Vector3> normals{0, 16};
+    FaceTraits traits;  // of the face it is cut from
 
     // Sets the corner count, growing the three arrays as needed.
     void resize(int n);

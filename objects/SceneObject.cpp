@@ -361,8 +361,7 @@ bool SceneObject::hitTestSegmentAt(const Vector3& start, const Vector3& end, int
         }
         if (nonNegative && negative)
             continue;
-        Plane3 plane;
-        plane.setFromPolygon(corners);
+        const Plane3 plane = m->polygonPlane(i);
         if (plane.normal.lengthSquared() == 0.0)
             continue;
         double d0 = plane.normal.dot(s) + plane.d;

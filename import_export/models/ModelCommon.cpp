@@ -103,7 +103,6 @@ int DropUnusableFaces(PolyMesh& mesh)
         return usable;
     };
     PolyMesh kept;
-    TakePlaceRounding(mesh, kept);
     for (int i = 0; i < mesh.pointCount(); ++i)
         if (points[static_cast<size_t>(i)] >= 0)
             kept.addPoint(mesh.point(i));
@@ -125,7 +124,8 @@ int DropUnusableFaces(PolyMesh& mesh)
             ++dropped;
             continue;
         }
-        kept.addPolygon(f.kind, f.part, f.count, v.data(), nUV, t.data(), nNormals, n.data(), f.smoothingGroup);
+        AddPolygonLike(mesh, i, kept, f.kind, f.part, f.count, v.data(), nUV, t.data(), nNormals, n.data(),
+                       f.smoothingGroup);
     }
     mesh = kept;
     return dropped;

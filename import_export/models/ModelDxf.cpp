@@ -252,7 +252,8 @@ private:
     std::unordered_map<std::string, int> layerIndex_;
     std::vector<std::string> layerMaterials_;                    // per layer, empty for none
     std::unordered_map<std::string, std::string> materialKeys_;  // lookup text to the first entry
-    DecimalKeeping keeping_;                                     // of the corners' places
+    std::vector<DecimalKeeping> keeping_;                        // of each point, as its digits show it
+    DecimalKeeping cornerKeeping_[4];                            // of the face being read
     Vector3 corners_[4];
     unsigned received_ = 0;  // bits of the twelve coordinate values met
     bool inFace_ = false;
@@ -284,8 +285,10 @@ void DxfReader::commit()
     if (received_ != 0xFFF)
         return;
     int v[4];
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         v[k] = mesh_.addPoint(corners_[k]);
+        keeping_.push_back(cornerKeeping_[k]);
+    }
     mesh_.addPolygon(MeshFaceKind, currentLayer(), 4, v, 0, nullptr, 0, nullptr, -1);
 }
 
@@ -344,6 +347,8 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                     commit();
                 inFace_ = true;
                 received_ = 0;
+                for (DecimalKeeping& keeping : cornerKeeping_)
+                    keeping = DecimalKeeping();
                 faceLine_ = codeLine;
             } else if (inEntities && inFace_) {
                 commit();  // another entity ends the face
@@ -362,7 +367,9 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
                 const int k = static_cast<int>(number % 10), axis = static_cast<int>(number / 10) - 1;
                 // A value that is not a number, or too large, drops its face later.
                 const std::string digits = SkipBlanks(value);
-                keeping_.see(digits.data(), digits.data() + digits.find_last_not_of(" \t") + 1);
+                const size_t last = digits.find_last_not_of(" \t");
+                if (last != std::string::npos)
+                    cornerKeeping_[k].see(digits.data(), digits.data() + last + 1);
                 double v = std::strtod(digits.c_str(), nullptr);
                 Vector3& c = corners_[k];
                 if (axis == 0)
@@ -399,7 +406,7 @@ int DxfReader::read(const std::vector<unsigned char>& data, BusyCursor& cursor)
 
 void DxfReader::createObjects()
 {
-    mesh_.setPlaceRounding(keeping_.rounding());
+    KeepPlacesByPart(mesh_, keeping_);
     import_.dropUnusable(mesh_);  // before the welding
     for (size_t l = 0; l < layers_.size(); ++l) {
         ObjectP* object = import_.createObject(layers_[l]);

@@ -145,14 +145,15 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     };
     std::vector<ObjSpan> t, corners, fields;
     std::vector<std::string> libraries;  // material libraries named
-    DecimalKeeping keeping;
+    std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
     while (nextLine(line)) {
         SplitObjTokens(line.begin, line.end, t);
         if (t.empty())
             continue;
         const ObjSpan& key = t[0];
         if (key.is("v")) {
-            mesh.addPoint(Vector3(Place(t, 1, keeping), Place(t, 2, keeping), Place(t, 3, keeping)));
+            DecimalKeeping& digits = keeping.emplace_back();
+            mesh.addPoint(Vector3(Place(t, 1, digits), Place(t, 2, digits), Place(t, 3, digits)));
         } else if (key.is("vt")) {
             mesh.addUV(Vector3(Number(t, 1), Number(t, 2), t.size() > 3 ? Number(t, 3) : 0.0));
         } else if (key.is("vn")) {
@@ -189,7 +190,7 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
             current = static_cast<int>(k);
         }
     }
-    mesh.setPlaceRounding(keeping.rounding());
+    KeepPlacesByPart(mesh, keeping);
     ModelImport import(path, parent, created);
     // Before the smoothing, which would spread a bad point's normal to its neighbours.
     import.dropUnusable(mesh);

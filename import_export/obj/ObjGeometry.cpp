@@ -317,15 +317,18 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
     PolyMesh* own = dynamic_cast<PolyMesh*>(&mesh);
     if (own && (own->pointCount() > 0 || transform))
         own = nullptr;
-    DecimalKeeping keeping;
+    std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
     while (reader.next(line)) {
         SplitObjTokens(line.data(), line.data() + line.size(), tokens);
         if (tokens.empty())
             continue;
         const ObjSpan& key = tokens[0];
         if (key.is("v")) {
-            for (size_t k = 1; k < 4 && k < tokens.size(); ++k)
-                keeping.see(tokens[k].begin, tokens[k].end);
+            if (own) {
+                DecimalKeeping& digits = keeping.emplace_back();
+                for (size_t k = 1; k < 4 && k < tokens.size(); ++k)
+                    digits.see(tokens[k].begin, tokens[k].end);
+            }
             Vector3 p(ToDouble(tokens, 1), ToDouble(tokens, 2), ToDouble(tokens, 3));
             if (transform)
                 p = transform->transformPoint(p);
@@ -353,7 +356,7 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
         }
     }
     if (own)
-        own->setPlaceRounding(keeping.rounding());
+        KeepPlacesByPart(*own, keeping);
     // A folder opens but cannot be read.
     return std::ferror(file.get()) ? -1 : 0;
 }

@@ -12,6 +12,18 @@
 // Element kinds of a polygon record.
 enum MeshElementKind { MeshFaceKind = 0, MeshLineKind = 1, MeshPointsKind = 2 };
 
+// What a face holds besides its corners, which every copy of it keeps (AddPolygonLike): how far
+// the rounding of the file its places came from can have moved them (see PlaceRounding), and for
+// a convex piece of a face that was split, that face's plane, a unit normal that every piece of
+// it shares: a piece is drawn and smoothed as lying in its face's plane, not in the plane its own
+// few corners (rounded as the file kept them) would give it.
+struct FaceTraits {
+    PlaceRounding rounding;
+    Vector3 plane{0.0, 0.0, 0.0};  // zero for a face that is its own
+
+    bool hasPlane() const { return plane.lengthSquared() > 0.0; }
+};
+
 // The sink and source interface of polygon meshes.  Implementations that
 // leave an operation out answer with the defaults below.  Owners delete the
 // concrete type: the interface has no virtual destructor.
@@ -37,9 +49,11 @@ public:
     virtual void getPolygonRefs(int i, int* kind, int* part, int* n, const int** vertices, int* nUV,
                                 const int** uvs, int* nNormals, const int** normals, int* smoothingGroup) const;
 
-    // How far the rounding of the file they came from can have moved the points (see
-    // PlaceRounding): the default says nothing of them.
-    virtual const PlaceRounding& placeRounding() const;
+    // What polygon i holds besides its corners (see FaceTraits): the default says nothing of
+    // its places and gives it no plane.
+    virtual FaceTraits faceTraits(int i) const;
+    // Gives polygon i those traits; a builder that keeps none leaves them.
+    virtual void setFaceTraits(int i, const FaceTraits& traits);
 
     // The one program-wide zero vector the defaults hand out.
     static const Vector3& zeroVector();
@@ -65,10 +79,20 @@ struct PolygonCopy {
     qrqrArray<int> vertices{0, 16};
     qrqrArray<int> uvs{0, 16};
     qrqrArray<int> normals{0, 16};
+    FaceTraits traits;
 
-    // Reads polygon i of the mesh (with its smoothing group).
+    // Reads polygon i of the mesh (with its smoothing group and traits).
     void read(const MeshBuilder& mesh, int i);
+    // Adds the polygon as it now stands to target, with its traits; answers its number there.
+    int addTo(MeshBuilder& target) const;
 };
+
+// Adds a polygon made from polygon `from` of source (its corners renumbered, cut or turned) to
+// target, with from's traits: the one way every copy of a face keeps them.  Answers the new
+// polygon's number, or -1.
+int AddPolygonLike(const MeshBuilder& source, int from, MeshBuilder& target, int kind, int part, int n,
+                   const int* vertices, int nUV, const int* uvs, int nNormals, const int* normals,
+                   int smoothingGroup);
 
 // One polygon record of a PolyMesh.  Copies share the index lists.
 struct MeshFace {
@@ -84,6 +108,8 @@ struct MeshFace {
     // mesh's list of such planes (PolyMesh::facePlane), which every piece of it shares; -1 for
     // a face that is its own.
     int plane = -1;
+    // The keeping of its places (FaceTraits).
+    PlaceRounding rounding;
 };
 
 // The store of all index lists of one mesh: lists are carved out of large
@@ -161,20 +187,16 @@ public:
     void setGrowthSteps(int pointStep, int uvStep, int normalStep, int faceStep);
     IndexPool& indexPool() { return pool_; }
 
-    // The keeping of the points' places, as their reader found it (a new mesh: unstated).
-    const PlaceRounding& placeRounding() const override { return rounding_; }
-    void setPlaceRounding(const PlaceRounding& rounding) { rounding_ = rounding; }
+    // The keeping of the places of every face the mesh holds and of those added to it later
+    // (a new mesh: unstated), for a reader or generator that knows it for all of them.
+    void setPlaceRounding(const PlaceRounding& rounding);
+    // The keeping faces added without traits take.
+    const PlaceRounding& placeRounding() const { return rounding_; }
 
-    // The planes of split faces, each a unit normal that the pieces of one face share: a piece
-    // is drawn and smoothed as lying in its face's plane, not in the plane its own few corners
-    // (rounded as the file kept them) would give it.
-    int addFacePlane(const Vector3& unitNormal) { return planes_.append(unitNormal); }
+    FaceTraits faceTraits(int i) const override;
+    void setFaceTraits(int i, const FaceTraits& traits) override;
     // Polygon i's face plane, or null when it is its own face.
     const Vector3* facePlane(int i) const;
-    // Gives polygon `face` the face plane polygon `fromFace` of `from` has, if any: each of
-    // from's planes is added once, `planeMap` numbering them here (kept by the caller from
-    // polygon to polygon of one copy).
-    void takeFacePlane(int face, const PolyMesh& from, int fromFace, std::vector<int>& planeMap);
 
     // Smoothing and ordering in place.
     int smoothNormals(double creaseAngle, bool smoothAll);
@@ -217,9 +239,11 @@ private:
     qrqrArray<int> normals_{0, 10};
 };
 
-// A mesh made from another's points keeps the keeping of their places: the target, a PolyMesh
-// that holds no points yet, takes the source's.
-void TakePlaceRounding(const MeshBuilder& source, MeshBuilder& target);
+// Gives every face of the mesh the keeping its part's places show: `pointKeeping` holds, for each
+// point, what the numbers it was written with tell (see DecimalKeeping), and a part's keeping is
+// what the points its faces use tell together, so that neither a point no face uses nor the
+// points of another part make its places finer than their own digits show.
+void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping);
 
 // Copying operations over two builders.
 int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides);

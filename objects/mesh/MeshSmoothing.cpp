@@ -20,6 +20,10 @@ struct CornerRecord {
 // radian).
 constexpr double kSameDirection = 1.0 - 1e-12;
 
+// The most faces at a point a corner of a face that draws nothing weighs (see
+// shadeFacesThatDrawNothing).
+constexpr int kFacesWeighed = 64;
+
 double CreaseThreshold(double angle)
 {
     if (angle < 0.0)
@@ -53,7 +57,6 @@ public:
     {
         normals.resize(static_cast<size_t>(mesh.faces_.count()));
         draws.resize(normals.size());
-        const PlaceRounding& rounding = mesh.placeRounding();
         std::vector<Vector3> corners;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
             // The plane of PolyMesh::polygonPlane, without a list per face.
@@ -65,10 +68,71 @@ public:
             if (const Vector3* shared = mesh.facePlane(i))
                 plane.normal = *shared;
             else if (f.count >= 3)
-                plane.setFromPolygon(corners.data(), f.count, Vector3(0.0, 0.0, 0.0), rounding);
+                plane.setFromPolygon(corners.data(), f.count, Vector3(0.0, 0.0, 0.0), f.rounding);
             const bool planar = plane.normal.lengthSquared() > 0.0;
             normals[static_cast<size_t>(i)] = planar ? plane.normal : LineNormal(corners.data(), f.count);
-            draws[static_cast<size_t>(i)] = planar && !OnOneLine(corners.data(), f.count, rounding);
+            draws[static_cast<size_t>(i)] = planar && !OnOneLine(corners.data(), f.count, f.rounding);
+        }
+    }
+
+    // A face that draws nothing (its corners on one line but for their rounding) is not seen:
+    // each of its corners takes the normal the faces that draw give its point, those of the
+    // face that shares most of its points where several do (the face whose edge it lies
+    // along); a corner no such face meets takes the mean of the normals its other corners took,
+    // and a face none of whose corners any such face meets keeps its own normal.
+    static void shadeFacesThatDrawNothing(PolyMesh& mesh, const std::vector<CornerRecord>& records,
+                                          const std::vector<Vector3>& faceNormal, const std::vector<char>& draws)
+    {
+        auto shares = [&mesh](int a, int b) {
+            const MeshFace& fa = mesh.faces_.item(a);
+            const MeshFace& fb = mesh.faces_.item(b);
+            int count = 0;
+            for (int k = 0; k < fa.count; ++k)
+                count += std::find(fb.vertexIndices, fb.vertexIndices + fb.count, fa.vertexIndices[k]) !=
+                                 fb.vertexIndices + fb.count
+                             ? 1
+                             : 0;
+            return count;
+        };
+        for (int i = 0; i < mesh.faces_.count(); ++i) {
+            MeshFace& f = mesh.faces_.item(i);
+            if (draws[static_cast<size_t>(i)] || f.count <= 0 || !f.normalIndices || f.normalIndices[0] >= 0)
+                continue;
+            Vector3 taken(0.0, 0.0, 0.0);
+            bool any = false;
+            for (int k = 0; k < f.count; ++k) {
+                const int point = f.vertexIndices[k];
+                auto first = std::lower_bound(records.begin(), records.end(), point,
+                                              [](const CornerRecord& r, int p) { return r.point < p; });
+                // (Only the first faces at a point are weighed: a point thousands of faces meet
+                // costs no more than one a few meet.)
+                int best = -1, bestShared = 0, weighed = 0;
+                for (auto r = first; r != records.end() && r->point == point && weighed < kFacesWeighed; ++r) {
+                    if (!draws[static_cast<size_t>(r->face)])
+                        continue;
+                    ++weighed;
+                    const int shared = shares(i, r->face);
+                    if (shared > bestShared) {
+                        bestShared = shared;
+                        best = mesh.faces_.item(r->face).normalIndices[r->corner];
+                    }
+                }
+                f.normalIndices[k] = best;
+                if (best >= 0) {
+                    taken = taken + NormalizeVector3(mesh.normals_.item(best), nullptr);
+                    any = true;
+                }
+            }
+            int own = -1;
+            for (int k = 0; k < f.count; ++k) {
+                if (f.normalIndices[k] >= 0)
+                    continue;
+                if (own < 0)
+                    own = mesh.normals_.append(any && taken.lengthSquared() > 1e-12
+                                                   ? taken
+                                                   : faceNormal[static_cast<size_t>(i)]);
+                f.normalIndices[k] = own;
+            }
         }
     }
 
@@ -146,26 +210,26 @@ int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
     PolyMeshAccess::cornerRecords(*this, records);
     normals_.clear();
     size_t total = records.size();
+    auto drawing = [&draws](const CornerRecord& r) { return draws[static_cast<size_t>(r.face)] != 0; };
     for (size_t i = 0; i < total; ++i) {
         CornerRecord& seed = records[i];
-        if (seed.done)
+        // The corners of faces that draw nothing are shaded below, as the surface they lie on.
+        if (seed.done || (!drawing(seed) && !smoothAll))
             continue;
         const Vector3& seedNormal = faceNormal[static_cast<size_t>(seed.face)];
-        const bool seedDraws = draws[static_cast<size_t>(seed.face)] != 0;
-        Vector3 sum = seedDraws ? seedNormal : Vector3(0.0, 0.0, 0.0);
+        Vector3 sum = drawing(seed) ? seedNormal : Vector3(0.0, 0.0, 0.0);
         int k = normals_.count();
         faces_.item(seed.face).normalIndices[seed.corner] = k;
         seed.done = true;
-        // A face that draws nothing keeps its own normal, or where every corner of the point is
-        // to share one, shares it without adding to it.
-        for (size_t j = i + 1; j < total && records[j].point == seed.point && (seedDraws || smoothAll); ++j) {
+        // Where every corner of the point is to share one normal, a face that draws nothing
+        // shares it without adding to it.
+        for (size_t j = i + 1; j < total && records[j].point == seed.point; ++j) {
             CornerRecord& other = records[j];
-            const bool otherDraws = draws[static_cast<size_t>(other.face)] != 0;
-            if (other.done || (!otherDraws && !smoothAll))
+            if (other.done || (!drawing(other) && !smoothAll))
                 continue;
             const Vector3& otherNormal = faceNormal[static_cast<size_t>(other.face)];
             if (smoothAll || seedNormal.dot(otherNormal) >= threshold) {
-                if (otherDraws)
+                if (drawing(other))
                     sum = sum + otherNormal;
                 faces_.item(other.face).normalIndices[other.corner] = k;
                 other.done = true;
@@ -175,6 +239,7 @@ int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
         // keeps its own face's normal.
         normals_.append(sum.lengthSquared() > 1e-12 ? sum : seedNormal);
     }
+    PolyMeshAccess::shadeFacesThatDrawNothing(*this, records, faceNormal, draws);
     for (int i = 0; i < normals_.count(); ++i)
         normals_.item(i) = NormalizeVector3(normals_.item(i), nullptr);
     return 0;
@@ -319,8 +384,8 @@ int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)
             if (v.size() < 3)
                 break;
             int count = static_cast<int>(v.size());
-            target.addPolygon(poly.kind, poly.part, count, v.data(), hasUV ? count : 0, t.data(),
-                              hasNormals ? count : 0, n.data(), -1);
+            AddPolygonLike(source, i, target, poly.kind, poly.part, count, v.data(), hasUV ? count : 0, t.data(),
+                           hasNormals ? count : 0, n.data(), -1);
         }
     }
     return 0;
@@ -328,12 +393,7 @@ int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)
 
 int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
 {
-    // The part's points keep the keeping of their file (a target that holds none yet), and its
-    // pieces of split faces their faces' planes.
-    TakePlaceRounding(source, target);
     PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target);
-    const PolyMesh* from = dynamic_cast<const PolyMesh*>(&source);
-    std::vector<int> planeMap;
     std::vector<int> pointMap(static_cast<size_t>(source.pointCount()), -1);
     std::vector<int> uvMap(static_cast<size_t>(source.uvCount()), -1);
     std::vector<int> normalMap(static_cast<size_t>(source.normalCount()), -1);
@@ -387,9 +447,7 @@ int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
             t[static_cast<size_t>(k)] = remap(uvMap, pt[k]);
         for (int k = 0; k < nNormals; ++k)
             m[static_cast<size_t>(k)] = remap(normalMap, pn[k]);
-        int added = target.addPolygon(kind, 0, n, v.data(), nUV, t.data(), nNormals, m.data(), group);
-        if (mesh && from)
-            mesh->takeFacePlane(added, *from, i, planeMap);
+        AddPolygonLike(source, i, target, kind, 0, n, v.data(), nUV, t.data(), nNormals, m.data(), group);
     }
     return 0;
 }

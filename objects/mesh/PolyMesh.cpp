@@ -5,6 +5,7 @@
 #include "core/errors.h"
 
 #include <cstring>
+#include <unordered_map>
 
 // ---------------------------------------------------------------- MeshBuilder
 
@@ -14,16 +15,23 @@ const Vector3& MeshBuilder::zeroVector()
     return zero;
 }
 
-const PlaceRounding& MeshBuilder::placeRounding() const
+FaceTraits MeshBuilder::faceTraits(int) const
 {
-    static const PlaceRounding unstated;
-    return unstated;
+    return FaceTraits();
 }
 
-void TakePlaceRounding(const MeshBuilder& source, MeshBuilder& target)
+void MeshBuilder::setFaceTraits(int, const FaceTraits&)
 {
-    if (PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target); mesh && mesh->pointCount() == 0)
-        mesh->setPlaceRounding(source.placeRounding());
+}
+
+int AddPolygonLike(const MeshBuilder& source, int from, MeshBuilder& target, int kind, int part, int n,
+                   const int* vertices, int nUV, const int* uvs, int nNormals, const int* normals,
+                   int smoothingGroup)
+{
+    const int added = target.addPolygon(kind, part, n, vertices, nUV, uvs, nNormals, normals, smoothingGroup);
+    if (added >= 0 && from >= 0 && from < source.polygonCount())
+        target.setFaceTraits(added, source.faceTraits(from));
+    return added;
 }
 
 int MeshBuilder::addPoint(const Vector3&)
@@ -136,6 +144,16 @@ void PolygonCopy::read(const MeshBuilder& mesh, int i)
     vertices.setCount(count);
     uvs.setCount(uvCount);
     normals.setCount(normalCount);
+    traits = mesh.faceTraits(i);
+}
+
+int PolygonCopy::addTo(MeshBuilder& target) const
+{
+    const int added = target.addPolygon(kind, part, count, vertices.data(), uvCount, uvs.data(), normalCount,
+                                        normals.data(), smoothingGroup);
+    if (added >= 0)
+        target.setFaceTraits(added, traits);
+    return added;
 }
 
 // ------------------------------------------------------------------ IndexPool
@@ -244,6 +262,7 @@ int PolyMesh::addPolygon(int kind, int part, int n, const int* vertices, int nUV
                          const int* normals, int smoothingGroup)
 {
     MeshFace face;
+    face.rounding = rounding_;
     face.kind = kind;
     face.part = part;
     face.smoothingGroup = smoothingGroup;
@@ -332,8 +351,6 @@ int PolyMesh::copyFrom(const PolyMesh& source)
         return faces_.count();
     clear();
     rounding_ = source.rounding_;
-    for (int i = 0; i < source.planes_.count(); ++i)
-        planes_.append(source.planes_.item(i));
     for (int i = 0; i < source.points_.count(); ++i)
         points_.append(source.points_.item(i));
     for (int i = 0; i < source.uvs_.count(); ++i)
@@ -344,9 +361,8 @@ int PolyMesh::copyFrom(const PolyMesh& source)
         faces_.setGrowBy(source.faces_.count());
     for (int i = 0; i < source.faces_.count(); ++i) {
         const MeshFace& f = source.faces_.item(i);
-        int added = addPolygon(f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0, f.uvIndices,
-                               f.normalIndices ? f.count : 0, f.normalIndices, f.smoothingGroup);
-        faces_.item(added).plane = f.plane;
+        AddPolygonLike(source, i, *this, f.kind, f.part, f.count, f.vertexIndices, f.uvIndices ? f.count : 0,
+                       f.uvIndices, f.normalIndices ? f.count : 0, f.normalIndices, f.smoothingGroup);
     }
     return faces_.count();
 }
@@ -358,6 +374,7 @@ void PolyMesh::clear()
     uvs_.clear();
     faces_.clear();
     planes_.clear();
+    rounding_ = PlaceRounding();
     pool_.reset();
     setVectorSteps(100);
     faces_.setGrowBy(20);
@@ -407,9 +424,43 @@ Plane3 PolyMesh::polygonPlane(int i) const
             total = total + corners.item(k);
         plane.setFromNormal(*shared, corners.count() > 0 ? -shared->dot(total * (1.0 / corners.count())) : 0.0);
     } else {
-        plane.setFromPolygon(corners, rounding_);
+        plane.setFromPolygon(corners, f.rounding);
     }
     return plane;
+}
+
+void PolyMesh::setPlaceRounding(const PlaceRounding& rounding)
+{
+    rounding_ = rounding;
+    for (int i = 0; i < faces_.count(); ++i)
+        faces_.item(i).rounding = rounding;
+}
+
+FaceTraits PolyMesh::faceTraits(int i) const
+{
+    FaceTraits traits;
+    if (i < 0 || i >= faces_.count())
+        return traits;
+    traits.rounding = faces_.item(i).rounding;
+    if (const Vector3* plane = facePlane(i))
+        traits.plane = *plane;
+    return traits;
+}
+
+void PolyMesh::setFaceTraits(int i, const FaceTraits& traits)
+{
+    if (i < 0 || i >= faces_.count())
+        return;
+    MeshFace& face = faces_.item(i);
+    face.rounding = traits.rounding;
+    face.plane = -1;
+    if (!traits.hasPlane())
+        return;
+    // The pieces of one face come one after another: they share its plane's entry.
+    const int last = planes_.count() - 1;
+    const bool same = last >= 0 && planes_.item(last).x == traits.plane.x && planes_.item(last).y == traits.plane.y &&
+                      planes_.item(last).z == traits.plane.z;
+    face.plane = same ? last : planes_.append(traits.plane);
 }
 
 const Vector3* PolyMesh::facePlane(int i) const
@@ -418,17 +469,21 @@ const Vector3* PolyMesh::facePlane(int i) const
     return plane >= 0 && plane < planes_.count() ? &planes_.item(plane) : nullptr;
 }
 
-void PolyMesh::takeFacePlane(int face, const PolyMesh& from, int fromFace, std::vector<int>& planeMap)
+void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping)
 {
-    const Vector3* plane = from.facePlane(fromFace);
-    if (!plane || face < 0 || face >= faces_.count())
-        return;
-    size_t shared = static_cast<size_t>(from.faces_.at(fromFace).plane);
-    if (planeMap.size() <= shared)
-        planeMap.resize(shared + 1, -1);
-    if (planeMap[shared] < 0)
-        planeMap[shared] = addFacePlane(*plane);
-    faces_.item(face).plane = planeMap[shared];
+    std::unordered_map<int, DecimalKeeping> parts;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        const MeshFace& f = mesh.face(i);
+        DecimalKeeping& part = parts[f.part];
+        for (int k = 0; k < f.count; ++k)
+            if (f.vertexIndices[k] >= 0 && static_cast<size_t>(f.vertexIndices[k]) < pointKeeping.size())
+                part.take(pointKeeping[static_cast<size_t>(f.vertexIndices[k])]);
+    }
+    std::unordered_map<int, PlaceRounding> rounding;
+    for (const auto& [part, keeping] : parts)
+        rounding.emplace(part, keeping.rounding());
+    for (int i = 0; i < mesh.polygonCount(); ++i)
+        mesh.face(i).rounding = rounding.at(mesh.face(i).part);
 }
 
 Vector3 PolyMesh::polygonNormal(int i) const

@@ -615,8 +615,14 @@ struct Tracker {
         const bool found = texts.empty() ? FindCommand(menu, command, path, 0)
                                          : FindItemPath(menu, texts, path, &command, &missing);
         if (!found) {
-            dmxwin::internal::NoteScriptError(named + " is not in the menu" +
-                                              (missing.empty() ? "" : ": " + missing));
+            // What is missing names the item itself: said once, after the whole way to it when
+            // that is longer.
+            if (missing.empty())
+                dmxwin::internal::NoteScriptError(named + " is not in the menu");
+            else if (texts.size() == 1)
+                dmxwin::internal::NoteScriptError("menu item " + missing);
+            else
+                dmxwin::internal::NoteScriptError(named + ": " + missing);
             return false;
         }
         closeBelow(0);

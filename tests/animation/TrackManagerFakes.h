@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -365,7 +366,11 @@ public:
         c->label = caption;
         return c;
     }
-    qrRect controlRect(int fs, int fe, int, int, int, int) override { return qrRect(fs, 0, fe + 1, 10); }
+    // A segment that ends at the last frame an int holds ends its box there too.
+    qrRect controlRect(int fs, int fe, int, int, int, int) override
+    {
+        return qrRect(fs, 0, fe < std::numeric_limits<int>::max() ? fe + 1 : fe, 10);
+    }
     void layoutControls() override { ++layouts; }
     void redraw() override {}
     void update() override {}

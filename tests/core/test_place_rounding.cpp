@@ -60,11 +60,18 @@ std::vector<double> Numbers(unsigned seed)
     return numbers;
 }
 
+// Half a float's step at the size of x: a text file's places are never taken as finer.
+double FloatStep(double x)
+{
+    return std::ldexp(1.0, std::ilogb(std::fabs(x)) - 24);
+}
+
 }  // namespace
 
 // A file's numbers, written as each keeping writes them, tell the reader that keeping: every
 // number read lies within the step the keeping found of what was written, and that step is the
-// keeping's own (no more than twice the real one at that size), not a fixed allowance.
+// keeping's own (no more than twice the real one at that size, or than a float's step there,
+// which a text file's places are most often held as), not a fixed allowance.
 TEST(PlaceRounding, AFilesNumbersTellHowFarItsKeepingMovedThem)
 {
     const std::vector<double> numbers = Numbers(3301);
@@ -83,7 +90,8 @@ TEST(PlaceRounding, AFilesNumbersTellHowFarItsKeepingMovedThem)
             // The conversion of the text to a double adds its own half step.
             EXPECT_LE(std::fabs(read - numbers[i]), step + DBL_EPSILON * std::fabs(read))
                 << keeping.format << " " << texts[i];
-            EXPECT_LE(step, 2.0 * keeping.half(read)) << keeping.format << " " << texts[i];
+            EXPECT_LE(step, 2.0 * std::max(keeping.half(read), FloatStep(read))) << keeping.format << " " << texts[i];
+            EXPECT_GE(step, FloatStep(read)) << keeping.format << " " << texts[i];
         }
     }
 }
@@ -105,8 +113,9 @@ TEST(PlaceRounding, FloatsAndExactPlaces)
     EXPECT_DOUBLE_EQ(PlaceRounding().step(0.01), 0.5e-6);
 }
 
-// Whole numbers are exact; the shortest files, typed by hand, are read as keeping four digits;
-// what is no number says nothing of the keeping.
+// Whole numbers show no rounding: a face's plane takes them as up to half a unit off, while a
+// face of them draws whenever it has width; the shortest files, typed by hand, are read as
+// keeping four digits; what is no number says nothing of the keeping.
 TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
 {
     struct Case {
@@ -114,8 +123,9 @@ TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
         PlaceRounding rounding;
     };
     const Case cases[] = {
-        {{"0", "1", "-2", "100000", "+7"}, PlaceRounding::Exact()},
-        {{"1000001", "999999", "nan", "inf", "x1", "1.2.3", "--1", "", "1e", "e5", "."}, PlaceRounding::Exact()},
+        {{"0", "1", "-2", "100000", "+7"}, PlaceRounding::WholeNumbers()},
+        {{"1000001", "999999", "nan", "inf", "x1", "1.2.3", "--1", "", "1e", "e5", "."},
+         PlaceRounding::WholeNumbers()},
         {{"0.5", "12", "0.25"}, PlaceRounding::Digits(4, 2)},
         {{"1.5000", "-2.2500"}, PlaceRounding::Digits(5, 4)},
         {{"1.2346e+06", "1e+06", "12346"}, PlaceRounding::Digits(5, 0)},
@@ -142,12 +152,20 @@ TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
     const PlaceRounding rounding = hostile.rounding();
     for (double x : {0.0, 1e-300, 1.0, 1e300})
         EXPECT_TRUE(std::isfinite(rounding.step(x))) << x;
+    // Whole numbers: half a unit for the plane (or a float's step, far off), nothing for a width.
+    const PlaceRounding whole = PlaceRounding::WholeNumbers();
+    EXPECT_FALSE(whole.exact());
+    EXPECT_EQ(whole.step(3.0), 0.5);
+    EXPECT_EQ(whole.step(1e9), 32.0);
+    EXPECT_EQ(whole.widthStep(1e6), 0.0);
+    EXPECT_EQ(PlaceRounding::Digits(6, 6).widthStep(1e6), PlaceRounding::Digits(6, 6).step(1e6));
 }
 
 // The judge of a face's width: a face whose corners lie on one line but for the rounding of its
 // file's keeping draws nothing, at every size and distance from the origin the keeping leaves a
-// face its shape; the same face a few steps of that keeping wide draws.  A file of whole numbers
-// is exact: a face one unit wide a million units off draws.
+// face its shape; the same face a few steps of that keeping (or of a float, where a float's step
+// is the wider) wide draws.  A file of whole numbers draws whenever it has width: a face one
+// unit wide a million units off draws.
 TEST(PlaceRounding, AFaceOnALineButForItsFilesRoundingDrawsNothing)
 {
     std::mt19937 random(4409);
@@ -160,8 +178,9 @@ TEST(PlaceRounding, AFaceOnALineButForItsFilesRoundingDrawsNothing)
     for (const TextKeeping& keeping : TextKeepings())
         for (double size : {0.01, 1.0, 100.0, 1000.0})
             for (double distance : {0.0, 1.0, 100.0, 1e4, 1e6}) {
-                // Only where the keeping leaves the face its shape: a step at most 1e-4 of it.
-                if (keeping.half(distance + size) > 1e-4 * size)
+                // Only where the keeping, and a float, leave the face its shape: a step at most
+                // 1e-4 of it.
+                if (std::max(keeping.half(distance + size), FloatStep(distance + size)) > 1e-4 * size)
                     continue;
                 ++rows;
                 for (int k = 0; k < 8; ++k) {
@@ -181,7 +200,8 @@ TEST(PlaceRounding, AFaceOnALineButForItsFilesRoundingDrawsNothing)
                         return Vector3(c[0], c[1], c[2]);
                     };
                     // (a keeping finer than a double's own arithmetic is as wide as that)
-                    const double step = std::max(keeping.half(distance + size), 1e-13 * (distance + size));
+                    const double step = std::max({keeping.half(distance + size), FloatStep(distance + size),
+                                                  1e-13 * (distance + size)});
                     const Vector3 line[3] = {kept(a), kept(middle), kept(b)};
                     const Vector3 wide[3] = {kept(a), kept(middle + across * (40.0 * step)), kept(b)};
                     const std::string what = std::string(keeping.format) + " size " + std::to_string(size) +
@@ -195,7 +215,7 @@ TEST(PlaceRounding, AFaceOnALineButForItsFilesRoundingDrawsNothing)
     DecimalKeeping whole;
     for (const char* text : {"1000000", "1000001", "1000002"})
         whole.see(text);
-    ASSERT_TRUE(whole.rounding().exact());
+    ASSERT_TRUE(whole.rounding().wholeNumbers());
     const Vector3 grid[3] = {Vector3(1e6, 1e6, 1e6), Vector3(1e6 + 2, 1e6, 1e6), Vector3(1e6 + 1, 1e6 + 1, 1e6)};
     const Vector3 straight[3] = {Vector3(1e6, 1e6, 1e6), Vector3(1e6 + 1, 1e6, 1e6), Vector3(1e6 + 2, 1e6, 1e6)};
     EXPECT_FALSE(OnOneLine(grid, 3, whole.rounding()));
@@ -279,5 +299,4 @@ TEST(PlaceRounding, ARoundedFaceWhoseAreaCancelsFacesTheWayItsFileSays)
                 }
             }
     EXPECT_GE(told, faces * 95 / 100) << told << " of " << faces << " faces take the side their file gives";
-    std::printf("%d of %d rounded faces whose area cancels take the side their file gives\n", told, faces);
 }

@@ -38,7 +38,7 @@ TEST(Plane3Test, FromPointsAndPolygonAgree)
     Vector3 a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
     Plane3 fromPoints(a, b, c);
     ExpectPlane(fromPoints, 0, 0, 1, 0);
-    Plane3 fromPolygon(Points({a, b, c}));
+    Plane3 fromPolygon(Points({a, b, c}), PlaceRounding());
     ExpectPlane(fromPolygon, 0, 0, 1, 0);
 
     // The normal points to the side from which the vertices run counter-clockwise.
@@ -46,9 +46,9 @@ TEST(Plane3Test, FromPointsAndPolygonAgree)
     ExpectPlane(reversed, 0, 0, -1, 0);
 
     // The square at z = 1, and a tilted quad through its centroid.
-    Plane3 square(Points({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}));
+    Plane3 square(Points({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}), PlaceRounding());
     ExpectPlane(square, 0, 0, 1, -1);
-    Plane3 tilted(Points({{0, 0, 0}, {2, 0, 2}, {2, 2, 2}, {0, 2, 0}}));
+    Plane3 tilted(Points({{0, 0, 0}, {2, 0, 2}, {2, 2, 2}, {0, 2, 0}}), PlaceRounding());
     double k = 1 / std::sqrt(2.0);
     ExpectPlane(tilted, -k, 0, k, 0);
 }
@@ -71,8 +71,8 @@ TEST(Plane3Test, DegenerateInput)
     };
     for (Case& c : cases) {
         p.setFromNormal(Vector3(1, 0, 0), 3);
-        EXPECT_EQ(p.setFromPolygon(c.points), -1) << c.what;
+        EXPECT_EQ(p.setFromPolygon(c.points, PlaceRounding()), -1) << c.what;
         ExpectPlane(p, 0, 0, 0, 0);
     }
-    EXPECT_EQ(p.setFromPolygon(nullptr, 3), -1);
+    EXPECT_EQ(p.setFromPolygon(nullptr, 3, Vector3(0, 0, 0), PlaceRounding()), -1);
 }
