@@ -344,12 +344,13 @@ struct NormalsCompared {
     }
 };
 
-// The pieces of faces read back lie in the plane of normal `plane` within 1e-3 of `size`, turn
+// The pieces of faces read back lie in the plane of normal `plane` within 1e-3 of `size` (and
+// `fileSpread`, what the file's own rounding spreads its corners across the plane), turn
 // within a degree of it (unless `ownTurns` is false: a thin piece's few corners, rounded, may
 // turn further off), all one way, and every normal a piece uses lies within a degree of it and
 // points the piece's way.
 void ExpectPiecesInPlane(const ObjFaces& back, const Point3& plane, double size, const std::string& what,
-                         bool ownTurns = true)
+                         bool ownTurns = true, double fileSpread = 0.0)
 {
     ASSERT_FALSE(back.faces.empty()) << what;
     double low = HUGE_VAL, high = -HUGE_VAL, facing = 0.0;
@@ -378,7 +379,7 @@ void ExpectPiecesInPlane(const ObjFaces& back, const Point3& plane, double size,
             EXPECT_GT(Dot(normal, plane) * Dot(turn, plane), 0.0) << what << ": piece " << i << " lit from behind";
         }
     }
-    EXPECT_LE(high - low, 1e-3 * size) << what << ": the pieces' corners lie off one plane";
+    EXPECT_LE(high - low, 1e-3 * size + fileSpread) << what << ": the pieces' corners lie off one plane";
 }
 
 double SizeOf(const std::vector<Point3>& points)
@@ -455,7 +456,7 @@ TEST_F(DmxhostFaceNormals, FacesDrawOrNotByTheirFilesDigitsAtEverySizeAndDistanc
         const std::map<std::string, Point3> plain = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
         ASSERT_GT(plain.size(), 300u);
         std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.with);
-        ImportExportRender("with.png", pair.fit);
+        ImportExportRender("with.png", "100");
         const std::map<std::string, Point3> kept = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
         NormalsCompared compared;
         for (const auto& [corner, normal] : plain) {
@@ -530,6 +531,211 @@ TEST_F(DmxhostFaceNormals, FacesDrawOrNotByTheirFilesDigitsAtEverySizeAndDistanc
                          expected[static_cast<size_t>(back.faces[i][k])]);
     EXPECT_EQ(smoothed.differing, 0) << "whole-number places smoothed unlike their faces' planes, by up to "
                                      << smoothed.worst;
+}
+
+}  // namespace
+
+namespace {
+
+// An OBJ model's text turned half round the vertical (y) axis when `turned`: each place's and
+// normal's x and z change sign, their digits kept as written.
+std::string TurnedHalfRound(const std::string& text, bool turned)
+{
+    if (!turned)
+        return text;
+    std::istringstream lines(text);
+    std::string line, out;
+    auto negated = [](const std::string& number) {
+        return number[0] == '-' ? number.substr(1) : number[0] == '+' ? "-" + number.substr(1) : "-" + number;
+    };
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string key, x, y, z;
+        in >> key >> x >> y >> z;
+        out += key == "v" || key == "vn" ? key + " " + negated(x) + " " + y + " " + negated(z) : line;
+        out += "\n";
+    }
+    return out;
+}
+
+// The corner normals of an exported OBJ keyed by the numbers of the points of the file it was
+// imported from: the face's (sorted) and the corner's own.  The import places a model by its
+// bounds (which faces on a line can widen) and the export numbers the points its own way, so each
+// exported place is taken back to the file's point it lies on once moved by the one offset that
+// takes the export's first place onto a point of the file and every other place onto one too.
+std::map<std::string, Point3> CornerNormalsByFilePoint(const std::string& exported, const std::string& file)
+{
+    const ObjFaces obj = dmxtest::ReadObj(exported), from = dmxtest::ReadObj(file);
+    std::map<std::string, Point3> normals;
+    if (obj.points.empty())
+        return normals;
+    auto nearest = [&from](const Point3& p) {
+        int best = -1;
+        double bestDistance = 1e-3;
+        for (size_t j = 0; j < from.points.size(); ++j) {
+            const double d = Length(Minus(p, from.points[j]));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(j);
+            }
+        }
+        return best;
+    };
+    Point3 offset{0, 0, 0};
+    for (const Point3& f : from.points) {
+        offset = Minus(obj.points[0], f);
+        bool all = true;
+        for (size_t k = 0; k < obj.points.size() && k < 12 && all; ++k)
+            all = nearest(Minus(obj.points[k], offset)) >= 0;
+        if (all)
+            break;
+    }
+    std::vector<int> number(obj.points.size());
+    for (size_t k = 0; k < obj.points.size(); ++k)
+        number[k] = nearest(Minus(obj.points[k], offset));
+    for (size_t i = 0; i < obj.faces.size(); ++i) {
+        std::vector<int> corners;
+        for (int c : obj.faces[i])
+            corners.push_back(number.at(static_cast<size_t>(c)));
+        std::vector<int> sorted = corners;
+        std::sort(sorted.begin(), sorted.end());
+        std::string face;
+        for (int c : sorted)
+            face += std::to_string(c) + ";";
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const int n = obj.faceNormals[i][k];
+            if (n >= 0 && static_cast<size_t>(n) < obj.normals.size())
+                normals[face + "@" + std::to_string(corners[k])] = obj.normals[static_cast<size_t>(n)];
+        }
+    }
+    return normals;
+}
+
+// The real faces' corner normals of one export against another's, by the places of each corner.
+NormalsCompared CompareCornerNormals(const std::map<std::string, Point3>& plain,
+                                     const std::map<std::string, Point3>& kept, const std::string& what)
+{
+    NormalsCompared compared;
+    for (const auto& [corner, normal] : plain) {
+        auto other = kept.find(corner);
+        EXPECT_NE(other, kept.end()) << what << ": a corner of a real face is gone: " << corner;
+        if (other != kept.end())
+            compared.add(normal, other->second);
+    }
+    return compared;
+}
+
+// Faces whose files say more, or less, than their places hold.  Places held as floats and
+// written with more digits than a float keeps (an eight of equal lobes as %.9g and as the 17
+// digits of each float's double), and places that all came out whole (a twisted quad of six
+// significant digits and an eight of five, far off): each draws as its plain twin, the same
+// lobes written as convex faces, every piece in the face's plane (within what the file's own
+// rounding spreads its corners) and facing the file's normal.  An eight of four decimals beside
+// one unused place written with 17 digits lies in its plane.  Ellipsoids of floats with faces on
+// a line but for the floats' rounding have the real faces' corner normals of the same ellipsoids
+// without them, and a pipe of six significant digits 80,000 units off, with 30 faces on a line
+// (a point in the middle of an edge, rounded off it), draws as the pipe without them.
+TEST_F(DmxhostFaceNormals, FloatFilesMixedDigitsAndWholePlacesDrawAsTheirPlainTwins)
+{
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
+    struct Twin {
+        const char* stem;
+        // Pixels the frames may differ by: where the plain twin's crossing, the middle of two
+        // corners as the file rounded them, is not quite the crossing of the rounded outline, the
+        // edges through it fall a pixel to either side along their length.
+        long long differing;
+        // Turned half round the vertical axis, so that the faces face the camera.
+        bool turned;
+        long covers;  // the least number of pixels the faces cover in the frame
+    };
+    const Twin twins[] = {{"eight-floats-as-float9-text", 40, false, 2000},
+                          {"eight-floats-as-floatjs-text", 40, false, 2000},
+                          {"six-digits-twist-every-place-whole", 250, false, 2000},
+                          {"five-digits-eight-every-place-whole", 250, true, 1000}};
+    for (const Twin& twin : twins) {
+        SCOPED_TRACE(twin.stem);
+        const std::string model = TurnedHalfRound(ReadPath(folder + twin.stem + ".obj"), twin.turned);
+        std::ofstream(dir + "/face.obj") << model;
+        ImportExportRender("frame.png", "100");
+        const ObjFaces read = dmxtest::ReadObj(model), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+        ASSERT_FALSE(read.normals.empty());
+        const Point3 given = read.normals[0];
+        Point3 plane = PlaneOf(read.points);
+        plane = Dot(plane, given) < 0.0 ? Point3{-plane.x, -plane.y, -plane.z} : plane;
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const Point3& p : read.points) {
+            low = std::min(low, Dot(p, plane));
+            high = std::max(high, Dot(p, plane));
+        }
+        ExpectPiecesInPlane(back, plane, SizeOf(read.points), twin.stem, true, high - low);
+        for (size_t i = 0; i < back.faces.size(); ++i) {
+            const std::vector<int>& face = back.faces[i];
+            ASSERT_GE(face.size(), 3u);
+            const Point3& a = back.points.at(static_cast<size_t>(face[0]));
+            Point3 turn{0, 0, 0};
+            for (size_t k = 1; k + 1 < face.size(); ++k)
+                turn = Sum(turn, Cross(Minus(back.points.at(static_cast<size_t>(face[k])), a),
+                                       Minus(back.points.at(static_cast<size_t>(face[k + 1])), a)));
+            EXPECT_GT(Dot(turn, given), 0.0) << "piece " << i << " faces against the file's normal";
+        }
+        std::ofstream(dir + "/face.obj") << TurnedHalfRound(ReadPath(folder + twin.stem + "-plain-lobes.obj"),
+                                                            twin.turned);
+        ImportExportRender("plain.png", "100");
+        KeepPicture("frame.png", std::string("face_normals_") + twin.stem + ".png");
+        KeepPicture("plain.png", std::string("face_normals_") + twin.stem + "_plain.png");
+        std::string covered;
+        Shell("convert plain.png -alpha off -fuzz 3% -fill black -opaque \"$(convert plain.png -format "
+              "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
+              &covered);
+        EXPECT_GE(std::atol(covered.c_str()), twin.covers) << "the faces hardly show: " << covered;
+        EXPECT_LE(Differing("frame.png", "plain.png", 3.0), twin.differing) << "the faces are drawn unlike plain faces";
+    }
+
+    const char* longer = "four-decimals-eight-with-one-place-written-with-17-digits";
+    const std::string model = ReadPath(folder + longer + ".obj");
+    std::ofstream(dir + "/face.obj") << model;
+    ImportExportRender("frame.png", "100");
+    KeepPicture("frame.png", std::string("face_normals_") + longer + ".png");
+    const ObjFaces read = dmxtest::ReadObj(model);
+    ExpectPiecesInPlane(dmxtest::ReadObj(ReadPath(dir + "/back.obj")), PlaneOf(read.points), SizeOf(read.points),
+                        longer);
+
+    struct Pair {
+        const char* with;
+        const char* without;
+        // Pixels the frames may differ by: a face on a line whose middle point the file rounded
+        // outwards stands out of the outline by that rounding.  The 20-unit ellipsoid's faces on
+        // a line reach past its surface and so widen the bounds the import centres it by: its
+        // frames show it at different places, and only its normals are compared (-1).
+        long long differing;
+    };
+    const Pair pairs[] = {
+        {"ellipsoid-20-across-floats-as-9-digit-text-with-faces-on-a-line.obj",
+         "ellipsoid-20-across-floats-as-9-digit-text-without-them.obj", -1},
+        {"ellipsoid-10-across-1000-off-floats-as-six-decimals-with-faces-on-a-line.obj",
+         "ellipsoid-10-across-1000-off-floats-as-six-decimals-without-them.obj", 40},
+        {"pipe-six-digits-80000-off-with-faces-on-a-line.obj", "pipe-six-digits-80000-off-without-them.obj", 20},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.with);
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.without);
+        ImportExportRender("without.png", "100");
+        const std::map<std::string, Point3> plain =
+            CornerNormalsByFilePoint(ReadPath(dir + "/back.obj"), ReadPath(folder + pair.without));
+        ASSERT_GT(plain.size(), 300u);
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.with);
+        ImportExportRender("with.png", "100");
+        const NormalsCompared compared =
+            CompareCornerNormals(plain, CornerNormalsByFilePoint(ReadPath(dir + "/back.obj"), ReadPath(folder + pair.with)),
+                                 pair.with);
+        EXPECT_EQ(compared.differing, 0) << "corner normals of real faces turned, by up to " << compared.worst;
+        if (pair.differing >= 0) {
+            EXPECT_LE(Differing("with.png", "without.png", 3.0), pair.differing)
+                << "the faces on a line change the frame";
+        }
+        KeepPicture("with.png", std::string("face_normals_") + pair.with + ".png");
+        KeepPicture("without.png", std::string("face_normals_") + pair.without + ".png");
+    }
 }
 
 }  // namespace
