@@ -231,8 +231,8 @@ bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding)
     const double width = widest.length();
     if (!(width > kOwnArithmetic * (extent + magnitude)))
         return true;
-    return width <= kOffTheLine * RoundingSpread(corners, n, widest * (1.0 / width), rounding,
-                                                 &PlaceRounding::widthStep);
+    return width <=
+           kOffTheLine * RoundingSpread(corners, n, widest * (1.0 / width), rounding, &PlaceRounding::widthStep);
 }
 
 int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding)

@@ -144,7 +144,7 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
         return true;
     };
     std::vector<ObjSpan> t, corners, fields;
-    std::vector<std::string> libraries;  // material libraries named
+    std::vector<std::string> libraries;   // material libraries named
     std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
     while (nextLine(line)) {
         SplitObjTokens(line.begin, line.end, t);

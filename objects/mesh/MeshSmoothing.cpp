@@ -128,9 +128,8 @@ public:
                 if (f.normalIndices[k] >= 0)
                     continue;
                 if (own < 0)
-                    own = mesh.normals_.append(any && taken.lengthSquared() > 1e-12
-                                                   ? taken
-                                                   : faceNormal[static_cast<size_t>(i)]);
+                    own = mesh.normals_.append(
+                        any && taken.lengthSquared() > 1e-12 ? taken : faceNormal[static_cast<size_t>(i)]);
                 f.normalIndices[k] = own;
             }
         }

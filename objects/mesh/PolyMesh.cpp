@@ -458,8 +458,8 @@ void PolyMesh::setFaceTraits(int i, const FaceTraits& traits)
         return;
     // The pieces of one face come one after another: they share its plane's entry.
     const int last = planes_.count() - 1;
-    const bool same = last >= 0 && planes_.item(last).x == traits.plane.x && planes_.item(last).y == traits.plane.y &&
-                      planes_.item(last).z == traits.plane.z;
+    const bool same = last >= 0 && planes_.item(last).x == traits.plane.x &&
+                      planes_.item(last).y == traits.plane.y && planes_.item(last).z == traits.plane.z;
     face.plane = same ? last : planes_.append(traits.plane);
 }
 

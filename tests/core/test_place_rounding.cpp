@@ -90,7 +90,8 @@ TEST(PlaceRounding, AFilesNumbersTellHowFarItsKeepingMovedThem)
             // The conversion of the text to a double adds its own half step.
             EXPECT_LE(std::fabs(read - numbers[i]), step + DBL_EPSILON * std::fabs(read))
                 << keeping.format << " " << texts[i];
-            EXPECT_LE(step, 2.0 * std::max(keeping.half(read), FloatStep(read))) << keeping.format << " " << texts[i];
+            EXPECT_LE(step, 2.0 * std::max(keeping.half(read), FloatStep(read)))
+                << keeping.format << " " << texts[i];
             EXPECT_GE(step, FloatStep(read)) << keeping.format << " " << texts[i];
         }
     }
@@ -200,8 +201,8 @@ TEST(PlaceRounding, AFaceOnALineButForItsFilesRoundingDrawsNothing)
                         return Vector3(c[0], c[1], c[2]);
                     };
                     // (a keeping finer than a double's own arithmetic is as wide as that)
-                    const double step = std::max({keeping.half(distance + size), FloatStep(distance + size),
-                                                  1e-13 * (distance + size)});
+                    const double step = std::max(
+                        {keeping.half(distance + size), FloatStep(distance + size), 1e-13 * (distance + size)});
                     const Vector3 line[3] = {kept(a), kept(middle), kept(b)};
                     const Vector3 wide[3] = {kept(a), kept(middle + across * (40.0 * step)), kept(b)};
                     const std::string what = std::string(keeping.format) + " size " + std::to_string(size) +

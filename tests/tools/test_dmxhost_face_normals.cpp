@@ -678,8 +678,8 @@ TEST_F(DmxhostFaceNormals, FloatFilesMixedDigitsAndWholePlacesDrawAsTheirPlainTw
                                        Minus(back.points.at(static_cast<size_t>(face[k + 1])), a)));
             EXPECT_GT(Dot(turn, given), 0.0) << "piece " << i << " faces against the file's normal";
         }
-        std::ofstream(dir + "/face.obj") << TurnedHalfRound(ReadPath(folder + twin.stem + "-plain-lobes.obj"),
-                                                            twin.turned);
+        std::ofstream(dir + "/face.obj")
+            << TurnedHalfRound(ReadPath(folder + twin.stem + "-plain-lobes.obj"), twin.turned);
         ImportExportRender("plain.png", "100");
         KeepPicture("frame.png", std::string("face_normals_") + twin.stem + ".png");
         KeepPicture("plain.png", std::string("face_normals_") + twin.stem + "_plain.png");
@@ -688,7 +688,8 @@ TEST_F(DmxhostFaceNormals, FloatFilesMixedDigitsAndWholePlacesDrawAsTheirPlainTw
               "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
               &covered);
         EXPECT_GE(std::atol(covered.c_str()), twin.covers) << "the faces hardly show: " << covered;
-        EXPECT_LE(Differing("frame.png", "plain.png", 3.0), twin.differing) << "the faces are drawn unlike plain faces";
+        EXPECT_LE(Differing("frame.png", "plain.png", 3.0), twin.differing)
+            << "the faces are drawn unlike plain faces";
     }
 
     const char* longer = "four-decimals-eight-with-one-place-written-with-17-digits";
@@ -720,14 +721,13 @@ TEST_F(DmxhostFaceNormals, FloatFilesMixedDigitsAndWholePlacesDrawAsTheirPlainTw
         SCOPED_TRACE(pair.with);
         std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.without);
         ImportExportRender("without.png", "100");
-        const std::map<std::string, Point3> plain =
-            CornerNormalsByFilePoint(ReadPath(dir + "/back.obj"), ReadPath(folder + pair.without));
+        const std::map<std::string, Point3> plain = CornerNormalsByFilePoint(ReadPath(dir + "/back.obj"),
+                                                                             ReadPath(folder + pair.without));
         ASSERT_GT(plain.size(), 300u);
         std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.with);
         ImportExportRender("with.png", "100");
-        const NormalsCompared compared =
-            CompareCornerNormals(plain, CornerNormalsByFilePoint(ReadPath(dir + "/back.obj"), ReadPath(folder + pair.with)),
-                                 pair.with);
+        const NormalsCompared compared = CompareCornerNormals(
+            plain, CornerNormalsByFilePoint(ReadPath(dir + "/back.obj"), ReadPath(folder + pair.with)), pair.with);
         EXPECT_EQ(compared.differing, 0) << "corner normals of real faces turned, by up to " << compared.worst;
         if (pair.differing >= 0) {
             EXPECT_LE(Differing("with.png", "without.png", 3.0), pair.differing)

@@ -267,7 +267,8 @@ TEST(FacePlane, AFacesPlaneIsItsCornersPlaneFacingItsWindingOrItsGivenSide)
             for (double given : {1.0, -1.0}) {
                 Plane3 plane;
                 Vector3 side(given * space.n.x, given * space.n.y, given * space.n.z);
-                ASSERT_EQ(plane.setFromPolygon(corners.data(), n, side, PlaceRounding()), 0) << Case(outline, space);
+                ASSERT_EQ(plane.setFromPolygon(corners.data(), n, side, PlaceRounding()), 0)
+                    << Case(outline, space);
                 // Far better than a degree: the corners lie in the plane but for the rounding
                 // of their places, however thin the face.
                 EXPECT_LT(DegreesOff(P(plane.normal), space.n), 1e-5) << Case(outline, space);
