@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -75,38 +76,80 @@ std::vector<Space> TiltedSpaces(double size, double distance, int count, unsigne
 }
 
 // How a file keeps a place: printed in an OBJ file with a C format, or as a LightWave file's
-// floats (no format).
+// floats (no format).  Most programs hold their places as floats and print them with more digits
+// than a float keeps: `floats` rounds each place to a float before it is printed, and `shortest`
+// prints it with the fewest digits that give the float's double back (up to 17, as scripting
+// languages print a float's double).
 struct Keeping {
     const char* format;
-    const char* name() const { return format ? format : "floats"; }
+    bool floats = false;
+    bool shortest = false;
+    std::string name() const
+    {
+        if (!format)
+            return "floats";
+        return shortest ? "shortest digits of floats" : std::string(format) + (floats ? " of floats" : "");
+    }
 };
 
 const std::vector<Keeping>& Keepings()
 {
-    static const std::vector<Keeping> keepings = {{"%.3f"}, {"%.4f"}, {"%.5g"}, {"%.6g"},
-                                                  {"%.6f"}, {"%.7g"}, {nullptr}};
+    static const std::vector<Keeping> keepings = {
+        {"%.3f"},
+        {"%.4f"},
+        {"%.5g"},
+        {"%.6g"},
+        {"%.6f"},
+        {"%.7g"},
+        {nullptr},
+        {"%.6f", true},
+        {"%.8f", true},
+        {"%.9g", true},
+        {"%.17g", true, true},
+    };
     return keepings;
+}
+
+// A place as the keeping writes it.
+std::string Printed(const Keeping& keeping, double x)
+{
+    char number[64];
+    if (keeping.floats)
+        x = static_cast<float>(x);
+    if (keeping.shortest) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(number, sizeof number, "%.*g", digits, x);
+            if (std::strtod(number, nullptr) == x)
+                break;
+        }
+        return number;
+    }
+    std::snprintf(number, sizeof number, keeping.format, x);
+    return number;
 }
 
 // The most the keeping moves a place of magnitude x: half the step between the values it holds
 // there (0.5 * 10^-N for %.Nf, 0.5 * 10^(floor(log10 x) - N + 1) for %.Ng, half a float's last
-// bit).
-double HalfStep(const char* format, double x)
+// bit, or the wider of a float's and its digits' for floats printed).
+double HalfStep(const Keeping& keeping, double x)
 {
-    if (!format)
-        return std::ldexp(1.0, std::ilogb(x) - 24);
+    const double floatStep = std::ldexp(1.0, std::ilogb(x) - 24);
+    if (!keeping.format)
+        return floatStep;
+    const char* format = keeping.format;
     const int digits = std::atoi(format + 2);
-    if (format[std::strlen(format) - 1] == 'f')
-        return 0.5 * std::pow(10.0, -digits);
-    return 0.5 * std::pow(10.0, std::floor(std::log10(x)) - digits + 1);
+    const double text = format[std::strlen(format) - 1] == 'f'
+                            ? 0.5 * std::pow(10.0, -digits)
+                            : 0.5 * std::pow(10.0, std::floor(std::log10(x)) - digits + 1);
+    return keeping.floats ? std::max(text, floatStep) : text;
 }
 
 // The digits leave a face its shape where a place of the largest magnitude a corner has (the
 // distance and two sizes) moves no more than 1e-4 of the face's size: its plane is then
 // determined to far better than a degree, and a corner stays within 1e-3 of the size of it.
-bool KeepsItsShape(const char* format, double size, double distance)
+bool KeepsItsShape(const Keeping& keeping, double size, double distance)
 {
-    return HalfStep(format, distance + 2.0 * size) <= 1e-4 * size;
+    return HalfStep(keeping, distance + 2.0 * size) <= 1e-4 * size;
 }
 
 // The angle in degrees between two directions.
@@ -237,44 +280,62 @@ struct Case {
     const Outline* outline;
 };
 
+// The faces of a row as an OBJ file, each face a group "Face" and its number: case i's places
+// written by print(i, x), with the normal of the face's side (its plane's normal along its
+// winding, or for a face whose area cancels the plane's) at every corner when `normals`.  `lead`
+// comes first, holding `leadPoints` places.
+std::string RowText(const std::vector<Case>& cases, const std::function<std::string(size_t, double)>& print,
+                    bool normals, const std::string& lead = std::string(), size_t leadPoints = 0)
+{
+    std::string text = lead;
+    size_t points = leadPoints;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        text += "g Face" + std::to_string(i) + "\n";
+        for (const Flat& f : cases[i].outline->corners) {
+            const Point3 p = cases[i].space.at(f);
+            text += "v " + print(i, p.x) + " " + print(i, p.y) + " " + print(i, p.z) + "\n";
+        }
+        if (normals) {
+            const Point3& n = cases[i].space.n;
+            const double side = cases[i].outline->cancels ? 1.0 : Winding(cases[i].outline->corners);
+            char line[160];
+            std::snprintf(line, sizeof line, "vn %.6f %.6f %.6f\n", side * n.x, side * n.y, side * n.z);
+            text += line;
+        }
+        text += "f";
+        for (size_t k = 0; k < cases[i].outline->corners.size(); ++k)
+            text += " " + std::to_string(++points) + (normals ? "//" + std::to_string(i + 1) : std::string());
+        text += "\n";
+    }
+    return text;
+}
+
 class FacePlaneKeepings : public ModelTest {
 protected:
+    // An OBJ file's text read into `in`; answers whether it was read.
+    bool ReadObjText(const std::string& text, ImportScene& in)
+    {
+        const std::string file = path("faces.obj");
+        std::remove(file.c_str());
+        if (!dmxtest::WriteFileText(file, text))
+            return false;
+        testing::internal::CaptureStdout();
+        const int read = read_obj(file.c_str(), in.parent(), in.created);
+        testing::internal::GetCapturedStdout();
+        TakeModelReadNote();
+        return read == 0;
+    }
+
     // The row's faces kept as the keeping keeps them, read back into `in`: one OBJ file
     // printed with the keeping's format, each face a group of its own, or one LightWave file
     // of floats written from objects holding the faces, each face a layer of its own.  The
     // objects are named "Face" and the case's number.  Answers whether the file was read.
     bool ReadBack(const Keeping& keeping, const std::vector<Case>& cases, ImportScene& in)
     {
-        if (keeping.format) {
-            const std::string file = path("faces.obj");
-            std::string text;
-            char number[64];
-            size_t points = 0;
-            for (size_t i = 0; i < cases.size(); ++i) {
-                text += "g Face" + std::to_string(i) + "\n";
-                for (const Flat& f : cases[i].outline->corners) {
-                    const Point3 p = cases[i].space.at(f);
-                    text += "v";
-                    for (double x : {p.x, p.y, p.z}) {
-                        std::snprintf(number, sizeof number, keeping.format, x);
-                        text += std::string(" ") + number;
-                    }
-                    text += "\n";
-                }
-                text += "f";
-                for (size_t k = 0; k < cases[i].outline->corners.size(); ++k)
-                    text += " " + std::to_string(++points);
-                text += "\n";
-            }
-            std::remove(file.c_str());
-            if (!dmxtest::WriteFileText(file, text))
-                return false;
-            testing::internal::CaptureStdout();
-            const int read = read_obj(file.c_str(), in.parent(), in.created);
-            testing::internal::GetCapturedStdout();
-            TakeModelReadNote();
-            return read == 0;
-        }
+        if (keeping.format)
+            return ReadObjText(RowText(
+                                   cases, [&keeping](size_t, double x) { return Printed(keeping, x); }, false),
+                               in);
         const std::string file = path("faces.lwo");
         SceneX scene("faces");
         qrqrArray<SceneObject*> objects(0, 10);
@@ -329,7 +390,7 @@ TEST_F(FacePlaneKeepings, FacesKeptWithTheDigitsFilesKeepLieInTheirPlaneFacingOn
         for (size_t s = 0; s < std::size(sizes); ++s)
             for (size_t d = 0; d < std::size(distances); ++d) {
                 const double size = sizes[s], distance = distances[d];
-                if (!KeepsItsShape(keeping.format, size, distance))
+                if (!KeepsItsShape(keeping, size, distance))
                     continue;
                 ++rows;
                 const unsigned seed = static_cast<unsigned>(9173 + 101 * (k * 100 + s * 10 + d));
@@ -350,13 +411,125 @@ TEST_F(FacePlaneKeepings, FacesKeptWithTheDigitsFilesKeepLieInTheirPlaneFacingOn
                     }
                 }
                 char row[96];
-                std::snprintf(row, sizeof row, "%s, size %g at %g: ", keeping.name(), size, distance);
+                std::snprintf(row, sizeof row, "%s, size %g at %g: ", keeping.name().c_str(), size, distance);
                 if (tally.bad())
                     ADD_FAILURE() << row << tally.text();
             }
         // Every keeping leaves some faces their shape at these sizes and distances.
         EXPECT_GT(rows, 0) << keeping.name();
     }
+}
+
+// Files whose places are not all kept alike, and files whose places all came out whole.  In a
+// file of three or four decimals or five significant digits, one place no face uses written with
+// 17 digits, and an object of its own whose places are written so, make no other object's places
+// finer than their digits show; in a file whose objects are kept four and six decimals, each
+// object keeps its own.  Written with five or six significant digits far enough off that every
+// place comes out whole, and with each face's normal, the faces lie in their plane facing that
+// normal.  One failure a row, as above.
+TEST_F(FacePlaneKeepings, FacesOfFilesOfMixedDigitsAndOfWholePlacesLieInTheirPlaneFacingOneWay)
+{
+    struct Row {
+        std::string what;
+        std::vector<Case> cases;
+        std::string text;
+    };
+    std::vector<Row> rows;
+    auto casesOf = [](const std::vector<Space>& spaces) {
+        std::vector<Case> cases;
+        for (const Space& space : spaces)
+            for (const Outline& outline : Outlines())
+                cases.push_back({space, &outline});
+        return cases;
+    };
+    char number[64];
+    auto longDigits = [&number](double x) {
+        std::snprintf(number, sizeof number, "%.17g", x);
+        return std::string(number);
+    };
+    unsigned seed = 7301;
+    for (const char* format : {"%.3f", "%.4f", "%.5g"})
+        for (double size : {8.0, 100.0})
+            for (double distance : {0.0, 100.0, 1e4}) {
+                const Keeping keeping{format};
+                if (!KeepsItsShape(keeping, size, distance))
+                    continue;
+                const std::vector<Case> cases = casesOf(TiltedSpaces(size, distance, 4, ++seed));
+                // One place of the first face's plane, used by no face, and an object whose
+                // triangle's places are written with 17 digits.
+                const Point3 p = cases[0].space.at({0.5, 0.25});
+                std::string lead = "v " + longDigits(p.x) + " " + longDigits(p.y) + " " + longDigits(p.z) + "\n";
+                lead += "g Long\n";
+                for (const Flat& f : std::vector<Flat>{{0, 0}, {1, 0}, {0, 1}}) {
+                    const Point3 q = cases[0].space.at(f);
+                    lead += "v " + longDigits(q.x) + " " + longDigits(q.y) + " " + longDigits(q.z) + "\n";
+                }
+                lead += "f 2 3 4\n";
+                rows.push_back(
+                    {std::string(format) + " with places of 17 digits, size " + std::to_string(size) + " at " +
+                         std::to_string(distance),
+                     cases,
+                     RowText(
+                         cases, [&keeping](size_t, double x) { return Printed(keeping, x); }, false, lead, 4)});
+            }
+    for (double distance : {0.0, 100.0}) {
+        const std::vector<Case> cases = casesOf(TiltedSpaces(8.0, distance, 6, ++seed));
+        rows.push_back(
+            {"objects of %.4f and %.6f at " + std::to_string(distance), cases,
+             RowText(
+                 cases, [](size_t i, double x) { return Printed(Keeping{i % 2 == 0 ? "%.4f" : "%.6f"}, x); },
+                 false)});
+    }
+    // Every coordinate of every place between `low` and `high` units off the origin, either way:
+    // written with the digits, all come out whole.
+    std::mt19937 random(++seed);
+    std::uniform_real_distribution<double> reach(0.0, 1.0);
+    struct Whole {
+        const char* format;
+        double low, high;
+    };
+    for (const Whole& whole : {Whole{"%.5g", 2e4, 8e4}, Whole{"%.6g", 2e5, 8e5}})
+        for (double size : {2000.0, 4000.0}) {
+            std::vector<Space> spaces;
+            for (const Space& tilted : TiltedSpaces(size, 0.0, 6, ++seed)) {
+                Space space = tilted;
+                auto far = [&]() {
+                    return (reach(random) < 0.5 ? -1.0 : 1.0) *
+                           (whole.low + (whole.high - whole.low) * reach(random));
+                };
+                space.origin = {far(), far(), far()};
+                spaces.push_back(space);
+            }
+            const std::vector<Case> cases = casesOf(spaces);
+            const Keeping keeping{whole.format};
+            std::string text = RowText(
+                cases, [&keeping](size_t, double x) { return Printed(keeping, x); }, true);
+            rows.push_back(
+                {std::string(whole.format) + ", every place whole, size " + std::to_string(size), cases, text});
+            std::istringstream lines(text);
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.rfind("v ", 0) == 0) {
+                    EXPECT_EQ(line.find_first_of(".e"), std::string::npos) << rows.back().what << ": " << line;
+                }
+        }
+    for (const Row& row : rows) {
+        Tally tally;
+        ImportScene in;
+        const bool read = ReadObjText(row.text, in);
+        for (size_t i = 0; i < row.cases.size(); ++i) {
+            ++tally.faces;
+            if (ObjectP* o = read ? FaceRead(in, i) : nullptr) {
+                CheckFace(o, row.cases[i].space, *row.cases[i].outline, tally);
+            } else {
+                ++tally.lost;
+                ++tally.wrong[row.cases[i].outline->name];
+            }
+        }
+        if (tally.bad())
+            ADD_FAILURE() << row.what << ": " << tally.text();
+    }
+    EXPECT_GE(rows.size(), 12u);
 }
 
 }  // namespace
