@@ -301,3 +301,22 @@ TEST(PlaceRounding, ARoundedFaceWhoseAreaCancelsFacesTheWayItsFileSays)
             }
     EXPECT_GE(told, faces * 95 / 100) << told << " of " << faces << " faces take the side their file gives";
 }
+
+// An eight of equal lobes whose corners the rounding of four decimals spread across its plane by
+// more than the rounding can put two corners apart, but less than twice that (the plane they fit
+// is tilted by the same rounding): its area cancels, so it takes the plane its corners fit, facing
+// the side it is given; Newell's sum alone points far off that plane.
+TEST(PlaceRounding, CornersSpreadUpToTwiceTheRoundingAcrossTheirFitTakeThatPlane)
+{
+    const PlaceRounding rounding = PlaceRounding::Digits(5, 4);
+    const double across = 2.0 * 0.5e-4;  // two corners of the plane z = 0, each moved across by a step
+    const double outline[6][2] = {{1, 1}, {2, 0}, {1, -1}, {-1, 1}, {-2, 0}, {-1, -1}};
+    // The lobes' outer corners lifted alike: no plane takes them back, and Newell's sum turns to y.
+    const double lift[6] = {0, 1, 0, 0, 1, 0};
+    Vector3 corners[6];
+    for (int k = 0; k < 6; ++k)
+        corners[k] = Vector3(outline[k][0], outline[k][1], lift[k] * 1.5 * across);
+    Plane3 plane;
+    ASSERT_EQ(plane.setFromPolygon(corners, 6, Vector3(0, 0, 1), rounding), 0);
+    EXPECT_GT(plane.normal.z, 0.9998) << plane.normal.x << " " << plane.normal.y << " " << plane.normal.z;
+}

@@ -919,3 +919,37 @@ TEST(MeshReshape, PolygonOfFiveThousandCorners)
 }
 
 }  // namespace
+
+// A mesh of four-decimal places holding a concave L and, beside a quad, a sliver whose corners lie
+// on a line but for that rounding: the split's copy and the weld keep every face's keeping, so
+// the sliver still draws nothing and tilts no normal of the quad it meets.
+TEST(WeldPoints, TheSplitAndTheWeldKeepEveryFacesKeeping)
+{
+    PolyMesh mesh;
+    const PlaceRounding kept = PlaceRounding::Digits(5, 4);
+    for (const Vector3& p :
+         {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(2, 1, 0), Vector3(1, 1, 0), Vector3(1, 2, 0),
+          Vector3(0, 2, 0), Vector3(3, 0, 0), Vector3(3, 0, 1), Vector3(2, 0, 1), Vector3(2.5, 0.00004, 1)})
+        mesh.addPoint(p);
+    const int l[6] = {0, 1, 2, 3, 4, 5}, wall[4] = {1, 6, 7, 8}, sliver[3] = {8, 7, 9};
+    mesh.addPolygon(MeshFaceKind, 0, 6, l, 0, nullptr, 0, nullptr, -1);
+    mesh.addPolygon(MeshFaceKind, 0, 4, wall, 0, nullptr, 0, nullptr, -1);
+    mesh.addPolygon(MeshFaceKind, 0, 3, sliver, 0, nullptr, 0, nullptr, -1);
+    mesh.setPlaceRounding(kept);
+    ASSERT_GT(SplitConcaveFaces(mesh), 0);
+    PolyMesh welded;
+    weldPoints(mesh, welded, 1e-6);
+    ASSERT_GE(welded.polygonCount(), 4);
+    for (int i = 0; i < welded.polygonCount(); ++i)
+        EXPECT_TRUE(welded.faceTraits(i).rounding == kept) << "face " << i;
+    welded.smoothNormals(30.0, false);
+    // The wall's corners at the sliver keep the wall's normal (0, -1, 0).
+    for (int i = 0; i < welded.polygonCount(); ++i) {
+        const MeshFace& f = welded.face(i);
+        bool wallFace = f.count == 4;
+        for (int k = 0; k < f.count && wallFace; ++k)
+            wallFace = welded.point(f.vertexIndices[k]).y == 0.0 && welded.point(f.vertexIndices[k]).x >= 2.0;
+        for (int k = 0; k < f.count && wallFace; ++k)
+            EXPECT_LT(welded.normal(f.normalIndices[k]).y, -0.999999) << "corner " << k;
+    }
+}

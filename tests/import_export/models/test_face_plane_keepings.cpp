@@ -532,4 +532,27 @@ TEST_F(FacePlaneKeepings, FacesOfFilesOfMixedDigitsAndOfWholePlacesLieInTheirPla
     EXPECT_GE(rows.size(), 12u);
 }
 
+// The pieces of faces whose area cancels, read from floats written with nine digits, keep their
+// face's plane through the import's second split: smoothed again at another crease angle, as the
+// set-up window's shading does, every piece and normal still lies in the plane, facing one way.
+TEST_F(FacePlaneKeepings, PiecesKeepTheirFacesPlaneWhenTheCreaseAngleChanges)
+{
+    const Keeping keeping{"%.9g", true};
+    std::vector<Case> cases;
+    for (const Space& space : TiltedSpaces(1.0, 100.0, 6, 4127))
+        for (const Outline& outline : Outlines())
+            cases.push_back({space, &outline});
+    ImportScene in;
+    ASSERT_TRUE(ReadBack(keeping, cases, in));
+    Tally tally;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ++tally.faces;
+        ObjectP* o = FaceRead(in, i);
+        ASSERT_NE(o, nullptr) << i;
+        o->setHardShadingAngle(30.0, true);
+        CheckFace(o, cases[i].space, *cases[i].outline, tally);
+    }
+    EXPECT_FALSE(tally.bad()) << tally.text();
+}
+
 }  // namespace
