@@ -953,3 +953,26 @@ TEST(WeldPoints, TheSplitAndTheWeldKeepEveryFacesKeeping)
             EXPECT_LT(welded.normal(f.normalIndices[k]).y, -0.999999) << "corner " << k;
     }
 }
+
+// A face the split refuses (a star of 16,000 corners squeezed onto a line by one corner lifted far
+// off its plane) is kept whole, saying so on the console as every outline handed out whole does.
+TEST(SplitConcaveFaces, AFaceRefusedAsSqueezedOntoALineIsKeptWholeAndSaidSo)
+{
+    std::mt19937 random(16000);
+    std::uniform_real_distribution<double> reach(0.2, 1.0);
+    PolyMesh mesh;
+    const int corners = 16000;
+    std::vector<int> face;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2.0 * M_PI * k / corners, r = reach(random);
+        face.push_back(
+            mesh.addPoint(Vector3(r * std::cos(angle), r * std::sin(angle), k == 12175 ? 9230.0 : 0.0)));
+    }
+    mesh.addPolygon(MeshFaceKind, 0, corners, face.data(), 0, nullptr, 0, nullptr, -1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SplitConcaveFaces(mesh), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("extractPolygon exception, extractLoop called.\n"), std::string::npos) << said;
+    ASSERT_EQ(mesh.polygonCount(), 1);
+    EXPECT_EQ(mesh.face(0).count, corners);
+}

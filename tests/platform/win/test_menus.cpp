@@ -325,10 +325,12 @@ TEST_F(Menus, ScriptChoosesItemsByTheirTexts)
         {"\"Green\"", 2, ""},
         {"\"More\" \"Giant\"", 11, ""},
         {"\"Grey\"", 0, "menu item \"Grey\" is greyed"},
-        {"\"More\"", 0, "is not in the menu"},          // a submenu title is no command
-        {"\"Giant\"", 0, "is not in the menu"},         // not at the outer level
-        {"\"Red\" \"Huge\"", 0, "is not in the menu"},  // Red holds no submenu
-        {"\"&Red\"", 0, "is not in the menu"},          // the mark is not read
+        // A missing item is named once, then the items there are listed.
+        {"\"More\"", 0,
+         "menu item \"More\" is not in the menu; the items there:"},  // a submenu title is no command
+        {"\"Giant\"", 0, "menu item \"Giant\" is not in the menu; the items there:"},  // not at the outer level
+        {"\"Red\" \"Huge\"", 0, "menu item \"Red\" \"Huge\": \"Red\" is not in the menu as a submenu"},
+        {"\"&Red\"", 0, "menu item \"&Red\" is not in the menu; the items there:"},  // the mark is not read
     };
     for (const Case& c : cases) {
         for (const std::string& script : {"answer 0 item " + std::string(c.texts) + "\n",
