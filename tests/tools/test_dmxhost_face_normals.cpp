@@ -456,7 +456,7 @@ TEST_F(DmxhostFaceNormals, FacesDrawOrNotByTheirFilesDigitsAtEverySizeAndDistanc
         const std::map<std::string, Point3> plain = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
         ASSERT_GT(plain.size(), 300u);
         std::ofstream(dir + "/face.obj") << ReadPath(folder + pair.with);
-        ImportExportRender("with.png", "100");
+        ImportExportRender("with.png", pair.fit);
         const std::map<std::string, Point3> kept = CornerNormals(dmxtest::ReadObj(ReadPath(dir + "/back.obj")));
         NormalsCompared compared;
         for (const auto& [corner, normal] : plain) {
