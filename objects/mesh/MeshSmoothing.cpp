@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -83,40 +84,47 @@ public:
     static void shadeFacesThatDrawNothing(PolyMesh& mesh, const std::vector<CornerRecord>& records,
                                           const std::vector<Vector3>& faceNormal, const std::vector<char>& draws)
     {
-        auto shares = [&mesh](int a, int b) {
-            const MeshFace& fa = mesh.faces_.item(a);
-            const MeshFace& fb = mesh.faces_.item(b);
-            int count = 0;
-            for (int k = 0; k < fa.count; ++k)
-                count += std::find(fb.vertexIndices, fb.vertexIndices + fb.count, fa.vertexIndices[k]) !=
-                                 fb.vertexIndices + fb.count
-                             ? 1
-                             : 0;
-            return count;
+        // The drawing corners weighed at a point (the first kFacesWeighed of them: a point
+        // thousands of faces meet costs no more than one a few meet).
+        auto weighedAt = [&records, &draws](int point, auto visit) {
+            auto r = std::lower_bound(records.begin(), records.end(), point,
+                                      [](const CornerRecord& c, int p) { return c.point < p; });
+            for (int weighed = 0; r != records.end() && r->point == point && weighed < kFacesWeighed; ++r)
+                if (draws[static_cast<size_t>(r->face)]) {
+                    ++weighed;
+                    visit(*r);
+                }
         };
+        std::unordered_map<int, int> shared;     // the face's points each drawing face meets
+        std::unordered_map<int, int> lastPoint;  // the point a face was last counted at
+        std::vector<int> points;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
             MeshFace& f = mesh.faces_.item(i);
             if (draws[static_cast<size_t>(i)] || f.count <= 0 || !f.normalIndices || f.normalIndices[0] >= 0)
                 continue;
+            points.assign(f.vertexIndices, f.vertexIndices + f.count);
+            std::sort(points.begin(), points.end());
+            points.erase(std::unique(points.begin(), points.end()), points.end());
+            shared.clear();
+            lastPoint.clear();
+            for (int point : points)
+                weighedAt(point, [&](const CornerRecord& r) {
+                    auto [at, added] = lastPoint.emplace(r.face, point);
+                    if (added || at->second != point) {
+                        at->second = point;
+                        ++shared[r.face];
+                    }
+                });
             Vector3 taken(0.0, 0.0, 0.0);
             bool any = false;
             for (int k = 0; k < f.count; ++k) {
-                const int point = f.vertexIndices[k];
-                auto first = std::lower_bound(records.begin(), records.end(), point,
-                                              [](const CornerRecord& r, int p) { return r.point < p; });
-                // (Only the first faces at a point are weighed: a point thousands of faces meet
-                // costs no more than one a few meet.)
-                int best = -1, bestShared = 0, weighed = 0;
-                for (auto r = first; r != records.end() && r->point == point && weighed < kFacesWeighed; ++r) {
-                    if (!draws[static_cast<size_t>(r->face)])
-                        continue;
-                    ++weighed;
-                    const int shared = shares(i, r->face);
-                    if (shared > bestShared) {
-                        bestShared = shared;
-                        best = mesh.faces_.item(r->face).normalIndices[r->corner];
+                int best = -1, bestShared = 0;
+                weighedAt(f.vertexIndices[k], [&](const CornerRecord& r) {
+                    if (shared[r.face] > bestShared) {
+                        bestShared = shared[r.face];
+                        best = mesh.faces_.item(r.face).normalIndices[r.corner];
                     }
-                }
+                });
                 f.normalIndices[k] = best;
                 if (best >= 0) {
                     taken = taken + NormalizeVector3(mesh.normals_.item(best), nullptr);

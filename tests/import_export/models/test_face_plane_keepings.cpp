@@ -555,4 +555,124 @@ TEST_F(FacePlaneKeepings, PiecesKeepTheirFacesPlaneWhenTheCreaseAngleChanges)
     EXPECT_FALSE(tally.bad()) << tally.text();
 }
 
+// The corner normals of the faces of an object read back, keyed by the places of the face's
+// corners (sorted) and of the corner, as the mesh holds them (the file's numbers read).
+std::map<std::string, Point3> CornerNormalsOf(ObjectP* object)
+{
+    const PolyMesh& mesh = object->polyMesh();
+    auto place = [&mesh](int v) {
+        const Vector3& p = mesh.point(v);
+        char text[96];
+        std::snprintf(text, sizeof text, "%.17g %.17g %.17g;", p.x, p.y, p.z);
+        return std::string(text);
+    };
+    std::map<std::string, Point3> normals;
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        const MeshFace& f = mesh.face(i);
+        if (!f.normalIndices)
+            continue;
+        std::vector<std::string> corners;
+        for (int k = 0; k < f.count; ++k)
+            corners.push_back(place(f.vertexIndices[k]));
+        std::vector<std::string> sorted = corners;
+        std::sort(sorted.begin(), sorted.end());
+        std::string face;
+        for (const std::string& c : sorted)
+            face += c;
+        for (int k = 0; k < f.count; ++k)
+            normals[face + "@" + corners[static_cast<size_t>(k)]] = P(mesh.normal(f.normalIndices[k]));
+    }
+    return normals;
+}
+
+// Ellipsoids of 12 x 8 faces, kept as each keeping of places held as floats keeps them, at sizes
+// 0.01 to 1,000 and up to a million units off the origin where the keeping leaves them their
+// shape, read back with and without 24 triangles on a line but for that rounding (a point written
+// in the middle of an edge, and a corner written twice): the real faces' corner normals are the
+// same.  One failure a row.
+TEST_F(FacePlaneKeepings, FacesOnALineButForTheirRoundingTiltNoRealNormalAtEverySizeAndDistance)
+{
+    const int segments = 12, rings = 8;
+    int rows = 0;
+    for (const Keeping& keeping : Keepings()) {
+        if (!keeping.floats)
+            continue;
+        for (double size : {0.01, 1.0, 100.0, 1000.0})
+            for (double distance : {0.0, 100.0, 1e4, 1e6}) {
+                if (!KeepsItsShape(keeping, size, distance))
+                    continue;
+                ++rows;
+                const Space space = TiltedSpaces(size, distance, 1, static_cast<unsigned>(rows * 31 + 7))[0];
+                auto written = [&](const Point3& p) {
+                    return "v " + Printed(keeping, p.x) + " " + Printed(keeping, p.y) + " " +
+                           Printed(keeping, p.z) + "\n";
+                };
+                // The ellipsoid's places: its poles and rings, half its size across one way.
+                std::vector<Point3> places;
+                auto at = [&](double a, double b) {
+                    const Point3 local{std::sin(b) * std::cos(a) * size / 2, std::sin(b) * std::sin(a) * size / 3,
+                                       std::cos(b) * size / 4};
+                    return Point3{space.origin.x + local.x, space.origin.y + local.y, space.origin.z + local.z};
+                };
+                places.push_back(at(0, 0));
+                for (int r = 1; r < rings; ++r)
+                    for (int k = 0; k < segments; ++k)
+                        places.push_back(at(2 * M_PI * k / segments, M_PI * r / rings));
+                places.push_back(at(0, M_PI));
+                const int south = static_cast<int>(places.size());
+                auto ring = [segments](int r, int k) { return 2 + (r - 1) * segments + (k % segments); };
+                std::string plain;
+                for (const Point3& p : places)
+                    plain += written(p);
+                std::string faces;
+                for (int k = 0; k < segments; ++k) {
+                    faces += "f 1 " + std::to_string(ring(1, k)) + " " + std::to_string(ring(1, k + 1)) + "\n";
+                    for (int r = 1; r + 1 < rings; ++r)
+                        faces += "f " + std::to_string(ring(r, k)) + " " + std::to_string(ring(r + 1, k)) + " " +
+                                 std::to_string(ring(r + 1, k + 1)) + " " + std::to_string(ring(r, k + 1)) + "\n";
+                    faces += "f " + std::to_string(south) + " " + std::to_string(ring(rings - 1, k + 1)) + " " +
+                             std::to_string(ring(rings - 1, k)) + "\n";
+                }
+                // The triangles on a line: along the edges between ring 3 and 4, and between the
+                // corners of ring 5 with one of them written twice.
+                std::string extra, triangles;
+                int next = south;
+                for (int k = 0; k < segments; ++k) {
+                    const Point3 &a = places[static_cast<size_t>(ring(3, k) - 1)],
+                                 &b = places[static_cast<size_t>(ring(4, k) - 1)];
+                    extra += written({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+                    triangles += "f " + std::to_string(ring(3, k)) + " " + std::to_string(++next) + " " +
+                                 std::to_string(ring(4, k)) + "\n";
+                    extra += written(places[static_cast<size_t>(ring(5, k) - 1)]);
+                    triangles += "f " + std::to_string(ring(5, k)) + " " + std::to_string(++next) + " " +
+                                 std::to_string(ring(5, k + 1)) + "\n";
+                }
+                ImportScene without, with;
+                ASSERT_TRUE(ReadObjText(plain + faces, without));
+                ASSERT_TRUE(ReadObjText(plain + extra + faces + triangles, with));
+                ASSERT_EQ(without.count(), 1);
+                ASSERT_EQ(with.count(), 1);
+                const std::map<std::string, Point3> real = CornerNormalsOf(without.object(0)),
+                                                    kept = CornerNormalsOf(with.object(0));
+                int gone = 0, turned = 0;
+                double worst = 0.0;
+                for (const auto& [corner, normal] : real) {
+                    auto other = kept.find(corner);
+                    if (other == kept.end()) {
+                        ++gone;
+                        continue;
+                    }
+                    const double degrees = Degrees(normal, other->second);
+                    worst = std::max(worst, degrees);
+                    turned += degrees > 0.5 ? 1 : 0;
+                }
+                if (gone > 0 || turned > 0 || real.size() < 300)
+                    ADD_FAILURE() << keeping.name() << ", size " << size << " at " << distance << ": " << turned
+                                  << " of " << real.size() << " real corner normals turned (worst " << worst
+                                  << " degrees), " << gone << " gone";
+            }
+    }
+    EXPECT_GT(rows, 20);
+}
+
 }  // namespace
