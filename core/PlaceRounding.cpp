@@ -48,7 +48,8 @@ double PlaceRounding::step(double magnitude) const
     if (decimals_ != kNoDecimals)
         half = std::max(half, 0.5 * std::pow(10.0, -decimals_));
     // A text file's places were most often held as floats before they were printed.
-
+    if (text_ != Text::No)
+        half = std::max(half, SignificantStep(magnitude, 2, kFloatDigits));
     return std::isfinite(half) ? half : DBL_MAX;
 }
 
