@@ -555,36 +555,6 @@ TEST_F(FacePlaneKeepings, PiecesKeepTheirFacesPlaneWhenTheCreaseAngleChanges)
     EXPECT_FALSE(tally.bad()) << tally.text();
 }
 
-// The corner normals of the faces of an object read back, keyed by the places of the face's
-// corners (sorted) and of the corner, as the mesh holds them (the file's numbers read).
-std::map<std::string, Point3> CornerNormalsOf(ObjectP* object)
-{
-    const PolyMesh& mesh = object->polyMesh();
-    auto place = [&mesh](int v) {
-        const Vector3& p = mesh.point(v);
-        char text[96];
-        std::snprintf(text, sizeof text, "%.17g %.17g %.17g;", p.x, p.y, p.z);
-        return std::string(text);
-    };
-    std::map<std::string, Point3> normals;
-    for (int i = 0; i < mesh.polygonCount(); ++i) {
-        const MeshFace& f = mesh.face(i);
-        if (!f.normalIndices)
-            continue;
-        std::vector<std::string> corners;
-        for (int k = 0; k < f.count; ++k)
-            corners.push_back(place(f.vertexIndices[k]));
-        std::vector<std::string> sorted = corners;
-        std::sort(sorted.begin(), sorted.end());
-        std::string face;
-        for (const std::string& c : sorted)
-            face += c;
-        for (int k = 0; k < f.count; ++k)
-            normals[face + "@" + corners[static_cast<size_t>(k)]] = P(mesh.normal(f.normalIndices[k]));
-    }
-    return normals;
-}
-
 // Ellipsoids of 12 x 8 faces, kept as each keeping of places held as floats keeps them, at sizes
 // 0.01 to 1,000 and up to a million units off the origin where the keeping leaves them their
 // shape, read back with and without 24 triangles on a line but for that rounding (a point written
@@ -652,8 +622,10 @@ TEST_F(FacePlaneKeepings, FacesOnALineButForTheirRoundingTiltNoRealNormalAtEvery
                 ASSERT_TRUE(ReadObjText(plain + extra + faces + triangles, with));
                 ASSERT_EQ(without.count(), 1);
                 ASSERT_EQ(with.count(), 1);
-                const std::map<std::string, Point3> real = CornerNormalsOf(without.object(0)),
-                                                    kept = CornerNormalsOf(with.object(0));
+                const std::map<std::string, Point3> real = dmxtest::CornerNormalsByPlace(
+                                                        without.object(0)->polyMesh(), "%.17g %.17g %.17g"),
+                                                    kept = dmxtest::CornerNormalsByPlace(
+                                                        with.object(0)->polyMesh(), "%.17g %.17g %.17g");
                 int gone = 0, turned = 0;
                 double worst = 0.0;
                 for (const auto& [corner, normal] : real) {

@@ -484,28 +484,7 @@ TEST_F(FacePlaneReaders, EveryReaderLetsFacesThatDrawNothingTiltNoNormal)
         EXPECT_TRUE(ok) << format.name << ": " << file;
         if (!ok)
             return normals;
-        const PolyMesh& mesh = back.object(0)->polyMesh();
-        auto place = [](const Vector3& p) {
-            char text[96];
-            std::snprintf(text, sizeof text, "%.3f %.3f %.3f;", p.x, p.y, p.z);
-            return std::string(text);
-        };
-        for (int i = 0; i < mesh.polygonCount(); ++i) {
-            const MeshFace& f = mesh.face(i);
-            if (!f.normalIndices)
-                continue;
-            std::vector<std::string> corners;
-            for (int k = 0; k < f.count; ++k)
-                corners.push_back(place(mesh.point(f.vertexIndices[k])));
-            std::vector<std::string> sorted = corners;
-            std::sort(sorted.begin(), sorted.end());
-            std::string face;
-            for (const std::string& c : sorted)
-                face += c;
-            for (int k = 0; k < f.count; ++k)
-                normals[face + "@" + corners[static_cast<size_t>(k)]] = P(mesh.normal(f.normalIndices[k]));
-        }
-        return normals;
+        return dmxtest::CornerNormalsByPlace(back.object(0)->polyMesh(), "%.3f %.3f %.3f");
     };
     for (const Format& format : Formats()) {
         const std::map<std::string, Point3> plain = normalsOf("ellipsoid-without-them.obj", format);
