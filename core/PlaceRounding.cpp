@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -37,6 +38,28 @@ double SignificantStep(double magnitude, int radix, int significant)
     return 0.5 * std::pow(static_cast<double>(radix), LeadingExponent(magnitude, radix) - significant + 1);
 }
 
+// Whether no float is written as the number `begin`..`end` (a sign, digits with a point, an
+// exponent), which shows `decimals` places after the point: the nearest float to its value lies
+// farther from it than half a unit of its last digit, and than the error of the value's own
+// conversion to a double (a float printed with eight decimals may end in a tie).  Numbers beyond
+// a double's range, and text no conversion takes, say nothing.
+bool NoFloatPrints(const char* begin, const char* end, long decimals)
+{
+    if (begin < end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(begin, end, value);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value))
+        return false;
+    const double magnitude = std::fabs(value);
+    if (magnitude > FLT_MAX)
+        return true;
+    const double nearest = static_cast<float>(value);
+    const double allowed = 0.5 * std::pow(10.0, static_cast<double>(-decimals)) * (1.0 + 1e-9) +
+                           2.0 * DBL_EPSILON * magnitude;
+    return std::fabs(value - nearest) > allowed;
+}
+
 }  // namespace
 
 double PlaceRounding::step(double magnitude) const
@@ -44,11 +67,14 @@ double PlaceRounding::step(double magnitude) const
     magnitude = std::fabs(magnitude);
     if (!std::isfinite(magnitude))
         return 0.0;
+    // Whole numbers this small were written whole.
+    if (text_ == Text::Whole && magnitude < kWholeExact)
+        return 0.0;
     double half = SignificantStep(magnitude, radix_, significant_);
     if (decimals_ != kNoDecimals)
         half = std::max(half, 0.5 * std::pow(10.0, -decimals_));
     // A text file's places were most often held as floats before they were printed.
-    if (text_ != Text::No)
+    if (text_ != Text::No && !finerThanFloats_)
         half = std::max(half, SignificantStep(magnitude, 2, kFloatDigits));
     return std::isfinite(half) ? half : DBL_MAX;
 }
@@ -97,6 +123,8 @@ void DecimalKeeping::see(const char* begin, const char* end)
     if (p != end)
         return;
     fraction_ = fraction_ || point || scaled;
+    if (!finerThanFloats_)
+        finerThanFloats_ = NoFloatPrints(begin, end, afterPoint - exponent);
     if (leading >= 0)
         significant_ = std::max(significant_, digits - leading);
     // Clamped so that half a step stays a finite number at any size.
@@ -111,6 +139,7 @@ void DecimalKeeping::see(const char* text)
 void DecimalKeeping::take(const DecimalKeeping& other)
 {
     fraction_ = fraction_ || other.fraction_;
+    finerThanFloats_ = finerThanFloats_ || other.finerThanFloats_;
     significant_ = std::max(significant_, other.significant_);
     decimals_ = std::max(decimals_, other.decimals_);
 }
@@ -118,6 +147,6 @@ void DecimalKeeping::take(const DecimalKeeping& other)
 PlaceRounding DecimalKeeping::rounding() const
 {
     if (!fraction_)
-        return PlaceRounding::WholeNumbers();
-    return PlaceRounding::Digits(std::clamp(significant_, kFewestDigits, 400), decimals_);
+        return PlaceRounding::WholeNumbers(finerThanFloats_);
+    return PlaceRounding::Digits(std::clamp(significant_, kFewestDigits, 400), decimals_, finerThanFloats_);
 }

@@ -5,10 +5,15 @@
 //   text numbers    the digits the file wrote: fixed decimals (%.4f, %.6f) or significant digits
 //                   (%.5g, %.6g), read off by DecimalKeeping; never finer than a float's step,
 //                   since most programs hold their places as floats and print them with more
-//                   digits than a float keeps (%f far off, %.9g, the 17 digits of a double)
-//   whole numbers   text whose places all came out whole: the digits cannot show the rounding
-//                   (%.5g far off gives whole numbers), so a place may be half a unit off its
-//                   plane, but a face of them draws whenever it has any width (a terrain's grid)
+//                   digits than a float keeps (%f far off, %.9g, the 17 digits of a float's
+//                   double), unless a number of the object lies farther from every float than
+//                   its own digits allow: then its places were held finer (doubles at survey
+//                   coordinates) and keep their digits' own step
+//   whole numbers   text whose places all came out whole: below 1,000 exact (a writer keeps at
+//                   least DecimalKeeping::kFewestDigits significant digits, so it writes the
+//                   decimals of a number that small), larger ones possibly half a unit off their
+//                   plane (%.5g far off gives whole numbers); a face of them draws whenever it
+//                   has any width (a terrain's grid)
 //   floats          a float's own step (3DS, LightWave, Cinema 4D, FACT's float places)
 //   exact           numbers this program computes (primitives), or FACT's doubles and extended
 //                   reals: nothing but the arithmetic's own rounding
@@ -24,20 +29,24 @@ public:
     static PlaceRounding Exact() { return PlaceRounding(10, 0, kNoDecimals, Text::No); }
     static PlaceRounding Floats() { return PlaceRounding(2, kFloatDigits, kNoDecimals, Text::No); }
     // Decimal text of `significant` digits (0: not limited) and `decimals` places after the
-    // point (kNoDecimals: not limited), and never finer than a float's step.
-    static PlaceRounding Digits(int significant, int decimals)
+    // point (kNoDecimals: not limited), never finer than a float's step unless
+    // `finerThanFloats` (a number was seen that no float prints as).
+    static PlaceRounding Digits(int significant, int decimals, bool finerThanFloats = false)
     {
-        return PlaceRounding(10, significant, decimals, Text::Digits);
+        return PlaceRounding(10, significant, decimals, Text::Digits, finerThanFloats);
     }
     // Text whose places all came out whole.
-    static PlaceRounding WholeNumbers() { return PlaceRounding(10, 0, 0, Text::Whole); }
+    static PlaceRounding WholeNumbers(bool finerThanFloats = false)
+    {
+        return PlaceRounding(10, 0, 0, Text::Whole, finerThanFloats);
+    }
     static PlaceRounding Unstated() { return PlaceRounding(); }
 
     static constexpr int kNoDecimals = -100000;
 
     // How far the keeping can have moved a number of size up to `magnitude`: half the step
     // between the neighbouring numbers it writes there (0 when exact or not a number).  For
-    // whole numbers, half a unit.
+    // whole numbers, nothing below kWholeExact and half a unit (or a float's step) from there.
     double step(double magnitude) const;
     // How wide a face must be, across the line its corners run along, before it can be more
     // than that keeping's rounding: the step, except for whole numbers, which are taken as
@@ -51,18 +60,27 @@ public:
     bool operator==(const PlaceRounding& other) const
     {
         return radix_ == other.radix_ && significant_ == other.significant_ && decimals_ == other.decimals_ &&
-               text_ == other.text_;
+               text_ == other.text_ && finerThanFloats_ == other.finerThanFloats_;
     }
+    // Whether the text showed its places were held finer than floats.
+    bool finerThanFloats() const { return finerThanFloats_; }
 
     // The binary digits of a float.
     static constexpr int kFloatDigits = 24;
+    // Whole numbers smaller than this were written whole: a writer keeping at least
+    // DecimalKeeping::kFewestDigits significant digits would have shown their decimals.
+    static constexpr double kWholeExact = 1000.0;
 
 private:
     // What text a keeping was read from: none (floats, exact, unstated), digits, or whole numbers.
     enum class Text : unsigned char { No, Digits, Whole };
 
-    PlaceRounding(int radix, int significant, int decimals, Text text)
-        : radix_(radix), significant_(significant), decimals_(decimals), text_(text)
+    PlaceRounding(int radix, int significant, int decimals, Text text, bool finerThanFloats = false)
+        : radix_(radix),
+          significant_(significant),
+          decimals_(decimals),
+          text_(text),
+          finerThanFloats_(finerThanFloats)
     {
     }
 
@@ -70,6 +88,7 @@ private:
     int significant_ = 6;
     int decimals_ = 6;
     Text text_ = Text::No;
+    bool finerThanFloats_ = false;
 };
 
 // Learns from the numbers of a text file, one by one, how the file keeps them.  A writer keeps
@@ -80,6 +99,12 @@ private:
 // never the wider (its longest number has those decimals too), and for one of significant digits
 // the fixed reading never is (its smallest number shows the most decimals).  Numbers that are all
 // whole (no point, no exponent) give PlaceRounding::WholeNumbers.
+//
+// The values tell what the digits cannot: a number farther from every float than half a unit of
+// its own last digit (5123456.4, a tenth from the nearest float) was held finer than a float,
+// while one printed from a float, with any number of digits, lies within that of it.  Keepings
+// whose numbers all lie on floats are floored at a float's step; those with one that does not
+// keep their digits' own step.
 //
 // A reader learns the keeping of each object from the places that object's faces use, so that
 // neither a place no face uses nor another object's places make its places finer than their own
@@ -92,8 +117,6 @@ public:
     void see(const char* text);
     // What the numbers `other` saw tell, as if they were seen here too.
     void take(const DecimalKeeping& other);
-    // Whether any number was seen.
-    bool seen() const { return fraction_ || significant_ > 0 || decimals_ != PlaceRounding::kNoDecimals; }
     PlaceRounding rounding() const;
 
     // A writer keeps at least this many significant digits: a file whose longest number shows
@@ -101,7 +124,8 @@ public:
     static constexpr int kFewestDigits = 4;
 
 private:
-    bool fraction_ = false;  // a number with a point or an exponent was seen
+    bool fraction_ = false;         // a number with a point or an exponent was seen
+    bool finerThanFloats_ = false;  // a number no float is printed as was seen
     int significant_ = 0;
     int decimals_ = PlaceRounding::kNoDecimals;
 };

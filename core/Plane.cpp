@@ -133,24 +133,28 @@ double SpreadAlong(const Vector3* points, int n, const Vector3& axis)
     return high - low;
 }
 
-// How far apart across a plane of unit normal `axis` the rounding of the places can put two
-// corners that lie in it: each coordinate moved by up to the keeping's step at the largest size
-// the face has on that axis, and by what this program's arithmetic made of the places (computed
-// here, converted from text, or moved and turned on the way in, which mixes the axes: at the
-// largest size on any axis), two corners moved apart twice that.  The keeping's step is each
-// axis's own: a face far off along x keeps its digits across y and z.  `step` is the keeping's
-// step for a plane (PlaceRounding::step) or for a width (PlaceRounding::widthStep).
-double RoundingSpread(const Vector3* points, int n, const Vector3& axis, const PlaceRounding& rounding,
-                      double (PlaceRounding::*step)(double) const)
+// How far the rounding of the places can have moved each coordinate of the corners: the
+// keeping's step (`step`, PlaceRounding::step for a plane or PlaceRounding::widthStep for a
+// width) at the largest size the face has on that axis, and what this program's arithmetic made
+// of the places (computed here, converted from text, or moved and turned on the way in, which
+// mixes the axes: at the largest size on any axis).  The keeping's step is each axis's own: a
+// face far off along x keeps its digits across y and z.
+template <typename Step>
+Vector3 MovedOnEachAxis(const Vector3* points, int n, Step step)
 {
     Vector3 largest(0.0, 0.0, 0.0);
     for (int k = 0; k < n; ++k)
         largest = Vector3(std::max(largest.x, std::fabs(points[k].x)), std::max(largest.y, std::fabs(points[k].y)),
                           std::max(largest.z, std::fabs(points[k].z)));
     const double arithmetic = kOwnArithmetic * std::max({largest.x, largest.y, largest.z});
-    auto moved = [&](double size) { return (rounding.*step)(size) + arithmetic; };
-    return 2.0 * (std::fabs(axis.x) * moved(largest.x) + std::fabs(axis.y) * moved(largest.y) +
-                  std::fabs(axis.z) * moved(largest.z));
+    return Vector3(step(largest.x) + arithmetic, step(largest.y) + arithmetic, step(largest.z) + arithmetic);
+}
+
+// How far apart across a plane of unit normal `axis` the rounding can put two corners that lie
+// in it: each moved by up to `moved` on each axis, two corners apart twice that.
+double RoundingSpread(const Vector3& moved, const Vector3& axis)
+{
+    return 2.0 * (std::fabs(axis.x) * moved.x + std::fabs(axis.y) * moved.y + std::fabs(axis.z) * moved.z);
 }
 
 // The plane the corners fit is tilted by the same rounding that spread them: seen across it,
@@ -190,6 +194,10 @@ SumTrust JudgeSum(const SumMeasure& m)
         return SumTrust::Normal;
     return m.length > kSumOfRounding * m.spread * m.perimeter ? SumTrust::Winding : SumTrust::Rounding;
 }
+
+// A face whose corners lie within this many steps of its places' rounding (the step between
+// neighbouring written numbers) of its first corner has no shape its digits can tell.
+constexpr double kFewSteps = 4.0;
 
 // The line through the first corner and the farthest one moves by up to what the rounding moves
 // each of them, so a corner that lies on the line but for the rounding lies up to twice what the
@@ -231,8 +239,9 @@ bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding)
     const double width = widest.length();
     if (!(width > kOwnArithmetic * (extent + magnitude)))
         return true;
-    return width <=
-           kOffTheLine * RoundingSpread(corners, n, widest * (1.0 / width), rounding, &PlaceRounding::widthStep);
+    const Vector3 moved = MovedOnEachAxis(corners, n,
+                                          [&rounding](double size) { return rounding.widthStep(size); });
+    return width <= kOffTheLine * RoundingSpread(moved, widest * (1.0 / width));
 }
 
 int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding)
@@ -257,6 +266,12 @@ int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, 
     // sum is the normal, and no fit is needed.
     if (length > computed && length > kSumWithinADegree * SpreadAlong(points, n, sum * (1.0 / length)) * perimeter)
         return setThrough(points, n, sum * (1.0 / length));
+    // A face no more than a few rounding steps across cannot be told flat from warped by its
+    // digits: its sum as written is the best plane there is (a unit cell of a whole-number
+    // saddle far off, whose corners fit every plane through their middle alike).
+    const Vector3 moved = MovedOnEachAxis(points, n, [&rounding](double size) { return rounding.step(size); });
+    if (length > computed && extent <= kFewSteps * 2.0 * std::max({moved.x, moved.y, moved.z}))
+        return setThrough(points, n, sum * (1.0 / length));
     const Vector3 fitted = FittedNormal(points, n, extent, kOwnArithmetic * (1.0 + magnitude / extent));
     if (fitted.lengthSquared() == 0.0) {
         // Corners on one line, as far as the fit can tell: the sum, where it is more than its
@@ -267,7 +282,7 @@ int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, 
     }
     double side = sum.dot(fitted);
     const SumMeasure measure{length, computed, perimeter, SpreadAlong(points, n, fitted),
-                             RoundingSpread(points, n, fitted, rounding, &PlaceRounding::step)};
+                             RoundingSpread(moved, fitted)};
     switch (JudgeSum(measure)) {
     case SumTrust::Normal: return setThrough(points, n, sum * (1.0 / length));
     case SumTrust::Winding: break;

@@ -36,6 +36,8 @@ struct Plane3 {
     // where the sum is more than the spread can make, else (the area cancels:
     // a twisted quad, a figure eight of equal lobes) the side of `facing` when
     // that is not along the plane, else the side of what is left of the sum.
+    // A face no more than a few of its rounding's steps across keeps the sum:
+    // its digits cannot tell it flat from warped.
     // Fewer than 3 points, or corners on one line, are degenerate.
     int setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding);
     int setFromPolygon(const qrqrArray<Vector3>& points, const PlaceRounding& rounding);

@@ -131,7 +131,8 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     BusyCursor cursor(true);
     PolyMesh mesh;
     PolygonBuilder polygon(mesh, MeshFaceKind);
-    std::vector<std::string> groups;
+    ObjNames groupNames;
+    std::vector<std::string>& groups = groupNames.names();
     int current = 0;
     LineSource lines(data);
     ObjSpan line;
@@ -146,6 +147,10 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     std::vector<ObjSpan> t, corners, fields;
     std::vector<std::string> libraries;   // material libraries named
     std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
+    // The objects `o` lines name: each keeps its places apart, as a group does.
+    ObjNames objects;
+    std::vector<int> faceObject;  // of each face
+    int object = 0;
     while (nextLine(line)) {
         SplitObjTokens(line.begin, line.end, t);
         if (t.empty())
@@ -179,18 +184,16 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
             // A line without corners (a bare "f") is no element.
             if (polygon.vertexCount() > 0)
                 polygon.emit();
+            faceObject.resize(static_cast<size_t>(mesh.polygonCount()), object);
         } else if (key.is("mtllib") && t.size() >= 2) {
             libraries.push_back(ObjSpan{t[1].begin, t.back().end}.str());
         } else if (key.is("g") && t.size() >= 2) {
-            size_t k = 0;
-            while (k < groups.size() && !t[1].is(groups[k]))
-                ++k;
-            if (k == groups.size())
-                groups.push_back(t[1].str());
-            current = static_cast<int>(k);
+            current = groupNames.of(t[1]);
+        } else if (key.is("o") && t.size() >= 2) {
+            object = objects.of(t[1]);
         }
     }
-    KeepPlacesByPart(mesh, keeping);
+    KeepPlacesByPart(mesh, keeping, faceObject);
     ModelImport import(path, parent, created);
     // Before the smoothing, which would spread a bad point's normal to its neighbours.
     import.dropUnusable(mesh);

@@ -318,6 +318,12 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
     if (own && (own->pointCount() > 0 || transform))
         own = nullptr;
     std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
+    // Each `o` object and `g` group of the file keeps its places apart: the faces' keeping
+    // follows the pair the lines before them name.
+    ObjNames keepings;
+    std::string object, group;
+    std::vector<int> faceKeeping;  // of each face
+    int kept = 0;
     while (reader.next(line)) {
         SplitObjTokens(line.data(), line.data() + line.size(), tokens);
         if (tokens.empty())
@@ -344,11 +350,19 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
                 poly.setPart(cursor->stateIndex());
             ReadCorners(tokens, fields, mesh, poly, pointBase, uvBase, normalBase);
             poly.emit();
-        } else if (cursor && key.is("g")) {
-            qrqrArray<qrString> names(0, 10);
-            for (size_t k = 1; k < tokens.size(); ++k)
-                names.append(ToQrString(tokens[k]));
-            cursor->setGroups(names);
+            if (own)
+                faceKeeping.resize(static_cast<size_t>(own->polygonCount()), kept);
+        } else if (key.is("o") || key.is("g")) {
+            const std::string named = tokens.size() > 1 ? ObjSpan{tokens[1].begin, tokens.back().end}.str()
+                                                        : std::string();
+            (key.is("o") ? object : group) = named;
+            kept = keepings.of(object + '\n' + group);
+            if (cursor && key.is("g")) {
+                qrqrArray<qrString> names(0, 10);
+                for (size_t k = 1; k < tokens.size(); ++k)
+                    names.append(ToQrString(tokens[k]));
+                cursor->setGroups(names);
+            }
         } else if (cursor && key.is("usemtl")) {
             cursor->setMaterial(ToQrString(tokens.size() > 1 ? tokens[1] : ObjSpan()));
         } else if (cursor && key.is("s")) {
@@ -356,7 +370,7 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
         }
     }
     if (own)
-        KeepPlacesByPart(*own, keeping);
+        KeepPlacesByPart(*own, keeping, faceKeeping);
     // A folder opens but cannot be read.
     return std::ferror(file.get()) ? -1 : 0;
 }

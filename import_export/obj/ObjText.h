@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Characters [begin, end) of a line.
@@ -36,3 +37,22 @@ void SplitObjFields(const ObjSpan& token, std::vector<ObjSpan>& fields);
 // for a copy of the text, which ends the number at the span's end.
 double ObjSpanToDouble(const ObjSpan& text);
 long ObjSpanToLong(const ObjSpan& text);
+
+// The names a file's lines give (its `g` groups, its `o` objects), in the order met.
+class ObjNames {
+public:
+    // The index of a name, added when it is new.
+    int of(const std::string& name)
+    {
+        auto [at, added] = index_.emplace(name, static_cast<int>(names_.size()));
+        if (added)
+            names_.push_back(name);
+        return at->second;
+    }
+    int of(const ObjSpan& name) { return of(name.str()); }
+    std::vector<std::string>& names() { return names_; }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, int> index_;
+};

@@ -7,6 +7,10 @@
 #include "core/Plane.h"
 #include "core/Matrix4.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 // Element kinds of a polygon record.
@@ -171,6 +175,11 @@ public:
     Plane3 polygonPlane(int i) const;
     Vector3 polygonNormal(int i) const;
     int isPolygonDegenerate(int i, double tolerance) const;
+    // True for a face that draws nothing: its corners lie on one line but for the rounding of
+    // their places (OnOneLine), or it has no plane.  Such a face is kept, counted and written
+    // with the others and shaded as the surface it lies on (smoothNormals), but it covers no
+    // pixel and the renderers leave it out.
+    bool drawsNothing(int i) const;
 
     // Direct access to the records (readers that learn a face's part late,
     // the smoothing and sorting code, the generators).
@@ -190,8 +199,6 @@ public:
     // The keeping of the places of every face the mesh holds and of those added to it later
     // (a new mesh: unstated), for a reader or generator that knows it for all of them.
     void setPlaceRounding(const PlaceRounding& rounding);
-    // The keeping faces added without traits take.
-    const PlaceRounding& placeRounding() const { return rounding_; }
 
     FaceTraits faceTraits(int i) const override;
     void setFaceTraits(int i, const FaceTraits& traits) override;
@@ -210,7 +217,18 @@ private:
     qrqrArray<Vector3> uvs_{0, 100};
     qrqrArray<MeshFace> faces_{0, 20};
     qrqrArray<Vector3> planes_{0, 16};
-    PlaceRounding rounding_;
+    // Each plane's entry in planes_ by its bits, so that the pieces of many faces, copied in any
+    // order, share one entry a plane.
+    using PlaneBits = std::array<std::uint64_t, 3>;
+    struct HashPlaneBits {
+        size_t operator()(const PlaneBits& b) const
+        {
+            return std::hash<std::uint64_t>()(b[0] ^ (b[1] * 0x9E3779B97F4A7C15ULL) ^
+                                              (b[2] * 0xC2B2AE3D27D4EB4FULL));
+        }
+    };
+    std::unordered_map<PlaneBits, int, HashPlaneBits> planeEntries_;
+    PlaceRounding rounding_;  // the keeping faces added without traits take
 
     friend class PolyMeshAccess;
 };
@@ -242,8 +260,11 @@ private:
 // Gives every face of the mesh the keeping its part's places show: `pointKeeping` holds, for each
 // point, what the numbers it was written with tell (see DecimalKeeping), and a part's keeping is
 // what the points its faces use tell together, so that neither a point no face uses nor the
-// points of another part make its places finer than their own digits show.
-void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping);
+// points of another part make its places finer than their own digits show.  `faceObject`, where
+// it holds face i, is the object of the file face i was written in (an OBJ file's `o` lines):
+// the faces of one part in different objects keep apart too.
+void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping,
+                      const std::vector<int>& faceObject = {});
 
 // Copying operations over two builders.
 int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides);

@@ -374,6 +374,7 @@ void PolyMesh::clear()
     uvs_.clear();
     faces_.clear();
     planes_.clear();
+    planeEntries_.clear();
     rounding_ = PlaceRounding();
     pool_.reset();
     setVectorSteps(100);
@@ -456,11 +457,15 @@ void PolyMesh::setFaceTraits(int i, const FaceTraits& traits)
     face.plane = -1;
     if (!traits.hasPlane())
         return;
-    // The pieces of one face come one after another: they share its plane's entry.
-    const int last = planes_.count() - 1;
-    const bool same = last >= 0 && planes_.item(last).x == traits.plane.x &&
-                      planes_.item(last).y == traits.plane.y && planes_.item(last).z == traits.plane.z;
-    face.plane = same ? last : planes_.append(traits.plane);
+    PlaneBits bits;
+    static_assert(sizeof bits == 3 * sizeof traits.plane.x);
+    std::memcpy(&bits[0], &traits.plane.x, sizeof bits[0]);
+    std::memcpy(&bits[1], &traits.plane.y, sizeof bits[1]);
+    std::memcpy(&bits[2], &traits.plane.z, sizeof bits[2]);
+    auto [entry, added] = planeEntries_.emplace(bits, planes_.count());
+    if (added)
+        planes_.append(traits.plane);
+    face.plane = entry->second;
 }
 
 const Vector3* PolyMesh::facePlane(int i) const
@@ -469,21 +474,27 @@ const Vector3* PolyMesh::facePlane(int i) const
     return plane >= 0 && plane < planes_.count() ? &planes_.item(plane) : nullptr;
 }
 
-void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping)
+void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping,
+                      const std::vector<int>& faceObject)
 {
-    std::unordered_map<int, DecimalKeeping> parts;
+    // A part's faces of one object keep together: the key holds both.
+    auto key = [&mesh, &faceObject](int i) {
+        const int object = static_cast<size_t>(i) < faceObject.size() ? faceObject[static_cast<size_t>(i)] : 0;
+        return (static_cast<long long>(object) << 32) | static_cast<unsigned>(mesh.face(i).part);
+    };
+    std::unordered_map<long long, DecimalKeeping> parts;
     for (int i = 0; i < mesh.polygonCount(); ++i) {
         const MeshFace& f = mesh.face(i);
-        DecimalKeeping& part = parts[f.part];
+        DecimalKeeping& part = parts[key(i)];
         for (int k = 0; k < f.count; ++k)
             if (f.vertexIndices[k] >= 0 && static_cast<size_t>(f.vertexIndices[k]) < pointKeeping.size())
                 part.take(pointKeeping[static_cast<size_t>(f.vertexIndices[k])]);
     }
-    std::unordered_map<int, PlaceRounding> rounding;
+    std::unordered_map<long long, PlaceRounding> rounding;
     for (const auto& [part, keeping] : parts)
         rounding.emplace(part, keeping.rounding());
     for (int i = 0; i < mesh.polygonCount(); ++i)
-        mesh.face(i).rounding = rounding.at(mesh.face(i).part);
+        mesh.face(i).rounding = rounding.at(key(i));
 }
 
 Vector3 PolyMesh::polygonNormal(int i) const

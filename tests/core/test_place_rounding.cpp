@@ -23,10 +23,12 @@ std::string Printed(const char* format, double x)
     return text;
 }
 
-// The keepings of text files, each with the step it really rounds a number of size x by.
+// The keepings of text files, each with the step it really rounds a number of size x by, and
+// whether the numbers were held as floats before they were printed.
 struct TextKeeping {
     const char* format;
     double (*half)(double x);  // half the step between neighbouring numbers written at x
+    bool floats = false;
 };
 
 double DecadeStep(double x, int digits)
@@ -44,6 +46,8 @@ const std::vector<TextKeeping>& TextKeepings()
         {"%.6g", [](double x) { return DecadeStep(x, 6); }},
         {"%.7g", [](double x) { return DecadeStep(x, 7); }},
         {"%.17g", [](double x) { return DecadeStep(x, 17); }},
+        {"%.8f", [](double) { return 0.5e-8; }, true},
+        {"%.9g", [](double x) { return DecadeStep(x, 9); }, true},
     };
     return keepings;
 }
@@ -70,16 +74,19 @@ double FloatStep(double x)
 
 // A file's numbers, written as each keeping writes them, tell the reader that keeping: every
 // number read lies within the step the keeping found of what was written, and that step is the
-// keeping's own (no more than twice the real one at that size, or than a float's step there,
-// which a text file's places are most often held as), not a fixed allowance.
+// keeping's own (no more than twice the real one at that size, or than a float's step there), not
+// a fixed allowance.  Numbers held as floats and printed with more digits than a float keeps are
+// taken as no finer than a float's step; doubles, which lie off the floats, as their digits.
 TEST(PlaceRounding, AFilesNumbersTellHowFarItsKeepingMovedThem)
 {
     const std::vector<double> numbers = Numbers(3301);
     for (const TextKeeping& keeping : TextKeepings()) {
         DecimalKeeping learned;
         std::vector<std::string> texts;
+        std::vector<double> held;
         for (double x : numbers) {
-            texts.push_back(Printed(keeping.format, x));
+            held.push_back(keeping.floats ? static_cast<float>(x) : x);
+            texts.push_back(Printed(keeping.format, held.back()));
             learned.see(texts.back().c_str());
         }
         const PlaceRounding rounding = learned.rounding();
@@ -88,11 +95,16 @@ TEST(PlaceRounding, AFilesNumbersTellHowFarItsKeepingMovedThem)
             const double read = std::strtod(texts[i].c_str(), nullptr);
             const double step = rounding.step(std::fabs(read));
             // The conversion of the text to a double adds its own half step.
-            EXPECT_LE(std::fabs(read - numbers[i]), step + DBL_EPSILON * std::fabs(read))
+            EXPECT_LE(std::fabs(read - held[i]), step + DBL_EPSILON * std::fabs(read))
                 << keeping.format << " " << texts[i];
-            EXPECT_LE(step, 2.0 * std::max(keeping.half(read), FloatStep(read)))
-                << keeping.format << " " << texts[i];
-            EXPECT_GE(step, FloatStep(read)) << keeping.format << " " << texts[i];
+            if (keeping.floats) {
+                EXPECT_LE(step, 2.0 * std::max(keeping.half(read), FloatStep(read)))
+                    << keeping.format << " " << texts[i];
+                EXPECT_GE(step, FloatStep(read)) << keeping.format << " " << texts[i];
+            } else {
+                EXPECT_LE(step, 2.0 * std::max(keeping.half(read), DBL_EPSILON * std::fabs(read)))
+                    << keeping.format << " " << texts[i];
+            }
         }
     }
 }
@@ -131,8 +143,17 @@ TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
         {{"1.5000", "-2.2500"}, PlaceRounding::Digits(5, 4)},
         {{"1.2346e+06", "1e+06", "12346"}, PlaceRounding::Digits(5, 0)},
         {{"1.5e-05", "0.000001"}, PlaceRounding::Digits(4, 6)},
-        {{"80000.123456"}, PlaceRounding::Digits(11, 6)},
+        {{"80000.123456"}, PlaceRounding::Digits(11, 6, true)},
         {{"1.", "2"}, PlaceRounding::Digits(4, 0)},
+        // Doubles at survey coordinates lie farther from every float than their digits allow.
+        {{"512345.123456", "5123456.000000"}, PlaceRounding::Digits(13, 6, true)},
+        {{"5123456.4"}, PlaceRounding::Digits(8, 1, true)},
+        {{"1000000001"}, PlaceRounding::WholeNumbers(true)},
+        // Floats printed long lie on their float, however many digits; a float printed with one
+        // decimal may end in a tie (1048576.25 as 1048576.2), which its conversion to a double
+        // puts a hair past half a digit.
+        {{"5123456.5", "0.1", "1048576.2"}, PlaceRounding::Digits(8, 1)},
+        {{"0.30000001192092896", "5123456.5"}, PlaceRounding::Digits(17, 17)},
     };
     for (const Case& c : cases) {
         DecimalKeeping keeping;
@@ -153,13 +174,15 @@ TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
     const PlaceRounding rounding = hostile.rounding();
     for (double x : {0.0, 1e-300, 1.0, 1e300})
         EXPECT_TRUE(std::isfinite(rounding.step(x))) << x;
-    // Whole numbers: half a unit for the plane (or a float's step, far off), nothing for a width.
+    // Whole numbers are exact below 1,000, where a writer of four significant digits would have
+    // shown their decimals, and half a unit off from there (a float's step far off, unless a
+    // number lies off the floats).
     const PlaceRounding whole = PlaceRounding::WholeNumbers();
     EXPECT_FALSE(whole.exact());
-    EXPECT_EQ(whole.step(3.0), 0.5);
+    EXPECT_EQ(whole.step(999.0), 0.0);
+    EXPECT_EQ(whole.step(1000.0), 0.5);
     EXPECT_EQ(whole.step(1e9), 32.0);
-    EXPECT_EQ(whole.widthStep(1e6), 0.0);
-    EXPECT_EQ(PlaceRounding::Digits(6, 6).widthStep(1e6), PlaceRounding::Digits(6, 6).step(1e6));
+    EXPECT_EQ(PlaceRounding::WholeNumbers(true).step(1e9), 0.5);
 }
 
 // The judge of a face's width: a face whose corners lie on one line but for the rounding of its

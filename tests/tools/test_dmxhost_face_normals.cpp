@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -736,6 +738,201 @@ TEST_F(DmxhostFaceNormals, FloatFilesMixedDigitsAndWholePlacesDrawAsTheirPlainTw
         KeepPicture("with.png", std::string("face_normals_") + pair.with + ".png");
         KeepPicture("without.png", std::string("face_normals_") + pair.without + ".png");
     }
+}
+
+
+// The turn of a face's corners (Newell's sum, twice its area along each axis).
+Point3 TurnOf(const std::vector<Point3>& points, const std::vector<int>& face)
+{
+    Point3 turn{0, 0, 0};
+    const Point3& first = points.at(static_cast<size_t>(face[0]));
+    for (size_t k = 1; k + 1 < face.size(); ++k)
+        turn = Sum(turn, Cross(Minus(points.at(static_cast<size_t>(face[k])), first),
+                               Minus(points.at(static_cast<size_t>(face[k + 1])), first)));
+    return turn;
+}
+
+// A terrain read back: no point added, every face facing up (along `up`) with the area seen from
+// there adding up to `area`, and every normal pointing up.
+void ExpectTerrain(const ObjFaces& read, const ObjFaces& back, const Point3& up, double area,
+                   const std::string& what)
+{
+    EXPECT_EQ(back.points.size(), read.points.size()) << what << ": points were added";
+    EXPECT_GE(back.faces.size(), read.faces.size()) << what;
+    double seen = 0.0;
+    int down = 0, normalsDown = 0;
+    for (size_t i = 0; i < back.faces.size(); ++i) {
+        const double along = Dot(TurnOf(back.points, back.faces[i]), up) / 2.0;
+        seen += along;
+        down += along < 0.0 ? 1 : 0;
+        for (int n : back.faceNormals[i])
+            normalsDown += n < 0 || Dot(back.normals.at(static_cast<size_t>(n)), up) <= 0.0 ? 1 : 0;
+    }
+    EXPECT_NEAR(seen, area, 1e-6 * area) << what << ": the area seen from above";
+    EXPECT_EQ(down, 0) << what << ": faces facing down";
+    EXPECT_EQ(normalsDown, 0) << what << ": corner normals pointing down (or none)";
+}
+
+// The axis a file's faces turn along most, that way, and the area they cover seen from it.
+std::pair<Point3, double> UpOf(const ObjFaces& read)
+{
+    Point3 total{0, 0, 0};
+    for (const std::vector<int>& face : read.faces)
+        total = Sum(total, TurnOf(read.points, face));
+    const double ax = std::fabs(total.x), ay = std::fabs(total.y), az = std::fabs(total.z);
+    Point3 up = ax >= ay && ax >= az ? Point3{total.x > 0 ? 1.0 : -1.0, 0, 0}
+                : ay >= az           ? Point3{0, total.y > 0 ? 1.0 : -1.0, 0}
+                                     : Point3{0, 0, total.z > 0 ? 1.0 : -1.0};
+    return {up, Dot(total, up) / 2.0};
+}
+
+// A heightmap of whole-number places, `cells` a side, heights 0 to 3 along y (many of its cells
+// saddles), its corner at `at`.
+std::string WholeHeightmap(int cells, const Point3& at, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> height(0, 3);
+    std::ostringstream text;
+    text.precision(17);
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+            text << "v " << at.x + i << " " << at.y + height(random) << " " << at.z + j << "\n";
+    const int side = cells + 1;
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const int a = j * side + i + 1;
+            text << "f " << a << " " << a + side << " " << a + side + 1 << " " << a + 1 << "\n";
+        }
+    return text.str();
+}
+
+// Files of whole-number places, which a writer keeping at least four significant digits writes
+// whole only where they are whole (below 1,000) or rounds to whole units (far off): quads whose
+// corners are warped by about their side (saddles, a terrain, heightmaps) come back with no point
+// added, seen from above whole and facing up, at the origin, at site coordinates and a million
+// units off on every axis, and draw as their twins with one place written with a decimal.
+TEST_F(DmxhostFaceNormals, WholeNumberQuadsWarpedAboutTheirSideComeBackWholeFacingUp)
+{
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
+    struct Terrain {
+        std::string what, text;
+        const char* twin;  // the same with one place written with a decimal, or null
+    };
+    std::vector<Terrain> terrains;
+    for (const char* stem : {"saddle-whole-warp-2", "saddle-whole-warp-2-1e6-off", "saddle-whole-two-cells",
+                             "terrain-whole-quads", "terrain-whole-quads-1e6-off"})
+        terrains.push_back({stem, ReadPath(folder + stem + ".obj"), nullptr});
+    terrains.push_back(
+        {"saddle-whole-unit", ReadPath(folder + "saddle-whole-unit.obj"), "saddle-whole-unit-one-decimal"});
+    terrains.push_back(
+        {"grid-3x3-saddle-whole", ReadPath(folder + "grid-3x3-saddle-whole.obj"), "grid-3x3-saddle-one-decimal"});
+    terrains.push_back(
+        {"heightmap-16x16-whole", ReadPath(folder + "heightmap-16x16-whole.obj"), "heightmap-16x16-one-decimal"});
+    terrains.push_back({"heightmap at the origin", WholeHeightmap(12, {0, 0, 0}, 11), nullptr});
+    terrains.push_back({"heightmap at site coordinates", WholeHeightmap(12, {512345, 0, 5123456}, 12), nullptr});
+    terrains.push_back({"heightmap a million off", WholeHeightmap(12, {1e6, 1e6, -1e6}, 13), nullptr});
+    for (const Terrain& terrain : terrains) {
+        SCOPED_TRACE(terrain.what);
+        std::ofstream(dir + "/face.obj") << terrain.text;
+        ImportExportRender("frame.png", "100");
+        const ObjFaces read = dmxtest::ReadObj(terrain.text), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+        const auto [up, area] = UpOf(read);
+        ASSERT_GT(area, 0.5);
+        ExpectTerrain(read, back, up, area, terrain.what);
+        std::string name = terrain.what;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        KeepPicture("frame.png", "face_normals_" + name + ".png");
+        if (!terrain.twin)
+            continue;
+        std::ofstream(dir + "/face.obj") << ReadPath(folder + terrain.twin + ".obj");
+        ImportExportRender("twin.png", "100");
+        KeepPicture("twin.png", std::string("face_normals_") + terrain.twin + ".png");
+        EXPECT_LE(Differing("frame.png", "twin.png", 3.0), 40) << "drawn unlike its twin";
+    }
+}
+
+// A box with chamfers 0.4 deep written as doubles with six decimals at site coordinates (easting
+// 512,345, northing 5,123,456): its places lie farther from every float than their digits allow,
+// so its chamfers, bands 0.57 wide, keep their own plane and draw, lit as the box at the origin.
+TEST_F(DmxhostFaceNormals, DoublesFarOffDrawAsAtTheOrigin)
+{
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
+    std::ofstream(dir + "/face.obj") << ReadPath(folder + "chamfered-box-doubles-at-utm.obj");
+    ImportExportRender("far.png", "100");
+    std::ofstream(dir + "/face.obj") << ReadPath(folder + "chamfered-box-at-the-origin.obj");
+    ImportExportRender("near.png", "100");
+    KeepPicture("far.png", "face_normals_chamfered-box-doubles-at-utm.png");
+    KeepPicture("near.png", "face_normals_chamfered-box-at-the-origin.png");
+    EXPECT_LE(Differing("far.png", "near.png", 3.0), 40)
+        << "the box far off is drawn unlike the box at the origin";
+}
+
+// Two objects named by `o` lines, an eight of four decimals beside a quad, and a twisted quad of
+// six beside another: each keeps its own digits, so the pieces of each face lie in their object's
+// plane, facing one way (a face whose area cancels, given no normals, may face either way), and
+// the objects draw as their lobes written as plain faces do.
+TEST_F(DmxhostFaceNormals, ObjectsNamedByOLinesKeepTheirOwnDigits)
+{
+    const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
+    const char* stem = "two-o-objects-four-and-six-decimals";
+    const std::string model = ReadPath(folder + stem + ".obj");
+    std::ofstream(dir + "/face.obj") << model;
+    ImportExportRender("frame.png", "100");
+    const ObjFaces read = dmxtest::ReadObj(model), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+    ASSERT_EQ(read.points.size(), 20u);
+    ASSERT_EQ(read.faces.size(), 4u);
+    // The export writes the places in an order of its own, moved as the import centres the
+    // model: a piece belongs to the file's face whose places its corners are (a crossing the
+    // split adds is none of the file's).
+    auto centre = [](const std::vector<Point3>& points) {
+        Point3 low = points.at(0), high = points.at(0);
+        for (const Point3& p : points) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        return Half(low, high);
+    };
+    const Point3 moved = Minus(centre(back.points), centre(read.points));
+    std::vector<ObjFaces> pieces(read.faces.size(), back);
+    for (ObjFaces& face : pieces) {
+        face.faces.clear();
+        face.faceNormals.clear();
+    }
+    for (size_t i = 0; i < back.faces.size(); ++i) {
+        size_t of = read.faces.size();
+        for (size_t f = 0; f < read.faces.size(); ++f) {
+            bool all = true, any = false;
+            for (int c : back.faces[i]) {
+                bool found = false, placed = false;
+                for (size_t j = 0; j < read.points.size(); ++j) {
+                    const Point3 at = Minus(back.points.at(static_cast<size_t>(c)), moved);
+                    if (Length(Minus(at, read.points[j])) < 1e-4) {
+                        placed = true;
+                        found = found || std::count(read.faces[f].begin(), read.faces[f].end(), j) > 0;
+                    }
+                }
+                all = all && (found || !placed);
+                any = any || found;
+            }
+            of = all && any ? f : of;
+        }
+        ASSERT_LT(of, read.faces.size()) << "piece " << i << " lies in none of the file's faces";
+        pieces[of].faces.push_back(back.faces[i]);
+        pieces[of].faceNormals.push_back(back.faceNormals[i]);
+    }
+    // The eight and its quad use the first 12 places, the twist and its quad the others.
+    const std::vector<Point3> eightAt(read.points.begin(), read.points.begin() + 12),
+        twistAt(read.points.begin() + 12, read.points.end());
+    const char* names[] = {"the eight of four decimals", "its quad", "the twist of six decimals", "its quad"};
+    for (size_t f = 0; f < read.faces.size(); ++f) {
+        const std::vector<Point3>& object = f < 2 ? eightAt : twistAt;
+        ExpectPiecesInPlane(pieces[f], PlaneOf(object), SizeOf(object), names[f]);
+    }
+    std::ofstream(dir + "/face.obj") << ReadPath(folder + stem + "-plain-lobes.obj");
+    ImportExportRender("plain.png", "100");
+    KeepPicture("frame.png", std::string("face_normals_") + stem + ".png");
+    KeepPicture("plain.png", std::string("face_normals_") + stem + "-plain-lobes.png");
+    EXPECT_LE(Differing("frame.png", "plain.png", 3.0), 40) << "the objects are drawn unlike plain faces";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/import_export/models/ModelFixture.h"
 #include "tests/import_export/models/FaceOutlines.h"
 #include "tests/support/Space3.h"
+#include "core/Plane.h"
 
 namespace {
 
@@ -645,6 +646,116 @@ TEST_F(FacePlaneKeepings, FacesOnALineButForTheirRoundingTiltNoRealNormalAtEvery
             }
     }
     EXPECT_GT(rows, 20);
+}
+
+
+// Doubles written with six decimals at site coordinates (eastings of six digits, northings of
+// seven, and a million units off on every axis): their places lie farther from every float than
+// their digits allow, so they keep their digits' own step, and real faces 0.2 to 1 unit across
+// (far narrower than a float's step allows there) lie in their plane, facing one way, and draw.
+TEST_F(FacePlaneKeepings, DoublesAtSiteCoordinatesKeepTheirDigitsAndDraw)
+{
+    const Keeping keeping{"%.6f"};
+    struct Site {
+        const char* what;
+        Point3 at;
+    };
+    const Site sites[] = {{"easting and northing", {512345.0, 0.0, 5123456.0}},
+                          {"northing and easting", {5123456.0, 512345.0, 20.0}},
+                          {"a million off", {1e6, -1e6, 1e6}}};
+    unsigned seed = 5501;
+    for (const Site& site : sites)
+        for (double size : {0.2, 0.5, 1.0}) {
+            std::vector<Case> cases;
+            for (Space space : TiltedSpaces(size, 0.0, 6, ++seed)) {
+                space.origin = {site.at.x + space.origin.x, site.at.y + space.origin.y,
+                                site.at.z + space.origin.z};
+                for (const Outline& outline : Outlines())
+                    cases.push_back({space, &outline});
+            }
+            ImportScene in;
+            ASSERT_TRUE(ReadBack(keeping, cases, in));
+            Tally tally;
+            int silent = 0;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                ++tally.faces;
+                ObjectP* o = FaceRead(in, i);
+                if (!o) {
+                    ++tally.lost;
+                    ++tally.wrong[cases[i].outline->name];
+                    continue;
+                }
+                CheckFace(o, cases[i].space, *cases[i].outline, tally);
+                const PolyMesh& mesh = o->polyMesh();
+                for (int f = 0; f < mesh.polygonCount(); ++f) {
+                    std::vector<Vector3> corners;
+                    for (int k = 0; k < mesh.face(f).count; ++k)
+                        corners.push_back(mesh.point(mesh.face(f).vertexIndices[k]));
+                    silent += OnOneLine(corners.data(), static_cast<int>(corners.size()), mesh.face(f).rounding);
+                }
+            }
+            if (tally.bad())
+                ADD_FAILURE() << site.what << ", size " << size << ": " << tally.text();
+            EXPECT_EQ(silent, 0) << site.what << ", size " << size << ": pieces that draw nothing";
+        }
+}
+
+// Each object keeps the digits its own places show, whatever its neighbours in the file keep: an
+// OBJ group of six decimals with one place typed 0.5 beside a group of two decimals; objects
+// named by `o` lines of four and six decimals; DXF layers of six decimals and then of one, each
+// face's corners read afresh.
+TEST_F(FacePlaneKeepings, EachObjectKeepsTheDigitsOfItsOwnPlaces)
+{
+    struct Read {
+        const char* what;
+        const char* file;
+        std::string text;
+        // The decimals the faces of each corner count are kept with.
+        std::map<int, int> decimals;
+    };
+    const std::vector<Read> reads = {
+        {"groups",
+         "keep.obj",
+         "v 0.100000 0.200000 0.000000\nv 1.300000 0.200000 0.000000\nv 0.5 1 0\n"
+         "v 5.00 0.00 0.00\nv 6.00 0.00 0.00\nv 6.00 1.00 0.00\nv 5.00 1.00 0.00\n"
+         "g Six\nf 1 2 3\ng Two\nf 4 5 6 7\n",
+         {{3, 6}, {4, 2}}},
+        {"o objects",
+         "keep.obj",
+         "v 0.1000 0.2000 0.0000\nv 1.3000 0.2000 0.0000\nv 0.5000 1.0000 0.0000\n"
+         "v 5.000000 0.000000 0.000000\nv 6.000000 0.000000 0.000000\nv 6.000000 1.000000 0.000000\n"
+         "v 5.000000 1.000000 0.000000\no Four\nf 1 2 3\no Six\nf 4 5 6 7\n",
+         {{3, 4}, {4, 6}}},
+        {"DXF layers",
+         "keep.dxf",
+         "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nSix\n10\n0.000000\n20\n0.000000\n30\n0.000000\n"
+         "11\n1.000000\n21\n0.000000\n31\n0.000000\n12\n1.000000\n22\n1.000000\n32\n0.000000\n"
+         "13\n1.000000\n23\n1.000000\n33\n0.000000\n"
+         "0\n3DFACE\n8\nOne\n10\n5.0\n20\n0.0\n30\n0.0\n11\n6.0\n21\n0.0\n31\n0.0\n"
+         "12\n6.0\n22\n1.0\n32\n0.0\n13\n5.0\n23\n1.0\n33\n0.0\n0\nENDSEC\n0\nEOF\n",
+         {{3, 6}, {4, 1}}},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.what);
+        ImportScene in;
+        const std::string file = path(read.file);
+        std::remove(file.c_str());
+        ASSERT_TRUE(dmxtest::WriteFileText(file, read.text));
+        testing::internal::CaptureStdout();
+        const int result = std::string(read.file).find(".dxf") != std::string::npos
+                               ? read_dxf(file.c_str(), in.parent(), in.created)
+                               : read_obj(file.c_str(), in.parent(), in.created);
+        testing::internal::GetCapturedStdout();
+        TakeModelReadNote();
+        ASSERT_EQ(result, 0);
+        std::map<int, int> decimals;
+        for (int j = 0; j < in.count(); ++j) {
+            const PolyMesh& mesh = in.object(j)->polyMesh();
+            for (int f = 0; f < mesh.polygonCount(); ++f)
+                decimals[mesh.face(f).count] = mesh.face(f).rounding.decimals();
+        }
+        EXPECT_EQ(decimals, read.decimals);
+    }
 }
 
 }  // namespace
