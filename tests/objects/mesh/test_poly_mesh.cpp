@@ -121,6 +121,39 @@ TEST(PolyMesh, PlanesAndDegeneracy)
     EXPECT_EQ(box.z.min, 1.0);
 }
 
+// The pieces of two faces, interleaved, keep their faces' planes through copies: the pieces of
+// one face share one entry, however the pieces are ordered, so copying them again and again adds
+// none.
+TEST(PolyMesh, PiecesOfInterleavedFacesShareTheirFacesPlaneThroughCopies)
+{
+    PolyMesh m;
+    for (int k = 0; k < 4; ++k)
+        m.addPoint(Vector3(k, k * k, 0));
+    const Vector3 planes[2] = {NormalizeVector3(Vector3(0, 0.1, 1)), NormalizeVector3(Vector3(0.2, 0, 1))};
+    for (int piece = 0; piece < 6; ++piece) {
+        AddFace(m, {0, 1, 2});
+        FaceTraits traits;
+        traits.plane = planes[piece % 2];
+        m.setFaceTraits(piece, traits);
+    }
+    PolyMesh copy(m);
+    for (int again = 0; again < 3; ++again) {
+        PolyMesh next;
+        for (int i = 0; i < copy.pointCount(); ++i)
+            next.addPoint(copy.point(i));
+        for (int i = 0; i < copy.polygonCount(); ++i) {
+            AddFace(next, {0, 1, 2});
+            next.setFaceTraits(i, copy.faceTraits(i));
+        }
+        copy = next;
+    }
+    for (int piece = 0; piece < 6; ++piece) {
+        ASSERT_NE(copy.facePlane(piece), nullptr);
+        EXPECT_EQ(copy.facePlane(piece), copy.facePlane(piece % 2)) << piece;
+        EXPECT_EQ(copy.facePlane(piece)->z, planes[piece % 2].z) << piece;
+    }
+}
+
 TEST(PolygonBuilder, EmitsListsAndResets)
 {
     PolyMesh m;
