@@ -62,6 +62,53 @@ TEST(WeldPoints, MergesSharedCornersAndDropsRepeats)
     EXPECT_EQ(out.pointCount(), 2);
 }
 
+// Each point joins the earliest point kept before it within the tolerance, or is kept itself,
+// along whichever axis the points lie: a chain of points each within the tolerance of the next
+// is not welded through, a point within the tolerance of two kept points joins the earlier, and
+// points at no finite place stay apart.
+TEST(WeldPoints, APointJoinsTheEarliestKeptPointWithinTheTolerance)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> places;  // along the axis
+        std::vector<int> joins;      // the point each joins, itself when kept
+    };
+    const double inf = INFINITY, nan = std::nan("");
+    const Case cases[] = {
+        {"a chain, each within the tolerance of the next", {0, 0.0008, 0.0016}, {0, 0, 2}},
+        {"a chain, the second exactly at the tolerance", {0, 0.001, 0.0019}, {0, 0, 2}},
+        {"a point between two kept points", {0, 0.0015, 0.0008}, {0, 1, 0}},
+        {"the same, the earlier kept point higher along the axis", {0.0015, 0, 0.0008}, {0, 1, 0}},
+        {"two places, each given twice, numbered across", {0.005, 0, 0.005, 0.0004}, {0, 1, 0, 1}},
+        {"no finite place", {inf, inf, nan, nan, -inf}, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        for (int axis = 0; axis < 3; ++axis) {
+            PolyMesh mesh;
+            for (double place : c.places)
+                mesh.addPoint(Vector3(axis == 0 ? place : 0, axis == 1 ? place : 0, axis == 2 ? place : 0));
+            const int far = mesh.addPoint(Vector3(7, 7, 7));
+            mesh.addPoint(Vector3(-7, 7, -7));
+            for (int i = 0; i < far; ++i)
+                AddFace(mesh, {i, far, far + 1});  // its first corner shows where point i went
+            PolyMesh welded;
+            weldPoints(mesh, welded, 0.001);
+            std::vector<int> kept;  // the points kept, in the order the welded mesh holds them
+            for (int i = 0; i < far; ++i)
+                if (c.joins[static_cast<size_t>(i)] == i)
+                    kept.push_back(i);
+            EXPECT_EQ(welded.pointCount(), static_cast<int>(kept.size()) + 2) << c.what << ", axis " << axis;
+            for (int i = 0; i < far && i < welded.polygonCount(); ++i) {
+                const int to = c.joins[static_cast<size_t>(i)];
+                const int index = static_cast<int>(std::find(kept.begin(), kept.end(), to) - kept.begin());
+                const std::vector<int> corners = Corners(welded, i);
+                ASSERT_EQ(corners.size(), 3u) << c.what << ", axis " << axis << ", point " << i;
+                EXPECT_EQ(corners[0], index) << c.what << ", axis " << axis << ", point " << i;
+            }
+        }
+    }
+}
+
 TEST(UnifyVertices, OneVertexPerCornerCombination)
 {
     PolyMesh m;
