@@ -274,7 +274,7 @@ int GeometryCmd::write(SceneStream* stream)
         for (int k = 0; k < n; ++k) {
             // The element continues on a new line before the line buffer fills:
             // the reader takes tokens across lines.
-            if (stream->lineEnd() - stream->lineBuffer() > stream->lineCapacity() - 100) {
+            if (stream->lineLength() > stream->lineCapacity() - 100) {
                 stream->appendLine("\n");
                 stream->writeLine();
                 stream->formatLine("%s", "");

@@ -1,5 +1,6 @@
 #include "scene/SceneHandleStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/errors.h"
@@ -133,8 +134,13 @@ void SceneHandleStream::ensureRoom(int n)
         HostUnlockHandle(outHandle_);
         outData_ = nullptr;
         writePtr_ = nullptr;
-        long long newSize = (long long)size + growStep_;
-        if (newSize > 0x7fffffff || HostResizeHandle(static_cast<int>(newSize), &outHandle_) != 0)
+        // At least the step, and at least double: a resize copies the whole handle, so a long
+        // text grown by a fixed step would be copied over and over (endStream trims the rest).
+        const long long needed = (long long)used + n, kMost = 0x7fffffff;
+        long long newSize = std::max({(long long)size + growStep_, 2LL * size, needed});
+        if (newSize > kMost)
+            newSize = kMost;
+        if (needed > kMost || HostResizeHandle(static_cast<int>(newSize), &outHandle_) != 0)
             ThrowOutOfMemory();
         outData_ = static_cast<char*>(HostLockHandle(outHandle_));
         if (!outData_)

@@ -28,8 +28,8 @@ public:
     // that closes it (when the handle ends with one); 0.  The positions the
     // stream gives count from offset: byte 0 is the text's first.
     int attachInput(PF_Handle handle, int offset);
-    // Locks the handle and writes from offset on; the growth step is the
-    // handle's size minus the offset.  0.
+    // Locks the handle and writes from offset on; the handle grows by at least
+    // its size minus the offset (the growth step) and at least doubles.  0.
     int attachOutput(PF_Handle handle, int offset);
     // Writes the "**EndOfStream**" line and trims the handle to the bytes used
     // plus one, which holds a zero.  Without an output handle the writers
@@ -42,8 +42,8 @@ public:
 private:
     // Reads the next non-empty line into the line buffer; false at the end.
     bool readNextLine();
-    // Makes room for n more bytes; throws the out-of-memory failure when the
-    // handle cannot grow.
+    // Makes room for n more bytes, growing the handle geometrically; throws the
+    // out-of-memory failure when the handle cannot grow.
     void ensureRoom(int n);
     void put(const char* data, int n);
 

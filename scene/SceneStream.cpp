@@ -9,7 +9,8 @@
 
 const char kEndOfStreamToken[] = "**EndOfStream**";
 
-SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex) : stack_(0, 12), byIndex_(referencesByIndex)
+SceneStream::SceneStream(SceneRecord* root, bool referencesByIndex)
+    : stack_(0, 12), length_(0), byIndex_(referencesByIndex)
 {
     // Whole: lineLength() reads the buffer a word at a time.
     memset(line_, 0, sizeof line_);
@@ -32,6 +33,7 @@ int SceneStream::writeHex(const void* data, int n)
         *out++ = digits[bytes[i] & 15];
     }
     *out = 0;
+    length_ = 2 * n;
     return 0;
 }
 
@@ -149,7 +151,7 @@ int ScanLine(const char* line, char* out)
 
 int SceneStream::lineLength() const
 {
-    return ScanLine(line_, nullptr);
+    return length_ >= 0 ? length_ : ScanLine(line_, nullptr);
 }
 
 int SceneStream::copyLine(char* out) const
@@ -169,18 +171,20 @@ int SceneStream::formatLine(const char* format, ...)
     va_start(args, format);
     vsnprintf(line_, kSceneLineCapacity, format, args);
     va_end(args);
-    return static_cast<int>(strlen(line_));
+    length_ = static_cast<int>(strlen(line_));
+    return length_;
 }
 
 int SceneStream::appendLine(const char* format, ...)
 {
-    char* end = lineEnd();
-    int room = kSceneLineCapacity - static_cast<int>(end - line_);
+    // From the kept end: a line built piece by piece is not scanned again for each piece.
+    const int at = lineLength();
     va_list args;
     va_start(args, format);
-    vsnprintf(end, room, format, args);
+    vsnprintf(line_ + at, kSceneLineCapacity - at, format, args);
     va_end(args);
-    return static_cast<int>(strlen(line_));
+    length_ = at + static_cast<int>(strlen(line_ + at));
+    return length_;
 }
 
 int SceneStream::pushCommandStack(SceneRecord* record)

@@ -71,7 +71,7 @@ public:
     // then writes the first length of them as writeLine writes the line
     // buffer.  Nothing else is written between the two.  The base's slot is
     // the line buffer itself.
-    virtual char* lineSlot() { return line_; }
+    virtual char* lineSlot() { return lineBuffer(); }
     virtual int writeSlotLine(int length);
     // Writes n raw bytes to the output.
     virtual int writeBytes(const void* data, int n) = 0;
@@ -101,14 +101,27 @@ public:
     // True when an output is attached ("query" and "dump" write only then).
     virtual bool hasOutput();
 
-    char* lineBuffer() { return line_; }
-    // The length of the text now in the line buffer (at most its capacity - 1).
+    // The line buffer, to write into: the stream then finds the text's length
+    // again by looking for its zero.
+    char* lineBuffer()
+    {
+        length_ = -1;
+        return line_;
+    }
+    // The length of the text now in the line buffer (at most its capacity - 1):
+    // kept as the stream's own writers put the text there, otherwise found.
     int lineLength() const;
     // Copies that text to out, which holds kSceneLineCapacity + 7 bytes (the
     // copy goes on up to 7 bytes past the text), and answers its length.
     int copyLine(char* out) const;
-    // The terminating zero of the text now in the line buffer.
-    char* lineEnd() { return line_ + lineLength(); }
+    // The terminating zero of the text now in the line buffer, to write from
+    // (as lineBuffer).
+    char* lineEnd()
+    {
+        char* end = line_ + lineLength();
+        length_ = -1;
+        return end;
+    }
     int lineCapacity() const { return kSceneLineCapacity; }
     // Formats into the line buffer, replacing its text; an over-long line is
     // cut to fit.  Returns the length of the text.
@@ -166,5 +179,9 @@ protected:
 
     qrqrArray<SceneRecord*> stack_;
     char line_[kSceneLineCapacity];
+    // The length of the text in line_ as the base's writers left it, or -1
+    // once the buffer was handed out to be written (lineLength then looks for
+    // the zero).  A stream that writes into line_ itself sets it.
+    int length_;
     bool byIndex_;
 };
