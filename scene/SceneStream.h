@@ -101,8 +101,9 @@ public:
     // True when an output is attached ("query" and "dump" write only then).
     virtual bool hasOutput();
 
-    // The line buffer, to write into: the stream then finds the text's length
-    // again by looking for its zero.
+    // The line buffer, to write into before the stream's next formatLine,
+    // appendLine or writeHex: until then the stream finds the text's length by
+    // looking for its zero.
     char* lineBuffer()
     {
         length_ = -1;
