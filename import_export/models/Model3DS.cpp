@@ -15,6 +15,7 @@
 #include "import_export/models/ModelFormats.h"
 #include "materials/MaterialX.h"
 #include "objects/MeshReshape.h"
+#include "objects/mesh/MeshParts.h"
 #include "objects/ObjectP.h"
 #include "objects/SceneObject.h"
 #include "toolkit/Alerts.h"
@@ -489,17 +490,15 @@ void Reader3DS::createObjects(double creaseAngle)
     size_t materials = fileNames_.empty() ? 1 : fileNames_.size();
     for (auto& g : groups_) {
         import_.dropUnusable(g->mesh);
+        MeshParts parts(g->mesh);
         for (size_t s = 0; s < materials; ++s) {
-            bool used = false;
-            for (int i = 0; i < g->mesh.polygonCount() && !used; ++i)
-                used = g->mesh.face(i).part == static_cast<int>(s);
-            if (!used)
+            if (!parts.has(static_cast<int>(s)))
                 continue;
             std::string origName = import_.objectName(g->fileName);
             std::string name = g->fileName.empty() ? origName : g->name;
             ObjectP* object = import_.createObject(name, false, &origName);
             PolyMesh part;
-            ExtractMeshPart(g->mesh, part, static_cast<int>(s));
+            parts.extract(static_cast<int>(s), part);
             import_.extractConvex(part, object->polyMesh());
             if (s < itemNames_.size() && !fileNames_[s].empty())
                 object->setMaterial(0, itemNames_[s].c_str(), true);

@@ -17,6 +17,7 @@
 #include "import_export/models/ModelFormats.h"
 #include "materials/MaterialX.h"
 #include "objects/MeshReshape.h"
+#include "objects/mesh/MeshParts.h"
 #include "objects/ObjectP.h"
 #include "objects/SceneObject.h"
 
@@ -408,10 +409,11 @@ void DxfReader::createObjects()
 {
     KeepPlacesByPart(mesh_, keeping_);
     import_.dropUnusable(mesh_);  // before the welding
+    MeshParts parts(mesh_);
     for (size_t l = 0; l < layers_.size(); ++l) {
         ObjectP* object = import_.createObject(layers_[l]);
         PolyMesh part;
-        ExtractMeshPart(mesh_, part, static_cast<int>(l));
+        parts.extract(static_cast<int>(l), part);
         weldPoints(part, object->polyMesh(), 0.001);
         if (!layerMaterials_[l].empty())
             object->setMaterial(0, layerMaterials_[l].c_str(), true);

@@ -15,6 +15,7 @@
 #include "import_export/models/ModelFormats.h"
 #include "materials/MaterialX.h"
 #include "objects/MeshReshape.h"
+#include "objects/mesh/MeshParts.h"
 #include "objects/ObjectP.h"
 #include "objects/SceneObject.h"
 
@@ -319,13 +320,14 @@ void LwoReader::createObjects(double creaseAngle)
             if (part >= 0 && static_cast<size_t>(part) < surfaces)
                 used[static_cast<size_t>(part)] = true;
         }
+        MeshParts parts(g->mesh);
         for (size_t s = 0; s < surfaces; ++s) {
             if (!used[s])
                 continue;
             std::string origName = import_.objectName(g->fileName);
             ObjectP* object = import_.createObject(g->fileName.empty() ? origName : g->name, false, &origName);
             PolyMesh part;
-            ExtractMeshPart(g->mesh, part, static_cast<int>(s));
+            parts.extract(static_cast<int>(s), part);
             import_.extractConvex(part, object->polyMesh());
             if (s < surfaces_.size() && !surfaces_[s].empty()) {
                 auto m = materials_.find(surfaces_[s]);

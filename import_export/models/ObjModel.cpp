@@ -13,6 +13,7 @@
 #include "import_export/models/ModelFormats.h"
 #include "import_export/obj/ObjText.h"
 #include "objects/MeshReshape.h"
+#include "objects/mesh/MeshParts.h"
 #include "objects/ObjectP.h"
 #include "objects/SceneObject.h"
 
@@ -210,9 +211,10 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
 
     for (const std::string& library : libraries)
         CheckTextures(import, library);
+    MeshParts parts(mesh);
     for (size_t j = 0; j < groups.size(); ++j) {
         ObjectP* object = import.createObject(groups[j].substr(0, 1023));
-        ExtractMeshPart(mesh, object->polyMesh(), static_cast<int>(j));
+        parts.extract(static_cast<int>(j), object->polyMesh());
         if (hadNormals && object->polyMesh().polygonCount() > 0)
             object->setHardShadingAngle(-1.0, true);
         import.finishObject(object, DefaultHardShadingAngle(), PivotKeepMatrix, false);
