@@ -183,14 +183,31 @@ int RenderVertexTable::addVertex(const Vector3& position, const Vector3& normal,
     return index;
 }
 
+const std::vector<char>& RenderVertexTable::unseenFaces(const PolyMesh& mesh, int stamp)
+{
+    if (stamp != unseenStamp_ || unseen_.size() != static_cast<size_t>(mesh.polygonCount())) {
+        mesh.unseenFaces(unseen_);
+        unseenStamp_ = stamp;
+    }
+    return unseen_;
+}
+
 bool RenderVertexTable::build(const PolyMesh& mesh, SceneObject* object, const Vector3* view,
                               const Matrix4& normalMatrix)
 {
     clear();
     bool facing = false;
     try {
+        // Faces on a line but for their rounding, lying on the surface of others, are left out:
+        // each keeps its record (the records are the mesh's faces, in order) with no corner.
+        std::vector<char> unseen;
+        mesh.unseenFaces(unseen);
         for (int i = 0; i < mesh.polygonCount(); ++i) {
             const MeshFace& f = mesh.face(i);
+            if (unseen[static_cast<size_t>(i)]) {
+                polygons.append(RenderPolygon{f.kind, 0, f.part});
+                continue;
+            }
             bool cartoon = FaceIsCartoon(object, i);
             polygons.append(RenderPolygon{f.kind, f.count, f.part});
             Vector3 zero(0.0, 0.0, 0.0);
@@ -290,9 +307,11 @@ bool RenderVertexTable::buildDiced(const PolyMesh& mesh, const Vector3& cellSize
     clear();
     bool facing = false;
     DicePolygon polygon;
+    std::vector<char> unseen;
+    mesh.unseenFaces(unseen);
     try {
         for (int i = 0; i < mesh.polygonCount(); ++i) {
-            if (mesh.face(i).kind != 0)
+            if (mesh.face(i).kind != 0 || unseen[static_cast<size_t>(i)])
                 continue;
             bool cartoon = FaceIsCartoon(object, i);
             if (FillDicePolygon(mesh, i, polygon, cartoon, view, &normalMatrix))

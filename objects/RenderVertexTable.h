@@ -7,6 +7,8 @@
 #include "core/qrqrArray.h"
 #include "objects/mesh/MeshBuilder.h"
 
+#include <vector>
+
 class SceneObject;
 
 // u, v, normal, position: the interleaved texture/normal/vertex layout.
@@ -77,6 +79,9 @@ public:
     static int freeChains();
     // The vertex hash of a render vertex, 0 .. 4092.
     static int vertexHash(const RenderVertex& v);
+    // The faces of the object's mesh the renderers leave out (PolyMesh::unseenFaces), one entry a
+    // polygon: found once for each change stamp of the mesh (SceneObject::mesh) and kept.
+    const std::vector<char>& unseenFaces(const PolyMesh& mesh, int stamp);
 
     qrqrArray<RenderVertex> vertices{0, 100};
     qrqrArray<int> indices{0, 100};
@@ -85,6 +90,9 @@ public:
 
 private:
     static void addPiece(void* context, DicePolygon& piece);
+
+    std::vector<char> unseen_;
+    int unseenStamp_ = 0;
 };
 
 // The facing ratio of a cartoon corner: (d, d, 0) with d the view direction

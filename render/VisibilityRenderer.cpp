@@ -7,6 +7,7 @@
 
 #include "materials/Camera.h"
 #include "materials/MaterialX.h"
+#include "objects/RenderVertexTable.h"
 #include "objects/SceneObject.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneX.h"
@@ -735,10 +736,17 @@ void VisibilityRenderer::addObject(SceneObject* object, int objectIndex)
     if (thicken)
         object->buildOutlineEdges(*mesh, screen);
 
+    // Faces on a line but for their rounding, lying on the surface of others, are left out
+    // (found again only when the mesh changes: the object's render cache keeps them).
+    std::vector<char> found;
+    RenderVertexTable* cache = object->renderTable(nullptr, nullptr);
+    if (!cache)
+        mesh->unseenFaces(found);
+    const std::vector<char>& unseen = cache ? cache->unseenFaces(*mesh, stamp) : found;
     const double opacity = object->opacity();
     for (int face = 0; face < mesh->polygonCount(); ++face) {
         const MeshFace& f = mesh->face(face);
-        if (f.kind != MeshFaceKind || f.count < 3 || !f.vertexIndices)
+        if (f.kind != MeshFaceKind || f.count < 3 || !f.vertexIndices || unseen[static_cast<size_t>(face)])
             continue;
         MaterialX* m = object->faceMaterial(face, true);
         if (shadowPass_ && m && m->style() == MaterialMatte)

@@ -177,9 +177,14 @@ public:
     int isPolygonDegenerate(int i, double tolerance) const;
     // True for a face that draws nothing: its corners lie on one line but for the rounding of
     // their places (OnOneLine), or it has no plane.  Such a face is kept, counted and written
-    // with the others and shaded as the surface it lies on (smoothNormals), but it covers no
-    // pixel and the renderers leave it out.
+    // with the others, and shaded as the surface it lies on (smoothNormals).
     bool drawsNothing(int i) const;
+    // Sets `unseen` (one entry a polygon) for the faces the renderers leave out: those that draw
+    // nothing and lie on the surface of faces that do (a corner at one of their points), where
+    // their rounding would show as specks lit by their own winding.  A face that draws nothing
+    // alone, or among others that draw nothing, is drawn: its places may be all there is (a
+    // model a few of its digits' steps across).
+    void unseenFaces(std::vector<char>& unseen) const;
 
     // Direct access to the records (readers that learn a face's part late,
     // the smoothing and sorting code, the generators).

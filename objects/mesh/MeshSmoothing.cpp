@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 namespace {
@@ -20,10 +20,6 @@ struct CornerRecord {
 // Unit normals this close face one way (within about a millionth of a
 // radian).
 constexpr double kSameDirection = 1.0 - 1e-12;
-
-// The most faces at a point a corner of a face that draws nothing weighs (see
-// shadeFacesThatDrawNothing).
-constexpr int kFacesWeighed = 64;
 
 double CreaseThreshold(double angle)
 {
@@ -50,95 +46,201 @@ Vector3 LineNormal(const Vector3* corners, int n)
 
 class PolyMeshAccess {
 public:
-    // Every face's normal, and whether it draws anything: a face that does not (its corners on
-    // one line but for the rounding of their places, see OnOneLine) keeps a normal of its own,
-    // its plane's or one across its line, but takes no part in its neighbours' smoothing or
-    // smoothing groups.  A piece of a split face has its face's plane.
-    static void faceNormals(const PolyMesh& mesh, std::vector<Vector3>& normals, std::vector<char>& draws)
+    // The places of face i's corners, held in `room`.
+    static const Vector3* cornersOf(const PolyMesh& mesh, int i, std::vector<Vector3>& room)
+    {
+        const MeshFace& f = mesh.faces_.item(i);
+        room.resize(static_cast<size_t>(f.count > 0 ? f.count : 0));
+        for (int k = 0; k < f.count; ++k)
+            room[static_cast<size_t>(k)] = mesh.points_.at(f.vertexIndices[k]);
+        return room.data();
+    }
+
+    // Whether face i, its corners at `corners`, draws anything: it has a plane and its corners do
+    // not lie on one line but for the rounding of their places (see OnOneLine).  With `normal`,
+    // also its own normal, its plane's or one across its line, and in `planar` whether it has a
+    // plane; without, the plane is found only for a face whose corners are not on one line.  A
+    // piece of a split face has its face's plane.
+    static bool draws(const PolyMesh& mesh, int i, const Vector3* corners, Vector3* normal = nullptr,
+                      bool* planar = nullptr)
+    {
+        const MeshFace& f = mesh.faces_.item(i);
+        const bool onOneLine = OnOneLine(corners, f.count, f.rounding);
+        if (onOneLine && !normal)
+            return false;
+        // The plane of PolyMesh::polygonPlane, without a list per face.
+        Plane3 plane;
+        if (const Vector3* shared = mesh.facePlane(i))
+            plane.normal = *shared;
+        else if (f.count >= 3)
+            plane.setFromPolygon(corners, f.count, Vector3(0.0, 0.0, 0.0), f.rounding);
+        const bool hasPlane = plane.normal.lengthSquared() > 0.0;
+        if (normal)
+            *normal = hasPlane ? plane.normal : LineNormal(corners, f.count);
+        if (planar)
+            *planar = hasPlane;
+        return hasPlane && !onOneLine;
+    }
+
+    // Every face's normal, and whether it draws anything (see draws): a face that does not keeps
+    // a normal of its own but takes no part in its neighbours' smoothing or smoothing groups.
+    // With `planar`, whether each face has a plane.
+    static void faceNormals(const PolyMesh& mesh, std::vector<Vector3>& normals, std::vector<char>& draws,
+                            std::vector<char>* planar = nullptr)
     {
         normals.resize(static_cast<size_t>(mesh.faces_.count()));
         draws.resize(normals.size());
-        std::vector<Vector3> corners;
+        if (planar)
+            planar->resize(normals.size());
+        std::vector<Vector3> room;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
-            // The plane of PolyMesh::polygonPlane, without a list per face.
-            const MeshFace& f = mesh.faces_.item(i);
-            corners.resize(static_cast<size_t>(f.count > 0 ? f.count : 0));
-            for (int k = 0; k < f.count; ++k)
-                corners[static_cast<size_t>(k)] = mesh.points_.at(f.vertexIndices[k]);
-            Plane3 plane;
-            if (const Vector3* shared = mesh.facePlane(i))
-                plane.normal = *shared;
-            else if (f.count >= 3)
-                plane.setFromPolygon(corners.data(), f.count, Vector3(0.0, 0.0, 0.0), f.rounding);
-            const bool planar = plane.normal.lengthSquared() > 0.0;
-            normals[static_cast<size_t>(i)] = planar ? plane.normal : LineNormal(corners.data(), f.count);
-            draws[static_cast<size_t>(i)] = planar && !OnOneLine(corners.data(), f.count, f.rounding);
+            bool hasPlane = false;
+            draws[static_cast<size_t>(i)] = PolyMeshAccess::draws(mesh, i, cornersOf(mesh, i, room),
+                                                                  &normals[static_cast<size_t>(i)], &hasPlane);
+            if (planar)
+                (*planar)[static_cast<size_t>(i)] = hasPlane;
         }
     }
 
-    // A face that draws nothing (its corners on one line but for their rounding) is not seen:
-    // each of its corners takes the normal the faces that draw give its point, those of the
-    // face that shares most of its points where several do (the face whose edge it lies
-    // along); a corner no such face meets takes the mean of the normals its other corners took,
-    // and a face none of whose corners any such face meets keeps its own normal.
+    // A face that draws nothing (its corners on one line but for their rounding) is shaded as the
+    // surface it lies on (and left out of the frame where it lies on one, see unseenFaces).  Each
+    // of its corners takes the normals the drawing faces give its point: those of the faces whose
+    // edge the face runs along there (an edge from the corner's point to the point of the corner
+    // before or after it), else those of every drawing face at the point; of these, where the
+    // face has a plane, those facing the side its winding gives, if any do (a sliver along a wall
+    // modelled with both its sides takes its own side's).  Where that leaves several normals, the
+    // corner takes their mean.  A corner no drawing face meets takes the mean of the normals its
+    // other corners took, and a face none of whose corners any drawing face meets keeps its own
+    // normal.
+    //
+    // What the drawing faces give a point is gathered once, for all the corners that reach it,
+    // each of its normals once: a corner weighs only the distinct normals at its point (as many
+    // as the crease angle keeps apart), however many faces meet there.
     static void shadeFacesThatDrawNothing(PolyMesh& mesh, const std::vector<CornerRecord>& records,
-                                          const std::vector<Vector3>& faceNormal, const std::vector<char>& draws)
+                                          const std::vector<Vector3>& faceNormal, const std::vector<char>& draws,
+                                          const std::vector<char>& planar)
     {
-        // The drawing corners weighed at a point (the first kFacesWeighed of them: a point
-        // thousands of faces meet costs no more than one a few meet).
-        auto weighedAt = [&records, &draws](int point, auto visit) {
+        // What the drawing faces give a point: its distinct normals, and each normal with the
+        // point at the other end of each drawing edge from there, both sorted and without repeats.
+        struct Along {
+            int point;
+            int normal;
+            bool operator<(const Along& o) const { return point != o.point ? point < o.point : normal < o.normal; }
+            bool operator==(const Along& o) const { return point == o.point && normal == o.normal; }
+        };
+        struct AtPoint {
+            size_t normals, normalsEnd, along, alongEnd;
+        };
+        std::vector<int> pointNormals;
+        std::vector<Along> along;
+        std::vector<AtPoint> atPoints;
+        // Each point's entry in atPoints, or -1 (every point of a face is in range: faceNormals
+        // read them all).
+        std::vector<int> known;
+        auto atPoint = [&](int point) -> const AtPoint& {
+            if (known.empty())
+                known.assign(static_cast<size_t>(mesh.points_.count()), -1);
+            int& entry = known[static_cast<size_t>(point)];
+            if (entry >= 0)
+                return atPoints[static_cast<size_t>(entry)];
+            entry = static_cast<int>(atPoints.size());
+            AtPoint at{pointNormals.size(), 0, along.size(), 0};
             auto r = std::lower_bound(records.begin(), records.end(), point,
                                       [](const CornerRecord& c, int p) { return c.point < p; });
-            for (int weighed = 0; r != records.end() && r->point == point && weighed < kFacesWeighed; ++r)
-                if (draws[static_cast<size_t>(r->face)]) {
-                    ++weighed;
-                    visit(*r);
+            for (; r != records.end() && r->point == point; ++r) {
+                if (!draws[static_cast<size_t>(r->face)])
+                    continue;
+                const MeshFace& g = mesh.faces_.item(r->face);
+                const int normal = g.normalIndices[r->corner];
+                pointNormals.push_back(normal);
+                for (int step : {g.count - 1, 1}) {
+                    const int other = g.vertexIndices[(r->corner + step) % g.count];
+                    if (other != point)
+                        along.push_back(Along{other, normal});
                 }
+            }
+            std::sort(pointNormals.begin() + static_cast<std::ptrdiff_t>(at.normals), pointNormals.end());
+            pointNormals.erase(
+                std::unique(pointNormals.begin() + static_cast<std::ptrdiff_t>(at.normals), pointNormals.end()),
+                pointNormals.end());
+            std::sort(along.begin() + static_cast<std::ptrdiff_t>(at.along), along.end());
+            along.erase(std::unique(along.begin() + static_cast<std::ptrdiff_t>(at.along), along.end()),
+                        along.end());
+            at.normalsEnd = pointNormals.size();
+            at.alongEnd = along.size();
+            atPoints.push_back(at);
+            return atPoints.back();
         };
-        std::unordered_map<int, int> shared;     // the face's points each drawing face meets
-        std::unordered_map<int, int> lastPoint;  // the point a face was last counted at
-        std::vector<int> points;
+        // The mean of several normals, appended once for every corner that takes it.
+        std::map<std::vector<int>, int> means;
+        std::vector<int> chosen;
+        auto meanOf = [&]() {
+            if (chosen.size() == 1)
+                return chosen[0];
+            auto found = means.find(chosen);
+            if (found != means.end())
+                return found->second;
+            Vector3 sum(0.0, 0.0, 0.0);
+            for (int n : chosen)
+                sum = sum + NormalizeVector3(mesh.normals_.item(n), nullptr);
+            // Normals that cancel (both sides of a wall, for a face without a side of its own):
+            // the first.
+            const int mean = sum.lengthSquared() > 1e-12 ? mesh.normals_.append(sum) : chosen[0];
+            means.emplace(chosen, mean);
+            return mean;
+        };
+        std::vector<int> candidates;
         for (int i = 0; i < mesh.faces_.count(); ++i) {
             MeshFace& f = mesh.faces_.item(i);
             if (draws[static_cast<size_t>(i)] || f.count <= 0 || !f.normalIndices || f.normalIndices[0] >= 0)
                 continue;
-            points.assign(f.vertexIndices, f.vertexIndices + f.count);
-            std::sort(points.begin(), points.end());
-            points.erase(std::unique(points.begin(), points.end()), points.end());
-            shared.clear();
-            lastPoint.clear();
-            for (int point : points)
-                weighedAt(point, [&](const CornerRecord& r) {
-                    auto [at, added] = lastPoint.emplace(r.face, point);
-                    if (added || at->second != point) {
-                        at->second = point;
-                        ++shared[r.face];
-                    }
-                });
+            const bool sided = planar[static_cast<size_t>(i)] != 0;
+            const Vector3& own = faceNormal[static_cast<size_t>(i)];
             Vector3 taken(0.0, 0.0, 0.0);
             bool any = false;
             for (int k = 0; k < f.count; ++k) {
-                int best = -1, bestShared = 0;
-                weighedAt(f.vertexIndices[k], [&](const CornerRecord& r) {
-                    if (shared[r.face] > bestShared) {
-                        bestShared = shared[r.face];
-                        best = mesh.faces_.item(r.face).normalIndices[r.corner];
-                    }
-                });
-                f.normalIndices[k] = best;
-                if (best >= 0) {
-                    taken = taken + NormalizeVector3(mesh.normals_.item(best), nullptr);
-                    any = true;
+                const int point = f.vertexIndices[k];
+                const AtPoint& at = atPoint(point);
+                candidates.clear();
+                for (int step : {f.count - 1, 1}) {
+                    const int other = f.vertexIndices[(k + step) % f.count];
+                    if (other == point)
+                        continue;
+                    auto [from, to] = std::equal_range(
+                        along.begin() + static_cast<std::ptrdiff_t>(at.along),
+                        along.begin() + static_cast<std::ptrdiff_t>(at.alongEnd), Along{other, 0},
+                        [](const Along& a, const Along& b) { return a.point < b.point; });
+                    for (; from != to; ++from)
+                        candidates.push_back(from->normal);
                 }
+                if (candidates.empty())
+                    candidates.assign(pointNormals.begin() + static_cast<std::ptrdiff_t>(at.normals),
+                                      pointNormals.begin() + static_cast<std::ptrdiff_t>(at.normalsEnd));
+                std::sort(candidates.begin(), candidates.end());
+                candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+                chosen.clear();
+                if (sided)
+                    for (int n : candidates)
+                        if (mesh.normals_.item(n).dot(own) > 0.0)
+                            chosen.push_back(n);
+                if (chosen.empty())
+                    chosen = candidates;
+                if (chosen.empty()) {
+                    f.normalIndices[k] = -1;
+                    continue;
+                }
+                const int normal = meanOf();
+                f.normalIndices[k] = normal;
+                taken = taken + NormalizeVector3(mesh.normals_.item(normal), nullptr);
+                any = true;
             }
-            int own = -1;
+            int unmet = -1;
             for (int k = 0; k < f.count; ++k) {
                 if (f.normalIndices[k] >= 0)
                     continue;
-                if (own < 0)
-                    own = mesh.normals_.append(
-                        any && taken.lengthSquared() > 1e-12 ? taken : faceNormal[static_cast<size_t>(i)]);
-                f.normalIndices[k] = own;
+                if (unmet < 0)
+                    unmet = mesh.normals_.append(any && taken.lengthSquared() > 1e-12 ? taken : own);
+                f.normalIndices[k] = unmet;
             }
         }
     }
@@ -198,6 +300,47 @@ public:
     }
 };
 
+bool PolyMesh::drawsNothing(int i) const
+{
+    std::vector<Vector3> room;
+    return !PolyMeshAccess::draws(*this, i, PolyMeshAccess::cornersOf(*this, i, room));
+}
+
+void PolyMesh::unseenFaces(std::vector<char>& unseen) const
+{
+    unseen.assign(static_cast<size_t>(faces_.count()), 0);
+    std::vector<char> onTheSurface(static_cast<size_t>(points_.count()), 0);
+    std::vector<Vector3> room;
+    auto isFace = [this](const MeshFace& f) {
+        if (f.kind != MeshFaceKind || f.count <= 0 || !f.vertexIndices)
+            return false;
+        for (int k = 0; k < f.count; ++k)
+            if (f.vertexIndices[k] < 0 || f.vertexIndices[k] >= points_.count())
+                return false;
+        return true;
+    };
+    for (int i = 0; i < faces_.count(); ++i) {
+        const MeshFace& f = faces_.item(i);
+        if (!isFace(f))
+            continue;
+        if (!PolyMeshAccess::draws(*this, i, PolyMeshAccess::cornersOf(*this, i, room))) {
+            unseen[static_cast<size_t>(i)] = 1;
+            continue;
+        }
+        for (int k = 0; k < f.count; ++k)
+            onTheSurface[static_cast<size_t>(f.vertexIndices[k])] = 1;
+    }
+    for (int i = 0; i < faces_.count(); ++i) {
+        if (!unseen[static_cast<size_t>(i)])
+            continue;
+        const MeshFace& f = faces_.item(i);
+        bool on = false;
+        for (int k = 0; k < f.count && !on; ++k)
+            on = onTheSurface[static_cast<size_t>(f.vertexIndices[k])] != 0;
+        unseen[static_cast<size_t>(i)] = on;
+    }
+}
+
 int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
 {
     double threshold = CreaseThreshold(creaseAngle);
@@ -211,42 +354,52 @@ int PolyMesh::smoothNormals(double creaseAngle, bool smoothAll)
             f.normalIndices[k] = -1;
     }
     std::vector<Vector3> faceNormal;
-    std::vector<char> draws;
-    PolyMeshAccess::faceNormals(*this, faceNormal, draws);
+    std::vector<char> draws, planar;
+    PolyMeshAccess::faceNormals(*this, faceNormal, draws, &planar);
     std::vector<CornerRecord> records;
     PolyMeshAccess::cornerRecords(*this, records);
     normals_.clear();
-    size_t total = records.size();
-    auto drawing = [&draws](const CornerRecord& r) { return draws[static_cast<size_t>(r.face)] != 0; };
-    for (size_t i = 0; i < total; ++i) {
-        CornerRecord& seed = records[i];
-        // The corners of faces that draw nothing are shaded below, as the surface they lie on.
-        if (seed.done || (!drawing(seed) && !smoothAll))
-            continue;
-        const Vector3& seedNormal = faceNormal[static_cast<size_t>(seed.face)];
-        Vector3 sum = drawing(seed) ? seedNormal : Vector3(0.0, 0.0, 0.0);
-        int k = normals_.count();
-        faces_.item(seed.face).normalIndices[seed.corner] = k;
-        seed.done = true;
-        // Where every corner of the point is to share one normal, a face that draws nothing
-        // shares it without adding to it.
-        for (size_t j = i + 1; j < total && records[j].point == seed.point; ++j) {
-            CornerRecord& other = records[j];
-            if (other.done || (!drawing(other) && !smoothAll))
+    // The corners each point's normals are shared among: those of the faces that draw (the
+    // corners of faces that draw nothing are shaded below, as the surface they lie on), or every
+    // corner when all are smoothed.  Only these are walked, so that thousands of faces that draw
+    // nothing at a point cost no more than their corners.
+    std::vector<size_t> shared;
+    const size_t total = records.size();
+    for (size_t begin = 0, end = 0; begin < total; begin = end) {
+        shared.clear();
+        for (end = begin; end < total && records[end].point == records[begin].point; ++end)
+            if (smoothAll || draws[static_cast<size_t>(records[end].face)])
+                shared.push_back(end);
+        for (size_t s = 0; s < shared.size(); ++s) {
+            CornerRecord& seed = records[shared[s]];
+            if (seed.done)
                 continue;
-            const Vector3& otherNormal = faceNormal[static_cast<size_t>(other.face)];
-            if (smoothAll || seedNormal.dot(otherNormal) >= threshold) {
-                if (drawing(other))
-                    sum = sum + otherNormal;
-                faces_.item(other.face).normalIndices[other.corner] = k;
-                other.done = true;
+            const bool seedDraws = draws[static_cast<size_t>(seed.face)] != 0;
+            const Vector3& seedNormal = faceNormal[static_cast<size_t>(seed.face)];
+            Vector3 sum = seedDraws ? seedNormal : Vector3(0.0, 0.0, 0.0);
+            int k = normals_.count();
+            faces_.item(seed.face).normalIndices[seed.corner] = k;
+            seed.done = true;
+            // Where every corner of the point is to share one normal, a face that draws nothing
+            // shares it without adding to it.
+            for (size_t o = s + 1; o < shared.size(); ++o) {
+                CornerRecord& other = records[shared[o]];
+                if (other.done)
+                    continue;
+                const Vector3& otherNormal = faceNormal[static_cast<size_t>(other.face)];
+                if (smoothAll || seedNormal.dot(otherNormal) >= threshold) {
+                    if (draws[static_cast<size_t>(other.face)])
+                        sum = sum + otherNormal;
+                    faces_.item(other.face).normalIndices[other.corner] = k;
+                    other.done = true;
+                }
             }
+            // Faces smoothed whatever their angle may cancel: the corner then
+            // keeps its own face's normal.
+            normals_.append(sum.lengthSquared() > 1e-12 ? sum : seedNormal);
         }
-        // Faces smoothed whatever their angle may cancel: the corner then
-        // keeps its own face's normal.
-        normals_.append(sum.lengthSquared() > 1e-12 ? sum : seedNormal);
     }
-    PolyMeshAccess::shadeFacesThatDrawNothing(*this, records, faceNormal, draws);
+    PolyMeshAccess::shadeFacesThatDrawNothing(*this, records, faceNormal, draws, planar);
     for (int i = 0; i < normals_.count(); ++i)
         normals_.item(i) = NormalizeVector3(normals_.item(i), nullptr);
     return 0;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +107,137 @@ TEST(SmoothingGroups, AFaceThatDrawsNothingJoinsNoFacesTogether)
         const Vector3 atFloor = m.normal(m.face(floor).normalIndices[0]);
         EXPECT_EQ(atFloor.dot(Vector3(0, 0, 1)) > 0.999999, !exact) << exact;
     }
+}
+
+// The unit mean of the normals the corners (face, corner) take, each distinct normal once.
+Vector3 MeanNormal(const PolyMesh& m, std::vector<std::pair<int, int>> corners)
+{
+    std::set<int> normals;
+    for (const auto& [face, corner] : corners)
+        normals.insert(m.face(face).normalIndices[corner]);
+    Vector3 sum(0, 0, 0);
+    for (int n : normals)
+        sum = sum + NormalizeVector3(m.normal(n));
+    return NormalizeVector3(sum);
+}
+
+// The normal corner k of face i takes.
+const Vector3& CornerNormal(const PolyMesh& m, int i, int k)
+{
+    return m.normal(m.face(i).normalIndices[k]);
+}
+
+// A cone of 200 triangles round a sharp apex (their normals there split among several by the
+// crease angle), and a face on a line from the apex to a rim point through the middle of the edge
+// between them: at the apex and at the rim point it takes the normals the two faces beside that
+// edge give there, and at the middle, which no drawing face meets, the mean of those.  A face on
+// a line from the apex straight up runs along no edge: it takes the mean of every normal there.
+TEST(SmoothNormals, AFaceOnALineAlongAnEdgeOfACrowdedSharpPointTakesTheNormalsBesideIt)
+{
+    const int n = 200, h = n / 2;
+    PolyMesh m;
+    const int apex = m.addPoint(Vector3(0, 2, 0));
+    for (int k = 0; k < n; ++k) {
+        const double a = 6.283185307179586 * k / n;
+        m.addPoint(Vector3(std::cos(a), 0, std::sin(a)));
+    }
+    auto rim = [](int k) { return 1 + k % n; };
+    const int middle = m.addPoint((m.point(apex) + m.point(rim(h))) * 0.5);
+    for (int k = 0; k < n; ++k)
+        AddFace(m, {apex, rim(k + 1), rim(k)});
+    const int line = AddFace(m, {apex, middle, rim(h)});
+    const int up = m.addPoint(Vector3(0, 3, 0));
+    const int upward = AddFace(m, {apex, up, m.addPoint(Vector3(0, 4, 0))});
+    m.smoothNormals(-1.0, false);
+    // Faces h - 1 (apex, rim h, rim h - 1) and h (apex, rim h + 1, rim h) lie beside the edge.
+    const Vector3 atApex = MeanNormal(m, {{h - 1, 0}, {h, 0}}), atRim = MeanNormal(m, {{h - 1, 1}, {h, 2}});
+    ASSERT_LT(atApex.dot(CornerNormal(m, 0, 0)), 0.7) << "the apex is not sharp";
+    EXPECT_GT(CornerNormal(m, line, 0).dot(atApex), 1.0 - 1e-12);
+    EXPECT_GT(CornerNormal(m, line, 2).dot(atRim), 1.0 - 1e-12);
+    EXPECT_GT(NormalizeVector3(CornerNormal(m, line, 1)).dot(NormalizeVector3(atApex + atRim)), 1.0 - 1e-12);
+    std::vector<std::pair<int, int>> apexCorners;
+    for (int k = 0; k < n; ++k)
+        apexCorners.push_back({k, 0});
+    const Vector3 everyNormal = MeanNormal(m, apexCorners);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(NormalizeVector3(CornerNormal(m, upward, k)).dot(everyNormal), 1.0 - 1e-12) << "corner " << k;
+}
+
+// A sliver along a convex crease, between a floor (normal +z) and a wall (normal -x) 90 degrees
+// apart, its corners on the crease and its middle point off it by less than the rounding of
+// places: it takes the normals of the face its winding faces, or where it faces both or neither,
+// of the crease (their mean), at each corner.  And a sliver along a wall modelled with both its
+// sides (faces of both windings on the same points), written with eight decimals of floats: it
+// takes its own side's normal.
+TEST(SmoothNormals, AFaceOnALineTakesTheNormalsOfTheSideItsWindingFaces)
+{
+    const double w = 1e-8;
+    const Vector3 floor(0, 0, 1), wall(-1, 0, 0), both = NormalizeVector3(floor + wall);
+    struct Sliver {
+        Vector3 off;  // its middle point's way off the crease
+        Vector3 expected;
+    } slivers[] = {
+        {Vector3(w, 0, -w / 3), floor},  // faces (1/3, 0, 1)
+        {Vector3(-w / 3, 0, w), wall},   // faces (-1, 0, -1/3)
+        {Vector3(w, 0, w), both},        // faces (-1, 0, 1)
+        {Vector3(-w, 0, -w), both},      // faces (1, 0, -1), neither
+    };
+    for (const Sliver& s : slivers) {
+        SCOPED_TRACE(testing::Message() << "off by " << s.off.x << " " << s.off.z);
+        PolyMesh m;
+        for (const Vector3& p :
+             {Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, -1), Vector3(0, 0.5, 0) + s.off})
+            m.addPoint(p);
+        AddFace(m, {0, 2, 1});
+        AddFace(m, {0, 1, 3});
+        const int sliver = AddFace(m, {0, 4, 1});
+        ASSERT_TRUE(m.drawsNothing(sliver));
+        ASSERT_GT(m.polygonNormal(sliver).dot(NormalizeVector3(Vector3(-s.off.z, 0, s.off.x))), 0.9999);
+        m.smoothNormals(60.0, false);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(CornerNormal(m, sliver, k).dot(s.expected), 1.0 - 1e-12) << "corner " << k;
+    }
+
+    // The wall, 3 units square in the plane z = 0 a thousand units along x, where a float's step
+    // is 6e-5; the sliver runs up its edge x = 1000, its middle 1e-5 to one side.
+    for (const double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side > 0 ? "the sliver faces +z" : "the sliver faces -z");
+        PolyMesh m;
+        m.setPlaceRounding(PlaceRounding::Digits(0, 8));
+        for (const Vector3& p : {Vector3(1000, 0, 0), Vector3(1000, 3, 0), Vector3(1003, 3, 0),
+                                 Vector3(1003, 0, 0), Vector3(1000 + side * 1e-5, 1.5, 0)})
+            m.addPoint(p);
+        AddFace(m, {0, 3, 2, 1});
+        AddFace(m, {1, 2, 3, 0});
+        const int sliver = AddFace(m, {0, 4, 1});
+        ASSERT_TRUE(m.drawsNothing(sliver));
+        ASSERT_GT(m.polygonNormal(sliver).z * side, 0.9999);
+        m.smoothNormals(-1.0, false);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(CornerNormal(m, sliver, k).z * side, 1.0 - 1e-12) << "corner " << k;
+    }
+}
+
+// The faces the renderers leave out: those that draw nothing where they lie on the surface of a
+// face that draws (a corner at one of its points); one that draws nothing apart from such faces
+// may be all its model shows, and is drawn, and so is a polygon of lines.
+TEST(UnseenFaces, FacesThatDrawNothingOnTheSurfaceOfOthers)
+{
+    PolyMesh m;
+    for (const Vector3& p : {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(2, 2, 0), Vector3(0, 2, 0),
+                             Vector3(1, 0, 0), Vector3(5, 0, 0), Vector3(6, 0, 0), Vector3(7, 0, 0)})
+        m.addPoint(p);
+    const int quad = AddFace(m, {0, 1, 2, 3});
+    const int alongItsEdge = AddFace(m, {0, 4, 1});  // through the edge's middle
+    const int atItsCorner = AddFace(m, {1, 5, 6});   // from a corner out
+    const int apart = AddFace(m, {5, 6, 7});         // meets only the one above
+    AddFace(m, {0, 4, 1}, 0, MeshLineKind);          // lines along the edge
+    ASSERT_FALSE(m.drawsNothing(quad));
+    for (int i : {alongItsEdge, atItsCorner, apart})
+        ASSERT_TRUE(m.drawsNothing(i)) << i;
+    std::vector<char> unseen;
+    m.unseenFaces(unseen);
+    EXPECT_EQ(unseen, (std::vector<char>{0, 1, 1, 0, 0}));
 }
 
 TEST(SortFacesByDepth, DeeperFirstWithCachedDepths)
