@@ -1,6 +1,7 @@
 // Vertex normals by crease angle, smoothing groups, the back-to-front face
 // order, fan splitting and part extraction.
 #include "objects/mesh/MeshBuilder.h"
+#include "objects/mesh/MeshParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -553,61 +554,6 @@ int quadrangulate(const MeshBuilder& source, MeshBuilder& target, int sides)
 
 int extractPart(const MeshBuilder& source, MeshBuilder& target, int part)
 {
-    PolyMesh* mesh = dynamic_cast<PolyMesh*>(&target);
-    std::vector<int> pointMap(static_cast<size_t>(source.pointCount()), -1);
-    std::vector<int> uvMap(static_cast<size_t>(source.uvCount()), -1);
-    std::vector<int> normalMap(static_cast<size_t>(source.normalCount()), -1);
-    // Polygon i's own lists, as PolygonCopy would hold them.
-    int kind = -1, polyPart = -1, n = 0, nUV = 0, nNormals = 0, group = -1;
-    const int* pv = nullptr;
-    const int* pt = nullptr;
-    const int* pn = nullptr;
-    auto lists = [&](int i) {
-        source.getPolygonRefs(i, &kind, &polyPart, &n, &pv, &nUV, &pt, &nNormals, &pn, &group);
-        if (n < 0 || !pv)
-            n = 0;
-        if (nUV != n || !pt)
-            nUV = 0;
-        if (nNormals != n || !pn)
-            nNormals = 0;
-    };
-    auto use = [](std::vector<int>& map, int index, auto add) {
-        if (index >= 0 && static_cast<size_t>(index) < map.size() && map[static_cast<size_t>(index)] < 0)
-            map[static_cast<size_t>(index)] = add(index);
-    };
-    int faces = 0;
-    for (int i = 0; i < source.polygonCount(); ++i) {
-        lists(i);
-        if (polyPart != part)
-            continue;
-        ++faces;
-        for (int k = 0; k < n; ++k)
-            use(pointMap, pv[k], [&](int x) { return target.addPoint(source.point(x)); });
-        for (int k = 0; k < nUV; ++k)
-            use(uvMap, pt[k], [&](int x) { return target.addUV(source.uv(x)); });
-        for (int k = 0; k < nNormals; ++k)
-            use(normalMap, pn[k], [&](int x) { return target.addNormal(source.normal(x)); });
-    }
-    if (mesh)
-        mesh->reserveFaces(mesh->polygonCount() + faces);
-    auto remap = [](const std::vector<int>& map, int index) {
-        return index >= 0 && static_cast<size_t>(index) < map.size() ? map[static_cast<size_t>(index)] : -1;
-    };
-    std::vector<int> v, t, m;
-    for (int i = 0; i < source.polygonCount(); ++i) {
-        lists(i);
-        if (polyPart != part)
-            continue;
-        v.resize(static_cast<size_t>(n));
-        t.resize(static_cast<size_t>(nUV));
-        m.resize(static_cast<size_t>(nNormals));
-        for (int k = 0; k < n; ++k)
-            v[static_cast<size_t>(k)] = remap(pointMap, pv[k]);
-        for (int k = 0; k < nUV; ++k)
-            t[static_cast<size_t>(k)] = remap(uvMap, pt[k]);
-        for (int k = 0; k < nNormals; ++k)
-            m[static_cast<size_t>(k)] = remap(normalMap, pn[k]);
-        AddPolygonLike(source, i, target, kind, 0, n, v.data(), nUV, t.data(), nNormals, m.data(), group);
-    }
+    MeshParts(source).extract(part, target);
     return 0;
 }

@@ -2,7 +2,7 @@
 // far off the origin (no normals in the file), imported through the set-up window, exported as
 // OBJ and rendered: every normal written lies within a degree of the face's plane, and the
 // frame shows the faces as it shows plain convex faces covering the same places in that plane.
-#include "DmxhostFolderTest.h"
+#include "DmxhostImportRenderTest.h"
 #include "ObjFaces.h"
 
 #include "tests/support/Space3.h"
@@ -25,36 +25,9 @@ namespace {
 
 using dmxtest::Point3;
 
-class DmxhostFaceNormals : public DmxhostFolderTest {
+class DmxhostFaceNormals : public DmxhostImportRenderTest {
 protected:
-    DmxhostFaceNormals() : DmxhostFolderTest("dmxnormals") {}
-
-    // Imports face.obj into an empty project's set-up window, exports it as back.obj and
-    // renders the frame into `frame`.  With `fit`, the import dialog's Scale is set to that
-    // percentage and the camera fits the model ("Fit All" of the camera page) before the export,
-    // and the panel's update-camera button gives the frame that view.
-    void ImportExportRender(const std::string& frame, const char* fit = nullptr)
-    {
-        std::string scale, view, steps;
-        if (fit) {
-            scale = std::string("click 515 408\nkey down Control\nkey press A\nkey up Control\ntype \"") + fit +
-                    "\"\n";
-            view = "click 86 423\nwait 300\nclick 135 469\nchoose \"Fit All\"\nwait 300\nclick 136 423\n";
-            steps = "event draw event open-setup event update-camera ";
-        }
-        std::ofstream(dir + "/import.txt") << "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n" +
-                                                  scale + "answer 1 file \"face.obj\"\nwait 300\n" + view +
-                                                  "click 129 448\nchoose \"Export 3D Model...\"\n"
-                                                  "answer 1 file \"back.obj\" filter 2\nwait 300\nclick 343 586\n";
-        std::filesystem::remove(dir + "/back.obj");
-        const std::string data = DMX_TEST_DATA;
-        std::string out;
-        ASSERT_EQ(Run("--project '" + data + "/text_dialog_empty.qrp' --script import.txt " +
-                          (fit ? steps : std::string("dialog ")) + "render --size 640x480 --out " + frame,
-                      &out),
-                  0)
-            << out;
-    }
+    DmxhostFaceNormals() : DmxhostImportRenderTest("dmxnormals") {}
 };
 
 Point3 Sum(const Point3& a, const Point3& b)
@@ -216,11 +189,8 @@ TEST_F(DmxhostFaceNormals, FacesWhoseAreaCancelsAreWrittenAndDrawnInTheirPlaneAs
         KeepPicture("plain.png", "face_normals_" + stem + "_plain.png");
         // The faces cover a good part of the frame (pixels unlike its corner's, the background),
         // and the two frames differ at most along the pieces' seams.
-        std::string covered;
-        Shell("convert plain.png -alpha off -fuzz 3% -fill black -opaque \"$(convert plain.png -format "
-              "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
-              &covered);
-        EXPECT_GE(std::atol(covered.c_str()), r.covers) << "the faces hardly show: " << covered;
+        const long covered = CoveredPixels("plain.png");
+        EXPECT_GE(covered, r.covers) << "the faces hardly show: " << covered;
         EXPECT_LE(Differing("frame.png", "plain.png", 3.0), 40) << "the faces are drawn unlike plain faces";
     }
 }
@@ -413,11 +383,8 @@ TEST_F(DmxhostFaceNormals, FacesOfFilesKeepingFewerDigitsLieInTheirPlaneAndDrawA
         ImportExportRender("plain.png", "100");
         KeepPicture("frame.png", std::string("face_normals_") + stem + ".png");
         KeepPicture("plain.png", std::string("face_normals_") + stem + "_plain.png");
-        std::string covered;
-        Shell("convert plain.png -alpha off -fuzz 3% -fill black -opaque \"$(convert plain.png -format "
-              "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
-              &covered);
-        EXPECT_GE(std::atol(covered.c_str()), 2000) << "the faces hardly show: " << covered;
+        const long covered = CoveredPixels("plain.png");
+        EXPECT_GE(covered, 2000) << "the faces hardly show: " << covered;
         EXPECT_LE(Differing("frame.png", "plain.png", 3.0), 40) << "the faces are drawn unlike plain faces";
     }
     const char* star = "star-6-digits-far-thin-piece-takes-its-own-plane";
@@ -685,11 +652,8 @@ TEST_F(DmxhostFaceNormals, FloatFilesMixedDigitsAndWholePlacesDrawAsTheirPlainTw
         ImportExportRender("plain.png", "100");
         KeepPicture("frame.png", std::string("face_normals_") + twin.stem + ".png");
         KeepPicture("plain.png", std::string("face_normals_") + twin.stem + "_plain.png");
-        std::string covered;
-        Shell("convert plain.png -alpha off -fuzz 3% -fill black -opaque \"$(convert plain.png -format "
-              "'%[pixel:p{0,0}]' info:)\" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:",
-              &covered);
-        EXPECT_GE(std::atol(covered.c_str()), twin.covers) << "the faces hardly show: " << covered;
+        const long covered = CoveredPixels("plain.png");
+        EXPECT_GE(covered, twin.covers) << "the faces hardly show: " << covered;
         EXPECT_LE(Differing("frame.png", "plain.png", 3.0), twin.differing)
             << "the faces are drawn unlike plain faces";
     }
