@@ -9,7 +9,9 @@
 //      DXF import (linear: about 1);
 //   d  the project text of a scene holding a face of 256,000 corners, written through the host
 //      memory handle stream as a flatten writes it, against the import of that face alone
-//      (linear: about 1 or less).
+//      (linear: about 1 or less);
+//   e  the outline edge table of a grid of 40,000 squares, each with four points of its own, in the
+//      plane x = 0 against the same grid in z = 0, both seen face on (linear: about 1).
 // The files are written into a temporary folder.  Each side is the median of five runs after a
 // warm-up, the two sides taking turns.  The optional arguments name the cases to run (all by
 // default): bench_linear_work c d.
@@ -23,6 +25,7 @@
 #include "BenchTiming.h"
 #include "import_export/models/ModelFormats.h"
 #include "materials/MaterialX.h"
+#include "objects/EdgeTable.h"
 #include "objects/ObjectP.h"
 #include "objects/ObjectX.h"
 #include "objects/ObjectXStyle.h"
@@ -118,6 +121,23 @@ bool WriteDxfGrid(const std::string& path, int side, bool acrossX)
             }
         std::fprintf(f, "0\nENDSEC\n0\nEOF\n");
     });
+}
+
+// A grid of side x side unit squares, each with four points of its own as a DXF file gives them,
+// lying in the plane x = 0 (acrossX) or z = 0; seen gets the grid as seen face on.
+void MakeSeparateSquares(PolyMesh& mesh, qrqrArray<Vector3>& seen, int side, bool acrossX)
+{
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+            int face[4];
+            for (int k = 0; k < 4; ++k) {
+                const double u = corners[k][0], v = corners[k][1];
+                face[k] = mesh.addPoint(acrossX ? Vector3(0, u, v) : Vector3(u, v, 0));
+                seen.append(Vector3(u, v, 0));
+            }
+            mesh.addPolygon(MeshFaceKind, 0, 4, face, 0, nullptr, 0, nullptr, -1);
+        }
 }
 
 // The bytes of the file, or 0.
@@ -270,6 +290,21 @@ int main(int argc, char** argv)
             "d. a face of 256,000 corners (the bytes of project text, the faces imported)", linear,
             "the project text written through a host handle", [&] { return WriteThroughHandle(saved.scene); },
             "the face imported", [&] { return Import(read_obj, strip); });
+    }
+    if (Wanted(argc, argv, "e")) {
+        PolyMesh side, top;
+        qrqrArray<Vector3> sideSeen(0, 10), topSeen(0, 10);
+        MakeSeparateSquares(side, sideSeen, 200, true);
+        MakeSeparateSquares(top, topSeen, 200, false);
+        EdgeTable table(4096);  // as an object holds it
+        auto edges = [&](const PolyMesh& mesh, const qrqrArray<Vector3>& seen) {
+            table.build(mesh, seen);
+            return static_cast<long>(table.edgeCount());
+        };
+        Compare(
+            "e. outline edge table, a grid of 200 x 200 squares (the outline edges left)", "about 1",
+            "in the plane x = 0", [&] { return edges(side, sideSeen); }, "in the plane z = 0",
+            [&] { return edges(top, topSeen); });
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "objects/EdgeTable.h"
 
 #include "core/errors.h"
-#include "objects/OverlapPairs.h"
+#include "objects/PointWeld.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +38,11 @@ void EdgeNodePool::reset()
 
 // -------------------------------------------------------------- edge table
 
+namespace {
+// How near two points of the mesh are welded, in the mesh's own space.
+const double kWeldTolerance = 0.0001;
+}  // namespace
+
 EdgeTable::EdgeTable(int bucketCount) : bucketCount_(bucketCount > 0 ? bucketCount : 1)
 {
     buckets_.setCount(bucketCount_);
@@ -71,24 +76,10 @@ int EdgeTable::build(const MeshBuilder& mesh, const qrqrArray<Vector3>& points)
 {
     clear();
     int n = mesh.pointCount();
+    // An edge is keyed by the points standing for its ends, so that the faces on either side of
+    // it cancel it even where each gives its points of its own.
     weld_.setCount(n);
-    for (int i = 0; i < n; ++i)
-        weld_.item(i) = i;
-
-    qrqrArray<Interval> spans(n, 10);
-    for (int i = 0; i < n; ++i) {
-        double x = mesh.point(i).x;
-        spans.append(ToleranceInterval(x, 0.0001));
-    }
-    ForEachOverlappingPair(spans, [&](int i, int j) {
-        int wi = weld_.item(i), wj = weld_.item(j);
-        if (Vector3::distanceSquared(mesh.point(wi), mesh.point(wj)) <= 1e-8) {
-            if (i > j)
-                weld_.item(i) = weld_.item(j);
-            else
-                weld_.item(j) = weld_.item(i);
-        }
-    });
+    FindWeldedPoints(mesh, kWeldTolerance, weld_.data());
 
     PolygonCopy poly;
     int limit = points.count() < n ? points.count() : n;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 qrqrArray<Vector3> PointsOf(const MeshBuilder& mesh)
@@ -88,6 +90,71 @@ TEST(EdgeTable, WeldsPointsWithinTheTolerance)
         EdgeTable table(16);
         table.build(m, PointsOf(m));
         EXPECT_EQ(table.edgeCount(), gap < 0.0001 ? 4 : 6) << gap;
+    }
+}
+
+// A grid of side x side unit squares, each with four points of its own (as a DXF file gives its
+// faces), lying in the plane the place function puts it in; the points where facing is judged are
+// the grid seen face on, the same for every plane.
+struct SeparateSquares {
+    PolyMesh mesh;
+    qrqrArray<Vector3> seen{0, 10};
+
+    SeparateSquares(int side, Vector3 (*place)(double u, double v))
+    {
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j) {
+                const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                std::vector<int> face;
+                for (const auto& c : corners) {
+                    face.push_back(mesh.addPoint(place(i + c[0], j + c[1])));
+                    seen.append(Vector3(i + c[0], j + c[1], 0));
+                }
+                AddFace(mesh, face);
+            }
+    }
+};
+
+// The weld of the edge table joins the coincident corners of neighbouring squares whichever way
+// the grid is turned: in the plane x = 0, where every point shares one x, as in z = 0 or turned
+// off the axes, each point stands for the earliest point at its place, and the same outline
+// edges are left, the grid's border.
+TEST(EdgeTable, TheWeldJoinsCoincidentPointsWhicheverWayTheMeshIsTurned)
+{
+    struct Turn {
+        const char* plane;
+        Vector3 (*place)(double u, double v);
+    };
+    const Turn turns[] = {
+        {"z = 0", [](double u, double v) { return Vector3(u, v, 0); }},
+        {"x = 0", [](double u, double v) { return Vector3(0, u, v); }},
+        {"y = 0", [](double u, double v) { return Vector3(v, 0, u); }},
+        {"x + y + z = 0", [](double u, double v) { return Vector3(u, v - u, -v); }},
+    };
+    const int side = 12;
+    SeparateSquares flat(side, turns[0].place);
+    EdgeTable flatTable(4096);
+    flatTable.build(flat.mesh, flat.seen);
+    for (const Turn& turn : turns) {
+        SeparateSquares grid(side, turn.place);
+        EdgeTable table(4096);
+        table.build(grid.mesh, grid.seen);
+        const int n = grid.mesh.pointCount();
+        int astray = 0, differ = 0;
+        for (int i = 0; i < n; ++i) {
+            int earliest = 0;
+            while (Vector3::distanceSquared(grid.mesh.point(earliest), grid.mesh.point(i)) > 0.0)
+                ++earliest;
+            astray += table.weldedIndex(i) != earliest;
+            // The side from point i to the next corner of its square.
+            const int next = i % 4 == 3 ? i - 3 : i + 1;
+            differ += table.hasEdge(i, next) != flatTable.hasEdge(i, next);
+        }
+        EXPECT_EQ(astray, 0) << turn.plane;
+        EXPECT_EQ(table.edgeCount(), 4 * side) << turn.plane;
+        EXPECT_EQ(differ, 0) << turn.plane;
+        EXPECT_TRUE(table.hasEdge(0, 1)) << turn.plane;   // the first square's bottom side
+        EXPECT_FALSE(table.hasEdge(1, 2)) << turn.plane;  // shared with the square beside it
     }
 }
 
