@@ -11,7 +11,9 @@
 //      memory handle stream as a flatten writes it, against the import of that face alone
 //      (linear: about 1 or less);
 //   e  the outline edge table of a grid of 40,000 squares, each with four points of its own, in the
-//      plane x = 0 against the same grid in z = 0, both seen face on (linear: about 1).
+//      plane x = 0 against the same grid in z = 0, both seen face on (linear: about 1);
+//   f  an OBJ file of 32,000 groups of one triangle each against one of 8,000, through the OBJ
+//      model import, one object a group (linear: about 4).
 // The files are written into a temporary folder.  Each side is the median of five runs after a
 // warm-up, the two sides taking turns.  The optional arguments name the cases to run (all by
 // default): bench_linear_work c d.
@@ -104,6 +106,17 @@ bool WriteStrip(const std::string& path, int n)
 }
 
 // A flat grid of side x side unit squares as 3DFACEs, lying in the plane x = 0 (acrossX) or z = 0.
+// `groups` groups of one triangle each, every triangle with its own places.
+bool WriteGroups(const std::string& path, int groups)
+{
+    return WriteText(path, [groups](std::FILE* f) {
+        for (int i = 0; i < groups; ++i)
+            std::fprintf(f, "v %d 0 0\nv %d 1 0\nv %d 0 1\n", i, i, i);
+        for (int i = 0; i < groups; ++i)
+            std::fprintf(f, "g G%d\nf %d %d %d\n", i, 3 * i + 1, 3 * i + 2, 3 * i + 3);
+    });
+}
+
 bool WriteDxfGrid(const std::string& path, int side, bool acrossX)
 {
     return WriteText(path, [&](std::FILE* f) {
@@ -305,6 +318,14 @@ int main(int argc, char** argv)
             "e. outline edge table, a grid of 200 x 200 squares (the outline edges left)", "about 1",
             "in the plane x = 0", [&] { return edges(side, sideSeen); }, "in the plane z = 0",
             [&] { return edges(top, topSeen); });
+    }
+    if (Wanted(argc, argv, "f")) {
+        const std::string more = file("groups-32000.obj"), fewer = file("groups-8000.obj");
+        if (!WriteGroups(more, 32000) || !WriteGroups(fewer, 8000))
+            return failed(more);
+        Compare(
+            "f. OBJ model import, one triangle a group (the faces made in brackets)", "about 4", "32,000 groups",
+            [&] { return Import(read_obj, more); }, "8,000 groups", [&] { return Import(read_obj, fewer); });
     }
     return 0;
 }
