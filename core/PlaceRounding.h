@@ -62,8 +62,6 @@ public:
         return radix_ == other.radix_ && significant_ == other.significant_ && decimals_ == other.decimals_ &&
                text_ == other.text_ && finerThanFloats_ == other.finerThanFloats_;
     }
-    // Whether the text showed its places were held finer than floats.
-    bool finerThanFloats() const { return finerThanFloats_; }
 
     // The binary digits of a float.
     static constexpr int kFloatDigits = 24;
