@@ -134,6 +134,10 @@ protected:
         ASSERT_EQ(panel->create(), 0);
         panel->addRows(6);
         Pump();
+        // The headers' move period is shared across tests, and each test's clock starts again at
+        // the real time: an earlier test's last move acted on may lie just before this one's
+        // start (or after it).  It starts here, a second before the test's first move.
+        DimenTrackHeader::lastMoveTick = GetTickCount();
         dmxwin::AdvanceClock(1000);
     }
     void TearDown() override
