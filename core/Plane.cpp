@@ -199,11 +199,6 @@ SumTrust JudgeSum(const SumMeasure& m)
 // neighbouring written numbers) of its first corner has no shape its digits can tell.
 constexpr double kFewSteps = 4.0;
 
-// The line through the first corner and the farthest one moves by up to what the rounding moves
-// each of them, so a corner that lies on the line but for the rounding lies up to twice what the
-// rounding spreads two corners off it.
-constexpr double kOffTheLine = 2.0;
-
 }  // namespace
 
 Vector3 LineOfCorners(const Vector3* corners, int n)
@@ -223,15 +218,25 @@ bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding)
     for (int k = 0; k < n; ++k)
         magnitude = std::max(
             {magnitude, std::fabs(corners[k].x), std::fabs(corners[k].y), std::fabs(corners[k].z)});
-    const Vector3 along = LineOfCorners(corners, n);
+    // The line through the two corners farthest apart: the corner farthest from the first, and
+    // the corner farthest from that one.
+    const Vector3* end = corners;
+    for (int k = 1; k < n; ++k)
+        if ((corners[k] - corners[0]).lengthSquared() > (*end - corners[0]).lengthSquared())
+            end = corners + k;
+    const Vector3* start = end;
+    for (int k = 0; k < n; ++k)
+        if ((corners[k] - *end).lengthSquared() > (*start - *end).lengthSquared())
+            start = corners + k;
+    const Vector3 along = *end - *start;
     const double extent = along.length();
     if (!(extent > 0.0) || !std::isfinite(extent + magnitude))
         return true;
     const Vector3 unit = along * (1.0 / extent);
     // The corner farthest off the line, and the way it lies off it.
     Vector3 widest(0.0, 0.0, 0.0);
-    for (int k = 1; k < n; ++k) {
-        const Vector3 d = corners[k] - corners[0];
+    for (int k = 0; k < n; ++k) {
+        const Vector3 d = corners[k] - *start;
         const Vector3 off = d - unit * unit.dot(d);
         if (off.lengthSquared() > widest.lengthSquared())
             widest = off;
@@ -241,7 +246,9 @@ bool OnOneLine(const Vector3* corners, int n, const PlaceRounding& rounding)
         return true;
     const Vector3 moved = MovedOnEachAxis(corners, n,
                                           [&rounding](double size) { return rounding.widthStep(size); });
-    return width <= kOffTheLine * RoundingSpread(moved, widest * (1.0 / width));
+    // Every corner of a face on a line lies between the two corners farthest apart, so rounding
+    // moves a corner off the line through those two by no more than it spreads two corners apart.
+    return width <= RoundingSpread(moved, widest * (1.0 / width));
 }
 
 int Plane3::setFromPolygon(const Vector3* points, int n, const Vector3& facing, const PlaceRounding& rounding)

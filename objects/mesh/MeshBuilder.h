@@ -181,9 +181,11 @@ public:
     bool drawsNothing(int i) const;
     // Sets `unseen` (one entry a polygon) for the faces the renderers leave out: those that draw
     // nothing and lie on the surface of faces that do (a corner at one of their points), where
-    // their rounding would show as specks lit by their own winding.  A face that draws nothing
-    // alone, or among others that draw nothing, is drawn: its places may be all there is (a
-    // model a few of its digits' steps across).
+    // their rounding would show as specks lit by their own winding, and that fill no gap between
+    // the faces that draw (fewer than two of their sides are each the side of just one face that
+    // draws).  A face that draws nothing alone, or among others that draw nothing, is drawn: its
+    // places may be all there is (a model a few of its digits' steps across); so is one that
+    // fills a gap (a chamfer or a strip one step wide), shaded as the surface it lies on.
     void unseenFaces(std::vector<char>& unseen) const;
 
     // Direct access to the records (readers that learn a face's part late,

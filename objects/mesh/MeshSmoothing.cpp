@@ -320,6 +320,7 @@ void PolyMesh::unseenFaces(std::vector<char>& unseen) const
                 return false;
         return true;
     };
+    std::vector<char> draws(static_cast<size_t>(faces_.count()), 0);
     for (int i = 0; i < faces_.count(); ++i) {
         const MeshFace& f = faces_.item(i);
         if (!isFace(f))
@@ -328,9 +329,14 @@ void PolyMesh::unseenFaces(std::vector<char>& unseen) const
             unseen[static_cast<size_t>(i)] = 1;
             continue;
         }
+        draws[static_cast<size_t>(i)] = 1;
         for (int k = 0; k < f.count; ++k)
             onTheSurface[static_cast<size_t>(f.vertexIndices[k])] = 1;
     }
+    // The faces that draw nothing but lie on the surface (a corner at a point of a face that
+    // draws), and their points.
+    std::vector<char> atCandidate(static_cast<size_t>(points_.count()), 0);
+    bool any = false;
     for (int i = 0; i < faces_.count(); ++i) {
         if (!unseen[static_cast<size_t>(i)])
             continue;
@@ -339,6 +345,57 @@ void PolyMesh::unseenFaces(std::vector<char>& unseen) const
         for (int k = 0; k < f.count && !on; ++k)
             on = onTheSurface[static_cast<size_t>(f.vertexIndices[k])] != 0;
         unseen[static_cast<size_t>(i)] = on;
+        if (on)
+            for (int k = 0; k < f.count; ++k)
+                atCandidate[static_cast<size_t>(f.vertexIndices[k])] = 1;
+        any = any || on;
+    }
+    if (!any)
+        return;
+    // Such a face may still be real, a few of its digits' steps wide (a chamfer, a strip between
+    // boards, the end of a fin): it is left out only where it fills no gap between the faces that
+    // draw, that is where fewer than two of its sides are each the side of just one of them (a
+    // corner given twice, a point in the middle of a side only it uses, a sliver along the border
+    // of an open surface).  Each side is a pair of points, the smaller first.
+    using Side = std::pair<int, int>;
+    auto sideOf = [](const MeshFace& f, int k) {
+        const int a = f.vertexIndices[k], b = f.vertexIndices[(k + 1) % f.count];
+        return a < b ? Side(a, b) : Side(b, a);
+    };
+    std::vector<Side> sides, own;
+    for (int i = 0; i < faces_.count(); ++i) {
+        if (!draws[static_cast<size_t>(i)])
+            continue;
+        const MeshFace& f = faces_.item(i);
+        own.clear();
+        for (int k = 0; k < f.count; ++k) {
+            const Side s = sideOf(f, k);
+            if (s.first != s.second && atCandidate[static_cast<size_t>(s.first)] &&
+                atCandidate[static_cast<size_t>(s.second)])
+                own.push_back(s);
+        }
+        // Each face counts once along a side, however often it runs along it.
+        std::sort(own.begin(), own.end());
+        own.erase(std::unique(own.begin(), own.end()), own.end());
+        sides.insert(sides.end(), own.begin(), own.end());
+    }
+    std::sort(sides.begin(), sides.end());
+    for (int i = 0; i < faces_.count(); ++i) {
+        if (!unseen[static_cast<size_t>(i)])
+            continue;
+        const MeshFace& f = faces_.item(i);
+        own.clear();
+        for (int k = 0; k < f.count; ++k)
+            if (const Side s = sideOf(f, k); s.first != s.second)
+                own.push_back(s);
+        std::sort(own.begin(), own.end());
+        own.erase(std::unique(own.begin(), own.end()), own.end());
+        int borders = 0;
+        for (const Side& s : own) {
+            const auto [from, to] = std::equal_range(sides.begin(), sides.end(), s);
+            borders += to - from == 1;
+        }
+        unseen[static_cast<size_t>(i)] = borders < 2;
     }
 }
 

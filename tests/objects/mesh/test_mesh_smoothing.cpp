@@ -238,6 +238,25 @@ TEST(UnseenFaces, FacesThatDrawNothingOnTheSurfaceOfOthers)
     std::vector<char> unseen;
     m.unseenFaces(unseen);
     EXPECT_EQ(unseen, (std::vector<char>{0, 1, 1, 0, 0}));
+
+    // A strip that fills the gap between two plates is drawn, however thin its digits leave it:
+    // two of its sides are each the side of one plate.  A sliver along a plate's open border and
+    // a face with a corner given twice fill nothing.
+    PolyMesh plates;
+    const double gap = 1e-7;
+    for (const Vector3& p :
+         {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0), Vector3(0, 1, 0), Vector3(1 + gap, 0, 0),
+          Vector3(2, 0, 0), Vector3(2, 1, 0), Vector3(1 + gap, 1, 0), Vector3(1.5, 0, 0)})
+        plates.addPoint(p);
+    AddFace(plates, {0, 1, 2, 3});
+    AddFace(plates, {4, 5, 6, 7});
+    const int strip = AddFace(plates, {1, 4, 7, 2});
+    const int sliver = AddFace(plates, {4, 8, 5});
+    const int twice = AddFace(plates, {5, 6, 6});
+    for (int i : {strip, sliver, twice})
+        ASSERT_TRUE(plates.drawsNothing(i)) << i;
+    plates.unseenFaces(unseen);
+    EXPECT_EQ(unseen, (std::vector<char>{0, 0, 0, 1, 1}));
 }
 
 TEST(SortFacesByDepth, DeeperFirstWithCachedDepths)
