@@ -163,6 +163,61 @@ TEST(SmoothNormals, AFaceOnALineAlongAnEdgeOfACrowdedSharpPointTakesTheNormalsBe
         EXPECT_GT(NormalizeVector3(CornerNormal(m, upward, k)).dot(everyNormal), 1.0 - 1e-12) << "corner " << k;
 }
 
+// A thousand faces on a line from that apex straight up, as many along the edge between two of
+// its faces and a few from a rim point straight down, at a crease angle of 1 degree that gives
+// each face its own normals: each set of normals a corner takes has its mean added once, shared
+// by every corner that takes it.  The corners no drawing face meets take a normal of their
+// face's own.
+TEST(SmoothNormals, FacesOnALineThroughACrowdedPointShareTheMeansTheyTake)
+{
+    const int n = 200, h = n / 2, lines = 1000;
+    PolyMesh m;
+    const int apex = m.addPoint(Vector3(0, 2, 0));
+    for (int k = 0; k < n; ++k) {
+        const double a = 6.283185307179586 * k / n;
+        m.addPoint(Vector3(std::cos(a), 0, std::sin(a)));
+    }
+    for (int k = 0; k < n; ++k)
+        AddFace(m, {apex, 1 + (k + 1) % n, 1 + k});
+    m.smoothNormals(1.0, false);
+    const int smoothed = m.normalCount();
+    const int rim = 1 + h;
+    std::vector<int> upward, alongTheEdge;
+    for (int i = 0; i < lines; ++i) {
+        const int low = m.addPoint(Vector3(0, 3 + i, 0)), high = m.addPoint(Vector3(0, 3.5 + i, 0));
+        upward.push_back(AddFace(m, {apex, low, high}));
+        const int middle = m.addPoint(m.point(apex) * (1.0 - (i + 1.0) / (lines + 1)) +
+                                      m.point(rim) * ((i + 1.0) / (lines + 1)));
+        alongTheEdge.push_back(AddFace(m, {apex, middle, rim}));
+    }
+    const int below = 1 + h / 2, downward = 10;
+    for (int i = 0; i < downward; ++i)
+        AddFace(m, {below, m.addPoint(m.point(below) - Vector3(0, 1 + i, 0)),
+                    m.addPoint(m.point(below) - Vector3(0, 1.5 + i, 0))});
+    m.smoothNormals(1.0, false);
+    // Each face up adds one normal for its two corners above the apex, each face along the edge
+    // one for its middle, each face down one for its two below the rim; the apex's corners of
+    // the faces up share the mean of every normal there, the corners of the faces along the edge
+    // the means of the two faces beside it, the rim point's corners of the faces down the mean of
+    // the two faces there.
+    EXPECT_EQ(m.normalCount(), smoothed + 2 * lines + downward + 4);
+    for (int i = 0; i < downward; ++i) {
+        const MeshFace& down = m.face(n + 2 * lines + i);
+        EXPECT_GT(CornerNormal(m, n + 2 * lines + i, 0).dot(MeanNormal(m, {{h / 2 - 1, 1}, {h / 2, 2}})),
+                  1.0 - 1e-12);
+        EXPECT_EQ(down.normalIndices[0], m.face(n + 2 * lines).normalIndices[0]);
+    }
+    for (int i = 0; i < lines; ++i) {
+        const MeshFace& up = m.face(upward[static_cast<size_t>(i)]);
+        const MeshFace& along = m.face(alongTheEdge[static_cast<size_t>(i)]);
+        EXPECT_EQ(up.normalIndices[0], m.face(upward[0]).normalIndices[0]);
+        EXPECT_EQ(up.normalIndices[1], up.normalIndices[2]);
+        EXPECT_EQ(along.normalIndices[0], m.face(alongTheEdge[0]).normalIndices[0]);
+        EXPECT_EQ(along.normalIndices[2], m.face(alongTheEdge[0]).normalIndices[2]);
+        EXPECT_NE(along.normalIndices[0], along.normalIndices[2]);
+    }
+}
+
 // A sliver along a convex crease, between a floor (normal +z) and a wall (normal -x) 90 degrees
 // apart, its corners on the crease and its middle point off it by less than the rounding of
 // places: it takes the normals of the face its winding faces, or where it faces both or neither,
