@@ -38,19 +38,22 @@ double SignificantStep(double magnitude, int radix, int significant)
     return 0.5 * std::pow(static_cast<double>(radix), LeadingExponent(magnitude, radix) - significant + 1);
 }
 
-// Whether no float is written as the number `begin`..`end` (a sign, digits with a point, an
-// exponent), which shows `decimals` places after the point: the nearest float to its value lies
-// farther from it than half a unit of its last digit, and than the error of the value's own
-// conversion to a double (a float printed with eight decimals may end in a tie).  Numbers beyond
-// a double's range, and text no conversion takes, say nothing.
-bool NoFloatPrints(const char* begin, const char* end, long decimals)
+// The value of the number `begin`..`end` (an optional sign, digits with a point, an exponent),
+// or false for one beyond a double's range or text no conversion takes.
+bool ValueOf(const char* begin, const char* end, double& value)
 {
     if (begin < end && *begin == '+')
         ++begin;
-    double value = 0.0;
     const std::from_chars_result read = std::from_chars(begin, end, value);
-    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value))
-        return false;
+    return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
+}
+
+// Whether no float is written as the number `value`, which shows `decimals` places after the
+// point: the nearest float to it lies farther from it than half a unit of its last digit, and
+// than the error of the value's own conversion to a double (a float printed with eight decimals
+// may end in a tie).
+bool NoFloatPrints(double value, long decimals)
+{
     const double magnitude = std::fabs(value);
     if (magnitude > FLT_MAX)
         return true;
@@ -66,9 +69,6 @@ double PlaceRounding::step(double magnitude) const
 {
     magnitude = std::fabs(magnitude);
     if (!std::isfinite(magnitude))
-        return 0.0;
-    // Whole numbers this small were written whole.
-    if (text_ == Text::Whole && magnitude < kWholeExact)
         return 0.0;
     double half = SignificantStep(magnitude, radix_, significant_);
     if (decimals_ != kNoDecimals)
@@ -122,9 +122,14 @@ void DecimalKeeping::see(const char* begin, const char* end)
     }
     if (p != end)
         return;
-    fraction_ = fraction_ || point || scaled;
-    if (!finerThanFloats_)
-        finerThanFloats_ = NoFloatPrints(begin, end, afterPoint - exponent);
+    // A number beyond a double's range, or one no conversion takes, says nothing of floats and
+    // counts as a fraction.  A point or an exponent makes a fraction only where the value has
+    // one: 5123456.000 and 1.5e+06 are whole, as a writer of doubles prints whole places.
+    double value = 0.0;
+    const bool read = ValueOf(begin, end, value);
+    fraction_ = fraction_ || ((point || scaled) && !(read && value == std::trunc(value)));
+    if (!finerThanFloats_ && read)
+        finerThanFloats_ = NoFloatPrints(value, afterPoint - exponent);
     if (leading >= 0)
         significant_ = std::max(significant_, digits - leading);
     // Clamped so that half a step stays a finite number at any size.

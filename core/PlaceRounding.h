@@ -9,11 +9,9 @@
 //                   double), unless a number of the object lies farther from every float than
 //                   its own digits allow: then its places were held finer (doubles at survey
 //                   coordinates) and keep their digits' own step
-//   whole numbers   text whose places all came out whole: below 1,000 exact (a writer keeps at
-//                   least DecimalKeeping::kFewestDigits significant digits, so it writes the
-//                   decimals of a number that small), larger ones possibly half a unit off their
-//                   plane (%.5g far off gives whole numbers); a face of them draws whenever it
-//                   has any width (a terrain's grid)
+//   whole numbers   text whose values all came out whole, however written (12, 12.000):
+//                   possibly half a unit off their plane (%.5g far off gives whole numbers); a
+//                   face of them draws whenever it has any width (a terrain's grid)
 //   floats          a float's own step (3DS, LightWave, Cinema 4D, FACT's float places)
 //   exact           numbers this program computes (primitives), or FACT's doubles and extended
 //                   reals: nothing but the arithmetic's own rounding
@@ -46,7 +44,7 @@ public:
 
     // How far the keeping can have moved a number of size up to `magnitude`: half the step
     // between the neighbouring numbers it writes there (0 when exact or not a number).  For
-    // whole numbers, nothing below kWholeExact and half a unit (or a float's step) from there.
+    // whole numbers, half a unit (or a float's step, where that is wider).
     double step(double magnitude) const;
     // How wide a face must be, across the line its corners run along, before it can be more
     // than that keeping's rounding: the step, except for whole numbers, which are taken as
@@ -65,9 +63,6 @@ public:
 
     // The binary digits of a float.
     static constexpr int kFloatDigits = 24;
-    // Whole numbers smaller than this were written whole: a writer keeping at least
-    // DecimalKeeping::kFewestDigits significant digits would have shown their decimals.
-    static constexpr double kWholeExact = 1000.0;
 
 private:
     // What text a keeping was read from: none (floats, exact, unstated), digits, or whole numbers.
@@ -95,8 +90,9 @@ private:
 // ways, the most decimals and the most significant digits any number shows, and a number's step
 // is the wider of the two at its size: for a file of fixed decimals the significant reading is
 // never the wider (its longest number has those decimals too), and for one of significant digits
-// the fixed reading never is (its smallest number shows the most decimals).  Numbers that are all
-// whole (no point, no exponent) give PlaceRounding::WholeNumbers.
+// the fixed reading never is (its smallest number shows the most decimals).  Numbers whose
+// values are all whole, however they are written (12, 12.000, 1.2e+01), give
+// PlaceRounding::WholeNumbers: a writer of doubles prints whole places with its decimals.
 //
 // The values tell what the digits cannot: a number farther from every float than half a unit of
 // its own last digit (5123456.4, a tenth from the nearest float) was held finer than a float,
@@ -122,7 +118,7 @@ public:
     static constexpr int kFewestDigits = 4;
 
 private:
-    bool fraction_ = false;         // a number with a point or an exponent was seen
+    bool fraction_ = false;         // a number whose value has a fraction was seen
     bool finerThanFloats_ = false;  // a number no float is printed as was seen
     int significant_ = 0;
     int decimals_ = PlaceRounding::kNoDecimals;

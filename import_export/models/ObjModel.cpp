@@ -148,10 +148,12 @@ int read_obj(const char* path, SceneNode* parent, SceneItemList& created)
     std::vector<ObjSpan> t, corners, fields;
     std::vector<std::string> libraries;   // material libraries named
     std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
-    // The objects `o` lines name: each keeps its places apart, as a group does.
+    // The objects `o` lines name: each keeps its places apart, as a group does.  The faces before
+    // the first `o` line are an object of their own (kNoObjectYet), not the first one named.
     ObjNames objects;
     std::vector<int> faceObject;  // of each face
-    int object = 0;
+    const int kNoObjectYet = -1;
+    int object = kNoObjectYet;
     while (nextLine(line)) {
         SplitObjTokens(line.begin, line.end, t);
         if (t.empty())

@@ -319,11 +319,13 @@ int ReadObjGeometry(MeshBuilder& mesh, ObjNameTables* groups, const char* path, 
         own = nullptr;
     std::vector<DecimalKeeping> keeping;  // of each point, as its digits show it
     // Each `o` object and `g` group of the file keeps its places apart: the faces' keeping
-    // follows the pair the lines before them name.
+    // follows the pair the lines before them name.  The faces before the first `o` or `g` line
+    // keep apart too (kNoneNamedYet), not with the first pair named.
     ObjNames keepings;
     std::string object, group;
     std::vector<int> faceKeeping;  // of each face
-    int kept = 0;
+    const int kNoneNamedYet = -1;
+    int kept = kNoneNamedYet;
     while (reader.next(line)) {
         SplitObjTokens(line.data(), line.data() + line.size(), tokens);
         if (tokens.empty())

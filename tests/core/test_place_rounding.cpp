@@ -141,10 +141,14 @@ TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
          PlaceRounding::WholeNumbers()},
         {{"0.5", "12", "0.25"}, PlaceRounding::Digits(4, 2)},
         {{"1.5000", "-2.2500"}, PlaceRounding::Digits(5, 4)},
-        {{"1.2346e+06", "1e+06", "12346"}, PlaceRounding::Digits(5, 0)},
+        // Whole values written with a point or an exponent are whole, as a writer of doubles
+        // prints whole places; one value with a fraction makes the file's numbers decimals.
+        {{"1.2346e+06", "1e+06", "12346"}, PlaceRounding::WholeNumbers()},
+        {{"5123456.0", "300.000", "512345.000000", "-1.5e1", "1."}, PlaceRounding::WholeNumbers()},
+        {{"5123456.000", "300.500"}, PlaceRounding::Digits(10, 3)},
+        {{"1.2346e+06", "1.5e-01"}, PlaceRounding::Digits(5, 2)},
         {{"1.5e-05", "0.000001"}, PlaceRounding::Digits(4, 6)},
         {{"80000.123456"}, PlaceRounding::Digits(11, 6, true)},
-        {{"1.", "2"}, PlaceRounding::Digits(4, 0)},
         // Doubles at survey coordinates lie farther from every float than their digits allow.
         {{"512345.123456", "5123456.000000"}, PlaceRounding::Digits(13, 6, true)},
         {{"5123456.4"}, PlaceRounding::Digits(8, 1, true)},
@@ -174,12 +178,11 @@ TEST(PlaceRounding, WholeNumbersShortFilesAndWordsAmongTheNumbers)
     const PlaceRounding rounding = hostile.rounding();
     for (double x : {0.0, 1e-300, 1.0, 1e300})
         EXPECT_TRUE(std::isfinite(rounding.step(x))) << x;
-    // Whole numbers are exact below 1,000, where a writer of four significant digits would have
-    // shown their decimals, and half a unit off from there (a float's step far off, unless a
-    // number lies off the floats).
+    // Whole numbers may be half a unit off (a float's step far off, unless a number lies off the
+    // floats).
     const PlaceRounding whole = PlaceRounding::WholeNumbers();
     EXPECT_FALSE(whole.exact());
-    EXPECT_EQ(whole.step(999.0), 0.0);
+    EXPECT_EQ(whole.step(3.0), 0.5);
     EXPECT_EQ(whole.step(1000.0), 0.5);
     EXPECT_EQ(whole.step(1e9), 32.0);
     EXPECT_EQ(PlaceRounding::WholeNumbers(true).step(1e9), 0.5);

@@ -73,6 +73,35 @@ TEST(ReadObjGeometry, CornerFormsAndAppending)
     EXPECT_EQ(GetFace(mesh, 4).v, (std::vector<int>{14}));
 }
 
+// The faces of each `o` object and `g` group of a file keep the digits of their own places, the
+// pair of names telling them apart: faces before any `o` or `g` line, the faces of an object
+// before its first group, a group of one name in two objects, and a pair named again, each their
+// own.
+TEST(ReadObjGeometry, EachObjectsGroupKeepsTheDigitsOfItsOwnPlaces)
+{
+    dmxtest::TempFolder dir;
+    std::string path = dir.file("keepings.obj");
+    dmxtest::WriteFileText(path,
+                           "v 0.1234 0.0000 0.0000\nv 1.0000 0.0000 0.0000\nv 0.0000 1.0000 0.0000\n"
+                           "v 0.12345 0.00000 1.00000\nv 1.00000 0.00000 1.00000\nv 0.00000 1.00000 1.00000\n"
+                           "v 0.123456 0.000000 2.000000\nv 1.000000 0.000000 2.000000\n"
+                           "v 0.000000 1.000000 2.000000\n"
+                           "v 0.1234567 0.0000000 3.0000000\nv 1.0000000 0.0000000 3.0000000\n"
+                           "v 0.0000000 1.0000000 3.0000000\n"
+                           "f 1 2 3\n"
+                           "o A\nf 4 5 6\n"
+                           "g part\nf 7 8 9\n"
+                           "o B\ng part\nf 10 11 12\n"
+                           "o A\ng part\nf 8 9 7\n");
+    PolyMesh mesh;
+    ASSERT_EQ(ReadObjGeometry(mesh, nullptr, path.c_str()), 0);
+    ASSERT_EQ(mesh.polygonCount(), 5);
+    std::vector<int> decimals;
+    for (int i = 0; i < mesh.polygonCount(); ++i)
+        decimals.push_back(mesh.face(i).rounding.decimals());
+    EXPECT_EQ(decimals, (std::vector<int>{4, 5, 6, 7, 6}));
+}
+
 TEST(ReadObjGeometry, TransformsPointsOnly)
 {
     dmxtest::TempFolder dir;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -750,17 +751,37 @@ std::pair<Point3, double> UpOf(const ObjFaces& read)
     return {up, Dot(total, up) / 2.0};
 }
 
+// A point's line of an OBJ file, its places written with a C format, or as the shortest
+// digits that give them back without one.
+std::string PointLine(const Point3& p, const char* format)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "v";
+    char number[64];
+    for (double c : {p.x, p.y, p.z}) {
+        if (format)
+            std::snprintf(number, sizeof number, format, c);
+        text << " ";
+        if (format)
+            text << number;
+        else
+            text << c;
+    }
+    text << "\n";
+    return text.str();
+}
+
 // A heightmap of whole-number places, `cells` a side, heights 0 to 3 along y (many of its cells
-// saddles), its corner at `at`.
-std::string WholeHeightmap(int cells, const Point3& at, unsigned seed)
+// saddles), its corner at `at`, written with `format` (whole values with decimals) or without.
+std::string WholeHeightmap(int cells, const Point3& at, unsigned seed, const char* format = nullptr)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> height(0, 3);
     std::ostringstream text;
-    text.precision(17);
     for (int j = 0; j <= cells; ++j)
         for (int i = 0; i <= cells; ++i)
-            text << "v " << at.x + i << " " << at.y + height(random) << " " << at.z + j << "\n";
+            text << PointLine({at.x + i, at.y + height(random), at.z + j}, format);
     const int side = cells + 1;
     for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
@@ -815,6 +836,68 @@ TEST_F(DmxhostFaceNormals, WholeNumberQuadsWarpedAboutTheirSideComeBackWholeFaci
     }
 }
 
+// Unit blocks stacked in a small pile, the surface of their union (the sides two blocks share
+// left out), their corner at `at`, written with `format` or without.
+std::string Blocks(const Point3& at, const char* format)
+{
+    const std::vector<std::vector<int>> cells = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                                 {1, 0, 1}, {2, 1, 1}, {2, 0, 1}, {0, 2, 0}, {1, 1, 1}};
+    // Each side's way out and its corners, counter-clockwise seen from outside.
+    const int sides[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int corners[6][4][3] = {
+        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}};
+    std::map<std::vector<int>, int> numbers;
+    std::string points, faces;
+    for (const std::vector<int>& c : cells)
+        for (int s = 0; s < 6; ++s) {
+            const std::vector<int> beside = {c[0] + sides[s][0], c[1] + sides[s][1], c[2] + sides[s][2]};
+            if (std::find(cells.begin(), cells.end(), beside) != cells.end())
+                continue;
+            faces += "f";
+            for (const auto& q : corners[s]) {
+                const std::vector<int> p = {c[0] + q[0], c[1] + q[1], c[2] + q[2]};
+                auto [it, added] = numbers.emplace(p, static_cast<int>(numbers.size()) + 1);
+                if (added)
+                    points += PointLine({at.x + p[0], at.y + p[1], at.z + p[2]}, format);
+                faces += " " + std::to_string(it->second);
+            }
+            faces += "\n";
+        }
+    return points + faces;
+}
+
+// Whole places at site coordinates written with decimals, as a writer of doubles writes them
+// (%.1f, %.3f, %.6f), are whole numbers as their twins written without decimals are: unit blocks
+// draw as the blocks at the origin, and a heightmap comes back with no point added, seen from
+// above whole and every face facing up.
+TEST_F(DmxhostFaceNormals, WholeValuesWrittenWithDecimalsAtSiteCoordinatesComeBackAsWritten)
+{
+    const Point3 site{512345, 300, 5123456};
+    std::ofstream(dir + "/face.obj") << Blocks({0, 0, 0}, nullptr);
+    ImportExportRender("origin.png", "100");
+    KeepPicture("origin.png", "face_normals_whole-blocks-at-the-origin.png");
+    ASSERT_GE(CoveredPixels("origin.png"), 20000);
+    for (const char* format : {"%.1f", "%.3f", "%.6f"}) {
+        SCOPED_TRACE(format);
+        const std::string name = std::string(format + 2);
+        std::ofstream(dir + "/face.obj") << Blocks(site, format);
+        ImportExportRender("site.png", "100");
+        KeepPicture("site.png", "face_normals_whole-blocks-at-site-coordinates-" + name + ".png");
+        EXPECT_LE(Differing("site.png", "origin.png", 3.0), 40) << "drawn unlike the blocks at the origin";
+
+        const std::string terrain = WholeHeightmap(12, site, 21, format);
+        std::ofstream(dir + "/face.obj") << terrain;
+        ImportExportRender("terrain.png", "100");
+        KeepPicture("terrain.png", "face_normals_whole-heightmap-at-site-coordinates-" + name + ".png");
+        const ObjFaces read = dmxtest::ReadObj(terrain), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+        const auto [up, area] = UpOf(read);
+        ASSERT_GT(area, 100.0);
+        ExpectTerrain(read, back, up, area, std::string("heightmap ") + format);
+    }
+}
+
 // A box with chamfers 0.4 deep written as doubles with six decimals at site coordinates (easting
 // 512,345, northing 5,123,456): its places lie farther from every float than their digits allow,
 // so its chamfers, bands 0.57 wide, keep their own plane and draw, lit as the box at the origin.
@@ -834,69 +917,90 @@ TEST_F(DmxhostFaceNormals, DoublesFarOffDrawAsAtTheOrigin)
 // Two objects named by `o` lines, an eight of four decimals beside a quad, and a twisted quad of
 // six beside another: each keeps its own digits, so the pieces of each face lie in their object's
 // plane, facing one way (a face whose area cancels, given no normals, may face either way), and
-// the objects draw as their lobes written as plain faces do.
+// the objects draw as their lobes written as plain faces do.  The same holds where the eight and
+// its quad come before the file's first `o` line (the file without its `o A` line, as
+// eight-before-the-first-o-line.obj of the fuzz findings): they are an object of their own, not
+// the first one named, and draw as the file with the line does.
 TEST_F(DmxhostFaceNormals, ObjectsNamedByOLinesKeepTheirOwnDigits)
 {
     const std::string folder = std::string(DMX_TEST_DATA) + "/models/face_normals/";
     const char* stem = "two-o-objects-four-and-six-decimals";
-    const std::string model = ReadPath(folder + stem + ".obj");
-    std::ofstream(dir + "/face.obj") << model;
-    ImportExportRender("frame.png", "100");
-    const ObjFaces read = dmxtest::ReadObj(model), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
-    ASSERT_EQ(read.points.size(), 20u);
-    ASSERT_EQ(read.faces.size(), 4u);
-    // The export writes the places in an order of its own, moved as the import centres the
-    // model: a piece belongs to the file's face whose places its corners are (a crossing the
-    // split adds is none of the file's).
-    auto centre = [](const std::vector<Point3>& points) {
-        Point3 low = points.at(0), high = points.at(0);
-        for (const Point3& p : points) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
-        return Half(low, high);
-    };
-    const Point3 moved = Minus(centre(back.points), centre(read.points));
-    std::vector<ObjFaces> pieces(read.faces.size(), back);
-    for (ObjFaces& face : pieces) {
-        face.faces.clear();
-        face.faceNormals.clear();
-    }
-    for (size_t i = 0; i < back.faces.size(); ++i) {
-        size_t of = read.faces.size();
-        for (size_t f = 0; f < read.faces.size(); ++f) {
-            bool all = true, any = false;
-            for (int c : back.faces[i]) {
-                bool found = false, placed = false;
-                for (size_t j = 0; j < read.points.size(); ++j) {
-                    const Point3 at = Minus(back.points.at(static_cast<size_t>(c)), moved);
-                    if (Length(Minus(at, read.points[j])) < 1e-4) {
-                        placed = true;
-                        found = found || std::count(read.faces[f].begin(), read.faces[f].end(), j) > 0;
-                    }
-                }
-                all = all && (found || !placed);
-                any = any || found;
-            }
-            of = all && any ? f : of;
-        }
-        ASSERT_LT(of, read.faces.size()) << "piece " << i << " lies in none of the file's faces";
-        pieces[of].faces.push_back(back.faces[i]);
-        pieces[of].faceNormals.push_back(back.faceNormals[i]);
-    }
-    // The eight and its quad use the first 12 places, the twist and its quad the others.
-    const std::vector<Point3> eightAt(read.points.begin(), read.points.begin() + 12),
-        twistAt(read.points.begin() + 12, read.points.end());
-    const char* names[] = {"the eight of four decimals", "its quad", "the twist of six decimals", "its quad"};
-    for (size_t f = 0; f < read.faces.size(); ++f) {
-        const std::vector<Point3>& object = f < 2 ? eightAt : twistAt;
-        ExpectPiecesInPlane(pieces[f], PlaneOf(object), SizeOf(object), names[f]);
-    }
+    const std::string named = ReadPath(folder + stem + ".obj");
+    std::string before = named;
+    const size_t firstLine = before.find("o A\n");
+    ASSERT_NE(firstLine, std::string::npos);
+    before.erase(firstLine, 4);
     std::ofstream(dir + "/face.obj") << ReadPath(folder + stem + "-plain-lobes.obj");
     ImportExportRender("plain.png", "100");
-    KeepPicture("frame.png", std::string("face_normals_") + stem + ".png");
     KeepPicture("plain.png", std::string("face_normals_") + stem + "-plain-lobes.png");
-    EXPECT_LE(Differing("frame.png", "plain.png", 3.0), 40) << "the objects are drawn unlike plain faces";
+    struct Variant {
+        const char* what;
+        const std::string& model;
+        const char* frame;
+    };
+    const Variant variants[] = {{"each object named", named, "named.png"},
+                                {"the first object before any o line", before, "before.png"}};
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.what);
+        const std::string& model = variant.model;
+        std::ofstream(dir + "/face.obj") << model;
+        ImportExportRender(variant.frame, "100");
+        const ObjFaces read = dmxtest::ReadObj(model), back = dmxtest::ReadObj(ReadPath(dir + "/back.obj"));
+        ASSERT_EQ(read.points.size(), 20u);
+        ASSERT_EQ(read.faces.size(), 4u);
+        // The export writes the places in an order of its own, moved as the import centres the
+        // model: a piece belongs to the file's face whose places its corners are (a crossing the
+        // split adds is none of the file's).
+        auto centre = [](const std::vector<Point3>& points) {
+            Point3 low = points.at(0), high = points.at(0);
+            for (const Point3& p : points) {
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            }
+            return Half(low, high);
+        };
+        const Point3 moved = Minus(centre(back.points), centre(read.points));
+        std::vector<ObjFaces> pieces(read.faces.size(), back);
+        for (ObjFaces& face : pieces) {
+            face.faces.clear();
+            face.faceNormals.clear();
+        }
+        for (size_t i = 0; i < back.faces.size(); ++i) {
+            size_t of = read.faces.size();
+            for (size_t f = 0; f < read.faces.size(); ++f) {
+                bool all = true, any = false;
+                for (int c : back.faces[i]) {
+                    bool found = false, placed = false;
+                    for (size_t j = 0; j < read.points.size(); ++j) {
+                        const Point3 at = Minus(back.points.at(static_cast<size_t>(c)), moved);
+                        if (Length(Minus(at, read.points[j])) < 1e-4) {
+                            placed = true;
+                            found = found || std::count(read.faces[f].begin(), read.faces[f].end(), j) > 0;
+                        }
+                    }
+                    all = all && (found || !placed);
+                    any = any || found;
+                }
+                of = all && any ? f : of;
+            }
+            ASSERT_LT(of, read.faces.size()) << "piece " << i << " lies in none of the file's faces";
+            pieces[of].faces.push_back(back.faces[i]);
+            pieces[of].faceNormals.push_back(back.faceNormals[i]);
+        }
+        // The eight and its quad use the first 12 places, the twist and its quad the others.
+        const std::vector<Point3> eightAt(read.points.begin(), read.points.begin() + 12),
+            twistAt(read.points.begin() + 12, read.points.end());
+        const char* names[] = {"the eight of four decimals", "its quad", "the twist of six decimals", "its quad"};
+        for (size_t f = 0; f < read.faces.size(); ++f) {
+            const std::vector<Point3>& object = f < 2 ? eightAt : twistAt;
+            ExpectPiecesInPlane(pieces[f], PlaneOf(object), SizeOf(object), names[f]);
+        }
+        EXPECT_LE(Differing(variant.frame, "plain.png", 3.0), 40) << "the objects are drawn unlike plain faces";
+    }
+    KeepPicture("named.png", std::string("face_normals_") + stem + ".png");
+    KeepPicture("before.png", std::string("face_normals_") + stem + "-the-first-before-any-o-line.png");
+    EXPECT_LE(Differing("before.png", "named.png", 3.0), 40)
+        << "the objects before the first o line are drawn unlike the file with the line";
 }
 
 }  // namespace

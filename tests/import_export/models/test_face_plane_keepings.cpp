@@ -701,16 +701,21 @@ TEST_F(FacePlaneKeepings, DoublesAtSiteCoordinatesKeepTheirDigitsAndDraw)
 }
 
 // Each object keeps the digits its own places show, whatever its neighbours in the file keep: an
-// OBJ group of six decimals with one place typed 0.5 beside a group of two decimals; objects
-// named by `o` lines of four and six decimals; DXF layers of six decimals and then of one, each
-// face's corners read afresh.
+// OBJ group of six decimals with one place typed 0.5 beside a group of whole values written with
+// two decimals; objects named by `o` lines of four decimals and of whole values written with six,
+// the first of them too where it has no `o` line; DXF layers of six decimals and then of whole
+// values written with one, each face's corners read afresh.  Whole values are whole numbers
+// however many decimals they are written with: were the objects' keepings mixed, those of the
+// whole values would show the decimals of their neighbours.
 TEST_F(FacePlaneKeepings, EachObjectKeepsTheDigitsOfItsOwnPlaces)
 {
+    // The faces of an object of whole values are kept as whole numbers.
+    constexpr int kWhole = -1;
     struct Read {
         const char* what;
         const char* file;
         std::string text;
-        // The decimals the faces of each corner count are kept with.
+        // The decimals the faces of each corner count are kept with, or kWhole.
         std::map<int, int> decimals;
     };
     const std::vector<Read> reads = {
@@ -719,21 +724,28 @@ TEST_F(FacePlaneKeepings, EachObjectKeepsTheDigitsOfItsOwnPlaces)
          "v 0.100000 0.200000 0.000000\nv 1.300000 0.200000 0.000000\nv 0.5 1 0\n"
          "v 5.00 0.00 0.00\nv 6.00 0.00 0.00\nv 6.00 1.00 0.00\nv 5.00 1.00 0.00\n"
          "g Six\nf 1 2 3\ng Two\nf 4 5 6 7\n",
-         {{3, 6}, {4, 2}}},
+         {{3, 6}, {4, kWhole}}},
         {"o objects",
          "keep.obj",
          "v 0.1000 0.2000 0.0000\nv 1.3000 0.2000 0.0000\nv 0.5000 1.0000 0.0000\n"
          "v 5.000000 0.000000 0.000000\nv 6.000000 0.000000 0.000000\nv 6.000000 1.000000 0.000000\n"
          "v 5.000000 1.000000 0.000000\no Four\nf 1 2 3\no Six\nf 4 5 6 7\n",
+         {{3, 4}, {4, kWhole}}},
+        // The faces before the first `o` line are an object of their own, not the first named.
+        {"faces before the first o line",
+         "keep.obj",
+         "v 0.1000 0.2000 0.0000\nv 1.3000 0.2000 0.0000\nv 0.5000 1.0000 0.0000\n"
+         "v 5.100000 0.200000 0.000000\nv 6.100000 0.200000 0.000000\nv 6.100000 1.200000 0.000000\n"
+         "v 5.100000 1.200000 0.000000\nf 1 2 3\no Six\nf 4 5 6 7\n",
          {{3, 4}, {4, 6}}},
         {"DXF layers",
          "keep.dxf",
-         "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nSix\n10\n0.000000\n20\n0.000000\n30\n0.000000\n"
+         "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nSix\n10\n0.500000\n20\n0.000000\n30\n0.000000\n"
          "11\n1.000000\n21\n0.000000\n31\n0.000000\n12\n1.000000\n22\n1.000000\n32\n0.000000\n"
          "13\n1.000000\n23\n1.000000\n33\n0.000000\n"
          "0\n3DFACE\n8\nOne\n10\n5.0\n20\n0.0\n30\n0.0\n11\n6.0\n21\n0.0\n31\n0.0\n"
          "12\n6.0\n22\n1.0\n32\n0.0\n13\n5.0\n23\n1.0\n33\n0.0\n0\nENDSEC\n0\nEOF\n",
-         {{3, 6}, {4, 1}}},
+         {{3, 6}, {4, kWhole}}},
     };
     for (const Read& read : reads) {
         SCOPED_TRACE(read.what);
@@ -752,7 +764,9 @@ TEST_F(FacePlaneKeepings, EachObjectKeepsTheDigitsOfItsOwnPlaces)
         for (int j = 0; j < in.count(); ++j) {
             const PolyMesh& mesh = in.object(j)->polyMesh();
             for (int f = 0; f < mesh.polygonCount(); ++f)
-                decimals[mesh.face(f).count] = mesh.face(f).rounding.decimals();
+                decimals[mesh.face(f).count] = mesh.face(f).rounding.wholeNumbers()
+                                                   ? kWhole
+                                                   : mesh.face(f).rounding.decimals();
         }
         EXPECT_EQ(decimals, read.decimals);
     }
