@@ -377,7 +377,8 @@ int unifyVertices(const MeshBuilder& source, MeshBuilder& target)
 int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance)
 {
     int n = source.pointCount();
-    // Each point joins the earliest kept point within the tolerance, or is kept itself.
+    // Each point stands for the first point of its chain of points within the tolerance of one
+    // another (FindWeldedPoints), which comes no later than itself.
     std::vector<int> rep(static_cast<size_t>(n));
     FindWeldedPoints(source, tolerance, rep.data());
     std::vector<int> newIndex(static_cast<size_t>(n));

@@ -41,8 +41,9 @@ int SplitConcaveFaces(PolyMesh& mesh, int* empty = nullptr);
 // or more corners; the three target lists have equal lengths.
 int unifyVertices(const MeshBuilder& source, MeshBuilder& target);
 
-// Merges points within the tolerance of an earlier point; every polygon
-// comes out as a face without repeated neighbouring corners.
+// Merges points within the tolerance of one another, chains of them into
+// their first point (FindWeldedPoints); every polygon comes out as a face
+// without repeated neighbouring corners.
 int weldPoints(const MeshBuilder& source, MeshBuilder& target, double tolerance);
 
 // The names the importers and exporters use.

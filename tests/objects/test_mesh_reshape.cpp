@@ -62,24 +62,33 @@ TEST(WeldPoints, MergesSharedCornersAndDropsRepeats)
     EXPECT_EQ(out.pointCount(), 2);
 }
 
-// Each point joins the earliest point kept before it within the tolerance, or is kept itself,
-// along whichever axis the points lie: a chain of points each within the tolerance of the next
-// is not welded through, a point within the tolerance of two kept points joins the earlier, and
-// points at no finite place stay apart.
-TEST(WeldPoints, APointJoinsTheEarliestKeptPointWithinTheTolerance)
+// Points within the tolerance of each other weld, and chains of them weld through to their first
+// point, along whichever axis the points lie: a chain, each within the tolerance of
+// the next; a point between two others; pairs that straddle a cell border of the grid the weld
+// searches (0.0019 / 0.0021, -0.0001 / 0.0001); points at no finite place stay apart.
+TEST(WeldPoints, ChainsOfPointsWithinTheToleranceWeldToTheirFirstPoint)
 {
     struct Case {
         const char* what;
         std::vector<double> places;  // along the axis
-        std::vector<int> joins;      // the point each joins, itself when kept
+        std::vector<int> joins;      // the point each stands for, itself when kept
     };
     const double inf = INFINITY, nan = std::nan("");
+    // The rows "a chain ..." and "a point between two others" joined only the earliest kept point
+    // within the tolerance before this weld joined chains: {0, 0, 2}, {0, 0, 2}, {0, 1, 0}, {0, 1, 0}.
     const Case cases[] = {
-        {"a chain, each within the tolerance of the next", {0, 0.0008, 0.0016}, {0, 0, 2}},
-        {"a chain, the second exactly at the tolerance", {0, 0.001, 0.0019}, {0, 0, 2}},
-        {"a point between two kept points", {0, 0.0015, 0.0008}, {0, 1, 0}},
-        {"the same, the earlier kept point higher along the axis", {0.0015, 0, 0.0008}, {0, 1, 0}},
+        {"a chain, each within the tolerance of the next", {0, 0.0008, 0.0016}, {0, 0, 0}},
+        {"a chain, the second exactly at the tolerance", {0, 0.001, 0.0019}, {0, 0, 0}},
+        {"a point between two others", {0, 0.0015, 0.0008}, {0, 0, 0}},
+        {"the same, the first point higher along the axis", {0.0015, 0, 0.0008}, {0, 0, 0}},
+        {"a chain numbered from its far end", {0.0024, 0.0016, 0.0008, 0}, {0, 0, 0, 0}},
+        {"a chain numbered across", {0.0016, 0, 0.0024, 0.0008}, {0, 0, 0, 0}},
         {"two places, each given twice, numbered across", {0.005, 0, 0.005, 0.0004}, {0, 1, 0, 1}},
+        {"a pair straddling 0.002", {0.0019, 0.0021}, {0, 0}},
+        {"a pair straddling 0", {-0.0001, 0.0001}, {0, 0}},
+        {"a pair straddling 0, numbered the other way", {0.0001, -0.0001}, {0, 0}},
+        {"a pair straddling 0.002, farther than the tolerance", {0.00149, 0.0025}, {0, 1}},
+        {"a pair straddling 0, farther than the tolerance", {-0.0006, 0.0006}, {0, 1}},
         {"no finite place", {inf, inf, nan, nan, -inf}, {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
