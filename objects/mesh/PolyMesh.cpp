@@ -4,7 +4,9 @@
 
 #include "core/errors.h"
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 // ---------------------------------------------------------------- MeshBuilder
@@ -474,15 +476,34 @@ const Vector3* PolyMesh::facePlane(int i) const
     return plane >= 0 && plane < planes_.count() ? &planes_.item(plane) : nullptr;
 }
 
+namespace {
+
+// A part's faces of one object of the file: the faces that keep their places together.
+struct ObjectPart {
+    int object;
+    int part;
+    bool operator==(const ObjectPart& o) const { return object == o.object && part == o.part; }
+};
+
+struct ObjectPartHash {
+    size_t operator()(const ObjectPart& k) const
+    {
+        const uint64_t both = (static_cast<uint64_t>(static_cast<uint32_t>(k.object)) << 32) |
+                              static_cast<uint32_t>(k.part);
+        return std::hash<uint64_t>()(both);
+    }
+};
+
+}  // namespace
+
 void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKeeping,
                       const std::vector<int>& faceObject)
 {
-    // A part's faces of one object keep together: the key holds both.
     auto key = [&mesh, &faceObject](int i) {
         const int object = static_cast<size_t>(i) < faceObject.size() ? faceObject[static_cast<size_t>(i)] : 0;
-        return (static_cast<long long>(object) << 32) | static_cast<unsigned>(mesh.face(i).part);
+        return ObjectPart{object, mesh.face(i).part};
     };
-    std::unordered_map<long long, DecimalKeeping> parts;
+    std::unordered_map<ObjectPart, DecimalKeeping, ObjectPartHash> parts;
     for (int i = 0; i < mesh.polygonCount(); ++i) {
         const MeshFace& f = mesh.face(i);
         DecimalKeeping& part = parts[key(i)];
@@ -490,7 +511,7 @@ void KeepPlacesByPart(PolyMesh& mesh, const std::vector<DecimalKeeping>& pointKe
             if (f.vertexIndices[k] >= 0 && static_cast<size_t>(f.vertexIndices[k]) < pointKeeping.size())
                 part.take(pointKeeping[static_cast<size_t>(f.vertexIndices[k])]);
     }
-    std::unordered_map<long long, PlaceRounding> rounding;
+    std::unordered_map<ObjectPart, PlaceRounding, ObjectPartHash> rounding;
     for (const auto& [part, keeping] : parts)
         rounding.emplace(part, keeping.rounding());
     for (int i = 0; i < mesh.polygonCount(); ++i)

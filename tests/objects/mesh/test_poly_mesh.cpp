@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,45 @@ TEST(PolyMesh, PiecesOfInterleavedFacesShareTheirFacesPlaneThroughCopies)
         EXPECT_EQ(copy.facePlane(piece), copy.facePlane(piece % 2)) << piece;
         EXPECT_EQ(copy.facePlane(piece)->z, planes[piece % 2].z) << piece;
     }
+}
+
+// Each (object, part) of a file keeps the digits of its own places, whatever the numbers of the
+// object and the part: the faces before a file's first `o` line are object -1, the part a reader
+// gives an ungrouped face may be -1, and the extreme numbers stay apart from their neighbours.
+TEST(KeepPlacesByPart, EachObjectsPartKeepsItsOwnDigitsWhateverTheirNumbers)
+{
+    struct Face {
+        int object, part;
+        const char* written;  // how its places are written
+        int decimals;         // the decimals it keeps
+    };
+    const Face faces[] = {
+        {-1, 0, "0.1234", 4},
+        {0, 0, "0.123456", 6},
+        {-1, -1, "0.12345", 5},
+        {0, -1, "0.1234567", 7},
+        {INT_MIN, 0, "0.12345678", 8},
+        {INT_MAX, INT_MAX, "0.1234", 4},
+        {INT_MAX, INT_MIN, "0.123456", 6},
+        {-1, INT_MAX, "0.12345", 5},
+        {1, 0, "0.1234567", 7},
+    };
+    PolyMesh mesh;
+    std::vector<DecimalKeeping> keeping;
+    std::vector<int> faceObject;
+    for (const Face& f : faces) {
+        std::vector<int> corners;
+        for (int k = 0; k < 3; ++k) {
+            corners.push_back(mesh.addPoint(Vector3(k, k * k, 0)));
+            keeping.emplace_back().see(f.written);
+        }
+        AddFace(mesh, corners, f.part);
+        faceObject.push_back(f.object);
+    }
+    KeepPlacesByPart(mesh, keeping, faceObject);
+    for (int i = 0; i < mesh.polygonCount(); ++i)
+        EXPECT_EQ(mesh.face(i).rounding.decimals(), faces[i].decimals)
+            << "object " << faces[i].object << ", part " << faces[i].part;
 }
 
 TEST(PolygonBuilder, EmitsListsAndResets)
