@@ -8,7 +8,7 @@ namespace {
 
 void WriteLineText(SceneStream& stream, const char* text)
 {
-    std::snprintf(stream.lineBuffer(), static_cast<std::size_t>(stream.lineCapacity()), "%s", text);
+    std::snprintf(stream.openLine().begin, static_cast<std::size_t>(stream.lineCapacity()), "%s", text);
     stream.writeLine();
 }
 
@@ -41,7 +41,7 @@ void WriteJpegThumbnailLines(SceneStream& stream, int width, int height, const u
     for (int at = 0; at < size; at += piece) {
         const int len = size - at < piece ? size - at : piece;
         stream.writeHex(block + at, len);
-        stream.writeBytes(stream.lineBuffer(), 2 * len);
+        stream.writeBytes(stream.lineText(), 2 * len);
     }
     stream.writeBytes("\n", 1);
 }

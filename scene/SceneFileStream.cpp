@@ -553,7 +553,7 @@ int SceneFileStream::endBufferedLine(int length)
 char* SceneFileStream::lineSlot()
 {
     char* slot = output_ ? startBufferedLine() : nullptr;
-    return slot ? slot : lineBuffer();
+    return slot ? slot : SceneStream::lineSlot();
 }
 
 int SceneFileStream::writeSlotLine(int length)

@@ -161,7 +161,9 @@ int SceneStream::copyLine(char* out) const
 
 int SceneStream::writeSlotLine(int length)
 {
+    // The slot is the line buffer, written by the caller: its text's kept length is gone.
     line_[length < kSceneLineCapacity ? length : kSceneLineCapacity - 1] = 0;
+    length_ = -1;
     return writeLine();
 }
 

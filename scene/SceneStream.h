@@ -71,7 +71,7 @@ public:
     // then writes the first length of them as writeLine writes the line
     // buffer.  Nothing else is written between the two.  The base's slot is
     // the line buffer itself.
-    virtual char* lineSlot() { return lineBuffer(); }
+    virtual char* lineSlot() { return line_; }
     virtual int writeSlotLine(int length);
     // Writes n raw bytes to the output.
     virtual int writeBytes(const void* data, int n) = 0;
@@ -101,28 +101,31 @@ public:
     // True when an output is attached ("query" and "dump" write only then).
     virtual bool hasOutput();
 
-    // The line buffer, to write into before the stream's next formatLine,
-    // appendLine or writeHex: until then the stream finds the text's length by
+    // The line buffer opened to a writer of its own, which puts a line's text
+    // there before the stream's next formatLine, appendLine or writeHex:
+    // begin is the buffer's start, to write a line afresh (lineCapacity()
+    // bytes of room), and end the terminating zero of the text now in it, to
+    // write on from.  Opening it forgets the text's kept length: until the
+    // stream's own writers put text there again, lineLength finds it by
     // looking for its zero.
-    char* lineBuffer()
+    struct LineSpace {
+        char* begin;
+        char* end;
+    };
+    LineSpace openLine()
     {
+        const LineSpace space{line_, line_ + lineLength()};
         length_ = -1;
-        return line_;
+        return space;
     }
-    // The length of the text now in the line buffer (at most its capacity - 1):
-    // kept as the stream's own writers put the text there, otherwise found.
+    // The text now in the line buffer, to read.
+    const char* lineText() const { return line_; }
+    // The length of that text (at most the buffer's capacity - 1): kept as
+    // the stream's own writers put the text there, otherwise found.
     int lineLength() const;
     // Copies that text to out, which holds kSceneLineCapacity + 7 bytes (the
     // copy goes on up to 7 bytes past the text), and answers its length.
     int copyLine(char* out) const;
-    // The terminating zero of the text now in the line buffer, to write from
-    // (as lineBuffer).
-    char* lineEnd()
-    {
-        char* end = line_ + lineLength();
-        length_ = -1;
-        return end;
-    }
     int lineCapacity() const { return kSceneLineCapacity; }
     // Formats into the line buffer, replacing its text; an over-long line is
     // cut to fit.  Returns the length of the text.
@@ -181,8 +184,9 @@ protected:
     qrqrArray<SceneRecord*> stack_;
     char line_[kSceneLineCapacity];
     // The length of the text in line_ as the base's writers left it, or -1
-    // once the buffer was handed out to be written (lineLength then looks for
-    // the zero).  A stream that writes into line_ itself sets it.
+    // once the buffer was opened to be written (openLine, a line written in
+    // the base's slot; lineLength then looks for the zero).  A stream that
+    // writes into line_ itself sets it.
     int length_;
     bool byIndex_;
 };

@@ -140,7 +140,7 @@ std::uint8_t* RowOf(void* bitmap, int y)
 
 void WriteLineText(SceneStream& stream, const char* text)
 {
-    std::snprintf(stream.lineBuffer(), static_cast<std::size_t>(stream.lineCapacity()), "%s", text);
+    std::snprintf(stream.openLine().begin, static_cast<std::size_t>(stream.lineCapacity()), "%s", text);
     stream.writeLine();
 }
 

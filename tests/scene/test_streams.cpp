@@ -351,6 +351,40 @@ TEST(SceneHandleStream, WritesGrowAndEndWithMarker)
     HostDisposeHandle(handle);
 }
 
+// A writer of its own opens the line buffer: the line it leaves there is written as it left it,
+// longer or shorter than the line the stream kept before, and text written on from the kept
+// line's end follows it; reading the line changes nothing.
+TEST(SceneHandleStream, LinesLeftInTheOpenedBufferAreWrittenAsLeft)
+{
+    PF_Handle handle = HostNewHandle(12);
+    {
+        RootRecord root;
+        SceneHandleStream stream(&root);
+        stream.attachOutput(handle, 0);
+        stream.formatLine("%s", "kept");
+        strcpy(stream.openLine().begin, "longer than the line kept");
+        stream.writeLine();
+        stream.formatLine("%s", "a long kept line of text");
+        strcpy(stream.openLine().begin, "short");
+        stream.writeLine();
+        stream.formatLine("Key ");
+        const SceneStream::LineSpace space = stream.openLine();
+        EXPECT_EQ(space.begin + 4, space.end);
+        strcpy(space.end, "value");
+        EXPECT_EQ(9, stream.lineLength());
+        stream.writeLine();
+        stream.formatLine("x");
+        EXPECT_STREQ("x", stream.lineText());
+        EXPECT_EQ(1, stream.lineLength());
+        stream.writeLine();
+        stream.endStream();
+    }
+    const std::string text = HandleText(handle);
+    EXPECT_EQ(" longer than the line kept\n short\n Key value\n x\n **EndOfStream**\n",
+              text.substr(0, text.size() - 1));
+    HostDisposeHandle(handle);
+}
+
 TEST(SceneHandleStream, GrowthFailuresThrow)
 {
     RootRecord root;
@@ -458,19 +492,21 @@ TEST(SceneStreamWriting, HexLinesAndBounds)
     SceneFileStream stream(&root);
     const unsigned char bytes[] = {0x0f, 0xa0, 0x00, 0xff};
     EXPECT_EQ(0, stream.writeHex(bytes, 4));
-    EXPECT_STREQ("0fa000ff", stream.lineBuffer());
+    EXPECT_STREQ("0fa000ff", stream.lineText());
     std::vector<unsigned char> big(25000, 1);
     EXPECT_EQ(-1, stream.writeHex(big.data(), 25000));
-    EXPECT_STREQ("0fa000ff", stream.lineBuffer());
+    EXPECT_STREQ("0fa000ff", stream.lineText());
 
     // An over-long line is cut, never overrun.
     std::string huge(60000, 'z');
     int length = stream.formatLine("name \"%s\"\n", huge.c_str());
     EXPECT_EQ(kSceneLineCapacity - 1, length);
-    EXPECT_EQ(stream.lineBuffer() + length, stream.lineEnd());
+    const SceneStream::LineSpace space = stream.openLine();
+    EXPECT_EQ(space.begin, stream.lineText());
+    EXPECT_EQ(space.begin + length, space.end);
     // The length is found at every offset within a word and at the capacity,
     // also when the buffer holds no zero at all.
-    char* line = stream.lineBuffer();
+    char* line = stream.openLine().begin;
     memset(line, 'q', kSceneLineCapacity);
     EXPECT_EQ(kSceneLineCapacity - 1, stream.lineLength());
     for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, kSceneLineCapacity - 9, kSceneLineCapacity - 2}) {
@@ -656,7 +692,7 @@ TEST(SceneFileStreamFiles, LinesOfEveryLengthAndDepthCrossTheBuffer)
             for (int i = 0; i < length; ++i)
                 line.push_back(static_cast<char>('!' + rng() % 90));
             if (rng() % 2) {
-                memcpy(stream.lineBuffer(), line.c_str(), line.size() + 1);
+                memcpy(stream.openLine().begin, line.c_str(), line.size() + 1);
                 ASSERT_EQ(0, stream.writeLine());
             } else {
                 // Written in place, where the buffer and the indent allow.
