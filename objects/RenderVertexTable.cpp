@@ -183,25 +183,44 @@ int RenderVertexTable::addVertex(const Vector3& position, const Vector3& normal,
     return index;
 }
 
+namespace {
+
+// A number for the order of the mesh's faces: each face record keeps its corner list wherever
+// a sort moves it, so the lists' places in their order tell the records apart.
+uint64_t FaceOrder(const PolyMesh& mesh)
+{
+    uint64_t h = static_cast<uint64_t>(mesh.polygonCount());
+    for (int i = 0; i < mesh.polygonCount(); ++i) {
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mesh.face(i).vertexIndices))) *
+            0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+}  // namespace
+
 const std::vector<char>& RenderVertexTable::unseenFaces(const PolyMesh& mesh, int stamp)
 {
-    if (stamp != unseenStamp_ || unseen_.size() != static_cast<size_t>(mesh.polygonCount())) {
+    const uint64_t order = FaceOrder(mesh);
+    if (stamp == 0 || stamp != unseenStamp_ || unseen_.size() != static_cast<size_t>(mesh.polygonCount()) ||
+        order != unseenOrder_) {
         mesh.unseenFaces(unseen_);
         unseenStamp_ = stamp;
+        unseenOrder_ = order;
     }
     return unseen_;
 }
 
 bool RenderVertexTable::build(const PolyMesh& mesh, SceneObject* object, const Vector3* view,
-                              const Matrix4& normalMatrix)
+                              const Matrix4& normalMatrix, int stamp)
 {
     clear();
     bool facing = false;
     try {
         // Faces on a line but for their rounding, lying on the surface of others, are left out:
         // each keeps its record (the records are the mesh's faces, in order) with no corner.
-        std::vector<char> unseen;
-        mesh.unseenFaces(unseen);
+        const std::vector<char>& unseen = unseenFaces(mesh, stamp);
         for (int i = 0; i < mesh.polygonCount(); ++i) {
             const MeshFace& f = mesh.face(i);
             if (unseen[static_cast<size_t>(i)]) {

@@ -7,6 +7,7 @@
 #include "core/qrqrArray.h"
 #include "objects/mesh/MeshBuilder.h"
 
+#include <cstdint>
 #include <vector>
 
 class SceneObject;
@@ -72,15 +73,20 @@ public:
 
     void clear();
     int addVertex(const Vector3& position, const Vector3& normal, const Vector3& uv);
-    // True when some corner got a view-dependent (facing-ratio) coordinate.
-    bool build(const PolyMesh& mesh, SceneObject* object, const Vector3* view, const Matrix4& normalMatrix);
+    // True when some corner got a view-dependent (facing-ratio) coordinate.  The faces it leaves
+    // out are those of unseenFaces(mesh, stamp), judged once for each change stamp of the mesh
+    // (SceneObject::mesh's); a stamp of 0, a mesh that has none, judges them afresh.
+    bool build(const PolyMesh& mesh, SceneObject* object, const Vector3* view, const Matrix4& normalMatrix,
+               int stamp);
     bool buildDiced(const PolyMesh& mesh, const Vector3& cellSize, const Vector3& origin, SceneObject* object,
                     const Vector3* view, const Matrix4& normalMatrix);
     static int freeChains();
     // The vertex hash of a render vertex, 0 .. 4092.
     static int vertexHash(const RenderVertex& v);
     // The faces of the object's mesh the renderers leave out (PolyMesh::unseenFaces), one entry a
-    // polygon: found once for each change stamp of the mesh (SceneObject::mesh) and kept.
+    // polygon: found once for each change stamp of the mesh (SceneObject::mesh) and kept while
+    // its faces stay in their order (sortFacesByDepth moves them under the same stamp, and they
+    // are found again then).  A stamp of 0 finds them afresh.
     const std::vector<char>& unseenFaces(const PolyMesh& mesh, int stamp);
 
     qrqrArray<RenderVertex> vertices{0, 100};
@@ -93,6 +99,7 @@ private:
 
     std::vector<char> unseen_;
     int unseenStamp_ = 0;
+    uint64_t unseenOrder_ = 0;  // the order of the faces they were found for (FaceOrder)
 };
 
 // The facing ratio of a cartoon corner: (d, d, 0) with d the view direction

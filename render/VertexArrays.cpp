@@ -39,7 +39,7 @@ RenderVertexTable* refreshGLMesh(SceneObject* object, PolyMesh* mesh, const Vect
         mesh->sortFacesByDepth(eye, world);
         Vector3 direction;
         bool hasDirection = cartoonLightDirection(object, &direction);
-        bool keep = table->build(*mesh, object, hasDirection ? &direction : nullptr, world);
+        bool keep = table->build(*mesh, object, hasDirection ? &direction : nullptr, world, object->changeStamp());
         ++gBuilds;
         // Arrays whose cartoon faces follow the light are built again at the next draw.
         object->setRenderTableValid(keep ? 0 : 1, keep);

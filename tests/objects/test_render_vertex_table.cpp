@@ -28,7 +28,7 @@ TEST(RenderVertexTable, SharesEqualVertices)
         PolyMesh m;
         MakePair(m, split);
         RenderVertexTable table;
-        EXPECT_FALSE(table.build(m, nullptr, nullptr, Matrix4::identity()));
+        EXPECT_FALSE(table.build(m, nullptr, nullptr, Matrix4::identity(), 0));
         EXPECT_EQ(table.indices.count(), 6);
         EXPECT_EQ(table.vertices.count(), split ? 6 : 4);
         EXPECT_EQ(table.polygons.count(), 2);
@@ -43,12 +43,55 @@ TEST(RenderVertexTable, SharesEqualVertices)
     bare.addPoint(Vector3(0, 2, 0));
     AddFace(bare, {0, 1, 2}, 3);
     RenderVertexTable table;
-    table.build(bare, nullptr, nullptr, Matrix4::identity());
+    table.build(bare, nullptr, nullptr, Matrix4::identity(), 0);
     ASSERT_EQ(table.vertices.count(), 3);
     const RenderVertex& v = table.vertices.item(0);
     EXPECT_EQ(v.u + v.v, 0.0f);
     EXPECT_EQ(v.nx, -1.0f);
     EXPECT_EQ(table.polygons.item(0).part, 3);
+}
+
+// The faces a build leaves out are judged once for each change stamp of the mesh, as the
+// renderers' cache keeps them: a build with the stamp judged before keeps that judgement (a point
+// moved without a new stamp changes nothing), one with a new stamp judges again, and so does one
+// after the faces were put in another order (sortFacesByDepth, which the OpenGL view runs before
+// each build, keeps the stamp).
+TEST(RenderVertexTable, BuildsJudgeTheFacesLeftOutOncePerStampAndOrder)
+{
+    PolyMesh m;
+    for (const Vector3& p :
+         {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(2, 2, 0), Vector3(0, 2, 0), Vector3(1, 0, 0)})
+        m.addPoint(p);
+    AddFace(m, {0, 1, 2, 3}, 1);
+    AddFace(m, {0, 4, 1}, 2);  // along the square's edge: it draws nothing, and is left out
+    auto counts = [](const RenderVertexTable& table) {
+        std::vector<int> byPart(3, -1);
+        for (int i = 0; i < table.polygons.count(); ++i)
+            byPart[static_cast<size_t>(table.polygons.item(i).part)] = table.polygons.item(i).count;
+        return byPart;
+    };
+    RenderVertexTable table;
+    table.build(m, nullptr, nullptr, Matrix4::identity(), 5);
+    EXPECT_EQ(counts(table), (std::vector<int>{-1, 4, 0}));
+    // Moved off the edge, the face draws; under the same stamp the build keeps its judgement.
+    m.setPoint(4, Vector3(1, -1, 0));
+    table.build(m, nullptr, nullptr, Matrix4::identity(), 5);
+    EXPECT_EQ(counts(table), (std::vector<int>{-1, 4, 0}));
+    table.build(m, nullptr, nullptr, Matrix4::identity(), 6);
+    EXPECT_EQ(counts(table), (std::vector<int>{-1, 4, 3}));
+    table.build(m, nullptr, nullptr, Matrix4::identity(), 0);
+    EXPECT_EQ(counts(table), (std::vector<int>{-1, 4, 3}));
+
+    // Back on the edge under a new stamp, then sorted so that the face left out comes first.
+    m.setPoint(4, Vector3(1, 0, 0));
+    table.build(m, nullptr, nullptr, Matrix4::identity(), 7);
+    EXPECT_EQ(counts(table), (std::vector<int>{-1, 4, 0}));
+    m.sortFacesByDepth(Vector3(1, 10, 0), Matrix4::identity());
+    ASSERT_EQ(m.face(0).part, 2);
+    table.build(m, nullptr, nullptr, Matrix4::identity(), 7);
+    EXPECT_EQ(counts(table), (std::vector<int>{-1, 4, 0}));
+    EXPECT_EQ(table.polygons.item(0).count, 0);
+    EXPECT_EQ(table.unseenFaces(m, 7), (std::vector<char>{1, 0}));
 }
 
 TEST(RenderVertexTable, HashStaysInRange)
@@ -89,13 +132,13 @@ TEST_F(CartoonFaces, FacingRatioCoordinates)
     m.addPolygon(0, 0, 3, v, 3, t, 3, n, -1);
     Vector3 view(0, 0, 1);
     RenderVertexTable table;
-    EXPECT_TRUE(table.build(m, obj, &view, Matrix4::identity()));
+    EXPECT_TRUE(table.build(m, obj, &view, Matrix4::identity(), 0));
     ASSERT_EQ(table.vertices.count(), 3);
     EXPECT_FLOAT_EQ(table.vertices.item(0).u, 0.99f);
     EXPECT_FLOAT_EQ(table.vertices.item(1).u, 0.01f);
     EXPECT_FLOAT_EQ(table.vertices.item(2).v, 0.01f);
     // Without a view the stored UVs are used.
-    EXPECT_FALSE(table.build(m, obj, nullptr, Matrix4::identity()));
+    EXPECT_FALSE(table.build(m, obj, nullptr, Matrix4::identity(), 0));
     EXPECT_FLOAT_EQ(table.vertices.item(0).u, 0.3f);
 }
 
