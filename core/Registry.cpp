@@ -110,13 +110,10 @@ bool NamedBy(const RegistryEntry* e, const char* name, int length)
 
 }  // namespace
 
-RegistryEntry* Registry::findCut(const char* name, int length, int bucket) const
+RegistryEntry* Registry::findCut(const char* name, int length) const
 {
-    for (RegistryEntry* e = item(bucket); e; e = e->next) {
-        if (NamedBy(e, name, length))
-            return e;
-    }
-    return nullptr;
+    const auto found = byName_.find(std::string_view(name, static_cast<std::size_t>(length)));
+    return found != byName_.end() ? found->second : nullptr;
 }
 
 RegistryEntry* Registry::find(const char* name) const
@@ -128,7 +125,7 @@ RegistryEntry* Registry::find(const char* name) const
     // outline): the last entry found is tried before the buckets.
     if (lastFound_ && NamedBy(lastFound_, cut, length))
         return lastFound_;
-    RegistryEntry* e = findCut(cut, length, bucketOfHash(h));
+    RegistryEntry* e = findCut(cut, length);
     if (e)
         lastFound_ = e;
     return e;
@@ -141,7 +138,7 @@ RegistryEntry* Registry::add(const char* name, void* object)
     const int length = CutHash(name, &h);
     const char* cut = name ? name : "";
     const int bucket = bucketOfHash(h);
-    if (RegistryEntry* e = findCut(cut, length, bucket)) {
+    if (RegistryEntry* e = findCut(cut, length)) {
         if (object)
             e->object = object;
         ++e->refCount;
@@ -157,6 +154,14 @@ RegistryEntry* Registry::add(const char* name, void* object)
     e->next = item(bucket);
     item(bucket) = e;
     markOccupied(bucket);
+    try {
+        byName_.emplace(std::string_view(e->name, static_cast<std::size_t>(length)), e);
+    } catch (...) {
+        item(bucket) = e->next;
+        markEmptyIfSo(bucket);
+        delete e;
+        throw;
+    }
     return e;
 }
 
@@ -177,6 +182,9 @@ bool Registry::unlink(RegistryEntry* entry)
             *link = entry->next;
             entry->next = nullptr;
             markEmptyIfSo(bucket);
+            const auto named = byName_.find(std::string_view(entry->name));
+            if (named != byName_.end() && named->second == entry)
+                byName_.erase(named);
             return true;
         }
     }

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/qrqrArray.h"
@@ -70,8 +72,8 @@ private:
     // The bucket of a hash value: |hash mod bucket count|.
     int bucketOfHash(int hash) const;
     // The entry named by the first length characters of name (which holds at
-    // least that many), in the bucket; compared in place.
-    RegistryEntry* findCut(const char* name, int length, int bucket) const;
+    // least that many), found through byName_.
+    RegistryEntry* findCut(const char* name, int length) const;
     bool unlink(RegistryEntry* entry);
 
     RegistryEntry* headFrom(int bucket);
@@ -84,6 +86,11 @@ private:
     // dozen names in four thousand buckets, and its walks (iteration, the case-blind test,
     // the destructor) go from one occupied bucket to the next.
     std::vector<std::uint64_t> occupied_;
+    // Every entry of the buckets by its name (a view of the entry's own characters): the
+    // buckets' hash puts names that differ in their digits (part1 ... part32000) in a few
+    // hundred of the buckets, so that a look-up along a chain took time in proportion to the
+    // names; the buckets stay for the order of the iteration and of hashName.
+    std::unordered_map<std::string_view, RegistryEntry*> byName_;
     int cursorBucket_;
     int cursorPos_;
     // The entry the last find answered, while it stays in the table.

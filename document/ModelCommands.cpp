@@ -240,9 +240,7 @@ int DimenObjectManager::importModelFile(SceneX* scene, char* path, int* format)
                 static_cast<ObjectP*>(item)->setFileType(code);
             target->addToSelection(item);
         }
-        for (int i = 0; i < created.count(); ++i)
-            if (created.item(i)->kind() == kItemObject)
-                putIntoObjectSet(DefaultObjectSet(), static_cast<SceneObject*>(created.item(i)), false, false);
+        putObjectsIntoSet(DefaultObjectSet(), created);
         afterObjectsAdded(sceneWasEmpty);
         if (settings.importMoveToCentre) {
             centreSelectedObjects(false);

@@ -549,19 +549,32 @@ void DimenObjectManager::afterObjectsAdded(bool sceneWasEmpty)
 
 // ---- Object sets ----------------------------------------------------------------------------------
 
+namespace {
+
+// The group of an object set, or null where the scene has none of that name; an item of that name
+// that is no group is an error.
+SceneNode* ObjectSetGroup(SceneX* scene, int set)
+{
+    char name[32];
+    ObjectSetGroupName(set, name);
+    SceneItem* item = ItemNamed(scene, name);
+    if (!item)
+        return nullptr;
+    if (item->kind() != kItemGroup)
+        throw eDimenError(eDimenErrorNotAGroup);
+    return static_cast<SceneNode*>(item);
+}
+
+}  // namespace
+
 void DimenObjectManager::putIntoObjectSet(int set, SceneObject* object, bool recordRegroup, bool keepPivot)
 {
     SceneX* scene = CurrentScene();
     if (!scene || (!object && !currentObject_))
         return;
-    char name[32];
-    ObjectSetGroupName(set, name);
-    SceneItem* item = ItemNamed(scene, name);
-    if (!item)
+    SceneNode* group = ObjectSetGroup(scene, set);
+    if (!group)
         return;
-    if (item->kind() != kItemGroup)
-        throw eDimenError(eDimenErrorNotAGroup);
-    SceneNode* group = static_cast<SceneNode*>(item);
     bool wasEmpty = group->childCount() == 0;
     SceneItemList targets = objectOrSelection(object);
     // A set group that lies below one of the objects (or a root name taken
@@ -587,6 +600,35 @@ void DimenObjectManager::putIntoObjectSet(int set, SceneObject* object, bool rec
     if (wasEmpty && !keepPivot && targets.count() > 0 && !box.x.isEmpty())
         group->transform().setOrigin(
             Vector3((box.x.min + box.x.max) / 2, (box.y.min + box.y.max) / 2, (box.z.min + box.z.max) / 2));
+}
+
+void DimenObjectManager::putObjectsIntoSet(int set, const SceneItemList& items)
+{
+    SceneX* scene = CurrentScene();
+    qrqrArray<SceneNode*> objects;
+    for (int i = 0; i < items.count(); ++i)
+        if (items.item(i) && items.item(i)->kind() == kItemObject)
+            objects.append(static_cast<SceneNode*>(items.item(i)));
+    if (!scene || objects.count() == 0)
+        return;
+    SceneNode* group = ObjectSetGroup(scene, set);
+    if (!group)
+        return;
+    // Each object that accepts the set, as one by one: the others stay where they are.
+    qrqrArray<SceneNode*> moving;
+    for (int i = 0; i < objects.count(); ++i) {
+        SceneNode* node = objects.item(i);
+        if (node->acceptsParent("root") && node->acceptsParent(group->name()))
+            moving.append(node);
+    }
+    if (moving.count() == 0)
+        return;
+    // The first alone, as before: into an empty set it brings the set's pivot to its middle.
+    putIntoObjectSet(set, static_cast<SceneObject*>(moving.item(0)), false, false);
+    moving.removeRange(0, 1, false);
+    // The others leave for the root, then for the set, as putIntoObjectSet moves each.
+    scene->root()->adoptNodes(moving);
+    group->adoptNodes(moving);
 }
 
 bool DimenObjectManager::selectObjectSet(int set)

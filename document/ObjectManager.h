@@ -87,6 +87,10 @@ public:
     // ---- Object sets ----
     // Throws eDimenError 208 when the set's name belongs to an item that is not a group.
     void putIntoObjectSet(int set, SceneObject* object, bool recordRegroup, bool keepPivot);
+    // As putIntoObjectSet(set, object, false, false) for each object of the list in turn (other
+    // items are passed over), but in one pass over the lists of children the objects leave: an
+    // import of thousands of objects puts them all in its set.
+    void putObjectsIntoSet(int set, const SceneItemList& items);
     bool selectObjectSet(int set);
     int currentObjectSet();
     // The group holding the current object gets its pivot centred on its children in x, y and z;

@@ -1,8 +1,12 @@
 #include "editor/DimenObjectListTab.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/errors.h"
 #include "document/CameraViews.h"
@@ -48,6 +52,26 @@ SceneItem* BlockOfTextObject(SceneItem* object)
 {
     SceneItem* face = isTextObject(object) ? object->profileItem() : nullptr;
     return face ? face->textBlockItem() : nullptr;
+}
+
+// The key of a name in the menu's index: the menu compares names whatever their case.
+std::string MenuKey(const char* name)
+{
+    std::string key;
+    for (const char* c = name; c && *c; ++c)
+        key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+    return key;
+}
+
+// The text objects of each text block of the scene, in the scene's order, found in one pass over
+// its objects.
+std::unordered_map<SceneItem*, std::vector<SceneItem*>> TextObjectsByBlock(SceneX* scene)
+{
+    std::unordered_map<SceneItem*, std::vector<SceneItem*>> chars;
+    for (int i = 0; scene && i < scene->objectCount(); ++i)
+        if (SceneItem* block = BlockOfTextObject(scene->object(i)))
+            chars[block].push_back(scene->object(i));
+    return chars;
 }
 
 }  // namespace
@@ -150,6 +174,9 @@ qrWindow* DimenObjectListTab::control(int id)
 
 void DimenObjectListTab::clearSubmenus()
 {
+    // The index names items of the submenus.
+    menuIndex_.clear();
+    indexedCount_ = -1;
     for (int i = submenus_.count() - 1; i >= 0; --i)
         delete submenus_.item(i);
     submenus_.freeAll();
@@ -185,6 +212,9 @@ void DimenObjectListTab::rebuildObjectMenu()
     DimenObjectManager* objects = AppObjectManager();
     int counter = 1;
     int index = 0;
+    // A text's characters are listed under it: each block's found in one pass, not a pass a block.
+    std::unordered_map<SceneItem*, std::vector<SceneItem*>> textObjects;
+    bool textsFound = false;
     while (SceneObject* object = objects ? objects->nextObject(index) : nullptr) {
         if (!isTextObject(object)) {
             objectMenu_->addItem(object->name(), nextItemId(counter));
@@ -193,21 +223,41 @@ void DimenObjectListTab::rebuildObjectMenu()
         SceneItem* block = BlockOfTextObject(object);
         if (!block || object->profileItem()->charIndex() != 0)
             continue;
+        if (!textsFound) {
+            textObjects = TextObjectsByBlock(block->owner());
+            textsFound = true;
+        }
         qrPopupMenu* sub = Made(new (std::nothrow) qrPopupMenu(qrRect(-100, -100, -50, -83), this, -1, false,
                                                                false, true, nullptr, false));
         submenus_.append(sub);
         sub->addItem(block->name(), nextItemId(counter));
         sub->addSeparator();
-        SceneItemList chars;
-        DimenObjectManager::charObjectsOf(block, chars);
-        for (int i = 0; i < chars.count(); ++i)
-            sub->addItem(chars.item(i)->name(), nextItemId(counter));
+        for (SceneItem* c : textObjects[block])
+            sub->addItem(c->name(), nextItemId(counter));
         char label[300];
         SubmenuLabel(block->name(), label, sizeof label);
         objectMenu_->addSubmenu(label, sub);
     }
     objectMenu_->selectIndex(0);
     objectMenu_->setCaption(kNoneSelected, false, false);
+    indexObjectMenu();
+}
+
+void DimenObjectListTab::indexObjectMenu()
+{
+    menuIndex_.clear();
+    menuIndex_.reserve(static_cast<std::size_t>(objectMenu_->count()));
+    // The menu's searches by name look at its own items first, then at each submenu's in turn.
+    auto add = [this](qrPopupMenu* menu) {
+        char name[256];
+        for (int i = 0; i < menu->count(); ++i)
+            if (menu->itemName(i, name))
+                menuIndex_.emplace(MenuKey(name), MenuEntry{menu, i, menu->valueAt(i)});
+    };
+    add(objectMenu_);
+    for (int k = 0; k < submenus_.count(); ++k)
+        add(submenus_.item(k));
+    indexedCount_ = objectMenu_->count();
 }
 
 void DimenObjectListTab::enableObjectControls(bool on)
@@ -266,37 +316,50 @@ void DimenObjectListTab::syncObjectMenu()
     char first[256] = "";
     if (objects)
         objects->firstSelectedObjectName(first);
+    // Each object's item is looked up in the menu's index (made when the menu was filled; made
+    // again should the menu have changed since), so that marking the menu takes time in
+    // proportion to the objects, not to their square.
+    if (indexedCount_ != objectMenu_->count())
+        indexObjectMenu();
     int index = 0;
     char name[256];
     bool selected = false, enabled = true;
     while (objects && objects->objectInfo(index, name, &selected, &enabled)) {
-        bool found = false;
-        const int value = objectMenu_->valueOfName(name, &found);
-        if (!found)
+        const auto found = menuIndex_.find(MenuKey(name));
+        if (found == menuIndex_.end())
             continue;
-        if (ItemStyle* style = objectMenu_->findItemStyle(value)) {
+        const MenuEntry& item = found->second;
+        // A name that is a text's submenu entry marks the first such entry, as the menu's search by
+        // value finds it.
+        ItemStyle* style = item.value == kPopupSubmenuValue ? objectMenu_->findItemStyle(item.value)
+                                                            : item.menu->itemStyleAt(item.index);
+        if (style) {
             style->checked = selected;
             style->disabled = !enabled;
         }
         if (first[0] && std::strcmp(name, first) == 0) {
-            objectMenu_->selectItem(value);
+            objectMenu_->selectItem(item.value);
             objectMenu_->setCaption(name, false, false);
         }
     }
     SceneX* scene = CurrentScene();
+    std::unordered_map<SceneItem*, std::vector<SceneItem*>> textObjects;
+    if (scene && scene->textBlockCount() > 0)
+        textObjects = TextObjectsByBlock(scene);
     for (int b = 0; scene && b < scene->textBlockCount(); ++b) {
         SceneItem* block = scene->textBlock(b);
         char label[300];
         SubmenuLabel(block->name(), label, sizeof label);
-        const int entry = objectMenu_->indexOfName(label);
+        const auto found = menuIndex_.find(MenuKey(label));
+        const int entry = found != menuIndex_.end() && found->second.menu == objectMenu_ ? found->second.index
+                                                                                         : -1;
         qrPopupMenu* sub = entry >= 0 ? submenuOfText(block->name()) : nullptr;
         if (!sub)
             continue;
-        SceneItemList chars;
-        DimenObjectManager::charObjectsOf(block, chars);
-        bool whole = chars.count() > 0;
-        for (int i = 0; whole && i < chars.count(); ++i)
-            whole = chars.item(i)->isSelected();
+        const std::vector<SceneItem*>& chars = textObjects[block];
+        bool whole = !chars.empty();
+        for (std::size_t i = 0; whole && i < chars.size(); ++i)
+            whole = chars[i]->isSelected();
         if (ItemStyle* style = objectMenu_->itemStyleAt(entry))
             style->checked = whole;
         if (ItemStyle* style = sub->itemStyleAt(0))

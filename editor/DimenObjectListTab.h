@@ -8,6 +8,9 @@
 // the scene manager; the page keeps its controls in step with the selection.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "editor/DimenTabBase.h"
 
 class qrCheckBox;
@@ -84,6 +87,8 @@ private:
     qrPopupMenu* submenuOfText(const char* blockName);
     // The id the next object item takes: ids run from 1, past the fixed items and the separator.
     int nextItemId(int& counter);
+    // Fills menuIndex_ from the object menu and its text submenus as they now stand.
+    void indexObjectMenu();
 
     qrLabel* createButton_ = nullptr;
     qrLabel* prefsButton_ = nullptr;
@@ -100,4 +105,16 @@ private:
     qrPopupMenu* createMenu_ = nullptr;
     // The text submenus of the object menu, deleted when it is refilled.
     qrqrArray<qrPopupMenu*> submenus_;
+
+    // The object menu's items by name, made when the menu is filled, so that marking the menu
+    // finds each object's item at once rather than by a search of the whole menu (a file of
+    // thousands of objects).  An entry is what the menu's own searches by name find first:
+    // its items before its submenus', a name matching whatever its case.
+    struct MenuEntry {
+        qrPopupMenu* menu = nullptr;  // the object menu or the submenu that holds the item
+        int index = -1;               // the item's place in it
+        int value = -1;
+    };
+    std::unordered_map<std::string, MenuEntry> menuIndex_;
+    int indexedCount_ = -1;  // the object menu's item count when the index was made
 };

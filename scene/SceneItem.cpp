@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/qrString.h"
 #include "scene/SceneStream.h"
@@ -103,11 +106,7 @@ void SceneItem::setName(const char* text)
 
 bool SceneItem::isSelected()
 {
-    for (int i = 0; i < owner_->selectionCount(); ++i) {
-        if (owner_->selectedItem(i) == this)
-            return true;
-    }
-    return false;
+    return owner_->inSelection(this);
 }
 
 bool SceneItem::isFirstSelected()
@@ -352,20 +351,82 @@ void SceneNode::setParentRef(const NameRef& ref)
     }
     SceneNode* newParent = resolveNode(ref);
     SceneNode* oldParent = parent();
-    if (!oldParent) {
-        newParent->addChild(name_);
-        parent_ = ref;
-        return;
-    }
-    Matrix4 world = worldMatrix();
-    oldParent->removeChild(name_);
+    const Matrix4 world = oldParent ? worldMatrix() : Matrix4::identity();
+    if (oldParent)
+        oldParent->removeChild(name_);
+    joinParent(ref, newParent, oldParent, world);
+}
+
+void SceneNode::joinParent(const NameRef& ref, SceneNode* newParent, SceneNode* oldParent, const Matrix4& world)
+{
     newParent->addChild(name_);
     parent_ = ref;
+    if (!oldParent)
+        return;
     Matrix4 local = Matrix4Multiply(world, newParent->worldMatrix().inverse());
     Matrix4 current = transform_.matrix();
     if (Matrix4RotationDistance(local, current) > 0.0001 ||
         Vector3::distance(local.translation(), current.translation()) > 0.001) {
         transform_.setMatrix(local);
+    }
+}
+
+void SceneNode::adoptNodes(const qrqrArray<SceneNode*>& nodes)
+{
+    const NameRef ref = name_;
+    // Each node once, in the order of its last mention.
+    std::unordered_map<SceneNode*, int> lastMention;
+    for (int i = 0; i < nodes.count(); ++i)
+        if (nodes.item(i))
+            lastMention[nodes.item(i)] = i;
+    std::vector<SceneNode*> order;
+    order.reserve(lastMention.size());
+    for (int i = 0; i < nodes.count(); ++i)
+        if (nodes.item(i) && lastMention[nodes.item(i)] == i)
+            order.push_back(nodes.item(i));
+    for (SceneNode* node : order) {
+        if (!node->acceptsParentRef(ref)) {
+            SceneParentError error;
+            CopyName(error.name, ref.name());
+            throw error;
+        }
+    }
+    // Each old parent's list loses its leaving children in one pass (the last reference of each,
+    // as removeChild takes it); the nodes still name their old parents, so that each is placed
+    // from where it stood.
+    std::unordered_map<SceneNode*, std::unordered_set<const RegistryEntry*>> leaving;
+    for (SceneNode* node : order)
+        if (SceneNode* old = node->parent())
+            leaving[old].insert(node->name_.resolve());
+    for (auto& parentAndNames : leaving) {
+        qrqrArray<NameRef>& list = parentAndNames.first->children_;
+        std::unordered_set<const RegistryEntry*>& names = parentAndNames.second;
+        const int n = list.count();
+        std::vector<char> drop(static_cast<std::size_t>(n), 0);
+        for (int i = n - 1; i >= 0 && !names.empty(); --i) {
+            const auto found = names.find(list.item(i).resolve());
+            if (found != names.end()) {
+                drop[static_cast<std::size_t>(i)] = 1;
+                names.erase(found);
+            }
+        }
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            if (drop[static_cast<std::size_t>(i)])
+                continue;
+            if (kept != i)
+                list.item(kept) = list.item(i);
+            ++kept;
+        }
+        // The slots past the count let their references go.
+        for (int i = kept; i < n; ++i)
+            list.item(i) = NameRef();
+        list.setCount(kept);
+    }
+    for (SceneNode* node : order) {
+        SceneNode* oldParent = node->parent();
+        const Matrix4 world = oldParent ? node->worldMatrix() : Matrix4::identity();
+        node->joinParent(ref, this, oldParent, world);
     }
 }
 

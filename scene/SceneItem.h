@@ -200,6 +200,12 @@ public:
     // SceneParentError is thrown and nothing changes.
     void setParentRef(const NameRef& ref);
     void setParent(const char* name);
+    // Makes this node the parent of every node of the list, as setParentRef(nameRef()) would
+    // for each in turn (a node listed twice moves as its last mention), but takes each old
+    // parent's list of children in one pass: one by one, a node leaving a parent of thousands
+    // of children takes that list from its place to its end.  Throws SceneParentError, with
+    // nothing moved, when a node refuses this parent (see acceptsParentRef).
+    void adoptNodes(const qrqrArray<SceneNode*>& nodes);
     // True when setParentRef and setParent would accept the new parent: it
     // names a node of the scene other than this node and its descendants.
     // Editing code that records an undo step checks this first, so a refused
@@ -231,6 +237,9 @@ protected:
 
     // Resolves a parent reference to a node of this scene, or null.
     SceneNode* resolveNode(const NameRef& ref);
+    // Joins newParent (named by ref) as its last child, having left oldParent's list (null: it
+    // had no parent), keeping the world placement world it had there.
+    void joinParent(const NameRef& ref, SceneNode* newParent, SceneNode* oldParent, const Matrix4& world);
 
     Transform transform_;
     Matrix4 world_;

@@ -148,8 +148,10 @@ SceneX::~SceneX()
 {
     if (namesGoingHook)
         namesGoingHook(&names_);
-    // Objects leave their groups first, keeping their world placement.
-    for (int i = 0; i < objects_.count(); ++i) {
+    // Objects leave their groups first, keeping their world placement: last to first, so that each
+    // leaves from the end of its group's list (first to first, each one's leaving takes the
+    // whole list behind it, and a set of thousands of objects took minutes).
+    for (int i = objects_.count() - 1; i >= 0; --i) {
         SceneNode* object = static_cast<SceneNode*>(objects_.item(i));
         SceneNode* parent = object->parent();
         if (parent && parent != root_) {
@@ -180,6 +182,7 @@ SceneX::~SceneX()
     delete root_;
     root_ = nullptr;
     selection_.freeAll();
+    selectedTimes_.clear();
 }
 
 void SceneX::deleteListItems(SceneItemList& list, bool (*accept)(const char* tag))
@@ -262,10 +265,12 @@ void SceneX::removeItem(SceneItem* item, int kind)
         }
     }
     // A deleted item must not stay selected.
-    for (int i = selection_.count() - 1; i >= 0; --i) {
+    for (int i = selection_.count() - 1; inSelection(item) && i >= 0; --i) {
         if (selection_.item(i) == item)
             selection_.removeRange(i, 1, false);
     }
+    selectedTimes_.erase(item);
+    objectPlaces_.erase(item);
 }
 
 SceneItem* SceneX::findItem(const char* name)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 
 #include "core/Registry.h"
 #include "core/UndoRing.h"
@@ -116,7 +117,10 @@ public:
     int selectionCount() override { return selection_.count(); }
     SceneItem* selectedItem(int i) override { return selection_.item(i); }
     void deleteSelected() override;
-    void clearSelection() override { selection_.clear(); }
+    void clearSelection() override;
+    // Whether the item is in the selection, found at once (every object of a large import is
+    // selected, and each is asked whether it is while the scene is drawn).
+    bool inSelection(const SceneItem* item) const;
     void sceneBounds(Box3* out) override;
     void addItem(SceneItem* item, int kind) override;
     void insertItem(SceneItem* item, int kind, int index) override;
@@ -242,6 +246,11 @@ private:
     char name_[256];
     Root* root_;
     SceneItemList selection_;
+    // How many times each selected item stands in selection_ (addToSelection may add one twice).
+    std::unordered_map<const SceneItem*, int> selectedTimes_;
+    // Where objectIndex last found each object in objects_: checked before it is used, and made
+    // again when wrong, so that asking the place of every object takes time in proportion to them.
+    std::unordered_map<const SceneItem*, int> objectPlaces_;
     Registry names_;
     SceneItemList cameras_;
     SceneItemList objects_;

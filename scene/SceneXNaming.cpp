@@ -144,33 +144,52 @@ SceneItem* SceneBase::firstSelected()
     return selectionCount() > 0 ? selectedItem(0) : nullptr;
 }
 
-void SceneX::select(SceneItem* item)
+void SceneX::clearSelection()
 {
     selection_.clear();
-    if (item)
+    selectedTimes_.clear();
+}
+
+bool SceneX::inSelection(const SceneItem* item) const
+{
+    return item && selectedTimes_.count(item) > 0;
+}
+
+void SceneX::select(SceneItem* item)
+{
+    clearSelection();
+    if (item) {
         selection_.append(item);
+        ++selectedTimes_[item];
+    }
 }
 
 void SceneX::toggleSelect(SceneItem* item)
 {
-    for (int i = 0; i < selection_.count(); ++i) {
+    for (int i = 0; inSelection(item) && i < selection_.count(); ++i) {
         if (selection_.item(i) == item) {
             selection_.removeRange(i, 1, false);
+            if (--selectedTimes_[item] <= 0)
+                selectedTimes_.erase(item);
             return;
         }
     }
     selection_.append(item);
+    if (item)
+        ++selectedTimes_[item];
 }
 
 void SceneX::addToSelection(SceneItem* item)
 {
-    if (item)
+    if (item) {
         selection_.append(item);
+        ++selectedTimes_[item];
+    }
 }
 
 void SceneX::makePrimary(SceneItem* item)
 {
-    for (int i = 0; i < selection_.count(); ++i) {
+    for (int i = 0; inSelection(item) && i < selection_.count(); ++i) {
         if (selection_.item(i) == item) {
             selection_.removeRange(i, 1, false);
             selection_.insertAfter(item, -1);
@@ -182,13 +201,17 @@ void SceneX::makePrimary(SceneItem* item)
 
 void SceneX::putFirstInSelection(SceneItem* item)
 {
-    for (int i = 0; i < selection_.count(); ++i) {
+    bool held = false;
+    for (int i = 0; inSelection(item) && i < selection_.count(); ++i) {
         if (selection_.item(i) == item) {
             selection_.removeRange(i, 1, false);
+            held = true;
             break;
         }
     }
     selection_.insertAfter(item, -1);
+    if (item && !held)
+        ++selectedTimes_[item];
 }
 
 namespace {
@@ -241,6 +264,7 @@ void SceneX::deleteSelected()
         }
     }
     selection_.freeAll();
+    selectedTimes_.clear();
 }
 
 // ---- Marks ------------------------------------------------------------------------------------
@@ -492,6 +516,25 @@ void SceneX::deleteObjectsExcept(const SceneItemList& keep)
 
 int SceneX::objectIndex(const char* name)
 {
+    // The item of that name, found through the registry; its place as last seen, when the list
+    // still holds it there (names are the scene's own: no other object bears it).
+    RegistryEntry* entry = name ? names_.find(name) : nullptr;
+    const SceneItem* item = entry ? static_cast<const SceneItem*>(entry->object) : nullptr;
+    for (int pass = 0; item && pass < 2; ++pass) {
+        const auto found = objectPlaces_.find(item);
+        if (found != objectPlaces_.end()) {
+            const int i = found->second;
+            if (i >= 0 && i < objects_.count() && objects_.item(i) == item)
+                return i;
+        }
+        if (pass == 0) {
+            // The list has changed since: every object's place again, in one pass.
+            objectPlaces_.clear();
+            objectPlaces_.reserve(static_cast<std::size_t>(objects_.count()));
+            for (int i = 0; i < objects_.count(); ++i)
+                objectPlaces_.emplace(objects_.item(i), i);
+        }
+    }
     for (int i = 0; i < objects_.count(); ++i) {
         if (strcmp(objects_.item(i)->name(), name) == 0)
             return i;

@@ -53,6 +53,37 @@ TEST(Registry, AddFindReleaseAndContains)
     EXPECT_EQ(r.size(), 2);
 }
 
+// Names that differ only in their digits fill a few of the buckets (ten thousand of them fall in
+// a few hundred chains): each is still found as itself, also after releases and renames.
+TEST(Registry, NamesCrowdedInFewBucketsAreEachFound)
+{
+    Registry r(4093);
+    const int n = 10000;
+    std::vector<RegistryEntry*> entries;
+    std::vector<int> buckets(4093, 0);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "part" + std::to_string(i);
+        entries.push_back(r.add(name.c_str(), nullptr));
+        ++buckets[static_cast<std::size_t>(r.hashName(name.c_str()))];
+    }
+    int used = 0;
+    for (int b : buckets)
+        used += b > 0 ? 1 : 0;
+    EXPECT_LT(used, 1000);
+    EXPECT_EQ(r.size(), n);
+    for (int i = 0; i < n; i += 7)
+        EXPECT_EQ(r.find(("part" + std::to_string(i)).c_str()), entries[static_cast<std::size_t>(i)]) << i;
+    r.release(entries[10]);
+    EXPECT_EQ(r.find("part10"), nullptr);
+    EXPECT_EQ(r.add("part10", nullptr)->refCount, 1);
+    r.rename(entries[20], "renamed20");
+    EXPECT_EQ(r.find("part20"), nullptr);
+    ASSERT_NE(r.find("renamed20"), nullptr);
+    EXPECT_EQ(entries[20]->forward, r.find("renamed20"));
+    EXPECT_EQ(r.find("part21"), entries[21]);
+    EXPECT_EQ(r.size(), n);
+}
+
 TEST(Registry, IterationVisitsBucketsInOrderChainHeadsFirst)
 {
     Registry r(7);

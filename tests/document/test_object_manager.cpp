@@ -210,6 +210,47 @@ TEST_F(ObjectManagerTest, ObjectSets)
     EXPECT_DOUBLE_EQ(back.translate().z, 9);
 }
 
+// Many objects put in a set at once end as put one by one: the first into an empty set brings its
+// pivot to its middle, the others join after it in their order with their world placement kept,
+// an object that refuses the set stays, and items that are not objects are passed over.
+TEST_F(ObjectManagerTest, ObjectsPutInASetAtOnceEndAsOneByOne)
+{
+    const double xs[] = {10, -30, 4, 7};
+    SceneItemList together;
+    std::vector<ObjectP*> apart;
+    for (int k = 0; k < 4; ++k) {
+        together.append(Object(("t" + std::to_string(k)).c_str(), 0, Vector3(xs[k], k, 0)));
+        apart.push_back(Object(("a" + std::to_string(k)).c_str(), 0, Vector3(xs[k], k, 0)));
+    }
+    // The third of each lies above set 5's and set 6's groups, which refuse it.
+    Group* set5 = scene->findGroup("|DIMEN_GROUP5");
+    Group* set6 = scene->findGroup("|DIMEN_GROUP6");
+    ASSERT_NE(set5, nullptr);
+    ASSERT_NE(set6, nullptr);
+    set5->setParent("t2");
+    set6->setParent("a2");
+    together.append(set5);  // no object: passed over
+    objects.putObjectsIntoSet(5, together);
+    for (ObjectP* o : apart)
+        objects.putIntoObjectSet(6, o, false, false);
+    std::vector<std::string> inFive, inSix;
+    for (int i = 0; i < set5->childCount(); ++i)
+        inFive.push_back(set5->child(i)->name());
+    for (int i = 0; i < set6->childCount(); ++i)
+        inSix.push_back(set6->child(i)->name());
+    EXPECT_EQ(inFive, (std::vector<std::string>{"t0", "t1", "t3"}));
+    EXPECT_EQ(inSix, (std::vector<std::string>{"a0", "a1", "a3"}));
+    EXPECT_EQ(DimenObjectManager::objectSetOf(together.item(2)), 0);
+    EXPECT_NEAR(set5->transform().origin().x, 10, 1e-6);
+    EXPECT_NEAR(set6->transform().origin().x, 10, 1e-6);
+    for (int k = 0; k < 4; ++k) {
+        Box3 bounds;
+        static_cast<SceneNode*>(together.item(k))->worldBounds(&bounds);
+        EXPECT_NEAR((bounds.x.min + bounds.x.max) / 2, xs[k], 1e-6) << k;
+        EXPECT_NEAR((bounds.y.min + bounds.y.max) / 2, k, 1e-6) << k;
+    }
+}
+
 TEST_F(ObjectManagerTest, ASetGroupBelowAnObjectRefusesTheMove)
 {
     ObjectP* a = Object("a", 3);

@@ -1,9 +1,10 @@
-// Scene items and nodes: keywords, names, re-parenting, world matrices, hit
-// tests, groups and the root.
+// Scene items and nodes: keywords, names, re-parenting (one by one and many at once), world
+// matrices, hit tests, groups and the root, the selection and the objects' places.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "TestItems.h"
 
@@ -259,4 +260,151 @@ TEST_F(SceneNodes, NamesTakenOverByDescendantsCannotHangTheChains)
     }
     scene.setWriteAll(true);
     WriteBlockText(&scene);
+}
+
+namespace {
+
+std::vector<std::string> ChildNames(SceneNode* node)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < node->childCount(); ++i)
+        names.push_back(node->child(i) ? node->child(i)->name() : "?");
+    return names;
+}
+
+// A group "G" moved and turned, with "E" in it, and the root's children A, B, C and D after it,
+// each placed and turned its own way.
+void MakeAdoptionScene(SceneX& scene)
+{
+    Group* group = MakeGroup(scene, "G");
+    group->transform().setTranslate(Vector3(3, -4, 5));
+    group->transform().setRotate(Vector3(0, 30, 10));
+    TestObject* inside = new TestObject(&scene, "E");
+    inside->setParent("G");
+    int k = 0;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        TestObject* object = new TestObject(&scene, name);
+        object->transform().setTranslate(Vector3(k, 2 * k, -k));
+        object->transform().setRotate(Vector3(5 * k, 0, 7 * k));
+        ++k;
+    }
+}
+
+}  // namespace
+
+// Moving many children at once ends as moving them one by one: each leaves its old parent's
+// list and joins the new parent's in the order of its last mention, with its world placement
+// kept; the other children keep their order.
+TEST_F(SceneNodes, AdoptingNodesAtOnceEndsAsOneByOne)
+{
+    SceneX together("together"), apart("apart");
+    MakeAdoptionScene(together);
+    MakeAdoptionScene(apart);
+    const char* const moved[] = {"D", "B", "D"};
+    qrqrArray<SceneNode*> nodes;
+    for (const char* name : moved) {
+        nodes.append(together.findObject(name));
+        apart.findObject(name)->setParent("G");
+    }
+    Group* group = together.findGroup("G");
+    group->adoptNodes(nodes);
+    EXPECT_EQ(ChildNames(group), ChildNames(apart.findGroup("G")));
+    EXPECT_EQ(ChildNames(group), (std::vector<std::string>{"E", "B", "D"}));
+    EXPECT_EQ(ChildNames(together.root()), ChildNames(apart.root()));
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        SCOPED_TRACE(name);
+        ExpectSameMatrix(together.findObject(name)->worldMatrix(), apart.findObject(name)->worldMatrix(), 1e-9);
+        ExpectSameMatrix(together.findObject(name)->transform().matrix(),
+                         apart.findObject(name)->transform().matrix(), 1e-9);
+    }
+    // Back to the root: they join it after its other children.
+    together.root()->adoptNodes(nodes);
+    EXPECT_EQ(ChildNames(group), (std::vector<std::string>{"E"}));
+    const std::vector<std::string> root = ChildNames(together.root());
+    ASSERT_GE(root.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(root.end() - 2, root.end()), (std::vector<std::string>{"B", "D"}));
+}
+
+// A node that refuses the new parent (it lies above it) stops the move before anything moves.
+TEST_F(SceneNodes, AdoptingAnAncestorMovesNothing)
+{
+    SceneX scene("s");
+    MakeAdoptionScene(scene);
+    Group* group = scene.findGroup("G");
+    SceneNode* inside = scene.findObject("E");
+    qrqrArray<SceneNode*> nodes;
+    nodes.append(scene.findObject("A"));
+    nodes.append(group);
+    EXPECT_THROW(static_cast<SceneNode*>(inside)->adoptNodes(nodes), SceneParentError);
+    EXPECT_EQ(scene.findObject("A")->parent(), scene.root());
+    EXPECT_EQ(ChildNames(group), (std::vector<std::string>{"E"}));
+}
+
+// The selection answers whether an item is in it at once, and as the list says: an item added
+// twice stays selected until both are gone; a deleted item leaves it.
+TEST_F(SceneNodes, TheSelectionKnowsItsItemsAsItsListDoes)
+{
+    SceneX scene("s");
+    MakeAdoptionScene(scene);
+    SceneNode* a = scene.findObject("A");
+    SceneNode* b = scene.findObject("B");
+    SceneNode* c = scene.findObject("C");
+    auto listed = [&](SceneItem* item) {
+        int n = 0;
+        for (int i = 0; i < scene.selectionCount(); ++i)
+            n += scene.selectedItem(i) == item ? 1 : 0;
+        return n;
+    };
+    auto agree = [&] {
+        for (SceneItem* item :
+             {static_cast<SceneItem*>(a), static_cast<SceneItem*>(b), static_cast<SceneItem*>(c)})
+            EXPECT_EQ(item->isSelected(), listed(item) > 0) << item->name();
+    };
+    scene.select(a);
+    scene.addToSelection(b);
+    scene.addToSelection(b);
+    agree();
+    scene.toggleSelect(b);  // one of the two goes
+    EXPECT_TRUE(b->isSelected());
+    scene.toggleSelect(b);
+    EXPECT_FALSE(b->isSelected());
+    agree();
+    scene.putFirstInSelection(c);
+    EXPECT_EQ(scene.selectedItem(0), c);
+    scene.makePrimary(a);
+    EXPECT_EQ(scene.selectedItem(0), a);
+    EXPECT_EQ(scene.selectionCount(), 2);
+    agree();
+    EXPECT_TRUE(scene.deleteItem(c));
+    EXPECT_EQ(scene.selectionCount(), 1);
+    agree();
+    scene.clearSelection();
+    EXPECT_FALSE(a->isSelected());
+    scene.toggleSelect(a);
+    EXPECT_TRUE(a->isSelected());
+    scene.select(b);
+    EXPECT_FALSE(a->isSelected());
+    agree();
+}
+
+// An object's place in the scene's list follows insertions, removals and renames.
+TEST_F(SceneNodes, ObjectIndexFollowsTheList)
+{
+    SceneX scene("s");
+    MakeAdoptionScene(scene);
+    const int first = scene.objectIndex("A");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(scene.objectIndex("C"), first + 2);
+    SceneNode* c = scene.findObject("C");
+    scene.removeItem(c, kItemObject);
+    scene.insertItem(c, kItemObject, -1);  // first in the list
+    EXPECT_EQ(scene.objectIndex("C"), 0);
+    EXPECT_EQ(scene.objectIndex("A"), first + 1);
+    c->setName("Renamed");
+    EXPECT_EQ(scene.objectIndex("Renamed"), 0);
+    EXPECT_EQ(scene.objectIndex("C"), -1);
+    EXPECT_EQ(scene.objectIndex("G"), -1);  // a group is no object
+    EXPECT_TRUE(scene.deleteItem(scene.findObject("A")));
+    EXPECT_EQ(scene.objectIndex("A"), -1);
+    EXPECT_EQ(scene.objectIndex("B"), first + 1);
 }
