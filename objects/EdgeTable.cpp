@@ -45,18 +45,27 @@ const double kWeldTolerance = 0.0001;
 
 EdgeTable::EdgeTable(int bucketCount) : bucketCount_(bucketCount > 0 ? bucketCount : 1)
 {
-    buckets_.setCount(bucketCount_);
-    // Every object makes one: the empty buckets go in as one fill.
-    std::fill_n(buckets_.data(), bucketCount_, nullptr);
+    // Every object and every copy of one makes a table, yet only the materials that draw a thick
+    // silhouette ever build it: the buckets are made by the first build (or edge added).
 }
 
 EdgeTable::~EdgeTable() = default;
+
+void EdgeTable::makeBuckets()
+{
+    if (buckets_.count() == bucketCount_)
+        return;
+    buckets_.reserve(bucketCount_);
+    buckets_.setCount(bucketCount_);
+    std::fill_n(buckets_.data(), bucketCount_, nullptr);
+}
 
 int EdgeTable::clear()
 {
     free_ = nullptr;
     pool_.reset();
-    std::fill_n(buckets_.data(), bucketCount_, nullptr);
+    if (hasBuckets())
+        std::fill_n(buckets_.data(), bucketCount_, nullptr);
     return bucketCount_;
 }
 
@@ -74,6 +83,7 @@ int EdgeTable::weldedIndex(int i) const
 
 int EdgeTable::build(const MeshBuilder& mesh, const qrqrArray<Vector3>& points)
 {
+    makeBuckets();
     clear();
     int n = mesh.pointCount();
     // An edge is keyed by the points standing for its ends, so that the faces on either side of
@@ -109,6 +119,7 @@ int EdgeTable::toggleEdge(int a, int b)
     int A = weldedIndex(a), B = weldedIndex(b);
     if (A < 0 || B < 0)
         return 0;
+    makeBuckets();
     int h = bucketOf(A, B);
     EdgeNode** link = &buckets_.item(h);
     for (EdgeNode* node = *link; node; link = &node->next, node = node->next) {
@@ -134,7 +145,7 @@ int EdgeTable::toggleEdge(int a, int b)
 bool EdgeTable::hasEdge(int a, int b) const
 {
     int A = weldedIndex(a), B = weldedIndex(b);
-    if (A < 0 || B < 0)
+    if (A < 0 || B < 0 || !hasBuckets())
         return false;
     for (const EdgeNode* node = buckets_.item(bucketOf(A, B)); node; node = node->next)
         if ((node->from == A && node->to == B) || (node->from == B && node->to == A))
@@ -145,7 +156,7 @@ bool EdgeTable::hasEdge(int a, int b) const
 int EdgeTable::edgeCount() const
 {
     int total = 0;
-    for (int k = 0; k < bucketCount_; ++k)
+    for (int k = 0; k < buckets_.count(); ++k)
         for (const EdgeNode* node = buckets_.item(k); node; node = node->next)
             ++total;
     return total;

@@ -34,6 +34,8 @@ private:
     int remaining_ = 0;
 };
 
+// The table's buckets (bucketCount pointers) are made when it is first built, so that a table
+// that is never built (every object holds one) costs no more than its own members.
 class EdgeTable {
 public:
     explicit EdgeTable(int bucketCount);
@@ -49,6 +51,8 @@ public:
     bool hasEdge(int a, int b) const;
 
     int bucketCount() const { return bucketCount_; }
+    // Whether the buckets are made: only a build (or an edge added) makes them.
+    bool hasBuckets() const { return buckets_.count() == bucketCount_; }
     int edgeCount() const;         // live edges (for the tests)
     int weldedIndex(int i) const;  // the point that stands for point i
 
@@ -60,6 +64,7 @@ private:
     qrqrArray<int> weld_{0, 100};
 
     int bucketOf(int a, int b) const;
+    void makeBuckets();
 };
 
 // The volume between four rays: corners 0..3 are the rays' starts, corner

@@ -116,8 +116,9 @@ struct MeshFace {
     PlaceRounding rounding;
 };
 
-// The store of all index lists of one mesh: lists are carved out of large
-// blocks; a list longer than the block size gets a block of its own size.
+// The store of all index lists of one mesh: lists are carved out of blocks, the first of a few
+// corners' room, each next one twice the one before up to the block size, so that a mesh of one
+// face takes no more than it uses; a list longer than the block a block of its own size.
 class IndexPool {
 public:
     explicit IndexPool(int blockSize);
@@ -132,10 +133,12 @@ public:
     int blockCount() const { return blocks_.count(); }
     // Size in ints of block k (for the tests of the pool's growth).
     int blockLength(int k) const { return blockLengths_.at(k); }
+    // The room of the first block, in ints.
+    static constexpr int kFirstBlock = 16;
 
 private:
-    qrqrArray<int*> blocks_{0, 256};
-    qrqrArray<int> blockLengths_{0, 256};
+    qrqrArray<int*> blocks_{0, 4};
+    qrqrArray<int> blockLengths_{0, 4};
     int blockSize_;
     int* next_ = nullptr;
     int remaining_ = 0;
@@ -219,9 +222,9 @@ public:
 
 private:
     IndexPool pool_;
-    qrqrArray<Vector3> points_{0, 100};
-    qrqrArray<Vector3> normals_{0, 100};
-    qrqrArray<Vector3> uvs_{0, 100};
+    qrqrArray<Vector3> points_{0, 10};
+    qrqrArray<Vector3> normals_{0, 10};
+    qrqrArray<Vector3> uvs_{0, 10};
     qrqrArray<MeshFace> faces_{0, 20};
     qrqrArray<Vector3> planes_{0, 16};
     // Each plane's entry in planes_ by its bits, so that the pieces of many faces, copied in any

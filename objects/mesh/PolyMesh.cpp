@@ -174,8 +174,12 @@ int* IndexPool::allocate(const int* source, int n)
     if (n <= 0)
         return nullptr;
     if (next_ == nullptr || remaining_ < n) {
-        // A polygon longer than the block size gets a block of its own length.
-        int length = n > blockSize_ ? n : blockSize_;
+        // Each block twice the one before, from a few corners' room up to the block size; a
+        // polygon longer than that gets a block of its own length.
+        const int grown = blocks_.count() == 0 ? kFirstBlock : 2 * blockLengths_.item(blockLengths_.count() - 1);
+        int length = grown < blockSize_ ? grown : blockSize_;
+        if (n > length)
+            length = n;
         int* block = AllocIntBuffer(length);
         try {
             blocks_.append(block);
@@ -203,7 +207,7 @@ void IndexPool::reset()
     }
     blocks_.clear();
     blockLengths_.clear();
-    blocks_.setGrowBy(256);
+    blocks_.setGrowBy(4);
     next_ = nullptr;
     remaining_ = 0;
 }
@@ -353,6 +357,10 @@ int PolyMesh::copyFrom(const PolyMesh& source)
         return faces_.count();
     clear();
     rounding_ = source.rounding_;
+    // A copy takes the room of what it holds (an undo step copies every object it names).
+    points_.reserve(source.points_.count());
+    uvs_.reserve(source.uvs_.count());
+    normals_.reserve(source.normals_.count());
     for (int i = 0; i < source.points_.count(); ++i)
         points_.append(source.points_.item(i));
     for (int i = 0; i < source.uvs_.count(); ++i)

@@ -41,6 +41,40 @@ TEST(EdgeTable, FrontQuadLeavesItsBorder)
     EXPECT_FALSE(table.hasEdge(-5, 99));
 }
 
+// Every object and every copy of one holds a table, and only thick silhouettes ever build one: a
+// table takes no storage until it is built (4,096 buckets were 32 KB an object).
+TEST(EdgeTable, ATableTakesNoStorageUntilItIsBuilt)
+{
+    const MemoryLogCounters before = GetMemoryLogCounters();
+    {
+        EdgeTable table(4096);
+        EXPECT_EQ(GetMemoryLogCounters().grossBytes, before.grossBytes);
+        EXPECT_FALSE(table.hasBuckets());
+        EXPECT_EQ(table.bucketCount(), 4096);
+        EXPECT_EQ(table.edgeCount(), 0);
+        EXPECT_FALSE(table.hasEdge(0, 1));
+        EXPECT_EQ(table.toggleEdge(0, 1), 0);  // no point is known before a build
+        EXPECT_EQ(table.clear(), 4096);
+        EXPECT_FALSE(table.hasBuckets());
+        EXPECT_EQ(GetMemoryLogCounters().grossBytes, before.grossBytes);
+
+        PolyMesh quad;
+        quad.addPoint(Vector3(0, 0, 0));
+        quad.addPoint(Vector3(1, 0, 0));
+        quad.addPoint(Vector3(1, 1, 0));
+        quad.addPoint(Vector3(0, 1, 0));
+        AddFace(quad, {0, 1, 2, 3});
+        table.build(quad, PointsOf(quad));
+        EXPECT_TRUE(table.hasBuckets());
+        EXPECT_EQ(table.edgeCount(), 4);
+        EXPECT_TRUE(table.hasEdge(1, 2));
+        table.clear();
+        EXPECT_EQ(table.edgeCount(), 0);
+        EXPECT_FALSE(table.hasEdge(1, 2));
+    }
+    EXPECT_EQ(GetMemoryLogCounters().liveBlocks, before.liveBlocks);
+}
+
 TEST(EdgeTable, PolygonOfFiveThousandCorners)
 {
     PolyMesh big;
@@ -72,6 +106,39 @@ TEST(EdgeTable, CubeSilhouetteIsAHexagon)
     EdgeTable table(4096);
     table.build(cube, projected);
     EXPECT_EQ(table.edgeCount(), 6);
+}
+
+// A grid of squares, each with points of its own, whose shared corners are written a little apart
+// from use to use (each 0.00004 from the use before, within the weld's 0.0001 of it, the fourth
+// beyond it of the first): each chain of uses welds to its first, so the sides the squares share
+// cancel and the outline is the grid's border.  A weld of each point to the earliest kept point
+// within the tolerance kept the fourth uses apart and left sides inside the grid as outline.
+TEST(EdgeTable, ChainsOfCornersWeldToTheirFirstPoint)
+{
+    PolyMesh grid;
+    qrqrArray<Vector3> seen(0, 10);
+    const int side = 8;
+    std::vector<std::vector<int>> uses((side + 1) * (side + 1));  // the points at each corner, in use order
+    int astray = 0;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            std::vector<int> face;
+            const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+            for (const auto& c : corners) {
+                std::vector<int>& at = uses[static_cast<size_t>(c[0] * (side + 1) + c[1])];
+                at.push_back(grid.addPoint(Vector3(c[0], c[1], 0.00004 * static_cast<double>(at.size()))));
+                face.push_back(at.back());
+                seen.append(Vector3(c[0], c[1], 0));
+            }
+            AddFace(grid, face);
+        }
+    EdgeTable table(4096);
+    table.build(grid, seen);
+    EXPECT_EQ(table.edgeCount(), 4 * side);
+    for (const std::vector<int>& at : uses)
+        for (int point : at)
+            astray += table.weldedIndex(point) != at.front();
+    EXPECT_EQ(astray, 0);
 }
 
 TEST(EdgeTable, WeldsPointsWithinTheTolerance)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -55,13 +56,24 @@ TEST(PolyMesh, KeepsOnlyListsMatchingTheCornerCount)
 
 TEST(PolyMesh, PoolBlocksAndOversizedPolygons)
 {
-    PolyMesh m;
-    MakeRegularPolygon(m, 3);
-    ASSERT_EQ(m.indexPool().blockCount(), 1);
-    EXPECT_EQ(m.indexPool().blockLength(0), 2048);
-    m.clear();
-    MakeRegularPolygon(m, 3);
-    EXPECT_EQ(m.indexPool().blockLength(0), 1024);
+    // A mesh of one face takes a few corners' room (a whole block was 8 KB an object); each next
+    // block is twice the one before, up to the block size: 2048 for a new mesh, 1024 after clear.
+    for (int cleared = 0; cleared < 2; ++cleared) {
+        PolyMesh m;
+        if (cleared)
+            m.clear();
+        MakeRegularPolygon(m, 3);
+        ASSERT_EQ(m.indexPool().blockCount(), 1);
+        EXPECT_EQ(m.indexPool().blockLength(0), IndexPool::kFirstBlock);
+        for (int i = 0; i < 2000; ++i) {
+            const int corners[3] = {0, 1, 2};
+            m.addPolygon(MeshFaceKind, 0, 3, corners, 0, nullptr, 0, nullptr, -1);
+        }
+        const int size = cleared ? 1024 : 2048;
+        ASSERT_GE(m.indexPool().blockCount(), 9);
+        for (int k = 0; k < m.indexPool().blockCount(); ++k)
+            EXPECT_EQ(m.indexPool().blockLength(k), std::min(IndexPool::kFirstBlock << k, size)) << k;
+    }
 
     // A polygon longer than a block gets a block of its own size.
     PolyMesh big;
