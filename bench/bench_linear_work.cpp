@@ -7,18 +7,36 @@
 //      (linear: about 4);
 //   c  a DXF grid of 40,000 squares in the plane x = 0 against the same grid in z = 0, through the
 //      DXF import (linear: about 1);
-//   d  the project text of a scene holding a face of 256,000 corners, written through the host
-//      memory handle stream as a flatten writes it, against the import of that face alone
-//      (linear: about 1 or less);
+//   d  the project text of a scene holding a face of 256,000 corners against one of 64,000,
+//      written through the host memory handle stream as a flatten writes it (linear: about 4; a
+//      handle grown by a fixed step copies what it holds at each step: about 16);
 //   e  the outline edge table of a grid of 40,000 squares, each with four points of its own, in the
 //      plane x = 0 against the same grid in z = 0, both seen face on (linear: about 1);
 //   f  an OBJ file of 32,000 groups of one triangle each against one of 8,000, through the OBJ
-//      model import, one object a group (linear: about 4).
+//      model import, one object a group (linear: about 4);
+//   g  an OBJ file of 32,000 groups of one quad each against one of 8,000 (large-inputs.py's
+//      groups), imported into an empty scene through the set-up window by dmxhost's scripted user
+//      as a person imports it, then OK: the CPU time and the peak memory of each dmxhost run
+//      (linear: a little under 4, the run's own start being the same for both), and what each
+//      object more takes;
+//   h  the peak memory of the OBJ model import of 64,000 groups of one triangle each against the
+//      same triangles in one group: what an object weighs beyond its faces (linear: a few KB);
+//   i  the OBJ model import of a cone of 256,000 triangles round one apex against one of 64,000
+//      (cone-of-n-triangles.py; linear: about 4).
 // The files are written into a temporary folder.  Each side is the median of five runs after a
-// warm-up, the two sides taking turns.  The optional arguments name the cases to run (all by
-// default): bench_linear_work c d.
+// warm-up (three, with no warm-up, for g, h and i), the two sides taking turns.  The peak memory
+// of a side is that of a process of its own (dmxhost for g, this program run again for h), read
+// when it ends, so that the two sides do not mix; g and h run first, while this program is small.
+// The optional arguments name the cases to run (all by default): bench_linear_work c d.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -114,6 +132,43 @@ bool WriteGroups(const std::string& path, int groups)
             std::fprintf(f, "v %d 0 0\nv %d 1 0\nv %d 0 1\n", i, i, i);
         for (int i = 0; i < groups; ++i)
             std::fprintf(f, "g G%d\nf %d %d %d\n", i, 3 * i + 1, 3 * i + 2, 3 * i + 3);
+    });
+}
+
+// groups one-triangle faces with their own places, as WriteGroups writes them, all in one group.
+bool WriteOneGroup(const std::string& path, int groups)
+{
+    return WriteText(path, [groups](std::FILE* f) {
+        for (int i = 0; i < groups; ++i)
+            std::fprintf(f, "v %d 0 0\nv %d 1 0\nv %d 0 1\n", i, i, i);
+        std::fprintf(f, "g G0\n");
+        for (int i = 0; i < groups; ++i)
+            std::fprintf(f, "f %d %d %d\n", 3 * i + 1, 3 * i + 2, 3 * i + 3);
+    });
+}
+
+// groups groups of one unit quad each in rows of 200, as face-planes-9's large-inputs.py writes them.
+bool WriteQuadGroups(const std::string& path, int groups)
+{
+    return WriteText(path, [groups](std::FILE* f) {
+        for (int g = 0; g < groups; ++g) {
+            const double x = (g % 200) * 1.5, z = (g / 200) * 1.5;
+            std::fprintf(f,
+                         "g part%d\nv %.1f 0 %.1f\nv %.1f 0 %.1f\nv %.1f 0 %.1f\nv %.1f 0 %.1f\nf -4 -3 -2 -1\n",
+                         g, x, z, x, z + 1, x + 1, z + 1, x + 1, z);
+        }
+    });
+}
+
+// A cone of n triangles round one apex, each facing its own way, as cone-of-n-triangles.py writes it.
+bool WriteCone(const std::string& path, int n)
+{
+    return WriteText(path, [n](std::FILE* f) {
+        std::fprintf(f, "v 0 2 0\n");
+        for (int k = 0; k < n; ++k)
+            std::fprintf(f, "v %.6f 0 %.6f\n", std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n));
+        for (int k = 0; k < n; ++k)
+            std::fprintf(f, "f 1 %d %d\n", 2 + (k + 1) % n, 2 + k);
     });
 }
 
@@ -215,11 +270,15 @@ long WriteThroughHandle(SceneX& scene)
 // Runs both sides in turn, after a warm-up, and prints their medians, their ratio and what
 // linear work gives.
 void Compare(const char* title, const std::string& linear, const char* first, const std::function<long()>& one,
-             const char* second, const std::function<long()>& two)
+             const char* second, const std::function<long()>& two, int runs = kRuns, bool warmUp = true)
 {
-    long counts[2] = {one(), two()};
+    long counts[2] = {-1, -1};
+    if (warmUp) {
+        counts[0] = one();
+        counts[1] = two();
+    }
     std::vector<double> ones, twos;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         ones.push_back(Ms([&] { counts[0] = one(); }));
         twos.push_back(Ms([&] { counts[1] = two(); }));
     }
@@ -229,6 +288,105 @@ void Compare(const char* title, const std::string& linear, const char* first, co
     std::printf("  %-52s %10.1f ms (%ld)\n", second, b, counts[1]);
     std::printf("  ratio %.2f; linear work gives %s\n", b > 0 ? a / b : 0.0, linear.c_str());
     std::fflush(stdout);
+}
+
+// What a process of its own used, read from the kernel when it ended.
+struct ChildUse {
+    bool ok = false;        // it ran and ended with 0
+    double cpuSeconds = 0;  // user and system time
+    double peakKb = 0;      // the peak of its resident memory
+};
+
+// Runs the program (argv[0] a path) as a process of its own in folder dir (none: this one's),
+// with HOME and the user folders there when home is set, its output into log; waits for it.  The
+// process is spawned, not forked: a forked copy of this program would count this program's memory
+// in its own peak.
+ChildUse RunProcess(const std::vector<std::string>& argv, const std::string& dir, bool home,
+                    const std::string& log)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const bool user = entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                          entry.rfind("XDG_DOCUMENTS_DIR=", 0) == 0;
+        if (!home || !user)
+            env.push_back(entry);
+    }
+    if (home) {
+        env.push_back("HOME=" + dir);
+        env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+        env.push_back("XDG_DOCUMENTS_DIR=" + dir + "/Documents");
+    }
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::fflush(stdout);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    struct rusage use {};
+    if (wait4(pid, &status, 0, &use) != pid)
+        return {};
+    ChildUse u;
+    u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    u.cpuSeconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                   static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    u.peakKb = static_cast<double>(use.ru_maxrss);  // kilobytes on Linux
+    return u;
+}
+
+// The path of this program, to run it again for a side of its own.
+std::string ThisProgram()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Runs each side n times in turns in processes of their own; the medians of each side's CPU time
+// and peak memory, or false when a run failed (its log named).
+bool CompareProcesses(int n, const std::function<ChildUse()>& one, const std::function<ChildUse()>& two,
+                      ChildUse& first, ChildUse& second)
+{
+    std::vector<double> cpu[2], peak[2];
+    for (int run = 0; run < n; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const ChildUse u = side == 0 ? one() : two();
+            if (!u.ok)
+                return false;
+            cpu[side].push_back(u.cpuSeconds);
+            peak[side].push_back(u.peakKb);
+        }
+    }
+    first = {true, Median(cpu[0]), Median(peak[0])};
+    second = {true, Median(cpu[1]), Median(peak[1])};
+    return true;
+}
+
+// The work of a side run as a process of its own (bench_linear_work --child import FILE): the OBJ
+// model import of the file into an empty scene; 0 when it made faces.
+int ChildMain(int argc, char** argv)
+{
+    if (argc >= 4 && std::strcmp(argv[2], "import") == 0) {
+        ImportScene import;
+        const long faces = import.import(read_obj, argv[3]);
+        std::printf("%ld faces in %d objects\n", faces, import.created.count());
+        return faces > 0 ? 0 : 1;
+    }
+    return 2;
 }
 
 bool Wanted(int argc, char** argv, const char* name)
@@ -249,8 +407,10 @@ int main(int argc, char** argv)
     RegisterObjectClasses();
     RegisterObjectXClasses();
     dmxwin::AnswerMessageBoxesUnseen(true);
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
+        return ChildMain(argc, argv);
     dmxtest::TempFolder folder("dmx-bench-linear-");
-    auto file = [&](const char* name) { return folder.file(name); };
+    auto file = [&](const std::string& name) { return folder.file(name); };
     auto failed = [](const std::string& path) {
         std::printf("cannot write %s\n", path.c_str());
         return 1;
@@ -258,6 +418,78 @@ int main(int argc, char** argv)
     if (folder.path().empty())
         return failed(folder.path());
 
+    // The cases measured in processes of their own run first, while this program is small: the
+    // peak the kernel gives for a process counts the peak of the program that started it.
+    if (Wanted(argc, argv, "g")) {
+#ifdef DMXHOST_PATH
+        const int sizes[2] = {32000, 8000};
+        for (int size : sizes) {
+            const std::string name = "groups-" + std::to_string(size);
+            if (!WriteQuadGroups(file(name + ".obj"), size) || !WriteText(file(name + ".txt"), [&](std::FILE* f) {
+                    // The object tab, its "New Object" menu, "Import 3D Model...", the file, then OK.
+                    std::fprintf(f,
+                                 "click 136 423\nclick 129 448\nchoose \"Import 3D Model...\"\n"
+                                 "answer 1 file \"%s.obj\"\nwait 300\nclick 343 586\n",
+                                 name.c_str());
+                }))
+                return failed(file(name + ".obj"));
+        }
+        auto window = [&](int size) {
+            const std::string name = "groups-" + std::to_string(size);
+            ChildUse u = RunProcess({DMXHOST_PATH, "--quiet", "--project", DMX_EMPTY_PROJECT, "--script",
+                                     name + ".txt", "event", "draw", "event", "open-setup"},
+                                    folder.path(), true, file(name + ".log"));
+            // Every scripted step found its target.
+            std::FILE* log = std::fopen(file(name + ".log").c_str(), "r");
+            char line[512];
+            while (u.ok && log && std::fgets(line, sizeof line, log))
+                if (std::strstr(line, "dmxwin:"))
+                    u.ok = false;
+            if (log)
+                std::fclose(log);
+            if (!u.ok)
+                std::printf("  dmxhost failed: %s\n", file(name + ".log").c_str());
+            return u;
+        };
+        ChildUse more, fewer;
+        if (!CompareProcesses(
+                3, [&] { return window(32000); }, [&] { return window(8000); }, more, fewer))
+            return 1;
+        std::printf("g. an OBJ file of one quad a group, imported through the set-up window by dmxhost (CPU time, "
+                    "peak memory of the run)\n");
+        std::printf("  %-34s %8.2f s %10.0f MB\n", "32,000 groups", more.cpuSeconds, more.peakKb / 1024);
+        std::printf("  %-34s %8.2f s %10.0f MB\n", "8,000 groups", fewer.cpuSeconds, fewer.peakKb / 1024);
+        std::printf("  ratio %.2f in time, %.2f in peak memory; linear work gives a little under 4\n",
+                    more.cpuSeconds / fewer.cpuSeconds, more.peakKb / fewer.peakKb);
+        std::printf("  each object more: %.2f ms, %.1f KB\n", 1000 * (more.cpuSeconds - fewer.cpuSeconds) / 24000,
+                    (more.peakKb - fewer.peakKb) / 24000);
+        std::fflush(stdout);
+#else
+        std::printf("g. skipped: built without dmxhost\n");
+#endif
+    }
+    if (Wanted(argc, argv, "h")) {
+        const std::string groups = file("triangles-64000-groups.obj"), one = file("triangles-64000-one-group.obj");
+        if (!WriteGroups(groups, 64000) || !WriteOneGroup(one, 64000))
+            return failed(groups);
+        const std::string self = ThisProgram();
+        auto reader = [&](const std::string& path) {
+            const ChildUse u = RunProcess({self, "--child", "import", path}, "", false, path + ".log");
+            if (!u.ok)
+                std::printf("  the import failed: %s.log\n", path.c_str());
+            return u;
+        };
+        ChildUse apart, together;
+        if (!CompareProcesses(
+                3, [&] { return reader(groups); }, [&] { return reader(one); }, apart, together))
+            return 1;
+        std::printf("h. OBJ model import, the peak memory of 64,000 triangles, each with its own three points\n");
+        std::printf("  %-34s %10.1f MB\n", "each in a group of its own", apart.peakKb / 1024);
+        std::printf("  %-34s %10.1f MB\n", "all in one group", together.peakKb / 1024);
+        std::printf("  ratio %.2f; each object weighs %.2f KB beyond its faces (linear: a few KB)\n",
+                    apart.peakKb / together.peakKb, (apart.peakKb - together.peakKb) / 64000);
+        std::fflush(stdout);
+    }
     if (Wanted(argc, argv, "a")) {
         const std::string line = file("fan-on-a-line.obj"), thin = file("fan-thin.obj");
         if (!WriteFan(line, 64000, true) || !WriteFan(thin, 64000, false))
@@ -284,25 +516,27 @@ int main(int argc, char** argv)
             [&] { return Import(read_dxf, side); }, "in the plane z = 0", [&] { return Import(read_dxf, top); });
     }
     if (Wanted(argc, argv, "d")) {
-        const std::string strip = file("strip-256000.obj");
-        if (!WriteStrip(strip, 256000))
-            return failed(strip);
-        ImportScene saved;
-        if (saved.import(read_obj, strip) < 0) {
-            std::printf("cannot import %s\n", strip.c_str());
+        const std::string longer = file("strip-256000.obj"), shorter = file("strip-64000.obj");
+        if (!WriteStrip(longer, 256000) || !WriteStrip(shorter, 64000))
+            return failed(longer);
+        ImportScene large, small;
+        if (large.import(read_obj, longer) < 0 || small.import(read_obj, shorter) < 0) {
+            std::printf("cannot import %s\n", longer.c_str());
             return 1;
         }
-        saved.scene.setWriteAll(true);
+        large.scene.setWriteAll(true);
+        small.scene.setWriteAll(true);
         // The text holds every corner's place, texture place and normal: several times the file's bytes.
-        const double text = WriteThroughHandle(saved.scene), read = static_cast<double>(FileBytes(strip));
-        char linear[128];
-        std::snprintf(linear, sizeof linear,
-                      "a constant, about 2 (%.1f MB of text written from a file of %.1f MB)", text / 1e6,
-                      read / 1e6);
+        char title[200];
+        std::snprintf(title, sizeof title,
+                      "d. the project text of a face, written through a host handle (the bytes in brackets: "
+                      "%.1f MB from a file of %.1f MB)",
+                      static_cast<double>(WriteThroughHandle(large.scene)) / 1e6,
+                      static_cast<double>(FileBytes(longer)) / 1e6);
         Compare(
-            "d. a face of 256,000 corners (the bytes of project text, the faces imported)", linear,
-            "the project text written through a host handle", [&] { return WriteThroughHandle(saved.scene); },
-            "the face imported", [&] { return Import(read_obj, strip); });
+            title, "about 4 (a handle grown by a fixed step: about 16)", "256,000 corners",
+            [&] { return WriteThroughHandle(large.scene); }, "64,000 corners",
+            [&] { return WriteThroughHandle(small.scene); });
     }
     if (Wanted(argc, argv, "e")) {
         PolyMesh side, top;
@@ -326,6 +560,15 @@ int main(int argc, char** argv)
         Compare(
             "f. OBJ model import, one triangle a group (the faces made in brackets)", "about 4", "32,000 groups",
             [&] { return Import(read_obj, more); }, "8,000 groups", [&] { return Import(read_obj, fewer); });
+    }
+    if (Wanted(argc, argv, "i")) {
+        const std::string larger = file("cone-256000.obj"), smaller = file("cone-64000.obj");
+        if (!WriteCone(larger, 256000) || !WriteCone(smaller, 64000))
+            return failed(larger);
+        Compare(
+            "i. OBJ model import, a cone of triangles round one apex (the faces made in brackets)", "about 4",
+            "256,000 triangles", [&] { return Import(read_obj, larger); }, "64,000 triangles",
+            [&] { return Import(read_obj, smaller); }, 3, false);
     }
     return 0;
 }
