@@ -355,10 +355,12 @@ TEST_F(SceneNodes, TheSelectionKnowsItsItemsAsItsListDoes)
             n += scene.selectedItem(i) == item ? 1 : 0;
         return n;
     };
+    // (c once deleted is no item to ask)
     auto agree = [&] {
         for (SceneItem* item :
              {static_cast<SceneItem*>(a), static_cast<SceneItem*>(b), static_cast<SceneItem*>(c)})
-            EXPECT_EQ(item->isSelected(), listed(item) > 0) << item->name();
+            if (item)
+                EXPECT_EQ(item->isSelected(), listed(item) > 0) << item->name();
     };
     scene.select(a);
     scene.addToSelection(b);
@@ -376,6 +378,7 @@ TEST_F(SceneNodes, TheSelectionKnowsItsItemsAsItsListDoes)
     EXPECT_EQ(scene.selectionCount(), 2);
     agree();
     EXPECT_TRUE(scene.deleteItem(c));
+    c = nullptr;
     EXPECT_EQ(scene.selectionCount(), 1);
     agree();
     scene.clearSelection();
