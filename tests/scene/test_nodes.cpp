@@ -359,8 +359,9 @@ TEST_F(SceneNodes, TheSelectionKnowsItsItemsAsItsListDoes)
     auto agree = [&] {
         for (SceneItem* item :
              {static_cast<SceneItem*>(a), static_cast<SceneItem*>(b), static_cast<SceneItem*>(c)})
-            if (item)
+            if (item) {
                 EXPECT_EQ(item->isSelected(), listed(item) > 0) << item->name();
+            }
     };
     scene.select(a);
     scene.addToSelection(b);
