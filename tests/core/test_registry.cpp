@@ -82,6 +82,8 @@ TEST(Registry, NamesCrowdedInFewBucketsAreEachFound)
     EXPECT_EQ(entries[20]->forward, r.find("renamed20"));
     EXPECT_EQ(r.find("part21"), entries[21]);
     EXPECT_EQ(r.size(), n);
+    // Its last holder moves over to the new entry, as a NameRef does: the old entry is its own.
+    delete entries[20];
 }
 
 TEST(Registry, IterationVisitsBucketsInOrderChainHeadsFirst)
